@@ -1,18 +1,26 @@
-// A layout scene of 500 components (a timeline of 249 keyed parts, each holding an image) built,
-// updated and drawn as the front end does once per frame, with the timeline playing and stopped
-// (a stopped timeline walks its cached active children only). The frame budget is 16.7 ms.
+// A layout scene of 500 components (a timeline of 249 keyed parts, each holding an image, every
+// tenth a text field instead) built, updated and drawn (the images' quads included) as the front
+// end does once per frame, with the timeline playing and stopped (a stopped timeline walks its
+// cached active children only); texts go through a render context's text drawer with the
+// application's font present. The frame budget is 16.7 ms.
 #include <benchmark/benchmark.h>
 
 #include <vector>
 
 #include "BenchCheck.h"
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
+#include "ClassLibrary/Graphics/Font/ScriptedFont.h"
+#include "ClassLibrary/Graphics/Font/ZKFontSystem.h"
+#include "Framework/Source/Draw/Context/DrawContext.h"
+#include "Framework/Source/Draw/System/AppFontRenderer.h"
+#include "Framework/Source/Memory/Memory.h"
 #include "Fixtures/FloWriter.h"
 #include "Title/Source/Game/FrontEnd/Layout/FeComponentScene.h"
 #include "Title/Source/Game/FrontEnd/Layout/FeLayoutControl.h"
 #include "Title/Source/Game/FrontEnd/Layout/FeLayoutFile.h"
 #include "Title/Source/Game/FrontEnd/Layout/FeLayoutScene.h"
 #include "Title/Source/Game/FrontEnd/Layout/FeLayoutSystem.h"
+#include "Title/Source/Game/FrontEnd/Layout/FeRenderContext.h"
 #include "Title/Source/Game/FrontEnd/Layout/IFeRenderContext.h"
 
 namespace FeLayoutSceneBench {
@@ -24,32 +32,61 @@ class CountingContext : public IFeRenderContext {
 public:
     void BeginFrame() override {}
     void ResetShaderCache() override {}
-    void PushShapeColourPair(const zk_uint8*, const zk_uint8*) override { ++pushes; }
-    void PopShapeColourPair() override {}
-    void PushTextColourPair(const zk_uint8*, const zk_uint8*) override { ++pushes; }
-    void PopTextColourPair() override {}
-    void PushAlphaFactor(float) override { ++pushes; }
-    void PopAlphaFactor() override {}
-    float GetAlphaFactor() const override { return 1.0f; }
-    void PushBlendMode(zk_uint8) override { ++pushes; }
+    void PushShapeColours(zk_uint32, zk_uint32) override { ++pushes; }
+    void PopShapeColours() override {}
+    void PushTextColours(zk_uint32, zk_uint32) override { ++pushes; }
+    void PopTextColours() override {}
+    void PushAlpha(zk_float32) override { ++pushes; }
+    void PopAlpha() override {}
+    zk_float32 GetAlpha() const override { return 1.0f; }
+    void PushBlendMode(zk_int32) override { ++pushes; }
     void PopBlendMode() override {}
-    void PushGroup(zk_uint32) override { ++pushes; }
-    void PopGroup() override {}
-    void BeginMaskScope(zk_uint16) override {}
-    void EndMaskScopesBelow(zk_uint16) override {}
+    void PushGroup(zk_int32) override { ++pushes; }
+    void PopGroup(zk_int32) override {}
+    void BeginMaskScope(zk_int32) override {}
+    void EndMaskScopeIfDeeper(zk_int32) override {}
+    void EndMaskScope() override {}
+    void SetMask(ZKGR::ZKTextureBase*, const FeRect&, const FeRect&, const Matrix44&) override {}
+    void SetTexture(ZKGR::ZKTextureBase*) override {}
+    void SetWorldMatrix(const Matrix34&, zk_uint32) override {}
+    void DrawQuad(const FeRect&, zk_uint32, const FeRect&, bool) override { ++quads; }
+    FeRect GetViewport() const override { return FeRect{0.0f, 0.0f, 1280.0f, 720.0f}; }
+    bool DrawText(const FeTextDraw& text) override {
+        if (m_texts.DrawText(text)) ++texts;
+        return true;
+    }
+    zk_uint64 texts = 0;
     zk_uint64 pushes = 0;
+    zk_uint64 quads = 0;
+
+private:
+    DrawNullContext m_nothing;
+    FeRenderContext m_texts{ZKKR::GetFallbackHeap(), nullptr, &m_nothing};
 };
 
+bool NoFile(Memory&, const zk_wchar*) { return false; }
+
 struct Layout {
-    Layout() {
+    Layout() : fonts(ZKKR::GetFallbackHeap()), renderer(&fonts, ZKKR::GetFallbackHeap(), nullptr, NoFile) {
+        fonts.AddFont(1, ZKTest::ScriptedFont::Make());
+        AppFontRenderer::Install(&renderer);
         ZKTest::FloFileSpec spec;
         spec.shapes = {{10, {ZKTest::FloQuadSpec{}}}};
+        ZKTest::FloTextBoxSpec box;
+        box.id = 11;
+        box.text = "a label of the front end";
+        box.fontId = 1;
+        box.flags = 0x03;
+        box.right = 200;
+        box.bottom = 30;
+        spec.textBoxes = {box};
         ZKTest::FloGroupSpec group;
         group.id = 1;
         group.frameCount = 60;
         for (zk_uint32 i = 0; i < kParts; ++i) {
             ZKTest::FloPartSpec part;
-            part.elementId = 10;
+            part.elementId = i % 10 == 0 ? 11 : 10;
+            part.kind = i % 10 == 0 ? 8 : 1;
             part.lookupId = i + 1;
             part.startFrame = static_cast<zk_uint16>(i % 30);
             ZKTest::FloKeySpec a, b;
@@ -69,6 +106,8 @@ struct Layout {
         FeLayoutSystem::Initialize(ZKKR::GetFallbackHeap(), ZKKR::GetFallbackHeap(), nullptr, nullptr);
         ZKBench::Require(file.Attach(bytes.data(), static_cast<zk_uint32>(bytes.size())), "the layout attached");
     }
+    ZKGR::ZKFontSystem fonts;
+    AppFontRenderer renderer;
     std::vector<zk_uint8> bytes;
     FeLayoutFile file;
 };
@@ -99,9 +138,12 @@ void BM_UpdateAndDraw(benchmark::State& state) {
     ZKBench::Require(scene != nullptr && scene->Start(), "the scene started");
     if (!playing) scene->GetRoot()->SetFrameTree(35.0f, true);
     CountingContext context;
-    FeLayoutSystem::UpdateScenes(1.0f / 60.0f);
+    // A second of play first, so every part has started (the last starts at frame 29).
+    for (int i = 0; i < 60; ++i) FeLayoutSystem::UpdateScenes(1.0f / 60.0f);
     FeLayoutSystem::DrawScenes(context);
     ZKBench::Require(context.pushes > 20, "the parts pushed their colours and alphas");
+    ZKBench::Require(context.quads > 20, "the images drew their quads");
+    ZKBench::Require(context.texts > 0, "the text fields drew");
     for (auto _ : state) {
         FeLayoutSystem::UpdateScenes(1.0f / 60.0f);
         FeLayoutSystem::DrawScenes(context);

@@ -26,6 +26,8 @@ struct ClientState {
         std::vector<uint8_t> bytes;
     };
     std::vector<Pending> pending;
+    plat::steam::testing::GamepadTextInputScript textInput;
+    plat::steam::testing::GamepadTextInputCalls textInputCalls;
 };
 
 bool IsRegisteredFor(ClientState& state, CCallbackBase* callback, int32_t id) {
@@ -57,6 +59,26 @@ public:
     }
 };
 
+void Post(ClientState& state, int32_t id, const void* data, uint32_t size) {
+    ClientState::Pending event{id, {}};
+    const uint8_t* bytes = static_cast<const uint8_t*>(data);
+    event.bytes.assign(bytes, bytes + size);
+    state.pending.push_back(std::move(event));
+}
+
+void PostOverlay(ClientState& state, bool active) {
+    GameOverlayActivated_t overlay{};
+    overlay.m_bActive = active ? 1 : 0;
+    Post(state, GameOverlayActivated_t::k_iCallback, &overlay, sizeof(overlay));
+}
+
+void PostDismissed(ClientState& state, bool submitted) {
+    GamepadTextInputDismissed_t dismissed{};
+    dismissed.m_bSubmitted = submitted;
+    dismissed.m_unSubmittedText = submitted ? static_cast<uint32_t>(state.textInput.enteredText.size()) : 0;
+    Post(state, GamepadTextInputDismissed_t::k_iCallback, &dismissed, sizeof(dismissed));
+}
+
 class OfflineUtils final : public ISteamUtils {
 public:
     uint32_t GetAppID() override { return kOfflineAppId; }
@@ -64,6 +86,59 @@ public:
         ClientState& state = Client();
         std::lock_guard<std::recursive_mutex> lock(state.mutex);
         state.counters.overlayPosition = position;
+    }
+    bool IsOverlayEnabled() override {
+        ClientState& state = Client();
+        std::lock_guard<std::recursive_mutex> lock(state.mutex);
+        ++state.textInputCalls.isOverlayEnabled;
+        return state.textInput.overlayEnabled;
+    }
+    bool ShowGamepadTextInput(EGamepadTextInputMode inputMode, EGamepadTextInputLineMode lineMode,
+                              const char* description, uint32_t charMax) override {
+        using Outcome = plat::steam::testing::GamepadTextInputScript::Outcome;
+        ClientState& state = Client();
+        std::lock_guard<std::recursive_mutex> lock(state.mutex);
+        plat::steam::testing::GamepadTextInputCalls& calls = state.textInputCalls;
+        ++calls.show;
+        calls.lastInputMode = inputMode;
+        calls.lastLineMode = lineMode;
+        calls.lastDescription = description != nullptr ? description : "";
+        calls.lastCharMax = charMax;
+        if (!state.textInput.overlayEnabled || !state.textInput.showAccepted) return false;
+        PostOverlay(state, true);
+        switch (state.textInput.outcome) {
+            case Outcome::Submitted:
+            case Outcome::Dismissed:
+                PostDismissed(state, state.textInput.outcome == Outcome::Submitted);
+                PostOverlay(state, false);
+                break;
+            case Outcome::OverlayClosed:
+                PostOverlay(state, false);
+                break;
+            case Outcome::None:
+                break;
+        }
+        return true;
+    }
+    uint32_t GetEnteredGamepadTextLength() override {
+        ClientState& state = Client();
+        std::lock_guard<std::recursive_mutex> lock(state.mutex);
+        ++state.textInputCalls.getLength;
+        const plat::steam::testing::GamepadTextInputScript& script = state.textInput;
+        return script.reportLength ? script.reportedLength : static_cast<uint32_t>(script.enteredText.size());
+    }
+    bool GetEnteredGamepadTextInput(char* text, uint32_t size) override {
+        ClientState& state = Client();
+        std::lock_guard<std::recursive_mutex> lock(state.mutex);
+        ++state.textInputCalls.getText;
+        state.textInputCalls.lastTextSize = size;
+        if (!state.textInput.fetchSucceeds) return false;
+        if (text == nullptr) return false;
+        const std::string& entered = state.textInput.enteredText;
+        const size_t copied = entered.size() < size ? entered.size() : size;
+        std::memcpy(text, entered.data(), copied);
+        if (copied < size) text[copied] = 0;
+        return true;
     }
 };
 
@@ -160,7 +235,33 @@ void Reset() {
     // Registrations are dropped without touching the objects (a test may have leaked one).
     state.registered.clear();
     state.pending.clear();
+    state.textInput = GamepadTextInputScript();
+    state.textInputCalls = GamepadTextInputCalls();
     ResetUserStats();
+}
+
+void SetGamepadTextInput(const GamepadTextInputScript& script) {
+    SteamApiDetail::ClientState& state = SteamApiDetail::Client();
+    std::lock_guard<std::recursive_mutex> lock(state.mutex);
+    state.textInput = script;
+}
+
+GamepadTextInputCalls GetGamepadTextInputCalls() {
+    SteamApiDetail::ClientState& state = SteamApiDetail::Client();
+    std::lock_guard<std::recursive_mutex> lock(state.mutex);
+    return state.textInputCalls;
+}
+
+void PostGamepadTextInputDismissed(bool submitted) {
+    SteamApiDetail::ClientState& state = SteamApiDetail::Client();
+    std::lock_guard<std::recursive_mutex> lock(state.mutex);
+    SteamApiDetail::PostDismissed(state, submitted);
+}
+
+void PostOverlayActivated(bool active) {
+    SteamApiDetail::ClientState& state = SteamApiDetail::Client();
+    std::lock_guard<std::recursive_mutex> lock(state.mutex);
+    SteamApiDetail::PostOverlay(state, active);
 }
 
 void SetMode(Mode mode) {

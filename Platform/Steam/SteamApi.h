@@ -17,6 +17,16 @@ enum ENotificationPosition : int32_t {
     k_EPositionBottomRight = 3,
 };
 
+// The gamepad text input's kinds of entry and of line.
+enum EGamepadTextInputMode : int32_t {
+    k_EGamepadTextInputModeNormal = 0,
+    k_EGamepadTextInputModePassword = 1,
+};
+enum EGamepadTextInputLineMode : int32_t {
+    k_EGamepadTextInputLineModeSingleLine = 0,
+    k_EGamepadTextInputLineModeMultipleLines = 1,
+};
+
 // Severity 0 is a message, 1 a warning.
 typedef void (*SteamAPIWarningMessageHook_t)(int32_t severity, const char* text);
 
@@ -32,6 +42,16 @@ class ISteamUtils {
 public:
     virtual uint32_t GetAppID() = 0;
     virtual void SetOverlayNotificationPosition(ENotificationPosition position) = 0;
+    virtual bool IsOverlayEnabled() = 0;
+    // Opens the on-screen keyboard over the game with the description shown above the entry and
+    // at most charMax characters; false when it can not be shown. The player's end of the entry
+    // arrives as a GamepadTextInputDismissed_t.
+    virtual bool ShowGamepadTextInput(EGamepadTextInputMode inputMode, EGamepadTextInputLineMode lineMode,
+                                      const char* description, uint32_t charMax) = 0;
+    // The bytes of the submitted UTF-8 text, without its terminator.
+    virtual uint32_t GetEnteredGamepadTextLength() = 0;
+    // Copies the submitted text into text (size bytes); false when there is none to copy.
+    virtual bool GetEnteredGamepadTextInput(char* text, uint32_t size) = 0;
 
 protected:
     virtual ~ISteamUtils() = default;
@@ -46,6 +66,19 @@ ISteamUtils* SteamUtils();
 // The platform asks the game to end (sent before the platform goes away).
 struct SteamShutdown_t {
     enum { k_iCallback = 704 };
+};
+
+// The overlay was opened (m_bActive 1) or closed (0).
+struct GameOverlayActivated_t {
+    enum { k_iCallback = 331 };
+    uint8_t m_bActive;
+};
+
+// The player left the gamepad text input, with a text (submitted) or without.
+struct GamepadTextInputDismissed_t {
+    enum { k_iCallback = 714 };
+    bool m_bSubmitted;
+    uint32_t m_unSubmittedText;
 };
 
 // An object that receives one kind of callback. Registration is by the callback id; an object is

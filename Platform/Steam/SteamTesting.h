@@ -36,6 +36,42 @@ void PostShutdown();
 // The number of objects registered for the id.
 int32_t RegisteredCount(int32_t callbackId);
 
+// The gamepad text input of the offline user. Reset switches the overlay off (a headless client
+// has none) and restores the other defaults below.
+struct GamepadTextInputScript {
+    bool overlayEnabled = false;
+    bool showAccepted = true;
+    // What the player does once an accepted ShowGamepadTextInput opened the entry; the callbacks
+    // it raises (after the overlay's opening) wait for the next SteamAPI_RunCallbacks. None: the
+    // entry stays open until the test posts callbacks itself.
+    enum class Outcome { None, Submitted, Dismissed, OverlayClosed };
+    Outcome outcome = Outcome::None;
+    // The bytes the platform holds as the entered text (any bytes: a misbehaving platform).
+    std::string enteredText;
+    // What GetEnteredGamepadTextLength answers; the text's size when unset.
+    bool reportLength = false;
+    uint32_t reportedLength = 0;
+    // What GetEnteredGamepadTextInput answers. It copies as many bytes of the text as fit the
+    // buffer and a terminator only when one fits after them.
+    bool fetchSucceeds = true;
+};
+void SetGamepadTextInput(const GamepadTextInputScript& script);
+struct GamepadTextInputCalls {
+    int32_t isOverlayEnabled = 0;
+    int32_t show = 0;
+    int32_t getLength = 0;
+    int32_t getText = 0;
+    int32_t lastInputMode = -1;
+    int32_t lastLineMode = -1;
+    std::string lastDescription;
+    uint32_t lastCharMax = 0;
+    uint32_t lastTextSize = 0;  // the buffer size of the last GetEnteredGamepadTextInput
+};
+GamepadTextInputCalls GetGamepadTextInputCalls();
+// Queues the player's end of the entry, as the platform sends it.
+void PostGamepadTextInputDismissed(bool submitted);
+void PostOverlayActivated(bool active);
+
 // User statistics. Reset logs the user on, with no achievements and both results 1.
 void SetLoggedOn(bool loggedOn);
 // Adds (or replaces) an achievement of the offline user.

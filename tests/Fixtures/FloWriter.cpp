@@ -168,8 +168,17 @@ std::vector<zk_uint8> WriteFloFile(const FloFileSpec& spec, FloLayout* layout) {
     const zk_uint32 textBoxTable = out.Reserve(static_cast<zk_uint32>(48 * spec.textBoxes.size()));
     for (size_t b = 0; b < spec.textBoxes.size(); ++b) {
         const zk_uint32 rec = textBoxTable + static_cast<zk_uint32>(48 * b);
-        out.U16(rec, spec.textBoxes[b].id);
-        out.U16(rec + 2, spec.textBoxes[b].lookupId);
+        const FloTextBoxSpec& box = spec.textBoxes[b];
+        out.U16(rec, box.id);
+        out.U16(rec + 2, box.lookupId);
+        out.U16(rec + 4, box.fontId);
+        out.U16(rec + 6, box.flags);
+        out.U16(rec + 8, box.size);
+        const zk_int16 edges[4] = {box.top, box.bottom, box.left, box.right};
+        for (int e = 0; e < 4; ++e) out.U16(rec + 0x0A + 2 * e, static_cast<zk_uint16>(edges[e]));
+        for (int c = 0; c < 4; ++c) out.bytes[rec + 0x12 + c] = box.colour[c];
+        out.bytes[rec + 0x16] = box.letterSpacing;
+        out.bytes[rec + 0x17] = box.lineSpacing;
     }
     // Strings last: the string region runs to the end of the file.
     const zk_uint32 strings = static_cast<zk_uint32>(out.bytes.size());
@@ -222,6 +231,19 @@ FloFileSpec SeedSpec() {
     spec.maskRects = {{20, 0, 0, 32, 32}};
     spec.textures = {{"ui_frame", 64, 64}};
     spec.textBoxes = {{30, 31, "text"}};
+    // Every draw flag, a box narrower than its default text and spacings, so a field built from it
+    // takes each of its paths.
+    FloTextBoxSpec& box = spec.textBoxes[0];
+    box.text = "a text wider than its box";
+    box.fontId = 1;
+    box.flags = 0x7F;
+    box.size = 24;
+    box.left = -10;
+    box.right = 30;
+    box.top = 5;
+    box.bottom = 40;
+    box.letterSpacing = 2;
+    box.lineSpacing = 3;
     FloGroupSpec root;
     root.id = 1;
     root.frameCount = 20;
@@ -252,7 +274,14 @@ FloFileSpec SeedSpec() {
     FloPartSpec text;
     text.elementId = 30;
     text.kind = 8;
-    root.parts = {image, mask, nested, text};
+    // An image as a mask, and a group whose images all become masks.
+    FloPartSpec imageMask;
+    imageMask.elementId = 10;
+    imageMask.kind = 2;
+    imageMask.clipDepth = 5;
+    FloPartSpec maskGroup = imageMask;
+    maskGroup.elementId = 2;
+    root.parts = {image, mask, nested, text, imageMask, maskGroup};
     FloGroupSpec inner;
     inner.id = 2;
     inner.frameCount = 5;

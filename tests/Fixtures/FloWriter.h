@@ -88,6 +88,13 @@ struct FloTextBoxSpec {
     zk_uint16 id = 0;
     zk_uint16 lookupId = 0;
     std::string text;  // empty: offset 0
+    zk_uint16 fontId = 0;
+    zk_uint16 flags = 0;
+    zk_uint16 size = 20;
+    zk_int16 top = 0, bottom = 0, left = 0, right = 0;
+    zk_uint8 colour[4] = {255, 255, 255, 255};  // R, G, B, A
+    zk_uint8 letterSpacing = 0;
+    zk_uint8 lineSpacing = 0;
 };
 
 // Where Write put things, for tests that spoil them.

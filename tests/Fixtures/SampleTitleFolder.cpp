@@ -61,6 +61,7 @@
 #include "Fixtures/SoundBankWriter.h"
 #include "Fixtures/Binder4Writer.h"
 #include "Fixtures/TpfWriter.h"
+#include "Fixtures/WordFilterWriter.h"
 #include "Framework/Source/Draw/Context/SimpleShaderSet.h"
 #include "Framework/Source/Draw/Filter/FilterManager.h"
 #include "Framework/Source/Draw/Filter/GXAntiAliasingFilter.h"
@@ -934,7 +935,14 @@ Bytes SampleRegulationImage() {
     return WriteVersionedRegulation(files, kSampleRegulationVersion);
 }
 
-Bytes SampleWordFilterLexicon() { return SampleTitleFolderParts::Text("heck\ndarn\nblast\n"); }
+Bytes SampleWordFilterLexicon() {
+    WordFilterEntry lexicon;
+    lexicon.name = u"SAMPLE_WORDS";
+    lexicon.id = WordCheckerHolder::kLexiconId;
+    lexicon.lines = {u"heck", u"darn", u"blast"};
+    const std::vector<std::uint8_t> text = WriteWordFilterText(lexicon);
+    return Bytes(text.begin(), text.end());
+}
 
 std::vector<SampleSfxBinder> SampleSfxBinders() {
     using namespace SampleTitleFolderParts;

@@ -1,6 +1,7 @@
 // Word-filter definition files through the file capability and, when one opens, the holder's
-// build and FilterText over the recording word-checker engine.
-// The seed corpus is the sealed-block corpus (tools/MakeSealedBlockCorpus), made under the same key.
+// build and FilterText over the word-filter engine.
+// The seed corpus is the sealed-block corpus (tools/MakeSealedBlockCorpus), made under the same key,
+// and two sealed lexicons (tools/MakeWordFilterCorpus file).
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -10,7 +11,6 @@
 #include "Fixtures/SealedBlockWriter.h"
 #include "Title/Source/Game/Regulation/WordCheckerFileCap.h"
 #include "Title/Source/Game/Regulation/WordCheckerHolder.h"
-#include "Title/Source/Game/Regulation/WordCheckerStandIn.h"
 
 namespace WordFilterFileFuzz {
 class FuzzFileCap : public WordCheckerFileCap {
@@ -24,8 +24,6 @@ public:
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size > (1u << 20)) return 0;
-    WordChecker::RecordingRegistry registry;
-    WordChecker::SetRegistry(&registry);
     WordCheckerFileCap::SetWordFilterKey(ZKTest::kSealedBlockFuzzKey);
     ZKKR::ZKAllocator* heap = ZKKR::GetFallbackHeap();
     auto* file = new (heap) WordFilterFileFuzz::FuzzFileCap(u"title:/NGWord/English/win32OnlyNgWord.bin", heap);
@@ -41,6 +39,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     WordCheckerHolder::Destroy(heap);
     file->Release();
     WordCheckerFileCap::SetWordFilterKey(nullptr);
-    WordChecker::SetRegistry(nullptr);
     return 0;
 }

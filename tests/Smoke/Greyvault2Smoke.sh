@@ -236,7 +236,7 @@ done
 [ "$(report navigationGraphData)" = 1 ] || fail "$(report navigationGraphData) area graphs registered, the area's one expected"
 [ "$(report navigationEntities)" = 3 ] || fail "the navigation system holds $(report navigationEntities) entities"
 [ "$(report regulationVersion)" = '"30.45"' ] || fail "the regulation version is $(report regulationVersion)"
-[ "$(report wordFilterWords)" -gt 0 ] || fail "the word filter has no words"
+[ "$(report wordFilterWords)" = 3 ] || fail "the word filter's lexicon holds $(report wordFilterWords) words, the sample's three expected"
 [ "$(report modelMaterials)" = 1 ] || fail "the model factory holds $(report modelMaterials) material definitions"
 # The event manager made its 25 sub-managers and its tasks ran while the game ran.
 [ "$(report eventSubManagers)" = 25 ] || fail "the event manager holds $(report eventSubManagers) sub-managers"

@@ -155,3 +155,59 @@ zk_float32 TrianglePointDistanceSq(const Vector4* point, const Triangle3* triang
     Put(outT, t);
     return Fabs(s * (a * s + b * t + 2.0f * d) + t * (b * s + c * t + 2.0f * e) + f);
 }
+
+// Both box queries work on whole vectors, choosing per axis by lane masks and minimum and maximum
+// instead of branches; only the output point is asked for by a branch. The sums run
+// (x² + y²) + z² in float, lane w never counting.
+namespace ZKPointDistanceBox {
+
+inline zk_float32 SumSquares3(__m128 v) {
+    const __m128 sq = _mm_mul_ps(v, v);
+    const zk_float32 x = _mm_cvtss_f32(sq);
+    const zk_float32 y = _mm_cvtss_f32(_mm_shuffle_ps(sq, sq, _MM_SHUFFLE(1, 1, 1, 1)));
+    const zk_float32 z = _mm_cvtss_f32(_mm_shuffle_ps(sq, sq, _MM_SHUFFLE(2, 2, 2, 2)));
+    return (x + y) + z;
+}
+
+}  // namespace ZKPointDistanceBox
+
+zk_float32 ClosestPointOnAabb(const Vector4* point, const Vector4* minimum, const Vector4* maximum,
+                              Vector4* outPoint) {
+    using namespace ZKMathInternal;
+    const __m128 half = _mm_set1_ps(0.5f);
+    const __m128 p = _mm_loadu_ps(&point->x);
+    const __m128 lo = _mm_loadu_ps(&minimum->x);
+    const __m128 hi = _mm_loadu_ps(&maximum->x);
+    const __m128 c = _mm_mul_ps(_mm_add_ps(lo, hi), half);
+    const __m128 e = _mm_mul_ps(_mm_sub_ps(hi, lo), half);
+    const __m128 d = _mm_sub_ps(p, c);
+    const __m128 negE = _mm_sub_ps(_mm_setzero_ps(), e);
+    // d − e above the box, d + e below it, 0 within.
+    const __m128 below = Select(_mm_cmplt_ps(d, negE), _mm_add_ps(d, e), _mm_setzero_ps());
+    const __m128 excess = ZeroW(Select(_mm_cmpgt_ps(d, e), _mm_sub_ps(d, e), below));
+    if (outPoint != nullptr) _mm_storeu_ps(&outPoint->x, _mm_sub_ps(p, excess));
+    return ZKPointDistanceBox::SumSquares3(excess);
+}
+
+zk_float32 ClosestPointOnObb(const Vector4* point, const Obb* box, Vector4* outPoint) {
+    using namespace ZKMathInternal;
+    const __m128 c = _mm_loadu_ps(&box->center.x);
+    const __m128 d = ZeroW(_mm_sub_ps(_mm_loadu_ps(&point->x), c));
+    const __m128 ax = _mm_loadu_ps(&box->axis0.x);
+    const __m128 ay = _mm_loadu_ps(&box->axis1.x);
+    const __m128 az = _mm_loadu_ps(&box->axis2.x);
+    const __m128 local = _mm_set_ps(0.0f, Dot3f(d, az), Dot3f(d, ay), Dot3f(d, ax));
+    const __m128 half = ZeroW(_mm_loadu_ps(&box->halfExtents.x));
+    const __m128 clamped = _mm_min_ps(_mm_max_ps(local, _mm_sub_ps(_mm_setzero_ps(), half)), half);
+    if (outPoint != nullptr) {
+        const __m128 cx = _mm_shuffle_ps(clamped, clamped, _MM_SHUFFLE(0, 0, 0, 0));
+        const __m128 cy = _mm_shuffle_ps(clamped, clamped, _MM_SHUFFLE(1, 1, 1, 1));
+        const __m128 cz = _mm_shuffle_ps(clamped, clamped, _MM_SHUFFLE(2, 2, 2, 2));
+        __m128 nearest = _mm_add_ps(c, _mm_mul_ps(cx, ax));
+        nearest = _mm_add_ps(nearest, _mm_mul_ps(cy, ay));
+        nearest = _mm_add_ps(nearest, _mm_mul_ps(cz, az));
+        // The centre's w, whatever the axes carry there.
+        _mm_storeu_ps(&outPoint->x, _mm_blend_ps(nearest, c, 0x8));
+    }
+    return ZKPointDistanceBox::SumSquares3(_mm_sub_ps(clamped, local));
+}

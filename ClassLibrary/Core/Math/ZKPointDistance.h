@@ -18,3 +18,12 @@ zk_float32 RectanglePointDistanceSq(const Vector4* point, const Rectangle3* rect
 // gives NaN.
 zk_float32 TrianglePointDistanceSq(const Vector4* point, const Triangle3* triangle, zk_float32* outS,
                                    zk_float32* outT);
+
+// Squared distance from a point to the axis-aligned box between minimum and maximum, 0 inside or
+// on it; when asked, the nearest point of the box (the point itself inside, its w kept). Only x,
+// y and z count.
+zk_float32 ClosestPointOnAabb(const Vector4* point, const Vector4* minimum, const Vector4* maximum,
+                              Vector4* outPoint);
+// The same for an oriented box; the nearest point takes the centre's w. The Euclidean distance
+// when the box's axes are unit vectors at right angles.
+zk_float32 ClosestPointOnObb(const Vector4* point, const Obb* box, Vector4* outPoint);

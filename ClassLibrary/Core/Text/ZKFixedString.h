@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "ClassLibrary/Core/Kernel/ZKFixedStdAllocator.h"
+#include "ClassLibrary/Core/Text/ZKTextEncoding.h"
 
 namespace ZKTX {
 
@@ -69,5 +70,19 @@ private:
 // The 255-character forms of the serialisation archives and the sound banks.
 typedef ZKFixedBasicString<char, 256> ZKFixedString256;
 typedef ZKFixedBasicString<zk_wchar, 256> ZKFixedWString256;
+
+// The bank-name string of the sound bank storage: 256 bytes held inline, so at most 255
+// characters, with the class library's encoding byte (Shift-JIS, 3). A new one is empty.
+class FixedString : public ZKFixedString256 {
+public:
+    static constexpr zk_size_t kCapacity = ZKFixedString256::kMaxLength;
+
+    FixedString() = default;
+    zk_size_t capacity() const { return kCapacity; }
+    zk_uint8 GetEncoding() const { return m_encoding; }
+
+private:
+    zk_uint8 m_encoding = CS_SHIFT_JIS;
+};
 
 }  // namespace ZKTX

@@ -190,10 +190,10 @@ void ZKGlyphVectorRenderer::ReleaseRenderer(ZKFontData* fontData) {
 void ZKGlyphVectorRenderer::SetMatrix(const float* matrix) {
     std::memcpy(m_matrix, matrix, sizeof(m_matrix));
     if (m_fontTable == nullptr) return;
+    // A font whose renderer cannot be had is passed over: stopping there would leave every later
+    // font drawing with the previous matrix.
     for (const auto& [id, font] : m_fontTable->GetFonts()) {
-        ZKFontRenderer* renderer = GetRenderer(font);
-        if (renderer == nullptr) return;
-        renderer->SetMatrix(m_matrix);
+        if (ZKFontRenderer* renderer = GetRenderer(font)) renderer->SetMatrix(m_matrix);
     }
 }
 
@@ -206,9 +206,7 @@ void ZKGlyphVectorRenderer::Begin(zk_uint32 flags, zk_int32 samplerFilter, const
     m_currentRenderer = nullptr;
     if (m_fontTable == nullptr) return;
     for (const auto& [id, font] : m_fontTable->GetFonts()) {
-        ZKFontRenderer* renderer = GetRenderer(font);
-        if (renderer == nullptr) return;
-        renderer->Reset();
+        if (ZKFontRenderer* renderer = GetRenderer(font)) renderer->Reset();
     }
 }
 

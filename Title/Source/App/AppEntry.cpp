@@ -49,12 +49,13 @@
 #include "Framework/Source/Resource/RegulationResourceObject.h"
 #include "Title/Source/Game/World/AppLog.h"
 #include "Title/Source/Game/Regulation/WordCheckerFileCap.h"
+#include "Title/Source/WordFilter/WordFilterModule.h"
 #include "Title/Source/App/RaveloMainApp.h"
 #include "Title/Source/App/RunReport.h"
 #include "Title/Source/Game/Character/Core/CharacterModule.h"
 #include "Title/Source/Physics/PXUserData.h"
 #include "Title/Source/Game/World/WorldModule.h"
-#include "Title/Source/Game/Input/GuiStandIn.h"
+#include "Title/Source/TextInput/TextInputModule.h"
 
 namespace AppEntry {
 
@@ -489,7 +490,7 @@ int GreyvaultMain(int argc, char** argv) {
     ZKRF::RegisterReflectionModule();
     ZKLG::RegisterLoggingModule();
     Orvane23Loader::RegisterOrvaneLoaderModule();
-    RegisterGuiStandInReflection();
+    RegisterTextInputModule();
     ZKLY::RegisterSoundLayerModule();
     FFX::RegisterEffectLibraryModule();
     ZKNW::RegisterLoggingNetworkModule();
@@ -502,6 +503,7 @@ int GreyvaultMain(int argc, char** argv) {
     ZKRS::RegisterResourceModule();
     RegisterFrameworkResourceModule();
     RegisterTitleRegulationModule();
+    RegisterTitleWordFilterModule();
     RegisterTitleFilterModule();
     RegisterTitleFrontEndLayoutModule();
     RegisterTitleFrontEndModule();

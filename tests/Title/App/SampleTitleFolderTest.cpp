@@ -26,6 +26,8 @@
 #include "Framework/Source/Draw/Filter/GXLensFlareFilter.h"
 #include "Framework/Source/Draw/Filter/GXToneMapFilter.h"
 #include "Framework/Source/Draw/GX/AppDecalResourceObject.h"
+#include "ClassLibrary/Graphics/Font/ZKFontRenderer.h"
+#include "Framework/Source/Draw/Context/DrawContext.h"
 #include "Framework/Source/Draw/System/AppFontRenderer.h"
 #include "Framework/Source/Resource/CommonbndFileCap.h"
 #include "Framework/Source/Resource/FlverModelHooks.h"
@@ -43,7 +45,6 @@
 #include "Title/Source/Graphics/Filter/AppVolumeFogFilter.h"
 #include "Title/Source/Game/Regulation/WordCheckerFileCap.h"
 #include "Title/Source/Game/Regulation/WordCheckerHolder.h"
-#include "Title/Source/Game/Regulation/WordCheckerStandIn.h"
 #include "Title/Source/Game/Character/Core/Manager/CharacterManager.h"
 #include "Title/Source/Game/Character/SpEffect/SpEffectScriptStore.h"
 #include "Title/Source/Game/World/Bullet/BulletManager.h"
@@ -94,10 +95,8 @@ protected:
         ASSERT_TRUE(ZKTest::MakeSampleTitleKeys(keys));
         options.titleProperties = ZKTest::SampleTitleProperties();
         ASSERT_TRUE(ZKTest::AddSampleTitleData(options, keys));
-        WordChecker::SetRegistry(&registry);
     }
     void TearDown() override {
-        WordChecker::SetRegistry(nullptr);
         RegulationBinderHooks::SetRegulationBinder(nullptr);
         RegulationResourceObject::SetRegulationKey(nullptr);
         WordCheckerFileCap::SetWordFilterKey(nullptr);
@@ -125,7 +124,6 @@ protected:
 
     ZKTest::SampleTitleKeys keys;
     ZKTest::TitleFolderOptions options;
-    WordChecker::RecordingRegistry registry;
 };
 
 TEST_F(SampleFolder, TheKeysOpenTheRegulationAndEveryConsumerAcceptsWhatItAsksFor) {
@@ -298,7 +296,7 @@ TEST_F(SampleFolder, TheKeysOpenTheRegulationAndEveryConsumerAcceptsWhatItAsksFo
         holder->RequestFile(&resources, ZKKR::GetFallbackHeap());
         ASSERT_TRUE(DrainLoader(app->GetFileLoadingServiceObject()));
         EXPECT_TRUE(holder->Build());
-        EXPECT_GT(registry.words.size(), 0u);
+        EXPECT_EQ(holder->GetWordCount(), 3u);
         WordCheckerHolder::Destroy(ZKKR::GetFallbackHeap());
 
         characters.ReleaseParams();
@@ -480,6 +478,12 @@ TEST_F(SampleFolder, TheStartUpTakesItsDrawInputs) {
     ASSERT_NE(subsystems.GetFontRenderer(), nullptr);
     EXPECT_NE(subsystems.GetFontRenderer()->GetVertexShaderData(), nullptr);
     EXPECT_NE(subsystems.GetFontRenderer()->GetFragmentShaderData(), nullptr);
+    // The font renderers build their shaders from them, and the draw contexts' texts go to it.
+    EXPECT_EQ(ZKGR::ZKFontEnvironment::Instance().GetVertexShaderCode(),
+              subsystems.GetFontRenderer()->GetVertexShaderData());
+    EXPECT_EQ(ZKGR::ZKFontEnvironment::Instance().GetPixelShaderCode(),
+              subsystems.GetFontRenderer()->GetFragmentShaderData());
+    EXPECT_EQ(DrawContext::GetTextRenderer(), subsystems.GetFontRenderer());
     {
         SimpleShaderSet simple;
         simple.Init(ZKKR::GetFallbackHeap());

@@ -1,5 +1,6 @@
 #include "Framework/Source/Draw/System/AppFontRenderer.h"
 
+#include "ClassLibrary/Graphics/Font/ZKFontRenderer.h"
 #include "ClassLibrary/Graphics/Font/ZKFontSystem.h"
 #include "Framework/Source/Draw/System/FileFontSet.h"
 #include "Framework/Source/Resource/FileLoadingService.h"
@@ -44,6 +45,11 @@ zk_uint32 SetSize(const void* set) {
 
 const FontSystemOps kOps = {CreateSet, AddSet, RemoveSet, SetSize};
 
+// What a style carries into the renderer's: flag bits 1-4 (bold, shadow, layout option 8, clip),
+// which are the font system's option bits of the same values, and mode bits 6 and 7.
+constexpr zk_uint32 kStyleFlagBits = 0x1E;
+constexpr zk_uint32 kStyleModeBits = 0xC0;
+
 }  // namespace AppFontRendererHooks
 
 AppFontRenderer::AppFontRenderer(ZKGR::ZKFontSystem* fontSystem, ZKKR::ZKAllocator* allocator,
@@ -72,6 +78,10 @@ zk_uint32 AppFontRenderer::GetGlyphFlags() const {
 bool AppFontRenderer::LoadShaders() {
     ClearFonts();
     if (m_loadFile(m_vertexShader, kVertexShaderPath)) m_loadFile(m_fragmentShader, kFragmentShaderPath);
+    // The font renderers build their shaders from these blocks, which stay ours until ClearFonts.
+    ZKGR::ZKFontEnvironment& environment = ZKGR::ZKFontEnvironment::Instance();
+    environment.SetVertexShaderCode(GetVertexShaderData(), static_cast<zk_uint32>(m_vertexShader.GetSize()));
+    environment.SetPixelShaderCode(GetFragmentShaderData(), static_cast<zk_uint32>(m_fragmentShader.GetSize()));
     if (m_fontSystem != nullptr) m_fontSystem->SetBeginFlags(kGlyphFlags);
     return true;
 }
@@ -92,6 +102,14 @@ void AppFontRenderer::ClearFonts() {
         FontSet::Destroy(set);
     }
     m_sets.clear();
+    // Only blocks that are ours are taken back: another renderer's stay handed out.
+    ZKGR::ZKFontEnvironment& environment = ZKGR::ZKFontEnvironment::Instance();
+    if (environment.GetVertexShaderCode() != nullptr && environment.GetVertexShaderCode() == GetVertexShaderData()) {
+        environment.SetVertexShaderCode(nullptr, 0);
+    }
+    if (environment.GetPixelShaderCode() != nullptr && environment.GetPixelShaderCode() == GetFragmentShaderData()) {
+        environment.SetPixelShaderCode(nullptr, 0);
+    }
     m_vertexShader.Free();
     m_fragmentShader.Free();
 }
@@ -131,6 +149,106 @@ FontSet* AppFontRenderer::Find(zk_uint32 id) const {
 void AppFontRenderer::Install(AppFontRenderer* renderer) {
     AppFontRendererHooks::g_installed = renderer;
     FontSystemHooks::SetFontSystem(renderer != nullptr ? &AppFontRendererHooks::kOps : nullptr);
+    DrawContext::SetTextRenderer(renderer);
+}
+
+void AppFontRenderer::SetTextStyle(const DrawTextStyle* style) {
+    if (style == nullptr) return;
+    m_style.font = style->font;
+    m_style.factor[0] = style->factor[0];
+    m_style.factor[1] = style->factor[1];
+    m_style.offset[0] = style->offset[0];
+    m_style.offset[1] = style->offset[1];
+    m_style.firstStyleValue = style->firstStyleValue;
+    m_style.secondStyleValue = style->secondStyleValue;
+    m_style.thirdStyleValue = style->thirdStyleValue;
+    for (int i = 0; i < 4; ++i) m_style.clipRect[i] = style->clipRect[i];
+    m_style.firstSmallValue = style->firstSmallValue;
+    m_style.secondSmallValue = style->secondSmallValue;
+    m_style.colour = style->colour;
+    m_style.flagWord = (m_style.flagWord & ~AppFontRendererHooks::kStyleFlagBits) |
+                       (style->flagWord & AppFontRendererHooks::kStyleFlagBits);
+    m_style.modeWord = (m_style.modeWord & ~AppFontRendererHooks::kStyleModeBits) |
+                       (style->modeWord & AppFontRendererHooks::kStyleModeBits);
+}
+
+void AppFontRenderer::SetTransform(const Matrix44& transform) {
+    if (m_fontSystem == nullptr) return;
+    zk_float32 matrix[16];
+    for (int r = 0; r < 4; ++r) {
+        matrix[4 * r + 0] = transform.row[r].x;
+        matrix[4 * r + 1] = transform.row[r].y;
+        matrix[4 * r + 2] = transform.row[r].z;
+        matrix[4 * r + 3] = transform.row[r].w;
+    }
+    m_fontSystem->GetRenderer().SetMatrix(matrix);
+}
+
+zk_int32 AppFontRenderer::FontIdOf(const void* font) const {
+    const ZKGR::ZKFontTable& table = m_fontSystem->GetFontTable();
+    zk_int32 fallback = 0;
+    bool haveFallback = false;
+    for (const auto& [id, data] : table.GetFonts()) {
+        if (font != nullptr && data == font) return id;
+        if (!haveFallback && id >= 0) {
+            fallback = id;
+            haveFallback = true;
+        }
+    }
+    return fallback;
+}
+
+void AppFontRenderer::DrawText(const zk_float32* layoutRect, const zk_float32* position, const zk_wchar* text,
+                               bool tagged) {
+    if (m_fontSystem == nullptr || text == nullptr || text[0] == 0) return;
+    if (layoutRect != nullptr) {
+        for (int i = 0; i < 4; ++i) m_style.layoutRect[i] = layoutRect[i];
+    }
+    if (position != nullptr) {
+        m_style.startPosition[0] = position[0];
+        m_style.startPosition[1] = position[1];
+    } else {
+        m_style.startPosition[0] = m_style.layoutRect[0];
+        m_style.startPosition[1] = m_style.layoutRect[1];
+    }
+    ZKGR::ZKTextSettings& settings = m_fontSystem->GetSettings();
+    settings.areaLeft = m_style.layoutRect[0];
+    settings.areaTop = m_style.layoutRect[1];
+    settings.areaRight = m_style.layoutRect[2];
+    settings.areaBottom = m_style.layoutRect[3];
+    settings.penX = m_style.startPosition[0];
+    settings.penY = m_style.startPosition[1];
+    settings.clipLeft = m_style.clipRect[0];
+    settings.clipTop = m_style.clipRect[1];
+    settings.clipRight = m_style.clipRect[2];
+    settings.clipBottom = m_style.clipRect[3];
+    settings.scaleX = m_style.factor[0];
+    settings.scaleY = m_style.factor[1];
+    settings.size = m_style.firstStyleValue;
+    settings.letterSpacing = m_style.secondStyleValue;
+    settings.lineSpacing = m_style.thirdStyleValue;
+    settings.shadowOffsetX = m_style.offset[0];
+    settings.shadowOffsetY = m_style.offset[1];
+    settings.colour = m_style.colour;
+    settings.alignH = m_style.firstSmallValue;
+    settings.alignV = m_style.secondSmallValue;
+    settings.options = (settings.options & ~AppFontRendererHooks::kStyleFlagBits) |
+                       (m_style.flagWord & AppFontRendererHooks::kStyleFlagBits);
+    settings.tagModes = (settings.tagModes & ~AppFontRendererHooks::kStyleModeBits) |
+                        (m_style.modeWord & AppFontRendererHooks::kStyleModeBits);
+    settings.fontId = FontIdOf(m_style.font);
+    ZKGR::ZKTaggedTextProcessor& processor = m_fontSystem->GetProcessor();
+    ZKGR::ZKGlyphVector* vector = tagged ? processor.CreateGlyphVector(text)
+                                         : static_cast<ZKGR::ZKTextProcessor&>(processor).CreateGlyphVector(text);
+    if (vector == nullptr) return;
+    // The queue takes its own reference; ours goes once it holds one.
+    vector->AddRef();
+    m_fontSystem->Enqueue(vector);
+    vector->Unref();
+}
+
+void AppFontRenderer::Flush() {
+    if (m_fontSystem != nullptr && m_fontSystem->GetQueuedCount() != 0) m_fontSystem->DrawQueue();
 }
 
 AppFontRenderer* AppFontRenderer::GetInstalled() { return AppFontRendererHooks::g_installed; }

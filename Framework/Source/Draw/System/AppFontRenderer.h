@@ -2,7 +2,9 @@
 // into the font system's table (the first becoming the default font) and holds the two font
 // shader files whose data the font code builds its shaders from. Font binder resources reach it
 // through the font hooks, which go to the draw system's AddFont and RemoveFont; the draw system
-// forwards them to the renderer over its font link.
+// forwards them to the renderer over its font link. Installed, it is also the draw contexts' text
+// renderer: a style and a transform set through a context apply to the texts it lays out next,
+// each text queues one glyph vector on the font system, and a flush draws the queue.
 //
 // Contract: main thread only. Every change of the font table first finishes the frame in flight
 // (the draw command thread may still be drawing text with the old table). A set handed to AddFont
@@ -12,6 +14,8 @@
 #include <map>
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
+#include "Framework/Source/Draw/Context/DrawContext.h"
+#include "Framework/Source/Draw/Context/DrawTextStyle.h"
 #include "Framework/Source/Memory/Memory.h"
 #include "Framework/Source/Resource/DrawSystem.h"
 
@@ -23,7 +27,7 @@ class ZKFontSystem;
 }
 class FontSet;
 
-class AppFontRenderer {
+class AppFontRenderer : public IDrawTextRenderer {
 public:
     typedef void (*FinishFrameFunction)();
     typedef bool (*LoadFileFunction)(Memory& memory, const zk_wchar* path);
@@ -38,16 +42,18 @@ public:
     AppFontRenderer(ZKGR::ZKFontSystem* fontSystem, ZKKR::ZKAllocator* allocator,
                     FinishFrameFunction finishFrame = nullptr, LoadFileFunction loadFile = nullptr);
     // ClearFonts; takes the font hooks down when this renderer is installed.
-    ~AppFontRenderer();
+    ~AppFontRenderer() override;
     AppFontRenderer(const AppFontRenderer&) = delete;
     AppFontRenderer& operator=(const AppFontRenderer&) = delete;
 
     // Clears the fonts, reads the vertex shader file and, only when that was read, the fragment
-    // one; hands both data blocks on (null for a file not read) and sets the glyph flags to 0x88.
-    // Answers true even when a file was missing.
+    // one; hands both data blocks to the font environment, which the font renderers build their
+    // shaders from (null for a file not read), and sets the glyph flags to 0x88. Answers true even
+    // when a file was missing.
     bool LoadShaders();
     // Finishes the frame, removes every set's font from the table and destroys the sets in
-    // ascending id order, and frees both shader files.
+    // ascending id order, takes the shader data back from the font environment and frees both
+    // shader files.
     void ClearFonts();
     // Registers set under id from the file data (FontSet::Load): false, with the set destroyed,
     // when the id is registered already (the old font stays) or the set does not load.
@@ -69,8 +75,20 @@ public:
     // What the draw system's SetFontRenderer takes: its AddFont and RemoveFont come here.
     DrawSystemBase* GetFontLink() { return &m_link; }
 
+    // The text renderer: SetTextStyle takes the font, scale, shadow offset, size, letter spacing,
+    // line height, clip rectangle, alignments, colour, option bits 1-4 and tag-mode bits 6-7 of the
+    // style; DrawText lays the text out in the rectangle from the position (plain or with its tags)
+    // and queues the glyph vector; Flush draws the queue with the glyph flags. A style whose font
+    // is not in the table draws with the default font.
+    void SetTextStyle(const DrawTextStyle* style) override;
+    void SetTransform(const Matrix44& transform) override;
+    void DrawText(const zk_float32* layoutRect, const zk_float32* position, const zk_wchar* text,
+                  bool tagged) override;
+    void Flush() override;
+    const DrawTextStyle& GetTextStyle() const { return m_style; }
+
     // Installs the font hooks of the font binder resources for renderer (null: takes them down, so
-    // every font binder load fails). The hooks reach the renderer through the installed draw
+    // every font binder load fails) and makes it the draw contexts' text renderer. The hooks reach the renderer through the installed draw
     // system once its SetFontRenderer has this renderer's font link; until then every set handed
     // to them is destroyed and the add answers false.
     static void Install(AppFontRenderer* renderer);
@@ -92,6 +110,8 @@ private:
     static const void* DataOf(const Memory& file) { return file.GetSize() != 0 ? file.GetData() : nullptr; }
     void FinishFrame();
     void DropFromTable(zk_uint32 id, FontSet* set);
+    // The table id of font, else the lowest id of 0 or above (0 with none).
+    zk_int32 FontIdOf(const void* font) const;
 
     ZKGR::ZKFontSystem* m_fontSystem;
     ZKKR::ZKAllocator* m_allocator;
@@ -102,4 +122,5 @@ private:
     Memory m_vertexShader;
     Memory m_fragmentShader;
     FontLink m_link;
+    DrawTextStyle m_style;
 };

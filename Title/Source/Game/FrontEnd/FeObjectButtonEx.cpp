@@ -163,7 +163,12 @@ FeObjectButton::FeObjectButton(zk_int32 id, zk_uint32 column, zk_uint32 row, FeG
 
 ZKRF::ZKRuntimeClass* FeObjectButton::GetRuntimeClass() const { return ZKRF::GetRuntimeClassOf<FeObjectButton>(); }
 
+// The entry's references by place: 1 focus, 2 link, 3 value, 5 hit.
 FeComponentBase* FeObjectButton::GetValue() const { return m_entry != nullptr ? m_entry->references[3] : nullptr; }
-FeComponentBase* FeObjectButton::GetLinkObject() const { return m_entry != nullptr ? m_entry->references[2] : nullptr; }
-FeComponentBase* FeObjectButton::GetFocusObject() const { return m_entry != nullptr ? m_entry->references[1] : nullptr; }
+FeComponentBase* FeObjectButton::GetLinkObject() const {
+    return m_entry != nullptr ? m_entry->references[2] : nullptr;
+}
+FeComponentBase* FeObjectButton::GetFocusObject() const {
+    return m_entry != nullptr ? m_entry->references[1] : nullptr;
+}
 FeComponentBase* FeObjectButton::GetHitObject() const { return m_entry != nullptr ? m_entry->references[5] : nullptr; }

@@ -1,25 +1,18 @@
 #include "Title/Source/Game/Input/SoftKeyManager.h"
 #include "Title/Source/Game/Input/GuiStandIn.h"
-#include "Title/Source/Game/Input/SoftwareKeyboardStandIn.h"
+#include "Title/Source/TextInput/SimpleEditBox.h"
 
-#include "ClassLibrary/Core/Kernel/ZKNew.h"
+#include <algorithm>
+
 #include "Title/Source/Game/Input/AppInputHost.h"
 
 SoftKeyManager::SoftKeyManager(ZKKR::ZKAllocator* allocator, AppInputHost* host)
     : m_allocator(allocator), m_host(host) {
-    m_request = allocator != nullptr ? new (allocator) SoftwareKeyboardRequest() : new SoftwareKeyboardRequest();
     if (m_host != nullptr) m_host->AddSystemMessageListener(this);
 }
 
 SoftKeyManager::~SoftKeyManager() {
     if (m_host != nullptr) m_host->RemoveSystemMessageListener(this);
-    if (m_request != nullptr) {
-        if (m_allocator != nullptr)
-            ZKKR::DeleteObject(m_request, m_allocator);
-        else
-            delete m_request;
-    }
-    m_request = nullptr;
     ReleaseEditBox();
 }
 
@@ -29,23 +22,32 @@ void SoftKeyManager::ReleaseEditBox() {
     m_editBox = nullptr;
 }
 
-bool SoftKeyManager::Prepare(const TextInputRequest& request, const SoftKeyRect& rectangle, zk_uint32 maxLength) {
+bool SoftKeyManager::Prepare(const SoftwareKeyboard::SoftwareKeyboardParam& request, const SoftKeyRect& rectangle,
+                             zk_uint32 maxLength) {
     m_rect = rectangle;
     m_maxLength = maxLength;
-    if (m_request == nullptr) return false;
-    return m_request->Prepare(request);
+    return m_client.SetParam(request);
 }
 
 bool SoftKeyManager::Show() {
     m_mode = kIdle;
-    if (m_request != nullptr && !m_request->IsActive() && m_request->Show()) {
+    if (m_client.IsShown()) {
+        // Closed while shown and ended since: its text is nobody's any more. Left in place it would
+        // keep the keyboard from ever showing again.
+        const zk_int32 state = SoftwareKeyboard::GetSoftwareKeyboardManager()->GetState();
+        std::u16string stale;
+        if (state == 2 || state == 3) m_client.GetText(stale);
+    }
+    if (m_client.Show()) {
         m_mode = kPlatformInput;
         return true;
     }
     ReleaseEditBox();
-    auto* box = new SimpleEditBox(GetGuiRootWindow(), static_cast<zk_int16>(m_rect.left), static_cast<zk_int16>(m_rect.top),
-                                  static_cast<zk_int16>(m_rect.right), static_cast<zk_int16>(m_rect.bottom), m_maxLength,
-                                  std::u16string());
+    // One line (window style 1, no extended style) at the stored rectangle.
+    const SimpleEditBoxParams params{static_cast<zk_int16>(m_rect.left),  static_cast<zk_int16>(m_rect.top),
+                                     static_cast<zk_int16>(m_rect.right), static_cast<zk_int16>(m_rect.bottom),
+                                     1u, 0u, static_cast<zk_int32>(std::min<zk_uint32>(m_maxLength, 0x7FFFFFFFu))};
+    auto* box = new SimpleEditBox(GetGuiRootWindow(), "SoftKeyEditBox", params);
     if (!box->IsAlive()) {
         box->Release();
         return false;
@@ -60,7 +62,8 @@ bool SoftKeyManager::Show() {
 }
 
 zk_int32 SoftKeyManager::GetState() const {
-    if (m_mode == kPlatformInput) return m_request != nullptr && m_request->IsActive() ? m_request->GetStatus() : -1;
+    if (m_mode == kPlatformInput)
+        return m_client.IsShown() ? SoftwareKeyboard::GetSoftwareKeyboardManager()->GetState() : -1;
     if (m_mode == kEditBox && m_editBox != nullptr) return m_editBox->IsCommitted() ? 3 : 0;
     return -1;
 }
@@ -68,9 +71,10 @@ zk_int32 SoftKeyManager::GetState() const {
 bool SoftKeyManager::TakeText(std::u16string& text) {
     text.clear();
     bool taken = false;
-    if (m_mode == kPlatformInput && m_request != nullptr) {
-        const zk_int32 status = m_request->GetStatus();
-        if (status == 2 || status == 3) taken = m_request->TakeText(text);
+    if (m_mode == kPlatformInput) {
+        taken = m_client.GetText(text);
+        // The platform's text is the player's to type anything into: it gets the name rules.
+        if (taken) NormalizeName(text, text);
     } else if (m_mode == kEditBox && m_editBox != nullptr && m_editBox->IsCommitted()) {
         m_editBox->GetText(text);
         ReleaseEditBox();
@@ -82,7 +86,7 @@ bool SoftKeyManager::TakeText(std::u16string& text) {
 }
 
 void SoftKeyManager::Close() {
-    if (m_mode == kPlatformInput && m_request != nullptr && m_request->IsActive()) m_request->Dismiss();
+    if (m_mode == kPlatformInput) m_client.Close();
     if (m_mode == kEditBox) ReleaseEditBox();
     m_mode = kIdle;
 }
@@ -96,24 +100,30 @@ void SoftKeyManager::OnScreenSizeChanged(zk_int32 width, zk_int32 height) {
     const auto right = static_cast<zk_int32>(static_cast<zk_float32>(m_rect.right) * sx);
     const auto bottom = static_cast<zk_int32>(static_cast<zk_float32>(m_rect.bottom) * sy);
     m_editBox->SetRect(x, y, right - x, bottom - y);
-    m_editBox->ScaleContents(sx, sy);
+    m_editBox->SetScale(sx, sy);
+}
+
+bool SoftKeyManager::FilterChar(zk_wchar& character) {
+    const zk_wchar c = character;
+    const bool ok = c == 0 || c == u' ' || (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9');
+    if (!ok) character = u'*';
+    return ok;
 }
 
 bool SoftKeyManager::NormalizeName(const std::u16string& source, std::u16string& text) {
-    text.clear();
+    std::u16string result;
     zk_size_t begin = 0, end = source.size();
     while (begin < end && source[begin] == u' ') ++begin;
     while (end > begin && source[end - 1] == u' ') --end;
     bool allowed = true;
     for (zk_size_t i = begin; i < end; ++i) {
-        const char16_t c = source[i];
-        if (c == u' ') {
-            if (source[i - 1] != u' ') text.push_back(c);
-            continue;
-        }
-        const bool ok = (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9');
-        text.push_back(ok ? c : u'*');
+        zk_wchar c = source[i];
+        if (c == u' ' && source[i - 1] == u' ') continue;
+        // A zero unit inside a name is no character a player typed.
+        const bool ok = c != 0 && FilterChar(c);
+        result.push_back(ok ? c : u'*');
         allowed = allowed && ok;
     }
+    text = std::move(result);
     return allowed;
 }

@@ -188,6 +188,11 @@ PropertyIndex GetItemKindIndex(zk_int32 propertyCode) {
     return static_cast<PropertyIndex>(IIBT::IndexOf(propertyCode));
 }
 
+zk_uint8& ItemKindIndex900(zk_uint8& out) {
+    out = static_cast<zk_uint8>(GetItemKindIndex(900));
+    return out;
+}
+
 const zk_uint8* FindPropertyByCode(PropertyRange range, zk_int32 propertyIndex) {
     const zk_int16 code = GetItemPropertyRow(propertyIndex).code;
     IIBT::CheckRange(range);

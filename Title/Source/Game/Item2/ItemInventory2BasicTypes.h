@@ -84,6 +84,8 @@ bool ItemClassHasCustomAttribute(zk_uint32 itemClass);
 const ItemPropertyRow& GetItemPropertyRow(zk_int32 propertyIndex);
 // The index of the first row with the code; 0 when none has it.
 PropertyIndex GetItemKindIndex(zk_int32 propertyCode);
+// The kind index of code 900, the gesture list, written to out and answered.
+zk_uint8& ItemKindIndex900(zk_uint8& out);
 bool ContainsPropertyCode(PropertyRange range, zk_int32 propertyIndex);
 // The first element whose row has the code of the index, or the range's end.
 const zk_uint8* FindPropertyByCode(PropertyRange range, zk_int32 propertyIndex);

@@ -5,15 +5,34 @@
 #include "ClassLibrary/Core/Kernel/ZKAllocator.h"
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
+#include "ClassLibrary/IO/ZKEndianInputStreamReader.h"
+#include "ClassLibrary/IO/ZKMemoryInputStream.h"
+#include "Framework/Source/Memory/AppMemoryManager.h"
 #include "Framework/Source/Resource/LiveResourceManager.h"
 #include "Framework/Source/Resource/ResourceCategory.h"
 #include "Framework/Source/Resource/ResourceObject.h"
 #include "Title/Source/Game/Regulation/WordCheckerFileCap.h"
-#include "Title/Source/Game/Regulation/WordCheckerStandIn.h"
+#include "Title/Source/WordFilter/WCLexicon.h"
+#include "Title/Source/WordFilter/WCManager.h"
+#include "Title/Source/WordFilter/WordChecker.h"
 
 namespace WordCheckerHolderDetail {
 WordCheckerHolder* g_holder = nullptr;
 std::string g_language = "English";
+
+// The word filter's objects live on the global heap; without the application's heaps (tests,
+// tools), on the fallback heap.
+ZKKR::ZKAllocator* FilterHeap() {
+    ZKKR::ZKAllocator* global = GetGlobalHeapAllocator();
+    return global != nullptr ? global : ZKKR::GetFallbackHeap();
+}
+
+// Reads bytes through a little-endian memory stream with the loader.
+zk_int32 Read(const zk_uint8* bytes, zk_size_t size, zk_int32 (*load)(ZKIO::ZKEndianInputStreamReader*)) {
+    ZKIO::ZKMemoryInputStream stream(bytes, static_cast<zk_uint32>(size));
+    ZKIO::ZKEndianInputStreamReader reader(&stream, ZKIO::kLittleEndian);
+    return load(&reader);
+}
 }  // namespace WordCheckerHolderDetail
 
 WordCheckerHolder* WordCheckerHolder::Create(ZKKR::ZKAllocator* allocator) {
@@ -86,20 +105,31 @@ WordCheckerFileCap* WordCheckerHolder::GetFile() const {
     return static_cast<WordCheckerFileCap*>(m_file.Get());
 }
 
-zk_size_t WordCheckerHolder::GetWordCount() const { return m_checker != nullptr ? m_checker->GetWordCount() : 0; }
+zk_size_t WordCheckerHolder::GetWordCount() const {
+    if (m_checker == nullptr) return 0;
+    const WordChecker::detail::WCLexicon* lexicon = WordChecker::detail::FindLexicon(kLexiconId);
+    return lexicon != nullptr ? lexicon->words.size() : 0;
+}
 
 bool WordCheckerHolder::Build() {
     if (m_checker != nullptr) return true;
     WordCheckerFileCap* file = GetFile();
     if (file == nullptr || file->GetLoadState() != kResourceLoadLoaded) return false;
-    WordChecker::Registry* registry = WordChecker::GetRegistry();
+    ZKKR::ZKAllocator* heap = WordCheckerHolderDetail::FilterHeap();
+    WordChecker::SetObjectAllocator(heap);
+    WordChecker::SetArchiveAllocator(heap);
+    WordChecker::SetRuleAllocator(heap);
     // Neither read result stops the build: a checker over what was read is still wanted.
     const std::vector<zk_uint8>& plain = file->GetPlaintext();
-    (void)registry->ReadLexicons(plain.data(), plain.size());
+    (void)WordCheckerHolderDetail::Read(plain.data(), plain.size(), &WordChecker::LoadLexicon);
+    // The built-in text without its terminating zero, which is no part of its last line.
     const std::basic_string<zk_uint8> filter = BuiltInFilter();
-    (void)registry->ReadFilters(filter.data(), filter.size());
-    m_checker = registry->CreateChecker(kLexiconId, kFilterId);
-    return m_checker != nullptr;
+    (void)WordCheckerHolderDetail::Read(filter.data(), filter.size() - 2, &WordChecker::LoadRule);
+    m_checker = new (heap) WordChecker::Checker();
+    if (m_checker == nullptr) return false;
+    m_checker->AddLexiconId(kLexiconId);
+    m_checker->AddRuleId(kFilterId);
+    return true;
 }
 
 void WordCheckerHolder::ReleaseFile() {
@@ -111,9 +141,13 @@ void WordCheckerHolder::ReleaseFile() {
 }
 
 void WordCheckerHolder::Unload() {
-    WordChecker::Registry* registry = WordChecker::GetRegistry();
-    registry->Unload();
-    if (m_checker != nullptr) registry->DestroyChecker(m_checker);
+    WordChecker::ClearRules();
+    WordChecker::ClearLexicons();
+    // The heaps Build named may go with the application; later loads use the system heap.
+    WordChecker::SetObjectAllocator(nullptr);
+    WordChecker::SetArchiveAllocator(nullptr);
+    WordChecker::SetRuleAllocator(nullptr);
+    if (m_checker != nullptr) ZKKR::DeleteObject(m_checker, ZKKR::GetAllocatorOf(m_checker));
     m_checker = nullptr;
 }
 
@@ -123,6 +157,10 @@ void FilterText(std::u16string& out, const std::u16string& text) {
         out = text;
         return;
     }
-    std::u16string copy = text;
-    out = holder->GetChecker()->Check(copy, 0.0f) == 0 ? text : copy;
+    ZKTX::ZKWString copy;
+    copy.assign(text.begin(), text.end());
+    if (holder->GetChecker()->Check(copy, 0.0f))
+        out.assign(copy.begin(), copy.end());
+    else
+        out = text;
 }

@@ -50,12 +50,13 @@ public:
     bool Build();
     // Takes the file out of its resource manager and drops the use.
     void ReleaseFile();
-    // Destroys the checker and the registry's definitions.
+    // Destroys the checker and the word filter's rules and lexicons.
     void Unload();
 
     WordCheckerFileCap* GetFile() const;
     WordChecker::Checker* GetChecker() const { return m_checker; }
-    // The words of the built checker's lexicon; 0 without a checker.
+    // The words of the lexicon the checker searches (the store's first of its id); 0 without a
+    // checker.
     zk_size_t GetWordCount() const;
 
 private:

@@ -159,7 +159,7 @@ bool Fill(const BankInfo& info, LoadedBank& bank) {
             bank.secondBlock = info.secondBlock;
             bank.secondSize = info.secondSize;
         }
-        bank.eventProjectName = info.eventProjectName;
+        bank.eventProjectName.Assign(info.eventProjectName.c_str());
         if (bank.eventSize == 0 || bank.eventData == nullptr) return false;
     }
     if ((info.contents & kBankContentsWaveBank) != 0) {
@@ -168,7 +168,7 @@ bool Fill(const BankInfo& info, LoadedBank& bank) {
             bank.waveSize = info.waveSize;
             if (bank.waveSize == 0 || bank.waveData == nullptr) return false;
         }
-        bank.waveBankName = info.waveBankName;
+        bank.waveBankName.Assign(info.waveBankName.c_str());
     }
     bank.contents = info.contents;
     return true;
@@ -185,8 +185,8 @@ bool Load(const LoadedBank& bank, zk_int32 serial, zk_uint32 flag) {
     }
     if ((bank.contents & kBankContentsWaveBank) != 0) {
         if (bank.waveMode == kWaveModeInMemory) {
-            BankName file = bank.waveBankName;
-            if (!file.Append(".fsb")) return false;
+            BankName file;
+            if (!file.Assign(bank.waveBankName.c_str()) || !file.Append(".fsb")) return false;
             ZKLY::LYSoundBankRecord record;
             record.data = const_cast<void*>(bank.waveData);
             record.size = bank.waveSize;
@@ -242,8 +242,9 @@ bool BankStorage::Register(const BankInfo& info, zk_uint32 flag) {
     entry.contents = bank.contents;
     entry.serial = m_nextSerial;
     entry.waveSize = bank.waveSize;
-    entry.waveBankName = bank.waveBankName;
-    entry.eventProjectName = bank.eventProjectName;
+    // Both names came from the request's bank names, so they fit.
+    (void)entry.waveBankName.Assign(bank.waveBankName.c_str());
+    (void)entry.eventProjectName.Assign(bank.eventProjectName.c_str());
     ++m_nextSerial;
     return true;
 }

@@ -9,6 +9,7 @@
 #pragma once
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
+#include "ClassLibrary/Core/Text/ZKFixedString.h"
 #include "ClassLibrary/Core/Util/ZKFixedVector.h"
 
 namespace Sound {
@@ -86,15 +87,15 @@ private:
 
 namespace PrivateClassForBankStorage {
 
-// The working copy of a registration while it loads.
+// The working copy of a registration while it loads; its names start as empty bank-name strings.
 class LoadedBank : public BankBaseInfo {
 public:
     const void* eventData = nullptr;
     zk_uint32 eventSize = 0;
-    BankName eventProjectName;
+    ZKTX::FixedString eventProjectName;
     const void* waveData = nullptr;
     zk_uint32 waveSize = 0;
-    BankName waveBankName;
+    ZKTX::FixedString waveBankName;
     const void* secondBlock = nullptr;
     zk_uint32 secondSize = 0;
 };

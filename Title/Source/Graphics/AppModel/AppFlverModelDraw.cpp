@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "ClassLibrary/IO/Crypto/ZKMD5.h"
+#include "ClassLibrary/Core/Math/ZKPointDistance.h"
 #include "ClassLibrary/Core/Math/ZKVectorHelpers.h"
 #include "Framework/Source/Draw/Context/IDrawContext.h"
 #include "Title/Source/Graphics/AppModel/AppFlverMaterial.h"
@@ -293,15 +294,8 @@ zk_uint32 ModelDrawTypeTable::FeatureMask(zk_uint8 drawType) {
 
 zk_float32 AppFlverModelDraw::DistanceSqToOrientedBox(const Vector4& point, const Vector4& halfExtents,
                                                       const Matrix44& axesAndCentre) {
-    const Vector4& c = axesAndCentre.row[3];
-    const Vector4 d{point.x - c.x, point.y - c.y, point.z - c.z, 0.0f};
-    const zk_float32 half[3] = {halfExtents.x, halfExtents.y, halfExtents.z};
-    zk_float32 sum = 0.0f;
-    for (int i = 0; i < 3; ++i) {
-        const zk_float32 excess = std::fabs(Dot3(d, axesAndCentre.row[i])) - half[i];
-        if (excess > 0.0f) sum += excess * excess;
-    }
-    return sum;
+    const Obb box{halfExtents, axesAndCentre.row[0], axesAndCentre.row[1], axesAndCentre.row[2], axesAndCentre.row[3]};
+    return ClosestPointOnObb(&point, &box, nullptr);
 }
 
 ModelDrawQuality& AppFlverModelDraw::Quality() {

@@ -697,3 +697,9 @@ zk_uint32 FlverModelData::GetMainMemorySize() const { return static_cast<zk_uint
 zk_uint32 FlverModelData::GetGraphicsMemorySize() const { return m_graphicsBytes; }
 
 }  // namespace Flver
+
+bool Flver::IsGroupValueOne(zk_uint16 valueCount, const zk_uint16* values, zk_uint32 index) {
+    if (valueCount == 0) return true;
+    if (values == nullptr || index >= valueCount) return false;
+    return values[index] == 1;
+}

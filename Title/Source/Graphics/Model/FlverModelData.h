@@ -68,6 +68,11 @@ struct MdlPrim2Entry {
     const zk_uint32* vertexBufferIndices;
 };
 
+// The mesh value test of the renderer's material-mode switch, over a mesh's 16-bit values: true
+// when the mesh holds none, else exactly when the value at the index is 1. An index at or beyond
+// the count (with values held) gives false.
+bool IsGroupValueOne(zk_uint16 valueCount, const zk_uint16* values, zk_uint32 index);
+
 struct MdlPrim2 {
     zk_uint32 count = 0;
     MdlPrim2Entry* entries = nullptr;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "ClassLibrary/Core/Math/ZKPointDistance.h"
 #include "MathTestSupport.h"
@@ -80,6 +81,41 @@ TEST(PointDistanceTest, TriangleMatchesDenseSamplingOnObtuseTriangles) {
         }
         EXPECT_NEAR(TrianglePointDistanceSq(&p, &tri, nullptr, nullptr), best, 1e-3f * (1 + best));
     }
+}
+
+TEST(PointDistanceTest, ClosestPointOnAabb) {
+    struct Case {
+        Vector4 point;
+        float distanceSq;
+        Vector4 nearest;
+    };
+    const Vector4 lo{-1, -1, -1, 1}, hi{1, 1, 1, 1};
+    for (const Case& c : {Case{{0.5f, 0, 0, 1}, 0, {0.5f, 0, 0, 1}}, Case{{3, 0, 0, 1}, 4, {1, 0, 0, 1}},
+                          Case{{2, 3, 0, 1}, 5, {1, 1, 0, 1}}, Case{{-2, 0, 0, 1}, 1, {-1, 0, 0, 1}}}) {
+        Vector4 nearest{9, 9, 9, 9};
+        EXPECT_FLOAT_EQ(ClosestPointOnAabb(&c.point, &lo, &hi, &nearest), c.distanceSq) << c.point.x;
+        EXPECT_EQ((std::vector<float>{nearest.x, nearest.y, nearest.z}), (std::vector<float>{c.nearest.x, c.nearest.y, c.nearest.z}));
+        EXPECT_FLOAT_EQ(ClosestPointOnAabb(&c.point, &lo, &hi, nullptr), c.distanceSq);
+    }
+    // A box of one point; the fourth components never count.
+    const Vector4 at{1, 2, 3, 1}, point{4, 6, 3, -50}, far{1, 2, 3, 77};
+    EXPECT_FLOAT_EQ(ClosestPointOnAabb(&point, &at, &at, nullptr), 25.0f);
+    EXPECT_FLOAT_EQ(ClosestPointOnAabb(&point, &at, &far, nullptr), 25.0f);
+}
+
+TEST(PointDistanceTest, ClosestPointOnObb) {
+    Obb box{};
+    box.halfExtents = Vector4{2, 1, 1, 123};
+    box.axis0 = Vector4{0, 1, 0, 0};
+    box.axis1 = Vector4{-1, 0, 0, 0};
+    box.axis2 = Vector4{0, 0, 1, 0};
+    box.center = Vector4{0, 0, 0, 1};
+    const Vector4 outside{0, 3, 0, -9}, inside{1, 0, 0, 5};
+    Vector4 nearest{};
+    EXPECT_FLOAT_EQ(ClosestPointOnObb(&outside, &box, &nearest), 1.0f);
+    EXPECT_EQ((std::vector<float>{nearest.x, nearest.y, nearest.z, nearest.w}), (std::vector<float>{0, 2, 0, 1}));
+    EXPECT_FLOAT_EQ(ClosestPointOnObb(&inside, &box, &nearest), 0.0f);
+    EXPECT_EQ((std::vector<float>{nearest.x, nearest.y, nearest.z}), (std::vector<float>{1, 0, 0}));
 }
 
 }  // namespace ZKPointDistanceTest

@@ -42,4 +42,16 @@ TEST(ZKFixedStringTest, PlainDataOrderedByValue) {
     EXPECT_STREQ(a.c_str(), "abc");
 }
 
+TEST(ZKFixedStringTest, ABankNameStringIsEmptyWithRoomFor255AndEncoding3) {
+    ZKTX::FixedString name;
+    EXPECT_EQ(name.size(), 0u);
+    EXPECT_EQ(name.c_str()[0], 0);
+    EXPECT_EQ(name.capacity(), 255u);
+    EXPECT_EQ(name.GetEncoding(), 3);
+    const std::string full(255, 'n');
+    name.Assign(full.c_str());
+    EXPECT_EQ(std::string(name.c_str()), full);
+    EXPECT_EQ(ZKTest::PanicText([&] { name.Append("x", 1); }), "Invalid item number.");
+}
+
 }  // namespace ZKFixedStringTest

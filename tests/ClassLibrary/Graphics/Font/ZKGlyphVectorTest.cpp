@@ -24,6 +24,7 @@ public:
         m_log->push_back("draw " + std::to_string(entry.code));
     }
     void Reset() override { m_log->push_back("reset " + m_name); }
+    const float* GetMatrix() const { return m_matrix; }
 
 protected:
     void FlushAtEnd() override {}
@@ -80,6 +81,23 @@ TEST_F(ZKGlyphVectorRouting, EachFontChangeEndsOneRendererAndBeginsTheNext) {
                                                "end font 2",   "begin font 5", "draw 3",       "end font 5",
                                                "begin font 2", "draw 4",       "end font 2"};
     EXPECT_EQ(m_log, expected);
+}
+
+// A font without a renderer (none can be made without a device) does not keep the fonts after it
+// from their reset and their matrix.
+TEST_F(ZKGlyphVectorRouting, AFontWithoutARendererIsPassedOverByResetsAndMatrices) {
+    ZKGR::ZKFontData* bare = ZKGR::ZKFontDataFactory(&m_allocator).CreateUnknownLetter();
+    ASSERT_TRUE(m_table.Add(0, bare));
+    ZKGR::ZKGlyphVectorRenderer renderer(&m_table, nullptr, &m_allocator);
+    renderer.Begin(0, 2, nullptr);
+    const std::vector<std::string> expected = {"reset font 2", "reset font 5"};
+    EXPECT_EQ(m_log, expected);
+    float matrix[16] = {};
+    matrix[0] = 2.0f;
+    matrix[15] = 1.0f;
+    renderer.SetMatrix(matrix);
+    for (const auto& r : m_renderers) EXPECT_EQ(r->GetMatrix()[0], 2.0f);
+    renderer.End();
 }
 
 TEST_F(ZKGlyphVectorRouting, AFontMissingFromTheTableStopsThatVector) {

@@ -8,6 +8,7 @@
 
 #include "ClassLibrary/Core/Kernel/ZKApplicationHooks.h"
 #include "ClassLibrary/Graphics/Font/ZKFontData.h"
+#include "ClassLibrary/Graphics/Font/ZKFontRenderer.h"
 #include "ClassLibrary/Graphics/Font/ZKFontSystem.h"
 #include "Fixtures/BufferHeap.h"
 #include "Fixtures/FontBinderWriter.h"
@@ -104,6 +105,14 @@ TEST_F(AppFontRendererTest, ShadersReadTheFragmentFileOnlyAfterTheVertexFileAndA
         EXPECT_EQ(renderer.GetVertexShaderData() != nullptr, c.vertex);
         EXPECT_EQ(renderer.GetFragmentShaderData() != nullptr, c.fragment);
         EXPECT_EQ(renderer.GetGlyphFlags(), 136u);
+        // The font renderers build their shaders from what the environment holds.
+        const ZKGR::ZKFontEnvironment& environment = ZKGR::ZKFontEnvironment::Instance();
+        EXPECT_EQ(environment.GetVertexShaderCode(), renderer.GetVertexShaderData());
+        EXPECT_EQ(environment.GetVertexShaderCodeSize(), c.vertex ? 4u : 0u);
+        EXPECT_EQ(environment.GetPixelShaderCode(), renderer.GetFragmentShaderData());
+        renderer.ClearFonts();
+        EXPECT_EQ(environment.GetVertexShaderCode(), nullptr);
+        EXPECT_EQ(environment.GetPixelShaderCode(), nullptr);
     }
     EXPECT_EQ(counting.live, 0);
 }

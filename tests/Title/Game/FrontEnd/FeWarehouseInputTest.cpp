@@ -8,6 +8,7 @@
 #include "Title/Source/Game/FrontEnd/FePointerState.h"
 #include "Title/Source/Game/FrontEnd/FeWarehouseBase.h"
 #include "Title/Source/Game/FrontEnd/FrontEndStandIn.h"
+#include "Title/Source/Game/Input/AppMouseEvent.h"
 #include "Title/Source/Game/Input/AppPadState.h"
 
 namespace FeWarehouseInputTest {
@@ -145,6 +146,23 @@ TEST(FeWarehouseInputTest, PointerEventsGiveTheButtonMoveWheelAndWindowBits) {
     EXPECT_EQ(warehouse.GetMenuInput().pointerY2, 0.0f);
     EXPECT_FALSE(manager.pointerState.IsEnabled());
     EXPECT_EQ(manager.pointerState.GetX(), 30);
+}
+
+TEST(FeWarehouseInputTest, TheFrontEndFeedsItsPointerStateFromTheWindowsMouseEvents) {
+    FeManager manager;
+    manager.OnSceneEvent(AppMouseEvent{FePointerState::kMove, 0, 64, 32, 0});
+    manager.OnSceneEvent(AppMouseEvent{FePointerState::kButton1Down, 0, 64, 32, 0});
+    manager.OnSceneEvent(AppMouseEvent{FePointerState::kWheel, 0, 64, 32, -1});
+    manager.Update(kFrame);  // derives the frame's words
+    FeWarehouseBase warehouse(&manager);
+    warehouse.ReadInput(kFrame, false);
+    EXPECT_EQ(warehouse.GetMenuInput().pressed, 0x2000u | 0x10000u | 0x100000u);
+    EXPECT_EQ(warehouse.GetMenuInput().pointerX, 64.0f);
+    EXPECT_EQ(warehouse.GetMenuInput().pointerY, 32.0f);
+    manager.Update(kFrame);  // the next frame: still held, no longer new
+    warehouse.ReadInput(kFrame, false);
+    EXPECT_EQ(warehouse.GetMenuInput().pressed, 0u);
+    EXPECT_EQ(warehouse.GetMenuInput().held, 0x2000u);
 }
 
 TEST(FeWarehouseInputTest, SlotObjectSetsTheFirstReferenceAndClearsTheRest) {

@@ -1,5 +1,6 @@
-// The soft keyboard: the platform text input first, the edit box as the fallback, the text taken
-// back, the fallback's layout on screen-size changes and the name clean-up.
+// The soft keyboard: the on-screen keyboard first (over the offline platform's scripted gamepad
+// text input), the edit box as the fallback, the text taken back, the fallback's layout on
+// screen-size changes and the name clean-up.
 #include <string>
 #include <vector>
 
@@ -8,10 +9,14 @@
 #include "Title/Source/Game/Input/AppInputHost.h"
 #include "Title/Source/Game/Input/SoftKeyManager.h"
 #include "Title/Source/Game/Input/GuiStandIn.h"
-#include "Title/Source/Game/Input/SoftwareKeyboardStandIn.h"
+#include "Title/Source/TextInput/SimpleEditBox.h"
 #include "Title/StandIns/InputStandInControls.h"
+#include "Title/TextInput/ScriptedGamepadKeyboard.h"
 
 namespace {
+
+namespace kbd = ScriptedGamepadKeyboard;
+namespace steam = plat::steam::testing;
 
 class FakeHost : public AppInputHost {
 public:
@@ -29,39 +34,53 @@ public:
 
 class SoftKeyboard : public ::testing::Test {
 protected:
-    void SetUp() override { ResetInputStandInControls(); }
+    void SetUp() override {
+        ResetInputStandInControls();
+        kbd::Start();
+    }
     void TearDown() override {
         keys.reset();
-        EXPECT_EQ(gui().liveBoxes, 0);
+        EXPECT_EQ(gui().liveWidgets, 0);
         EXPECT_TRUE(host.listeners.empty());
         ResetInputStandInControls();
+        kbd::Stop();
     }
-    static SoftwareKeyboardStandInControl& keyboard() { return GetSoftwareKeyboardStandInControl(); }
     static GuiStandInControl& gui() { return GetGuiStandInControl(); }
+    static SoftwareKeyboard::SoftwareKeyboardParam Request(const std::u16string& text, zk_int32 maxLength) {
+        SoftwareKeyboard::SoftwareKeyboardParam request;
+        request.SetText(text);
+        request.SetMaxLength(maxLength);
+        return request;
+    }
     void Make() { keys = std::make_unique<SoftKeyManager>(nullptr, &host); }
-    bool PrepareAndShow() { return keys->Prepare({u"Name", 0, 16}, {100, 50, 300, 90}, 16) && keys->Show(); }
+    bool PrepareAndShow() { return keys->Prepare(Request(u"Name", 16), {100, 50, 300, 90}, 16) && keys->Show(); }
 
     FakeHost host;
     std::unique_ptr<SoftKeyManager> keys;
 };
 
-TEST_F(SoftKeyboard, PlatformInputTextIsTakenOnlyAtStatusTwoOrThreeAndTheModeAlwaysReturnsToIdle) {
+TEST_F(SoftKeyboard, KeyboardTextIsTakenOnceTheEntryEndedAndComesBackAsAName) {
     struct Case {
-        zk_int32 status;
+        const char* what;
+        kbd::Script script;
+        zk_int32 state;
         bool taken;
+        std::u16string text;
     };
-    for (const Case& c : {Case{0, false}, Case{1, false}, Case{2, true}, Case{3, true}}) {
+    for (const Case& c : {Case{"submitted", kbd::Submitted("  Sir  H\xC3\xA9ro  "), 3, true, u"Sir H*ro"},
+                          Case{"dismissed", kbd::Dismissed(), 2, false, u""},
+                          Case{"still open", kbd::Overlay(), 0, false, u""}}) {
+        kbd::Start(c.script);
         Make();
         ASSERT_EQ(host.listeners.size(), 1u);
-        ASSERT_TRUE(PrepareAndShow());
+        ASSERT_TRUE(PrepareAndShow()) << c.what;
+        SteamAPI_RunCallbacks();
         EXPECT_EQ(keys->GetMode(), SoftKeyManager::kPlatformInput);
-        EXPECT_FALSE(keys->Prepare({u"Again", 0, 8}, {0, 0, 1, 1}, 8)) << "a request is active";
-        keyboard().status = c.status;
-        keyboard().enteredText = u"Hero";
-        EXPECT_EQ(keys->GetState(), c.status);
+        EXPECT_FALSE(keys->Prepare(Request(u"Again", 8), {0, 0, 1, 1}, 8)) << "the keyboard is shown";
+        EXPECT_EQ(keys->GetState(), c.state) << c.what;
         std::u16string text = u"stale";
-        EXPECT_EQ(keys->TakeText(text), c.taken) << c.status;
-        EXPECT_EQ(text, c.taken ? u"Hero" : u"") << c.status;
+        EXPECT_EQ(keys->TakeText(text), c.taken) << c.what;
+        EXPECT_EQ(text, c.text) << c.what;
         EXPECT_EQ(keys->GetMode(), SoftKeyManager::kIdle);
         EXPECT_EQ(keys->GetState(), -1);
         keys.reset();
@@ -70,7 +89,7 @@ TEST_F(SoftKeyboard, PlatformInputTextIsTakenOnlyAtStatusTwoOrThreeAndTheModeAlw
 }
 
 TEST_F(SoftKeyboard, FallsBackToAnEditBoxScaledToTheScreen) {
-    keyboard().platformShows = false;
+    kbd::Start(kbd::Overlay(false));
     host.width = 1920;
     host.height = 1080;
     Make();
@@ -78,52 +97,68 @@ TEST_F(SoftKeyboard, FallsBackToAnEditBoxScaledToTheScreen) {
     EXPECT_EQ(keys->GetMode(), SoftKeyManager::kEditBox);
     SimpleEditBox* box = keys->GetEditBox();
     ASSERT_NE(box, nullptr);
-    EXPECT_TRUE(box->IsFocused());
-    EXPECT_EQ(box->GetMaxLength(), 16u);
+    EXPECT_TRUE(box->HasFocus());
+    EXPECT_EQ(box->GetMaximumLength(), 16);
+    EXPECT_EQ(box->GetStyle(), 1u);
+    EXPECT_EQ(box->GetExStyle(), 0u);
     EXPECT_EQ((std::vector<zk_int32>{box->GetX(), box->GetY(), box->GetWidth(), box->GetHeight()}),
               (std::vector<zk_int32>{150, 75, 300, 60}));
     EXPECT_FLOAT_EQ(box->GetScaleX(), 1.5f);
+    EXPECT_EQ(box->GetFont().height, 36);
 
     host.listeners[0]->OnScreenSizeChanged(1280, 720);
     EXPECT_EQ((std::vector<zk_int32>{box->GetX(), box->GetY(), box->GetWidth(), box->GetHeight()}),
               (std::vector<zk_int32>{100, 50, 200, 40}));
 
     EXPECT_EQ(keys->GetState(), 0);
-    box->Commit(u"Typed");
+    for (char16_t unit : std::u16string(u"Typed\r")) box->OnChar({unit, 0});
     EXPECT_EQ(keys->GetState(), 3);
     std::u16string text;
     EXPECT_TRUE(keys->TakeText(text));
     EXPECT_EQ(text, u"Typed");
     EXPECT_EQ(keys->GetEditBox(), nullptr);
-    EXPECT_EQ(gui().liveBoxes, 0);
+    EXPECT_EQ(gui().liveWidgets, 0);
     EXPECT_FALSE(keys->TakeText(text));
 }
 
 TEST_F(SoftKeyboard, AnEditBoxBornWithoutTheAliveBitIsReleasedAndShowFails) {
-    keyboard().platformShows = false;
-    gui().boxesAlive = false;
+    kbd::Start(kbd::Overlay(false));
+    gui().windowsAlive = false;
     Make();
     EXPECT_FALSE(PrepareAndShow());
     EXPECT_EQ(keys->GetMode(), SoftKeyManager::kIdle);
-    EXPECT_EQ(gui().liveBoxes, 0);
+    EXPECT_EQ(gui().liveWidgets, 0);
     // No GUI at all: the same.
-    gui().boxesAlive = true;
+    gui().windowsAlive = true;
     gui().hasGui = false;
     EXPECT_FALSE(keys->Show());
-    EXPECT_EQ(gui().liveBoxes, 0);
+    EXPECT_EQ(gui().liveWidgets, 0);
 }
 
-TEST_F(SoftKeyboard, CloseDismissesThePlatformInputOrReleasesTheBox) {
+// The on-screen keyboard can not be closed: Close leaves it shown, and the next Show drops an entry
+// that has ended since rather than leaving the keyboard unusable.
+TEST_F(SoftKeyboard, CloseLeavesTheKeyboardShownOrReleasesTheBox) {
     Make();
     ASSERT_TRUE(PrepareAndShow());
     keys->Close();
-    EXPECT_EQ(keyboard().dismissCount, 1);
     EXPECT_EQ(keys->GetMode(), SoftKeyManager::kIdle);
-    keyboard().platformShows = false;
+    EXPECT_TRUE(keys->GetKeyboardClient().IsShown());
+    EXPECT_EQ(steam::GetGamepadTextInputCalls().show, 1);
+
+    // Still on screen: the fallback box shows instead.
     ASSERT_TRUE(keys->Show());
-    ASSERT_EQ(gui().liveBoxes, 1);
+    EXPECT_EQ(keys->GetMode(), SoftKeyManager::kEditBox);
+    ASSERT_EQ(gui().liveWidgets, 1);
     keys->Close();
-    EXPECT_EQ(gui().liveBoxes, 0);
+    EXPECT_EQ(gui().liveWidgets, 0);
+
+    // Ended since: the keyboard shows again.
+    steam::PostGamepadTextInputDismissed(true);
+    SteamAPI_RunCallbacks();
+    ASSERT_TRUE(keys->Show());
+    EXPECT_EQ(keys->GetMode(), SoftKeyManager::kPlatformInput);
+    EXPECT_EQ(steam::GetGamepadTextInputCalls().show, 2);
+    EXPECT_EQ(keys->GetState(), 0);
 }
 
 TEST(SoftKeyboardNames, NormalizeTrimsCollapsesAndMasks) {
@@ -137,6 +172,20 @@ TEST(SoftKeyboardNames, NormalizeTrimsCollapsesAndMasks) {
         EXPECT_EQ(SoftKeyManager::NormalizeName(c.source, text), c.allowed);
         EXPECT_EQ(text, c.text);
     }
+    // The one character rule: the zero character passes too.
+    struct Char {
+        char16_t c;
+        bool allowed;
+    };
+    for (const Char& c : {Char{u'A', true}, Char{u'z', true}, Char{u'5', true}, Char{u' ', true}, Char{u'\0', true},
+                          Char{u'#', false}, Char{u'\u00e9', false}, Char{u'\u30a2', false}}) {
+        zk_wchar filtered = c.c;
+        EXPECT_EQ(SoftKeyManager::FilterChar(filtered), c.allowed) << static_cast<int>(c.c);
+        EXPECT_EQ(filtered, c.allowed ? c.c : u'*') << static_cast<int>(c.c);
+    }
+    std::u16string same = u" a  b ";
+    EXPECT_TRUE(SoftKeyManager::NormalizeName(same, same));
+    EXPECT_EQ(same, u"a b");
 }
 
 }  // namespace

@@ -354,6 +354,9 @@ TEST_F(ItemInventoryFacadeTest, PropertyIndexesFollowTheItemsKindAndRows) {
     EXPECT_EQ(inventory->GetItemPropertyIndex(kTalisman), 25);
     EXPECT_EQ(GetItemKindIndex(710), 25);
     EXPECT_EQ(inventory->GetItemPropertyIndex(kGesture), GetItemKindIndex(900));
+    zk_uint8 gestures = 0;
+    EXPECT_EQ(ItemKindIndex900(gestures), 28);
+    EXPECT_EQ(gestures, 28);
     EXPECT_EQ(inventory->GetItemPropertyIndex(kHelm), GetItemKindIndex(400));
     EXPECT_EQ(inventory->GetItemPropertyIndex(kRing), GetItemKindIndex(500));
     // No WeaponTypeParam row for the sword's weapon, no row at all for an unknown item.

@@ -1,5 +1,5 @@
 // The word filter: the sealed definition file, the holder's checker and FilterText, over the
-// recording word-checker engine.
+// word-filter engine.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -10,13 +10,15 @@
 #include "ClassLibrary/Core/Reflection/ZKStartupRegistration.h"
 #include "Fixtures/BufferHeap.h"
 #include "Fixtures/SealedBlockWriter.h"
+#include "Fixtures/WordFilterWriter.h"
 #include "Framework/Source/Resource/FrameworkResourceModule.h"
 #include "Framework/Source/Resource/LiveResourceManager.h"
 #include "Framework/Source/Resource/ResourceObject.h"
 #include "Title/Source/Game/Regulation/RegulationModule.h"
 #include "Title/Source/Game/Regulation/WordCheckerFileCap.h"
 #include "Title/Source/Game/Regulation/WordCheckerHolder.h"
-#include "Title/Source/Game/Regulation/WordCheckerStandIn.h"
+#include "Title/Source/WordFilter/WCManager.h"
+#include "Title/Source/WordFilter/WCRule.h"
 
 namespace WordFilterTest {
 
@@ -43,12 +45,11 @@ class WordFilter : public ::testing::Test {
 protected:
     void SetUp() override {
         WordCheckerFileCap::SetWordFilterKey(kKey);
-        WordChecker::SetRegistry(&registry);
+        ZKTest::RegisterWordFilterClasses();
     }
     void TearDown() override {
         WordCheckerHolder::Destroy(ZKKR::GetFallbackHeap());
         if (file != nullptr) file->Release();
-        WordChecker::SetRegistry(nullptr);
         WordCheckerFileCap::SetWordFilterKey(nullptr);
         WordCheckerHolder::SetLanguageFolder(nullptr);
     }
@@ -58,9 +59,14 @@ protected:
         file->Complete(bytes);
         return file;
     }
-    static Bytes Words(const std::string& text) { return Bytes(text.begin(), text.end()); }
+    // A text lexicon of id 1 with the words.
+    static Bytes Words(std::vector<std::u16string> words) {
+        ZKTest::WordFilterEntry lexicon;
+        lexicon.lines = std::move(words);
+        const std::vector<std::uint8_t> text = ZKTest::WriteWordFilterText(lexicon);
+        return Bytes(text.begin(), text.end());
+    }
 
-    WordChecker::RecordingRegistry registry;
     LoadableFileCap* file = nullptr;
 };
 
@@ -74,27 +80,31 @@ TEST_F(WordFilter, TextPassesUnchangedUntilACheckerMasksSomething) {
     FilterText(out, u"a bad word");
     EXPECT_EQ(out, u"a bad word");  // holder without checker
 
-    holder->SetFile(Load(ZKTest::WriteSealedBlock(kKey, 3, Words("bad\r\nugly\n"))));
+    holder->SetFile(Load(ZKTest::WriteSealedBlock(kKey, 3, Words({u"bad", u"ugly"}))));
     EXPECT_EQ(holder->GetWordCount(), 0u);
     ASSERT_TRUE(holder->Build());
     EXPECT_EQ(holder->GetWordCount(), 2u);
-    FilterText(out, u"a bad word");
-    EXPECT_EQ(out, u"a *** word");
+    // The file's lexicon and the built-in to-lower rule.
+    EXPECT_EQ(WordChecker::GetLexiconCount(), 1u);
+    ASSERT_EQ(WordChecker::GetRuleCount(), 1u);
+    EXPECT_NE(dynamic_cast<WordChecker::detail::WCToLowerRule*>(WordChecker::detail::FindRule(WordCheckerHolder::kFilterId)), nullptr);
+    FilterText(out, u"a bad word, a Bad one, UGLY");
+    EXPECT_EQ(out, u"a *** word, a *** one, ****");
     FilterText(out, u"fine");
     EXPECT_EQ(out, u"fine");
-    EXPECT_EQ(registry.log, (std::vector<std::string>{"ReadLexicons 10", "ReadFilters 190", "CreateChecker 1 2"}));
-    const auto builtIn = WordCheckerHolder::BuiltInFilter();
-    EXPECT_EQ(registry.lastFilter, Bytes(builtIn.begin(), builtIn.end()));
 
     holder->Unload();
     EXPECT_EQ(holder->GetChecker(), nullptr);
-    EXPECT_EQ(registry.liveCheckers, 0);
+    EXPECT_EQ(WordChecker::GetLexiconCount(), 0u);
+    EXPECT_EQ(WordChecker::GetRuleCount(), 0u);
+    FilterText(out, u"a bad word");
+    EXPECT_EQ(out, u"a bad word");
 }
 
 TEST_F(WordFilter, OnlyAnAuthenticFileOfAtLeast32BytesLoads) {
     const Bytes empty = ZKTest::WriteSealedBlock(kKey, 1, Bytes());
     ASSERT_EQ(empty.size(), 32u);
-    Bytes flipped = ZKTest::WriteSealedBlock(kKey, 1, Words("bad"));
+    Bytes flipped = ZKTest::WriteSealedBlock(kKey, 1, Words({u"bad"}));
     flipped[33] ^= 1;
     const zk_uint8 otherKey[16] = {7};
     struct Case {
@@ -106,7 +116,7 @@ TEST_F(WordFilter, OnlyAnAuthenticFileOfAtLeast32BytesLoads) {
         {"32 bytes, matching tag", empty, true},
         {"31 bytes", Bytes(empty.begin(), empty.begin() + 31), false},
         {"flipped ciphertext", flipped, false},
-        {"other key", ZKTest::WriteSealedBlock(otherKey, 1, Words("bad")), false},
+        {"other key", ZKTest::WriteSealedBlock(otherKey, 1, Words({u"bad"})), false},
     };
     for (const Case& c : cases) {
         WordCheckerHolder* holder = WordCheckerHolder::Create(ZKKR::GetFallbackHeap());
@@ -146,7 +156,7 @@ TEST_F(WordFilter, TheFileIsRequestedThroughTheResourceManagerAndLeavesItOnRelea
     holder->RequestFile(nullptr, ZKKR::GetFallbackHeap());
     EXPECT_EQ(holder->GetFile(), nullptr);
 
-    LoadableFileCap* registered = Load(ZKTest::WriteSealedBlock(kKey, 1, Words("bad")));
+    LoadableFileCap* registered = Load(ZKTest::WriteSealedBlock(kKey, 1, Words({u"bad"})));
     resources.Register(registered);
     holder->RequestFile(&resources, ZKKR::GetFallbackHeap());
     EXPECT_EQ(holder->GetFile(), registered);

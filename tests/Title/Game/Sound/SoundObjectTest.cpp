@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
+#include "ApplicationLibrary/Lyrandel_FMOD/Include/Lyrandel_FMOD/LYMessage.h"
 #include "ClassLibrary/Core/Math/ZKShapes.h"
 #include "Platform/Fmod/FmodEvent.h"
 #include "Title/Game/Sound/SoundPlaybackTestSupport.h"
@@ -57,6 +61,38 @@ TEST_F(SoundPlaybackTest, CreationGivesTheCueItsNameGroupAndPlace) {
     // Moving posts the emitter's new place; the sound thread carries it out.
     sphere.SetPosition(Vector4{9.0f, 0.0f, 0.0f, 1.0f});
     EXPECT_EQ(sphere.GetPosition().x, 9.0f);
+}
+
+// Setting a cue parameter posts one 20-byte message: tag, size 20, class 2, operation 8, the cue
+// handle, the index zero-extended and the value; nothing for 0xFFFF, an empty object or a sound
+// system that does not run.
+TEST_F(SoundPlaybackTest, SettingAParameterPostsOneCueParameterMessage) {
+    ASSERT_TRUE(Start());
+    Freeze();
+    const Sound::SoundObject sound = playback.CreateSound(Named("Game/g/step"), Sound::kGroupUnpaused);
+    ASSERT_FALSE(sound.IsEmpty());
+    SoundLibraryTestSupport::TakeMessages();
+
+    sound.SetParameter(0x1234, 0.25f);
+    const std::vector<std::vector<zk_uint8>> sent = SoundLibraryTestSupport::TakeMessages();
+    ASSERT_EQ(sent.size(), 1u);
+    const std::vector<zk_uint8>& bytes = sent[0];
+    ASSERT_EQ(bytes.size(), 20u);
+    EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 4), "SLYM");
+    EXPECT_EQ(bytes[4] | (bytes[5] << 8), 20);
+    EXPECT_EQ(bytes[6], 2);
+    EXPECT_EQ(bytes[7], 8);
+    EXPECT_EQ(ZKLY::LYReadField<zk_uint32>(bytes.data(), 8), sound.GetCueHandle());
+    EXPECT_EQ(ZKLY::LYReadField<zk_uint32>(bytes.data(), 12), 0x1234u);
+    EXPECT_EQ(ZKLY::LYReadField<zk_float32>(bytes.data(), 16), 0.25f);
+
+    sound.SetParameter(Sound::SoundObject::kNoParameter, 1.0f);
+    Sound::SoundObject().SetParameter(1, 1.0f);
+    playback.running = false;
+    sound.SetParameter(1, 1.0f);
+    EXPECT_TRUE(SoundLibraryTestSupport::TakeMessages().empty());
+    playback.running = true;
+    Thaw();
 }
 
 TEST_F(SoundPlaybackTest, WhilePausedGroupsZeroAndTwoCreateNothing) {

@@ -406,6 +406,19 @@ TEST_F(FlverModelBuild, TheFileCapabilityHooksBuildRealModelData) {
     EXPECT_EQ(FlverModelHooks::GetFlverModelOps().createModelData(ZKKR::GetDefaultHeap()), nullptr);
 }
 
+TEST(FlverMeshValues, AGroupValueIsOneOnlyAtItsIndexAndAMeshWithoutValuesAlwaysPasses) {
+    const zk_uint16 values[4] = {0, 2, 1, 0};
+    struct Case {
+        zk_uint16 count;
+        zk_uint32 index;
+        bool one;
+    };
+    for (const Case& c : {Case{0, 0, true}, Case{0, 70000, true}, Case{4, 2, true}, Case{4, 0, false}, Case{4, 1, false},
+                          Case{4, 4, false}, Case{2, 2, false}}) {
+        EXPECT_EQ(Flver::IsGroupValueOne(c.count, values, c.index), c.one) << c.count << " " << c.index;
+    }
+}
+
 }  // namespace FlverModelDataTest
 
 namespace ParamWeaverDataTest {

@@ -1,6 +1,7 @@
 #include "Title/Source/Game/FrontEnd/Layout/FeComponentBase.h"
 
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
+#include "Title/Source/Game/FrontEnd/Layout/FeTextureHolder.h"
 
 const FeMatrix34& FeMatrix34::Identity() {
     static const FeMatrix34 identity = {{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}}};
@@ -39,7 +40,7 @@ float FeComponentBase::GetLabelLength(zk_uint32) const { return 0.0f; }
 void FeComponentBase::GetTextBox(const zk_uint8*&, zk_uint32&) const {}
 Texture* FeComponentBase::GetReplacementTexture() const { return nullptr; }
 zk_uint32 FeComponentBase::GetReplacementQuad() const { return 0; }
-void FeComponentBase::GetQuadColour(zk_uint8*, zk_uint32) const {}
+void FeComponentBase::GetQuadColour(zk_uint32&, zk_uint32) const {}
 float FeComponentBase::MeasureTextWidth(const zk_wchar*) const { return 0.0f; }
 bool FeComponentBase::MeasureTextRect(const zk_wchar*, float*) const { return true; }
 float FeComponentBase::GetScrollTime() const { return 0.0f; }
@@ -49,10 +50,10 @@ void FeComponentBase::SetFrame(float, bool) {}
 void FeComponentBase::PlayLabel(zk_uint32, bool, float) {}
 void FeComponentBase::SetHidden(bool) {}
 void FeComponentBase::SetReplacementTextureOnChild(FeTextureHolder* holder, zk_uint32, zk_uint32) {
-    if (holder != nullptr) holder->Release();
+    if (holder != nullptr) holder->Unref();
 }
 void FeComponentBase::SetReplacementTexture(FeTextureHolder* holder, zk_uint32) {
-    if (holder != nullptr) holder->Release();
+    if (holder != nullptr) holder->Unref();
 }
 void FeComponentBase::SetReplacementTextureObjectOnChild(Texture*, zk_uint32, zk_uint32) {}
 void FeComponentBase::SetReplacementTextureObject(Texture*, zk_uint32) {}
@@ -116,7 +117,7 @@ Texture* FeComponentComposite::GetReplacementTexture() const {
 zk_uint32 FeComponentComposite::GetReplacementQuad() const {
     return m_firstChild != nullptr ? m_firstChild->GetReplacementQuad() : 0;
 }
-void FeComponentComposite::GetQuadColour(zk_uint8 colour[4], zk_uint32 quadIndex) const {
+void FeComponentComposite::GetQuadColour(zk_uint32& colour, zk_uint32 quadIndex) const {
     if (m_firstChild != nullptr) m_firstChild->GetQuadColour(colour, quadIndex);
 }
 void FeComponentComposite::SetQuadColour(zk_uint8 r, zk_uint8 g, zk_uint8 b, zk_uint8 a, zk_uint32 quadIndex) {
@@ -127,7 +128,7 @@ void FeComponentComposite::SetReplacementTexture(FeTextureHolder* holder, zk_uin
     if (m_firstChild != nullptr) {
         m_firstChild->SetReplacementTexture(holder, quadIndex);
     } else if (holder != nullptr) {
-        holder->Release();
+        holder->Unref();
     }
 }
 void FeComponentComposite::SetReplacementTextureObject(Texture* texture, zk_uint32 quadIndex) {
@@ -135,11 +136,17 @@ void FeComponentComposite::SetReplacementTextureObject(Texture* texture, zk_uint
 }
 void FeComponentComposite::SetReplacementTextureOnChild(FeTextureHolder* holder, zk_uint32 quadIndex,
                                                         zk_uint32 childIndex) {
+    // Every call below takes over a reference, so each gets one of its own; the caller's goes last.
     zk_uint32 index = 0;
     for (FeComponentLinked* c = m_firstChild; c != nullptr; c = c->m_next, ++index) {
+        if (holder != nullptr) holder->AddRef();
         c->SetReplacementTextureOnChild(holder, quadIndex, childIndex);
-        if (index == childIndex) c->SetReplacementTexture(holder, quadIndex);
+        if (index == childIndex) {
+            if (holder != nullptr) holder->AddRef();
+            c->SetReplacementTexture(holder, quadIndex);
+        }
     }
+    if (holder != nullptr) holder->Unref();
 }
 void FeComponentComposite::SetReplacementTextureObjectOnChild(Texture* texture, zk_uint32 quadIndex,
                                                               zk_uint32 childIndex) {

@@ -13,6 +13,7 @@
 namespace ZKKR {
 class ZKAllocator;
 }
+class FeTextureHolder;
 class Texture;
 
 // A 3 × 4 row-major affine matrix: row 0 = m00, m01, m02, tx; row 1 = m10, m11, m12, ty; row 2 =
@@ -24,14 +25,6 @@ struct FeMatrix34 {
     FeMatrix34 operator*(const FeMatrix34& other) const;
 };
 
-// A reference to a replacement texture handed to a component, which gives it back when done.
-class FeTextureHolder {
-public:
-    virtual void Release() = 0;
-
-protected:
-    ~FeTextureHolder() = default;
-};
 
 // Change flags passed down the tree.
 namespace FeChange {
@@ -64,7 +57,8 @@ public:
     virtual void GetTextBox(const zk_uint8*& record, zk_uint32& kind) const;
     virtual Texture* GetReplacementTexture() const;
     virtual zk_uint32 GetReplacementQuad() const;
-    virtual void GetQuadColour(zk_uint8 colour[4], zk_uint32 quadIndex) const;
+    // The packed ARGB colour of one quad into colour; unchanged when there is none.
+    virtual void GetQuadColour(zk_uint32& colour, zk_uint32 quadIndex) const;
     virtual float MeasureTextWidth(const zk_wchar* text) const;
     virtual bool MeasureTextRect(const zk_wchar* text, float rect[4]) const;
     virtual float GetScrollTime() const;
@@ -73,6 +67,7 @@ public:
     virtual void SetFrame(float frame, bool stopped);
     virtual void PlayLabel(zk_uint32 labelId, bool stopped, float frameOffset);
     virtual void SetHidden(bool hidden);
+    // The replacement calls take over one reference of holder from the caller.
     virtual void SetReplacementTextureOnChild(FeTextureHolder* holder, zk_uint32 quadIndex, zk_uint32 childIndex);
     virtual void SetReplacementTexture(FeTextureHolder* holder, zk_uint32 quadIndex);
     virtual void SetReplacementTextureObjectOnChild(Texture* texture, zk_uint32 quadIndex, zk_uint32 childIndex);
@@ -144,7 +139,7 @@ public:
     float GetLabelLength(zk_uint32 labelId) const override;
     Texture* GetReplacementTexture() const override;
     zk_uint32 GetReplacementQuad() const override;
-    void GetQuadColour(zk_uint8 colour[4], zk_uint32 quadIndex) const override;
+    void GetQuadColour(zk_uint32& colour, zk_uint32 quadIndex) const override;
     void SetQuadColour(zk_uint8 r, zk_uint8 g, zk_uint8 b, zk_uint8 a, zk_uint32 quadIndex) override;
     void SetReplacementTexture(FeTextureHolder* holder, zk_uint32 quadIndex) override;
     void SetReplacementTextureObject(Texture* texture, zk_uint32 quadIndex) override;

@@ -265,21 +265,21 @@ void FeComponentObject::Draw(bool texts) {
     const bool blend = context != nullptr && !texts && key.BlendMode() != 0;
     if (pair) {
         if (texts) {
-            context->PushTextColourPair(key.multiply, key.add);
+            context->PushTextColours(FePackColour(key.add), FePackColour(key.multiply));
         } else {
-            context->PushShapeColourPair(key.multiply, key.add);
+            context->PushShapeColours(FePackColour(key.add), FePackColour(key.multiply));
         }
     }
-    if (alpha) context->PushAlphaFactor(static_cast<float>(m_alpha) / 255.0f);
+    if (alpha) context->PushAlpha(static_cast<float>(m_alpha) / 255.0f);
     if (blend) context->PushBlendMode(key.BlendMode());
     if (context != nullptr) {
         if ((m_part.kind & FloRecords::kKindMask) != 0) {
             context->BeginMaskScope(m_part.clipDepth);
         } else {
-            context->EndMaskScopesBelow(m_part.depth);
+            context->EndMaskScopeIfDeeper(m_part.depth);
         }
     }
-    if (context == nullptr || context->GetAlphaFactor() > 0.0f) {
+    if (context == nullptr || context->GetAlpha() > 0.0f) {
         for (FeComponentLinked* c = m_firstChild; c != nullptr; c = c->GetNext()) {
             if (texts) {
                 c->DrawTexts();
@@ -290,13 +290,13 @@ void FeComponentObject::Draw(bool texts) {
     }
     if (pair) {
         if (texts) {
-            context->PopTextColourPair();
+            context->PopTextColours();
         } else {
-            context->PopShapeColourPair();
+            context->PopShapeColours();
         }
     }
     if (blend) context->PopBlendMode();
-    if (alpha) context->PopAlphaFactor();
+    if (alpha) context->PopAlpha();
 }
 
 void FeComponentObject::DrawShapes() { Draw(false); }

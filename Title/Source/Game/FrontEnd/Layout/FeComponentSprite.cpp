@@ -315,14 +315,14 @@ void FeComponentSprite::DrawShapesInRange() {
     IFeRenderContext* context = FeLayoutSystem::GetCurrentRenderContext();
     if (context != nullptr) context->PushGroup(m_groupId);
     ForSelected(false, [](FeComponentLinked* c) { c->DrawShapes(); });
-    if (context != nullptr) context->PopGroup();
+    if (context != nullptr) context->PopGroup(m_groupId);
 }
 
 void FeComponentSprite::DrawTextsInRange() {
     IFeRenderContext* context = FeLayoutSystem::GetCurrentRenderContext();
     if (context != nullptr) context->PushGroup(m_groupId);
     ForSelected(false, [](FeComponentLinked* c) { c->DrawTexts(); });
-    if (context != nullptr) context->PopGroup();
+    if (context != nullptr) context->PopGroup(m_groupId);
 }
 
 void FeComponentSprite::DrawShapes() {

@@ -4,11 +4,14 @@
 
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
 #include "Framework/Source/Resource/TextureContainer.h"
+#include "Title/Source/Game/FrontEnd/Layout/FeComponentMaskShape.h"
 #include "Title/Source/Game/FrontEnd/Layout/FeComponentObject.h"
 #include "Title/Source/Game/FrontEnd/Layout/FeComponentScene.h"
 #include "Title/Source/Game/FrontEnd/Layout/FeComponentSprite.h"
+#include "Title/Source/Game/FrontEnd/Layout/FeComponentTextField.h"
+#include "Title/Source/Game/FrontEnd/Layout/FeComponentTextureMask.h"
+#include "Title/Source/Game/FrontEnd/Layout/FeComponentTextureShape.h"
 #include "Title/Source/Game/FrontEnd/Layout/FeLayoutFile.h"
-#include "Title/Source/Game/FrontEnd/Layout/FeLayoutLeafStandIn.h"
 #include "Title/Source/Game/FrontEnd/Layout/FeLayoutSystem.h"
 
 void FeLayoutControl::SetTextByPath(const zk_wchar* text, const zk_uint32* path, zk_uint32 length) {
@@ -175,21 +178,23 @@ bool FeLayoutControl::BuildPart(const FloPart& part, const FloGroup& group, FeCo
 }
 
 bool FeLayoutControl::BuildElement(const FloPart& part, FeComponentComposite* holder) {
-    typedef FeLayoutLeafStandIn Leaf;
+    // The leaf an image or mask part becomes: a shape is an image outside mask groups and a
+    // texture mask inside them or as a mask part; a mask rectangle is always a mask shape.
+    enum Leaf { kTextureShape, kTextureMask, kMaskShape };
     const zk_uint8* record = nullptr;
-    Leaf::Kind kind = Leaf::kTextureShape;
+    Leaf kind = kTextureShape;
     if ((part.kind & FloRecords::kKindImage) != 0) {
         if ((record = m_file->FindShape(part.elementId)) != nullptr) {
-            kind = m_inMaskGroup ? Leaf::kTextureMask : Leaf::kTextureShape;
+            kind = m_inMaskGroup ? kTextureMask : kTextureShape;
         } else if ((record = m_file->FindMaskRect(part.elementId)) != nullptr) {
-            kind = Leaf::kMaskShape;
+            kind = kMaskShape;
         }
     }
     if (record == nullptr && (part.kind & FloRecords::kKindMask) != 0) {
         if ((record = m_file->FindMaskRect(part.elementId)) != nullptr) {
-            kind = Leaf::kMaskShape;
+            kind = kMaskShape;
         } else if ((record = m_file->FindShape(part.elementId)) != nullptr) {
-            kind = Leaf::kTextureMask;
+            kind = kTextureMask;
         } else if (const zk_uint8* group = m_file->FindGroup(part.elementId)) {
             const bool outer = m_inMaskGroup;
             m_inMaskGroup = true;
@@ -202,14 +207,38 @@ bool FeLayoutControl::BuildElement(const FloPart& part, FeComponentComposite* ho
         if (const zk_uint8* group = m_file->FindGroup(part.elementId)) return BuildGroup(group, holder);
     }
     if (record == nullptr && (part.kind & FloRecords::kKindText) != 0) {
-        if ((record = m_file->FindTextBox(part.elementId)) != nullptr) kind = Leaf::kTextField;
+        const zk_uint8* box = m_file->FindTextBox(part.elementId);
+        if (box == nullptr) return false;
+        FeComponentTextField* field = new (m_allocator) FeComponentTextField();
+        if (field == nullptr || !Stamp(field, holder)) {
+            Discard(field);
+            return false;
+        }
+        field->Initialize(m_file, box);
+        Attach(holder, field);
+        return true;
     }
     if (record == nullptr) return false;
-    Leaf* leaf = new (m_allocator) Leaf(kind, record, part.depth, part.clipDepth);
-    if (leaf == nullptr || !Stamp(leaf, holder)) {
-        Discard(leaf);
+    FeComponentLinked* element = nullptr;
+    switch (kind) {
+        case kTextureShape: {
+            FeComponentTextureShape* shape = new (m_allocator) FeComponentTextureShape();
+            if (shape != nullptr) shape->Initialize(m_allocator, m_file, m_textures, m_textureCount, record, part.depth);
+            element = shape;
+            break;
+        }
+        case kTextureMask:
+            element = new (m_allocator)
+                FeComponentTextureMask(m_file, m_textures, m_textureCount, record, part.depth, part.clipDepth);
+            break;
+        case kMaskShape:
+            element = new (m_allocator) FeComponentMaskShape(record, part.depth, part.clipDepth);
+            break;
+    }
+    if (element == nullptr || !Stamp(element, holder)) {
+        Discard(element);
         return false;
     }
-    Attach(holder, leaf);
+    Attach(holder, element);
     return true;
 }

@@ -1,11 +1,12 @@
 #include "Title/Source/Game/FrontEnd/Layout/FeLayoutSystem.h"
 
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
+#include "Framework/Source/Memory/AppMemoryManager.h"
 #include "Framework/Source/Resource/TextureContainer.h"
 #include "Title/Source/Game/FrontEnd/Layout/FeComponentScene.h"
 #include "Title/Source/Game/FrontEnd/Layout/FeLayoutControl.h"
 #include "Title/Source/Game/FrontEnd/Layout/FeLayoutScene.h"
-#include "Title/Source/Game/FrontEnd/Layout/IFeRenderContext.h"
+#include "Title/Source/Game/FrontEnd/Layout/FeRenderContext.h"
 
 namespace FeLayoutSystemImpl {
 
@@ -16,10 +17,14 @@ struct State {
     TextureContainer* textures = nullptr;
     FeRenderSystem* renderSystem = nullptr;
     IFeRenderContext* currentContext = nullptr;
+    FeRect viewport{0.0f, 0.0f, 1280.0f, 720.0f};
     FeLayoutSceneLinked* first = nullptr;
 };
 
 State* g_state = nullptr;
+
+// The application heap the render contexts of a draw carry for temporary needs ("TempHeap").
+constexpr zk_int32 kTempHeapId = 14;
 
 }  // namespace FeLayoutSystemImpl
 
@@ -79,6 +84,9 @@ FeLayoutSystem::EventCallback FeLayoutSystem::GetEventCallback() {
 }
 IFeRenderContext* FeLayoutSystem::GetCurrentRenderContext() {
     return g_state != nullptr ? g_state->currentContext : nullptr;
+}
+FeRect FeLayoutSystem::GetViewport() {
+    return g_state != nullptr ? g_state->viewport : FeRect{0.0f, 0.0f, 1280.0f, 720.0f};
 }
 
 void FeLayoutSystem::Insert(FeLayoutSceneLinked* scene) {
@@ -161,16 +169,30 @@ void FeLayoutSystem::UpdateScenes(float elapsedSeconds) {
     }
 }
 
+void FeLayoutSystem::DrawScene(FeLayoutSceneLinked* scene, IFeRenderContext& context) {
+    g_state->viewport = context.GetViewport();
+    g_state->currentContext = &context;
+    context.BeginFrame();
+    FeComponentScene* root = scene->GetRoot();
+    const bool draw = root != nullptr && scene->GetDrawSuppression() <= 0;
+    if (draw) root->DrawShapes();
+    context.ResetShaderCache();
+    if (draw) root->DrawTexts();
+    g_state->currentContext = nullptr;
+}
+
 void FeLayoutSystem::DrawScenes(IFeRenderContext& context) {
     if (g_state == nullptr) return;
+    for (FeLayoutSceneLinked* s = g_state->first; s != nullptr; s = s->GetNext()) DrawScene(s, context);
+}
+
+void FeLayoutSystem::DrawScenes(IDrawContext& drawContext) {
+    if (g_state == nullptr) return;
     for (FeLayoutSceneLinked* s = g_state->first; s != nullptr; s = s->GetNext()) {
-        g_state->currentContext = &context;
-        context.BeginFrame();
-        FeComponentScene* root = s->GetRoot();
-        const bool draw = root != nullptr && s->GetDrawSuppression() <= 0;
-        if (draw) root->DrawShapes();
-        context.ResetShaderCache();
-        if (draw) root->DrawTexts();
-        g_state->currentContext = nullptr;
+        // Each scene starts from a fresh context: stacks, masks and bound shaders of one scene
+        // never leak into the next.
+        FeRenderContext context(GetHeapAllocator(FeLayoutSystemImpl::kTempHeapId), g_state->renderSystem,
+                                &drawContext);
+        DrawScene(s, context);
     }
 }

@@ -15,7 +15,9 @@ class ZKAllocator;
 class FeLayoutFile;
 class FeLayoutSceneLinked;
 class FeRenderSystem;
+class IDrawContext;
 class IFeRenderContext;
+struct FeRect;
 class Texture;
 class TextureContainer;
 
@@ -41,6 +43,8 @@ public:
     static ZKKR::ZKAllocator* GetSecondAllocator();
     static EventCallback GetEventCallback();
     static IFeRenderContext* GetCurrentRenderContext();
+    // The viewport (pixels) of the draw in progress or of the last one; 1280 x 720 before any.
+    static FeRect GetViewport();
 
     // Null when the file is null or not loaded, or the scene does not build; nothing is left in
     // the list then. allocator null: the system's.
@@ -55,11 +59,15 @@ public:
     static zk_uint32 GetSceneCount();
 
     static void UpdateScenes(float elapsedSeconds);
-    // Per scene in list order: the frame begins, the images and masks are drawn, the shader cache
-    // is reset and the texts are drawn, each pass only while the scene's draw suppression is 0 or
-    // below; context is current meanwhile.
+    // Per scene in list order: the context's viewport is kept, the frame begins, the images and
+    // masks are drawn, the shader cache is reset and the texts are drawn, each pass only while the
+    // scene's draw suppression is 0 or below; context is current meanwhile.
     static void DrawScenes(IFeRenderContext& context);
+    // The same through a render context of the render system built per scene on drawContext (each
+    // counts its scene and its quads on the render system).
+    static void DrawScenes(IDrawContext& drawContext);
 
 private:
     static void Insert(FeLayoutSceneLinked* scene);
+    static void DrawScene(FeLayoutSceneLinked* scene, IFeRenderContext& context);
 };

@@ -395,6 +395,14 @@ void FeRenderContext::ViewportSize(zk_float32* width, zk_float32* height) const 
     *height = static_cast<zk_float32>(std::max(bottom - y, 1));
 }
 
+FeRect FeRenderContext::GetViewport() const {
+    zk_int32 x = 0, y = 0, right = 1, bottom = 1;
+    zk_float32 minDepth = 0.0f, maxDepth = 1.0f;
+    if (m_context != nullptr) m_context->GetViewport(&x, &y, &right, &bottom, &minDepth, &maxDepth);
+    return FeRect{static_cast<zk_float32>(x), static_cast<zk_float32>(y), static_cast<zk_float32>(std::max(right, x + 1)),
+                  static_cast<zk_float32>(std::max(bottom, y + 1))};
+}
+
 void FeRenderContext::SetWorldMatrix(const Matrix34& world, zk_uint32 fitFlags) {
     using namespace FeRenderContextDetail;
     if (m_context == nullptr) return;
@@ -515,4 +523,81 @@ FeIntRect FeRenderContext::IntersectRect(const FeIntRect& a, const FeIntRect& b)
                 std::min(a.bottom, b.bottom)};
     if (r.left >= r.right || r.top >= r.bottom) return FeIntRect{};
     return r;
+}
+
+zk_uint32 FeRenderContext::ComputeTextColour(zk_uint32 field) const {
+    const zk_uint32 multiply = m_textMultiply;
+    const zk_uint32 add = m_textAdd;
+    zk_uint32 out = 0;
+    for (zk_uint32 shift = 0; shift < 24; shift += 8) {
+        const zk_uint32 channel = ((add >> shift) & 0xFF) + ((field >> shift) & 0xFF) * ((multiply >> shift) & 0xFF) / 255;
+        out |= std::min<zk_uint32>(channel, 255) << shift;
+    }
+    const zk_uint32 alpha = (field >> 24) * (multiply >> 24) / 255;
+    const zk_uint32 scaled = static_cast<zk_uint32>(std::max(0.0f, GetAlpha() * static_cast<zk_float32>(alpha)));
+    out |= std::min<zk_uint32>(scaled + (add >> 24), 255) << 24;
+    return out;
+}
+
+bool FeRenderContext::DrawText(const FeTextDraw& text) {
+    if (m_context == nullptr || text.text == nullptr || text.text[0] == 0) return false;
+    if (!m_textDrawerReady) {
+        m_textDrawer.Initialize(m_context);
+        m_textDrawerReady = true;
+    }
+    zk_float32 scaleX = 1.0f, scaleY = 1.0f;
+    GetScreenScale(&scaleX, &scaleY);
+    Matrix34 fit;
+    FitMatrix(&fit, text.fitFlags);
+    // The text projection works in pixels of the whole target, as the clip rectangle does: the
+    // viewport's corner is added to the fit's shifts.
+    zk_int32 originX = 0, originY = 0, right = 0, bottom = 0;
+    zk_float32 minDepth = 0.0f, maxDepth = 1.0f;
+    m_context->GetViewport(&originX, &originY, &right, &bottom, &minDepth, &maxDepth);
+    Matrix44 transform = Matrix44::Identity();
+    transform.row[0].x = fit.row[0].x;
+    transform.row[1].y = fit.row[1].y;
+    transform.row[3] = Vector4{static_cast<zk_float32>(originX) + fit.row[0].w,
+                               static_cast<zk_float32>(originY) + fit.row[1].w + text.verticalOffset * scaleY, 0.0f,
+                               1.0f};
+    if ((text.flags & 0x10) != 0) {
+        // A quarter turn clockwise on screen about the box's top-left corner: the text reads
+        // downwards, and one size to the right keeps the turned glyphs inside the box.
+        const zk_float32 left = text.box[0], top = text.box[1];
+        Matrix44 turn = Matrix44::Identity();
+        turn.row[0] = Vector4{0.0f, 1.0f, 0.0f, 0.0f};
+        turn.row[1] = Vector4{-1.0f, 0.0f, 0.0f, 0.0f};
+        turn.row[3] = Vector4{left + top + text.size, top - left, 0.0f, 1.0f};
+        transform = turn.Multiply(&transform);
+    }
+    if (!m_textDrawer.Begin(text.fontId, &transform)) return false;
+    m_textDrawer.SetColour(ComputeTextColour(text.colour));
+    FeIntRect clip{0, 0, static_cast<zk_int32>(scaleX * FeFit::kDesignWidth),
+                   static_cast<zk_int32>(scaleY * FeFit::kDesignHeight)};
+    if (m_maskRectCount > 0 && m_maskDepth > 0) {
+        clip = GetMaskRect(m_maskDepth - 1);
+        FitRectToScreen(&clip, text.fitFlags);
+    }
+    const zk_int32 clipRect[4] = {clip.left, clip.top, clip.right, clip.bottom};
+    m_textDrawer.SetClipRect(clipRect);
+    m_textDrawer.SetClip(true);
+    m_textDrawer.SetSize(text.size);
+    m_textDrawer.SetLetterSpacing(text.letterSpacing);
+    m_textDrawer.SetLineHeight(text.size + text.lineSpacing);
+    m_textDrawer.SetShadow((text.flags & 0x08) != 0);
+    m_textDrawer.SetLayoutOption8((text.flags & 0x04) != 0);
+    m_textDrawer.SetTagMode(true);
+    m_textDrawer.SetDrawThroughTags(true);
+    switch (text.flags & 0x03) {
+        case 1: m_textDrawer.SetHAlign(TextDrawer::kLeft); break;
+        case 2: m_textDrawer.SetHAlign(TextDrawer::kRight); break;
+        case 3: m_textDrawer.SetHAlign(TextDrawer::kCentre); break;
+        default: break;
+    }
+    m_textDrawer.SetVAlign((text.flags & 0x20) != 0 ? TextDrawer::kMiddle : TextDrawer::kTop);
+    const bool drawn = m_textDrawer.DrawTextInRect(TextDrawerRect{text.box[0], text.box[1], text.box[2], text.box[3]},
+                                                   text.text);
+    m_textDrawer.End();
+    if (drawn && m_system != nullptr) m_system->CountTexts(1);
+    return drawn;
 }

@@ -183,9 +183,29 @@ struct FloTextBox {
     const zk_uint8* record;
     zk_uint16 id;
     zk_uint16 lookupId;
+    zk_uint16 fontId;
+    zk_uint16 flags;  // draw flags
+    zk_uint16 size;
+    zk_int16 top, bottom, left, right;
+    zk_uint8 colour[4];  // R, G, B, A
+    zk_uint8 letterSpacing;
+    zk_uint8 lineSpacing;
     zk_uint32 textOffset;
     static FloTextBox Read(const zk_uint8* p) {
         using namespace FloRecords;
-        return {p, U16(p, 0), U16(p, 2), U32(p, 0x18)};
+        return {p,
+                U16(p, 0),
+                U16(p, 2),
+                U16(p, 4),
+                U16(p, 6),
+                U16(p, 8),
+                static_cast<zk_int16>(U16(p, 0x0A)),
+                static_cast<zk_int16>(U16(p, 0x0C)),
+                static_cast<zk_int16>(U16(p, 0x0E)),
+                static_cast<zk_int16>(U16(p, 0x10)),
+                {p[0x12], p[0x13], p[0x14], p[0x15]},
+                p[0x16],
+                p[0x17],
+                U32(p, 0x18)};
     }
 };

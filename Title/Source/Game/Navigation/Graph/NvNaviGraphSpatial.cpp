@@ -21,15 +21,7 @@ constexpr zk_int32 kStraightStepLimit = 128;
 zk_float32 Axis(const Vector4& v, zk_int32 axis) { return axis == 0 ? v.x : v.z; }
 
 zk_float32 BoxPointDistanceSq(const Vector4& point, const Vector4& min, const Vector4& max) {
-    zk_float32 sum = 0.0f;
-    const zk_float32 p[3] = {point.x, point.y, point.z};
-    const zk_float32 lo[3] = {min.x, min.y, min.z};
-    const zk_float32 hi[3] = {max.x, max.y, max.z};
-    for (int i = 0; i < 3; ++i) {
-        const zk_float32 d = p[i] < lo[i] ? lo[i] - p[i] : (p[i] > hi[i] ? p[i] - hi[i] : 0.0f);
-        sum += d * d;
-    }
-    return sum;
+    return ClosestPointOnAabb(&point, &min, &max, nullptr);
 }
 
 Aabb PartBox(const NvNaviGraphParts& part) { return Aabb{part.GetBoundsMin(), part.GetBoundsMax()}; }

@@ -305,7 +305,10 @@ TEST(FeComponentTimeline, KeysMoveTheirChildrenAndOverridesReplaceThem) {
 TEST(FeComponentTimeline, PartsPushTheirColourAlphaAndBlendAroundTheirChildren) {
     ZKTest::FloKeySpec key;
     key.flags = 0x100 | 2;  // colour pair, blend mode 2
-    key.multiply[3] = 0;    // alpha 0: the children are skipped
+    const zk_uint8 multiply[4] = {0x11, 0x22, 0x33, 0};  // alpha 0: the children are skipped
+    const zk_uint8 add[4] = {1, 2, 3, 4};
+    std::copy(multiply, multiply + 4, key.multiply);
+    std::copy(add, add + 4, key.add);
     ZKTest::FloPartSpec part = Part({key});
     part.kind = 1 | 2;
     part.clipDepth = 6;
@@ -314,9 +317,12 @@ TEST(FeComponentTimeline, PartsPushTheirColourAlphaAndBlendAroundTheirChildren) 
     RecordingContext context;
     FeLayoutSystem::DrawScenes(context);
     const std::vector<std::string> expected = {
-        "frame", "+group1", "+shapeColour", "+alpha", "+blend2", "mask6", "-shapeColour", "-blend", "-alpha", "-group",
-        "reset", "+group1", "+textColour", "+alpha", "mask6", "-textColour", "-alpha", "-group"};
+        "frame", "+group1", "+shapeColour", "+alpha", "+blend2", "mask6", "-shapeColour", "-blend", "-alpha", "-group1",
+        "reset", "+group1", "+textColour", "+alpha", "mask6", "-textColour", "-alpha", "-group1"};
     EXPECT_EQ(context.log, expected);
+    // The key's R, G, B, A bytes go over packed ARGB, add colour first.
+    const std::pair<zk_uint32, zk_uint32> pair{0x04010203u, 0x00112233u};
+    EXPECT_EQ(context.colours, (std::vector<std::pair<zk_uint32, zk_uint32>>{pair, pair}));
     EXPECT_EQ(s.leaf->draws, 0);
 }
 

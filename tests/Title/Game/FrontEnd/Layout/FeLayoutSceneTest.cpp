@@ -10,9 +10,9 @@
 #include "Title/Source/Game/FrontEnd/Layout/FeComponentObject.h"
 #include "Title/Source/Game/FrontEnd/Layout/FeComponentScene.h"
 #include "Title/Source/Game/FrontEnd/Layout/FeComponentSprite.h"
+#include "Title/Source/Game/FrontEnd/Layout/FeComponentTextureShape.h"
 #include "Title/Source/Game/FrontEnd/Layout/FeLayoutControl.h"
 #include "Title/Source/Game/FrontEnd/Layout/FeLayoutFile.h"
-#include "Title/Source/Game/FrontEnd/Layout/FeLayoutLeafStandIn.h"
 #include "Title/Source/Game/FrontEnd/Layout/FeLayoutScene.h"
 
 namespace FeLayoutSceneTest {
@@ -79,7 +79,7 @@ TEST(FeLayoutScene, AGroupOfPlainPartsWithoutEventsMakesNoTimeline) {
         FeComponentLinked* first = root->GetFirstChild();
         if (!events) {
             EXPECT_EQ(root->GetChildCount(), 2u);
-            EXPECT_NE(dynamic_cast<FeLayoutLeafStandIn*>(first), nullptr);
+            EXPECT_NE(dynamic_cast<FeComponentTextureShape*>(first), nullptr);
         } else {
             EXPECT_EQ(root->GetChildCount(), 1u);
             auto* sprite = dynamic_cast<FeComponentSprite*>(first);
@@ -206,8 +206,8 @@ TEST(FeLayoutScene, ScenesDrawByPriorityAndOnlyWhileNotSuppressed) {
     b->SetDrawSuppression(1);
     a->SetDrawSuppression(-1);
     FeLayoutSystem::DrawScenes(context);
-    const std::vector<std::string> expected = {"frame", "+group3", "-group", "reset", "+group3", "-group",
-                                               "frame", "+group1", "-group", "reset", "+group1", "-group",
+    const std::vector<std::string> expected = {"frame", "+group3", "-group3", "reset", "+group3", "-group3",
+                                               "frame", "+group1", "-group1", "reset", "+group1", "-group1",
                                                "frame", "reset"};
     EXPECT_EQ(context.log, expected);
     EXPECT_EQ(FeLayoutSystem::GetCurrentRenderContext(), nullptr);

@@ -10,12 +10,16 @@
 #include "ClassLibrary/Graphics/GraphicsTestSupport.h"
 #include "ClassLibrary/Graphics/ZKDrawDevice.h"
 #include "ClassLibrary/Graphics/ZKTexture.h"
+#include "Fixtures/FloWriter.h"
 #include "Fixtures/ShaderBinderWriter.h"
 #include "Framework/Source/Draw/Command/DrawCommandSystem.h"
 #include "Framework/Source/Draw/Command/DrawDeferredContext.h"
 #include "Framework/Source/Draw/Context/DrawContext.h"
 #include "Framework/Source/Memory/Memory.h"
 #include "Platform/D3D9/D3D9Testing.h"
+#include "Title/Source/Game/FrontEnd/Layout/FeLayoutFile.h"
+#include "Title/Source/Game/FrontEnd/Layout/FeLayoutScene.h"
+#include "Title/Source/Game/FrontEnd/Layout/FeLayoutSystem.h"
 #include "Title/Source/Game/FrontEnd/Layout/FeRenderContext.h"
 #include "Title/Source/Game/FrontEnd/Layout/FeRenderSystem.h"
 
@@ -133,6 +137,32 @@ TEST_F(FeRenderSystemTest, QuadsReachTheDeviceAsStrideTwentyFourStripsAndAreCoun
     system.EndFrame();
     EXPECT_EQ(system.GetLastFrameCounts().quads, 1u);
     EXPECT_EQ(system.GetFrameCounts().quads, 0u);
+}
+
+TEST_F(FeRenderSystemTest, DrawingTheScenesOnADrawContextCountsEverySceneAndKeepsTheViewport) {
+    FeRenderSystem system(Allocator());
+    ASSERT_TRUE(FeLayoutSystem::Initialize(Allocator(), Allocator(), &system, nullptr));
+    ZKTest::FloFileSpec spec;
+    spec.groups = {ZKTest::FloGroupSpec{}};
+    spec.scenes = {{1, 0, 0, 0}};
+    std::vector<zk_uint8> bytes = ZKTest::WriteFloFile(spec);
+    FeLayoutFile file;
+    ASSERT_TRUE(file.Attach(bytes.data(), static_cast<zk_uint32>(bytes.size())));
+    FeLayoutSceneLinked* a = FeLayoutSystem::CreateScene(&file, 1, 0, 0);
+    FeLayoutSceneLinked* b = FeLayoutSystem::CreateScene(&file, 1, 0, 0);
+    ASSERT_TRUE(a != nullptr && b != nullptr && a->Start() && b->Start());
+    b->SetDrawSuppression(1);  // built a context all the same
+    {
+        DrawContext draw(Device());
+        draw.SetViewport(0, 0, 1920, 1200, 0.0f, 1.0f);
+        FeLayoutSystem::DrawScenes(draw);
+    }
+    EXPECT_EQ(system.GetFrameCounts().scenes, 2u);
+    const FeRect viewport = FeLayoutSystem::GetViewport();
+    EXPECT_EQ(viewport.right, 1920.0f);
+    EXPECT_EQ(viewport.bottom, 1200.0f);
+    EXPECT_EQ(FeLayoutSystem::GetCurrentRenderContext(), nullptr);
+    FeLayoutSystem::Shutdown();
 }
 
 TEST_F(FeRenderSystemTest, ARecordedWorldMatrixUsesTheViewportOfItsReplay) {

@@ -33,7 +33,6 @@
 #include "Title/Source/Game/Map/Stream/MapAreaFileCaps.h"
 #include "Title/Source/Game/Regulation/RegulationModule.h"
 #include "Title/Source/Game/Regulation/WordCheckerFileCap.h"
-#include "Title/Source/Game/Regulation/WordCheckerStandIn.h"
 #include "Title/Source/Game/Sound/SoundModule.h"
 #include "Title/Source/Game/World/Entity/GameEntityHandle.h"
 #include "Title/Source/Game/World/Hit/AttackHitManager.h"
@@ -100,7 +99,6 @@ protected:
         ASSERT_TRUE(ZKTest::MakeSampleTitleKeys(keys));
         options.titleProperties = ZKTest::SampleTitleProperties();
         ASSERT_TRUE(ZKTest::AddSampleTitleData(options, keys));
-        WordChecker::SetRegistry(&registry);
         GetFrontEndStandInControl().frontEndStartsPlay = true;
         // The keys the entry reads from the folder's key files.
         RegulationResourceObject::SetRegulationKey(keys.regulation);
@@ -126,7 +124,6 @@ protected:
     void TearDown() override {
         if (enemy != nullptr && enemy->GetOperator() != nullptr) enemy->GetOperator()->SetManipulator(aiManipulator);
         GameAppTest::TearDown();
-        WordChecker::SetRegistry(nullptr);
         RegulationBinderHooks::SetRegulationBinder(nullptr);
         RegulationResourceObject::SetRegulationKey(nullptr);
         WordCheckerFileCap::SetWordFilterKey(nullptr);
@@ -191,7 +188,6 @@ protected:
 
     ZKTest::SampleTitleKeys keys;
     ZKTest::TitleFolderOptions options;
-    WordChecker::RecordingRegistry registry;
     CharacterCtrl* enemy = nullptr;
     CharacterCtrl* player = nullptr;
     ChrManipulator* aiManipulator = nullptr;

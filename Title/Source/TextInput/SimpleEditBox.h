@@ -1,0 +1,101 @@
+// The game's own text entry box, the fallback when the platform's on-screen keyboard cannot be
+// shown: a GUI widget over a text model that routes pointer, key and character messages to it,
+// scrolls to keep the caret visible, blinks the caret through a GUI timer bound by name to
+// "BlinkCaret", draws the selection, the first line's text and the caret, and marks itself
+// committed on Enter over a non-empty text or when it loses the focus. Its owner polls the
+// committed bit and then takes the text. Main thread only; each message costs what its edit costs
+// (Draw measures every visible selected line and each character of the first line).
+#pragma once
+
+#include <string>
+
+#include "ClassLibrary/Core/Kernel/ZKTypes.h"
+#include "Title/Source/Game/Input/GuiStandIn.h"
+
+class SimpleTextEditorUtil;
+
+// The window a box is created as: its rectangle in the parent, window and extended style (bit 0 of
+// the extended style: several lines) and the most units a line may hold.
+struct SimpleEditBoxParams {
+    zk_int16 left, top, right, bottom;
+    zk_uint32 style, exStyle;
+    zk_int32 maximumLength;
+};
+
+class SimpleEditBox : public GuiFramework::GUIWidget {
+public:
+    // State bits.
+    static constexpr zk_uint32 kCaretShownBit = 0x1u;
+    static constexpr zk_uint32 kHoldingPointerBit = 0x2u;
+    static constexpr zk_uint32 kCommittedBit = 0x4u;
+    static constexpr zk_float32 kBlinkPeriod = 0.5f;
+    static constexpr zk_int32 kTextPointer = 6;
+    static constexpr zk_float32 kFontHeight = 24.0f;
+
+    // Creates the window in the parent (IsAlive tells whether that worked) and sets the box up.
+    SimpleEditBox(GuiRootWindow* parent, const char* name, const SimpleEditBoxParams& params);
+
+    void OnPointerMove(const GuiFramework::GUIPointerMsg& message) override;
+    void OnLButtonDown(const GuiFramework::GUIPointerMsg& message) override;
+    void OnLButtonUp(const GuiFramework::GUIPointerMsg& message) override;
+    void OnMouseWheel(const GuiFramework::GUIWheelMsg& message) override;
+    void OnSetFocus() override;
+    void OnKillFocus() override;
+    void OnKeyDown(const GuiFramework::GUIKeyMsg& message) override;
+    void Refresh() override;
+    void OnChar(const GuiFramework::GUICharMsg& message) override;
+    void OnLayoutChanged() override;
+    bool Setup() override;
+    void Draw() override;
+    // Told after every key or character that changed the text; nothing of its own.
+    virtual void OnTextChanged() {}
+    // The text length; a non-empty text sets the committed bit.
+    virtual zk_int32 Commit();
+
+    // Font size, margins and line gap for a screen scaled by (sx, sy) against the design size.
+    void SetScale(zk_float32 sx, zk_float32 sy);
+    // The editor's text with "\n" between lines (empty without an editor).
+    void GetText(std::u16string& text) const;
+    // The blink timer's handler, reached by name: shows a hidden caret, hides a shown one.
+    void BlinkCaret(zk_float32 elapsed);
+    void ScrollToCaret();
+
+    bool IsCommitted() const { return (m_state & kCommittedBit) != 0; }
+    bool IsCaretShown() const { return (m_state & kCaretShownBit) != 0; }
+    zk_uint32 GetState() const { return m_state; }
+    SimpleTextEditorUtil* GetEditor() const { return m_editor; }
+    GuiFramework::GUITimer* GetBlinkTimer() const { return m_blinkTimer; }
+    const GuiFramework::GUIFont& GetFont() const { return m_font; }
+    zk_float32 GetLeftMargin() const { return m_leftMargin; }
+    zk_float32 GetTopMargin() const { return m_topMargin; }
+    zk_float32 GetRightMargin() const { return m_rightMargin; }
+    zk_float32 GetBottomMargin() const { return m_bottomMargin; }
+    zk_float32 GetLineGap() const { return m_lineGap; }
+    zk_float32 GetLineHeight() const { return m_lineHeight; }
+    zk_float32 GetScaleX() const { return m_scaleX; }
+    zk_float32 GetScaleY() const { return m_scaleY; }
+    zk_int32 GetMaximumLength() const { return m_maximumLength; }
+
+protected:
+    ~SimpleEditBox() override = default;
+    void OnDestroy() override;
+
+private:
+    void RestartBlink();
+    void DropBlinkTimer();
+    void FollowEdit(zk_int32 flags);
+    // The editor line and x under a point of the window.
+    void PointToEditor(const GuiFramework::GUIPointerMsg& message, zk_int32& line, zk_float32& x) const;
+    zk_float32 LinePitch() const { return m_lineHeight + m_lineGap; }
+
+    SimpleTextEditorUtil* m_editor = nullptr;  // on m_editorHeap, the GUI heap
+    ZKKR::ZKAllocator* m_editorHeap = nullptr;
+    GuiFramework::GUITimer* m_blinkTimer = nullptr;
+    GuiFramework::GUIFont m_font;
+    zk_float32 m_leftMargin = 0.0f, m_topMargin = 0.0f, m_rightMargin = 0.0f, m_bottomMargin = 0.0f;
+    zk_float32 m_lineGap = 0.0f;
+    zk_float32 m_lineHeight = 0.0f;
+    zk_int32 m_maximumLength = 0;
+    zk_float32 m_scaleX = 1.0f, m_scaleY = 1.0f;
+    zk_uint32 m_state = 0;
+};
