@@ -102,6 +102,7 @@ public:
         GetScrollBar().Setup(nullptr, nullptr, nullptr, nullptr, nullptr, visible);
         GetScrollBar().SetTotal(content);
     }
+    using FeGroupSemiautoSettingBase::SetSpeedDivisor;
     zk_int32 State(zk_uint32 column, zk_uint32 row) const { return GetItems()[row * kColumns + column]->GetState(); }
     zk_uint32 Flags(zk_uint32 column, zk_uint32 row) const { return GetCell(column, row)->flags; }
     zk_int32 FocusedId() const {
@@ -214,8 +215,12 @@ TEST(FeGroupSemiautoSettingBase, TheLowerSentinelScrollsDownAndWrapsAtTheEnd) {
     f.Frame();
     EXPECT_EQ(bar.LastLabel(), Grid::kAnimScrollDown);
     bar.playing = true;
+    // The bar follows the animation smoothly: its frames since the start over the divisor.
+    f.page.SetSpeedDivisor(10.0f);
+    bar.frame = 5.0f;
     f.Down(false);  // no input is taken while the rows scroll
     EXPECT_EQ(f.page.FocusedId(), 4 * 3);
+    EXPECT_FLOAT_EQ(f.page.GetScrollBar().GetPosition(), 0.5f);
     bar.playing = false;
     f.Frame();
     EXPECT_EQ(f.page.FocusedId(), 3 * 3);
