@@ -40,7 +40,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (zk_uint32 g = 0; g < groups && g < 64; ++g) {
             const zk_int32 first = static_cast<zk_int32>(U32(words, 0x1C + g * 12 + 4));
             const zk_int32 last = static_cast<zk_int32>(U32(words, 0x1C + g * 12 + 8));
-            for (zk_int32 id : {first - 1, first, last, last + 1}) {
+            for (zk_int64 wide : {zk_int64{first} - 1, zk_int64{first}, zk_int64{last}, zk_int64{last} + 1}) {
+                if (wide < INT32_MIN || wide > INT32_MAX) continue;
+                const zk_int32 id = static_cast<zk_int32>(wide);
                 const zk_wchar* text = file.FindText(id);
                 if (text != file.FindTextLinear(id)) std::abort();
                 if (text != nullptr) (void)Length(text);
