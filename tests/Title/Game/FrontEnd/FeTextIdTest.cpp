@@ -6,6 +6,8 @@
 
 #include "Fixtures/FmgFileSource.h"
 #include "Fixtures/FmgWriter.h"
+#include "ClassLibrary/Core/Kernel/ZKPanic.h"
+#include "Title/Source/Game/FrontEnd/Text/FeItemText.h"
 #include "Title/Source/Game/FrontEnd/Text/FeMessageRepository.h"
 #include "Title/Source/Game/FrontEnd/Text/FeTextFormat.h"
 
@@ -94,6 +96,27 @@ TEST_F(FeTextIdTest, FormatterTakesOnlyTheExpectedArgumentOnce) {
     // The output never passes its capacity.
     EXPECT_EQ(FormatTextWithString(out, 5, u"abc%sdef", u"XYZ"), 4u);
     EXPECT_EQ(std::u16string(out), u"abcX");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(FeItemTextTest, NarrowOperationsClipAndAssignmentPanicsPastThirtyOne) {
+    FeItemText text(ZKTX::CS_ISO_8859_1);
+    text.FormatNarrow("%s-%d", "Estus Flask of the long name", 12345);
+    EXPECT_EQ(text.size(), 31u);
+    EXPECT_EQ(std::u16string(text.c_str()), u"Estus Flask of the long name-12");
+    text.AssignNarrow(6, "\xE9t\xE9", -1, FeItemText::kOwnCodePage);  // the text's own code page
+    EXPECT_EQ(std::u16string(text.c_str()), u"Estus \u00E9t\u00E9");
+    text.AssignNarrow(100, "+1", 1, ZKTX::CS_UTF8);  // past the end: appended; one byte taken
+    EXPECT_EQ(std::u16string(text.c_str()), u"Estus \u00E9t\u00E9+");
+    text.Assign(u"0123456789012345678901234567890");  // 31: fits
+    EXPECT_EQ(text.size(), 31u);
+    const zk_int32 saved = ZKKR::GetPanicMode();
+    ZKKR::SetPanicMode(ZKKR::kPanicThrowException);
+    EXPECT_THROW(text.Assign(u"01234567890123456789012345678901"), corvale2::ZKPanicException);
+    ZKKR::SetPanicMode(saved);
 }
 
 }  // namespace
