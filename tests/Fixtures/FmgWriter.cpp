@@ -14,7 +14,7 @@ void PutU32(std::vector<std::uint8_t>& bytes, std::size_t at, std::uint32_t valu
 }  // namespace FmgWriterDetail
 
 std::vector<std::uint8_t> WriteFmg(const std::map<std::int32_t, std::u16string>& texts,
-                                   const FmgCorruption& corruption) {
+                                   const FmgCorruption& corruption, const std::vector<std::int32_t>& groupStarts) {
     using FmgWriterDetail::PutU32;
     struct Group {
         std::uint32_t firstIndex;
@@ -24,7 +24,8 @@ std::vector<std::uint8_t> WriteFmg(const std::map<std::int32_t, std::u16string>&
     std::vector<Group> groups;
     std::vector<const std::u16string*> strings;
     for (const auto& [id, text] : texts) {
-        if (groups.empty() || groups.back().lastId + 1 != id) {
+        const bool forced = std::find(groupStarts.begin(), groupStarts.end(), id) != groupStarts.end();
+        if (groups.empty() || forced || static_cast<std::int64_t>(groups.back().lastId) + 1 != id) {
             groups.push_back({static_cast<std::uint32_t>(strings.size()), id, id});
         } else {
             groups.back().lastId = id;

@@ -33,9 +33,11 @@ struct FmgCorruption {
     std::uint32_t truncate = 0;
 };
 
-// The texts by id; runs of consecutive ids form one group each. An empty text is an entry with
-// offset 0 (no text for the id).
+// The texts by id; runs of consecutive ids form one group each, and an id of groupStarts starts a
+// new group even right after the previous id. An empty text is an entry with offset 0 (no text
+// for the id).
 std::vector<std::uint8_t> WriteFmg(const std::map<std::int32_t, std::u16string>& texts,
-                                   const FmgCorruption& corruption = {});
+                                   const FmgCorruption& corruption = {},
+                                   const std::vector<std::int32_t>& groupStarts = {});
 
 }  // namespace ZKTest

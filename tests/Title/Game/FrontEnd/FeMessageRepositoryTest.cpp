@@ -26,7 +26,7 @@ struct OpenedFile {
 };
 
 TEST(FeMessageFileTest, FindsIdsInsideGroupsAndNotBetweenThem) {
-    // Groups 10-12, 20-21 and 22 starting right after 21 (same group here), 100.
+    // Groups 10-12 (11 without text), 20-21 and 100.
     OpenedFile f(WriteFmg({{10, u"ten"}, {11, u""}, {12, u"twelve"}, {20, u"twenty"}, {21, u"21"}, {100, u"hundred"}}));
     ASSERT_TRUE(f.opened);
     EXPECT_EQ(Text(f.file.FindText(10)), u"ten");
@@ -44,13 +44,15 @@ TEST(FeMessageFileTest, FindsIdsInsideGroupsAndNotBetweenThem) {
 }
 
 TEST(FeMessageFileTest, OnePastAGroupFallsIntoTheNextWhenItStartsThere) {
-    // Two groups back to back: 1-2 and 3-4, written as separate groups.
-    std::vector<std::uint8_t> bytes = WriteFmg({{1, u"a"}, {2, u"b"}, {4, u"d"}});
-    OpenedFile f(bytes);
+    // Groups 1-2 and 3-4 back to back, then 6 after a gap.
+    OpenedFile f(WriteFmg({{1, u"a"}, {2, u"b"}, {3, u"c"}, {4, u"d"}, {6, u"f"}}, {}, {3}));
     ASSERT_TRUE(f.opened);
+    ASSERT_EQ(f.bytes[0x0C], 3);  // three groups
     EXPECT_EQ(Text(f.file.FindText(2)), u"b");
-    EXPECT_EQ(f.file.FindText(3), nullptr);
+    EXPECT_EQ(Text(f.file.FindText(3)), u"c");
     EXPECT_EQ(Text(f.file.FindText(4)), u"d");
+    EXPECT_EQ(f.file.FindText(5), nullptr);
+    EXPECT_EQ(Text(f.file.FindText(6)), u"f");
 }
 
 TEST(FeMessageFileTest, BadHeaderRefusesTheFile) {
