@@ -1,14 +1,20 @@
 // The run report's front-end drawing fields: the shaders the front end's render system holds, and
 // what the front end drew in the last whole frame (scenes, quads, queued texts). Absent while the
-// render system does not exist; the shutdown sample keeps the values of the frame limit's.
+// render system does not exist; the shutdown sample keeps the values of the frame limit's. The
+// message texts' fields (files held, language index) are there while a message repository is.
 #include "Title/Source/App/AppSubsystems.h"
 #include "Title/Source/App/RunReportSamplers.h"
 #include "Title/Source/Game/FrontEnd/Layout/FeRenderSystem.h"
+#include "Title/Source/Game/FrontEnd/Text/FeMessageRepository.h"
 
 namespace RunReportSamplers {
 
 void SampleFrontEnd(RunReport::Phase phase) {
     (void)phase;
+    if (const FeMessageRepository* texts = FeMessageRepository::Current()) {
+        RunReport::SetInt("frontEnd.messageFiles", texts->CountLoadedCategories());
+        RunReport::SetInt("frontEnd.textLanguage", texts->GetLanguage());
+    }
     const AppSubsystems* subsystems = GetAppSubsystems();
     const FeRenderSystem* system = subsystems != nullptr ? subsystems->GetFeRenderSystem() : nullptr;
     if (system == nullptr) return;

@@ -14,6 +14,7 @@
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "Title/Source/Game/FrontEnd/FeDoWhileJob.h"
 #include "Title/Source/Game/FrontEnd/FePointerState.h"
+#include "Title/Source/Game/FrontEnd/Text/FeTextId.h"
 #include "Title/Source/Game/Regulation/WordCheckerHolder.h"
 #include "Title/Source/Game/World/Manager/GameStandIn.h"
 
@@ -21,14 +22,7 @@ struct AppMouseEvent;
 class AppPadState;
 class IDrawContext;
 
-// A text of the front end: message category and message id.
-struct FeTextId {
-    zk_int32 category = 0;
-    zk_int32 id = 0;
-    // The message's text: the answers' text, null without answers (no message file is read yet).
-    const zk_wchar* GetText() const;
-};
-// The texts a test gives in the front end's messages' place.
+// The texts a test gives in the message repository's place (FeTextId::GetText asks them first).
 class FeTextAnswers {
 public:
     virtual ~FeTextAnswers() = default;
