@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -28,6 +29,7 @@ struct ClientState {
     std::vector<Pending> pending;
     plat::steam::testing::GamepadTextInputScript textInput;
     plat::steam::testing::GamepadTextInputCalls textInputCalls;
+    std::string gameLanguage = "english";
 };
 
 bool IsRegisteredFor(ClientState& state, CCallbackBase* callback, int32_t id) {
@@ -145,6 +147,16 @@ public:
 OfflineClient g_client;
 OfflineUtils g_utils;
 
+class OfflineApps final : public ISteamApps {
+public:
+    const char* GetCurrentGameLanguage() override {
+        ClientState& state = Client();
+        std::lock_guard<std::recursive_mutex> lock(state.mutex);
+        return state.gameLanguage.c_str();
+    }
+};
+OfflineApps g_apps;
+
 }  // namespace SteamApiDetail
 
 bool SteamAPI_Init() {
@@ -222,6 +234,12 @@ ISteamUtils* SteamUtils() {
     return state.counters.initialized ? &SteamApiDetail::g_utils : nullptr;
 }
 
+ISteamApps* SteamApps() {
+    SteamApiDetail::ClientState& state = SteamApiDetail::Client();
+    std::lock_guard<std::recursive_mutex> lock(state.mutex);
+    return state.counters.initialized ? &SteamApiDetail::g_apps : nullptr;
+}
+
 namespace plat::steam::testing {
 
 void ResetUserStats();  // SteamUserStats.cpp
@@ -237,7 +255,14 @@ void Reset() {
     state.pending.clear();
     state.textInput = GamepadTextInputScript();
     state.textInputCalls = GamepadTextInputCalls();
+    state.gameLanguage = "english";
     ResetUserStats();
+}
+
+void SetGameLanguage(const std::string& language) {
+    SteamApiDetail::ClientState& state = SteamApiDetail::Client();
+    std::lock_guard<std::recursive_mutex> lock(state.mutex);
+    state.gameLanguage = language;
 }
 
 void SetGamepadTextInput(const GamepadTextInputScript& script) {

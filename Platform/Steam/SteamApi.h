@@ -57,11 +57,23 @@ protected:
     virtual ~ISteamUtils() = default;
 };
 
+// The game's installation as the platform sees it.
+class ISteamApps {
+public:
+    // The language the player chose for the game, as the platform's lower-case name ("english",
+    // "german", ...); the offline user's is "english" unless the test control says otherwise.
+    virtual const char* GetCurrentGameLanguage() = 0;
+
+protected:
+    virtual ~ISteamApps() = default;
+};
+
 bool SteamAPI_Init();
 void SteamAPI_Shutdown();
 void SteamAPI_RunCallbacks();
 ISteamClient* SteamClient();
 ISteamUtils* SteamUtils();
+ISteamApps* SteamApps();
 
 // The platform asks the game to end (sent before the platform goes away).
 struct SteamShutdown_t {

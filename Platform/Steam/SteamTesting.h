@@ -28,6 +28,9 @@ State GetState();
 // Sends a text to the installed warning hook, as the client would; false without a hook.
 bool RaiseWarning(int32_t severity, const std::string& text);
 
+// The offline user's game language (Reset: "english").
+void SetGameLanguage(const std::string& language);
+
 // Queues a callback of the id with a copy of the bytes; the next SteamAPI_RunCallbacks delivers
 // it. Reset drops queued callbacks and registrations.
 void PostCallback(int32_t callbackId, const void* data, uint32_t size);

@@ -12,6 +12,7 @@
 #include "Fixtures/AppModelDataWriter.h"
 #include "Fixtures/Binder4Writer.h"
 #include "Fixtures/FlverWriter.h"
+#include "Fixtures/FmgWriter.h"
 #include "Fixtures/GiFileWriter.h"
 #include "Fixtures/SampleWorldPlayerMotion.h"
 #include "Fixtures/TimeActWriter.h"
@@ -77,6 +78,7 @@
 #include "Framework/Source/Draw/System/AppFontRenderer.h"
 #include "Framework/Source/Resource/AppResourceManager.h"
 #include "Title/Source/Game/FrontEnd/Layout/FeRenderSystem.h"
+#include "Title/Source/Game/FrontEnd/Text/FeMessageRepository.h"
 #include "Title/Source/Graphics/Filter/AppBlackOutFilter.h"
 #include "Title/Source/Graphics/Draw/AppDecalManager.h"
 #include "Title/Source/Graphics/Filter/AppFogFilter.h"
@@ -958,6 +960,25 @@ Bytes SampleWordFilterLexicon() {
     return Bytes(text.begin(), text.end());
 }
 
+Bytes SampleMessageFile(zk_int32 category) {
+    // A few texts each; the common category holds the answers the dialogs show.
+    std::map<std::int32_t, std::u16string> texts;
+    if (category == 0) {
+        texts = {{1, u"OK"}, {2, u"Cancel"}, {3, u"Yes"}, {4, u"No"}};
+    } else {
+        const zk_wchar* name = MessageCategoryName(category);
+        texts = {{1, name != nullptr ? name : u""}};
+    }
+    const std::vector<std::uint8_t> file = WriteFmg(texts);
+    return Bytes(file.begin(), file.end());
+}
+
+std::string SampleMessageFilePath(zk_int32 category) {
+    using SampleTitleFolderParts::Narrow;
+    const zk_wchar* name = MessageCategoryName(category);
+    return "menu:/Text/English/" + Narrow(name != nullptr ? name : u"") + ".fmg";
+}
+
 std::vector<SampleSfxBinder> SampleSfxBinders() {
     using namespace SampleTitleFolderParts;
     std::vector<SampleSfxBinder> binders;
@@ -1068,6 +1089,8 @@ bool AddSampleTitleData(TitleFolderOptions& options, const SampleTitleKeys& keys
               FilterProgramBytes(true));
     placed &= Place(options, AppFontRenderer::kVertexShaderPath, FilterProgramBytes(false));
     placed &= Place(options, AppFontRenderer::kFragmentShaderPath, FilterProgramBytes(true));
+    for (zk_int32 category = 0; category < FeMessageRepository::kResidentCategoryCount; ++category)
+        placed &= Place(options, SampleMessageFilePath(category), SampleMessageFile(category));
     const std::u16string lexiconPath = WordCheckerHolder::FormatPath();
     placed &= Place(options, lexiconPath.c_str(), Sealed(keys.wordFilter, SampleWordFilterLexicon()));
 

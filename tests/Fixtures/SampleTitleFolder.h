@@ -61,6 +61,10 @@ std::vector<RegulationFile> SampleSpEffectFiles();
 Bytes SampleRegulationImage();
 // The word-filter lexicon (one word a line, at least one word).
 Bytes SampleWordFilterLexicon();
+// The English message file of a resident category slot (0-22) of the message repository, and its
+// path ("menu:/Text/English/<name>.fmg").
+Bytes SampleMessageFile(zk_int32 category);
+std::string SampleMessageFilePath(zk_int32 category);
 
 // Adds the sample data set to options: the archives' entries and the folder's files, with the
 // regulation and word-filter files sealed under the keys and the three key files. False when a

@@ -1,11 +1,13 @@
 // The run report's front-end drawing fields: the shaders the front end's render system holds, and
 // what the front end drew in the last whole frame (scenes, quads, queued texts). Absent while the
-// render system does not exist; the shutdown sample keeps the values of the frame limit's. After
+// render system does not exist; the shutdown sample keeps the values of the frame limit's. The
+// message texts' fields (files held, language index) are there while a message repository is. After
 // the front end has given its heaps back, whether the Menu heap got all of its bytes back.
 #include "Title/Source/App/AppSubsystems.h"
 #include "Title/Source/App/RunReportSamplers.h"
 #include "Title/Source/Game/FrontEnd/FeHeapSet.h"
 #include "Title/Source/Game/FrontEnd/Layout/FeRenderSystem.h"
+#include "Title/Source/Game/FrontEnd/Text/FeMessageRepository.h"
 
 namespace RunReportSamplers {
 
@@ -14,6 +16,10 @@ void SampleFrontEnd(RunReport::Phase phase) {
     // Once the front end has given its heaps back: whether the Menu heap is whole again.
     bool restored = false;
     if (GetFeMenuHeapRestored(restored)) RunReport::SetBool("frontEnd.menuHeapRestored", restored);
+    if (const FeMessageRepository* texts = FeMessageRepository::Current()) {
+        RunReport::SetInt("frontEnd.messageFiles", texts->CountLoadedCategories());
+        RunReport::SetInt("frontEnd.textLanguage", texts->GetLanguage());
+    }
     const AppSubsystems* subsystems = GetAppSubsystems();
     const FeRenderSystem* system = subsystems != nullptr ? subsystems->GetFeRenderSystem() : nullptr;
     if (system == nullptr) return;

@@ -45,6 +45,7 @@
 #include "Title/Source/Graphics/Filter/AppVolumeFogFilter.h"
 #include "Title/Source/Game/Regulation/WordCheckerFileCap.h"
 #include "Title/Source/Game/Regulation/WordCheckerHolder.h"
+#include "Title/Source/Game/FrontEnd/Text/FeFileServiceTextSource.h"
 #include "Title/Source/Game/Character/Core/Manager/CharacterManager.h"
 #include "Title/Source/Game/Character/SpEffect/SpEffectScriptStore.h"
 #include "Title/Source/Game/World/Bullet/BulletManager.h"
@@ -298,6 +299,15 @@ TEST_F(SampleFolder, TheKeysOpenTheRegulationAndEveryConsumerAcceptsWhatItAsksFo
         EXPECT_TRUE(holder->Build());
         EXPECT_EQ(holder->GetWordCount(), 3u);
         WordCheckerHolder::Destroy(ZKKR::GetFallbackHeap());
+        // The message texts: every resident category's English file reads and opens (no platform
+        // here, so the language is English).
+        FeFileServiceTextSource textFiles;
+        FeMessageRepository* texts = CreateMessageRepository(nullptr, nullptr, &textFiles, false);
+        ASSERT_NE(texts, nullptr);
+        EXPECT_EQ(texts->CountLoadedCategories(), FeMessageRepository::kResidentCategoryCount);
+        EXPECT_EQ(texts->GetLanguage(), 1);
+        EXPECT_EQ(std::u16string(texts->GetText(0, 2)), u"Cancel");
+        DestroyMessageRepository();
 
         characters.ReleaseParams();
         damage.Release();

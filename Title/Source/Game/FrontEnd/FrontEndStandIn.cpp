@@ -1,5 +1,7 @@
 #include "Title/Source/Game/FrontEnd/FrontEndStandIn.h"
 
+#include "Title/Source/Game/FrontEnd/Text/FeMessageRepository.h"
+
 #include "Title/Source/Game/SaveData/SaveLoadSystem.h"
 #include "Title/Source/Game/World/Manager/AppScene.h"
 #include "Title/Source/Game/World/GameWorld.h"
@@ -72,13 +74,8 @@ bool FeSystem::IsInputCaptured() {
 }
 
 const zk_wchar* GetLanguageFolder() {
-    static const zk_wchar* const kFolders[] = {u"Japanese", u"English", u"French",  u"Germany",
-                                               u"Italian",  u"Spanish", u"Korean",  u"Chinese",
-                                               u"Russian",  u"Polish",  u"Portuguese"};
     const FrontEndStandInAnswers* answers = FrontEndStandIn::Answers();
-    const zk_int32 number = answers != nullptr ? answers->GetTextLanguage() : 1;
-    const zk_int32 count = static_cast<zk_int32>(sizeof(kFolders) / sizeof(kFolders[0]));
-    return number >= 0 && number < count ? kFolders[number] : kFolders[1];
+    return LanguageFolderOf(answers != nullptr ? answers->GetTextLanguage() : GetMessageLanguage());
 }
 
 WordCheckerHolder* CreateWordCheckerHolder(ZKKR::ZKAllocator* allocator) {
@@ -106,5 +103,8 @@ void SetFeTextAnswers(const FeTextAnswers* answers) {
 
 const zk_wchar* FeTextId::GetText() const {
     const FeTextAnswers* answers = FrontEndStandIn::TextAnswers();
-    return answers != nullptr ? answers->GetText(category, id) : nullptr;
+    if (answers != nullptr) return answers->GetText(category, id);
+    // Callers of the stand-in read null as "no message file yet" until something creates the
+    // repository.
+    return FeMessageRepository::Current() != nullptr ? GetMessageText(category, id) : nullptr;
 }

@@ -223,16 +223,20 @@ TEST_F(SettingsTableTest, ExpansionStaysWithinTheLengthLimit) {
 }
 
 TEST_F(SettingsTableTest, DeeplyNestedOpeningsStopAtTheDepthLimit) {
-    // A caller's text of many "${" inside each other: the inner references stay as they are.
-    table.Set(u"a", u"x");
+    // A caller's text of many "${" inside each other: the inner references stay as they are. The
+    // text (400 KB) and its copies live on the fallback heap: on the 1 MB system heap they would
+    // need a free block that earlier tests' leftovers may have split.
+    SettingsTable large{ZKKR::GetFallbackHeap()};
+    large.Set(u"a", u"x");
     const std::u16string nested = [] {
         std::u16string text;
         for (int i = 0; i < 100000; ++i) text += u"${";
         return text + u"a}";
     }();
-    const ZKTX::ZKWString value = table.Get(u"absent", nested.c_str());
+    const ZKTX::ZKWString value = large.Get(u"absent", nested.c_str());
     EXPECT_TRUE(Text(value) == nested);
     // Within the limit nesting still resolves from the inside out.
+    table.Set(u"a", u"x");
     EXPECT_EQ(Text(table.Get(u"absent", u"${${${${a}}}}")), u"${${${x}}}");
 }
 
