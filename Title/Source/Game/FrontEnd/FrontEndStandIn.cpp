@@ -21,17 +21,17 @@ void SetFeCentralObject(FeCentralObject* object) { FrontEndStandIn::g_central = 
 FrontEndMessageServices* GetFrontEndMessageServices() { return FrontEndStandIn::g_messages; }
 void SetFrontEndMessageServices(FrontEndMessageServices* services) { FrontEndStandIn::g_messages = services; }
 
-void FeManager::OnSceneEvent(const AppMouseEvent& event) {
+void FeManagerStandIn::OnSceneEvent(const AppMouseEvent& event) {
     LogValue("SceneEvent", event.kind);
     pointerState.ApplyEvent(event.kind, event.x, event.y, event.wheel);
 }
 
-void FeManager::SetTitleMode(zk_int32 mode) {
+void FeManagerStandIn::SetTitleMode(zk_int32 mode) {
     LogValue("SetTitleMode", mode);
     if (mode == 1) m_playAsked = false;
 }
 
-void FeManager::Update(zk_float32 dt) {
+void FeManagerStandIn::Update(zk_float32 dt) {
     Log("Update", dt);
     pointerState.Derive(pointerWindowActive);
     if (m_bonfireMenuToLeave) {
@@ -52,16 +52,16 @@ void FeManager::Update(zk_float32 dt) {
     manager->RequestStartHere(manager->GetStartValue());
 }
 
-bool FeManager::IsNowLoadingClosed() const {
+bool FeManagerStandIn::IsNowLoadingClosed() const {
     const FrontEndStandInAnswers* answers = FrontEndStandIn::Answers();
     return answers == nullptr || answers->IsNowLoadingClosed();
 }
-bool FeManager::IsCommonOperatorIdle() const {
+bool FeManagerStandIn::IsCommonOperatorIdle() const {
     const FrontEndStandInAnswers* answers = FrontEndStandIn::Answers();
     if (questionOpen || messageDialogOpen || itemDialogOpen) return false;
     return answers == nullptr || answers->IsCommonOperatorIdle();
 }
-bool FeManager::IsFrontendBusy() const {
+bool FeManagerStandIn::IsFrontendBusy() const {
     const FrontEndStandInAnswers* answers = FrontEndStandIn::Answers();
     return answers != nullptr && answers->IsFrontendBusy();
 }

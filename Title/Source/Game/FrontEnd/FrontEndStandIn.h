@@ -37,9 +37,11 @@ public:
 // Not owned; null: no texts.
 void SetFeTextAnswers(const FeTextAnswers* answers);
 
-class FeManager : public GameStandIn {
+// The calls of the front end that the real FeManager (which derives from this) does not make
+// real yet, answered as an idle front end would.
+class FeManagerStandIn : public GameStandIn {
 public:
-    FeManager() : GameStandIn("FeManager") {}
+    FeManagerStandIn() : GameStandIn("FeManager") {}
     // Opens the NPC menu of the number (kept as the pending menu when it cannot open now); the
     // menu then counts as open (npcMenuOpen) until closed.
     void OpenNpcMenu(zk_int32 menu) {
@@ -63,16 +65,6 @@ public:
     void Start() { Log("Start"); }
     // Shows the area name of the number (logged).
     void ShowMapName(zk_int32 areaNameNumber) { LogValue("ShowMapName", areaNameNumber); }
-    // The menu-open lock count: while above 0, input cannot open the in-game menu.
-    void AddMenuOpenLock() {
-        Log("AddMenuOpenLock");
-        ++menuOpenLockCount;
-    }
-    void ReleaseMenuOpenLock() {
-        Log("ReleaseMenuOpenLock");
-        if (menuOpenLockCount > 0) --menuOpenLockCount;
-    }
-    zk_int32 menuOpenLockCount = 0;
     // Whether the frontend operator's item-get scene shows (tests set it), and its closing.
     bool itemGetSceneShowing = false;
     bool IsItemGetSceneShowing() const { return itemGetSceneShowing; }
@@ -510,3 +502,5 @@ public:
     static bool IsInputCaptured();
 };
 
+// The real manager over the calls above.
+#include "Title/Source/Game/FrontEnd/FeManager.h"  // IWYU pragma: export

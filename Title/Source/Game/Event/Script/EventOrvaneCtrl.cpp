@@ -211,7 +211,10 @@ bool EventOrvaneCtrl::SetHold(zk_int32 bit, bool on) {
         case kHoldMenuOpen: {
             FeManager* front = game != nullptr ? game->GetFeManager() : nullptr;
             if (front == nullptr) return false;
-            on ? front->AddMenuOpenLock() : front->ReleaseMenuOpenLock();
+            if (on)
+                front->AddMenuOpenLock();
+            else
+                front->ReleaseMenuOpenLock();
             break;
         }
         case kHoldInputSwitch: {

@@ -152,7 +152,7 @@ TEST_F(EventScriptTest, HoldsChangeTheirServiceOnceAndAreReleasedInOrderOnce) {
     ctrl.SetKeyGuideHold(true);
     EXPECT_EQ(summons.holdCounters[1], 1);
     EXPECT_EQ(events->GetScriptHoldCount(), 1);
-    EXPECT_EQ(game->GetFeManager()->menuOpenLockCount, 1);
+    EXPECT_EQ(game->GetFeManager()->GetMenuOpenLockCount(), 1);
     EXPECT_EQ(events->GetKeyGuideManager()->GetHoldCount(), 1);
     ctrl.End();
     ctrl.Stop();
@@ -160,7 +160,7 @@ TEST_F(EventScriptTest, HoldsChangeTheirServiceOnceAndAreReleasedInOrderOnce) {
     EXPECT_EQ(events->GetSaveLockCount(), 0);
     EXPECT_EQ(summons.holdCounters[1], 0);
     EXPECT_EQ(events->GetScriptHoldCount(), 0);
-    EXPECT_EQ(game->GetFeManager()->menuOpenLockCount, 0);
+    EXPECT_EQ(game->GetFeManager()->GetMenuOpenLockCount(), 0);
     EXPECT_EQ(events->GetKeyGuideManager()->GetHoldCount(), 0);
     EXPECT_FALSE(ctrl.HasKeyGuideHold());
 }
@@ -195,7 +195,7 @@ TEST_F(EventScriptTest, StopAndEndLetGoOfTheSaveInputAndMenuHoldsBeforeTheSwitch
             // Bits 4, 3 and 5 are already let go of; 0, 1, 2 and the key-guide hold still held.
             EXPECT_EQ(events->GetSaveLockCount(), 0);
             EXPECT_EQ(player.flagWordRecord.words[0] & 1u, 0u);
-            EXPECT_EQ(game->GetFeManager()->menuOpenLockCount, 0);
+            EXPECT_EQ(game->GetFeManager()->GetMenuOpenLockCount(), 0);
             EXPECT_EQ(summons.holdCounters[0], 1);
             EXPECT_EQ(summons.holdCounters[1], 1);
             EXPECT_EQ(events->GetScriptHoldCount(), 1);

@@ -1,0 +1,234 @@
+// The front end's central object: it carves the front-end heaps from the Menu heap, keeps the ten
+// operator slots (five resident operators, at most one of five menu operators), steps and draws
+// them once per frame, and keeps the modal bookkeeping the rest of the game relies on: the window
+// flags, the common-window request serial, the menu-open lock, the menu-state categories, the
+// system messages and the layers of open windows.
+//
+// Contract: one per world, main thread only. Every operation tolerates a missing operator and
+// answers its default. Operators come from the factory given (none: every slot stays empty) and
+// live on the front-end heaps: resident ones on the launch heap, menu operators on the dynamic
+// system heap. What the manager asks of the game around it (phase, input, session and save
+// errors, the return to the title, the local player's state listener) goes through the host
+// (none: those steps do nothing). Calls the front end does not make real yet are answered by the
+// stand-in base. Cost per update: one pass over the ten slots plus the layout scenes.
+#pragma once
+
+#include <optional>
+
+#include "ClassLibrary/Core/Kernel/ZKBackAllocator.h"
+#include "Title/Source/Game/FrontEnd/FeOperators.h"
+#include "Title/Source/Game/FrontEnd/FrontEndStandIn.h"
+
+class HeapMemory;
+class FeRenderSystem;
+class IDrawContext;
+
+// What the front end asks of the game around it.
+class FeManagerHost {
+public:
+    virtual ~FeManagerHost() = default;
+    // The game manager's phase (0 start-up, 1 title, 4 the return to the title).
+    virtual zk_int32 GetPhase() const = 0;
+    virtual bool IsInGame() const = 0;
+    virtual void StartReturnToTitle() = 0;
+    // The menu trigger bits of the current input state (0x10 menu, 0x20 alternate menu).
+    virtual zk_uint32 GetMenuTriggerBits() const = 0;
+    // The game manager's screen fade: its value (above 0: faded) and whether it runs.
+    virtual zk_float32 GetFadeValue() const = 0;
+    virtual bool IsFadeRunning() const = 0;
+    virtual bool IsCutscenePlaying() const = 0;
+    // The HUD display option of the game's settings (1 without a settings record).
+    virtual zk_int32 GetHudDisplayOption() const = 0;
+    // The online session: whether one exists, whether it reports an error and its error kind,
+    // and whether its multiplay control asks for the menus to be dropped.
+    virtual bool HasOnlineSession() const = 0;
+    virtual bool HasSessionError() const = 0;
+    virtual zk_int32 GetSessionErrorKind() const = 0;
+    virtual bool DropsMenus() const = 0;
+    // The save-load system's error kind (0: none).
+    virtual zk_int32 GetSaveErrorKind() const = 0;
+    // The local player's front-end state listener.
+    virtual void OnMenuStateCategory(zk_int32 category, bool on) = 0;
+};
+
+class FeManager : public FeManagerStandIn {
+public:
+    static constexpr zk_int32 kTopmostLayer = 0x7FFFFFFF;
+    static constexpr zk_int32 kMenuStateCategoryCount = 20;
+    static constexpr zk_int32 kNpcMenuRefused = 23;
+
+    // Window flags.
+    static constexpr zk_uint32 kFlagGuard = 0x1;
+    static constexpr zk_uint32 kFlagInGameMenu = 0x2;
+    static constexpr zk_uint32 kFlagBonfireMenu = 0x4;
+    static constexpr zk_uint32 kFlagNpcMenu = 0x8;
+    static constexpr zk_uint32 kFlagEndroll = 0x10;
+    static constexpr zk_uint32 kFlagCharaMaking = 0x1000;
+    static constexpr zk_uint32 kFlagBusy = 0x1000000;
+    static constexpr zk_uint32 kMenuFlags = 0x1E;
+
+    // HideHud / ShowHud flag that takes and gives back a menu-open lock.
+    static constexpr zk_uint32 kHudLockFlag = 0x1000;
+
+    FeManager();
+    ~FeManager() override;
+
+    // Not owned; set before Initialize. Null: no operators / the host's steps do nothing.
+    void SetOperatorFactory(FeOperatorFactory* factory) { m_factory = factory; }
+    void SetHost(FeManagerHost* host) { m_host = host; }
+    FeManagerHost* GetHost() const { return m_host; }
+
+    // ---- Phases
+    // Carves the heaps from the Menu heap, sets up the layout scene system on the launch heap
+    // (when a render system is given and none exists), creates the menu services and the
+    // now-loading operator and shows its loading display.
+    void Initialize(HeapMemory* menuHeap, FeRenderSystem* renderSystem);
+    // Deletes every operator and gives the heaps back; the destructor runs it.
+    void Finalize();
+    void CreateResidentOperators();
+    void StartTitle();
+    void StartTitleFromGame() { StartTitle(); }
+    void EnterTitle(zk_uint8 mode);
+    void EnterGame();
+    void SetupOperators();
+    void UnloadOperators();
+    void ReleaseForTitle();
+    void DestroyTitleOperator();
+    void ReleaseMenuOperators();
+    void SwitchMenuOperator(zk_int32 kind);
+
+    // ---- Per frame
+    void Update(zk_float32 dt);
+    void UpdateSuspended(zk_float32 dt);
+    // Draws every layout scene, then ends the render system's frame.
+    void Draw(IDrawContext& context);
+    using FeManagerStandIn::Draw;
+
+    // ---- Layers
+    zk_int32 GetTopLayer() const { return m_topLayer; }
+    zk_int32 GetNextLayer() const;
+
+    // ---- Window flags
+    zk_uint32 GetWindowFlags() const { return m_windowFlags; }
+    void UpdateWindowFlags();
+    void OpenInGameMenu() { OpenInGameMenuMode(0); }
+    void OpenInGameMenuAlt() { OpenInGameMenuMode(1); }
+    void CloseInGameMenu();
+    void OpenBonfireMenu(zk_int32 bonfireId);
+    void CloseBonfireMenu();
+    // Opens the NPC menu unless a window of 0x1000016 is up; refused: the result becomes 23.
+    void OpenNpcMenu(zk_int32 request);
+    bool OpenNpcMenuWithParam(zk_int32 request);
+    // Starts the staff roll when no window flag is set.
+    void StartEndroll();
+    void SetNpcMenuParam(zk_int32 param) { m_npcMenuParam = param; }
+    void ClearNpcMenuResult() {
+        m_npcMenuResult = 0;
+        m_npcMenuParam = 0;
+    }
+    zk_int32 GetNpcMenuResult() const { return m_npcMenuResult; }
+    zk_int32* GetNpcMenuResultWord() { return &m_npcMenuResult; }
+    zk_int32 GetCurrentMenuKind() const { return m_currentMenuKind; }
+    bool IsInGameMenuOpen() const;
+    bool IsNpcMenuOpen() const;
+
+    // ---- Common selection window and request serial
+    // Each opening answers the new serial, 0 without a common operator.
+    zk_int32 OpenCommonSelectWindow(const FeTextId& message, const FeTextId& button, zk_int32 secondFlag,
+                                    zk_int32 frameVariant);
+    zk_int32 OpenCommonSelectWindowWithSpec(const FeCommonSelectRequest& request);
+    zk_int32 GetRequestSerial() const { return static_cast<zk_int32>(m_requestSerial); }
+    // Lets a test reach the end of the serial range without 2^31 requests.
+    void SetRequestSerialForTesting(zk_int32 serial) { m_requestSerial = static_cast<zk_uint32>(serial); }
+    bool IsCommonSelectWindowClosed(zk_int32 serial) const;
+    bool IsCommonSelectWindowOpen(zk_int32 serial) const;
+    zk_int32 GetCommonSelectResult(zk_int32 serial) const;
+    void ClearCommonSelectResult(zk_int32 serial);
+    void CloseCommonSelectWindow(zk_int32 serial);
+    bool IsSubSelectWindowClosed() const;
+    bool IsCautionWindowWaiting() const;
+    bool IsSystemMessageWindowClosed() const;
+
+    // ---- Menu-open lock and HUD
+    void AddMenuOpenLock();
+    zk_int32 ReleaseMenuOpenLock();
+    zk_int32 GetMenuOpenLockCount() const { return m_menuOpenLockCount; }
+    void HideHud(zk_uint32 flags);
+    void ShowHud(zk_uint32 flags);
+    void ResetHud();
+    // 3 while the HUD operator exists.
+    zk_int32 GetBossGaugeCount() const;
+
+    // ---- Menu-state categories
+    void SetMenuStateCategory(zk_int32 category, bool on);
+    bool IsMenuStateCategoryActive(zk_int32 category) const;
+
+    // ---- System messages (texts of category 1)
+    void RequestSystemMessage(zk_int32 messageId) { m_requestedSystemMessage = messageId; }
+    void SetSystemMessageBlocked(bool blocked) { m_systemMessageBlocked = blocked; }
+    bool IsNowLoadingShown() const;
+
+    // ---- Operators
+    FeOperatorBase* GetOperator(zk_int32 slot) const;
+    FeOperatorFrontendBase* GetFrontendOperator() const;
+    FeOperatorCommonBase* GetCommonOperator() const;
+    FeOperatorIngameBase* GetIngameOperator() const;
+    bool IsTitleActive() const { return m_titleActive; }
+
+    // The launch heap's back allocator (null before Initialize).
+    ZKKR::ZKAllocator* GetBackAllocator() { return m_backAllocator ? &*m_backAllocator : nullptr; }
+
+private:
+    FeOperatorBase* CreateOperator(zk_int32 slot);
+    void DeleteOperator(zk_int32 slot);
+    ZKKR::ZKAllocator* SlotAllocator(zk_int32 slot) const;
+    template <class T>
+    T* Typed(zk_int32 slot) const {
+        return static_cast<T*>(m_slots[slot]);
+    }
+    void OpenInGameMenuMode(zk_int32 mode);
+    bool ForThisClient(zk_int32 serial) const;
+    zk_int32 OpenWithRequest(const FeCommonSelectRequest& request);
+    void UpdateMenuButtons();
+    void UpdateSystemMessages();
+    void ShowSystemMessage(zk_int32 messageId, bool returnToTitle);
+    void LoadSlotsLoad(zk_int32 first, zk_int32 last);
+
+    FeOperatorFactory* m_factory = nullptr;
+    FeManagerHost* m_host = nullptr;
+    std::optional<ZKKR::ZKBackAllocator> m_backAllocator;
+    FeOperatorBase* m_slots[FeOperatorSlot::kCount] = {};
+    bool m_layoutSystemOwned = false;
+    FeRenderSystem* m_renderSystem = nullptr;
+
+    zk_int32 m_npcMenuResult = 0;
+    zk_int32 m_npcMenuParam = 0;
+    zk_int32 m_charaMakingRequest = 0;
+    zk_int32 m_topLayer = 1;
+    zk_uint8 m_titleStartMode = 0;
+    bool m_titleActive = false;
+    bool m_systemMessageShown = false;
+    bool m_sessionErrorPending = false;
+    bool m_systemMessageBlocked = false;
+    bool m_suspendedUpdate = false;
+    bool m_menuLockInhibit = true;
+    bool m_shownForThisError = false;
+    zk_int32 m_networkMessageDelay = 0;
+    zk_int32 m_requestedSystemMessage = -1;
+    zk_int32 m_pendingNetworkMessage = -1;
+    zk_int32 m_menuOpenLockCount = 0;
+    zk_int32 m_previousLockCount = 0;
+    // Unsigned, so the step past the largest positive serial does not overflow.
+    zk_uint32 m_requestSerial = 0;
+    zk_int32 m_currentMenuKind = FeMenuKind::kNone;
+    zk_int32 m_menuStateCounters[kMenuStateCategoryCount] = {};
+    zk_uint32 m_windowFlags = 0;
+};
+
+// Whether the HUD should hide under the selected conditions (0x1 a menu open, 0x2 now-loading
+// shown, 0x4 a system message up, 0x400 returning to the title, 0x800 a cut-scene, 0x1000 the
+// screen fade, 0x100000 the HUD option off). Without a manager or host the conditions that need
+// them are false.
+bool IsHudSuppressed(const FeManager* manager, zk_uint32 conditions);
+// The condition set the HUD scenes ask with.
+inline constexpr zk_uint32 kHudSceneSuppressConditions = 0x101C00;

@@ -1,0 +1,3 @@
+#include "Title/Source/Game/FrontEnd/FeOperatorBase.h"
+
+FeOperatorBase::~FeOperatorBase() = default;

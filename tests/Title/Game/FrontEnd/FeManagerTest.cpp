@@ -1,0 +1,490 @@
+// The front-end manager over fake operators per slot and a recording host: its heaps, the
+// request serial and the defaults without operators, the window flags, the menu-open lock, the
+// system messages and the menu-state categories.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "ClassLibrary/Core/Kernel/ZKHeapManager.h"
+#include "Framework/Source/Memory/AppMemoryManager.h"
+#include "Framework/Source/Memory/HeapMemory.h"
+#include "Title/Source/Game/FrontEnd/FeHeapSet.h"
+#include "Title/Source/Game/FrontEnd/FeManager.h"
+
+namespace FeManagerTest {
+
+struct Record {
+    std::vector<std::string> calls;
+    // The allocator each slot's operator was made on.
+    ZKKR::ZKAllocator* allocators[FeOperatorSlot::kCount] = {};
+    void Add(zk_int32 slot, const std::string& call) { calls.push_back(std::to_string(slot) + ":" + call); }
+};
+
+// Every operation of a fake operator is recorded as "<slot>:<operation>".
+template <class Base>
+class Fake : public Base {
+public:
+    template <class... Args>
+    Fake(Record* record, zk_int32 slot, Args&&... args) : Base(std::forward<Args>(args)...), m_record(record), m_slot(slot) {}
+    ~Fake() override { m_record->Add(m_slot, "destroy"); }
+    void Load() override { m_record->Add(m_slot, "Load"); }
+    void Setup() override { m_record->Add(m_slot, "Setup"); }
+    void Unload() override { m_record->Add(m_slot, "Unload"); }
+    void Update(zk_float32) override { m_record->Add(m_slot, "Update"); }
+    zk_int32 GetTopLayer(bool ignoreTopmost) const override {
+        return ignoreTopmost && topLayer == FeManager::kTopmostLayer ? 1 : topLayer;
+    }
+    void HideScenes(zk_uint32 flags) override { m_record->Add(m_slot, "Hide " + std::to_string(flags)); }
+    void ShowScenes(zk_uint32 flags) override { m_record->Add(m_slot, "Show " + std::to_string(flags)); }
+    zk_int32 topLayer = 1;
+
+protected:
+    Record* m_record;
+    zk_int32 m_slot;
+};
+
+class FakeCommon : public Fake<FeOperatorCommonBase> {
+public:
+    using Fake::Fake;
+    void OpenSelectWindow(const FeCommonSelectRequest& request) override {
+        selectState = 1;
+        lastRequest = request;
+    }
+    zk_int32 GetSelectState() const override { return selectState; }
+    zk_int32 GetSelectResult() const override { return result; }
+    void OpenSystemMessageWindow(const FeCommonSelectRequest& request) override {
+        systemState = 1;
+        systemMessages.push_back(request);
+    }
+    zk_int32 GetSystemMessageState() const override { return systemState; }
+    zk_int32 selectState = FeWindowState::kIdle;
+    zk_int32 result = 1;
+    zk_int32 systemState = FeWindowState::kIdle;
+    FeCommonSelectRequest lastRequest;
+    std::vector<FeCommonSelectRequest> systemMessages;
+};
+
+class FakeIngame : public Fake<FeOperatorIngameBase> {
+public:
+    using Fake::Fake;
+    void OpenMenu(zk_int32 mode) override {
+        menuOpen = true;
+        m_record->Add(m_slot, "OpenMenu " + std::to_string(mode));
+    }
+    void CloseMenu() override { menuOpen = false; }
+    bool IsMenuOpen() const override { return menuOpen; }
+    bool IsMenuShown() const override { return menuOpen; }
+    bool menuOpen = false;
+};
+
+template <class Base>
+class FakeMenu : public Fake<Base> {
+public:
+    using Fake<Base>::Fake;
+    bool IsOpen() const override { return open; }
+    void Close() override { open = false; }
+    bool open = false;
+};
+class FakeEndroll : public FakeMenu<FeOperatorEndrollBase> {
+public:
+    using FakeMenu::FakeMenu;
+    void Start() override { open = true; }
+};
+class FakeNpcMenu : public FakeMenu<FeOperatorNpcMenuBase> {
+public:
+    using FakeMenu::FakeMenu;
+    void Open(zk_int32, zk_int32) override { open = true; }
+};
+
+// Makes a fake of each slot's kind, except the slots left out.
+class FakeFactory : public FeOperatorFactory {
+public:
+    explicit FakeFactory(Record* record) : m_record(record) {}
+    FeOperatorBase* Create(zk_int32 slot, ZKKR::ZKAllocator* allocator, FeManager& manager) override {
+        if (slot < static_cast<zk_int32>(sizeof(without) / sizeof(without[0])) && without[slot]) return nullptr;
+        m_record->allocators[slot] = allocator;
+        m_record->Add(slot, "create");
+        using FeOperatorAllocation::New;
+        switch (slot) {
+            case 0: return New<Fake<FeOperatorFrontendBase>>(allocator, m_record, slot);
+            case 1: return New<Fake<FeOperatorNowLoadingBase>>(allocator, m_record, slot);
+            case 2: return New<FakeCommon>(allocator, m_record, slot);
+            case 3: return New<Fake<FeOperatorSpeciallyTreatedBase>>(allocator, m_record, slot);
+            case 4: return New<Fake<FeOperatorTitleBase>>(allocator, m_record, slot);
+            case 5: return New<FakeIngame>(allocator, m_record, slot);
+            case 6: return New<FakeMenu<FeOperatorTestBonfireBase>>(allocator, m_record, slot);
+            case 7: return New<FakeNpcMenu>(allocator, m_record, slot, manager.GetNpcMenuResultWord());
+            case 8: return New<FakeEndroll>(allocator, m_record, slot);
+            case 9: return New<FakeMenu<FeOperatorCharaMakingBase>>(allocator, m_record, slot);
+            default: return nullptr;
+        }
+    }
+    bool without[FeOperatorSlot::kCount] = {};
+
+private:
+    Record* m_record;
+};
+
+// The game around the front end, recording the listener's calls and the returns to the title.
+class RecordingHost : public FeManagerHost {
+public:
+    zk_int32 GetPhase() const override { return phase; }
+    bool IsInGame() const override { return inGame; }
+    void StartReturnToTitle() override { ++returnsToTitle; }
+    zk_uint32 GetMenuTriggerBits() const override { return triggers; }
+    zk_float32 GetFadeValue() const override { return fade; }
+    bool IsFadeRunning() const override { return false; }
+    bool IsCutscenePlaying() const override { return false; }
+    zk_int32 GetHudDisplayOption() const override { return 1; }
+    bool HasOnlineSession() const override { return session; }
+    bool HasSessionError() const override { return sessionErrorKind != 0; }
+    zk_int32 GetSessionErrorKind() const override { return sessionErrorKind; }
+    bool DropsMenus() const override { return false; }
+    zk_int32 GetSaveErrorKind() const override { return saveErrorKind; }
+    void OnMenuStateCategory(zk_int32 category, bool on) override {
+        heard.push_back(std::to_string(category) + (on ? " on" : " off"));
+    }
+    zk_int32 phase = 2;
+    bool inGame = true;
+    bool session = true;
+    zk_uint32 triggers = 0;
+    zk_float32 fade = 0.0f;
+    zk_int32 sessionErrorKind = 0;
+    zk_int32 saveErrorKind = 0;
+    zk_int32 returnsToTitle = 0;
+    std::vector<std::string> heard;
+};
+
+class FeManagerTest : public ::testing::Test {
+protected:
+    static constexpr zk_size_t kMenuHeapSize = 0x400000;
+    void SetUp() override {
+        m_block = std::make_unique<unsigned char[]>(kMenuHeapSize);
+        ASSERT_TRUE(menuHeap.CreateOnBuffer(m_block.get(), kMenuHeapSize, "Menu"));
+        menuFreeAtStart = menuHeap.GetFreeSize();
+        manager = std::make_unique<FeManager>();
+        manager->SetOperatorFactory(&factory);
+        manager->SetHost(&host);
+    }
+    void TearDown() override {
+        manager.reset();
+        menuHeap.Release();
+    }
+    // The world build and the start of the game: every resident operator exists.
+    void StartGame() {
+        manager->Initialize(&menuHeap, nullptr);
+        manager->CreateResidentOperators();
+        manager->EnterGame();
+    }
+    FakeCommon* Common() const { return static_cast<FakeCommon*>(manager->GetCommonOperator()); }
+    template <class T>
+    T* Slot(zk_int32 slot) const {
+        return static_cast<T*>(manager->GetOperator(slot));
+    }
+
+    RegularHeapMemory menuHeap{26};
+    zk_uint32 menuFreeAtStart = 0;
+    Record record;
+    FakeFactory factory{&record};
+    RecordingHost host;
+    std::unique_ptr<FeManager> manager;
+
+private:
+    std::unique_ptr<unsigned char[]> m_block;
+};
+
+TEST_F(FeManagerTest, HeapsAreBlocksOfTheMenuHeapAndAllComeBack) {
+    StartGame();
+    FeHeapSet* heaps = GetFeHeapSet();
+    ASSERT_NE(heaps, nullptr);
+    const struct {
+        BiHeapMemory& heap;
+        const char* name;
+        zk_uint32 size;
+    } expected[] = {{heaps->GetLaunchSystem(), "FeLaunchSystem", 0xC6000},
+                    {heaps->GetDynamicSystem(), "FeDynamicSystem", 0x124000},
+                    {heaps->GetDynamicResource(), "FeDynamicResource", 0xB8000}};
+    for (const auto& row : expected) {
+        SCOPED_TRACE(row.name);
+        EXPECT_STREQ(row.heap.GetName(), row.name);
+        EXPECT_EQ(row.heap.GetParent(), &menuHeap);
+        EXPECT_GE(row.heap.GetTotalSize() + 0x100, row.size);
+        EXPECT_LE(row.heap.GetTotalSize(), row.size);
+        // Registered with the heap manager: a block of it is found to belong to it.
+        void* block = row.heap.Allocate(64);
+        ASSERT_NE(block, nullptr);
+        EXPECT_EQ(ZKKR::GetHeapManager()->FindAreaOwner(block), row.heap.GetAllocator());
+        row.heap.Free(block);
+    }
+    EXPECT_NE(heaps->GetResourceBackAllocator(), nullptr);
+    // Resident operators live on the launch heap, menu operators on the dynamic system heap.
+    EXPECT_EQ(record.allocators[FeOperatorSlot::kCommon], heaps->GetLaunchAllocator());
+    for (zk_int32 cycle = 0; cycle < 100; ++cycle) {
+        manager->OpenInGameMenu();
+        manager->CloseInGameMenu();
+    }
+    EXPECT_EQ(record.allocators[5], heaps->GetDynamicSystemAllocator());
+    EXPECT_EQ(heaps->GetDynamicSystem().GetUsedSize(), 0u);
+    manager.reset();
+    EXPECT_EQ(GetFeHeapSet(), nullptr);
+    EXPECT_EQ(menuHeap.GetFreeSize(), menuFreeAtStart);
+}
+
+TEST_F(FeManagerTest, WithoutMenuHeapNothingIsCarvedAndSlotsStayEmpty) {
+    manager->Initialize(nullptr, nullptr);
+    manager->CreateResidentOperators();
+    EXPECT_EQ(GetFeHeapSet(), nullptr);
+    EXPECT_EQ(manager->GetCommonOperator(), nullptr);
+    EXPECT_TRUE(record.calls.empty());
+}
+
+TEST_F(FeManagerTest, OperatorsAreDrivenSlotBySlotAndReleasedByPhase) {
+    manager->Initialize(&menuHeap, nullptr);
+    EXPECT_EQ(record.calls, (std::vector<std::string>{"1:create", "1:Update", "1:Update"}));
+    record.calls.clear();
+    manager->CreateResidentOperators();
+    manager->EnterTitle(0);
+    EXPECT_TRUE(manager->IsTitleActive());
+    manager->EnterGame();
+    EXPECT_EQ(manager->GetOperator(FeOperatorSlot::kTitle), nullptr);
+    EXPECT_FALSE(manager->IsTitleActive());
+    record.calls.clear();
+    manager->Update(0.0f);
+    EXPECT_EQ(record.calls, (std::vector<std::string>{"0:Update", "1:Update", "2:Update", "3:Update"}));
+    manager->SwitchMenuOperator(FeMenuKind::kEndroll);
+    record.calls.clear();
+    // The current kind recreates nothing.
+    manager->SwitchMenuOperator(FeMenuKind::kEndroll);
+    EXPECT_TRUE(record.calls.empty());
+    manager->ReleaseForTitle();
+    // The now-loading and common operators refuse to be released.
+    EXPECT_EQ(record.calls, (std::vector<std::string>{"0:destroy", "3:destroy", "8:destroy"}));
+    EXPECT_NE(manager->GetCommonOperator(), nullptr);
+    EXPECT_EQ(manager->GetCurrentMenuKind(), FeMenuKind::kNone);
+}
+
+TEST_F(FeManagerTest, LayersTakeTheHighestOperatorAndSkipTheTopmost) {
+    StartGame();
+    Slot<Fake<FeOperatorBase>>(FeOperatorSlot::kFrontend)->topLayer = 4;
+    Common()->topLayer = FeManager::kTopmostLayer;
+    manager->Update(0.0f);
+    EXPECT_EQ(manager->GetTopLayer(), FeManager::kTopmostLayer);
+    EXPECT_EQ(manager->GetNextLayer(), 5);
+    manager->OpenCommonSelectWindow({0, 1}, {0, 2}, 0, 0);
+    EXPECT_EQ(Common()->lastRequest.layer, 5);
+}
+
+TEST_F(FeManagerTest, DefaultsWithoutOperators) {
+    EXPECT_EQ(manager->OpenCommonSelectWindow({0, 1}, {0, 2}, 0, 0), 0);
+    EXPECT_EQ(manager->GetRequestSerial(), 0);
+    EXPECT_TRUE(manager->IsCommonSelectWindowClosed(0));
+    EXPECT_FALSE(manager->IsCommonSelectWindowOpen(0));
+    EXPECT_EQ(manager->GetCommonSelectResult(0), 3);
+    EXPECT_TRUE(manager->IsCautionWindowWaiting());
+    EXPECT_FALSE(manager->IsSubSelectWindowClosed());
+    EXPECT_EQ(manager->GetBossGaugeCount(), 0);
+    StartGame();
+    EXPECT_EQ(manager->GetBossGaugeCount(), 3);
+}
+
+TEST_F(FeManagerTest, AnOlderSerialAnswersClosedWhileANewerWindowIsUp) {
+    StartGame();
+    const zk_int32 first = manager->OpenCommonSelectWindow({0, 1}, {0, 2}, 0, 0);
+    EXPECT_EQ(first, 1);
+    EXPECT_TRUE(manager->IsCommonSelectWindowOpen(first));
+    const zk_int32 second = manager->OpenCommonSelectWindow({0, 3}, {0, 4}, 0, 0);
+    EXPECT_EQ(second, 2);
+    EXPECT_TRUE(manager->IsCommonSelectWindowClosed(first));
+    EXPECT_FALSE(manager->IsCommonSelectWindowOpen(first));
+    EXPECT_EQ(manager->GetCommonSelectResult(first), 3);
+    EXPECT_FALSE(manager->IsCommonSelectWindowClosed(second));
+    EXPECT_EQ(manager->GetCommonSelectResult(second), 1);
+    EXPECT_FALSE(manager->IsCommonSelectWindowClosed(0));
+}
+
+TEST_F(FeManagerTest, SerialAfterTheLargestPositiveValueIsOne) {
+    StartGame();
+    zk_int32 serial = 0;
+    // Walk the serial up to the largest positive value through the requests' own path.
+    for (zk_int32 i = 0; i < 3; ++i) serial = manager->OpenCommonSelectWindow({0, 1}, {0, 2}, 0, 0);
+    EXPECT_EQ(serial, 3);
+    manager->SetRequestSerialForTesting(0x7FFFFFFF);
+    EXPECT_EQ(manager->OpenCommonSelectWindow({0, 1}, {0, 2}, 0, 0), 1);
+    EXPECT_EQ(manager->OpenCommonSelectWindow({0, 1}, {0, 2}, 0, 0), 2);
+}
+
+TEST_F(FeManagerTest, GuardFlagHoldsTheFlagsForOneUpdate) {
+    StartGame();
+    manager->OpenInGameMenu();
+    EXPECT_EQ(manager->GetWindowFlags(), 0x1000003u);
+    Slot<FakeIngame>(5)->menuOpen = false;
+    manager->UpdateWindowFlags();
+    // Only the guard goes that frame, though the menu closed.
+    EXPECT_EQ(manager->GetWindowFlags(), 0x1000002u);
+    manager->UpdateWindowFlags();
+    EXPECT_EQ(manager->GetWindowFlags(), 0u);
+}
+
+TEST_F(FeManagerTest, InGameMenuOpensOnlyOnceTheFlagsClear) {
+    StartGame();
+    manager->OpenCommonSelectWindow({0, 1}, {0, 2}, 0, 0);
+    manager->OpenInGameMenu();
+    EXPECT_EQ(manager->GetIngameOperator(), nullptr);
+    manager->Update(0.0f);
+    EXPECT_EQ(manager->GetWindowFlags(), 0u);
+    manager->OpenInGameMenu();
+    ASSERT_NE(manager->GetIngameOperator(), nullptr);
+    EXPECT_TRUE(Slot<FakeIngame>(5)->menuOpen);
+}
+
+TEST_F(FeManagerTest, NpcMenuDuringTheStaffRollIsRefusedWithResult23) {
+    StartGame();
+    manager->StartEndroll();
+    EXPECT_EQ(manager->GetWindowFlags(), 0x1000011u);
+    manager->Update(0.0f);
+    manager->Update(0.0f);
+    // The running staff roll keeps its flag and the busy bit with it.
+    EXPECT_EQ(manager->GetWindowFlags(), 0x1000010u);
+    manager->OpenNpcMenu(7);
+    EXPECT_EQ(manager->GetNpcMenuResult(), FeManager::kNpcMenuRefused);
+    EXPECT_FALSE(manager->IsNpcMenuOpen());
+    EXPECT_EQ(manager->GetWindowFlags() & FeManager::kMenuFlags, 0u);
+    manager->ClearNpcMenuResult();
+    manager->Update(0.0f);
+    manager->OpenNpcMenu(7);
+    EXPECT_EQ(manager->GetNpcMenuResult(), 0);
+    EXPECT_TRUE(manager->IsNpcMenuOpen());
+}
+
+TEST_F(FeManagerTest, MenuOpenLockAndHud) {
+    StartGame();
+    // Before any lock: releasing answers 0, showing does nothing.
+    EXPECT_EQ(manager->ReleaseMenuOpenLock(), 0);
+    EXPECT_EQ(manager->GetMenuOpenLockCount(), 0);
+    record.calls.clear();
+    manager->ShowHud(0x1000);
+    EXPECT_TRUE(record.calls.empty());
+    manager->HideHud(0x1000);
+    EXPECT_EQ(manager->GetMenuOpenLockCount(), 1);
+    EXPECT_EQ(record.calls.front(), "0:Hide 4096");
+    manager->ShowHud(0x1000);
+    EXPECT_EQ(manager->GetMenuOpenLockCount(), 0);
+    manager->AddMenuOpenLock();
+    manager->AddMenuOpenLock();
+    EXPECT_EQ(manager->ReleaseMenuOpenLock(), 1);
+    manager->ResetHud();
+    EXPECT_EQ(manager->GetMenuOpenLockCount(), 0);
+    EXPECT_TRUE(manager->GetFrontendOperator()->IsResetRequested());
+}
+
+TEST_F(FeManagerTest, MenuButtonsStayDeadForTheFrameTheLockDrops) {
+    StartGame();
+    manager->AddMenuOpenLock();
+    host.triggers = 0x10;
+    manager->Update(0.0f);
+    EXPECT_EQ(manager->GetIngameOperator(), nullptr);
+    manager->ReleaseMenuOpenLock();
+    manager->Update(0.0f);
+    EXPECT_EQ(manager->GetIngameOperator(), nullptr);
+    manager->Update(0.0f);
+    ASSERT_NE(manager->GetIngameOperator(), nullptr);
+    EXPECT_TRUE(Slot<FakeIngame>(5)->menuOpen);
+    // The same trigger with the menu shown closes it, once the guard has gone.
+    manager->Update(0.0f);
+    EXPECT_EQ(manager->GetIngameOperator(), nullptr);
+    host.triggers = 0x20;
+    manager->Update(0.0f);
+    EXPECT_NE(std::find(record.calls.begin(), record.calls.end(), "5:OpenMenu 1"), record.calls.end());
+}
+
+TEST_F(FeManagerTest, SaveErrorsShowAtOnceWithTheReturnToTitle) {
+    const struct {
+        zk_int32 kind;
+        zk_int32 message;
+    } cases[] = {{2, 10002}, {3, 10002}, {7, 10002}, {9, 10002}, {10, 10002},
+                 {5, 10005}, {6, 10005}, {8, 10005}, {4, -1}};
+    StartGame();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        manager->ReleaseForTitle();
+        manager->EnterTitle(1);
+        manager->EnterGame();
+        Common()->systemState = FeWindowState::kIdle;
+        Common()->systemMessages.clear();
+        host.returnsToTitle = 0;
+        host.saveErrorKind = c.kind;
+        manager->Update(0.0f);
+        if (c.message < 0) {
+            EXPECT_TRUE(Common()->systemMessages.empty());
+            continue;
+        }
+        ASSERT_EQ(Common()->systemMessages.size(), 1u);
+        const FeCommonSelectRequest& shown = Common()->systemMessages[0];
+        EXPECT_EQ(shown.message.category, 1);
+        EXPECT_EQ(shown.message.id, c.message);
+        EXPECT_EQ(shown.option1.category, 0);
+        EXPECT_EQ(shown.option1.id, 204);
+        EXPECT_EQ(shown.layer, FeManager::kTopmostLayer);
+        EXPECT_EQ(host.returnsToTitle, 1);
+        // Shown once for this error.
+        manager->Update(0.0f);
+        EXPECT_EQ(Common()->systemMessages.size(), 1u);
+    }
+}
+
+TEST_F(FeManagerTest, NetworkErrorsShowFifteenUpdatesLaterWithoutReturnToTitle) {
+    const struct {
+        zk_int32 kind;
+        zk_int32 message;
+    } cases[] = {{1, 20004}, {2, 20007}, {3, 20001}, {4, 20006}, {6, 20005}, {7, 20008}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        manager = std::make_unique<FeManager>();
+        manager->SetOperatorFactory(&factory);
+        manager->SetHost(&host);
+        StartGame();
+        host.sessionErrorKind = c.kind;
+        manager->Update(0.0f);
+        for (zk_int32 frame = 1; frame < 15; ++frame) manager->Update(0.0f);
+        EXPECT_TRUE(Common()->systemMessages.empty());
+        manager->Update(0.0f);
+        ASSERT_EQ(Common()->systemMessages.size(), 1u);
+        EXPECT_EQ(Common()->systemMessages[0].message.id, c.message);
+        EXPECT_EQ(host.returnsToTitle, 0);
+        host.sessionErrorKind = 0;
+    }
+}
+
+TEST_F(FeManagerTest, ListenerHearsOnlyTheEdgesOfACategory) {
+    manager->SetMenuStateCategory(2, true);
+    manager->SetMenuStateCategory(2, true);
+    manager->SetMenuStateCategory(2, false);
+    EXPECT_TRUE(manager->IsMenuStateCategoryActive(2));
+    manager->SetMenuStateCategory(2, false);
+    manager->SetMenuStateCategory(20, true);
+    manager->SetMenuStateCategory(-1, true);
+    EXPECT_EQ(host.heard, (std::vector<std::string>{"2 on", "2 off"}));
+    EXPECT_FALSE(manager->IsMenuStateCategoryActive(2));
+    EXPECT_FALSE(manager->IsMenuStateCategoryActive(20));
+}
+
+TEST_F(FeManagerTest, HudSuppression) {
+    EXPECT_FALSE(IsHudSuppressed(nullptr, 0xFFFFFFFFu));
+    StartGame();
+    manager->OpenInGameMenu();
+    host.phase = 4;
+    host.fade = 1.0f;
+    EXPECT_FALSE(IsHudSuppressed(manager.get(), 0));
+    EXPECT_TRUE(IsHudSuppressed(manager.get(), 0x1));
+    EXPECT_TRUE(IsHudSuppressed(manager.get(), 0x400));
+    EXPECT_TRUE(IsHudSuppressed(manager.get(), kHudSceneSuppressConditions));
+    host.phase = 2;
+    host.fade = 0.0f;
+    EXPECT_FALSE(IsHudSuppressed(manager.get(), kHudSceneSuppressConditions));
+}
+
+}  // namespace FeManagerTest
