@@ -20,6 +20,7 @@
 #include "Title/Source/Game/FrontEnd/FrontEndStandIn.h"
 
 class HeapMemory;
+class FeHudOperator;
 class FeRenderSystem;
 class IDrawContext;
 
@@ -158,6 +159,23 @@ public:
     void ResetHud();
     // 3 while the HUD operator exists.
     zk_int32 GetBossGaugeCount() const;
+
+    // ---- Requests of the HUD (FeManagerRequests.cpp): each forwards to the HUD operator and
+    // answers its default without it.
+    // The HUD operator of slot 0, null when slot 0 holds none.
+    FeHudOperator* GetHudOperator() const;
+    // Types 2, 7, 10, 12, 14 and 16-19 sound first; type 3 also hides every HUD scene once until
+    // the next ResetHud.
+    void ShowDirectionMessage(zk_int32 type);
+    bool IsDirectionMessageShown() const;
+    void CloseDirectionMessage();
+    // Shown now, or kept until the HUD's scenes exist.
+    void ShowMapName(zk_int32 id);
+    // Set and clear every operator's suspended byte (the HUD hides while suspended).
+    void SuspendOperators();
+    void ResumeOperators();
+    // Some slot's IsBusy.
+    bool IsAnyOperatorBusy() const;
 
     // ---- Menu-state categories
     void SetMenuStateCategory(zk_int32 category, bool on);

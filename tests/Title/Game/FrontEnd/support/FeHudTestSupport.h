@@ -1,11 +1,16 @@
 // What the HUD tests share: a layout file whose scenes 0 to 3 each play the labels every front-end
 // scene uses (101 rest, 102 appear, 103 shown, 104 disappear, 115 fading, 116 re-appear), loaded
-// into memory, and a recording scene that counts its updates and the labels asked of it.
+// into memory; a recording scene that counts its updates and the labels asked of it; and the HUD
+// operator's binder, game and typed scenes as fakes.
 #pragma once
 
+#include <memory>
+#include <set>
+#include <string>
 #include <vector>
 
 #include "Fixtures/FloWriter.h"
+#include "Title/Source/Game/FrontEnd/FeHudOperator.h"
 #include "Title/Source/Game/FrontEnd/FeSceneBase.h"
 #include "Title/Source/Game/FrontEnd/Layout/FeLayoutFile.h"
 
@@ -50,6 +55,70 @@ public:
     }
     std::vector<zk_uint32> played;
     int updates = 0;
+};
+
+// Binder items 0 to 23, each the labelled layout; items in `missing` are absent.
+class FakeBinder : public FeHudOperator::Binder {
+public:
+    FakeBinder() {
+        for (auto& item : items) item = std::make_unique<FeHudTest::LoadedLayout>();
+    }
+    void Load(ZKKR::ZKAllocator* allocator) override {
+        ++loads;
+        loadAllocator = allocator;
+    }
+    bool IsLoaded() const override { return loaded; }
+    const FeLayoutFile* GetItem(zk_uint32 item) const override {
+        if (item >= 24 || missing.count(item) != 0) return nullptr;
+        return &items[item]->file;
+    }
+    void Release() override { ++releases; }
+    std::unique_ptr<FeHudTest::LoadedLayout> items[24];
+    std::set<zk_uint32> missing;
+    bool loaded = true;
+    int loads = 0;
+    int releases = 0;
+    ZKKR::ZKAllocator* loadAllocator = nullptr;
+};
+
+class FakeWorld : public FeHudOperator::World {
+public:
+    bool IsMessageLoadPending() const override { return messagesPending; }
+    bool IsSaveLoadBusy() const override { return saving; }
+    bool GetTimeSetting(zk_int32 id, zk_float32& seconds) const override {
+        if (id == 1 && shown > 0.0f) seconds = shown;
+        if (id == 2 && fade > 0.0f) seconds = fade;
+        return (id == 1 && shown > 0.0f) || (id == 2 && fade > 0.0f);
+    }
+    bool WakesHud() const override { return wake; }
+    const FeHudStatusMessage::Entry* GetStatusTexts(zk_uint32& count) const override {
+        count = static_cast<zk_uint32>(status.size());
+        return status.data();
+    }
+    bool messagesPending = false;
+    bool saving = false;
+    bool wake = false;
+    zk_float32 shown = 0.0f;
+    zk_float32 fade = 0.0f;
+    std::vector<FeHudStatusMessage::Entry> status;
+};
+
+class RecordingScenes : public FeHudOperator::TypedScenes {
+public:
+    void ResetGauges() override { ++resets; }
+    void ShowBanner(zk_int32 type) override { banners.push_back(type); }
+    void ShowMapName(zk_int32 id) override { mapNames.push_back(id); }
+    void ShowStatusText(const zk_wchar* text, zk_float32 seconds) override {
+        statusTexts.push_back(text);
+        statusSeconds = seconds;
+    }
+    void CloseStatusText() override { ++statusCloses; }
+    int resets = 0;
+    std::vector<zk_int32> banners;
+    std::vector<zk_int32> mapNames;
+    std::vector<std::u16string> statusTexts;
+    zk_float32 statusSeconds = 0.0f;
+    int statusCloses = 0;
 };
 
 }  // namespace FeHudTest

@@ -1,0 +1,141 @@
+// The operator of the in-game HUD: once its binder has loaded it makes every HUD scene (one per
+// HUD slot, and the save indicator), hides and shows them by flag, lets only the topmost window
+// and the non-modal scenes update, fades the player HUD group in and out, shows the local
+// player's status messages and re-shows everything on a reset request.
+//
+// Contract: made by the front-end manager on the launch heap; main thread only. The scenes are
+// made once, on the first update after the binder loaded, and live until Unload; every operation
+// on a scene that was not made does nothing or answers its default. Update is O(scenes).
+#pragma once
+
+#include "Title/Source/Game/FrontEnd/FeHudFade.h"
+#include "Title/Source/Game/FrontEnd/FeHudSceneTable.h"
+#include "Title/Source/Game/FrontEnd/FeHudStatusMessage.h"
+#include "Title/Source/Game/FrontEnd/FeOperators.h"
+
+class FeLayoutFile;
+class FeSceneBase;
+
+class FeHudOperator : public FeOperatorFrontendBase {
+public:
+    static constexpr zk_int32 kBinderNumber = 1;
+    static constexpr zk_int32 kBossGaugeCount = 3;
+    static constexpr zk_int32 kBannerHidingHud = 3;
+    static constexpr zk_int32 kBannerSound = 100000031;
+
+    // The HUD binder ("menu:/01.febnd.dcx"): its layouts by binder item.
+    class Binder {
+    public:
+        virtual ~Binder() = default;
+        virtual void Load(ZKKR::ZKAllocator* allocator) = 0;
+        virtual bool IsLoaded() const = 0;
+        // Null when the binder has no such item.
+        virtual const FeLayoutFile* GetItem(zk_uint32 item) const = 0;
+        virtual void Release() = 0;
+    };
+
+    // What the HUD reads of the game around it; the defaults are those of a world without a local
+    // player, with an idle save-load system and no time setting rows.
+    class World {
+    public:
+        virtual ~World() = default;
+        virtual bool IsMessageLoadPending() const { return false; }
+        virtual bool IsSaveLoadBusy() const { return false; }
+        // The front end's time setting row (seconds); false when absent.
+        virtual bool GetTimeSetting(zk_int32 id, zk_float32& seconds) const {
+            (void)id;
+            (void)seconds;
+            return false;
+        }
+        virtual bool HasLocalPlayer() const { return false; }
+        // The local player's HUD-wake test and the two values whose change shows the HUD.
+        virtual bool WakesHud() const { return false; }
+        virtual zk_uint32 GetWatchedWord() const { return 0; }
+        virtual zk_float32 GetWatchedFloat() const { return 0.0f; }
+        // The local player's status texts; count 0 without any.
+        virtual const FeHudStatusMessage::Entry* GetStatusTexts(zk_uint32& count) const {
+            count = 0;
+            return nullptr;
+        }
+    };
+
+    // What the typed HUD scenes do (gauges, notices, the banner, the map name); the defaults answer
+    // as scenes that show nothing.
+    class TypedScenes {
+    public:
+        virtual ~TypedScenes() = default;
+        virtual bool HasSoulChanged() { return false; }
+        // The enemy gauges, co-op gauges, lock-on site and soul counter reset.
+        virtual void ResetGauges() {}
+        virtual void ShowBanner(zk_int32 type) { (void)type; }
+        virtual bool IsBannerShown() const { return false; }
+        virtual void CloseBanner() {}
+        virtual void ShowMapName(zk_int32 id) { (void)id; }
+        virtual void ShowStatusText(const zk_wchar* text, zk_float32 seconds) {
+            (void)text;
+            (void)seconds;
+        }
+        virtual void CloseStatusText() {}
+    };
+
+    // manager, world and scenes may be null (then the defaults answer); none is owned. The scenes
+    // and the status text go on sceneAllocator (the launch heap), the binder loads on
+    // binderAllocator (the Menu heap).
+    FeHudOperator(FeManager* manager, Binder* binder, World* world, TypedScenes* typedScenes,
+                  ZKKR::ZKAllocator* sceneAllocator, ZKKR::ZKAllocator* binderAllocator);
+    ~FeHudOperator() override;
+
+    void Load() override;
+    void Unload() override;
+    void Update(zk_float32 dt) override;
+    // True until the HUD scenes exist.
+    bool IsBusy() const override { return !m_scenesCreated; }
+    zk_int32 GetTopLayer(bool ignoreTopmost) const override;
+    void HideScenes(zk_uint32 flags) override;
+    void ShowScenes(zk_uint32 flags) override;
+    void RefreshScenes() override;
+
+    // The banner message; type 3 also hides every HUD scene once, until the next reset.
+    void ShowDirectionMessage(zk_int32 type);
+    bool IsDirectionMessageShown() const;
+    void CloseDirectionMessage();
+    // Shown now, or kept until the scenes exist.
+    void ShowMapName(zk_int32 id);
+    zk_int32 GetPendingMapName() const { return m_pendingMapName; }
+
+    bool AreScenesCreated() const { return m_scenesCreated; }
+    // The scene of a HUD slot, null when not made.
+    FeSceneBase* GetScene(zk_int32 slot) const;
+    FeSceneBase* GetSimpleBoard() const { return m_simpleBoard; }
+    // HUD slots that hold a scene.
+    zk_uint32 GetSceneCount() const;
+    bool IsHiddenByBanner() const { return m_hiddenByBanner; }
+    const FeHudFade& GetPlayerGroup() const { return m_playerGroup; }
+    const FeHudStatusMessage& GetStatusMessage() const { return m_statusMessage; }
+
+private:
+    void CreateScenes();
+    void UpdateSaveIndicator(zk_float32 dt);
+    void UpdateReset();
+    void UpdateFade(zk_float32 dt);
+    void UpdateStatusMessage(zk_float32 dt);
+    void UpdateSlots(zk_float32 dt);
+    zk_float32 TimeSetting(zk_int32 id) const;
+    zk_int32 DisplayOption() const;
+
+    FeManager* m_manager;
+    Binder* m_binder;
+    World* m_world;
+    TypedScenes* m_typedScenes;
+    ZKKR::ZKAllocator* m_sceneAllocator;
+    ZKKR::ZKAllocator* m_binderAllocator;
+    FeSceneBase* m_slots[FeHudSceneTable::kSlotCount] = {};
+    FeSceneBase* m_simpleBoard = nullptr;
+    FeHudFade m_playerGroup;
+    FeHudStatusMessage m_statusMessage;
+    bool m_binderRequested = false;
+    bool m_scenesCreated = false;
+    bool m_boardShown = false;
+    bool m_hiddenByBanner = false;
+    zk_int32 m_pendingMapName = -1;
+};

@@ -1,0 +1,206 @@
+// The manager's requests of the HUD over the real HUD operator: the boss gauge count, the banner
+// that hides the HUD until ResetHud, the hide and show flags, the map name, suspension, and the
+// conditions the HUD asks IsHudSuppressed with.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "Framework/Source/Memory/HeapMemory.h"
+#include "Title/Game/FrontEnd/Layout/FeLayoutTestSupport.h"
+#include "Title/Game/FrontEnd/support/FeHudTestSupport.h"
+#include "Title/Source/Game/FrontEnd/FeHudOperator.h"
+#include "Title/Source/Game/FrontEnd/FeManager.h"
+
+namespace FeManagerRequestsTest {
+
+using Table = FeHudSceneTable;
+
+class Host : public FeManagerHost {
+public:
+    zk_int32 GetPhase() const override { return phase; }
+    bool IsInGame() const override { return true; }
+    void StartReturnToTitle() override {}
+    zk_uint32 GetMenuTriggerBits() const override { return 0; }
+    zk_float32 GetFadeValue() const override { return fadeValue; }
+    bool IsFadeRunning() const override { return fadeRunning; }
+    bool IsCutscenePlaying() const override { return cutscene; }
+    zk_int32 GetHudDisplayOption() const override { return hudOption; }
+    bool HasOnlineSession() const override { return false; }
+    bool HasSessionError() const override { return false; }
+    zk_int32 GetSessionErrorKind() const override { return 0; }
+    bool DropsMenus() const override { return false; }
+    zk_int32 GetSaveErrorKind() const override { return 0; }
+    void OnMenuStateCategory(zk_int32, bool) override {}
+    zk_int32 phase = 2;
+    zk_float32 fadeValue = 0.0f;
+    bool fadeRunning = false;
+    bool cutscene = false;
+    zk_int32 hudOption = 1;
+};
+
+// Slot 0 is the HUD operator over the fakes; every other slot stays empty.
+class HudFactory : public FeOperatorFactory {
+public:
+    FeOperatorBase* Create(zk_int32 slot, ZKKR::ZKAllocator* allocator, FeManager& manager) override {
+        if (slot != FeOperatorSlot::kFrontend || !makeHud) return nullptr;
+        return FeOperatorAllocation::New<FeHudOperator>(allocator, &manager, &binder, &world, &scenes, allocator,
+                                                        allocator);
+    }
+    bool makeHud = true;
+    FeHudTest::FakeBinder binder;
+    FeHudTest::FakeWorld world;
+    FeHudTest::RecordingScenes scenes;
+};
+
+class FeManagerRequests : public ::testing::Test {
+protected:
+    static constexpr zk_size_t kMenuHeapSize = 0x400000;
+    void SetUp() override {
+        m_block = std::make_unique<unsigned char[]>(kMenuHeapSize);
+        ASSERT_TRUE(menuHeap.CreateOnBuffer(m_block.get(), kMenuHeapSize, "Menu"));
+        manager = std::make_unique<FeManager>();
+        manager->SetOperatorFactory(&factory);
+        manager->SetHost(&host);
+    }
+    void TearDown() override {
+        manager.reset();
+        menuHeap.Release();
+    }
+    void StartGame() {
+        manager->Initialize(&menuHeap, nullptr);
+        manager->CreateResidentOperators();
+        manager->EnterGame();
+    }
+    FeHudOperator* Hud() const { return manager->GetHudOperator(); }
+    std::vector<zk_int32> HideCounts() const {
+        std::vector<zk_int32> counts;
+        for (zk_uint32 slot = 0; slot < Table::kSlotCount; ++slot) {
+            const FeSceneBase* scene = Hud()->GetScene(static_cast<zk_int32>(slot));
+            counts.push_back(scene != nullptr ? scene->GetHideCount() : 0);
+        }
+        return counts;
+    }
+
+    FeLayoutTestSupport::SystemOnHeap system;
+    RegularHeapMemory menuHeap{26};
+    HudFactory factory;
+    Host host;
+    std::unique_ptr<FeManager> manager;
+
+private:
+    std::unique_ptr<unsigned char[]> m_block;
+};
+
+TEST_F(FeManagerRequests, TheBossGaugeCountIsThreeWheneverTheHudOperatorExists) {
+    factory.binder.loaded = false;
+    StartGame();
+    ASSERT_NE(Hud(), nullptr);
+    EXPECT_EQ(factory.binder.loads, 1);
+    EXPECT_TRUE(manager->IsAnyOperatorBusy());  // no scenes yet
+    EXPECT_EQ(manager->GetBossGaugeCount(), 3);
+    factory.binder.loaded = true;
+    manager->Update(0.1f);
+    EXPECT_FALSE(manager->IsAnyOperatorBusy());
+    EXPECT_EQ(Hud()->GetSceneCount(), Table::kSlotCount);
+    EXPECT_EQ(manager->GetBossGaugeCount(), 3);
+}
+
+TEST_F(FeManagerRequests, WithoutTheHudOperatorTheRequestsAnswerTheirDefaults) {
+    factory.makeHud = false;
+    StartGame();
+    EXPECT_EQ(Hud(), nullptr);
+    EXPECT_EQ(manager->GetBossGaugeCount(), 0);
+    manager->ShowDirectionMessage(3);
+    manager->ShowMapName(5);
+    manager->SuspendOperators();
+    EXPECT_FALSE(manager->IsDirectionMessageShown());
+    EXPECT_FALSE(manager->IsAnyOperatorBusy());
+}
+
+TEST_F(FeManagerRequests, BannerThreeHidesTheHudUntilResetHud) {
+    StartGame();
+    manager->Update(0.1f);
+    manager->ShowDirectionMessage(3);
+    manager->ShowDirectionMessage(3);
+    EXPECT_EQ(HideCounts(), std::vector<zk_int32>(Table::kSlotCount, 1));
+    manager->Update(0.1f);
+    EXPECT_EQ(HideCounts(), std::vector<zk_int32>(Table::kSlotCount, 1));
+    manager->ResetHud();
+    manager->Update(0.1f);
+    EXPECT_EQ(HideCounts(), std::vector<zk_int32>(Table::kSlotCount, 0));
+    EXPECT_EQ(factory.scenes.resets, 1);
+}
+
+TEST_F(FeManagerRequests, HideHudAndShowHudReachTheHudScenes) {
+    StartGame();
+    manager->Update(0.1f);
+    manager->HideHud(0x200 | 0x1000);
+    EXPECT_EQ(Hud()->GetScene(Table::kTalk)->GetHideCount(), 1);
+    EXPECT_EQ(Hud()->GetScene(Table::kTalkBackdrop)->GetHideCount(), 0);
+    EXPECT_EQ(manager->GetMenuOpenLockCount(), 1);
+    manager->ShowHud(0x200 | 0x1000);
+    EXPECT_EQ(Hud()->GetScene(Table::kTalk)->GetHideCount(), 0);
+    EXPECT_EQ(Hud()->GetScene(Table::kTalkBackdrop)->GetHideCount(), -1);
+    EXPECT_EQ(manager->GetMenuOpenLockCount(), 0);
+}
+
+TEST_F(FeManagerRequests, AMapNameWaitsForTheHudScenes) {
+    factory.binder.loaded = false;
+    StartGame();
+    manager->ShowMapName(1200);
+    manager->Update(0.1f);
+    EXPECT_TRUE(factory.scenes.mapNames.empty());
+    factory.binder.loaded = true;
+    manager->Update(0.1f);
+    EXPECT_EQ(factory.scenes.mapNames, std::vector<zk_int32>{1200});
+}
+
+TEST_F(FeManagerRequests, SuspendedOperatorsHideThePlayerHud) {
+    StartGame();
+    manager->Update(0.1f);
+    factory.world.wake = true;
+    manager->Update(0.1f);
+    EXPECT_EQ(Hud()->GetPlayerGroup().GetLastLabel(), FeSceneBase::kLabelAppear);
+    manager->SuspendOperators();
+    EXPECT_TRUE(Hud()->IsSuspended());
+    manager->Update(0.1f);
+    EXPECT_EQ(Hud()->GetPlayerGroup().GetLastLabel(), FeSceneBase::kLabelDisappear);
+    manager->ResumeOperators();
+    manager->Update(0.1f);
+    EXPECT_EQ(Hud()->GetPlayerGroup().GetLastLabel(), FeSceneBase::kLabelAppear);
+}
+
+TEST_F(FeManagerRequests, NoConditionIsNeverSuppressedAndTheHudAsksWithItsOwnSet) {
+    StartGame();
+    manager->Update(0.1f);
+    struct State {
+        const char* name;
+        void (*apply)(Host&);
+    };
+    const State states[] = {
+        {"returning to the title", [](Host& h) { h.phase = 4; }},
+        {"cut-scene", [](Host& h) { h.cutscene = true; }},
+        {"fade running", [](Host& h) { h.fadeRunning = true; }},
+        {"HUD option off", [](Host& h) { h.hudOption = 2; }},
+    };
+    for (const State& state : states) {
+        Host quiet;
+        host = quiet;
+        EXPECT_FALSE(IsHudSuppressed(manager.get(), kHudSceneSuppressConditions)) << state.name;
+        state.apply(host);
+        EXPECT_FALSE(IsHudSuppressed(manager.get(), 0)) << state.name;
+        EXPECT_FALSE(IsHudSuppressed(nullptr, 0)) << state.name;
+        EXPECT_TRUE(IsHudSuppressed(manager.get(), kHudSceneSuppressConditions)) << state.name;
+    }
+    // The status messages of the HUD are what asks with that set: a cut-scene holds a new one back.
+    host = Host();
+    host.cutscene = true;
+    factory.world.status = {{1, u"cursed", 0}};
+    manager->Update(0.1f);
+    EXPECT_TRUE(factory.scenes.statusTexts.empty());
+    host.cutscene = false;
+    manager->Update(0.1f);
+    EXPECT_EQ(factory.scenes.statusTexts, std::vector<std::u16string>{u"cursed"});
+}
+
+}  // namespace FeManagerRequestsTest
