@@ -228,3 +228,76 @@ zk_uint32 FeHudOperator::GetSceneCount() const {
     for (const FeSceneBase* scene : m_slots) count += scene != nullptr ? 1 : 0;
     return count;
 }
+
+FeHudOperator::TypedScenes* FeHudOperator::ScenesOf(zk_int32 slot) const {
+    return m_slots[slot] != nullptr ? m_typedScenes : nullptr;
+}
+
+void FeHudOperator::OpenPlayerMessageWindow(zk_int32 mode, const zk_wchar* text, zk_int32 layer) {
+    TypedScenes* scenes = ScenesOf(FeHudSceneTable::kPlayerMessageWindow);
+    if (scenes == nullptr) return;
+    m_slots[FeHudSceneTable::kPlayerMessageWindow]->SetLayer(layer);
+    scenes->OpenPlayerMessageWindow(mode, text);
+}
+
+zk_int32 FeHudOperator::GetPlayerMessageMode() const {
+    const TypedScenes* scenes = ScenesOf(FeHudSceneTable::kPlayerMessageWindow);
+    return scenes != nullptr ? scenes->GetPlayerMessageMode() : 0;
+}
+
+void FeHudOperator::ClosePlayerMessageWindow() {
+    if (TypedScenes* scenes = ScenesOf(FeHudSceneTable::kPlayerMessageWindow)) scenes->ClosePlayerMessageWindow();
+}
+
+void FeHudOperator::OpenTalk(zk_int32 mapId, zk_int32 lineId, zk_int32 nameId, zk_float32 seconds, bool autoClose) {
+    if (TypedScenes* scenes = ScenesOf(FeHudSceneTable::kTalk)) scenes->OpenTalk(mapId, lineId, nameId, seconds, autoClose);
+}
+
+bool FeHudOperator::IsTalkClosed() const {
+    const TypedScenes* scenes = ScenesOf(FeHudSceneTable::kTalk);
+    return scenes == nullptr || scenes->IsTalkClosed();
+}
+
+void FeHudOperator::CloseTalk() {
+    if (TypedScenes* scenes = ScenesOf(FeHudSceneTable::kTalk)) scenes->CloseTalk();
+}
+
+void FeHudOperator::ShowTalkBackdrop() {
+    FeSceneBase* backdrop = m_slots[FeHudSceneTable::kTalkBackdrop];
+    if (backdrop != nullptr && !backdrop->IsAtLabel(FeSceneBase::kLabelAppear))
+        backdrop->PlayAnimation(FeSceneBase::kLabelAppear, 0);
+}
+
+void FeHudOperator::HideTalkBackdrop() {
+    FeSceneBase* backdrop = m_slots[FeHudSceneTable::kTalkBackdrop];
+    if (backdrop == nullptr || backdrop->IsAtLabel(FeSceneBase::kLabelDisappear) ||
+        backdrop->IsAtLabel(FeSceneBase::kLabelRest))
+        return;
+    backdrop->PlayAnimation(FeSceneBase::kLabelDisappear, 0);
+}
+
+void FeHudOperator::ShowEventMessage(const zk_wchar* text) {
+    if (TypedScenes* scenes = ScenesOf(FeHudSceneTable::kEventMessage1)) scenes->ShowEventMessage(text, TimeSetting(11));
+}
+
+void FeHudOperator::CloseEventMessage() {
+    if (TypedScenes* scenes = ScenesOf(FeHudSceneTable::kEventMessage1)) scenes->CloseEventMessage();
+}
+
+void FeHudOperator::OpenSummonSignWindow(const zk_wchar* text, zk_int32 value) {
+    if (TypedScenes* scenes = ScenesOf(FeHudSceneTable::kSummonSignWindow)) scenes->OpenSummonSignWindow(text, value);
+}
+
+bool FeHudOperator::IsSummonSignWindowOpen() const {
+    const TypedScenes* scenes = ScenesOf(FeHudSceneTable::kSummonSignWindow);
+    return scenes != nullptr && scenes->IsSummonSignWindowOpen();
+}
+
+void FeHudOperator::OpenRepatriationWindow() {
+    if (TypedScenes* scenes = ScenesOf(FeHudSceneTable::kRepatriationWindow)) scenes->OpenRepatriationWindow();
+}
+
+bool FeHudOperator::IsRepatriationWindowOpen() const {
+    const TypedScenes* scenes = ScenesOf(FeHudSceneTable::kRepatriationWindow);
+    return scenes != nullptr && scenes->IsRepatriationWindowOpen();
+}

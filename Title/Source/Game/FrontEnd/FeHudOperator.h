@@ -76,6 +76,35 @@ public:
             (void)seconds;
         }
         virtual void CloseStatusText() {}
+        // The player-message window (modes 1-3; 0 closed), the talk subtitles, the first event
+        // message, the summon sign and repatriation windows.
+        virtual void OpenPlayerMessageWindow(zk_int32 mode, const zk_wchar* text) {
+            (void)mode;
+            (void)text;
+        }
+        virtual zk_int32 GetPlayerMessageMode() const { return 0; }
+        virtual void ClosePlayerMessageWindow() {}
+        virtual void OpenTalk(zk_int32 mapId, zk_int32 lineId, zk_int32 nameId, zk_float32 seconds, bool autoClose) {
+            (void)mapId;
+            (void)lineId;
+            (void)nameId;
+            (void)seconds;
+            (void)autoClose;
+        }
+        virtual bool IsTalkClosed() const { return true; }
+        virtual void CloseTalk() {}
+        virtual void ShowEventMessage(const zk_wchar* text, zk_float32 seconds) {
+            (void)text;
+            (void)seconds;
+        }
+        virtual void CloseEventMessage() {}
+        virtual void OpenSummonSignWindow(const zk_wchar* text, zk_int32 value) {
+            (void)text;
+            (void)value;
+        }
+        virtual bool IsSummonSignWindowOpen() const { return false; }
+        virtual void OpenRepatriationWindow() {}
+        virtual bool IsRepatriationWindowOpen() const { return false; }
     };
 
     // manager, world and scenes may be null (then the defaults answer); none is owned. The scenes
@@ -101,6 +130,24 @@ public:
     void CloseDirectionMessage();
     // Shown now, or kept until the scenes exist.
     void ShowMapName(zk_int32 id);
+    // The player-message window in mode 1-3 at the layer given.
+    void OpenPlayerMessageWindow(zk_int32 mode, const zk_wchar* text, zk_int32 layer);
+    zk_int32 GetPlayerMessageMode() const override;
+    void ClosePlayerMessageWindow();
+    void OpenTalk(zk_int32 mapId, zk_int32 lineId, zk_int32 nameId, zk_float32 seconds, bool autoClose);
+    // True without a talk scene.
+    bool IsTalkClosed() const;
+    void CloseTalk();
+    // 102 unless at 102 already / 104 unless at 104 or at rest.
+    void ShowTalkBackdrop();
+    void HideTalkBackdrop();
+    // For time setting 11 seconds (5 when absent).
+    void ShowEventMessage(const zk_wchar* text);
+    void CloseEventMessage();
+    void OpenSummonSignWindow(const zk_wchar* text, zk_int32 value);
+    bool IsSummonSignWindowOpen() const override;
+    void OpenRepatriationWindow();
+    bool IsRepatriationWindowOpen() const override;
     zk_int32 GetPendingMapName() const { return m_pendingMapName; }
 
     bool AreScenesCreated() const { return m_scenesCreated; }
@@ -121,6 +168,8 @@ private:
     void UpdateStatusMessage(zk_float32 dt);
     void UpdateSlots(zk_float32 dt);
     zk_float32 TimeSetting(zk_int32 id) const;
+    // The typed scenes when the slot's scene exists, else null.
+    TypedScenes* ScenesOf(zk_int32 slot) const;
     zk_int32 DisplayOption() const;
 
     FeManager* m_manager;

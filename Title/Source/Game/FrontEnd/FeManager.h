@@ -176,6 +176,31 @@ public:
     void ResumeOperators();
     // Some slot's IsBusy.
     bool IsAnyOperatorBusy() const;
+    // Mode 1 only while no window flag is set, modes 2 and 3 while none but 0x2 is; each takes the
+    // next layer and sets flags 0x1000001.
+    void OpenPlayerMessageWindow(const zk_wchar* text);
+    void OpenPlayerMessageWindowMode2(const zk_wchar* text);
+    void OpenPlayerMessageWindowMode3(const zk_wchar* text);
+    bool IsPlayerMessageWindowInMode1() const;
+    bool IsMessageWindowInMode2() const;
+    bool IsMessageWindowInMode3() const;
+    // Closes it and clears flag 0x1000000.
+    void ClosePlayerMessageWindow();
+    // Only while no window flag is set: the flags become 0x1000001 (the repatriation window
+    // releases the menu operators first).
+    void OpenSummonSignWindow(const zk_wchar* text, zk_int32 value);
+    bool IsSummonSignWindowOpen() const;
+    void OpenRepatriationWindow();
+    bool IsRepatriationWindowOpen() const;
+    // Flags gain 0x101 / CloseTalk clears 0x100.
+    void OpenTalk(zk_int32 mapId, zk_int32 lineId, zk_int32 nameId, zk_float32 seconds, bool autoClose);
+    bool IsTalkClosed() const;
+    void CloseTalk();
+    // Flags gain 0x201.
+    void ShowTalkBackdrop();
+    void HideTalkBackdrop();
+    void ShowEventMessage(const zk_wchar* text);
+    void CloseEventMessage();
 
     // ---- Menu-state categories
     void SetMenuStateCategory(zk_int32 category, bool on);

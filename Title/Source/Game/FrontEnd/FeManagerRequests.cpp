@@ -3,6 +3,12 @@
 #include "Title/Source/Game/FrontEnd/FeHudOperator.h"
 #include "Title/Source/Game/FrontEnd/FeManager.h"
 
+namespace FeManagerRequestsDetail {
+constexpr zk_uint32 kWindowOpened = FeManager::kFlagBusy | FeManager::kFlagGuard;
+constexpr zk_uint32 kFlagTalk = 0x100;
+constexpr zk_uint32 kFlagTalkBackdrop = 0x200;
+}  // namespace FeManagerRequestsDetail
+
 FeHudOperator* FeManager::GetHudOperator() const {
     return dynamic_cast<FeHudOperator*>(GetOperator(FeOperatorSlot::kFrontend));
 }
@@ -46,4 +52,111 @@ bool FeManager::IsAnyOperatorBusy() const {
         if (op != nullptr && op->IsBusy()) return true;
     }
     return false;
+}
+
+void FeManager::OpenPlayerMessageWindow(const zk_wchar* text) {
+    FeHudOperator* hud = GetHudOperator();
+    if (hud == nullptr || m_windowFlags != 0) return;
+    hud->OpenPlayerMessageWindow(1, text, GetNextLayer());
+    m_windowFlags |= FeManagerRequestsDetail::kWindowOpened;
+}
+
+void FeManager::OpenPlayerMessageWindowMode2(const zk_wchar* text) {
+    FeHudOperator* hud = GetHudOperator();
+    if (hud == nullptr || (m_windowFlags & ~kFlagInGameMenu) != 0) return;
+    hud->OpenPlayerMessageWindow(2, text, GetNextLayer());
+    m_windowFlags |= FeManagerRequestsDetail::kWindowOpened;
+}
+
+void FeManager::OpenPlayerMessageWindowMode3(const zk_wchar* text) {
+    FeHudOperator* hud = GetHudOperator();
+    if (hud == nullptr || (m_windowFlags & ~kFlagInGameMenu) != 0) return;
+    hud->OpenPlayerMessageWindow(3, text, GetNextLayer());
+    m_windowFlags |= FeManagerRequestsDetail::kWindowOpened;
+}
+
+bool FeManager::IsPlayerMessageWindowInMode1() const {
+    const FeHudOperator* hud = GetHudOperator();
+    return hud != nullptr && hud->GetPlayerMessageMode() == 1;
+}
+
+bool FeManager::IsMessageWindowInMode2() const {
+    const FeHudOperator* hud = GetHudOperator();
+    return hud != nullptr && hud->GetPlayerMessageMode() == 2;
+}
+
+bool FeManager::IsMessageWindowInMode3() const {
+    const FeHudOperator* hud = GetHudOperator();
+    return hud != nullptr && hud->GetPlayerMessageMode() == 3;
+}
+
+void FeManager::ClosePlayerMessageWindow() {
+    FeHudOperator* hud = GetHudOperator();
+    if (hud == nullptr) return;
+    hud->ClosePlayerMessageWindow();
+    m_windowFlags &= ~kFlagBusy;
+}
+
+void FeManager::OpenSummonSignWindow(const zk_wchar* text, zk_int32 value) {
+    FeHudOperator* hud = GetHudOperator();
+    if (hud == nullptr || m_windowFlags != 0) return;
+    m_windowFlags = FeManagerRequestsDetail::kWindowOpened;
+    hud->OpenSummonSignWindow(text, value);
+}
+
+bool FeManager::IsSummonSignWindowOpen() const {
+    const FeHudOperator* hud = GetHudOperator();
+    return hud != nullptr && hud->IsSummonSignWindowOpen();
+}
+
+void FeManager::OpenRepatriationWindow() {
+    FeHudOperator* hud = GetHudOperator();
+    if (hud == nullptr) return;
+    ReleaseMenuOperators();
+    if (m_windowFlags != 0) return;
+    m_windowFlags = FeManagerRequestsDetail::kWindowOpened;
+    hud->OpenRepatriationWindow();
+}
+
+bool FeManager::IsRepatriationWindowOpen() const {
+    const FeHudOperator* hud = GetHudOperator();
+    return hud != nullptr && hud->IsRepatriationWindowOpen();
+}
+
+void FeManager::OpenTalk(zk_int32 mapId, zk_int32 lineId, zk_int32 nameId, zk_float32 seconds, bool autoClose) {
+    FeHudOperator* hud = GetHudOperator();
+    if (hud == nullptr) return;
+    m_windowFlags |= FeManagerRequestsDetail::kFlagTalk | kFlagGuard;
+    hud->OpenTalk(mapId, lineId, nameId, seconds, autoClose);
+}
+
+bool FeManager::IsTalkClosed() const {
+    const FeHudOperator* hud = GetHudOperator();
+    return hud != nullptr && hud->IsTalkClosed();
+}
+
+void FeManager::CloseTalk() {
+    FeHudOperator* hud = GetHudOperator();
+    if (hud == nullptr) return;
+    m_windowFlags &= ~FeManagerRequestsDetail::kFlagTalk;
+    hud->CloseTalk();
+}
+
+void FeManager::ShowTalkBackdrop() {
+    FeHudOperator* hud = GetHudOperator();
+    if (hud == nullptr) return;
+    m_windowFlags |= FeManagerRequestsDetail::kFlagTalkBackdrop | kFlagGuard;
+    hud->ShowTalkBackdrop();
+}
+
+void FeManager::HideTalkBackdrop() {
+    if (FeHudOperator* hud = GetHudOperator()) hud->HideTalkBackdrop();
+}
+
+void FeManager::ShowEventMessage(const zk_wchar* text) {
+    if (FeHudOperator* hud = GetHudOperator()) hud->ShowEventMessage(text);
+}
+
+void FeManager::CloseEventMessage() {
+    if (FeHudOperator* hud = GetHudOperator()) hud->CloseEventMessage();
 }

@@ -140,8 +140,8 @@ TEST(FeHudOperator, TheFadeUsesTheTimeSettingsOrFiveSeconds) {
     };
     for (const Case c : {Case{0.0f, 0.0f, 5.0f}, Case{2.0f, 1.0f, 2.0f}}) {
         Hud h;
-        h.world.shown = c.shown;
-        h.world.fade = c.fade;
+        if (c.shown > 0.0f) h.world.timeSettings[1] = c.shown;
+        if (c.fade > 0.0f) h.world.timeSettings[2] = c.fade;
         h.hud.Update(0.0f);
         h.world.wake = true;
         h.hud.Update(0.0f);

@@ -203,4 +203,69 @@ TEST_F(FeManagerRequests, NoConditionIsNeverSuppressedAndTheHudAsksWithItsOwnSet
     EXPECT_EQ(factory.scenes.statusTexts, std::vector<std::u16string>{u"cursed"});
 }
 
+TEST_F(FeManagerRequests, WindowsOpenOnlyWhileTheWindowFlagsAllow) {
+    StartGame();
+    manager->Update(0.1f);
+    manager->OpenPlayerMessageWindow(u"hello");
+    EXPECT_TRUE(manager->IsPlayerMessageWindowInMode1());
+    EXPECT_EQ(manager->GetWindowFlags(), 0x1000001u);
+    EXPECT_EQ(Hud()->GetScene(Table::kPlayerMessageWindow)->GetLayer(), 2);  // the next layer
+    manager->OpenSummonSignWindow(u"sign", 0);  // a window is up
+    EXPECT_EQ(factory.scenes.summonSigns, 0);
+    manager->ClosePlayerMessageWindow();
+    EXPECT_FALSE(manager->IsPlayerMessageWindowInMode1());
+    EXPECT_EQ(manager->GetWindowFlags(), 0x1u);
+    manager->UpdateWindowFlags();
+    EXPECT_EQ(manager->GetWindowFlags(), 0u);
+
+    manager->OpenTalk(10, 2000, 3, 4.0f, true);
+    EXPECT_EQ(manager->GetWindowFlags(), 0x101u);
+    EXPECT_FALSE(manager->IsTalkClosed());
+    manager->OpenPlayerMessageWindowMode2(u"rate");  // 0x100 is in the way
+    EXPECT_FALSE(manager->IsMessageWindowInMode2());
+    manager->UpdateWindowFlags();
+    manager->CloseTalk();
+    EXPECT_TRUE(manager->IsTalkClosed());
+    EXPECT_EQ(manager->GetWindowFlags(), 0u);
+    manager->OpenPlayerMessageWindowMode3(u"rate");
+    EXPECT_TRUE(manager->IsMessageWindowInMode3());
+    manager->ClosePlayerMessageWindow();
+    manager->UpdateWindowFlags();
+    manager->OpenSummonSignWindow(u"sign", 0);
+    EXPECT_EQ(factory.scenes.summonSigns, 1);
+    EXPECT_EQ(manager->GetWindowFlags(), 0x1000001u);
+}
+
+TEST_F(FeManagerRequests, TheTalkBackdropAppearsAndLeavesOnce) {
+    StartGame();
+    manager->Update(0.1f);
+    FeSceneBase* backdrop = Hud()->GetScene(Table::kTalkBackdrop);
+    manager->HideTalkBackdrop();  // at rest: nothing to leave
+    EXPECT_TRUE(backdrop->IsAtLabel(FeSceneBase::kLabelRest));
+    manager->ShowTalkBackdrop();
+    EXPECT_EQ(manager->GetWindowFlags(), 0x201u);
+    EXPECT_TRUE(backdrop->IsAtLabel(FeSceneBase::kLabelAppear));
+    manager->HideTalkBackdrop();
+    EXPECT_TRUE(backdrop->IsAtLabel(FeSceneBase::kLabelDisappear));
+}
+
+TEST_F(FeManagerRequests, WithoutTheTalkSceneTheTalkCountsAsClosed) {
+    EXPECT_FALSE(manager->IsTalkClosed());  // no HUD operator yet
+    factory.binder.missing = {10};
+    StartGame();
+    manager->Update(0.1f);
+    EXPECT_TRUE(manager->IsTalkClosed());
+    manager->OpenTalk(10, 2000, 3, 4.0f, true);
+    EXPECT_TRUE(manager->IsTalkClosed());
+}
+
+TEST_F(FeManagerRequests, AnEventMessageShowsForItsTimeSettingOrFiveSeconds) {
+    StartGame();
+    manager->Update(0.1f);
+    manager->ShowEventMessage(u"event");
+    factory.world.timeSettings[11] = 3.0f;
+    manager->ShowEventMessage(u"event");
+    EXPECT_EQ(factory.scenes.eventSeconds, (std::vector<zk_float32>{5.0f, 3.0f}));
+}
+
 }  // namespace FeManagerRequestsTest

@@ -4,6 +4,7 @@
 // operator's binder, game and typed scenes as fakes.
 #pragma once
 
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -86,9 +87,10 @@ public:
     bool IsMessageLoadPending() const override { return messagesPending; }
     bool IsSaveLoadBusy() const override { return saving; }
     bool GetTimeSetting(zk_int32 id, zk_float32& seconds) const override {
-        if (id == 1 && shown > 0.0f) seconds = shown;
-        if (id == 2 && fade > 0.0f) seconds = fade;
-        return (id == 1 && shown > 0.0f) || (id == 2 && fade > 0.0f);
+        const auto found = timeSettings.find(id);
+        if (found == timeSettings.end()) return false;
+        seconds = found->second;
+        return true;
     }
     bool WakesHud() const override { return wake; }
     const FeHudStatusMessage::Entry* GetStatusTexts(zk_uint32& count) const override {
@@ -98,8 +100,7 @@ public:
     bool messagesPending = false;
     bool saving = false;
     bool wake = false;
-    zk_float32 shown = 0.0f;
-    zk_float32 fade = 0.0f;
+    std::map<zk_int32, zk_float32> timeSettings;  // time setting rows by id
     std::vector<FeHudStatusMessage::Entry> status;
 };
 
@@ -113,12 +114,24 @@ public:
         statusSeconds = seconds;
     }
     void CloseStatusText() override { ++statusCloses; }
+    void OpenPlayerMessageWindow(zk_int32 mode, const zk_wchar*) override { messageMode = mode; }
+    zk_int32 GetPlayerMessageMode() const override { return messageMode; }
+    void ClosePlayerMessageWindow() override { messageMode = 0; }
+    void OpenTalk(zk_int32, zk_int32 lineId, zk_int32, zk_float32, bool) override { talkLine = lineId; }
+    bool IsTalkClosed() const override { return talkLine == 0; }
+    void CloseTalk() override { talkLine = 0; }
+    void ShowEventMessage(const zk_wchar*, zk_float32 seconds) override { eventSeconds.push_back(seconds); }
+    void OpenSummonSignWindow(const zk_wchar*, zk_int32) override { ++summonSigns; }
     int resets = 0;
     std::vector<zk_int32> banners;
     std::vector<zk_int32> mapNames;
     std::vector<std::u16string> statusTexts;
     zk_float32 statusSeconds = 0.0f;
     int statusCloses = 0;
+    zk_int32 messageMode = 0;
+    zk_int32 talkLine = 0;
+    std::vector<zk_float32> eventSeconds;
+    int summonSigns = 0;
 };
 
 }  // namespace FeHudTest
