@@ -97,6 +97,7 @@
 #include "Title/Source/Game/World/Hit/DamageParamContainer.h"
 #include "Title/Source/Game/Event/EventManager.h"
 #include "Title/Source/Game/World/Manager/RumbleManager.h"
+#include "Title/Source/Game/FrontEnd/FeManager.h"
 #include "Title/Source/Game/Demo/DemoManager.h"
 #include "Title/Source/Game/Sound/AppSoundManager.h"
 #include "Title/Source/Game/Item2/Item2ParamContainer.h"
@@ -813,6 +814,18 @@ std::vector<SampleParamTable> SampleParamTables() {
         WriteCameraNoiseParamTable({CameraNoiseRowData{}}));
     add(Narrow(RumbleManager::kPadRumblePath), RumbleManager::kPadRumbleRowSize,
         WritePadRumbleParamTable({PadRumbleRowData{}}));
+    // The front end's eleven menu tables; the time setting's rows 1 and 2 hold the 5 s the HUD
+    // would take without them.
+    for (zk_int32 slot = 0; slot < FeParamSlot::kCount; ++slot) {
+        const std::string path = Narrow(FeManager::GetParamPath(slot));
+        if (slot == FeParamSlot::kTimeSetting) {
+            add(path, kPlainRowSize,
+                WriteChrParamTable({ChrParamRow(1, static_cast<zk_uint32>(kPlainRowSize)).F32(0, 5.0f),
+                                    ChrParamRow(2, static_cast<zk_uint32>(kPlainRowSize)).F32(0, 5.0f)}));
+        } else {
+            add(path, kPlainRowSize, PlainTable(kPlainRowSize));
+        }
+    }
     DecalParamRowData decal;
     decal.textureId = kDecalTextureId;
     add(Narrow(AppDecalManager::kParamPath), DecalParamRow::kSize, WriteDecalParamTable({decal}));

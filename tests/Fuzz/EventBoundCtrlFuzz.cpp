@@ -126,7 +126,7 @@ void Run(const std::uint8_t* data, std::size_t size) {
     const zk_int32 saveLocks = events->GetSaveLockCount();
     const zk_int32 scriptHolds = events->GetScriptHoldCount();
     const zk_int32 guideHolds = events->GetKeyGuideManager()->GetHoldCount();
-    const zk_int32 menuLocks = front != nullptr ? front->menuOpenLockCount : 0;
+    const zk_int32 menuLocks = front != nullptr ? front->GetMenuOpenLockCount() : 0;
     // The character's state as a previous input may have left it.
     ChrGaugeRecord* gauge = world.character->GetGaugeRecord();
     gauge->baseMaxHitPoints = static_cast<zk_int32>(seed) * 10 - 300;
@@ -202,7 +202,7 @@ void Run(const std::uint8_t* data, std::size_t size) {
     }
     Check(events->GetSaveLockCount() == saveLocks && events->GetScriptHoldCount() == scriptHolds &&
           events->GetKeyGuideManager()->GetHoldCount() == guideHolds);
-    Check(front == nullptr || front->menuOpenLockCount == menuLocks);
+    Check(front == nullptr || front->GetMenuOpenLockCount() == menuLocks);
     Check(world.summons.holdCounters[0] == 0 && world.summons.holdCounters[1] == 0);
     Check((world.player->flagWordRecord.words[0] & 1u) == 0);
     world.session.sent.clear();

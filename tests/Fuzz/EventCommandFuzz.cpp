@@ -69,7 +69,7 @@ void Run(const std::uint8_t* data, std::size_t size) {
     const zk_int32 saveLocks = events->GetSaveLockCount();
     const zk_int32 scriptHolds = events->GetScriptHoldCount();
     const zk_int32 guideHolds = events->GetKeyGuideManager()->GetHoldCount();
-    const zk_int32 menuLocks = front != nullptr ? front->menuOpenLockCount : 0;
+    const zk_int32 menuLocks = front != nullptr ? front->GetMenuOpenLockCount() : 0;
     {
         EventTaskCtrl::Definition definition;
         definition.mapId = 0x0A020000;
@@ -103,7 +103,7 @@ void Run(const std::uint8_t* data, std::size_t size) {
     if (events->GetSaveLockCount() != saveLocks || events->GetScriptHoldCount() != scriptHolds ||
         events->GetKeyGuideManager()->GetHoldCount() != guideHolds)
         std::abort();
-    if (front != nullptr && front->menuOpenLockCount != menuLocks) std::abort();
+    if (front != nullptr && front->GetMenuOpenLockCount() != menuLocks) std::abort();
     if (world.summons.holdCounters[0] != 0 || world.summons.holdCounters[1] != 0) std::abort();
     if (world.player->flagWordRecord.words[0] != 0) std::abort();
     world.session.sent.clear();

@@ -34,6 +34,7 @@
 #include "Title/Source/Game/Input/SoftKeyManager.h"
 #include "Framework/Source/Draw/System/AppFontRenderer.h"
 #include "Title/Source/Game/FrontEnd/Layout/FeRenderSystem.h"
+#include "Title/Source/Game/FrontEnd/FeManager.h"
 #include "Title/Source/App/MainApp.h"
 #include "Title/Source/Game/World/AppLog.h"
 #include "Title/Source/Game/Sound/AppSoundManager.h"
@@ -698,6 +699,7 @@ bool AppSubsystems::InitializeFrontEndRender() {
     if (m_feRenderSystem == nullptr) return false;
     // The start-up's read ledger names a binder that is missing; the shaders then stay null.
     m_feRenderSystem->Load();
+    SetFeAppRenderSystem(m_feRenderSystem);
     return true;
 }
 void AppSubsystems::FinalizeFrontEndRender() {
@@ -706,6 +708,7 @@ void AppSubsystems::FinalizeFrontEndRender() {
 }
 void AppSubsystems::ReleaseFeRenderSystem() {
     if (m_feRenderSystem == nullptr) return;
+    if (GetFeAppRenderSystem() == m_feRenderSystem) SetFeAppRenderSystem(nullptr);
     ZKKR::DeleteObject(m_feRenderSystem, m_feRenderSystem->GetAllocator());
     m_feRenderSystem = nullptr;
 }

@@ -13,6 +13,7 @@
 #include "Title/Source/Game/Regulation/WordCheckerHolder.h"
 #include "Title/Source/App/RunReportSamplers.h"
 #include "Title/Source/Game/Ai/AiManager.h"
+#include "Title/Source/Game/FrontEnd/FeManager.h"
 #include "Title/Source/Game/Character/Core/Manager/CharacterManager.h"
 #include "Title/Source/Game/Character/SpEffect/SpEffectScriptStore.h"
 #include "Title/Source/Game/World/Bullet/BulletManager.h"
@@ -50,6 +51,7 @@ void SampleTables(const GameManagerImp& game) {
     if (const AiManager* ais = game.GetAiManager()) SetTables("ai", ais->GetTableCount());
     if (const SpEffectScriptStore* effects = game.GetSpEffectScriptStore())
         SetTables("effectFiles", effects->GetFileCount());
+    if (const FeManager* frontEnd = game.GetFeManager()) SetTables("frontEnd", frontEnd->GetParamTableCount());
     const AppSubsystems* subsystems = GetAppSubsystems();
     if (const AppFlverResourceFactory* factory = subsystems ? subsystems->GetModelResourceFactory() : nullptr)
         SetTables("lod", factory->GetLodTableCount());

@@ -7,6 +7,9 @@
 namespace FeHeapSetState {
 FeHeapSet* g_set = nullptr;
 HeapMemory* g_home = nullptr;
+zk_uint32 g_menuFreeBefore = 0;
+bool g_restoredKnown = false;
+bool g_restored = false;
 
 void CarveHeap(BiHeapMemory& heap, HeapMemory* parent, zk_uint32 size, const char* name) {
     if (!heap.CreateFromParent(parent, size, name)) return;
@@ -49,6 +52,7 @@ FeHeapSet* CreateFeHeaps(HeapMemory* menuHeap) {
     using namespace FeHeapSetState;
     if (g_set != nullptr) return g_set;
     if (menuHeap == nullptr || !menuHeap->IsLive()) return nullptr;
+    g_menuFreeBefore = menuHeap->GetFreeSize();
     void* block = menuHeap->Allocate(sizeof(FeHeapSet));
     if (block == nullptr) return nullptr;
     g_set = new (block) FeHeapSet();
@@ -66,6 +70,13 @@ void DestroyFeHeaps() {
     g_home = nullptr;
     set->~FeHeapSet();
     home->Free(set);
+    g_restoredKnown = true;
+    g_restored = home->GetFreeSize() == g_menuFreeBefore;
 }
 
 FeHeapSet* GetFeHeapSet() { return FeHeapSetState::g_set; }
+
+bool GetFeMenuHeapRestored(bool& restored) {
+    restored = FeHeapSetState::g_restored;
+    return FeHeapSetState::g_restoredKnown;
+}

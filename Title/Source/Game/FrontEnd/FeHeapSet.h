@@ -52,3 +52,6 @@ FeHeapSet* CreateFeHeaps(HeapMemory* menuHeap);
 // Releases the three heaps, then frees the set to the heap it came from.
 void DestroyFeHeaps();
 FeHeapSet* GetFeHeapSet();
+// After the last DestroyFeHeaps: whether the Menu heap's free size was back at what it was when
+// the set was made. False while no set has been destroyed yet.
+bool GetFeMenuHeapRestored(bool& restored);

@@ -2,10 +2,14 @@
 
 #include <algorithm>
 
+#include <cstring>
+
+#include "Framework/Source/Memory/AppMemoryManager.h"
 #include "Framework/Source/Memory/HeapMemory.h"
+#include "Framework/Source/Resource/AppResourceManager.h"
+#include "Title/Source/Game/World/GameHeapIds.h"
 #include "Title/Source/Game/FrontEnd/FeHeapSet.h"
 #include "Title/Source/Game/FrontEnd/Layout/FeLayoutSystem.h"
-#include "Title/Source/Game/FrontEnd/Layout/FeRenderSystem.h"
 
 namespace FeManagerRules {
 // Save error kinds that show 10002 or 10005; kind 4 shows nothing.
@@ -35,9 +39,35 @@ constexpr zk_uint32 kNpcMenuGuard = 0x1000016;
 constexpr zk_uint32 kNpcMenuWithParamGuard = 0x100001E;
 constexpr zk_uint32 kMenuTrigger = 0x10;
 constexpr zk_uint32 kAltMenuTrigger = 0x20;
+
+struct ParamFile {
+    const zk_wchar* path;
+    const char* name;
+    // The bytes the front end reads from each row (0: the row is handed on whole).
+    zk_size_t rowSize;
+};
+// The time setting's first field is its time in seconds.
+constexpr ParamFile kParamFiles[FeParamSlot::kCount] = {
+    {u"param:/FeColorPalette.param", "FeColorPalette", 0},
+    {u"param:/FeControllerSetting.param", "FeControllerSetting", 0},
+    {u"param:/FeTimeSetting.param", "FeTimeSetting", sizeof(zk_float32)},
+    {u"param:/FeHpStSetting.param", "FeHpStSetting", 0},
+    {u"param:/FeWeaponThreshold.param", "FeWeaponThreshold", 0},
+    {u"param:/FeColorSetParam.param", "FeColorSetParam", 0},
+    {u"param:/FeScrollSpeedParam.param", "FeScrollSpeedParam", 0},
+    {u"param:/PluralSelectMenuParam.param", "PluralSelectMenuParam", 0},
+    {u"param:/LoadingDisplayItemParam.param", "LoadingDisplayItemParam", 0},
+    {u"param:/ItemUseCheckDialogParam.param", "ItemUseCheckDialogParam", 0},
+    {u"param:/LevelUpStatusCalcParam.param", "LevelUpStatusCalcParam", 0},
+};
 }  // namespace FeManagerRules
 
-FeManager::FeManager() = default;
+FeManager::FeManager() {
+    for (zk_int32 slot = 0; slot < FeParamSlot::kCount; ++slot) {
+        const FeManagerRules::ParamFile& file = FeManagerRules::kParamFiles[slot];
+        m_params[slot].Describe("FeManager", file.name, file.rowSize);
+    }
+}
 
 FeManager::~FeManager() { Finalize(); }
 
@@ -110,6 +140,7 @@ void FeManager::Finalize() {
     if (m_layoutSystemOwned) FeLayoutSystem::Shutdown();
     m_layoutSystemOwned = false;
     m_renderSystem = nullptr;
+    ReleaseParamTables();
     m_backAllocator.reset();
     DestroyFeHeaps();
 }
@@ -124,6 +155,7 @@ void FeManager::StartTitle() {
     DestroyTitleOperator();
     m_titleActive = true;
     m_shownForThisError = false;
+    LoadColorSetParam();
     if (FeOperatorBase* title = CreateOperator(FeOperatorSlot::kTitle)) title->Load();
 }
 
@@ -139,6 +171,7 @@ void FeManager::EnterTitle(zk_uint8 mode) {
 
 void FeManager::EnterGame() {
     DestroyTitleOperator();
+    LoadParamTables();
     CreateOperator(FeOperatorSlot::kFrontend);
     CreateOperator(FeOperatorSlot::kSpeciallyTreated);
     LoadSlotsLoad(0, FeOperatorSlot::kTitle);
@@ -162,6 +195,7 @@ void FeManager::ReleaseForTitle() {
     for (zk_int32 slot = 0; slot < FeOperatorSlot::kFirstMenu; ++slot)
         if (m_slots[slot] != nullptr && m_slots[slot]->CanRelease()) DeleteOperator(slot);
     ReleaseMenuOperators();
+    ReleaseParamTables();
 }
 
 void FeManager::DestroyTitleOperator() {
@@ -191,6 +225,59 @@ void FeManager::SwitchMenuOperator(zk_int32 kind) {
         m_slots[slot]->Setup();
         m_slots[slot]->Load();
     }
+}
+
+// ---- Parameter tables
+
+const zk_wchar* FeManager::GetParamPath(zk_int32 slot) {
+    return slot >= 0 && slot < FeParamSlot::kCount ? FeManagerRules::kParamFiles[slot].path : nullptr;
+}
+
+void FeManager::LoadParam(zk_int32 slot) {
+    if (m_resources == nullptr) return;
+    ZKKR::ZKAllocator* regulation = GetHeapAllocator(GameHeapIds::kRegulation);
+    m_params[slot].Hold(m_resources->GetParamFileResourceObject(GetParamPath(slot), regulation, 0));
+}
+
+void FeManager::LoadColorParams() {
+    LoadParam(FeParamSlot::kColorPalette);
+    LoadParam(FeParamSlot::kControllerSetting);
+}
+
+void FeManager::LoadParamTables() {
+    if (m_params[FeParamSlot::kTimeSetting].IsHeld()) return;
+    for (zk_int32 slot : {FeParamSlot::kTimeSetting, FeParamSlot::kHpStSetting, FeParamSlot::kWeaponThreshold,
+                          FeParamSlot::kScrollSpeed, FeParamSlot::kPluralSelect, FeParamSlot::kLoadingDisplayItem,
+                          FeParamSlot::kItemUseCheck, FeParamSlot::kLevelUpStatusCalc})
+        LoadParam(slot);
+}
+
+void FeManager::LoadColorSetParam() { LoadParam(FeParamSlot::kColorSet); }
+
+void FeManager::ReleaseParamTables() {
+    for (zk_int32 slot = FeParamSlot::kCount - 1; slot >= 0; --slot) m_params[slot].Release();
+}
+
+const void* FeManager::GetParamRow(zk_int32 slot, zk_int32 id) const {
+    if (slot < 0 || slot >= FeParamSlot::kCount) return nullptr;
+    return m_params[slot].FindRow(static_cast<zk_uint32>(id));
+}
+
+zk_float32 FeManager::GetTimeSettingSeconds(zk_int32 id, zk_float32 fallback) const {
+    const void* row = GetTimeSetting(id);
+    if (row == nullptr) return fallback;
+    zk_float32 seconds = 0.0f;
+    std::memcpy(&seconds, row, sizeof(seconds));
+    return seconds;
+}
+
+const void* FeManager::GetPluralSelectRow(zk_int32 id, zk_int32& next) const {
+    next = static_cast<zk_int32>(static_cast<zk_uint32>(id) + 1u);
+    return GetParamRow(FeParamSlot::kPluralSelect, id);
+}
+
+ResourceLoadCount FeManager::GetParamTableCount() const {
+    return CheckedParamTable::Count(m_params, FeParamSlot::kCount);
 }
 
 // ---- Per frame
@@ -227,7 +314,6 @@ void FeManager::UpdateSuspended(zk_float32 dt) {
 
 void FeManager::Draw(IDrawContext& context) {
     if (m_layoutSystemOwned) FeLayoutSystem::DrawScenes(context);
-    if (m_renderSystem != nullptr) m_renderSystem->EndFrame();
     FeManagerStandIn::Draw(&context);
 }
 
@@ -563,6 +649,13 @@ void FeManager::ShowSystemMessage(zk_int32 messageId, bool returnToTitle) {
     m_systemMessageShown = true;
     m_sessionErrorPending = false;
 }
+
+namespace FeManagerRules {
+FeRenderSystem* g_appRenderSystem = nullptr;
+}  // namespace FeManagerRules
+
+void SetFeAppRenderSystem(FeRenderSystem* renderSystem) { FeManagerRules::g_appRenderSystem = renderSystem; }
+FeRenderSystem* GetFeAppRenderSystem() { return FeManagerRules::g_appRenderSystem; }
 
 // ---- HUD suppression
 

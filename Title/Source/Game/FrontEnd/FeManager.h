@@ -16,13 +16,31 @@
 #include <optional>
 
 #include "ClassLibrary/Core/Kernel/ZKBackAllocator.h"
+#include "Title/Source/Game/World/Data/CheckedParamTable.h"
 #include "Title/Source/Game/FrontEnd/FeOperators.h"
 #include "Title/Source/Game/FrontEnd/FrontEndStandIn.h"
 
+class AppResourceManagerBase;
 class HeapMemory;
 class FeHudOperator;
 class FeRenderSystem;
 class IDrawContext;
+
+// The eleven menu parameter tables, in slot order.
+namespace FeParamSlot {
+inline constexpr zk_int32 kColorPalette = 0;
+inline constexpr zk_int32 kControllerSetting = 1;
+inline constexpr zk_int32 kTimeSetting = 2;
+inline constexpr zk_int32 kHpStSetting = 3;
+inline constexpr zk_int32 kWeaponThreshold = 4;
+inline constexpr zk_int32 kColorSet = 5;
+inline constexpr zk_int32 kScrollSpeed = 6;
+inline constexpr zk_int32 kPluralSelect = 7;
+inline constexpr zk_int32 kLoadingDisplayItem = 8;
+inline constexpr zk_int32 kItemUseCheck = 9;
+inline constexpr zk_int32 kLevelUpStatusCalc = 10;
+inline constexpr zk_int32 kCount = 11;
+}  // namespace FeParamSlot
 
 // What the front end asks of the game around it.
 class FeManagerHost {
@@ -101,7 +119,7 @@ public:
     // ---- Per frame
     void Update(zk_float32 dt);
     void UpdateSuspended(zk_float32 dt);
-    // Draws every layout scene, then ends the render system's frame.
+    // Draws every layout scene (the application ends the render system's frame after its 2D pass).
     void Draw(IDrawContext& context);
     using FeManagerStandIn::Draw;
 
@@ -211,6 +229,38 @@ public:
     void SetSystemMessageBlocked(bool blocked) { m_systemMessageBlocked = blocked; }
     bool IsNowLoadingShown() const;
 
+    // ---- Parameter tables ("param:/" files on the Regulation heap's allocator)
+    // Not owned; null: the loads ask for nothing.
+    void SetResourceManager(AppResourceManagerBase* resources) { m_resources = resources; }
+    // Slots 0 and 1.
+    void LoadColorParams();
+    // Slots 2-4 and 6-10; nothing while the time-setting table is held.
+    void LoadParamTables();
+    // Slot 5.
+    void LoadColorSetParam();
+    void ReleaseParamTables();
+    // A row's data by id, or null while the table is absent, not loaded or without the id.
+    const void* GetParamRow(zk_int32 slot, zk_int32 id) const;
+    const void* GetColorPaletteRow(zk_int32 id) const { return GetParamRow(FeParamSlot::kColorPalette, id); }
+    const void* GetTimeSetting(zk_int32 id) const { return GetParamRow(FeParamSlot::kTimeSetting, id); }
+    // The time (seconds) of a time-setting row, or the fallback without the row.
+    zk_float32 GetTimeSettingSeconds(zk_int32 id, zk_float32 fallback) const;
+    const void* GetHpStSetting() const { return GetParamRow(FeParamSlot::kHpStSetting, 1); }
+    const void* GetWeaponThresholdRow(zk_int32 id) const { return GetParamRow(FeParamSlot::kWeaponThreshold, id); }
+    const void* GetColorSetRow(zk_int32 id) const { return GetParamRow(FeParamSlot::kColorSet, id); }
+    const void* GetScrollSpeedRow(zk_int32 id) const { return GetParamRow(FeParamSlot::kScrollSpeed, id); }
+    // Also sets next to id + 1, with or without the row.
+    const void* GetPluralSelectRow(zk_int32 id, zk_int32& next) const;
+    const void* GetItemUseCheckRow(zk_int32 id) const { return GetParamRow(FeParamSlot::kItemUseCheck, id); }
+    const void* GetLevelUpStatusCalcRow(zk_int32 id) const {
+        return GetParamRow(FeParamSlot::kLevelUpStatusCalc, id);
+    }
+    // The loading-screen items' table (no data while absent).
+    ParamTable CollectLoadingDisplayItems() const { return m_params[FeParamSlot::kLoadingDisplayItem].View(); }
+    // How many of the eleven are held (asked) and accepted (loaded).
+    ResourceLoadCount GetParamTableCount() const;
+    static const zk_wchar* GetParamPath(zk_int32 slot);
+
     // ---- Operators
     FeOperatorBase* GetOperator(zk_int32 slot) const;
     FeOperatorFrontendBase* GetFrontendOperator() const;
@@ -236,9 +286,12 @@ private:
     void UpdateSystemMessages();
     void ShowSystemMessage(zk_int32 messageId, bool returnToTitle);
     void LoadSlotsLoad(zk_int32 first, zk_int32 last);
+    void LoadParam(zk_int32 slot);
 
     FeOperatorFactory* m_factory = nullptr;
     FeManagerHost* m_host = nullptr;
+    AppResourceManagerBase* m_resources = nullptr;
+    CheckedParamTable m_params[FeParamSlot::kCount];
     std::optional<ZKKR::ZKBackAllocator> m_backAllocator;
     FeOperatorBase* m_slots[FeOperatorSlot::kCount] = {};
     bool m_layoutSystemOwned = false;
@@ -267,6 +320,11 @@ private:
     zk_int32 m_menuStateCounters[kMenuStateCategoryCount] = {};
     zk_uint32 m_windowFlags = 0;
 };
+
+// The render system the application draws the front end with (null: none); the game manager
+// hands it to the manager it makes.
+void SetFeAppRenderSystem(FeRenderSystem* renderSystem);
+FeRenderSystem* GetFeAppRenderSystem();
 
 // Whether the HUD should hide under the selected conditions (0x1 a menu open, 0x2 now-loading
 // shown, 0x4 a system message up, 0x400 returning to the title, 0x800 a cut-scene, 0x1000 the

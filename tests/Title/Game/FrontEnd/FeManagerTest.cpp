@@ -4,12 +4,19 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "ClassLibrary/Core/Kernel/ZKHeapManager.h"
+#include "ClassLibrary/Core/Reflection/ZKStartupRegistration.h"
+#include "Fixtures/ParamTableWriter.h"
+#include "Framework/Source/Resource/FrameworkResourceModule.h"
+#include "Framework/Source/Resource/ParamFileResourceObject.h"
+#include "Title/Source/Graphics/AppModel/AppResourceManager.h"
 #include "Framework/Source/Memory/AppMemoryManager.h"
 #include "Framework/Source/Memory/HeapMemory.h"
 #include "Title/Source/Game/FrontEnd/FeHeapSet.h"
@@ -485,6 +492,76 @@ TEST_F(FeManagerTest, HudSuppression) {
     host.phase = 2;
     host.fade = 0.0f;
     EXPECT_FALSE(IsHudSuppressed(manager.get(), kHudSceneSuppressConditions));
+}
+
+// The eleven tables through a resource manager that hands them over as the loader would.
+class FeManagerTablesTest : public FeManagerTest {
+protected:
+    void SetUp() override {
+        ZKRF::RegisterReflectionModule();
+        RegisterFrameworkResourceModule();
+        FeManagerTest::SetUp();
+        manager->SetResourceManager(&resources);
+    }
+    void TearDown() override {
+        FeManagerTest::TearDown();
+        images.clear();
+    }
+    // Gives the slot's table the rows (each row's data: its id as a float, in seconds).
+    void Deliver(zk_int32 slot, const std::vector<zk_uint32>& ids) {
+        ZKTest::ParamTableDescription table;
+        table.namedRows = false;
+        for (zk_uint32 id : ids) {
+            ZKTest::ParamTableRow row;
+            row.id = id;
+            const zk_float32 seconds = static_cast<zk_float32>(id);
+            row.data.resize(sizeof(seconds));
+            std::memcpy(row.data.data(), &seconds, sizeof(seconds));
+            table.rows.push_back(row);
+        }
+        images.push_back(std::make_unique<ZKTest::Bytes>(ZKTest::WriteParamTable(table).bytes));
+        ParamFileResourceObject* file = resources.GetParamFileResourceObject(FeManager::GetParamPath(slot), nullptr, 0);
+        ASSERT_NE(file, nullptr);
+        ASSERT_TRUE(file->OnFileRead(images.back()->data(), static_cast<zk_uint32>(images.back()->size())));
+        file->SetLoadState(kResourceLoadLoaded);
+    }
+
+    AppResourceManager resources{ZKKR::GetFallbackHeap(), ZKKR::GetFallbackHeap()};
+    std::vector<std::unique_ptr<ZKTest::Bytes>> images;
+};
+
+TEST_F(FeManagerTablesTest, ElevenTablesAreAskedByPhaseAndLookedUpById) {
+    manager->Initialize(&menuHeap, nullptr);
+    manager->LoadColorParams();
+    manager->CreateResidentOperators();
+    manager->EnterTitle(0);
+    EXPECT_EQ(manager->GetParamTableCount().asked, 3);
+    manager->EnterGame();
+    manager->LoadParamTables();
+    EXPECT_EQ(manager->GetParamTableCount().asked, 11);
+    EXPECT_EQ(manager->GetParamTableCount().loaded, 0);
+    for (zk_int32 slot = 0; slot < FeParamSlot::kCount; ++slot) Deliver(slot, {1, 2, 40});
+    EXPECT_EQ(manager->GetParamTableCount().loaded, 11);
+    EXPECT_FLOAT_EQ(manager->GetTimeSettingSeconds(2, 5.0f), 2.0f);
+    EXPECT_FLOAT_EQ(manager->GetTimeSettingSeconds(3, 5.0f), 5.0f);
+    EXPECT_NE(manager->GetHpStSetting(), nullptr);
+    EXPECT_EQ(manager->GetColorSetRow(39), nullptr);
+    zk_int32 next = 0;
+    EXPECT_NE(manager->GetPluralSelectRow(40, next), nullptr);
+    EXPECT_EQ(next, 41);
+    EXPECT_EQ(manager->GetPluralSelectRow(7, next), nullptr);
+    EXPECT_EQ(next, 8);
+    manager->ReleaseForTitle();
+    EXPECT_EQ(manager->GetParamTableCount().asked, 0);
+    EXPECT_EQ(manager->GetTimeSetting(2), nullptr);
+}
+
+TEST_F(FeManagerTablesTest, WithoutTablesLookupsAnswerNull) {
+    zk_int32 next = 0;
+    EXPECT_EQ(manager->GetPluralSelectRow(5, next), nullptr);
+    EXPECT_EQ(next, 6);
+    EXPECT_FLOAT_EQ(manager->GetTimeSettingSeconds(1, 5.0f), 5.0f);
+    EXPECT_FALSE(manager->CollectLoadingDisplayItems().IsLoaded());
 }
 
 }  // namespace FeManagerTest

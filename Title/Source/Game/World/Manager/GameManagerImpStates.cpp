@@ -270,7 +270,10 @@ void GameManagerImp::BeginPlayLoad(const GameFrameRecord&) {
     m_sequencer.request = 1;
     m_sequencer.Run(m_feManager);
     if (m_raveloSfxSystem) m_raveloSfxSystem->BeginLoad();
-    if (m_feManager) m_feManager->SwitchToInGame();
+    if (m_feManager) {
+        m_feManager->EnterGame();
+        m_feManager->SwitchToInGame();
+    }
     if (m_appDecalManager) m_appDecalManager->BeginLoad();
     LoadChrAppearanceParams(m_chrAppearanceParams, m_appResourceManager, GetHeapAllocator(kRegulationHeapId));
     if (m_attackHitManager) {

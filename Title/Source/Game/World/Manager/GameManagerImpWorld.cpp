@@ -458,7 +458,16 @@ void GameManagerImp::BuildWorldSystems() {
         m_appPresenceManager = NewGameObject<AppPresenceManager>(global, "AppPresenceManager", global);
     if (m_appPresenceManager) m_appPresenceManager->Start();
     if (flags & kGameFlagFrontEnd) {
-        if (!m_feManager) m_feManager = NewGameObject<FeManager>(global, "FeManager");
+        if (!m_feManager) {
+            m_feManager = NewGameObject<FeManager>(global, "FeManager");
+            // The front end carves its heaps from the Menu heap and asks for its tables.
+            if (m_feManager) {
+                m_feManager->SetResourceManager(m_appResourceManager);
+                m_feManager->Initialize(m_menuHeapCreated ? &m_menuHeap : nullptr, GetFeAppRenderSystem());
+                m_feManager->LoadColorParams();
+                m_feManager->EnterTitle(0);
+            }
+        }
         if (m_feManager) m_feManager->Start();
     }
     if (!m_wordCheckerHolder) m_wordCheckerHolder = CreateWordCheckerHolder(global);
@@ -706,7 +715,11 @@ void GameManagerImp::DestroyPlay(const GameFrameRecord& frame) {
     DestroyPlayManagers();
     if (m_requestFlags & kGameRequestReturnToTitle) {
         m_state = kGameStateIdle;
-        if (m_feManager) m_feManager->SetTitleMode(1);
+        if (m_feManager) {
+            m_feManager->ReleaseForTitle();
+            m_feManager->EnterTitle(1);
+            m_feManager->SetTitleMode(1);
+        }
         m_optionFlags &= static_cast<zk_uint8>(~kGameOptionTitleArgument);
         m_requestFlags &= static_cast<zk_uint8>(~(kGameRequestReturnToTitle | kGameRequestReload));
     } else if (m_requestFlags & kGameRequestReload) {
