@@ -166,9 +166,8 @@ void FeHudOperator::UpdateSlots(zk_float32 dt) {
 }
 
 zk_float32 FeHudOperator::TimeSetting(zk_int32 id) const {
-    zk_float32 seconds = FeHudFade::kDefaultSeconds;
-    if (m_world == nullptr || !m_world->GetTimeSetting(id, seconds)) return FeHudFade::kDefaultSeconds;
-    return seconds;
+    const zk_float32 absent = FeHudFade::kDefaultSeconds;
+    return m_manager != nullptr ? m_manager->GetTimeSettingSeconds(id, absent) : absent;
 }
 
 zk_int32 FeHudOperator::DisplayOption() const {

@@ -35,18 +35,12 @@ public:
     };
 
     // What the HUD reads of the game around it; the defaults are those of a world without a local
-    // player, with an idle save-load system and no time setting rows.
+    // player and with an idle save-load system.
     class World {
     public:
         virtual ~World() = default;
         virtual bool IsMessageLoadPending() const { return false; }
         virtual bool IsSaveLoadBusy() const { return false; }
-        // The front end's time setting row (seconds); false when absent.
-        virtual bool GetTimeSetting(zk_int32 id, zk_float32& seconds) const {
-            (void)id;
-            (void)seconds;
-            return false;
-        }
         virtual bool HasLocalPlayer() const { return false; }
         // The local player's HUD-wake test and the two values whose change shows the HUD.
         virtual bool WakesHud() const { return false; }
@@ -141,7 +135,7 @@ public:
     // 102 unless at 102 already / 104 unless at 104 or at rest.
     void ShowTalkBackdrop();
     void HideTalkBackdrop();
-    // For time setting 11 seconds (5 when absent).
+    // For the manager's time setting 11 seconds (5 when absent).
     void ShowEventMessage(const zk_wchar* text);
     void CloseEventMessage();
     void OpenSummonSignWindow(const zk_wchar* text, zk_int32 value);

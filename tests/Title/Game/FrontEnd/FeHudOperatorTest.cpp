@@ -133,25 +133,20 @@ TEST(FeHudOperator, BannerThreeHidesEverySceneOnceUntilTheReset) {
     EXPECT_EQ(h.HideCounts(), std::vector<zk_int32>(Table::kSlotCount, 1));
 }
 
-TEST(FeHudOperator, TheFadeUsesTheTimeSettingsOrFiveSeconds) {
-    struct Case {
-        zk_float32 shown, fade;
-        zk_float32 fadesAfter;  // seconds after the wake at which 115 plays
-    };
-    for (const Case c : {Case{0.0f, 0.0f, 5.0f}, Case{2.0f, 1.0f, 2.0f}}) {
-        Hud h;
-        if (c.shown > 0.0f) h.world.timeSettings[1] = c.shown;
-        if (c.fade > 0.0f) h.world.timeSettings[2] = c.fade;
-        h.hud.Update(0.0f);
-        h.world.wake = true;
-        h.hud.Update(0.0f);
-        h.world.wake = false;
-        EXPECT_EQ(h.hud.GetPlayerGroup().GetLastLabel(), FeSceneBase::kLabelAppear);
-        h.hud.Update(c.fadesAfter - 0.25f);
-        EXPECT_EQ(h.hud.GetPlayerGroup().GetLastLabel(), FeSceneBase::kLabelAppear);
-        h.hud.Update(0.25f);
-        EXPECT_EQ(h.hud.GetPlayerGroup().GetLastLabel(), FeHudFade::kLabelFading);
-    }
+TEST(FeHudOperator, WithoutAManagerTheFadeTakesFiveSecondsEach) {
+    Hud h;
+    h.hud.Update(0.0f);
+    h.world.wake = true;
+    h.hud.Update(0.0f);
+    h.world.wake = false;
+    h.hud.Update(4.75f);
+    EXPECT_EQ(h.hud.GetPlayerGroup().GetLastLabel(), FeSceneBase::kLabelAppear);
+    h.hud.Update(0.25f);
+    EXPECT_EQ(h.hud.GetPlayerGroup().GetLastLabel(), FeHudFade::kLabelFading);
+    h.hud.Update(4.75f);
+    EXPECT_EQ(h.hud.GetPlayerGroup().GetLastLabel(), FeHudFade::kLabelFading);
+    h.hud.Update(0.25f);
+    EXPECT_EQ(h.hud.GetPlayerGroup().GetLastLabel(), FeSceneBase::kLabelDisappear);
 }
 
 TEST(FeHudOperator, TheSaveIndicatorShowsWhileSavingAndHidesAfterLeaving) {

@@ -1,10 +1,17 @@
 // The manager's requests of the HUD over the real HUD operator: the boss gauge count, the banner
 // that hides the HUD until ResetHud, the hide and show flags, the map name, suspension, and the
-// conditions the HUD asks IsHudSuppressed with.
+// conditions the HUD asks IsHudSuppressed with, the windows and their flags, and the time settings.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 
+#include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
+#include "ClassLibrary/Core/Reflection/ZKStartupRegistration.h"
+#include "Fixtures/ParamTableWriter.h"
+#include "Framework/Source/Resource/FrameworkResourceModule.h"
+#include "Framework/Source/Resource/ParamFileResourceObject.h"
+#include "Title/Source/Graphics/AppModel/AppResourceManager.h"
 #include "Framework/Source/Memory/HeapMemory.h"
 #include "Title/Game/FrontEnd/Layout/FeLayoutTestSupport.h"
 #include "Title/Game/FrontEnd/support/FeHudTestSupport.h"
@@ -259,13 +266,59 @@ TEST_F(FeManagerRequests, WithoutTheTalkSceneTheTalkCountsAsClosed) {
     EXPECT_TRUE(manager->IsTalkClosed());
 }
 
-TEST_F(FeManagerRequests, AnEventMessageShowsForItsTimeSettingOrFiveSeconds) {
+// With the time-setting table: each row's seconds are its id, so the player HUD shows for 1 s and
+// fades for 2 s, and the event message shows for 11 s.
+class FeManagerRequestsWithTables : public FeManagerRequests {
+protected:
+    void SetUp() override {
+        ZKRF::RegisterReflectionModule();
+        RegisterFrameworkResourceModule();
+        FeManagerRequests::SetUp();
+        manager->SetResourceManager(&resources);
+    }
+    void DeliverTimeSettings(const std::vector<zk_uint32>& ids) {
+        ZKTest::ParamTableDescription table;
+        table.namedRows = false;
+        for (zk_uint32 id : ids) {
+            ZKTest::ParamTableRow row;
+            row.id = id;
+            const zk_float32 seconds = static_cast<zk_float32>(id);
+            row.data.resize(sizeof(seconds));
+            std::memcpy(row.data.data(), &seconds, sizeof(seconds));
+            table.rows.push_back(row);
+        }
+        image = ZKTest::WriteParamTable(table).bytes;
+        ParamFileResourceObject* file =
+            resources.GetParamFileResourceObject(FeManager::GetParamPath(FeParamSlot::kTimeSetting), nullptr, 0);
+        ASSERT_NE(file, nullptr);
+        ASSERT_TRUE(file->OnFileRead(image.data(), static_cast<zk_uint32>(image.size())));
+        file->SetLoadState(kResourceLoadLoaded);
+    }
+    AppResourceManager resources{ZKKR::GetFallbackHeap(), ZKKR::GetFallbackHeap()};
+    ZKTest::Bytes image;
+};
+
+TEST_F(FeManagerRequestsWithTables, TheFadeAndTheEventMessageReadTheTimeSettings) {
     StartGame();
+    manager->LoadParamTables();
     manager->Update(0.1f);
+    manager->ShowEventMessage(u"event");  // the table has not arrived: 5 s
+    DeliverTimeSettings({1, 2, 11});
     manager->ShowEventMessage(u"event");
-    factory.world.timeSettings[11] = 3.0f;
-    manager->ShowEventMessage(u"event");
-    EXPECT_EQ(factory.scenes.eventSeconds, (std::vector<zk_float32>{5.0f, 3.0f}));
+    EXPECT_EQ(factory.scenes.eventSeconds, (std::vector<zk_float32>{5.0f, 11.0f}));
+
+    factory.world.wake = true;
+    manager->Update(0.1f);
+    factory.world.wake = false;
+    EXPECT_EQ(Hud()->GetPlayerGroup().GetLastLabel(), FeSceneBase::kLabelAppear);
+    manager->Update(0.75f);
+    EXPECT_EQ(Hud()->GetPlayerGroup().GetLastLabel(), FeSceneBase::kLabelAppear);
+    manager->Update(0.5f);  // past the shown second
+    EXPECT_EQ(Hud()->GetPlayerGroup().GetLastLabel(), FeHudFade::kLabelFading);
+    manager->Update(1.5f);
+    EXPECT_EQ(Hud()->GetPlayerGroup().GetLastLabel(), FeHudFade::kLabelFading);
+    manager->Update(0.5f);  // the two seconds of fading are over
+    EXPECT_EQ(Hud()->GetPlayerGroup().GetLastLabel(), FeSceneBase::kLabelDisappear);
 }
 
 }  // namespace FeManagerRequestsTest

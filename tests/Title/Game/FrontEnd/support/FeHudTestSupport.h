@@ -4,7 +4,6 @@
 // operator's binder, game and typed scenes as fakes.
 #pragma once
 
-#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -86,12 +85,6 @@ class FakeWorld : public FeHudOperator::World {
 public:
     bool IsMessageLoadPending() const override { return messagesPending; }
     bool IsSaveLoadBusy() const override { return saving; }
-    bool GetTimeSetting(zk_int32 id, zk_float32& seconds) const override {
-        const auto found = timeSettings.find(id);
-        if (found == timeSettings.end()) return false;
-        seconds = found->second;
-        return true;
-    }
     bool WakesHud() const override { return wake; }
     const FeHudStatusMessage::Entry* GetStatusTexts(zk_uint32& count) const override {
         count = static_cast<zk_uint32>(status.size());
@@ -100,7 +93,6 @@ public:
     bool messagesPending = false;
     bool saving = false;
     bool wake = false;
-    std::map<zk_int32, zk_float32> timeSettings;  // time setting rows by id
     std::vector<FeHudStatusMessage::Entry> status;
 };
 
