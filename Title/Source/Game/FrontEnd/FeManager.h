@@ -219,6 +219,9 @@ public:
     void HideTalkBackdrop();
     void ShowEventMessage(const zk_wchar* text);
     void CloseEventMessage();
+    // A menu (in-game, NPC, bonfire, character making), the summon sign, repatriation or common
+    // selection window is open, or a window stands above layer 1.
+    bool IsMenuOpen() const;
 
     // ---- Menu-state categories
     void SetMenuStateCategory(zk_int32 category, bool on);

@@ -160,3 +160,15 @@ void FeManager::ShowEventMessage(const zk_wchar* text) {
 void FeManager::CloseEventMessage() {
     if (FeHudOperator* hud = GetHudOperator()) hud->CloseEventMessage();
 }
+
+bool FeManager::IsMenuOpen() const {
+    const auto menuOpen = [this](zk_int32 kind) {
+        const auto* menu = Typed<FeOperatorMenuBase>(FeOperatorSlot::ForMenuKind(kind));
+        return menu != nullptr && menu->IsOpen();
+    };
+    if (IsInGameMenuOpen() || IsNpcMenuOpen() || menuOpen(FeMenuKind::kTestBonfire)) return true;
+    if (IsSummonSignWindowOpen() || IsRepatriationWindowOpen() || menuOpen(FeMenuKind::kCharaMaking)) return true;
+    const FeOperatorCommonBase* common = GetCommonOperator();
+    if (common != nullptr && !FeWindowState::IsClosed(common->GetSelectState())) return true;
+    return GetTopLayer() > 1;
+}

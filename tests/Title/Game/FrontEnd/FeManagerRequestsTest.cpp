@@ -266,6 +266,24 @@ TEST_F(FeManagerRequests, WithoutTheTalkSceneTheTalkCountsAsClosed) {
     EXPECT_TRUE(manager->IsTalkClosed());
 }
 
+TEST_F(FeManagerRequests, AMenuCountsAsOpenForTheHudWindowsAndAnyRaisedLayer) {
+    StartGame();
+    manager->Update(0.1f);
+    EXPECT_FALSE(manager->IsMenuOpen());
+    factory.scenes.summonSignOpen = true;
+    EXPECT_TRUE(manager->IsMenuOpen());
+    factory.scenes.summonSignOpen = false;
+    factory.scenes.repatriationOpen = true;
+    EXPECT_TRUE(manager->IsMenuOpen());
+    factory.scenes.repatriationOpen = false;
+    Hud()->GetScene(Table::kPlayerMessageWindow)->SetLayer(2);
+    manager->Update(0.1f);  // the top layer is taken at the update
+    EXPECT_TRUE(manager->IsMenuOpen());
+    Hud()->GetScene(Table::kPlayerMessageWindow)->SetLayer(0);
+    manager->Update(0.1f);
+    EXPECT_FALSE(manager->IsMenuOpen());
+}
+
 // With the time-setting table: each row's seconds are its id, so the player HUD shows for 1 s and
 // fades for 2 s, and the event message shows for 11 s.
 class FeManagerRequestsWithTables : public FeManagerRequests {

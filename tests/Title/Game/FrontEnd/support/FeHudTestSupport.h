@@ -114,6 +114,8 @@ public:
     void CloseTalk() override { talkLine = 0; }
     void ShowEventMessage(const zk_wchar*, zk_float32 seconds) override { eventSeconds.push_back(seconds); }
     void OpenSummonSignWindow(const zk_wchar*, zk_int32) override { ++summonSigns; }
+    bool IsSummonSignWindowOpen() const override { return summonSignOpen; }
+    bool IsRepatriationWindowOpen() const override { return repatriationOpen; }
     int resets = 0;
     std::vector<zk_int32> banners;
     std::vector<zk_int32> mapNames;
@@ -124,6 +126,8 @@ public:
     zk_int32 talkLine = 0;
     std::vector<zk_float32> eventSeconds;
     int summonSigns = 0;
+    bool summonSignOpen = false;
+    bool repatriationOpen = false;
 };
 
 }  // namespace FeHudTest
