@@ -222,6 +222,16 @@ public:
     // A menu (in-game, NPC, bonfire, character making), the summon sign, repatriation or common
     // selection window is open, or a window stands above layer 1.
     bool IsMenuOpen() const;
+    // The common selection window with two options (a, b, c, d: second flag, frame variant,
+    // initial cursor, cancel allowed) or with none (closed by code or countdown); the new serial,
+    // 0 without the common operator.
+    zk_int32 OpenCommonSelectWindow3(const FeTextId& message, const FeTextId& first, const FeTextId& second,
+                                     zk_int32 secondFlag, zk_int32 frameVariant, zk_int32 initialCursor,
+                                     zk_int32 cancelAllowed);
+    zk_int32 OpenCommonSelectWindowSimple(const FeTextId& message, zk_int32 secondFlag, zk_int32 frameVariant);
+    // Caution window states 0 idle and 3 closed; true without the common operator.
+    bool IsCautionWindowClosed() const;
+    void CloseSystemMessageWindow();
 
     // ---- Menu-state categories
     void SetMenuStateCategory(zk_int32 category, bool on);

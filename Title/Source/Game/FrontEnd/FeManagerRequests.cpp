@@ -172,3 +172,39 @@ bool FeManager::IsMenuOpen() const {
     if (common != nullptr && !FeWindowState::IsClosed(common->GetSelectState())) return true;
     return GetTopLayer() > 1;
 }
+
+zk_int32 FeManager::OpenCommonSelectWindow3(const FeTextId& message, const FeTextId& first, const FeTextId& second,
+                                            zk_int32 secondFlag, zk_int32 frameVariant, zk_int32 initialCursor,
+                                            zk_int32 cancelAllowed) {
+    FeCommonSelectRequest request;
+    request.message = {message.category, message.id};
+    request.option1 = {first.category, first.id};
+    request.option2 = {second.category, second.id};
+    request.optionCount = 2;
+    request.secondFlag = static_cast<zk_uint8>(secondFlag);
+    request.frameVariant = static_cast<zk_uint8>(frameVariant);
+    request.initialCursor = static_cast<zk_uint8>(initialCursor);
+    request.cancelAllowed = static_cast<zk_uint8>(cancelAllowed);
+    return OpenWithRequest(request);
+}
+
+zk_int32 FeManager::OpenCommonSelectWindowSimple(const FeTextId& message, zk_int32 secondFlag,
+                                                 zk_int32 frameVariant) {
+    FeCommonSelectRequest request;
+    request.message = {message.category, message.id};
+    request.optionCount = 0;
+    request.secondFlag = static_cast<zk_uint8>(secondFlag);
+    request.frameVariant = static_cast<zk_uint8>(frameVariant);
+    return OpenWithRequest(request);
+}
+
+bool FeManager::IsCautionWindowClosed() const {
+    const FeOperatorCommonBase* common = GetCommonOperator();
+    if (common == nullptr) return true;
+    const zk_int32 state = common->GetCautionState();
+    return state == 0 || state == 3;
+}
+
+void FeManager::CloseSystemMessageWindow() {
+    if (FeOperatorCommonBase* common = GetCommonOperator()) common->CloseSystemMessageWindow();
+}

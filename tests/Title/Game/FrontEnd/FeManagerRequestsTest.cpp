@@ -5,6 +5,8 @@
 
 #include <cstring>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "ClassLibrary/Core/Reflection/ZKStartupRegistration.h"
@@ -45,15 +47,30 @@ public:
     zk_int32 hudOption = 1;
 };
 
-// Slot 0 is the HUD operator over the fakes; every other slot stays empty.
+// The common operator: the requests it is given and the window states tests set.
+class FakeCommon : public FeOperatorCommonBase {
+public:
+    void OpenSelectWindow(const FeCommonSelectRequest& request) override { requests.push_back(request); }
+    zk_int32 GetCautionState() const override { return cautionState; }
+    void CloseSystemMessageWindow() override { ++systemCloses; }
+    std::vector<FeCommonSelectRequest> requests;
+    zk_int32 cautionState = 0;
+    int systemCloses = 0;
+};
+
+// Slot 0 is the HUD operator over the fakes and slot 2 the fake common operator when asked for;
+// every other slot stays empty.
 class HudFactory : public FeOperatorFactory {
 public:
     FeOperatorBase* Create(zk_int32 slot, ZKKR::ZKAllocator* allocator, FeManager& manager) override {
+        if (slot == FeOperatorSlot::kCommon && makeCommon) return common = FeOperatorAllocation::New<FakeCommon>(allocator);
         if (slot != FeOperatorSlot::kFrontend || !makeHud) return nullptr;
         return FeOperatorAllocation::New<FeHudOperator>(allocator, &manager, &binder, &world, &scenes, allocator,
                                                         allocator);
     }
     bool makeHud = true;
+    bool makeCommon = false;
+    FakeCommon* common = nullptr;
     FeHudTest::FakeBinder binder;
     FeHudTest::FakeWorld world;
     FeHudTest::RecordingScenes scenes;
@@ -282,6 +299,49 @@ TEST_F(FeManagerRequests, AMenuCountsAsOpenForTheHudWindowsAndAnyRaisedLayer) {
     Hud()->GetScene(Table::kPlayerMessageWindow)->SetLayer(0);
     manager->Update(0.1f);
     EXPECT_FALSE(manager->IsMenuOpen());
+}
+
+TEST_F(FeManagerRequests, TheTwoOptionAndSimpleSelectionWindowsGoToTheCommonOperator) {
+    StartGame();
+    EXPECT_EQ(manager->OpenCommonSelectWindow3({1, 10}, {0, 20}, {0, 21}, 1, 2, 1, 1), 0);
+    EXPECT_EQ(manager->OpenCommonSelectWindowSimple({1, 10}, 0, 0), 0);
+    EXPECT_EQ(manager->GetRequestSerial(), 0);  // no common operator: no serial used
+    EXPECT_TRUE(manager->IsCautionWindowClosed());
+    manager->CloseSystemMessageWindow();
+
+    factory.makeCommon = true;
+    manager.reset();
+    manager = std::make_unique<FeManager>();
+    manager->SetOperatorFactory(&factory);
+    manager->SetHost(&host);
+    StartGame();
+    ASSERT_NE(factory.common, nullptr);
+    const zk_int32 serial = manager->OpenCommonSelectWindow3({1, 10}, {0, 20}, {0, 21}, 1, 2, 1, 1);
+    EXPECT_EQ(serial, 1);
+    EXPECT_EQ(manager->OpenCommonSelectWindowSimple({1, 11}, 3, 4), 2);
+    ASSERT_EQ(factory.common->requests.size(), 2u);
+    const FeCommonSelectRequest& two = factory.common->requests[0];
+    EXPECT_EQ(two.optionCount, 2);
+    EXPECT_EQ(two.message.id, 10);
+    EXPECT_EQ(two.option1.id, 20);
+    EXPECT_EQ(two.option2.id, 21);
+    EXPECT_EQ(two.secondFlag, 1);
+    EXPECT_EQ(two.frameVariant, 2);
+    EXPECT_EQ(two.initialCursor, 1);
+    EXPECT_EQ(two.cancelAllowed, 1);
+    EXPECT_EQ(two.layer, 2);  // the next layer
+    const FeCommonSelectRequest& simple = factory.common->requests[1];
+    EXPECT_EQ(simple.optionCount, 0);
+    EXPECT_EQ(simple.message.id, 11);
+    EXPECT_EQ(simple.secondFlag, 3);
+    EXPECT_EQ(simple.frameVariant, 4);
+
+    for (const auto& [state, closed] : {std::pair{0, true}, {1, false}, {2, false}, {3, true}}) {
+        factory.common->cautionState = state;
+        EXPECT_EQ(manager->IsCautionWindowClosed(), closed) << state;
+    }
+    manager->CloseSystemMessageWindow();
+    EXPECT_EQ(factory.common->systemCloses, 1);
 }
 
 // With the time-setting table: each row's seconds are its id, so the player HUD shows for 1 s and
