@@ -20,6 +20,7 @@
 #include "Fixtures/CameraExFollowParamWriter.h"
 #include "Fixtures/ChrParamWriter.h"
 #include "Fixtures/DcxWriter.h"
+#include "Fixtures/FloWriter.h"
 #include "Fixtures/DdsWriter.h"
 #include "Fixtures/DecalArchiveWriter.h"
 #include "Fixtures/DecalParamWriter.h"
@@ -1012,6 +1013,15 @@ bool AddSampleTitleData(TitleFolderOptions& options, const SampleTitleKeys& keys
     placed &= Place(options, AppFlverResourceFactory::kMaterialBinderPath, MaterialBinder(shaders));
     placed &= Place(options, FilterManager::kTextureBinderPath, FilterTextureBinder());
     placed &= PlaceFaceGenData(options);
+    // The front end's four always-mounted binders, one layout each.
+    for (zk_int32 i = 0; i < FeManager::kBinderCount; ++i) {
+        zk_wchar path[32];
+        if (!FrontendEx::FexLayoutBndResourceProxy(FeManager::kBinderNumbers[i]).FormatPath(path, 32)) return false;
+        ZKTest::FloFileSpec layout;
+        layout.groups = {ZKTest::FloGroupSpec{}};
+        layout.scenes = {{1, 0, 0, 0}};
+        placed &= Place(options, path, WriteDcx(WriteFrontEndBindBinder({{"menu\\sample.flo", ZKTest::WriteFloFile(layout)}})).bytes);
+    }
     // The world map list: the start map alone, and its area's files.
     placed &= Place(options, MapManager::kWorldListPath, WriteMapWorldList({"m10_02_00_00"}));
     for (const SampleAreaFile& file : SampleMapAreaFiles("m10_02_00_00"))

@@ -63,6 +63,10 @@ constexpr ParamFile kParamFiles[FeParamSlot::kCount] = {
 }  // namespace FeManagerRules
 
 FeManager::FeManager() {
+    for (zk_int32 i = 0; i < kBinderCount; ++i) {
+        m_binders[i].SetBinderNumber(kBinderNumbers[i]);
+        m_binders[i].SetMode(FrontendEx::FexLayoutBndResourceProxy::kModeMemoryBinder);
+    }
     for (zk_int32 slot = 0; slot < FeParamSlot::kCount; ++slot) {
         const FeManagerRules::ParamFile& file = FeManagerRules::kParamFiles[slot];
         m_params[slot].Describe("FeManager", file.name, file.rowSize);
@@ -126,6 +130,18 @@ void FeManager::Initialize(HeapMemory* menuHeap, FeRenderSystem* renderSystem) {
         nowLoading->Update(0.0f);
         nowLoading->Update(0.0f);
     }
+    ZKKR::ZKAllocator* menu = menuHeap != nullptr && menuHeap->IsLive() ? menuHeap->GetAllocator() : nullptr;
+    for (FrontendEx::FexLayoutBndResourceProxy& binder : m_binders) {
+        binder.SetMode(FrontendEx::FexLayoutBndResourceProxy::kModeMemoryOnly);
+        binder.SetAllocator(menu);
+        if (menu != nullptr) binder.Load(m_resources);
+    }
+}
+
+bool FeManager::AreBindersReady() const {
+    for (const FrontendEx::FexLayoutBndResourceProxy& binder : m_binders)
+        if (!binder.IsReady()) return false;
+    return true;
 }
 
 void FeManager::Finalize() {
@@ -137,10 +153,13 @@ void FeManager::Finalize() {
     }
     DeleteOperator(FeOperatorSlot::kFrontend);
     DeleteOperator(FeOperatorSlot::kSpeciallyTreated);
+    for (FrontendEx::FexLayoutBndResourceProxy& binder : m_binders) binder.Release();
+    ReleaseParamTables();
+    // What the front end let go must leave the Menu heap before the heaps are given back.
+    if (m_resources != nullptr) m_resources->PurgeUnused();
     if (m_layoutSystemOwned) FeLayoutSystem::Shutdown();
     m_layoutSystemOwned = false;
     m_renderSystem = nullptr;
-    ReleaseParamTables();
     m_backAllocator.reset();
     DestroyFeHeaps();
 }
@@ -315,6 +334,13 @@ void FeManager::UpdateSuspended(zk_float32 dt) {
 void FeManager::Draw(IDrawContext& context) {
     if (m_layoutSystemOwned) FeLayoutSystem::DrawScenes(context);
     FeManagerStandIn::Draw(&context);
+}
+
+void FeManager::Draw(IDrawContext* context) {
+    if (context != nullptr)
+        Draw(*context);
+    else
+        FeManagerStandIn::Draw(context);
 }
 
 // ---- Layers
@@ -539,6 +565,15 @@ void FeManager::ResetHud() {
     m_menuOpenLockCount = 0;
     m_systemMessageBlocked = false;
     if (FeOperatorFrontendBase* hud = GetFrontendOperator()) hud->RequestReset();
+}
+
+void FeManager::ShowDirectionMessage(zk_int32 type) {
+    FeOperatorFrontendBase* hud = GetFrontendOperator();
+    if (hud == nullptr) return;
+    hud->ShowDirectionMessage(type);
+    if (type != 3 || hud->IsHiddenByBanner()) return;
+    hud->SetHiddenByBanner();
+    hud->HideScenes(kAllHudSceneFlags);
 }
 
 zk_int32 FeManager::GetBossGaugeCount() const {

@@ -16,6 +16,7 @@
 #include <optional>
 
 #include "ClassLibrary/Core/Kernel/ZKBackAllocator.h"
+#include "Title/Source/Game/FrontEnd/Ex/FexLayoutBndResourceProxy.h"
 #include "Title/Source/Game/World/Data/CheckedParamTable.h"
 #include "Title/Source/Game/FrontEnd/FeOperators.h"
 #include "Title/Source/Game/FrontEnd/FrontEndStandIn.h"
@@ -121,7 +122,7 @@ public:
     void UpdateSuspended(zk_float32 dt);
     // Draws every layout scene (the application ends the render system's frame after its 2D pass).
     void Draw(IDrawContext& context);
-    using FeManagerStandIn::Draw;
+    void Draw(IDrawContext* context);
 
     // ---- Layers
     zk_int32 GetTopLayer() const { return m_topLayer; }
@@ -175,6 +176,11 @@ public:
     void HideHud(zk_uint32 flags);
     void ShowHud(zk_uint32 flags);
     void ResetHud();
+    // The HUD operator's banner message; type 3 also hides every HUD scene once until the next
+    // ResetHud.
+    void ShowDirectionMessage(zk_int32 type);
+    // Every hide/show flag of the HUD scenes (the lock flag is not one of them).
+    static constexpr zk_uint32 kAllHudSceneFlags = ~kHudLockFlag;
     // 3 while the HUD operator exists.
     zk_int32 GetBossGaugeCount() const;
 
@@ -274,6 +280,13 @@ public:
     ResourceLoadCount GetParamTableCount() const;
     static const zk_wchar* GetParamPath(zk_int32 slot);
 
+    // ---- Always-mounted layout binders 02, 40, 03 and 18: kept loaded on the Menu heap from
+    // Initialize to Finalize.
+    static constexpr zk_int32 kBinderCount = 4;
+    static constexpr zk_int32 kBinderNumbers[kBinderCount] = {2, 40, 3, 18};
+    const FrontendEx::FexLayoutBndResourceProxy& GetBinder(zk_int32 index) const { return m_binders[index]; }
+    bool AreBindersReady() const;
+
     // ---- Operators
     FeOperatorBase* GetOperator(zk_int32 slot) const;
     FeOperatorFrontendBase* GetFrontendOperator() const;
@@ -304,6 +317,7 @@ private:
     FeOperatorFactory* m_factory = nullptr;
     FeManagerHost* m_host = nullptr;
     AppResourceManagerBase* m_resources = nullptr;
+    FrontendEx::FexLayoutBndResourceProxy m_binders[kBinderCount];
     CheckedParamTable m_params[FeParamSlot::kCount];
     std::optional<ZKKR::ZKBackAllocator> m_backAllocator;
     FeOperatorBase* m_slots[FeOperatorSlot::kCount] = {};

@@ -42,7 +42,15 @@ struct FeTextRef {
 // update) and asks for its boss gauges.
 class FeOperatorFrontendBase : public FeOperatorBase {
 public:
-    void RequestReset() { m_resetRequest = true; }
+    // The reset also ends a hiding by banner type 3.
+    void RequestReset() {
+        m_resetRequest = true;
+        m_hiddenByBanner = false;
+    }
+    bool IsHiddenByBanner() const { return m_hiddenByBanner; }
+    void SetHiddenByBanner() { m_hiddenByBanner = true; }
+    // The banner message of a type (its scene is the operator's).
+    virtual void ShowDirectionMessage(zk_int32 type) { (void)type; }
     bool IsResetRequested() const { return m_resetRequest; }
     void ClearResetRequest() { m_resetRequest = false; }
     // The window scenes that make the front end busy while shown.
@@ -53,6 +61,7 @@ public:
 
 private:
     bool m_resetRequest = false;
+    bool m_hiddenByBanner = false;
 };
 
 // The now-loading screen: survives every return to the title.

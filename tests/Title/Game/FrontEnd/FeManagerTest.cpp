@@ -15,6 +15,7 @@
 #include "ClassLibrary/Core/Reflection/ZKStartupRegistration.h"
 #include "Fixtures/ParamTableWriter.h"
 #include "Framework/Source/Resource/FrameworkResourceModule.h"
+#include "Framework/Source/Resource/MemoryResourceObject.h"
 #include "Framework/Source/Resource/ParamFileResourceObject.h"
 #include "Title/Source/Graphics/AppModel/AppResourceManager.h"
 #include "Framework/Source/Memory/AppMemoryManager.h"
@@ -388,6 +389,20 @@ TEST_F(FeManagerTest, MenuOpenLockAndHud) {
     EXPECT_TRUE(manager->GetFrontendOperator()->IsResetRequested());
 }
 
+TEST_F(FeManagerTest, BannerThreeHidesTheHudOnceUntilTheReset) {
+    StartGame();
+    const std::string hideAll = "0:Hide " + std::to_string(FeManager::kAllHudSceneFlags);
+    const auto hides = [&] { return std::count(record.calls.begin(), record.calls.end(), hideAll); };
+    manager->ShowDirectionMessage(2);
+    EXPECT_EQ(hides(), 0);
+    manager->ShowDirectionMessage(3);
+    manager->ShowDirectionMessage(3);
+    EXPECT_EQ(hides(), 1);
+    manager->ResetHud();
+    manager->ShowDirectionMessage(3);
+    EXPECT_EQ(hides(), 2);
+}
+
 TEST_F(FeManagerTest, MenuButtonsStayDeadForTheFrameTheLockDrops) {
     StartGame();
     manager->AddMenuOpenLock();
@@ -554,6 +569,33 @@ TEST_F(FeManagerTablesTest, ElevenTablesAreAskedByPhaseAndLookedUpById) {
     manager->ReleaseForTitle();
     EXPECT_EQ(manager->GetParamTableCount().asked, 0);
     EXPECT_EQ(manager->GetTimeSetting(2), nullptr);
+}
+
+TEST_F(FeManagerTablesTest, FourBindersStayLoadedOnTheMenuHeapUntilFinalize) {
+    manager->Initialize(&menuHeap, nullptr);
+    const char16_t* paths[] = {u"menu:/02.febnd.dcx", u"menu:/40.febnd.dcx", u"menu:/03.febnd.dcx",
+                               u"menu:/18.febnd.dcx"};
+    std::vector<ZKTest::Bytes> bytes;
+    for (zk_int32 i = 0; i < FeManager::kBinderCount; ++i) {
+        SCOPED_TRACE(i);
+        const FrontendEx::FexLayoutBndResourceProxy& binder = manager->GetBinder(i);
+        EXPECT_EQ(binder.GetMode(), FrontendEx::FexLayoutBndResourceProxy::kModeMemoryOnly);
+        ASSERT_NE(binder.GetMemoryResource(), nullptr);
+        EXPECT_EQ(binder.GetMemoryResource()->GetPath(), std::u16string(paths[i]));
+        EXPECT_FALSE(binder.IsReady());
+    }
+    EXPECT_FALSE(manager->AreBindersReady());
+    for (zk_int32 i = 0; i < FeManager::kBinderCount; ++i) {
+        auto* memory = static_cast<MemoryResourceObject*>(manager->GetBinder(i).GetMemoryResource());
+        images.push_back(std::make_unique<ZKTest::Bytes>(ZKTest::Bytes(0x1000, static_cast<zk_uint8>(i))));
+        ASSERT_TRUE(memory->OnFileRead(images.back()->data(), static_cast<zk_uint32>(images.back()->size())));
+        memory->SetLoadState(kResourceLoadLoaded);
+        EXPECT_EQ(memory->GetDataAllocatorOfBlock(), menuHeap.GetAllocator());
+    }
+    EXPECT_TRUE(manager->AreBindersReady());
+    EXPECT_LT(menuHeap.GetFreeSize(), menuFreeAtStart);
+    manager.reset();
+    EXPECT_EQ(menuHeap.GetFreeSize(), menuFreeAtStart);
 }
 
 TEST_F(FeManagerTablesTest, WithoutTablesLookupsAnswerNull) {

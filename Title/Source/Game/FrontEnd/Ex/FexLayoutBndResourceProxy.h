@@ -1,0 +1,59 @@
+// Names one front-end binder ("menu:/%02d.febnd.dcx") and keeps it loaded through the resource
+// manager. Mode 2 holds the binder's bytes as a memory resource on the proxy's allocator (the
+// front-end manager keeps its always-mounted binders so, for the menus' binders to read from).
+//
+// Contract: main thread only; a proxy with binder number 0 names nothing. Modes 0 and 1 (a file
+// binder, or a binder over the memory resource) are not built here: their Load answers false.
+// Loading is one hashed look-up in the resource manager; Release lets the references go.
+#pragma once
+
+#include "ClassLibrary/Core/Kernel/ZKTypes.h"
+#include "Framework/Source/Resource/ResourceObject.h"
+
+namespace ZKKR {
+class ZKAllocator;
+}
+class AppResourceManagerBase;
+
+namespace FrontendEx {
+
+class FexLayoutBndResourceProxy {
+public:
+    static constexpr zk_int32 kModeFileBinder = 0;
+    static constexpr zk_int32 kModeMemoryBinder = 1;
+    static constexpr zk_int32 kModeMemoryOnly = 2;
+
+    FexLayoutBndResourceProxy() : m_binder(0), m_memory(0) {}
+    explicit FexLayoutBndResourceProxy(zk_int32 binderNumber, zk_int32 mode = kModeFileBinder)
+        : m_binder(0), m_memory(0), m_binderNumber(binderNumber), m_mode(mode) {}
+    FexLayoutBndResourceProxy(const FexLayoutBndResourceProxy&) = delete;
+    FexLayoutBndResourceProxy& operator=(const FexLayoutBndResourceProxy&) = delete;
+
+    void SetBinderNumber(zk_int32 number) { m_binderNumber = number; }
+    zk_int32 GetBinderNumber() const { return m_binderNumber; }
+    void SetMode(zk_int32 mode) { m_mode = mode; }
+    zk_int32 GetMode() const { return m_mode; }
+    // Null: the resource manager's own heap.
+    void SetAllocator(ZKKR::ZKAllocator* allocator) { m_allocator = allocator; }
+    ZKKR::ZKAllocator* GetAllocator() const { return m_allocator; }
+
+    // Formats the binder's path ("menu:/02.febnd.dcx"); false for binder number 0 or a number
+    // the form does not hold.
+    bool FormatPath(zk_wchar* out, zk_size_t capacity) const;
+    // True at once when a reference holds an object already; else asks for the resource of the
+    // mode and answers whether a reference holds one.
+    bool Load(AppResourceManagerBase* resources);
+    // At least one reference holds an object and every held one has loaded.
+    bool IsReady() const;
+    void Release();
+    ResourceObject* GetMemoryResource() const { return m_memory.Get(); }
+
+private:
+    ResourceObjectRef m_binder;
+    ResourceObjectRef m_memory;
+    ZKKR::ZKAllocator* m_allocator = nullptr;
+    zk_int32 m_binderNumber = 0;
+    zk_int32 m_mode = kModeFileBinder;
+};
+
+}  // namespace FrontendEx
