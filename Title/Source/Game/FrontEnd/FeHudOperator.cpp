@@ -48,7 +48,7 @@ void FeHudOperator::Unload() {
     m_playerGroup.Clear();
     m_scenesCreated = false;
     m_boardShown = false;
-    m_hiddenByBanner = false;
+    m_scenesHiddenByBanner = false;
     if (m_binder != nullptr && m_binderRequested) m_binder->Release();
     m_binderRequested = false;
 }
@@ -117,8 +117,8 @@ void FeHudOperator::UpdateReset() {
     ClearResetRequest();
     if (m_typedScenes != nullptr) m_typedScenes->ResetGauges();
     if (m_manager != nullptr) m_manager->SetSystemMessageBlocked(false);
-    if (!m_hiddenByBanner) return;
-    m_hiddenByBanner = false;
+    if (!m_scenesHiddenByBanner) return;
+    m_scenesHiddenByBanner = false;
     for (FeSceneBase* scene : m_slots) {
         if (scene != nullptr) scene->PopHide();
     }
@@ -194,8 +194,10 @@ void FeHudOperator::RefreshScenes() {
 void FeHudOperator::ShowDirectionMessage(zk_int32 type) {
     if (FeHudOperatorDetail::BannerSounds(type)) FePlayMenuSound(kBannerSound);
     if (m_typedScenes != nullptr) m_typedScenes->ShowBanner(type);
-    if (type != kBannerHidingHud || m_hiddenByBanner) return;
-    m_hiddenByBanner = true;
+    if (type != kBannerHidingHud) return;
+    SetHiddenByBanner();
+    if (m_scenesHiddenByBanner) return;
+    m_scenesHiddenByBanner = true;
     for (FeSceneBase* scene : m_slots) {
         if (scene != nullptr) scene->PushHide();
     }

@@ -118,8 +118,10 @@ public:
     void ShowScenes(zk_uint32 flags) override;
     void RefreshScenes() override;
 
-    // The banner message; type 3 also hides every HUD scene once, until the next reset.
-    void ShowDirectionMessage(zk_int32 type);
+    // The banner message (types 2, 7, 10, 12, 14 and 16-19 sound first); type 3 also hides every
+    // HUD scene once, until the reset request has been handled, and marks the HUD hidden by the
+    // banner so that the manager hides nothing more.
+    void ShowDirectionMessage(zk_int32 type) override;
     bool IsDirectionMessageShown() const;
     void CloseDirectionMessage();
     // Shown now, or kept until the scenes exist.
@@ -150,7 +152,6 @@ public:
     FeSceneBase* GetSimpleBoard() const { return m_simpleBoard; }
     // HUD slots that hold a scene.
     zk_uint32 GetSceneCount() const;
-    bool IsHiddenByBanner() const { return m_hiddenByBanner; }
     const FeHudFade& GetPlayerGroup() const { return m_playerGroup; }
     const FeHudStatusMessage& GetStatusMessage() const { return m_statusMessage; }
 
@@ -179,6 +180,8 @@ private:
     bool m_binderRequested = false;
     bool m_scenesCreated = false;
     bool m_boardShown = false;
-    bool m_hiddenByBanner = false;
+    // Hidden by banner type 3 until the next reset request is handled (the base's mark is
+    // dropped as the reset is asked for).
+    bool m_scenesHiddenByBanner = false;
     zk_int32 m_pendingMapName = -1;
 };

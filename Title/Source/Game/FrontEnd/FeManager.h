@@ -188,9 +188,6 @@ public:
     // answers its default without it.
     // The HUD operator of slot 0, null when slot 0 holds none.
     FeHudOperator* GetHudOperator() const;
-    // Types 2, 7, 10, 12, 14 and 16-19 sound first; type 3 also hides every HUD scene once until
-    // the next ResetHud.
-    void ShowDirectionMessage(zk_int32 type);
     bool IsDirectionMessageShown() const;
     void CloseDirectionMessage();
     // Shown now, or kept until the HUD's scenes exist.

@@ -13,10 +13,6 @@ FeHudOperator* FeManager::GetHudOperator() const {
     return dynamic_cast<FeHudOperator*>(GetOperator(FeOperatorSlot::kFrontend));
 }
 
-void FeManager::ShowDirectionMessage(zk_int32 type) {
-    if (FeHudOperator* hud = GetHudOperator()) hud->ShowDirectionMessage(type);
-}
-
 bool FeManager::IsDirectionMessageShown() const {
     const FeHudOperator* hud = GetHudOperator();
     return hud != nullptr && hud->IsDirectionMessageShown();
