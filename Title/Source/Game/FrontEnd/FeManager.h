@@ -12,6 +12,8 @@
 // (none: those steps do nothing). Calls the front end does not make real yet are answered by the
 // stand-in base. Cost per update: one pass over the ten slots plus the layout scenes.
 #pragma once
+#ifndef ZK_TITLE_FRONTEND_FEMANAGER_H
+#define ZK_TITLE_FRONTEND_FEMANAGER_H
 
 #include <optional>
 
@@ -357,3 +359,5 @@ FeRenderSystem* GetFeAppRenderSystem();
 bool IsHudSuppressed(const FeManager* manager, zk_uint32 conditions);
 // The condition set the HUD scenes ask with.
 inline constexpr zk_uint32 kHudSceneSuppressConditions = 0x101C00;
+
+#endif  // ZK_TITLE_FRONTEND_FEMANAGER_H

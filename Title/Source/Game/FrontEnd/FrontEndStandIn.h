@@ -6,6 +6,8 @@
 // end lands.
 
 #pragma once
+#ifndef ZK_TITLE_FRONTEND_FRONTENDSTANDIN_H
+#define ZK_TITLE_FRONTEND_FRONTENDSTANDIN_H
 
 #include <string>
 #include <vector>
@@ -504,3 +506,5 @@ public:
 
 // The real manager over the calls above.
 #include "Title/Source/Game/FrontEnd/FeManager.h"  // IWYU pragma: export
+
+#endif  // ZK_TITLE_FRONTEND_FRONTENDSTANDIN_H

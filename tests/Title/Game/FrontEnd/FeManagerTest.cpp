@@ -277,7 +277,7 @@ TEST_F(FeManagerTest, OperatorsAreDrivenSlotBySlotAndReleasedByPhase) {
 
 TEST_F(FeManagerTest, LayersTakeTheHighestOperatorAndSkipTheTopmost) {
     StartGame();
-    Slot<Fake<FeOperatorBase>>(FeOperatorSlot::kFrontend)->topLayer = 4;
+    Slot<Fake<FeOperatorFrontendBase>>(FeOperatorSlot::kFrontend)->topLayer = 4;
     Common()->topLayer = FeManager::kTopmostLayer;
     manager->Update(0.0f);
     EXPECT_EQ(manager->GetTopLayer(), FeManager::kTopmostLayer);

@@ -22,7 +22,8 @@ TEST(FexLayoutBndResourceProxyTest, PathHoldsTheNumberInAtLeastTwoDigits) {
         EXPECT_EQ(formatted, c.path != nullptr);
         if (c.path != nullptr) EXPECT_EQ(std::u16string(path), std::u16string(c.path));
     }
-    zk_wchar tight[18];
+    // 18 characters and the terminator.
+    zk_wchar tight[19];
     EXPECT_FALSE(FexLayoutBndResourceProxy(2).FormatPath(tight, 18));
     EXPECT_TRUE(FexLayoutBndResourceProxy(2).FormatPath(tight, 19));
 }
