@@ -302,3 +302,16 @@ bool FeHudOperator::IsRepatriationWindowOpen() const {
     const TypedScenes* scenes = ScenesOf(FeHudSceneTable::kRepatriationWindow);
     return scenes != nullptr && scenes->IsRepatriationWindowOpen();
 }
+
+void FeHudOperator::CloseAllWindows() {
+    if (GetPlayerMessageMode() != 0) ClosePlayerMessageWindow();
+    if (m_typedScenes == nullptr) return;
+    TypedScenes& scenes = *m_typedScenes;
+    if (m_slots[FeHudSceneTable::kAdoptionItem] != nullptr && scenes.IsAdoptionItemShown()) scenes.CloseAdoptionItem();
+    if (scenes.IsBannerShown()) scenes.CloseBanner();
+    for (zk_int32 index = 0; index < kBossGaugeCount; ++index) {
+        if (m_slots[FeHudSceneTable::kBossGauge0 + index] != nullptr) scenes.CloseBossGauge(index);
+    }
+    if (m_slots[FeHudSceneTable::kMapName] != nullptr) scenes.CloseMapName();
+    if (IsSummonSignWindowOpen() && scenes.IsSummonSignWindowBusy()) scenes.CloseSummonSignWindow();
+}

@@ -99,6 +99,13 @@ public:
         virtual bool IsSummonSignWindowOpen() const { return false; }
         virtual void OpenRepatriationWindow() {}
         virtual bool IsRepatriationWindowOpen() const { return false; }
+        // What closing every window asks of the notices and gauges.
+        virtual bool IsAdoptionItemShown() const { return false; }
+        virtual void CloseAdoptionItem() {}
+        virtual void CloseBossGauge(zk_int32 index) { (void)index; }
+        virtual void CloseMapName() {}
+        virtual bool IsSummonSignWindowBusy() const { return false; }
+        virtual void CloseSummonSignWindow() {}
     };
 
     // manager, world and scenes may be null (then the defaults answer); none is owned. The scenes
@@ -144,6 +151,10 @@ public:
     bool IsSummonSignWindowOpen() const override;
     void OpenRepatriationWindow();
     bool IsRepatriationWindowOpen() const override;
+    // The HUD's part of closing every window: the player-message window when open in any mode,
+    // the picked-up items notice when shown, the banner when shown, the three boss gauges, the map
+    // name, and the summon sign window when open and busy.
+    void CloseAllWindows();
     zk_int32 GetPendingMapName() const { return m_pendingMapName; }
 
     bool AreScenesCreated() const { return m_scenesCreated; }

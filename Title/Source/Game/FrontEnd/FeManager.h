@@ -237,6 +237,10 @@ public:
     // Caution window states 0 idle and 3 closed; true without the common operator.
     bool IsCautionWindowClosed() const;
     void CloseSystemMessageWindow();
+    // Releases the menu operators, then closes the common selection window unless closed, the
+    // system message window unless idle and every HUD window (FeHudOperator::CloseAllWindows),
+    // clearing flag 0x1000000 when the player-message window was open.
+    void CloseAllWindows();
 
     // ---- Menu-state categories
     void SetMenuStateCategory(zk_int32 category, bool on);

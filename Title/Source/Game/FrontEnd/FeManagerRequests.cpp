@@ -204,3 +204,15 @@ bool FeManager::IsCautionWindowClosed() const {
 void FeManager::CloseSystemMessageWindow() {
     if (FeOperatorCommonBase* common = GetCommonOperator()) common->CloseSystemMessageWindow();
 }
+
+void FeManager::CloseAllWindows() {
+    ReleaseMenuOperators();
+    if (FeOperatorCommonBase* common = GetCommonOperator()) {
+        if (!FeWindowState::IsClosed(common->GetSelectState())) common->CloseSelectWindow();
+        if (common->GetSystemMessageState() != FeWindowState::kIdle) common->CloseSystemMessageWindow();
+    }
+    if (FeHudOperator* hud = GetHudOperator()) {
+        if (hud->GetPlayerMessageMode() != 0) m_windowFlags &= ~kFlagBusy;
+        hud->CloseAllWindows();
+    }
+}

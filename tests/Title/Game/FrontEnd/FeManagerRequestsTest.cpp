@@ -50,11 +50,20 @@ public:
 // The common operator: the requests it is given and the window states tests set.
 class FakeCommon : public FeOperatorCommonBase {
 public:
-    void OpenSelectWindow(const FeCommonSelectRequest& request) override { requests.push_back(request); }
+    void OpenSelectWindow(const FeCommonSelectRequest& request) override {
+        requests.push_back(request);
+        selectState = 1;
+    }
+    zk_int32 GetSelectState() const override { return selectState; }
+    void CloseSelectWindow() override { ++selectCloses; }
+    zk_int32 GetSystemMessageState() const override { return systemState; }
     zk_int32 GetCautionState() const override { return cautionState; }
     void CloseSystemMessageWindow() override { ++systemCloses; }
     std::vector<FeCommonSelectRequest> requests;
     zk_int32 cautionState = 0;
+    zk_int32 selectState = FeWindowState::kIdle;
+    zk_int32 systemState = FeWindowState::kIdle;
+    int selectCloses = 0;
     int systemCloses = 0;
 };
 
@@ -342,6 +351,33 @@ TEST_F(FeManagerRequests, TheTwoOptionAndSimpleSelectionWindowsGoToTheCommonOper
     }
     manager->CloseSystemMessageWindow();
     EXPECT_EQ(factory.common->systemCloses, 1);
+}
+
+TEST_F(FeManagerRequests, ClosingEveryWindowClosesOnlyWhatIsOpen) {
+    factory.makeCommon = true;
+    StartGame();
+    manager->Update(0.1f);
+    manager->CloseAllWindows();  // nothing open: only what always closes
+    EXPECT_EQ(factory.common->selectCloses, 0);
+    EXPECT_EQ(factory.common->systemCloses, 0);
+    EXPECT_EQ(factory.scenes.closed, (std::vector<std::string>{"boss0", "boss1", "boss2", "mapName"}));
+
+    factory.scenes.closed.clear();
+    manager->OpenCommonSelectWindow3({1, 10}, {0, 20}, {0, 21}, 0, 0, 0, 1);
+    factory.common->systemState = 1;
+    manager->UpdateWindowFlags();
+    manager->OpenPlayerMessageWindow(u"note");
+    factory.scenes.bannerShown = true;
+    factory.scenes.adoptionShown = true;
+    factory.scenes.summonSignOpen = true;
+    factory.scenes.summonSignBusy = true;
+    manager->CloseAllWindows();
+    EXPECT_EQ(factory.common->selectCloses, 1);
+    EXPECT_EQ(factory.common->systemCloses, 1);
+    EXPECT_EQ(factory.scenes.messageMode, 0);
+    EXPECT_EQ(manager->GetWindowFlags() & FeManager::kFlagBusy, 0u);
+    EXPECT_EQ(factory.scenes.closed, (std::vector<std::string>{"adoption", "banner", "boss0", "boss1", "boss2",
+                                                               "mapName", "summonSign"}));
 }
 
 // With the time-setting table: each row's seconds are its id, so the player HUD shows for 1 s and

@@ -116,6 +116,14 @@ public:
     void OpenSummonSignWindow(const zk_wchar*, zk_int32) override { ++summonSigns; }
     bool IsSummonSignWindowOpen() const override { return summonSignOpen; }
     bool IsRepatriationWindowOpen() const override { return repatriationOpen; }
+    bool IsBannerShown() const override { return bannerShown; }
+    void CloseBanner() override { closed.push_back("banner"); }
+    bool IsAdoptionItemShown() const override { return adoptionShown; }
+    void CloseAdoptionItem() override { closed.push_back("adoption"); }
+    void CloseBossGauge(zk_int32 index) override { closed.push_back("boss" + std::to_string(index)); }
+    void CloseMapName() override { closed.push_back("mapName"); }
+    bool IsSummonSignWindowBusy() const override { return summonSignBusy; }
+    void CloseSummonSignWindow() override { closed.push_back("summonSign"); }
     int resets = 0;
     std::vector<zk_int32> banners;
     std::vector<zk_int32> mapNames;
@@ -128,6 +136,10 @@ public:
     int summonSigns = 0;
     bool summonSignOpen = false;
     bool repatriationOpen = false;
+    bool bannerShown = false;
+    bool adoptionShown = false;
+    bool summonSignBusy = false;
+    std::vector<std::string> closed;  // what CloseAllWindows closed, in order
 };
 
 }  // namespace FeHudTest
