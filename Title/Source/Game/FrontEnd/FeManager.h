@@ -25,6 +25,7 @@
 
 class AppResourceManagerBase;
 class HeapMemory;
+class FeHudOperator;
 class FeRenderSystem;
 class IDrawContext;
 
@@ -185,6 +186,62 @@ public:
     static constexpr zk_uint32 kAllHudSceneFlags = ~kHudLockFlag;
     // 3 while the HUD operator exists.
     zk_int32 GetBossGaugeCount() const;
+
+    // ---- Requests of the HUD (FeManagerRequests.cpp): each forwards to the HUD operator and
+    // answers its default without it.
+    // The HUD operator of slot 0, null when slot 0 holds none.
+    FeHudOperator* GetHudOperator() const;
+    bool IsDirectionMessageShown() const;
+    void CloseDirectionMessage();
+    // Shown now, or kept until the HUD's scenes exist.
+    void ShowMapName(zk_int32 id);
+    // Set and clear every operator's suspended byte (the HUD hides while suspended).
+    void SuspendOperators();
+    void ResumeOperators();
+    // Some slot's IsBusy.
+    bool IsAnyOperatorBusy() const;
+    // Mode 1 only while no window flag is set, modes 2 and 3 while none but 0x2 is; each takes the
+    // next layer and sets flags 0x1000001.
+    void OpenPlayerMessageWindow(const zk_wchar* text);
+    void OpenPlayerMessageWindowMode2(const zk_wchar* text);
+    void OpenPlayerMessageWindowMode3(const zk_wchar* text);
+    bool IsPlayerMessageWindowInMode1() const;
+    bool IsMessageWindowInMode2() const;
+    bool IsMessageWindowInMode3() const;
+    // Closes it and clears flag 0x1000000.
+    void ClosePlayerMessageWindow();
+    // Only while no window flag is set: the flags become 0x1000001 (the repatriation window
+    // releases the menu operators first).
+    void OpenSummonSignWindow(const zk_wchar* text, zk_int32 value);
+    bool IsSummonSignWindowOpen() const;
+    void OpenRepatriationWindow();
+    bool IsRepatriationWindowOpen() const;
+    // Flags gain 0x101 / CloseTalk clears 0x100.
+    void OpenTalk(zk_int32 mapId, zk_int32 lineId, zk_int32 nameId, zk_float32 seconds, bool autoClose);
+    bool IsTalkClosed() const;
+    void CloseTalk();
+    // Flags gain 0x201.
+    void ShowTalkBackdrop();
+    void HideTalkBackdrop();
+    void ShowEventMessage(const zk_wchar* text);
+    void CloseEventMessage();
+    // A menu (in-game, NPC, bonfire, character making), the summon sign, repatriation or common
+    // selection window is open, or a window stands above layer 1.
+    bool IsMenuOpen() const;
+    // The common selection window with two options (a, b, c, d: second flag, frame variant,
+    // initial cursor, cancel allowed) or with none (closed by code or countdown); the new serial,
+    // 0 without the common operator.
+    zk_int32 OpenCommonSelectWindow3(const FeTextId& message, const FeTextId& first, const FeTextId& second,
+                                     zk_int32 secondFlag, zk_int32 frameVariant, zk_int32 initialCursor,
+                                     zk_int32 cancelAllowed);
+    zk_int32 OpenCommonSelectWindowSimple(const FeTextId& message, zk_int32 secondFlag, zk_int32 frameVariant);
+    // Caution window states 0 idle and 3 closed; true without the common operator.
+    bool IsCautionWindowClosed() const;
+    void CloseSystemMessageWindow();
+    // Releases the menu operators, then closes the common selection window unless closed, the
+    // system message window unless idle and every HUD window (FeHudOperator::CloseAllWindows),
+    // clearing flag 0x1000000 when the player-message window was open.
+    void CloseAllWindows();
 
     // ---- Menu-state categories
     void SetMenuStateCategory(zk_int32 category, bool on);

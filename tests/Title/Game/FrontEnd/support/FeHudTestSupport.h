@@ -1,0 +1,145 @@
+// What the HUD tests share: a layout file whose scenes 0 to 3 each play the labels every front-end
+// scene uses (101 rest, 102 appear, 103 shown, 104 disappear, 115 fading, 116 re-appear), loaded
+// into memory; a recording scene that counts its updates and the labels asked of it; and the HUD
+// operator's binder, game and typed scenes as fakes.
+#pragma once
+
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "Fixtures/FloWriter.h"
+#include "Title/Source/Game/FrontEnd/FeHudOperator.h"
+#include "Title/Source/Game/FrontEnd/FeSceneBase.h"
+#include "Title/Source/Game/FrontEnd/Layout/FeLayoutFile.h"
+
+namespace FeHudTest {
+
+inline ZKTest::FloFileSpec LabelledScenes() {
+    ZKTest::FloFileSpec spec;
+    spec.shapes = {{10, {ZKTest::FloQuadSpec{}}}};
+    // An image that starts late gives the group a timeline, which is what plays the labels.
+    ZKTest::FloPartSpec image;
+    image.elementId = 10;
+    image.startFrame = 5;
+    ZKTest::FloGroupSpec group;
+    group.id = 1;
+    group.frameCount = 60;
+    group.hasLabels = true;
+    group.labels = {{101, 1}, {102, 11}, {103, 21}, {104, 31}, {115, 41}, {116, 51}};
+    group.parts = {image};
+    spec.groups = {group};
+    spec.scenes = {{0, 0, 0, 0}, {1, 0, 0, 0}, {2, 0, 0, 0}, {3, 0, 0, 0}};
+    return spec;
+}
+
+struct LoadedLayout {
+    LoadedLayout() : bytes(ZKTest::WriteFloFile(LabelledScenes())) {
+        loaded = file.Attach(bytes.data(), static_cast<zk_uint32>(bytes.size()));
+    }
+    std::vector<zk_uint8> bytes;
+    FeLayoutFile file;
+    bool loaded = false;
+};
+
+class RecordingScene : public FeSceneBase {
+public:
+    void PlayAnimation(zk_uint32 label, zk_int32 arg) override {
+        played.push_back(label);
+        FeSceneBase::PlayAnimation(label, arg);
+    }
+    void Update(zk_float32 dt) override {
+        (void)dt;
+        ++updates;
+    }
+    std::vector<zk_uint32> played;
+    int updates = 0;
+};
+
+// Binder items 0 to 23, each the labelled layout; items in `missing` are absent.
+class FakeBinder : public FeHudOperator::Binder {
+public:
+    FakeBinder() {
+        for (auto& item : items) item = std::make_unique<FeHudTest::LoadedLayout>();
+    }
+    void Load(ZKKR::ZKAllocator* allocator) override {
+        ++loads;
+        loadAllocator = allocator;
+    }
+    bool IsLoaded() const override { return loaded; }
+    const FeLayoutFile* GetItem(zk_uint32 item) const override {
+        if (item >= 24 || missing.count(item) != 0) return nullptr;
+        return &items[item]->file;
+    }
+    void Release() override { ++releases; }
+    std::unique_ptr<FeHudTest::LoadedLayout> items[24];
+    std::set<zk_uint32> missing;
+    bool loaded = true;
+    int loads = 0;
+    int releases = 0;
+    ZKKR::ZKAllocator* loadAllocator = nullptr;
+};
+
+class FakeWorld : public FeHudOperator::World {
+public:
+    bool IsMessageLoadPending() const override { return messagesPending; }
+    bool IsSaveLoadBusy() const override { return saving; }
+    bool WakesHud() const override { return wake; }
+    const FeHudStatusMessage::Entry* GetStatusTexts(zk_uint32& count) const override {
+        count = static_cast<zk_uint32>(status.size());
+        return status.data();
+    }
+    bool messagesPending = false;
+    bool saving = false;
+    bool wake = false;
+    std::vector<FeHudStatusMessage::Entry> status;
+};
+
+class RecordingScenes : public FeHudOperator::TypedScenes {
+public:
+    void ResetGauges() override { ++resets; }
+    void ShowBanner(zk_int32 type) override { banners.push_back(type); }
+    void ShowMapName(zk_int32 id) override { mapNames.push_back(id); }
+    void ShowStatusText(const zk_wchar* text, zk_float32 seconds) override {
+        statusTexts.push_back(text);
+        statusSeconds = seconds;
+    }
+    void CloseStatusText() override { ++statusCloses; }
+    void OpenPlayerMessageWindow(zk_int32 mode, const zk_wchar*) override { messageMode = mode; }
+    zk_int32 GetPlayerMessageMode() const override { return messageMode; }
+    void ClosePlayerMessageWindow() override { messageMode = 0; }
+    void OpenTalk(zk_int32, zk_int32 lineId, zk_int32, zk_float32, bool) override { talkLine = lineId; }
+    bool IsTalkClosed() const override { return talkLine == 0; }
+    void CloseTalk() override { talkLine = 0; }
+    void ShowEventMessage(const zk_wchar*, zk_float32 seconds) override { eventSeconds.push_back(seconds); }
+    void OpenSummonSignWindow(const zk_wchar*, zk_int32) override { ++summonSigns; }
+    bool IsSummonSignWindowOpen() const override { return summonSignOpen; }
+    bool IsRepatriationWindowOpen() const override { return repatriationOpen; }
+    bool IsBannerShown() const override { return bannerShown; }
+    void CloseBanner() override { closed.push_back("banner"); }
+    bool IsAdoptionItemShown() const override { return adoptionShown; }
+    void CloseAdoptionItem() override { closed.push_back("adoption"); }
+    void CloseBossGauge(zk_int32 index) override { closed.push_back("boss" + std::to_string(index)); }
+    void CloseMapName() override { closed.push_back("mapName"); }
+    bool IsSummonSignWindowBusy() const override { return summonSignBusy; }
+    void CloseSummonSignWindow() override { closed.push_back("summonSign"); }
+    int resets = 0;
+    std::vector<zk_int32> banners;
+    std::vector<zk_int32> mapNames;
+    std::vector<std::u16string> statusTexts;
+    zk_float32 statusSeconds = 0.0f;
+    int statusCloses = 0;
+    zk_int32 messageMode = 0;
+    zk_int32 talkLine = 0;
+    std::vector<zk_float32> eventSeconds;
+    int summonSigns = 0;
+    bool summonSignOpen = false;
+    bool repatriationOpen = false;
+    bool bannerShown = false;
+    bool adoptionShown = false;
+    bool summonSignBusy = false;
+    std::vector<std::string> closed;  // what CloseAllWindows closed, in order
+};
+
+}  // namespace FeHudTest
