@@ -196,7 +196,9 @@ zk_int32 FeManager::OpenCommonSelectWindowSimple(const FeTextId& message, zk_int
 
 bool FeManager::IsCautionWindowClosed() const {
     const FeOperatorCommonBase* common = GetCommonOperator();
-    if (common == nullptr) return true;
+    // Until a common operator exists the stand-in's caution window answers, as the menu dialogs
+    // drive it; without either the window counts as closed.
+    if (common == nullptr) return FeManagerStandIn::IsCautionWindowClosed();
     const zk_int32 state = common->GetCautionState();
     return state == 0 || state == 3;
 }
