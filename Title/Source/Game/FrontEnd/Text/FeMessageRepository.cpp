@@ -6,37 +6,11 @@
 #include "ClassLibrary/Core/Kernel/ZKAllocator.h"
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "Platform/Steam/SteamApi.h"
+#include "Title/Source/Game/World/Data/MenuTextNames.h"
+
+static_assert(FeMessageRepository::kCategoryCount == GameDataPath::kMenuTextCount, "one message file per menu text");
 
 namespace FeMessageRepositoryDetail {
-
-const zk_wchar* const kCategoryNames[FeMessageRepository::kCategoryCount] = {
-    u"common",
-    u"IngameSystem",
-    u"keyguide",
-    u"charamaking",
-    u"talk/charaname",
-    u"MapName",
-    u"mapevent",
-    u"ingamemenu",
-    u"ItemName",
-    u"SimpleExplanation",
-    u"DetailedExplanation",
-    u"bofire",
-    u"npcMenu",
-    u"pluralSelect",
-    u"BloodMessageSentence",
-    u"BloodMessageWordCategory",
-    u"BloodMessageWord",
-    u"BloodMessageConjunction",
-    u"BonfireName",
-    u"shop",
-    u"weapontype",
-    u"iconHelp",
-    u"win32OnlyMessage",
-    u"TitleMenu",
-    u"TitleFlow",
-    u"prologue",
-};
 
 const zk_wchar* const kFolders[] = {u"Japanese", u"English", u"French",  u"Germany", u"Italian",   u"Spanish",
                                     u"Korean",   u"Chinese", u"Russian", u"Polish",  u"Portuguese"};
@@ -129,7 +103,7 @@ zk_int32 FeMessageRepository::LoadAll(zk_int32 language, bool swapButtons) {
     zk_int32 opened = 0;
     for (zk_int32 slot = 0; slot < kResidentCategoryCount; ++slot) {
         const std::u16string path = FeMessageRepositoryDetail::Path(
-            u"menu:/Text/", Folder(), u"/", FeMessageRepositoryDetail::kCategoryNames[slot]);
+            u"menu:/Text/", Folder(), u"/", GameDataPath::kMenuTextNames[slot]);
         if (LoadFile(m_categories[slot], path)) ++opened;
     }
     return opened;
@@ -139,7 +113,7 @@ zk_int32 FeMessageRepository::LoadTitleTexts() {
     zk_int32 opened = 0;
     for (zk_int32 slot = kResidentCategoryCount; slot < kCategoryCount; ++slot) {
         const std::u16string path = FeMessageRepositoryDetail::Path(
-            u"menu:/Text/", Folder(), u"/", FeMessageRepositoryDetail::kCategoryNames[slot]);
+            u"menu:/Text/", Folder(), u"/", GameDataPath::kMenuTextNames[slot]);
         if (LoadFile(m_categories[slot], path)) ++opened;
     }
     return opened;
@@ -364,9 +338,8 @@ void FormatMapAreaName(zk_int32 mapId, zk_wchar out[13]) {
 }
 
 const zk_wchar* MessageCategoryName(zk_int32 category) {
-    return category >= 0 && category < FeMessageRepository::kCategoryCount
-               ? FeMessageRepositoryDetail::kCategoryNames[category]
-               : nullptr;
+    return category >= 0 && category < FeMessageRepository::kCategoryCount ? GameDataPath::kMenuTextNames[category]
+                                                                           : nullptr;
 }
 
 FeMessageRepository* CreateMessageRepository(ZKKR::ZKAllocator* fileAllocator, ZKKR::ZKAllocator* ownAllocator,

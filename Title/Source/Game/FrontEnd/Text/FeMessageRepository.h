@@ -35,7 +35,7 @@ struct FeTagWidths {
 
 class FeMessageRepository {
 public:
-    static constexpr zk_int32 kCategoryCount = 26;
+    static constexpr zk_int32 kCategoryCount = 26;  // the menu texts of the game data paths
     static constexpr zk_int32 kResidentCategoryCount = 23;  // slots 0-22; 23-25 follow the title
     static constexpr zk_int32 kMapSlotCount = 4;
     static constexpr zk_int32 kItemNameCategory = 8;

@@ -130,32 +130,6 @@ const zk_wchar* const kDamageParams[GameDataPath::kDamageParamCount] = {u"Player
                                                                         u"DamageWeaponTypeParam",
                                                                         u"DamageWeaponTypeDurabilityParam"};
 
-const zk_wchar* const kMenuTexts[GameDataPath::kMenuTextCount] = {u"common",
-                                                                  u"IngameSystem",
-                                                                  u"keyguide",
-                                                                  u"charamaking",
-                                                                  u"talk/charaname",
-                                                                  u"MapName",
-                                                                  u"mapevent",
-                                                                  u"ingamemenu",
-                                                                  u"ItemName",
-                                                                  u"SimpleExplanation",
-                                                                  u"DetailedExplanation",
-                                                                  u"bofire",
-                                                                  u"npcMenu",
-                                                                  u"pluralSelect",
-                                                                  u"BloodMessageSentence",
-                                                                  u"BloodMessageWordCategory",
-                                                                  u"BloodMessageWord",
-                                                                  u"BloodMessageConjunction",
-                                                                  u"BonfireName",
-                                                                  u"shop",
-                                                                  u"weapontype",
-                                                                  u"iconHelp",
-                                                                  u"win32OnlyMessage",
-                                                                  u"TitleMenu",
-                                                                  u"TitleFlow",
-                                                                  u"prologue"};
 
 const zk_wchar* const kArmorParts[] = {u"FC", u"HD", u"BD", u"AM", u"LG", u"AS"};
 const zk_wchar* const kSexes[] = {u"M", u"F"};
@@ -499,7 +473,7 @@ bool MenuBinder(zk_int32 number, ZKTX::ZKWString& out) {
 
 bool MenuText(zk_int32 index, ZKTX::ZKWString& out) {
     if (index < 0 || index >= kMenuTextCount) return false;
-    out.format(u"menu:/Text/%s/%s.fmg", GameDataPathDetail::Folder(), GameDataPathDetail::kMenuTexts[index]);
+    out.format(u"menu:/Text/%s/%s.fmg", GameDataPathDetail::Folder(), kMenuTextNames[index]);
     return true;
 }
 

@@ -16,6 +16,7 @@
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "ClassLibrary/Core/Text/ZKBasicString.h"
+#include "Title/Source/Game/World/Data/MenuTextNames.h"
 
 namespace GameDataPath {
 
@@ -201,7 +202,6 @@ bool AsPartName(zk_int32 modelId, zk_int32 variant, ZKTX::ZKWString& out);
 bool Param(const zk_wchar* name, ZKTX::ZKWString& out);
 bool EventMakerFile(const zk_wchar* name, ZKTX::ZKWString& out);
 bool MenuBinder(zk_int32 number, ZKTX::ZKWString& out);
-inline constexpr zk_int32 kMenuTextCount = 26;
 // An index outside 0-25 answers false and writes nothing.
 bool MenuText(zk_int32 index, ZKTX::ZKWString& out);
 bool RegulationText(ZKTX::ZKWString& out);
