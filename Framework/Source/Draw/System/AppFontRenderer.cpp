@@ -198,6 +198,25 @@ zk_int32 AppFontRenderer::FontIdOf(const void* font) const {
     return fallback;
 }
 
+void AppFontRenderer::ApplyStyle(const DrawTextStyle& style, ZKGR::ZKTextSettings& settings) {
+    settings.clipLeft = style.clipRect[0];
+    settings.clipTop = style.clipRect[1];
+    settings.clipRight = style.clipRect[2];
+    settings.clipBottom = style.clipRect[3];
+    settings.scaleX = style.factor[0];
+    settings.scaleY = style.factor[1];
+    settings.size = style.firstStyleValue;
+    settings.letterSpacing = style.secondStyleValue;
+    settings.lineSpacing = style.thirdStyleValue;
+    settings.shadowOffsetX = style.offset[0];
+    settings.shadowOffsetY = style.offset[1];
+    settings.colour = style.colour;
+    settings.alignH = style.firstSmallValue;
+    settings.alignV = style.secondSmallValue;
+    settings.tagModes = (settings.tagModes & ~AppFontRendererHooks::kStyleModeBits) |
+                        (style.modeWord & AppFontRendererHooks::kStyleModeBits);
+}
+
 void AppFontRenderer::DrawText(const zk_float32* layoutRect, const zk_float32* position, const zk_wchar* text,
                                bool tagged) {
     if (m_fontSystem == nullptr || text == nullptr || text[0] == 0) return;
@@ -218,24 +237,9 @@ void AppFontRenderer::DrawText(const zk_float32* layoutRect, const zk_float32* p
     settings.areaBottom = m_style.layoutRect[3];
     settings.penX = m_style.startPosition[0];
     settings.penY = m_style.startPosition[1];
-    settings.clipLeft = m_style.clipRect[0];
-    settings.clipTop = m_style.clipRect[1];
-    settings.clipRight = m_style.clipRect[2];
-    settings.clipBottom = m_style.clipRect[3];
-    settings.scaleX = m_style.factor[0];
-    settings.scaleY = m_style.factor[1];
-    settings.size = m_style.firstStyleValue;
-    settings.letterSpacing = m_style.secondStyleValue;
-    settings.lineSpacing = m_style.thirdStyleValue;
-    settings.shadowOffsetX = m_style.offset[0];
-    settings.shadowOffsetY = m_style.offset[1];
-    settings.colour = m_style.colour;
-    settings.alignH = m_style.firstSmallValue;
-    settings.alignV = m_style.secondSmallValue;
+    ApplyStyle(m_style, settings);
     settings.options = (settings.options & ~AppFontRendererHooks::kStyleFlagBits) |
                        (m_style.flagWord & AppFontRendererHooks::kStyleFlagBits);
-    settings.tagModes = (settings.tagModes & ~AppFontRendererHooks::kStyleModeBits) |
-                        (m_style.modeWord & AppFontRendererHooks::kStyleModeBits);
     settings.fontId = FontIdOf(m_style.font);
     ZKGR::ZKTaggedTextProcessor& processor = m_fontSystem->GetProcessor();
     ZKGR::ZKGlyphVector* vector = tagged ? processor.CreateGlyphVector(text)

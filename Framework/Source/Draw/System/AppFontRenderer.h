@@ -24,6 +24,7 @@ class ZKAllocator;
 }
 namespace ZKGR {
 class ZKFontSystem;
+struct ZKTextSettings;
 }
 class FontSet;
 
@@ -93,6 +94,10 @@ public:
     // to them is destroyed and the add answers false.
     static void Install(AppFontRenderer* renderer);
     static AppFontRenderer* GetInstalled();
+    // Copies what a text style sets of the text processor's settings but the area, the pen, the
+    // option bits and the font: clip rectangle, scale, size, spacings, shadow offset, colour,
+    // alignments and the style's tag-mode bits.
+    static void ApplyStyle(const DrawTextStyle& style, ZKGR::ZKTextSettings& settings);
 
 private:
     class FontLink : public DrawSystemBase {

@@ -169,22 +169,8 @@ void TextDrawer::FillSettings(const TextDrawerRect& area) {
     s.areaBottom = area.bottom;
     s.penX = area.left;
     s.penY = area.top;
-    s.clipLeft = m_style.clipRect[0];
-    s.clipTop = m_style.clipRect[1];
-    s.clipRight = m_style.clipRect[2];
-    s.clipBottom = m_style.clipRect[3];
-    s.scaleX = m_style.factor[0];
-    s.scaleY = m_style.factor[1];
-    s.size = m_style.firstStyleValue;
-    s.letterSpacing = m_style.secondStyleValue;
-    s.lineSpacing = m_style.thirdStyleValue;
-    s.shadowOffsetX = m_style.offset[0];
-    s.shadowOffsetY = m_style.offset[1];
-    s.colour = m_style.colour;
-    s.alignH = m_style.firstSmallValue;
-    s.alignV = m_style.secondSmallValue;
+    AppFontRenderer::ApplyStyle(m_style, s);
     s.options = m_style.flagWord & (kOptionBold | kOptionShadow | kOptionLayout8 | kOptionClip);
-    s.tagModes = (s.tagModes & ~0xC0u) | (m_style.modeWord & 0xC0u);
     s.fontId = m_fontId;
 }
 
