@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "ClassLibrary/Core/Kernel/ZKClock.h"
 #include "ClassLibrary/Core/Kernel/ZKHeapManager.h"
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
 #include "ClassLibrary/Core/Kernel/ZKThread.h"
@@ -269,16 +270,19 @@ zk_uint32 FileLoadingQueueSet::MarkReadsSettled() {
 }
 
 void FileLoadingQueueSet::WaitUntilIdle() {
-    zk_uint32 stillRounds = 0;
+    ZKKR::ZKRealClock machine;
+    const zk_uint64 boundTicks =
+        static_cast<zk_uint64>(static_cast<unsigned __int128>(m_idleWaitBoundMilliseconds) * machine.GetFrequency() / 1000);
+    zk_uint64 lastAnswer = machine.GetCounter();
     zk_size_t outstanding = m_outstanding.size();
     while (m_busy) {
         ZKKR::ZKThread::Sleep(FileLoadingQueueSetDetail::kIdleWaitMicroseconds);
         Poll();
         if (m_outstanding.size() != outstanding) {
             outstanding = m_outstanding.size();
-            stillRounds = 0;
-        } else if (++stillRounds >= kIdleWaitRoundBound) {
-            stillRounds = 0;
+            lastAnswer = machine.GetCounter();
+        } else if (machine.GetCounter() - lastAnswer >= boundTicks) {
+            lastAnswer = machine.GetCounter();
             // Pending reads this service never listed (posted around it) cannot be given up: the
             // wait ends with them.
             if (GiveUp([](OutstandingRead&) { return true; }, 0) == 0) break;
@@ -325,6 +329,10 @@ void FileLoadingQueueSet::Shutdown() {
     WaitUntilIdle();
     DestroyEntries();
     if (m_binderUtility != nullptr) ZKRS::ZKResourceManager::SetEncryptedBinderUtility(nullptr);
+    // A read given up still holds its request, which must not outlive the loader's records: it
+    // lets go now (the loader recycles a record it is still filling), and the operation keeps its
+    // address until the end below.
+    for (const OutstandingRead& read : m_outstanding) read.operation->ReleaseRequest();
     ZKRS::ZKResourceManager::Finalize();
     // No answer can come any more for the reads given up: their references go.
     for (const OutstandingRead& read : m_outstanding) read.operation->Unref();

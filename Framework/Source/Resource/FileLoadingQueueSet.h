@@ -74,11 +74,14 @@ public:
     void Poll();
     // Drains one queue as Poll does; answers the entry's pending count.
     zk_int32 DrainQueue(FileLoadQueueEntry& entry);
-    // Drains until nothing is outstanding, sleeping a millisecond between rounds; after
-    // kIdleWaitRoundBound rounds in which no read answered, the reads still outstanding are given
-    // up (with frames 0), so that a read that never answers cannot hold the shutdown.
-    static constexpr zk_uint32 kIdleWaitRoundBound = 10000;
+    // Drains until nothing is outstanding, sleeping a millisecond between rounds; once no read has
+    // answered for the idle wait bound, the reads still outstanding are given up (with frames 0),
+    // so that a read that never answers cannot hold the shutdown. The bound is the machine's own
+    // time: under a manual clock the sleeps do not block, and a count of rounds would give up on
+    // reads that a busy loader answers a little later.
+    static constexpr zk_uint32 kIdleWaitBoundMilliseconds = 10000;
     void WaitUntilIdle();
+    void SetIdleWaitBound(zk_uint32 milliseconds) { m_idleWaitBoundMilliseconds = milliseconds; }
 
     // Reads that have not answered yet are aged once a frame. A read older than the bound is given
     // up: its operation fails at once (result -256, OnFailed), its queue's pending count drops, the
@@ -150,4 +153,5 @@ private:
     std::vector<OutstandingRead> m_outstanding;
     GiveUpListener m_giveUpListener = nullptr;
     void* m_giveUpContext = nullptr;
+    zk_uint32 m_idleWaitBoundMilliseconds = kIdleWaitBoundMilliseconds;
 };

@@ -68,6 +68,11 @@ void FileReadOperation::Cancel() {
     m_handle.Cancel();
 }
 
+void FileReadOperation::ReleaseRequest() {
+    Cancel();
+    m_handle.Release();
+}
+
 void FileReadOperation::OnLoaded() {
     if (m_handle.IsValid()) {
         m_data = m_handle.GetData(ZKRS::ZKResourceHandle::kDataWait);

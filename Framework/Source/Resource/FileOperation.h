@@ -61,6 +61,8 @@ public:
     void Wait() override;
     // Forgets the data and asks the request to stop.
     void Cancel() override;
+    // Cancel, then lets the request's handle go: the shutdown's end for a read given up.
+    void ReleaseRequest();
     // Takes the request's data (waiting for its transfer to end), then OnComplete.
     void OnLoaded() override;
     void OnCancelled() override;

@@ -249,6 +249,22 @@ TEST_F(EndToEndTest, AReadThatNeverAnswersIsWaitedForOnceAndFailsPastTheLoadBoun
     EXPECT_EQ(Set().GetPendingCount(1), 0);
 }
 
+// A read the loader has not answered by the shutdown is given up once the wait's bound passes, and
+// its request goes before the loader's records do (a record still referenced there is fatal).
+TEST_F(EndToEndTest, AReadUnansweredAtTheShutdownIsGivenUpAndLetGo) {
+    WriteFile("plain.bin", Pattern(3000, 6));
+    RM::Suspend();
+    CopyingResource* resource = Make(u"title:/plain.bin");
+    resource->RequestLoad();
+    service.Update();
+    ASSERT_EQ(Set().GetOutstandingReadCount(), 1u);
+    Set().SetIdleWaitBound(0);
+    service.Finalize();
+    EXPECT_EQ(resource->GetLoadState(), kResourceLoadFailed);
+    EXPECT_EQ(resource->reads, 0);
+    ASSERT_TRUE(service.Initialize(Settings()));
+}
+
 // The start-up's own reads are counted like a resource manager's loads; a failure keeps its path
 // and is named on one line with its cause, the read's own or the caller's.
 TEST_F(EndToEndTest, TheStartUpsOwnReadsAreCountedAndEachFailureNamedWithItsCause) {
