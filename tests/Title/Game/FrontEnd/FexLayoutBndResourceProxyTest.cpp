@@ -1,9 +1,19 @@
-// The front-end binder proxy's path and its memory-only load.
+// The front-end binder proxy's path and its loads: the binder of layouts from its file (mode 0),
+// from the memory resource registered under its path (mode 1), or only the memory resource.
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
+#include "ClassLibrary/Core/Reflection/ZKStartupRegistration.h"
+#include "Fixtures/FloWriter.h"
+#include "Fixtures/TpfWriter.h"
+#include "Framework/Source/Resource/FrameworkResourceModule.h"
+#include "Framework/Source/Resource/MemoryResourceObject.h"
 #include "Title/Source/Game/FrontEnd/Ex/FexLayoutBndResourceProxy.h"
+#include "Title/Source/Game/FrontEnd/Layout/FeBindResourceFileResourceObject.h"
+#include "Title/Source/Game/FrontEnd/Layout/FrontEndLayoutModule.h"
+#include "Title/Source/Graphics/AppModel/AppResourceManager.h"
 
 namespace FexLayoutBndResourceProxyTest {
 
@@ -28,12 +38,88 @@ TEST(FexLayoutBndResourceProxyTest, PathHoldsTheNumberInAtLeastTwoDigits) {
     EXPECT_TRUE(FexLayoutBndResourceProxy(2).FormatPath(tight, 19));
 }
 
-TEST(FexLayoutBndResourceProxyTest, WithoutResourcesOrInAFileModeNothingLoads) {
+TEST(FexLayoutBndResourceProxyTest, WithoutResourcesNothingLoads) {
     FexLayoutBndResourceProxy proxy(2, FexLayoutBndResourceProxy::kModeMemoryOnly);
     EXPECT_FALSE(proxy.Load(nullptr));
     EXPECT_FALSE(proxy.IsReady());
     proxy.Release();
     EXPECT_EQ(proxy.GetMemoryResource(), nullptr);
+}
+
+class FexLayoutBndLoadTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        ZKRF::RegisterReflectionModule();
+        RegisterFrameworkResourceModule();
+        RegisterTitleFrontEndLayoutModule();
+    }
+    // A binder of two layouts, delivered as its file's (decompressed) bytes.
+    void Deliver(ResourceObject* object) {
+        ZKTest::FloFileSpec spec;
+        spec.groups.resize(1);
+        spec.scenes = {{0, 0, 0, 0}};
+        const std::vector<zk_uint8> layout = ZKTest::WriteFloFile(spec);
+        bytes = ZKTest::WriteFrontEndBindBinder({{"menu\\a.flo", layout}, {"menu\\b.flo", layout}});
+        auto* binder = static_cast<FeBindResourceFileResourceObject*>(object);
+        ASSERT_TRUE(binder->OnFileRead(bytes.data(), static_cast<zk_uint32>(bytes.size())));
+        binder->SetLoadState(kResourceLoadLoaded);
+    }
+    ResourceObject* Registered(const ZKRF::ZKRuntimeClass* cls) const {
+        return resources.Find(u"menu:/01.febnd.dcx", cls);
+    }
+
+    AppResourceManager resources{ZKKR::GetFallbackHeap(), ZKKR::GetFallbackHeap()};
+    ZKTest::Bytes bytes;
+};
+
+TEST_F(FexLayoutBndLoadTest, AFileBinderIsSharedByNameHandsOutItsLayoutsOnceLoadedAndLeavesOnRelease) {
+    FexLayoutBndResourceProxy proxy(1);
+    FexLayoutBndResourceProxy other(1);
+    ASSERT_TRUE(proxy.Load(&resources));
+    ASSERT_TRUE(other.Load(&resources));
+    ResourceObject* binder = proxy.GetBinderResource();
+    ASSERT_NE(binder, nullptr);
+    EXPECT_EQ(other.GetBinderResource(), binder);
+    EXPECT_EQ(Registered(ZKRF::GetRuntimeClassOf<FeBindResourceFileResourceObject>()), binder);
+    EXPECT_EQ(proxy.GetMemoryResource(), nullptr);
+    // Loading again while it holds one asks for nothing new.
+    EXPECT_TRUE(proxy.Load(&resources));
+    EXPECT_EQ(proxy.GetBinderResource(), binder);
+    EXPECT_FALSE(proxy.IsReady());
+    EXPECT_EQ(proxy.GetLayout(0), nullptr);
+    Deliver(binder);
+    EXPECT_TRUE(proxy.IsReady());
+    EXPECT_NE(proxy.GetLayout(0), nullptr);
+    EXPECT_NE(proxy.GetLayout(1), nullptr);
+    EXPECT_EQ(proxy.GetLayout(2), nullptr);
+    other.Release();
+    proxy.Release();
+    EXPECT_EQ(proxy.GetBinderResource(), nullptr);
+    EXPECT_EQ(Registered(ZKRF::GetRuntimeClassOf<FeBindResourceFileResourceObject>()), nullptr);
+}
+
+TEST_F(FexLayoutBndLoadTest, AMemoryBinderReadsTheMemoryResourceRegisteredUnderItsPath) {
+    ResourceObjectRef source;
+    source.Assign(resources.GetMemoryResourceObject(u"menu:/01.febnd.dcx", nullptr, 0));
+    ASSERT_NE(source.Get(), nullptr);
+    FexLayoutBndResourceProxy proxy(1, FexLayoutBndResourceProxy::kModeMemoryBinder);
+    ASSERT_TRUE(proxy.Load(&resources));
+    EXPECT_EQ(proxy.GetMemoryResource(), source.Get());
+    auto* binder = static_cast<FeBindResourceMemoryResourceObject*>(proxy.GetBinderResource());
+    ASSERT_NE(binder, nullptr);
+    EXPECT_EQ(Registered(ZKRF::GetRuntimeClassOf<FeBindResourceMemoryResourceObject>()), binder);
+    EXPECT_EQ(static_cast<ResourceObject*>(binder->GetSource()), source.Get());
+    proxy.Release();
+    EXPECT_EQ(proxy.GetMemoryResource(), nullptr);
+}
+
+TEST_F(FexLayoutBndLoadTest, AMemoryOnlyProxyHandsOutNoLayout) {
+    FexLayoutBndResourceProxy proxy(1, FexLayoutBndResourceProxy::kModeMemoryOnly);
+    ASSERT_TRUE(proxy.Load(&resources));
+    EXPECT_EQ(proxy.GetBinderResource(), nullptr);
+    ASSERT_NE(proxy.GetMemoryResource(), nullptr);
+    EXPECT_EQ(proxy.GetLayout(0), nullptr);
+    proxy.Release();
 }
 
 }  // namespace FexLayoutBndResourceProxyTest

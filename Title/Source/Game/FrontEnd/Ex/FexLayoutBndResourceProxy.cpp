@@ -1,7 +1,29 @@
 #include "Title/Source/Game/FrontEnd/Ex/FexLayoutBndResourceProxy.h"
 
 #include "Framework/Source/Resource/AppResourceManager.h"
+#include "Framework/Source/Resource/FileLoadingQueueSet.h"
 #include "Framework/Source/Resource/MemoryResourceObject.h"
+#include "Framework/Source/Resource/ResourceCategory.h"
+#include "Title/Source/Game/FrontEnd/Layout/FeBindResourceFileResourceObject.h"
+
+namespace FexLayoutBndResourceProxyDetail {
+// The binder registered under the path with the class of the form asked for, else a new one made
+// on the allocator and registered (null when it cannot be made). The file is a DCX file, so the
+// file form reads it decompressed; the memory form decompresses its source itself.
+template <class Binder, class... Args>
+Binder* GetBinder(AppResourceManagerBase* resources, const zk_wchar* path, ZKKR::ZKAllocator* allocator,
+                  Args... args) {
+    if (ResourceObject* found = resources->Find(path, ::ZKRF::GetRuntimeClassOf<Binder>()))
+        return static_cast<Binder*>(found);
+    if (allocator == nullptr) allocator = resources->GetResourceAllocator();
+    Binder* made = new (allocator) Binder(path, path, allocator, args...);
+    if (made == nullptr) return nullptr;
+    made->SetReadFlags(kFileReadDcx);
+    if (made->GetUsage().category == 0) made->GetUsage().SetCategory(GetResourceCategoryFromPath(path));
+    resources->Register(made);
+    return made;
+}
+}  // namespace FexLayoutBndResourceProxyDetail
 
 namespace FrontendEx {
 
@@ -24,13 +46,38 @@ bool FexLayoutBndResourceProxy::FormatPath(zk_wchar* out, zk_size_t capacity) co
 }
 
 bool FexLayoutBndResourceProxy::Load(AppResourceManagerBase* resources) {
+    using FexLayoutBndResourceProxyDetail::GetBinder;
     if (m_binder.Get() != nullptr || m_memory.Get() != nullptr) return true;
-    if (resources == nullptr || m_mode != kModeMemoryOnly) return false;
+    if (resources == nullptr) return false;
     zk_wchar path[32];
     if (!FormatPath(path, sizeof(path) / sizeof(path[0]))) return false;
-    m_binder.Reset();
-    m_memory.Assign(resources->GetMemoryResourceObject(path, m_allocator, 0));
-    return m_memory.Get() != nullptr;
+    m_resources = resources;
+    switch (m_mode) {
+        case kModeFileBinder:
+            m_binder.Assign(GetBinder<FeBindResourceFileResourceObject>(resources, path, m_allocator));
+            m_memory.Reset();
+            break;
+        case kModeMemoryBinder: {
+            auto* source = static_cast<MemoryResourceObject*>(
+                resources->Find(path, ::ZKRF::GetRuntimeClassOf<MemoryResourceObject>()));
+            m_memory.Assign(source);
+            m_binder.Assign(GetBinder<FeBindResourceMemoryResourceObject>(resources, path, m_allocator, source));
+            break;
+        }
+        case kModeMemoryOnly:
+            m_binder.Reset();
+            m_memory.Assign(resources->GetMemoryResourceObject(path, m_allocator, 0));
+            break;
+        default:
+            break;
+    }
+    return m_binder.Get() != nullptr || m_memory.Get() != nullptr;
+}
+
+FeLayoutFile* FexLayoutBndResourceProxy::GetLayout(zk_uint32 index) const {
+    const ResourceObject* binder = m_binder.Get();
+    if (binder == nullptr || binder->GetLoadState() != kResourceLoadLoaded) return nullptr;
+    return static_cast<const FeBindResourceFileResourceObject*>(binder)->GetLayout(index);
 }
 
 bool FexLayoutBndResourceProxy::IsReady() const {
@@ -45,6 +92,8 @@ bool FexLayoutBndResourceProxy::IsReady() const {
 }
 
 void FexLayoutBndResourceProxy::Release() {
+    if (m_resources != nullptr && m_binder.Get() != nullptr) m_resources->Unregister(m_binder.Get());
+    m_resources = nullptr;
     m_binder.Reset();
     m_memory.Reset();
 }

@@ -1,10 +1,12 @@
 // Names one front-end binder ("menu:/%02d.febnd.dcx") and keeps it loaded through the resource
-// manager. Mode 2 holds the binder's bytes as a memory resource on the proxy's allocator (the
-// front-end manager keeps its always-mounted binders so, for the menus' binders to read from).
+// manager. Mode 0 holds the binder of layouts read from its file, mode 1 the binder read from the
+// memory resource registered under its path (its own file when there is none), mode 2 only the
+// binder's bytes as a memory resource on the proxy's allocator (the front-end manager keeps its
+// always-mounted binders so, for the menus' binders to read from).
 //
-// Contract: main thread only; a proxy with binder number 0 names nothing. Modes 0 and 1 (a file
-// binder, or a binder over the memory resource) are not built here: their Load answers false.
-// Loading is one hashed look-up in the resource manager; Release lets the references go.
+// Contract: main thread only; a proxy with binder number 0 names nothing. Two proxies naming the
+// same binder share one binder object (found by path and class). Loading is a hashed look-up or
+// two in the resource manager; Release lets the references go.
 #pragma once
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
@@ -14,6 +16,7 @@ namespace ZKKR {
 class ZKAllocator;
 }
 class AppResourceManagerBase;
+class FeLayoutFile;
 
 namespace FrontendEx {
 
@@ -45,12 +48,18 @@ public:
     bool Load(AppResourceManagerBase* resources);
     // At least one reference holds an object and every held one has loaded.
     bool IsReady() const;
+    // Takes the binder out of the resource manager it came from, then lets both references go.
     void Release();
     ResourceObject* GetMemoryResource() const { return m_memory.Get(); }
+    ResourceObject* GetBinderResource() const { return m_binder.Get(); }
+    // The layout at index of the binder's layout list once the binder has loaded; else null (and
+    // always in mode 2).
+    FeLayoutFile* GetLayout(zk_uint32 index) const;
 
 private:
     ResourceObjectRef m_binder;
     ResourceObjectRef m_memory;
+    AppResourceManagerBase* m_resources = nullptr;
     ZKKR::ZKAllocator* m_allocator = nullptr;
     zk_int32 m_binderNumber = 0;
     zk_int32 m_mode = kModeFileBinder;
