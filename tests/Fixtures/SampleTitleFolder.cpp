@@ -100,6 +100,7 @@
 #include "Title/Source/Game/World/Hit/DamageParamContainer.h"
 #include "Title/Source/Game/Event/EventManager.h"
 #include "Title/Source/Game/World/Manager/RumbleManager.h"
+#include "Title/Source/Game/FrontEnd/FeHudOperator.h"
 #include "Title/Source/Game/FrontEnd/FeManager.h"
 #include "Title/Source/Game/Demo/DemoManager.h"
 #include "Title/Source/Game/Sound/AppSoundManager.h"
@@ -122,6 +123,7 @@ namespace SampleTitleFolderParts {
 constexpr zk_size_t kPlainRowSize = 16;
 // The decal of the sample table and the id of its texture in the decal archive.
 constexpr zk_int32 kDecalTextureId = 1;
+constexpr zk_int32 kSampleHudBinderItems = 24;
 // The respawn-time table's one row.
 constexpr zk_uint32 kSampleRespawnRowId = 7301;
 
@@ -604,6 +606,39 @@ std::string BareFileName(const std::string& path) {
     return file.substr(0, file.find('.'));
 }
 
+// A HUD layout: scenes 0 to 3 (every scene id the HUD asks of an item) over one group whose
+// image starts late, so the group has a timeline that plays the front end's labels (101 rest,
+// 102 appear, 103 shown, 104 disappear, 115 fading, 116 re-appear).
+Bytes SampleHudLayout() {
+    ZKTest::FloFileSpec spec;
+    spec.shapes = {{10, {ZKTest::FloQuadSpec{}}}};
+    ZKTest::FloPartSpec image;
+    image.elementId = 10;
+    image.startFrame = 5;
+    ZKTest::FloGroupSpec group;
+    group.id = 1;
+    group.frameCount = 60;
+    group.hasLabels = true;
+    group.labels = {{101, 1}, {102, 11}, {103, 21}, {104, 31}, {115, 41}, {116, 51}};
+    group.parts = {image};
+    spec.groups = {group};
+    spec.scenes = {{0, 0, 0, 0}, {1, 0, 0, 0}, {2, 0, 0, 0}, {3, 0, 0, 0}};
+    const std::vector<zk_uint8> bytes = ZKTest::WriteFloFile(spec);
+    return Bytes(bytes.begin(), bytes.end());
+}
+
+// The HUD binder: one layout per binder item 0-23, in item order.
+Bytes SampleHudBinder() {
+    std::vector<std::pair<std::string, Bytes>> entries;
+    const Bytes layout = SampleHudLayout();
+    for (zk_int32 item = 0; item < kSampleHudBinderItems; ++item) {
+        char name[32];
+        std::snprintf(name, sizeof name, "menu\\hud_%02d.flo", item);
+        entries.push_back({name, layout});
+    }
+    return WriteDcx(WriteFrontEndBindBinder(entries)).bytes;
+}
+
 }  // namespace SampleTitleFolderParts
 
 std::vector<SampleAreaFile> SampleMapAreaFiles(const std::string& mapName) {
@@ -1042,6 +1077,12 @@ bool AddSampleTitleData(TitleFolderOptions& options, const SampleTitleKeys& keys
         layout.groups = {ZKTest::FloGroupSpec{}};
         layout.scenes = {{1, 0, 0, 0}};
         placed &= Place(options, path, WriteDcx(WriteFrontEndBindBinder({{"menu\\sample.flo", ZKTest::WriteFloFile(layout)}})).bytes);
+    }
+    // The HUD's binder, its layouts by binder item.
+    {
+        zk_wchar path[32];
+        if (!FrontendEx::FexLayoutBndResourceProxy(FeHudOperator::kBinderNumber).FormatPath(path, 32)) return false;
+        placed &= Place(options, path, SampleHudBinder());
     }
     // The world map list: the start map alone, and its area's files.
     placed &= Place(options, MapManager::kWorldListPath, WriteMapWorldList({"m10_02_00_00"}));

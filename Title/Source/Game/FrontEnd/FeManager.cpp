@@ -432,11 +432,11 @@ void FeManager::OpenNpcMenu(zk_int32 request) {
     if (npc != nullptr && (m_windowFlags & FeManagerRules::kNpcMenuGuard) == 0) {
         m_windowFlags |= kFlagBusy | kFlagNpcMenu | kFlagGuard;
         npc->Open(request, m_npcMenuParam);
-    } else if (m_factory != nullptr) {
+    } else if (MakesSlot(FeOperatorSlot::ForMenuKind(FeMenuKind::kNpcMenu))) {
         m_npcMenuResult = kNpcMenuRefused;
     }
-    // The NPC menu operator's stand-in, for a front end without operators.
-    if (m_factory == nullptr) FeManagerStandIn::OpenNpcMenu(request);
+    // The NPC menu operator's stand-in, for a front end without NPC menu operators.
+    if (!MakesSlot(FeOperatorSlot::ForMenuKind(FeMenuKind::kNpcMenu))) FeManagerStandIn::OpenNpcMenu(request);
 }
 
 void FeManager::StartEndroll() {
@@ -446,8 +446,8 @@ void FeManager::StartEndroll() {
         auto* endroll = Typed<FeOperatorEndrollBase>(FeOperatorSlot::ForMenuKind(FeMenuKind::kEndroll));
         if (endroll != nullptr) endroll->Start();
     }
-    // The staff roll's stand-in, for a front end without operators.
-    if (m_factory == nullptr) FeManagerStandIn::StartEndroll();
+    // The staff roll's stand-in, for a front end without staff roll operators.
+    if (!MakesSlot(FeOperatorSlot::ForMenuKind(FeMenuKind::kEndroll))) FeManagerStandIn::StartEndroll();
 }
 
 bool FeManager::OpenNpcMenuWithParam(zk_int32 request) {
@@ -591,7 +591,7 @@ void FeManager::ShowDirectionMessage(zk_int32 type) {
 zk_int32 FeManager::GetBossGaugeCount() const {
     if (GetFrontendOperator() != nullptr) return 3;
     // Without operators the boss gauges' stand-in answers.
-    return m_factory == nullptr ? FeManagerStandIn::GetBossGaugeCount() : 0;
+    return !MakesSlot(FeOperatorSlot::kFrontend) ? FeManagerStandIn::GetBossGaugeCount() : 0;
 }
 
 bool FeManager::IsNowLoadingShown() const {

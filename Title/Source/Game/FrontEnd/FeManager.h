@@ -318,6 +318,8 @@ private:
     void DestroyMessageTexts();
 
     FeOperatorBase* CreateOperator(zk_int32 slot);
+    // Whether the factory makes operators of the slot's kind (false without a factory).
+    bool MakesSlot(zk_int32 slot) const { return m_factory != nullptr && m_factory->MakesSlot(slot); }
     void DeleteOperator(zk_int32 slot);
     ZKKR::ZKAllocator* SlotAllocator(zk_int32 slot) const;
     template <class T>

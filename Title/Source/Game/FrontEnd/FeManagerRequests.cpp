@@ -25,7 +25,7 @@ void FeManager::CloseDirectionMessage() {
 void FeManager::ShowMapName(zk_int32 id) {
     if (FeHudOperator* hud = GetHudOperator()) {
         hud->ShowMapName(id);
-    } else if (m_factory == nullptr) {
+    } else if (!MakesSlot(FeOperatorSlot::kFrontend)) {
         // A manager without operators still answers as the stand-in it grew from.
         FeManagerStandIn::ShowMapName(id);
     }

@@ -177,4 +177,10 @@ class FeOperatorFactory {
 public:
     virtual ~FeOperatorFactory() = default;
     virtual FeOperatorBase* Create(zk_int32 slot, ZKKR::ZKAllocator* allocator, FeManager& manager) = 0;
+    // Whether the factory makes operators of the slot's kind at all; for a kind it does not make,
+    // the manager keeps the answers of a front end without operators.
+    virtual bool MakesSlot(zk_int32 slot) const {
+        (void)slot;
+        return true;
+    }
 };

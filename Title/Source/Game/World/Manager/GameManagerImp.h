@@ -14,6 +14,7 @@
 #include "ClassLibrary/Core/Kernel/ZKAllocator.h"
 #include "Platform/Steam/SteamApi.h"
 #include "Title/Source/Game/Character/Core/ChrHandle.h"
+#include "Title/Source/Game/FrontEnd/FeGameOperatorFactory.h"
 #include "Title/Source/Game/SaveData/SaveContinueFlow.h"
 #include "Title/Source/Game/World/Manager/GameManager.h"
 
@@ -447,6 +448,8 @@ private:
     zk_float32 m_leaveTimer = 0.0f;
     zk_float32 m_loadWait = 0.0f;
     NowLoadingSequencer m_sequencer{};
+    // The front end's operators of the running game; outlives the front-end manager.
+    FeGameOperatorFactory m_feOperatorFactory;
     MapEntryRequest m_startRecord{};
     zk_int32 m_currentMapId = -1;
     zk_uint8 m_currentAreaByte = 0;

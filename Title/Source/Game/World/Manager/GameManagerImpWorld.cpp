@@ -463,6 +463,9 @@ void GameManagerImp::BuildWorldSystems() {
             // The front end carves its heaps from the Menu heap and asks for its tables.
             if (m_feManager) {
                 m_feManager->SetResourceManager(m_appResourceManager);
+                m_feOperatorFactory.SetContext(
+                    {m_appResourceManager, m_menuHeapCreated && m_menuHeap.IsLive() ? m_menuHeap.GetAllocator() : nullptr});
+                m_feManager->SetOperatorFactory(&m_feOperatorFactory);
                 m_feManager->Initialize(m_menuHeapCreated ? &m_menuHeap : nullptr, GetFeAppRenderSystem());
                 m_feManager->LoadColorParams();
                 m_feManager->EnterTitle(0);

@@ -1,0 +1,88 @@
+#include "Title/Source/Game/FrontEnd/FeGameOperatorFactory.h"
+
+#include "Title/Source/Game/FrontEnd/Ex/FexLayoutBndResourceProxy.h"
+#include "Title/Source/Game/FrontEnd/FeHudOperator.h"
+#include "Title/Source/Game/FrontEnd/FeManager.h"
+#include "Title/Source/Game/SaveData/SaveLoadSystem.h"
+#include "Title/Source/Game/World/GameWorld.h"
+
+namespace FeGameOperators {
+
+// The HUD binder through the resource manager: its layouts once it has loaded.
+class HudBinder : public FeHudOperator::Binder {
+public:
+    explicit HudBinder(AppResourceManagerBase* resources)
+        : m_proxy(FeHudOperator::kBinderNumber), m_resources(resources) {}
+    void Load(ZKKR::ZKAllocator* allocator) override {
+        m_proxy.SetAllocator(allocator);
+        m_proxy.Load(m_resources);
+    }
+    bool IsLoaded() const override { return m_proxy.IsReady(); }
+    const FeLayoutFile* GetItem(zk_uint32 item) const override { return m_proxy.GetLayout(item); }
+    void Release() override { m_proxy.Release(); }
+
+private:
+    FrontendEx::FexLayoutBndResourceProxy m_proxy;
+    AppResourceManagerBase* m_resources;
+};
+
+// What the HUD reads of the game world (the defaults while there is none). The message texts load
+// whole as the repository is made, so no load is ever pending.
+class HudWorld : public FeHudOperator::World {
+public:
+    bool IsSaveLoadBusy() const override {
+        const GameWorld* world = GetGameWorld();
+        const SaveLoadSystem* saves = world != nullptr ? world->GetSaveLoadSystem() : nullptr;
+        return saves != nullptr && saves->IsBusy();
+    }
+    bool HasLocalPlayer() const override {
+        const GameWorld* world = GetGameWorld();
+        return world != nullptr && world->GetLocalPlayerCharacter() != nullptr;
+    }
+};
+
+// The binder and the world go first and are gone last, so the HUD operator's destructor can still
+// let its binder go.
+struct HudParts {
+    explicit HudParts(AppResourceManagerBase* resources) : binder(resources) {}
+    HudBinder binder;
+    HudWorld world;
+};
+
+class GameHudOperator : private HudParts, public FeHudOperator {
+public:
+    GameHudOperator(FeManager& manager, AppResourceManagerBase* resources, ZKKR::ZKAllocator* sceneAllocator,
+                    ZKKR::ZKAllocator* binderAllocator)
+        : HudParts(resources),
+          FeHudOperator(&manager, &binder, &world, nullptr, sceneAllocator, binderAllocator) {}
+};
+
+FeOperatorBase* MakeFrontend(const FeGameOperatorFactory::Context& context, ZKKR::ZKAllocator* allocator,
+                             FeManager& manager) {
+    return FeOperatorAllocation::New<GameHudOperator>(allocator, manager, context.resources, allocator,
+                                                      context.menuAllocator);
+}
+
+}  // namespace FeGameOperators
+
+FeGameOperatorFactory::Maker FeGameOperatorFactory::GetMaker(zk_int32 slot) {
+    // One row per slot; a kind that has no operator yet keeps its slot empty.
+    static constexpr Maker kMakers[FeOperatorSlot::kCount] = {
+        &FeGameOperators::MakeFrontend,  // 0 frontend (HUD)
+        nullptr,                         // 1 now-loading
+        nullptr,                         // 2 common
+        nullptr,                         // 3 specially-treated
+        nullptr,                         // 4 title
+        nullptr,                         // 5 in-game menu
+        nullptr,                         // 6 test bonfire
+        nullptr,                         // 7 NPC menu
+        nullptr,                         // 8 staff roll
+        nullptr,                         // 9 character making
+    };
+    return slot >= 0 && slot < FeOperatorSlot::kCount ? kMakers[slot] : nullptr;
+}
+
+FeOperatorBase* FeGameOperatorFactory::Create(zk_int32 slot, ZKKR::ZKAllocator* allocator, FeManager& manager) {
+    Maker maker = GetMaker(slot);
+    return maker != nullptr ? maker(m_context, allocator, manager) : nullptr;
+}

@@ -1,0 +1,47 @@
+// The operators of the running game: the front-end manager's factory, one maker per slot kind.
+// Slot 0 is the HUD operator, reading its binder through the game's resource manager and what it
+// asks of the game (the local player, the save-load system, the message texts) from the game
+// world; a slot without a maker stays empty.
+//
+// Contract: made by the game manager before the front-end manager's Initialize and kept until the
+// manager is gone; main thread only. Nothing here is owned but the operators it makes, which the
+// manager deletes.
+#pragma once
+
+#include "Title/Source/Game/FrontEnd/FeOperators.h"
+
+class AppResourceManagerBase;
+
+class FeGameOperatorFactory : public FeOperatorFactory {
+public:
+    // What the makers share: the game's resource manager and the Menu heap's allocator (the HUD
+    // binder's data goes there).
+    struct Context {
+        AppResourceManagerBase* resources = nullptr;
+        ZKKR::ZKAllocator* menuAllocator = nullptr;
+    };
+    // Makes the operator of one slot kind on the allocator given (FeOperatorAllocation::New), or
+    // null.
+    using Maker = FeOperatorBase* (*)(const Context& context, ZKKR::ZKAllocator* allocator, FeManager& manager);
+
+    FeGameOperatorFactory() = default;
+    explicit FeGameOperatorFactory(const Context& context) : m_context(context) {}
+    void SetContext(const Context& context) { m_context = context; }
+
+    FeOperatorBase* Create(zk_int32 slot, ZKKR::ZKAllocator* allocator, FeManager& manager) override;
+    // The slots with a maker.
+    bool MakesSlot(zk_int32 slot) const override { return GetMaker(slot) != nullptr; }
+
+    // The maker of a slot (null: none).
+    static Maker GetMaker(zk_int32 slot);
+
+private:
+    Context m_context;
+};
+
+// The makers, one per slot kind.
+namespace FeGameOperators {
+// Slot 0: the HUD.
+FeOperatorBase* MakeFrontend(const FeGameOperatorFactory::Context& context, ZKKR::ZKAllocator* allocator,
+                             FeManager& manager);
+}  // namespace FeGameOperators

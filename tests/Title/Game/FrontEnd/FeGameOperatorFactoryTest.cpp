@@ -1,0 +1,119 @@
+// The running game's operators: slot 0 is the HUD operator, whose binder comes through the
+// resource manager onto the Menu heap and whose scenes appear once that binder has loaded; the
+// slots without a maker stay empty.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
+#include "ClassLibrary/Core/Reflection/ZKStartupRegistration.h"
+#include "Fixtures/TpfWriter.h"
+#include "Framework/Source/Memory/HeapMemory.h"
+#include "Framework/Source/Resource/FrameworkResourceModule.h"
+#include "Title/Game/FrontEnd/Layout/FeLayoutTestSupport.h"
+#include "Title/Game/FrontEnd/support/FeHudTestSupport.h"
+#include "Title/Source/Game/FrontEnd/FeGameOperatorFactory.h"
+#include "Title/Source/Game/FrontEnd/FeHudOperator.h"
+#include "Title/Source/Game/FrontEnd/FeManager.h"
+#include "Title/Source/Game/FrontEnd/Layout/FeBindResourceFileResourceObject.h"
+#include "Title/Source/Game/FrontEnd/Layout/FrontEndLayoutModule.h"
+#include "Title/Source/Graphics/AppModel/AppResourceManager.h"
+
+namespace FeGameOperatorFactoryTest {
+
+class FeGameOperatorFactoryTest : public ::testing::Test {
+protected:
+    static constexpr zk_size_t kMenuHeapSize = 0x400000;
+    static void SetUpTestSuite() {
+        ZKRF::RegisterReflectionModule();
+        RegisterFrameworkResourceModule();
+        RegisterTitleFrontEndLayoutModule();
+    }
+    void SetUp() override {
+        m_block = std::make_unique<unsigned char[]>(kMenuHeapSize);
+        ASSERT_TRUE(menuHeap.CreateOnBuffer(m_block.get(), kMenuHeapSize, "Menu"));
+        factory.SetContext({&resources, menuHeap.GetAllocator()});
+        manager = std::make_unique<FeManager>();
+        manager->SetOperatorFactory(&factory);
+        manager->SetResourceManager(&resources);
+    }
+    void TearDown() override {
+        manager.reset();
+        resources.Shutdown();
+        menuHeap.Release();
+    }
+    // The HUD binder's file with a layout for each of the first items.
+    void DeliverHudBinder(zk_int32 items) {
+        std::vector<std::pair<std::string, ZKTest::Bytes>> entries;
+        const FeHudTest::LoadedLayout layout;
+        for (zk_int32 item = 0; item < items; ++item) {
+            char name[32];
+            std::snprintf(name, sizeof name, "menu\\hud_%02d.flo", item);
+            entries.push_back({name, layout.bytes});
+        }
+        bytes = ZKTest::WriteFrontEndBindBinder(entries);
+        auto* binder = static_cast<FeBindResourceFileResourceObject*>(
+            resources.Find(u"menu:/01.febnd.dcx", ZKRF::GetRuntimeClassOf<FeBindResourceFileResourceObject>()));
+        ASSERT_NE(binder, nullptr);
+        EXPECT_EQ(binder->GetFileDataAllocator(), menuHeap.GetAllocator());
+        ASSERT_TRUE(binder->OnFileRead(bytes.data(), static_cast<zk_uint32>(bytes.size())));
+        binder->SetLoadState(kResourceLoadLoaded);
+    }
+
+    FeLayoutTestSupport::SystemOnHeap system;
+    RegularHeapMemory menuHeap{26};
+    AppResourceManager resources{ZKKR::GetFallbackHeap(), ZKKR::GetFallbackHeap()};
+    FeGameOperatorFactory factory;
+    std::unique_ptr<FeManager> manager;
+    ZKTest::Bytes bytes;
+
+private:
+    std::unique_ptr<unsigned char[]> m_block;
+};
+
+TEST_F(FeGameOperatorFactoryTest, TheHudMakesItsScenesFromTheBinderItLoadsThroughTheResources) {
+    manager->Initialize(&menuHeap, nullptr);
+    manager->CreateResidentOperators();
+    EXPECT_EQ(manager->GetHudOperator(), nullptr);
+    manager->EnterGame();
+    FeHudOperator* hud = manager->GetHudOperator();
+    ASSERT_NE(hud, nullptr);
+    for (zk_int32 slot = 1; slot < FeOperatorSlot::kCount; ++slot) EXPECT_EQ(manager->GetOperator(slot), nullptr) << slot;
+    manager->Update(0.1f);
+    EXPECT_TRUE(hud->IsBusy());
+    DeliverHudBinder(24);
+    manager->Update(0.1f);
+    EXPECT_FALSE(hud->IsBusy());
+    EXPECT_EQ(hud->GetSceneCount(), FeHudSceneTable::kSlotCount);
+    EXPECT_NE(hud->GetSimpleBoard(), nullptr);
+    // The return to the title deletes it, and its binder leaves the resource manager.
+    manager->ReleaseForTitle();
+    EXPECT_EQ(manager->GetHudOperator(), nullptr);
+    EXPECT_EQ(resources.Find(u"menu:/01.febnd.dcx", ZKRF::GetRuntimeClassOf<FeBindResourceFileResourceObject>()),
+              nullptr);
+}
+
+TEST_F(FeGameOperatorFactoryTest, AMenuKindWithoutAMakerKeepsTheAnswersOfAFrontEndWithoutOperators) {
+    manager->Initialize(&menuHeap, nullptr);
+    manager->CreateResidentOperators();
+    manager->EnterGame();
+    // No NPC menu operator is made, and the request is not refused as one met by a busy window.
+    manager->OpenNpcMenu(6);
+    EXPECT_EQ(manager->GetOperator(FeOperatorSlot::ForMenuKind(FeMenuKind::kNpcMenu)), nullptr);
+    EXPECT_NE(manager->GetNpcMenuResult(), FeManager::kNpcMenuRefused);
+}
+
+TEST_F(FeGameOperatorFactoryTest, OnlyTheHudSlotHasAMaker) {
+    EXPECT_NE(FeGameOperatorFactory::GetMaker(FeOperatorSlot::kFrontend), nullptr);
+    EXPECT_TRUE(factory.MakesSlot(FeOperatorSlot::kFrontend));
+    for (zk_int32 slot = 1; slot < FeOperatorSlot::kCount; ++slot) {
+        EXPECT_EQ(FeGameOperatorFactory::GetMaker(slot), nullptr);
+        EXPECT_FALSE(factory.MakesSlot(slot));
+    }
+    EXPECT_EQ(FeGameOperatorFactory::GetMaker(-1), nullptr);
+    EXPECT_EQ(FeGameOperatorFactory::GetMaker(FeOperatorSlot::kCount), nullptr);
+}
+
+}  // namespace FeGameOperatorFactoryTest
