@@ -22,6 +22,7 @@
 #include "Fixtures/ChrParamWriter.h"
 #include "Fixtures/DcxWriter.h"
 #include "Fixtures/FloWriter.h"
+#include "Fixtures/FontBinderWriter.h"
 #include "Fixtures/DdsWriter.h"
 #include "Fixtures/DecalArchiveWriter.h"
 #include "Fixtures/DecalParamWriter.h"
@@ -1132,6 +1133,15 @@ bool AddSampleTitleData(TitleFolderOptions& options, const SampleTitleKeys& keys
     placed &= Place(options, AppFontRenderer::kFragmentShaderPath, FilterProgramBytes(true));
     for (zk_int32 category = 0; category < FeMessageRepository::kResidentCategoryCount; ++category)
         placed &= Place(options, SampleMessageFilePath(category), SampleMessageFile(category));
+    // The front end's two font sets of the language: one glyph page each.
+    for (zk_int32 font = 0; font < FeManager::kFontSetCount; ++font) {
+        ZKTX::ZKWString path;
+        if (!GameDataPath::FontBinder(font, path)) return false;
+        ZKTest::FontBinderSpec spec;
+        spec.glyphs = ZKTest::MakeFontGlyphFile(1);
+        spec.pages = {ZKTest::MakeFontPagePack("FeFont_0000", 4, 4)};
+        placed &= Place(options, path.c_str(), WriteDcx(ZKTest::WriteFontBinder(spec)).bytes);
+    }
     const std::u16string lexiconPath = WordCheckerHolder::FormatPath();
     placed &= Place(options, lexiconPath.c_str(), Sealed(keys.wordFilter, SampleWordFilterLexicon()));
 

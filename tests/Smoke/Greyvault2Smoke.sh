@@ -245,8 +245,14 @@ done
 [ "$(report faceGenThreadAfterLastFrame)" = '"running"' ] \
   || fail "the face generation thread is $(report faceGenThreadAfterLastFrame) after the last frame"
 [ "$(report faceGenThread)" = '"stopped"' ] || fail "the face generation thread is $(report faceGenThread) after shutdown"
-# The front end's render system made its eight shaders; no layout scene draws yet.
+# The front end's render system made its eight shaders; the HUD made its 25 scenes from binder 01
+# and they drew, with the language's 23 message files and two font sets held.
 [ "$(report frontEnd.renderShaders)" = 8 ] || fail "the front end's render system holds $(report frontEnd.renderShaders) shaders"
+[ "$(report hud.scenes)" = 25 ] || fail "the HUD holds $(report hud.scenes) scenes"
+[ "$(report frontEnd.lastFrame.scenes)" -gt 0 ] || fail "the front end drew no layout scene in the last frame"
+[ "$(report frontEnd.messageFiles)" = 23 ] || fail "the message repository holds $(report frontEnd.messageFiles) files"
+[ "$(report frontEnd.textLanguage)" = 1 ] || fail "the message texts are in language $(report frontEnd.textLanguage)"
+[ "$(report frontEnd.fontSets)" = 2 ] || fail "the front end holds $(report frontEnd.fontSets) font sets"
 [ "$(report mapTables)" = 16 ] || fail "the map manager loaded $(report mapTables) of its 16 tables"
 [ "$(report worldListMaps)" = 1 ] || fail "the world map list holds $(report worldListMaps) maps"
 [ "$(report mapAreas)" = 1 ] || fail "the map world had $(report mapAreas) areas after the last frame"

@@ -2,7 +2,7 @@
 // what the front end drew in the last whole frame (scenes, quads, queued texts). Absent while the
 // render system does not exist; the shutdown sample keeps the values of the frame limit's. The
 // message texts' fields (files held, language index) are there while a message repository is, the
-// HUD's scene count while the HUD operator is. After
+// HUD's scene count while the HUD operator is, the font sets the manager holds while it exists. After
 // the front end has given its heaps back, whether the Menu heap got all of its bytes back.
 #include "Title/Source/App/AppSubsystems.h"
 #include "Title/Source/App/RunReportSamplers.h"
@@ -34,6 +34,7 @@ void SampleFrontEnd(RunReport::Phase phase) {
     const FeManager* frontEnd = world != nullptr ? world->GetFeManager() : nullptr;
     if (const FeHudOperator* hud = frontEnd != nullptr ? frontEnd->GetHudOperator() : nullptr)
         RunReport::SetInt("hud.scenes", static_cast<long long>(hud->GetSceneCount()));
+    if (frontEnd != nullptr) RunReport::SetInt("frontEnd.fontSets", frontEnd->GetFontSetCount());
     const AppSubsystems* subsystems = GetAppSubsystems();
     const FeRenderSystem* system = subsystems != nullptr ? subsystems->GetFeRenderSystem() : nullptr;
     if (system == nullptr) return;

@@ -312,6 +312,14 @@ public:
     // Where the repository reads its files (not owned; null, the default: the file loading
     // service). Set before Initialize.
     void SetTextFileSource(FeTextFileSource* source) { m_textSource = source; }
+    // The two font sets of the language ("title:/font/<language>/FeFont_Small.fontbnd.dcx" and
+    // "FeFont_Big", font ids 2 and 3), asked of the resource manager with the repository and let
+    // go with it.
+    static constexpr zk_int32 kFontSetCount = 2;
+    static constexpr zk_uint32 kFontSetIds[kFontSetCount] = {2, 3};
+    // Those of the two whose binder has loaded and whose font set the application's font renderer
+    // holds.
+    zk_int32 GetFontSetCount() const;
 
 private:
     void CreateMessageTexts(ZKKR::ZKAllocator* fileAllocator, ZKKR::ZKAllocator* ownAllocator);
@@ -373,6 +381,7 @@ private:
     // ---- Message texts
     FeTextFileSource* m_textSource = nullptr;
     FeMessageRepository* m_messageRepository = nullptr;
+    ResourceObjectRef m_fontSets[kFontSetCount];
 };
 
 // The render system the application draws the front end with (null: none); the game manager

@@ -16,6 +16,7 @@
 #include "Fixtures/FmgFileSource.h"
 #include "Fixtures/FmgWriter.h"
 #include "Fixtures/ParamTableWriter.h"
+#include "Framework/Source/Resource/FontBinderFileResourceObject.h"
 #include "Framework/Source/Resource/FrameworkResourceModule.h"
 #include "Framework/Source/Resource/MemoryResourceObject.h"
 #include "Framework/Source/Resource/ParamFileResourceObject.h"
@@ -627,6 +628,31 @@ TEST_F(FeManagerTablesTest, FourBindersStayLoadedOnTheMenuHeapUntilFinalize) {
     EXPECT_LT(menuHeap.GetFreeSize(), menuFreeAtStart);
     manager.reset();
     EXPECT_EQ(menuHeap.GetFreeSize(), menuFreeAtStart);
+}
+
+TEST_F(FeManagerTablesTest, TheLanguagesTwoFontSetsAreAskedForWithTheTextsAndLetGoWithThem) {
+    const struct {
+        const char16_t* path;
+        zk_uint32 id;
+    } fonts[] = {{u"title:/font/English/FeFont_Small.fontbnd.dcx", 2}, {u"title:/font/English/FeFont_Big.fontbnd.dcx", 3}};
+    const ZKRF::ZKRuntimeClass* cls = ZKRF::GetRuntimeClassOf<FontBinderFileResourceObject>();
+    manager->Initialize(&menuHeap, nullptr);
+    ASSERT_NE(manager->GetMessageRepository(), nullptr);
+    for (const auto& font : fonts) {
+        SCOPED_TRACE(std::string(font.path, font.path + std::char_traits<char16_t>::length(font.path)));
+        auto* binder = static_cast<FontBinderFileResourceObject*>(resources.Find(font.path, cls));
+        ASSERT_NE(binder, nullptr);
+        EXPECT_EQ(binder->GetFontSetId(), font.id);
+        EXPECT_EQ(binder->GetReadFlags(), 0x41u);
+        EXPECT_EQ(binder->GetUseCount(), 1u);
+    }
+    // Not loaded, and no font renderer holds them.
+    EXPECT_EQ(manager->GetFontSetCount(), 0);
+    manager->Finalize();
+    for (const auto& font : fonts) {
+        ResourceObject* binder = resources.Find(font.path, cls);
+        if (binder != nullptr) EXPECT_EQ(binder->GetUseCount(), 0u);
+    }
 }
 
 TEST_F(FeManagerTablesTest, WithoutTablesLookupsAnswerNull) {
