@@ -119,18 +119,22 @@ void FeManager::LoadSlotsLoad(zk_int32 first, zk_int32 last) {
 // ---- Phases
 
 void FeManager::Initialize(HeapMemory* menuHeap, FeRenderSystem* renderSystem) {
+    // The set is process-wide: a manager that finds one carved already only borrows it.
+    const bool heapsExisted = GetFeHeapSet() != nullptr;
     FeHeapSet* heaps = CreateFeHeaps(menuHeap);
+    if (heaps != nullptr && !heapsExisted) m_heapsOwned = true;
     ZKKR::ZKAllocator* launch = heaps != nullptr ? heaps->GetLaunchAllocator() : nullptr;
     if (launch != nullptr) m_backAllocator.emplace(launch);
     m_renderSystem = renderSystem;
     if (launch != nullptr && renderSystem != nullptr && !FeLayoutSystem::IsInitialized())
         m_layoutSystemOwned = FeLayoutSystem::Initialize(launch, GetBackAllocator(), renderSystem, nullptr);
+    ZKKR::ZKAllocator* menu = menuHeap != nullptr && menuHeap->IsLive() ? menuHeap->GetAllocator() : nullptr;
+    if (m_heapsOwned) CreateMessageTexts(menu, launch);
     if (auto* nowLoading = static_cast<FeOperatorNowLoadingBase*>(CreateOperator(FeOperatorSlot::kNowLoading))) {
         nowLoading->ShowLoading(1);
         nowLoading->Update(0.0f);
         nowLoading->Update(0.0f);
     }
-    ZKKR::ZKAllocator* menu = menuHeap != nullptr && menuHeap->IsLive() ? menuHeap->GetAllocator() : nullptr;
     for (FrontendEx::FexLayoutBndResourceProxy& binder : m_binders) {
         binder.SetMode(FrontendEx::FexLayoutBndResourceProxy::kModeMemoryOnly);
         binder.SetAllocator(menu);
@@ -155,13 +159,15 @@ void FeManager::Finalize() {
     DeleteOperator(FeOperatorSlot::kSpeciallyTreated);
     for (FrontendEx::FexLayoutBndResourceProxy& binder : m_binders) binder.Release();
     ReleaseParamTables();
+    DestroyMessageTexts();
     // What the front end let go must leave the Menu heap before the heaps are given back.
     if (m_resources != nullptr) m_resources->PurgeUnused();
     if (m_layoutSystemOwned) FeLayoutSystem::Shutdown();
     m_layoutSystemOwned = false;
     m_renderSystem = nullptr;
     m_backAllocator.reset();
-    DestroyFeHeaps();
+    if (m_heapsOwned) DestroyFeHeaps();
+    m_heapsOwned = false;
 }
 
 void FeManager::CreateResidentOperators() {

@@ -26,7 +26,9 @@
 class AppResourceManagerBase;
 class HeapMemory;
 class FeHudOperator;
+class FeMessageRepository;
 class FeRenderSystem;
+class FeTextFileSource;
 class IDrawContext;
 
 // The eleven menu parameter tables, in slot order.
@@ -301,7 +303,17 @@ public:
     // The launch heap's back allocator (null before Initialize).
     ZKKR::ZKAllocator* GetBackAllocator() { return m_backAllocator ? &*m_backAllocator : nullptr; }
 
-    // ---- Input capture and the title flow's flag (FeManagerTexts.cpp)
+    // ---- Message texts (FeManagerTexts.cpp): the repository Initialize makes on the launch heap,
+    // its files on the Menu heap, and Finalize destroys before the heaps go back. Only the manager
+    // that made the repository (and carved the heaps) destroys them, so a second manager that goes
+    // away leaves the first one's texts alone.
+    // Null before Initialize, without heaps, and once another holder replaced it.
+    FeMessageRepository* GetMessageRepository() const;
+    // Where the repository reads its files (not owned; null, the default: the file loading
+    // service). Set before Initialize.
+    void SetTextFileSource(FeTextFileSource* source) { m_textSource = source; }
+
+    // ---- Input capture and the title flow's flag (FeManagerInput.cpp)
     // Whether the frontend operator (slot 0) holds the input; true without one, so nothing acts
     // on the player's buttons while the front end cannot say.
     bool IsInputCaptured() const;
@@ -317,6 +329,9 @@ private:
     zk_int32 m_failureErrorCode = 0;
 
 private:
+    void CreateMessageTexts(ZKKR::ZKAllocator* fileAllocator, ZKKR::ZKAllocator* ownAllocator);
+    void DestroyMessageTexts();
+
     FeOperatorBase* CreateOperator(zk_int32 slot);
     void DeleteOperator(zk_int32 slot);
     ZKKR::ZKAllocator* SlotAllocator(zk_int32 slot) const;
@@ -365,6 +380,12 @@ private:
     zk_int32 m_currentMenuKind = FeMenuKind::kNone;
     zk_int32 m_menuStateCounters[kMenuStateCategoryCount] = {};
     zk_uint32 m_windowFlags = 0;
+    // Whether this manager carved the process-wide heap set (and so gives it back).
+    bool m_heapsOwned = false;
+
+    // ---- Message texts
+    FeTextFileSource* m_textSource = nullptr;
+    FeMessageRepository* m_messageRepository = nullptr;
 };
 
 // The render system the application draws the front end with (null: none); the game manager

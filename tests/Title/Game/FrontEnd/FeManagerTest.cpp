@@ -13,6 +13,8 @@
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "ClassLibrary/Core/Kernel/ZKHeapManager.h"
 #include "ClassLibrary/Core/Reflection/ZKStartupRegistration.h"
+#include "Fixtures/FmgFileSource.h"
+#include "Fixtures/FmgWriter.h"
 #include "Fixtures/ParamTableWriter.h"
 #include "Framework/Source/Resource/FrameworkResourceModule.h"
 #include "Framework/Source/Resource/MemoryResourceObject.h"
@@ -22,6 +24,7 @@
 #include "Framework/Source/Memory/HeapMemory.h"
 #include "Title/Source/Game/FrontEnd/FeHeapSet.h"
 #include "Title/Source/Game/FrontEnd/FeManager.h"
+#include "Title/Source/Game/FrontEnd/Text/FeMessageRepository.h"
 
 namespace FeManagerTest {
 
@@ -238,6 +241,34 @@ TEST_F(FeManagerTest, HeapsAreBlocksOfTheMenuHeapAndAllComeBack) {
     EXPECT_EQ(record.allocators[5], heaps->GetDynamicSystemAllocator());
     EXPECT_EQ(heaps->GetDynamicSystem().GetUsedSize(), 0u);
     manager.reset();
+    EXPECT_EQ(GetFeHeapSet(), nullptr);
+    EXPECT_EQ(menuHeap.GetFreeSize(), menuFreeAtStart);
+}
+
+TEST_F(FeManagerTest, TheMessageTextsLiveOnTheLaunchHeapForTheLifeOfTheManagerThatMadeThem) {
+    ZKTest::FmgFileSource source;
+    for (zk_int32 category = 0; category < FeMessageRepository::kResidentCategoryCount; ++category)
+        source.files[std::u16string(u"menu:/Text/English/") + MessageCategoryName(category) + u".fmg"] =
+            ZKTest::WriteFmg({{1, u"text"}});
+    manager->SetTextFileSource(&source);
+    EXPECT_EQ(manager->GetMessageRepository(), nullptr);
+    manager->Initialize(&menuHeap, nullptr);
+    FeMessageRepository* texts = manager->GetMessageRepository();
+    ASSERT_NE(texts, nullptr);
+    EXPECT_EQ(FeMessageRepository::Current(), texts);
+    EXPECT_EQ(texts->CountLoadedCategories(), FeMessageRepository::kResidentCategoryCount);
+    EXPECT_EQ(ZKKR::GetHeapManager()->FindAreaOwner(texts), GetFeHeapSet()->GetLaunchAllocator());
+    {
+        // A second manager, never given heaps of its own, goes first: the texts and heaps stay.
+        FeManager other;
+        other.Initialize(&menuHeap, nullptr);
+        EXPECT_EQ(other.GetMessageRepository(), nullptr);
+    }
+    EXPECT_EQ(FeMessageRepository::Current(), texts);
+    ASSERT_NE(GetFeHeapSet(), nullptr);
+    EXPECT_EQ(std::u16string(GetMessageText(0, 1)), u"text");
+    manager.reset();
+    EXPECT_EQ(FeMessageRepository::Current(), nullptr);
     EXPECT_EQ(GetFeHeapSet(), nullptr);
     EXPECT_EQ(menuHeap.GetFreeSize(), menuFreeAtStart);
 }
