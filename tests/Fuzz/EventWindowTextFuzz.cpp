@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "Title/Source/Game/Event/Talk/EventWindowManager.h"
+#include "Fixtures/MessageTexts.h"
 #include "Title/Source/Game/FrontEnd/FrontEndStandIn.h"
 
 namespace EventWindowTextFuzzDetail {
@@ -25,14 +26,6 @@ public:
     FeManager* frontEnd = nullptr;
 };
 
-class Texts : public FeTextAnswers {
-public:
-    const zk_wchar* GetText(zk_int32 category, zk_int32 id) const override {
-        auto it = texts.find({category, id});
-        return it != texts.end() ? it->second.c_str() : nullptr;
-    }
-    std::map<std::pair<zk_int32, zk_int32>, std::u16string> texts;
-};
 
 void Check(const std::u16string& text) {
     if (text.size() > static_cast<std::size_t>(EventWindowManager::kTextCapacity)) std::abort();
@@ -63,11 +56,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             name.push_back(unit);
         }
     }
-    Texts texts;
-    texts.texts[{6, 1}] = message;
-    texts.texts[{8, 2}] = u"Key";
-    texts.texts[{12, 3}] = name;
-    SetFeTextAnswers(&texts);
+    ZKTest::MessageTexts texts;
+    texts.Set(6, 1, message);
+    texts.Set(8, 2, u"Key");
+    texts.Set(12, 3, name);
     FeManager frontEnd;
     Windows windows;
     windows.frontEnd = &frontEnd;
@@ -80,6 +72,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     EventWindowManager::Text text;
     if (windows.BuildText(spec, &text)) Check(std::u16string(text.c_str(), text.size()));
     if (windows.OpenQuestion(spec)) Check(frontEnd.lastWindowText);
-    SetFeTextAnswers(nullptr);
     return 0;
 }

@@ -1,5 +1,6 @@
 // Writes the seed corpus of one message text fuzz target: "MakeMessageTextCorpus file <folder>",
-// "MakeMessageTextCorpus tags <folder>" or "MakeMessageTextCorpus format <folder>".
+// "MakeMessageTextCorpus tags <folder>", "MakeMessageTextCorpus format <folder>" or
+// "MakeMessageTextCorpus compose <folder>".
 #include <cstring>
 
 #include "Fixtures/CorpusFolder.h"
@@ -52,6 +53,13 @@ int main(int argc, char** argv) {
         files.emplace_back("short", TagInput(7, u"x<?GameTitle?>y\xFFFFlong substitution"));
         files.emplace_back("replace", TagInput(20, u"Give <name> to <who>\xFFFF" u"Ann"));
         files.emplace_back("reversed", TagInput(30, u"?> and <? and > then <"));
+    } else if (std::strcmp(argv[1], "compose") == 0) {
+        // Template data: templates A and B, words A and B (16-bit little-endian), the conjunction.
+        files.emplace_back("two_parts", ZKTest::Bytes{0, 0, 1, 0, 1, 0, 2, 0, 0});
+        files.emplace_back("one_part", ZKTest::Bytes{0, 0, 0xFF, 0xFF, 1, 0, 0, 0, 5});
+        files.emplace_back("long_word", ZKTest::Bytes{1, 0, 1, 0, 2, 0, 2, 0, 1});
+        files.emplace_back("odd_templates", ZKTest::Bytes{3, 0, 4, 0, 0xFF, 0xFF, 9, 9, 0xFF});
+        files.emplace_back("short", ZKTest::Bytes{0, 0, 1, 0, 1, 0, 2, 0});
     } else {
         files.emplace_back("formats", AsBytes(ZKTest::WriteFmg({{1, u"Got %s!"},
                                                                 {2, u"%d %s %n %x %I64d %ls %S"},

@@ -13,10 +13,6 @@ struct FrontEndStandInState {
     bool frontEndCommonIdle = true;
     bool frontEndLoadingClosed = true;
     bool frontEndBusy = false;
-    // The text language number (1: English).
-    zk_int32 textLanguage = 1;
-    // Whether the front-end operator holds the input.
-    bool frontEndInputCaptured = false;
 };
 
 struct FrontEndStandInControl final : FrontEndStandInAnswers, FrontEndStandInState {
@@ -24,8 +20,6 @@ struct FrontEndStandInControl final : FrontEndStandInAnswers, FrontEndStandInSta
     bool IsCommonOperatorIdle() const override { return frontEndCommonIdle; }
     bool IsNowLoadingClosed() const override { return frontEndLoadingClosed; }
     bool IsFrontendBusy() const override { return frontEndBusy; }
-    zk_int32 GetTextLanguage() const override { return textLanguage; }
-    bool IsInputCaptured() const override { return frontEndInputCaptured; }
 };
 
 inline FrontEndStandInControl& GetFrontEndStandInControl() {

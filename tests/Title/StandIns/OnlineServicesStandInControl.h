@@ -11,7 +11,6 @@
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
 #include "Title/Source/Game/Character/FallbackPlayer.h"
-#include "Title/Source/Game/FrontEnd/FrontEndStandIn.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/Online/SaveDataStandIn.h"
 
@@ -57,13 +56,12 @@ inline void ResetOnlineServicesStandInControl() {
 }
 
 // The services the online handles ask of the online layer, the save system, the player
-// character, the map manager and the front end, as a test installs them
+// character and the map manager, as a test installs them
 // (InstallRecordingOnlineServices): a fake whose answers are fields and whose calls are recorded.
 class RecordingOnlineServices : public OnlineServices,
                                 public SaveDataServices,
                                 public LocalPlayerServices,
-                                public MapAreaServices,
-                                public FrontEndMessageServices {
+                                public MapAreaServices {
 public:
     RecordingOnlineServices() { SetPenaltyTime(600.0f); }
     // The penalty time is the float at byte 20 of the penalty block.
@@ -110,19 +108,6 @@ public:
     }
     void AddToServerCounter(zk_int32 n) override { serverCounter += static_cast<zk_uint32>(n); }
     zk_int32 GetAreaMapId(zk_int32 areaIndex) override { return areaIndex < 0 ? -1 : mapIdBase + areaIndex; }
-    bool HasMessageRepository() override { return repository; }
-    bool LookupMessage(zk_int32 mapId, zk_int32 number, std::u16string& text) override {
-        lookups.push_back({mapId, number});
-        if (!messageFound) return false;
-        text = messageText;
-        return true;
-    }
-    bool ComposeMessage(const zk_uint8*, zk_size_t, zk_size_t maxChars, std::u16string& text) override {
-        composeLimit = maxChars;
-        if (!composeOk) return false;
-        text = composedText;
-        return true;
-    }
 
     bool loggedIn = true;
     bool multiplayIdle = true;
@@ -152,13 +137,6 @@ public:
     std::vector<std::pair<zk_int32, zk_int32>> queries;
     zk_uint32 serverCounter = 0;
     zk_int32 mapIdBase = 1000;
-    bool repository = true;
-    bool messageFound = true;
-    std::u16string messageText = u"text";
-    std::vector<std::pair<zk_int32, zk_int32>> lookups;
-    bool composeOk = true;
-    std::u16string composedText = u"composed";
-    zk_size_t composeLimit = 0;
 };
 
 // Installs the fake as every one of those services (null: uninstalls them).
@@ -167,5 +145,4 @@ inline void InstallRecordingOnlineServices(RecordingOnlineServices* services) {
     SetSaveDataServices(services);
     SetLocalPlayerServices(services);
     SetMapAreaServices(services);
-    SetFrontEndMessageServices(services);
 }

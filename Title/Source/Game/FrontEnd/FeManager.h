@@ -321,6 +321,21 @@ public:
     // holds.
     zk_int32 GetFontSetCount() const;
 
+    // ---- Input capture and the title flow's flag (FeManagerInput.cpp)
+    // Whether the frontend operator (slot 0) holds the input; true without one, so nothing acts
+    // on the player's buttons while the front end cannot say.
+    bool IsInputCaptured() const;
+    // Raised and cleared by the title flow; a regulation save fails at once while it is up.
+    void SetTitleFlowFlag(bool raised) { m_titleFlowFlag = raised; }
+    bool IsTitleFlowFlagRaised() const { return m_titleFlowFlag; }
+    // The error code the next failure dialog shows (0: none).
+    void SetFailureErrorCode(zk_int32 code) { m_failureErrorCode = code; }
+    zk_int32 GetFailureErrorCode() const { return m_failureErrorCode; }
+
+private:
+    bool m_titleFlowFlag = false;
+    zk_int32 m_failureErrorCode = 0;
+
 private:
     void CreateMessageTexts(ZKKR::ZKAllocator* fileAllocator, ZKKR::ZKAllocator* ownAllocator);
     void DestroyMessageTexts();

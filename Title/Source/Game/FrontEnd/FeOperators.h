@@ -8,6 +8,7 @@
 #pragma once
 
 #include "Title/Source/Game/FrontEnd/FeOperatorBase.h"
+#include "Title/Source/Game/FrontEnd/Text/FeTextId.h"
 
 class FeManager;
 
@@ -32,12 +33,6 @@ inline constexpr zk_int32 kCharaMaking = 4;
 inline constexpr zk_int32 kNone = 5;
 }  // namespace FeMenuKind
 
-// A text of the front end by message category and id.
-struct FeTextRef {
-    zk_int32 category = 0;
-    zk_int32 id = 0;
-};
-
 // The HUD operator: the manager raises its reset request (it re-shows its scenes on its next
 // update) and asks for its boss gauges.
 class FeOperatorFrontendBase : public FeOperatorBase {
@@ -58,6 +53,8 @@ public:
     virtual zk_int32 GetPlayerMessageMode() const { return 0; }
     virtual bool IsSummonSignWindowOpen() const { return false; }
     virtual bool IsRepatriationWindowOpen() const { return false; }
+    // Whether one of its scenes holds the player's input (none does in the base).
+    virtual bool IsInputCaptured() const { return false; }
 
 private:
     bool m_resetRequest = false;
@@ -85,9 +82,9 @@ inline constexpr bool IsClosed(zk_int32 state) { return state == kIdle || state 
 
 // A request to open a selection window: a message, up to two option texts, the request bytes.
 struct FeCommonSelectRequest {
-    FeTextRef message;
-    FeTextRef option1;
-    FeTextRef option2;
+    FeTextId message;
+    FeTextId option1;
+    FeTextId option2;
     zk_int32 optionCount = 1;
     zk_uint8 secondFlag = 0;
     zk_uint8 frameVariant = 0;

@@ -1,9 +1,8 @@
 // Stand-in for: front end — the front end as the game manager drives it
-// The front end as the game manager drives it: its menus, the now-loading display, the title
-// flow (which asks for a play once at the title), its text language and the word filter's
-// holder. Hooks log to the game call log; its answers come from the test's answers when one is
-// set, else those of an idle front end whose title flow starts the play. Delete when the front
-// end lands.
+// The front end as the game manager drives it: its menus and windows, the now-loading display
+// and the title flow (which asks for a play once at the title). Hooks log to the game call log;
+// its answers come from the test's answers when one is set, else those of an idle front end whose
+// title flow starts the play. Delete when the front end lands.
 
 #pragma once
 #ifndef ZK_TITLE_FRONTEND_FRONTENDSTANDIN_H
@@ -17,21 +16,11 @@
 #include "Title/Source/Game/FrontEnd/FeDoWhileJob.h"
 #include "Title/Source/Game/FrontEnd/FePointerState.h"
 #include "Title/Source/Game/FrontEnd/Text/FeTextId.h"
-#include "Title/Source/Game/Regulation/WordCheckerHolder.h"
 #include "Title/Source/Game/World/Manager/GameStandIn.h"
 
 struct AppMouseEvent;
 class AppPadState;
 class IDrawContext;
-
-// The texts a test gives in the message repository's place (FeTextId::GetText asks them first).
-class FeTextAnswers {
-public:
-    virtual ~FeTextAnswers() = default;
-    virtual const zk_wchar* GetText(zk_int32 category, zk_int32 id) const = 0;
-};
-// Not owned; null: no texts.
-void SetFeTextAnswers(const FeTextAnswers* answers);
 
 class FeCommonItemNumSelect;
 class FeSceneCommonSort;
@@ -374,9 +363,7 @@ public:
     // busy flag and the current menu state. Every open sets its window's field, every close clears
     // it; tests clear the fields to play the player finishing a window. Each call is logged
     // ("OpenQuestion <first choice>", "CloseQuestion", "OpenMessageDialog <title>", ...) and the
-    // last window text kept; texts are shown as they stand, never read as a format. System texts
-    // are the text answers' category kFeSystemTextCategory.
-    static constexpr zk_int32 kFeSystemTextCategory = -1;
+    // last window text kept; texts are shown as they stand, never read as a format.
     struct ItemGetEntry {
         zk_int32 itemId = 0;
         zk_int32 count = 0;
@@ -544,42 +531,8 @@ private:
     bool m_bonfireMenuToLeave = false;
 };
 
-// The folder name of the front end's current text language, by its language number: "Japanese",
-// "English", "French", "Germany", "Italian", "Spanish", "Korean", "Chinese", "Russian", "Polish",
-// "Portuguese"; "English" for a number outside the list.
-const zk_wchar* GetLanguageFolder();
-
-// The word filter's holder (Title/Source/Game/Regulation); these two log and forward to it.
-WordCheckerHolder* CreateWordCheckerHolder(ZKKR::ZKAllocator* allocator);
-void DestroyWordCheckerHolder(WordCheckerHolder* holder, ZKKR::ZKAllocator* allocator);
-
-// The front end's central object: the flag the title flow raises and clears, and the error code
-// of the next failure dialog.
-struct FeCentralObject {
-    bool titleFlag = false;
-    zk_int32 errorCode = 0;
-};
-// The process-wide central object (null until installed).
-FeCentralObject* GetFeCentralObject();
-void SetFeCentralObject(FeCentralObject* object);
-
-// What the online handles ask of the front end's message repository (false without one; found
-// false when it has no such text) and its composer. The process-wide object is null until one
-// is installed.
-class FrontEndMessageServices {
-public:
-    virtual ~FrontEndMessageServices() = default;
-    virtual bool HasMessageRepository() = 0;
-    virtual bool LookupMessage(zk_int32 mapId, zk_int32 number, std::u16string& text) = 0;
-    virtual bool ComposeMessage(const zk_uint8* templateData, zk_size_t size, zk_size_t maxChars,
-                                std::u16string& text) = 0;
-};
-FrontEndMessageServices* GetFrontEndMessageServices();
-void SetFrontEndMessageServices(FrontEndMessageServices* services);
-
 // The answers a test gives in the front end's place (none by default: the title flow starts the
-// play, the common operator idle, the now-loading display closed, not busy, English, the input
-// not captured).
+// play, the common operator idle, the now-loading display closed, not busy).
 class FrontEndStandInAnswers {
 public:
     virtual ~FrontEndStandInAnswers() = default;
@@ -587,19 +540,9 @@ public:
     virtual bool IsCommonOperatorIdle() const = 0;
     virtual bool IsNowLoadingClosed() const = 0;
     virtual bool IsFrontendBusy() const = 0;
-    virtual zk_int32 GetTextLanguage() const = 0;
-    // Whether the front-end operator holds the input.
-    virtual bool IsInputCaptured() const = 0;
 };
 // Not owned; null: the defaults.
 void SetFrontEndStandInAnswers(const FrontEndStandInAnswers* answers);
-
-// What the player's controls ask of the front-end system: whether its operator holds the input
-// (true without an operator; the stand-in's operator is the answers', idle by default).
-class FeSystem {
-public:
-    static bool IsInputCaptured();
-};
 
 // The real manager over the calls above.
 #include "Title/Source/Game/FrontEnd/FeManager.h"  // IWYU pragma: export

@@ -2,7 +2,7 @@
 
 #include "ClassLibrary/Core/Kernel/ZKPanic.h"
 #include "Title/Source/Game/Character/Equip/EquipSlot.h"
-#include "Title/Source/Game/FrontEnd/FrontEndStandIn.h"
+#include "Title/Source/Game/FrontEnd/Text/FeTextId.h"
 
 namespace ItemInventory2BasicTypes {
 
@@ -227,9 +227,8 @@ const zk_wchar* GetCustomAttributeName(zk_uint32 attribute) {
     FeTextId text;
     text.category = 0;
     text.id = kCustomAttributeFirstMessageId + static_cast<zk_int32>(attribute) - 1;
-    const zk_wchar* name = text.GetText();
-    // A message file without the text gives the empty name rather than none.
-    return name != nullptr ? name : u"";
+    // A message file without the text gives the empty name.
+    return text.GetText();
 }
 
 zk_int32 GetItemTypeIndex(zk_uint32 kind) {

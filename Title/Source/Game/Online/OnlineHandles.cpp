@@ -13,7 +13,8 @@
 #include "Title/Source/Game/Item2/ItemInventory2.h"
 #include "Title/Source/Game/World/Data/GameDataManager.h"
 #include "Title/Source/Game/World/GameWorld.h"
-#include "Title/Source/Game/FrontEnd/FrontEndStandIn.h"
+#include "Title/Source/Game/FrontEnd/Text/FeMessageComposer.h"
+#include "Title/Source/Game/FrontEnd/Text/FeMessageRepository.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 
 namespace OnlineHandlesDetail {
@@ -304,23 +305,19 @@ void ResetIdFields(SignIdRecord& record) {
 }
 
 std::u16string GetMessageText(const SignMessageRecord& record) {
-    FrontEndMessageServices* messages = GetFrontEndMessageServices();
     if ((record.kind & OnlineHandlesDetail::kLookedUpKind) == OnlineHandlesDetail::kLookedUpKind) {
-        if (messages == nullptr || !messages->HasMessageRepository()) return std::u16string();
+        const FeMessageRepository* texts = FeMessageRepository::Current();
+        if (texts == nullptr) return std::u16string();
         const zk_int32 areaIndex = static_cast<zk_int32>((record.areaWord >> 8) & 0x3F);
         MapAreaServices* map = GetMapAreaServices();
         const zk_int32 mapId = map != nullptr ? map->GetAreaMapId(areaIndex) : -1;
-        std::u16string text;
-        if (!messages->LookupMessage(mapId, record.messageNumber, text)) return u"???";
-        return text;
+        const zk_wchar* text = texts->GetMapMessage(mapId, record.messageNumber);
+        return text != nullptr ? std::u16string(text) : std::u16string(u"???");
     }
-    std::u16string text;
-    if (messages == nullptr ||
-        !messages->ComposeMessage(record.templateData, record.templateSize, kComposedMessageMaxChars, text)) {
+    zk_wchar composed[kComposedMessageCapacity];
+    if (!ComposeMessageText(composed, kComposedMessageCapacity, record.templateData, record.templateSize))
         return u"ERROR";
-    }
-    if (text.size() > kComposedMessageMaxChars) text.resize(kComposedMessageMaxChars);
-    return text;
+    return std::u16string(composed);
 }
 
 ZKNW::NetworkServiceSettings& MakeDefaultNetworkStartParams(ZKNW::NetworkServiceSettings& out) {

@@ -160,9 +160,11 @@ struct SignMessageRecord {
     const zk_uint8* templateData = nullptr;
     zk_size_t templateSize = 0;
 };
-inline constexpr zk_size_t kComposedMessageMaxChars = 90;
-// Looked up: the repository's text, "???" when it has none, "" without a repository. Composed: at
-// most 90 characters, "ERROR" when composition fails.
+// The composer's buffer: at most 89 characters and the terminator.
+inline constexpr zk_size_t kComposedMessageCapacity = 90;
+// Looked up: the current message repository's map message of the record's number for the map of
+// its area, "???" when it has none, "" without a repository. Composed: the message composer's
+// text of the template data, "ERROR" when it can not compose it.
 std::u16string GetMessageText(const SignMessageRecord& record);
 
 namespace ZKNW {

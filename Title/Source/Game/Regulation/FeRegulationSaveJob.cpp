@@ -1,7 +1,7 @@
 #include "Title/Source/Game/Regulation/FeRegulationSaveJob.h"
 
 #include "Framework/Source/Resource/RegulationResourceObject.h"
-#include "Title/Source/Game/FrontEnd/FrontEndStandIn.h"
+#include "Title/Source/Game/FrontEnd/FeManager.h"
 #include "Title/Source/Game/SaveData/SaveLoadSystem.h"
 #include "Title/Source/Game/World/GameWorld.h"
 
@@ -12,10 +12,17 @@ SaveLoadSystem* Saves() {
 }
 }  // namespace FeRegulationSaveJobDetail
 
+FeManager* FeRegulationSaveJob::FrontEnd() const {
+    if (m_frontEnd != nullptr) return m_frontEnd;
+    GameWorld* game = GetGameWorld();
+    return game != nullptr ? game->GetFeManager() : nullptr;
+}
+
 void FeRegulationSaveJob::Start() {
-    const FeCentralObject* central = GetFeCentralObject();
+    const FeManager* frontEnd = FrontEnd();
     SaveLoadSystem* save = FeRegulationSaveJobDetail::Saves();
-    if ((central != nullptr && central->titleFlag) || save == nullptr || !save->SaveRegulation()) End(kFailed);
+    if ((frontEnd != nullptr && frontEnd->IsTitleFlowFlagRaised()) || save == nullptr || !save->SaveRegulation())
+        End(kFailed);
 }
 
 void FeRegulationSaveJob::Step() {
@@ -28,6 +35,6 @@ void FeRegulationSaveJob::Step() {
         End(kFinished);
         return;
     }
-    if (FeCentralObject* central = GetFeCentralObject()) central->errorCode = status;
+    if (FeManager* frontEnd = FrontEnd()) frontEnd->SetFailureErrorCode(status);
     End(kFailed);
 }

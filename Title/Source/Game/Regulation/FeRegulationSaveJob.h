@@ -6,18 +6,24 @@
 
 #include "Title/Source/Game/FrontEnd/FeDoWhileJob.h"
 
+class FeManager;
 class RegulationResourceObject;
 
 class FeRegulationSaveJob : public FeDoWhileJob {
 public:
-    // The regulation whose saved version is recorded (null: none to record).
-    explicit FeRegulationSaveJob(RegulationResourceObject* regulation) : m_regulation(regulation) {}
+    // The regulation whose saved version is recorded (null: none to record) and the front end
+    // whose title flow's flag and failure code the job uses (null: the game world's).
+    explicit FeRegulationSaveJob(RegulationResourceObject* regulation, FeManager* frontEnd = nullptr)
+        : m_regulation(regulation), m_frontEnd(frontEnd) {}
     // Fails at once while the title flow's flag is up or when the save system refuses the write.
     void Start() override;
     // Polls the write: done records the saved version and finishes; a failure code goes to the
-    // front end's error dialog and fails the job.
+    // front end's failure dialog and fails the job.
     void Step() override;
 
 private:
+    FeManager* FrontEnd() const;
+
     RegulationResourceObject* m_regulation;
+    FeManager* m_frontEnd;
 };

@@ -9,21 +9,20 @@
 
 #include "Title/Source/Game/FrontEnd/FeGroupCheckDialog.h"
 #include "Title/Source/Game/FrontEnd/FrontEndStandIn.h"
+#include "Fixtures/MessageTexts.h"
 
 namespace FeGroupCheckDialogTest {
 
 constexpr zk_float32 kFrame = 1.0f / 60.0f;
 
-class Texts : public FeTextAnswers {
+// The dialogs' choice and button labels in the message texts.
+class Texts : public ZKTest::MessageTexts {
 public:
-    Texts() { SetFeTextAnswers(this); }
-    ~Texts() override { SetFeTextAnswers(nullptr); }
-    const zk_wchar* GetText(zk_int32 category, zk_int32 id) const override {
-        auto it = texts.find({category, id});
-        return it != texts.end() ? it->second.c_str() : nullptr;
+    Texts() {
+        Set(0, 200, u"Yes");
+        Set(0, 201, u"No");
+        Set(0, 204, u"OK");
     }
-    std::map<std::pair<zk_int32, zk_int32>, std::u16string> texts{
-        {{0, 200}, u"Yes"}, {{0, 201}, u"No"}, {{0, 204}, u"OK"}};
 };
 
 class Parent : public FeGroupBase {

@@ -6,6 +6,7 @@
 
 #include "Fixtures/FmgFileSource.h"
 #include "Fixtures/FmgWriter.h"
+#include "Fixtures/MessageTexts.h"
 #include "Platform/Steam/SteamTesting.h"
 
 namespace {
@@ -146,7 +147,8 @@ protected:
         SteamAPI_Init();
     }
     void TearDown() override {
-        DestroyMessageRepository();
+        // The language a test chose would otherwise stay for every later path.
+        ZKTest::SetMessageLanguage("english");
         SteamAPI_Shutdown();
         plat::steam::testing::Reset();
     }

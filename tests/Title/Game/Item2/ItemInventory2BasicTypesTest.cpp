@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "ClassLibrary/Core/Kernel/ZKPanic.h"
-#include "Title/Source/Game/FrontEnd/FrontEndStandIn.h"
+#include "Fixtures/MessageTexts.h"
 
 namespace ItemInventory2BasicTypesTest {
 
@@ -34,13 +34,6 @@ std::string PanicOf(F&& f) {
     return message;
 }
 
-struct Texts : FeTextAnswers {
-    const zk_wchar* GetText(zk_int32 category, zk_int32 id) const override {
-        if (category == 0 && id == 20059204) return u"Fire";
-        if (category == 0 && id == 20059210) return u"Ninth";
-        return nullptr;
-    }
-};
 
 TEST(ItemInventory2BasicTypes, CategoriesAndClasses) {
     EXPECT_TRUE(IsItemCategoryValid(6));
@@ -96,13 +89,15 @@ TEST(ItemInventory2BasicTypes, FlaskCustomAttributeAndItemTypeTables) {
     EXPECT_EQ(seven.second, 7);
     EXPECT_EQ(seven.third, 3);
     EXPECT_EQ(GetCustomAttributeEntry(1).third, 9);
-    Texts texts;
-    SetFeTextAnswers(&texts);
-    EXPECT_EQ(std::u16string(GetCustomAttributeName(3)), u"Fire");
-    EXPECT_EQ(std::u16string(GetCustomAttributeName(9)), u"Ninth");
-    EXPECT_EQ(std::u16string(GetCustomAttributeName(0)), u"%s");
-    EXPECT_EQ(std::u16string(GetCustomAttributeName(10)), u"%s");
-    SetFeTextAnswers(nullptr);
+    {
+        ZKTest::MessageTexts texts;
+        texts.Set(0, 20059204, u"Fire");
+        texts.Set(0, 20059210, u"Ninth");
+        EXPECT_EQ(std::u16string(GetCustomAttributeName(3)), u"Fire");
+        EXPECT_EQ(std::u16string(GetCustomAttributeName(9)), u"Ninth");
+        EXPECT_EQ(std::u16string(GetCustomAttributeName(0)), u"%s");
+        EXPECT_EQ(std::u16string(GetCustomAttributeName(10)), u"%s");
+    }
     EXPECT_EQ(std::u16string(GetCustomAttributeName(3)), u"");
 
     EXPECT_EQ(GetItemTypeIndex(3), 4);

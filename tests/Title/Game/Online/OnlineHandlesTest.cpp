@@ -9,11 +9,13 @@
 #include "Title/Source/Game/Online/OnlineHandles.h"
 #include "ClassLibrary/Network/ZKNetworkService.h"
 #include "Fixtures/LocalPlayerFixture.h"
+#include "Fixtures/MessageTexts.h"
 #include "Fixtures/PenaltyRecordWriter.h"
 #include "Framework/Source/Memory/AppMemoryManager.h"
 #include "Framework/Source/Memory/HeapMemory.h"
 #include "Title/App/GameTestSupport.h"
 #include "Title/Game/Item2/HeldItemsTestSupport.h"
+#include "Title/Source/Game/FrontEnd/Text/FeMessageComposer.h"
 #include "Title/StandIns/OnlineServicesStandInControl.h"
 
 namespace OnlineHandlesTest {
@@ -305,25 +307,43 @@ TEST_F(Online, PenaltyParamsServerCounterAndIdRecords) {
 }
 
 TEST_F(Online, SignMessagesAreLookedUpOnlyWithBothTopBitsAndOtherwiseComposed) {
+    constexpr zk_int32 kMap = 0x0A020000;  // m10_02_00_00
+    services.mapIdBase = kMap - 10;
     SignMessageRecord looked;
     looked.kind = 0xC0000000u;
     looked.areaWord = (0x3Fu << 14) | (10u << 8) | 0xFF;  // area index 10 between unrelated bits
     looked.messageNumber = 321;
-    EXPECT_EQ(GetMessageText(looked), u"text");
-    ASSERT_EQ(services.lookups.size(), 1u);
-    EXPECT_EQ(services.lookups[0], std::make_pair(1010, 321));
-    services.messageFound = false;
-    EXPECT_EQ(GetMessageText(looked), u"???");
-    services.repository = false;
-    EXPECT_EQ(GetMessageText(looked), u"");
-
     SignMessageRecord composed;
     composed.kind = 0x40000000u;  // one top bit only: composed
-    services.composedText = std::u16string(120, u'x');
-    EXPECT_EQ(GetMessageText(composed), std::u16string(90, u'x'));
-    EXPECT_EQ(services.composeLimit, 90u);
-    services.composeOk = false;
+    // Templates 0 and 1 with words 5 and 6, conjunction 0.
+    const zk_uint8 data[] = {0, 0, 1, 0, 5, 0, 6, 0, 0};
+    composed.templateData = data;
+    composed.templateSize = sizeof(data);
+    EXPECT_EQ(GetMessageText(looked), u"") << "no message repository";
+    EXPECT_EQ(GetMessageText(composed), u"ERROR") << "no message repository";
+
+    ZKTest::MessageTexts texts;
+    EXPECT_EQ(GetMessageText(looked), u"???") << "the area's messages are not held";
+    texts.SetMapMessages(kMap, {{320, u"Beware"}, {321, u"Praise the sun"}});
+    EXPECT_EQ(GetMessageText(looked), u"Praise the sun");
+    looked.messageNumber = 322;
+    EXPECT_EQ(GetMessageText(looked), u"???");
+
+    texts.Set(14, 10, u"<?> ahead");
+    texts.Set(14, 11, u"Try <?>");
+    texts.Set(16, 5, u"enemy");
+    texts.Set(16, 6, u"jumping");
+    texts.Set(17, 1, u"therefore");
+    EXPECT_EQ(GetMessageText(composed), u"enemy ahead therefore Try jumping");
+    const zk_uint8 one[] = {1, 0, 0xFF, 0xFF, 6, 0, 0, 0, 7};  // no second template, no conjunction 7
+    composed.templateData = one;
+    EXPECT_EQ(GetMessageText(composed), u"Try jumping");
+    composed.templateSize = FeComposedMessage::kTemplateDataSize - 1;
     EXPECT_EQ(GetMessageText(composed), u"ERROR");
+    // A composed text longer than the composer's buffer keeps what fits before the terminator.
+    texts.Set(14, 11, std::u16string(120, u'x'));
+    composed.templateSize = sizeof(one);
+    EXPECT_EQ(GetMessageText(composed), std::u16string(kComposedMessageCapacity - 1, u'x'));
 }
 
 // Without the application's heaps every id falls back to the system heap, so the test registers a

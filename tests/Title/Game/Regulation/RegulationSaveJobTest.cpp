@@ -1,5 +1,6 @@
-// The front-end job that writes the regulation slot through the game's save system: the title
-// flow's flag, a missing save system and a save system that refuses the write fail it at once.
+// The front-end job that writes the regulation slot through the game's save system: the front
+// end's title flow flag, a missing save system and a save system that refuses the write fail it
+// at once.
 #include <gtest/gtest.h>
 
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
@@ -7,7 +8,7 @@
 #include "Framework/Source/Resource/RegulationManager.h"
 #include "Framework/Source/Resource/RegulationResourceObject.h"
 #include "Title/Source/Game/Regulation/FeRegulationSaveJob.h"
-#include "Title/Source/Game/FrontEnd/FrontEndStandIn.h"
+#include "Title/Source/Game/FrontEnd/FeManager.h"
 
 namespace RegulationSaveJobTest {
 
@@ -16,28 +17,26 @@ protected:
     void SetUp() override {
         RegulationManager::InitRegulation();
         RegulationManager::Get()->SetAppliedVersion(304560);
-        SetFeCentralObject(&central);
         regulation = new (ZKKR::GetFallbackHeap()) RegulationResourceObject(u"title:/enc_regulation.bnd.dcx",
                                                                            ZKKR::GetFallbackHeap());
         regulation->AddReference();
     }
     void TearDown() override {
         regulation->Release();
-        SetFeCentralObject(nullptr);
         RegulationManager::Destroy();
     }
-    FeCentralObject central;
+    FeManager frontEnd;
     RegulationResourceObject* regulation = nullptr;
 };
 
 TEST_F(RegulationSaveJob, TheTitleFlagOrNoSaveSystemFailsTheJob) {
-    central.titleFlag = true;
-    FeRegulationSaveJob flagged(regulation);
+    frontEnd.SetTitleFlowFlag(true);
+    FeRegulationSaveJob flagged(regulation, &frontEnd);
     flagged.Start();
     EXPECT_EQ(flagged.GetResult(), FeDoWhileJob::kFailed);
 
-    central.titleFlag = false;
-    FeRegulationSaveJob refused(regulation);
+    frontEnd.SetTitleFlowFlag(false);
+    FeRegulationSaveJob refused(regulation, &frontEnd);
     refused.Start();
     EXPECT_EQ(refused.GetResult(), FeDoWhileJob::kFailed);
     EXPECT_EQ(regulation->GetSavedVersion(), 0u);

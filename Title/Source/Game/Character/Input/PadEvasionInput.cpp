@@ -13,7 +13,7 @@
 #include "Title/Source/Game/Character/Physics/ChrPhysicalProxy.h"
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
 #include "Title/Source/Game/Character/SpEffect/ChrGameRules.h"
-#include "Title/Source/Game/FrontEnd/FrontEndStandIn.h"
+#include "Title/Source/Game/FrontEnd/FeSystem.h"
 #include "Title/Source/Game/World/GameWorld.h"
 
 namespace PadEvasionInputDetail {

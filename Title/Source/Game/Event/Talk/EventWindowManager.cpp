@@ -73,6 +73,13 @@ bool Matches(const zk_wchar* at) {
         if (at[i] != kNameToken[i]) return false;
     return true;
 }
+// The message's text, null when the message files have none (the repository answers the empty
+// text then): a window is not built around a message that does not exist.
+const zk_wchar* FindMessage(zk_int32 category, zk_int32 id) {
+    const zk_wchar* text = FeTextId{category, id}.GetText();
+    return text != nullptr && text[0] != 0 ? text : nullptr;
+}
+
 }  // namespace EventWindowManagerDetail
 
 EventWindowTextSpec EventWindowRequest::FromRequest() const {
@@ -378,8 +385,7 @@ bool EventWindowManager::OpenBonfireMenu(zk_int32 bonfireId) {
 bool EventWindowManager::OpenSystemMessage(const EventWindowAnchor& anchor) {
     using namespace EventWindowManagerDetail;
     FeManager* frontEnd = GetFrontEnd();
-    const zk_wchar* text =
-        frontEnd != nullptr ? FeTextId{FeManager::kFeSystemTextCategory, kSystemMessageText}.GetText() : nullptr;
+    const zk_wchar* text = frontEnd != nullptr ? FindMessage(kSystemTextCategory, kSystemMessageText) : nullptr;
     if (text == nullptr) return false;
     zk_wchar scratch[kScratch] = {};
     zk_int32 length = 0;
@@ -494,7 +500,8 @@ bool EventWindowManager::ShowItemList(const EventWindowItem* items, zk_int32 cou
 
 bool EventWindowManager::ShowItemsNotReceived(zk_int32 count) {
     FeManager* frontEnd = GetFrontEnd();
-    const zk_wchar* format = frontEnd != nullptr ? FeTextId{0, kNotReceivedMessage}.GetText() : nullptr;
+    const zk_wchar* format =
+        frontEnd != nullptr ? EventWindowManagerDetail::FindMessage(0, kNotReceivedMessage) : nullptr;
     if (format == nullptr || !IsFormatFor(format, false)) return false;
     zk_wchar scratch[EventWindowManagerDetail::kScratch] = {};
     ZKTX::FormatString(scratch, EventWindowManagerDetail::kScratch, format, count);
@@ -508,7 +515,7 @@ bool EventWindowManager::ShowItemsNotReceived(zk_int32 count) {
 bool EventWindowManager::BuildText(const EventWindowTextSpec& spec, Text* out) const {
     using namespace EventWindowManagerDetail;
     if (out == nullptr) return false;
-    const zk_wchar* message = FeTextId{spec.category, spec.messageId}.GetText();
+    const zk_wchar* message = FindMessage(spec.category, spec.messageId);
     if (message == nullptr) return false;
     // The formatted text (cut to the buffer; a cut never leaves half a surrogate pair).
     zk_wchar formatted[kScratch] = {};
@@ -525,7 +532,7 @@ bool EventWindowManager::BuildText(const EventWindowTextSpec& spec, Text* out) c
             break;
         }
         case 2: {
-            const zk_wchar* inserted = FeTextId{kFormatTextCategory, spec.argument}.GetText();
+            const zk_wchar* inserted = FindMessage(kFormatTextCategory, spec.argument);
             if (inserted == nullptr || !IsFormatFor(message, true)) return false;
             zk_wchar scratch[kScratch] = {};
             ZKTX::FormatString(scratch, kScratch, message, inserted);
@@ -535,7 +542,7 @@ bool EventWindowManager::BuildText(const EventWindowTextSpec& spec, Text* out) c
         default:
             return false;
     }
-    const zk_wchar* name = spec.nameId > 0 ? FeTextId{kNameCategory, spec.nameId}.GetText() : nullptr;
+    const zk_wchar* name = spec.nameId > 0 ? FindMessage(kNameCategory, spec.nameId) : nullptr;
     if (name == nullptr) {
         out->Assign(formatted, static_cast<zk_size_t>(length));
         return true;

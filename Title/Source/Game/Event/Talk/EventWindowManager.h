@@ -104,6 +104,8 @@ public:
     static constexpr zk_int32 kMaxDrawnItems = 16;
     static constexpr zk_int32 kNotReceivedMessage = 99005000;
     static constexpr zk_int32 kNotReceivedButton = 204;
+    // The system messages' text category ("IngameSystem"), whose text 100 the system message shows.
+    static constexpr zk_int32 kSystemTextCategory = 1;
     typedef ZKTX::ZKFixedBasicString<zk_wchar, kTextCapacity + 1> Text;
 
     // Whether the kind closes when the player leaves its anchor's distance (not 0, 3, 8, 9, 10).

@@ -28,6 +28,9 @@ const zk_wchar kSpace[] = u" ";
 const zk_wchar kEmpty[] = u"";
 
 FeMessageRepository* g_current = nullptr;
+// The repository CreateMessageRepository made and the allocator it lives on; it need not be the
+// current one while a holder has made its own current.
+FeMessageRepository* g_created = nullptr;
 ZKKR::ZKAllocator* g_ownAllocator = nullptr;
 zk_int32 g_language = 1;
 
@@ -221,6 +224,11 @@ zk_int32 FeMessageRepository::GetMapMessageIndex(zk_int32 mapId, zk_int32 id) co
     return slot != nullptr ? slot->message.file.FindTextIndex(id) : -1;
 }
 
+const zk_wchar* FeMessageRepository::GetMapMessage(zk_int32 mapId, zk_int32 id) const {
+    const zk_int32 index = GetMapMessageIndex(mapId, id);
+    return index >= 0 ? GetMapMessageText(mapId, index) : nullptr;
+}
+
 void FeMessageRepository::SetSubstitution(const zk_wchar* text) { m_substitution = text; }
 
 const zk_wchar* FeMessageRepository::GetSubstitution() const {
@@ -295,7 +303,6 @@ FeMessageRepository* FeMessageRepository::Current() { return FeMessageRepository
 
 void FeMessageRepository::SetCurrent(FeMessageRepository* repository) {
     FeMessageRepositoryDetail::g_current = repository;
-    FeMessageRepositoryDetail::g_ownAllocator = nullptr;
 }
 
 zk_int32 LanguageIndexOf(const char* platformLanguage) {
@@ -317,6 +324,8 @@ const zk_wchar* LanguageFolderOf(zk_int32 language) {
 }
 
 zk_int32 GetMessageLanguage() { return FeMessageRepositoryDetail::g_language; }
+
+const zk_wchar* GetLanguageFolder() { return LanguageFolderOf(GetMessageLanguage()); }
 
 void FormatMapAreaName(zk_int32 mapId, zk_wchar out[13]) {
     static const zk_wchar kUnknown[] = u"m??_??_??_??";
@@ -351,23 +360,25 @@ FeMessageRepository* CreateMessageRepository(ZKKR::ZKAllocator* fileAllocator, Z
     if (block == nullptr) return nullptr;
     FeMessageRepository* repository = ::new (block) FeMessageRepository(fileAllocator, source);
     FeMessageRepositoryDetail::g_current = repository;
+    FeMessageRepositoryDetail::g_created = repository;
     FeMessageRepositoryDetail::g_ownAllocator = ownAllocator;
     repository->LoadAll(FeMessageRepositoryDetail::g_language, swapButtons);
     return repository;
 }
 
 void DestroyMessageRepository() {
-    FeMessageRepository* repository = FeMessageRepositoryDetail::g_current;
-    if (repository == nullptr) return;
+    using namespace FeMessageRepositoryDetail;
+    FeMessageRepository* repository = g_created;
     // A repository that its holder made current itself is not ours to free.
-    if (FeMessageRepositoryDetail::g_ownAllocator == nullptr) {
-        FeMessageRepositoryDetail::g_current = nullptr;
+    if (repository == nullptr) {
+        g_current = nullptr;
         return;
     }
+    if (g_current == repository) g_current = nullptr;
     repository->~FeMessageRepository();
-    FeMessageRepositoryDetail::g_ownAllocator->Free(repository);
-    FeMessageRepositoryDetail::g_current = nullptr;
-    FeMessageRepositoryDetail::g_ownAllocator = nullptr;
+    g_ownAllocator->Free(repository);
+    g_created = nullptr;
+    g_ownAllocator = nullptr;
 }
 
 const zk_wchar* GetMessageText(zk_int32 category, zk_int32 id) {

@@ -81,6 +81,9 @@ public:
     const zk_wchar* GetMapMessageText(zk_int32 mapId, zk_int32 index) const;
     // -1 when absent or no slot holds the area.
     zk_int32 GetMapMessageIndex(zk_int32 mapId, zk_int32 id) const;
+    // The text of a map message by its id: null when no slot holds the area, the id is absent or
+    // has no text.
+    const zk_wchar* GetMapMessage(zk_int32 mapId, zk_int32 id) const;
 
     // Copies text into out (capacity units, always terminated when capacity > 0) with the
     // "<?GameTitle ... ?>" span replaced by the substitution text; an "<?ItemName@<id>?>" tag
@@ -95,7 +98,9 @@ public:
     void SetSubstitution(const zk_wchar* text);
     const zk_wchar* GetSubstitution() const;
 
-    // The current repository (set by CreateMessageRepository), or null.
+    // The current repository (set by CreateMessageRepository), or null. SetCurrent makes a
+    // repository its holder owns current (null: none) without taking it over; the one
+    // CreateMessageRepository made stays owned by DestroyMessageRepository meanwhile.
     static FeMessageRepository* Current();
     static void SetCurrent(FeMessageRepository* repository);
 
@@ -133,6 +138,8 @@ zk_int32 LanguageIndexOf(const char* platformLanguage);
 const zk_wchar* LanguageFolderOf(zk_int32 language);
 // The language index the last CreateMessageRepository took (1 before any).
 zk_int32 GetMessageLanguage();
+// The folder of that language index, which every language-dependent path of the game names.
+const zk_wchar* GetLanguageFolder();
 // The area name of a map id: bytes most significant first, two digits each ("m10_02_00_00"),
 // "m??_??_??_??" for -1. out holds at least 13 units.
 void FormatMapAreaName(zk_int32 mapId, zk_wchar out[13]);

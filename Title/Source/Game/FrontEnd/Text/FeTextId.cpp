@@ -1,5 +1,6 @@
 #include "Title/Source/Game/FrontEnd/Text/FeTextId.h"
 
+#include "Title/Source/Game/FrontEnd/Text/FeMessageRepository.h"
 #include "Title/Source/Game/FrontEnd/Text/FeTextFormat.h"
 
 namespace FeTextIdDetail {
@@ -30,6 +31,8 @@ bool IsBlankText(const zk_wchar* text) {
     }
     return true;
 }
+
+const zk_wchar* FeTextId::GetText() const { return GetMessageText(category, id); }
 
 bool FeTextId::IsBlank() const { return IsBlankText(GetText()); }
 

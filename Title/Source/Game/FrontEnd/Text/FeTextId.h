@@ -14,7 +14,8 @@ struct FeTextId {
     zk_int32 category = 0;
     zk_int32 id = 0;
 
-    // The message's text (one space for id 0, the empty text when missing).
+    // The current message repository's text (one space for id 0, the empty text when missing or
+    // without a repository); never null.
     const zk_wchar* GetText() const;
     // True when the text has nothing but U+0020 and U+3000 (an empty text is blank).
     bool IsBlank() const;

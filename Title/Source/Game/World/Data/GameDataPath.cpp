@@ -1,7 +1,7 @@
 #include "Title/Source/Game/World/Data/GameDataPath.h"
 
 #include "Framework/Source/Resource/MapWorldHooks.h"
-#include "Title/Source/Game/FrontEnd/FrontEndStandIn.h"
+#include "Title/Source/Game/FrontEnd/Text/FeMessageRepository.h"
 
 namespace GameDataPathDetail {
 

@@ -473,7 +473,10 @@ void GameManagerImp::BuildWorldSystems() {
         }
         if (m_feManager) m_feManager->Start();
     }
-    if (!m_wordCheckerHolder) m_wordCheckerHolder = CreateWordCheckerHolder(global);
+    if (!m_wordCheckerHolder && !GameObjectCreationRefused("WordCheckerHolder")) {
+        m_wordCheckerHolder = WordCheckerHolder::Create(global);
+        if (m_wordCheckerHolder) GameCallLog::Add("WordCheckerHolder", "Create");
+    }
     ChainTo(kGameStateWorldBuilt);
 }
 
@@ -482,7 +485,11 @@ void GameManagerImp::DestroyWorldSystems() {
     ZKKR::ZKAllocator* graphics = GetHeapAllocator(kAppHeapGraphicsMain);
 
     if (m_wordCheckerHolder) {
-        DestroyWordCheckerHolder(m_wordCheckerHolder, global);
+        // The holder is process-wide: only the one this manager made is destroyed here.
+        if (m_wordCheckerHolder == WordCheckerHolder::Get()) {
+            WordCheckerHolder::Destroy(global);
+            GameCallLog::Add("WordCheckerHolder", "Destroy");
+        }
         m_wordCheckerHolder = nullptr;
     }
     DeleteGameObject(global, m_feManager);

@@ -2,6 +2,7 @@
 // buffered requests and the request bits, the input blocks and the activity count.
 #include <gtest/gtest.h>
 
+#include "Fixtures/FakeFrontendOperator.h"
 #include "Fixtures/LocalPlayerFixture.h"
 
 #include <cmath>
@@ -292,6 +293,8 @@ TEST_F(PadTest, ADodgeRequestNeedsStaminaAndTakesItsWeightFromTheEquipmentLoad) 
     ASSERT_TRUE(Install(ChrParamSlot::ChrEquipLoadParam, {ChrParamRow(1, 20).F32(8, 25.0f).F32(16, 75.0f)}));
     ASSERT_TRUE(Install(ChrParamSlot::PlayerCommonParam, {ChrParamRow(0, ZKTest::kPlayerCommonRowSize).F32(100, 0.4f)}));
     ASSERT_TRUE(Install(ChrParamSlot::PlayerCommonParam, {ChrParamRow(0, ZKTest::kPlayerCommonRowSize).F32(8, 0.5f).F32(100, 0.4f)}));
+    // A frontend operator that leaves the input to the player (without one the front end holds it).
+    ZKTest::InstallFakeFrontendOperator(*game->GetFeManager());
     // The evasion button pressed, then released with the stick tilted inside the window: a roll.
     const auto roll = [this] {
         pads.pads[0] = PadBuilder();

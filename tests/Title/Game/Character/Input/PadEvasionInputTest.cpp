@@ -7,7 +7,7 @@
 
 #include "Title/Game/Character/PlayerLocomotionTestCharacter.h"
 #include "Title/Source/Game/Character/Input/ChrLogicalInput.h"
-#include "Title/StandIns/FrontEndStandInControl.h"
+#include "Fixtures/FakeFrontendOperator.h"
 
 namespace PadEvasionInputTest {
 
@@ -23,6 +23,9 @@ protected:
         // A 0.1 s window; running from 3 units per second, standing still below 0.5.
         InstallRow(ChrParamSlot::PlayerCommonParam, ChrParamRow(0, ZKTest::kPlayerCommonRowSize).F32(8, 0.1f).F32(28, 3.0f).F32(32, 0.5f));
         ASSERT_TRUE(evasion.Init(player.get()));
+        // The front end says whether it holds the input; without a frontend operator it would.
+        ASSERT_NE(game->GetFeManager(), nullptr);
+        ZKTest::InstallFakeFrontendOperator(*game->GetFeManager());
     }
     // One frame of the evasion button's pressed, held and released bits and the stick.
     const ChrLogicalInput& Frame(zk_uint32 pressed, zk_uint32 held, zk_uint32 released, zk_float32 stickX = 0.0f,
@@ -73,10 +76,16 @@ TEST_F(EvasionTest, APressOpensTheWindowThatRunsDownWhileHeldAndShutsWhenLetGo) 
 }
 
 TEST_F(EvasionTest, NoWindowOpensWhileTheFrontEndHoldsTheInputOrTheCharacterMayNotEvade) {
-    GetFrontEndStandInControl().frontEndInputCaptured = true;
+    ZKTest::FakeFrontendInputCaptured() = true;
     Frame(kEvasion, kEvasion, 0);
     EXPECT_EQ(evasion.GetWindowTimer(), 0.0f);
-    GetFrontEndStandInControl().frontEndInputCaptured = false;
+    ZKTest::FakeFrontendInputCaptured() = false;
+    // A front end without its frontend operator counts as holding the input.
+    game->GetFeManager()->ReleaseForTitle();
+    Frame(kEvasion, kEvasion, 0);
+    EXPECT_EQ(evasion.GetWindowTimer(), 0.0f);
+    EXPECT_FALSE(evasion.CanEvade());
+    ZKTest::InstallFakeFrontendOperator(*game->GetFeManager());
     // Status flag 31 with action kind 2: not a kind that may start an evasion.
     player->status.SetStatusFlag(ChrStatusFlag::GuardCancel, true);
     player->status.actionKind = 2;
@@ -180,7 +189,7 @@ TEST_F(EvasionTest, WhatKeepsAnEvasionFromStarting) {
         player->status.actionKind = c.actionKind;
         player->motion.frameFlags = c.flag80 ? ChrMotionStateRecord::kFrameFlagGimmick : 0u;
         player->status.SetStatusFlag(ChrStatusFlag::Damage, c.damage);
-        GetFrontEndStandInControl().frontEndInputCaptured = c.captured;
+        ZKTest::FakeFrontendInputCaptured() = c.captured;
         EXPECT_EQ(evasion.CanEvade(), c.can);
         EXPECT_EQ(evasion.CannotEvade(), !c.can);
     }

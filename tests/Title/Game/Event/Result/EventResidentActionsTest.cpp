@@ -2,11 +2,13 @@
 // done actions deleted), the two kill-count rewards, the content-item grant and the chance flag
 // driven by the online counter.
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "Fixtures/MessageTexts.h"
 #include "Title/Game/Event/EventFlagsTestSupport.h"
 #include "Title/Source/Game/Camera/ContentItemList.h"
 #include "Title/Source/Game/Event/Result/EventResidentActions.h"
@@ -43,12 +45,10 @@ public:
     }
 };
 
-class Texts : public FeTextAnswers {
+// The message of items not received.
+class Texts : public ZKTest::MessageTexts {
 public:
-    const zk_wchar* GetText(zk_int32 category, zk_int32 id) const override {
-        static_cast<void>(category);
-        return id == EventWindowManager::kNotReceivedMessage ? u"%d not received" : nullptr;
-    }
+    Texts() { Set(0, EventWindowManager::kNotReceivedMessage, u"%d not received"); }
 };
 
 // A content grant whose inventory and outcome the test gives; it counts its grants in grants.
@@ -79,7 +79,7 @@ protected:
         SetGameEventSubManagerFactory(&factory);
         EventFlagsTest::SetUp();
         if (HasFatalFailure()) return;
-        SetFeTextAnswers(&texts);
+        texts.emplace();
         actions = events->GetResidentActions();
         windows = static_cast<Windows*>(events->GetWindowManager());
         frontEnd = game->GetFeManager();
@@ -87,7 +87,7 @@ protected:
         registry.server = &server;
     }
     void TearDown() override {
-        SetFeTextAnswers(nullptr);
+        texts.reset();
         EventFlagsTest::TearDown();
         SetGameEventSubManagerFactory(nullptr);
     }
@@ -99,7 +99,7 @@ protected:
     void NextDrawIs(zk_uint32 w) { game->GetRandom().state = RandomGenerator{0, 0, 0, w}; }
 
     Factory factory;
-    Texts texts;
+    std::optional<Texts> texts;
     NetSvrManager server;
     EventResidentActionSet* actions = nullptr;
     Windows* windows = nullptr;

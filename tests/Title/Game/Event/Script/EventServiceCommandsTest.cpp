@@ -6,6 +6,7 @@
 #include <bit>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 
 #include "ClassLibrary/Core/Reflection/ZKStartupRegistration.h"
 #include "Fixtures/LocalPlayerFixture.h"
+#include "Fixtures/MessageTexts.h"
 #include "Fixtures/RumbleParamWriter.h"
 #include "Framework/Source/Resource/OrvaneData.h"
 #include "Platform/Steam/SteamTesting.h"
@@ -84,13 +86,14 @@ MapGeneralLocationTestSupport::LocationRow Location(zk_int32 id, zk_uint8 shape,
     return MapGeneralLocationTestSupport::LocationRow(id).At(at).Shape(shape);
 }
 
-// Every message is "text".
-class Texts : public FeTextAnswers {
+
+// The messages the window commands show: question and message 100, item names 7 and 9.
+class Texts : public ZKTest::MessageTexts {
 public:
-    const zk_wchar* GetText(zk_int32 category, zk_int32 id) const override {
-        static_cast<void>(category);
-        static_cast<void>(id);
-        return u"text";
+    Texts() {
+        Set(6, 100, u"text");
+        Set(8, 7, u"text");
+        Set(8, 9, u"text");
     }
 };
 
@@ -106,14 +109,14 @@ protected:
         frontEnd = game->GetFeManager();
         ASSERT_TRUE(points != nullptr && windows != nullptr && camera != nullptr && frontEnd != nullptr);
         ASSERT_TRUE(script.Start(ctrl));
-        SetFeTextAnswers(&texts);
+        texts.emplace();
     }
     void TearDown() override {
         ctrl.End();
         ctrl.Stop();
         script.Release();
         InstallRecordingOnlineServices(nullptr);
-        SetFeTextAnswers(nullptr);
+        texts.reset();
         EventTablesTest::TearDown();
         SetGameEventSubManagerFactory(nullptr);
     }
@@ -128,7 +131,7 @@ protected:
     void LoadRumbleTables() { EventRumbleTestSupport::LoadRumbleTables(game, &rumbleTables); }
 
     Factory factory;
-    Texts texts;
+    std::optional<Texts> texts;
     Points* points = nullptr;
     EventWindowManager* windows = nullptr;
     EventCameraManager* camera = nullptr;

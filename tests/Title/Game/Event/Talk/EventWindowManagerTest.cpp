@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Title/Source/Game/Event/Talk/EventWindowManager.h"
+#include "Fixtures/MessageTexts.h"
 #include "Title/Source/Game/FrontEnd/FrontEndStandIn.h"
 
 namespace EventWindowManagerTest {
@@ -64,25 +65,15 @@ public:
     zk_int32 inventoryAsked = 0;
 };
 
-class Texts : public FeTextAnswers {
-public:
-    const zk_wchar* GetText(zk_int32 category, zk_int32 id) const override {
-        auto it = texts.find({category, id});
-        return it != texts.end() ? it->second.c_str() : nullptr;
-    }
-    std::map<std::pair<zk_int32, zk_int32>, std::u16string> texts;
-};
 
 class EventWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        SetFeTextAnswers(&texts);
         windows.frontEnd = &frontEnd;
         windows.Start();
-        texts.texts[{6, 1000}] = u"Open the door?";
-        texts.texts[{FeManager::kFeSystemTextCategory, 100}] = u"System";
+        texts.Set(6, 1000, u"Open the door?");
+        texts.Set(EventWindowManager::kSystemTextCategory, 100, u"System");
     }
-    void TearDown() override { SetFeTextAnswers(nullptr); }
     static EventWindowTextSpec Spec(zk_int32 messageId, zk_float32 closeDistance = 0.0f) {
         EventWindowTextSpec spec;
         spec.messageId = messageId;
@@ -102,7 +93,7 @@ protected:
         return built ? std::u16string(text.c_str()) : u"<failed>";
     }
 
-    Texts texts;
+    ZKTest::MessageTexts texts;
     FeManager frontEnd;
     Windows windows;
 };
@@ -221,10 +212,10 @@ TEST_F(EventWindowTest, AnswersAndMenuStatesAreMapped) {
 }
 
 TEST_F(EventWindowTest, TextsAreFormattedOnlyWithConversionsOfTheirArgument) {
-    texts.texts[{6, 1}] = u"You got %d souls (100%%)";
-    texts.texts[{6, 2}] = u"Take the %s?";
-    texts.texts[{8, 77}] = u"Key";
-    texts.texts[{6, 3}] = u"%s and %d";
+    texts.Set(6, 1, u"You got %d souls (100%%)");
+    texts.Set(6, 2, u"Take the %s?");
+    texts.Set(8, 77, u"Key");
+    texts.Set(6, 3, u"%s and %d");
     EventWindowTextSpec spec = Spec(1);
     spec.formatKind = 1;
     spec.argument = 42;
@@ -248,7 +239,7 @@ TEST_F(EventWindowTest, TextsAreFormattedOnlyWithConversionsOfTheirArgument) {
     spec.argument = 77;
     EXPECT_EQ(Built(spec), u"<failed>");
     // A pair the formatter's cut would split is left out whole.
-    texts.texts[{6, 4}] = u"%d" + std::u16string(125, u'a') + u"\xD83D\xDE00";
+    texts.Set(6, 4, u"%d" + std::u16string(125, u'a') + u"\xD83D\xDE00");
     spec = Spec(4);
     spec.formatKind = 1;
     spec.argument = 7;
@@ -269,17 +260,17 @@ TEST_F(EventWindowTest, TextsAreFormattedOnlyWithConversionsOfTheirArgument) {
 }
 
 TEST_F(EventWindowTest, EveryChrNameTokenGetsTheNameWhichIsNeitherExpandedNorReadAsMarkup) {
-    texts.texts[{6, 5}] = u"[ChrName] meets [ChrName].";
-    texts.texts[{12, 9}] = u"Ann";
+    texts.Set(6, 5, u"[ChrName] meets [ChrName].");
+    texts.Set(12, 9, u"Ann");
     EventWindowTextSpec spec = Spec(5);
     spec.nameId = 9;
     EXPECT_EQ(Built(spec), u"Ann meets Ann.");
-    texts.texts[{12, 9}] = u"[ChrName]<b>%s";
+    texts.Set(12, 9, u"[ChrName]<b>%s");
     EXPECT_EQ(Built(spec), u"[ChrName]\xFF1C" u"b\xFF1E%s meets [ChrName]\xFF1C" u"b\xFF1E%s.");
     // A long name is cut to 31 units; the whole text to the buffer's 127.
-    texts.texts[{12, 9}] = std::u16string(40, u'n');
+    texts.Set(12, 9, std::u16string(40, u'n'));
     EXPECT_EQ(Built(spec), std::u16string(31, u'n') + u" meets " + std::u16string(31, u'n') + u".");
-    texts.texts[{6, 6}] = std::u16string(10, u'[') + u"[ChrName][ChrName][ChrName][ChrName][ChrName]";
+    texts.Set(6, 6, std::u16string(10, u'[') + u"[ChrName][ChrName][ChrName][ChrName][ChrName]");
     spec.messageId = 6;
     const std::u16string cut = Built(spec);
     EXPECT_EQ(cut.size(), 127u);
@@ -347,7 +338,7 @@ TEST_F(EventWindowTest, OpeningAWindowClosesTheItemGetWindowButTheBonfireMenuDoe
 
 TEST_F(EventWindowTest, ItemsThatDoNotFitShowTheCountInAMessageBox) {
     EXPECT_FALSE(windows.ShowItemsNotReceived(3));
-    texts.texts[{0, EventWindowManager::kNotReceivedMessage}] = u"%d items could not be carried.";
+    texts.Set(0, EventWindowManager::kNotReceivedMessage, u"%d items could not be carried.");
     ASSERT_TRUE(windows.ShowItemsNotReceived(3));
     EXPECT_EQ(frontEnd.lastWindowText, u"3 items could not be carried.");
     EXPECT_EQ(frontEnd.lastMessageBoxButton, 204);

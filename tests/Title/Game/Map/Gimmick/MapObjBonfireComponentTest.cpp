@@ -7,6 +7,7 @@
 #include <cmath>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -16,6 +17,7 @@
 #include "ClassLibrary/Core/Util/ZKByteOrder.h"
 #include "Fixtures/AreaParamWriter.h"
 #include "Fixtures/BonfireTableWriter.h"
+#include "Fixtures/MessageTexts.h"
 #include "Fixtures/ParamTableWriter.h"
 #include "Framework/Source/Resource/ParamTable.h"
 #include "Title/Game/Event/EventFlagsTestSupport.h"
@@ -122,12 +124,10 @@ ZKTest::ParamTableRow ZoneRow(zk_uint32 id, zk_int32 zoneId) {
 }
 
 // The refusal's message text.
-class Texts : public FeTextAnswers {
+class Texts : public ZKTest::MessageTexts {
 public:
-    const zk_wchar* GetText(zk_int32 category, zk_int32 id) const override {
-        return category == MapObjBonfireComponent::kRefusalCategory && id == MapObjBonfireComponent::kRefusalMessage
-                   ? u"Cannot rest now"
-                   : nullptr;
+    Texts() {
+        Set(MapObjBonfireComponent::kRefusalCategory, MapObjBonfireComponent::kRefusalMessage, u"Cannot rest now");
     }
 };
 
@@ -136,7 +136,7 @@ protected:
     void SetUp() override {
         EventFlagsTest::SetUp();
         if (HasFatalFailure()) return;
-        SetFeTextAnswers(&texts);
+        texts.emplace();
         bonfires = events->GetBonfireManager();
         ASSERT_NE(bonfires, nullptr);
         ZKTest::BonfireRowSpec spec{static_cast<zk_uint32>(kBonfireId), 10020000};
@@ -179,7 +179,7 @@ protected:
         game->GetNetBasicManager()->netContext = &context;
     }
     void TearDown() override {
-        SetFeTextAnswers(nullptr);
+        texts.reset();
         for (TeamCharacter* character : registered) characters->UnregisterCharacter(character);
         if (game != nullptr) {
             game->TakePlayer(nullptr);
@@ -238,7 +238,7 @@ protected:
     std::vector<std::unique_ptr<TeamCharacter>> others;
     std::vector<TeamCharacter*> registered;
     NetContext context;
-    Texts texts;
+    std::optional<Texts> texts;
 };
 
 // ---- Set-up

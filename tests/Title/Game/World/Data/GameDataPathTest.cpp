@@ -1,5 +1,5 @@
 #include "Title/Source/Game/World/Data/GameDataPath.h"
-#include "Title/StandIns/FrontEndStandInControl.h"
+#include "Fixtures/MessageTexts.h"
 #include "Title/StandIns/StandInControls.h"
 
 #include <functional>
@@ -36,7 +36,10 @@ void Check(const Case& c) {
 class GameDataPathTest : public ::testing::Test {
 protected:
     void SetUp() override { ResetStandInControls(); }
-    void TearDown() override { ResetStandInControls(); }
+    void TearDown() override {
+        ZKTest::SetMessageLanguage("english");
+        ResetStandInControls();
+    }
 };
 
 TEST_F(GameDataPathTest, MapFilesNameTheMapByItsIdsFourBytes) {
@@ -183,7 +186,7 @@ TEST_F(GameDataPathTest, NumberedBuildersFormatTheirIds) {
 
 TEST_F(GameDataPathTest, TextAndFontPathsFollowTheLanguageAndRefuseBadIndices) {
     using namespace GameDataPath;
-    GetFrontEndStandInControl().textLanguage = 3;
+    ZKTest::SetMessageLanguage("german");
     const Case cases[] = {
         {"first text", [](auto& s) { return MenuText(0, s); }, true, u"menu:/Text/Germany/common.fmg"},
         {"talk text", [](auto& s) { return MenuText(4, s); }, true, u"menu:/Text/Germany/talk/charaname.fmg"},
@@ -200,8 +203,8 @@ TEST_F(GameDataPathTest, TextAndFontPathsFollowTheLanguageAndRefuseBadIndices) {
     };
     for (const Case& c : cases) Check(c);
 
-    // A language number outside the list reads English.
-    GetFrontEndStandInControl().textLanguage = 11;
+    // A platform language outside the list reads English.
+    ZKTest::SetMessageLanguage("klingon");
     Check({"regulation text", [](auto& s) { return RegulationText(s); }, true,
            u"menu:/Text/English/regulation.fmg"});
 }
