@@ -212,6 +212,8 @@ void FeManager::CloseAllWindows() {
     if (FeOperatorCommonBase* common = GetCommonOperator()) {
         if (!FeWindowState::IsClosed(common->GetSelectState())) common->CloseSelectWindow();
         if (common->GetSystemMessageState() != FeWindowState::kIdle) common->CloseSystemMessageWindow();
+        const zk_int32 caution = common->GetCautionState();
+        if (caution != 0 && caution != 1 && caution != 3) common->CloseCautionWindow();
     }
     if (FeHudOperator* hud = GetHudOperator()) {
         if (hud->GetPlayerMessageMode() != 0) m_windowFlags &= ~kFlagBusy;

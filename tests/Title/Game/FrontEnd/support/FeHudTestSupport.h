@@ -124,6 +124,38 @@ public:
     void CloseMapName() override { closed.push_back("mapName"); }
     bool IsSummonSignWindowBusy() const override { return summonSignBusy; }
     void CloseSummonSignWindow() override { closed.push_back("summonSign"); }
+    // The gauge, talk-choice, notice and guide requests, as "<call> <arguments>".
+    void ShowBossGauge(zk_int32 index, zk_int32 nameId, zk_int32 maximum, zk_int32 showDamage) override {
+        Record("ShowBossGauge", {index, nameId, maximum, showDamage});
+    }
+    void SetBossGaugeValue(zk_int32 index, zk_int32 value) override { Record("SetBossGaugeValue", {index, value}); }
+    void ShowTalkChoices(zk_int32 textA, zk_int32 textB) override {
+        Record("ShowTalkChoices", {textA, textB});
+        choiceOpen = true;
+    }
+    bool IsTalkChoiceOpen() const override { return choiceOpen; }
+    zk_int32 GetTalkChoiceResult() const override { return choiceResult; }
+    void CloseTalkChoice() override {
+        Record("CloseTalkChoice", {});
+        choiceOpen = false;
+    }
+    void ShowAdoptionItem(const zk_int32* items, zk_int32 count) override {
+        Record("ShowAdoptionItem", std::vector<zk_int32>(items, items + count));
+    }
+    void ResetEventMessage() override { Record("ResetEventMessage", {}); }
+    void ShowGuide(zk_int32 textId, zk_int32 flag) override { Record("ShowGuide", {textId, flag}); }
+    void ShowGuideAlt(zk_int32 textId, zk_int32 flag) override { Record("ShowGuideAlt", {textId, flag}); }
+    void SetGuideRequest(zk_uint8 state) override { Record("SetGuideRequest", {state}); }
+    void CloseGuide() override { Record("CloseGuide", {}); }
+    void SetGuideTexts(zk_uint8 flag) override { Record("SetGuideTexts", {flag}); }
+    void Record(const std::string& call, const std::vector<zk_int32>& values) {
+        std::string line = call;
+        for (zk_int32 value : values) line += " " + std::to_string(value);
+        requests.push_back(line);
+    }
+    std::vector<std::string> requests;
+    bool choiceOpen = false;
+    zk_int32 choiceResult = 0;
     int resets = 0;
     std::vector<zk_int32> banners;
     std::vector<zk_int32> mapNames;
