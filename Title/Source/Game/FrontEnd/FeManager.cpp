@@ -491,8 +491,6 @@ bool FeManager::ForThisClient(zk_int32 serial) const {
 
 bool FeManager::IsCommonSelectWindowClosed(zk_int32 serial) const {
     FeOperatorCommonBase* common = GetCommonOperator();
-    if (common == nullptr && commonOperator)
-        return FeManagerStandIn::IsCommonSelectWindowClosed(static_cast<zk_uint32>(serial));
     if (common == nullptr || !ForThisClient(serial)) return true;
     return FeWindowState::IsClosed(common->GetSelectState());
 }
@@ -505,21 +503,17 @@ bool FeManager::IsCommonSelectWindowOpen(zk_int32 serial) const {
 
 zk_int32 FeManager::GetCommonSelectResult(zk_int32 serial) const {
     FeOperatorCommonBase* common = GetCommonOperator();
-    if (common == nullptr && commonOperator)
-        return FeManagerStandIn::GetCommonSelectResult(static_cast<zk_uint32>(serial));
     if (common == nullptr || !ForThisClient(serial)) return 3;
     return common->GetSelectResult();
 }
 
 void FeManager::ClearCommonSelectResult(zk_int32 serial) {
     FeOperatorCommonBase* common = GetCommonOperator();
-    if (common == nullptr) FeManagerStandIn::ClearCommonSelectResult(static_cast<zk_uint32>(serial));
     if (common != nullptr && ForThisClient(serial)) common->ClearSelectResult();
 }
 
 void FeManager::CloseCommonSelectWindow(zk_int32 serial) {
     FeOperatorCommonBase* common = GetCommonOperator();
-    if (common == nullptr) FeManagerStandIn::CloseCommonSelectWindow(static_cast<zk_uint32>(serial));
     if (common != nullptr && ForThisClient(serial)) common->CloseSelectWindow();
 }
 

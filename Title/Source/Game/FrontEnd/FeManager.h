@@ -159,8 +159,7 @@ public:
     bool IsNpcMenuOpen() const;
 
     // ---- Common selection window and request serial
-    // Each opening answers the new serial, 0 without a common operator. Without one, the
-    // common operator's stand-in of the menu dialogs answers the queries while it is switched on.
+    // Each opening answers the new serial, 0 without a common operator.
     zk_int32 OpenCommonSelectWindow(const FeTextId& message, const FeTextId& button, zk_int32 secondFlag,
                                     zk_int32 frameVariant);
     zk_int32 OpenCommonSelectWindowWithSpec(const FeCommonSelectRequest& request);

@@ -191,14 +191,13 @@ zk_int32 FeManager::OpenCommonSelectWindowSimple(const FeTextId& message, zk_int
     request.optionCount = 0;
     request.secondFlag = static_cast<zk_uint8>(secondFlag);
     request.frameVariant = static_cast<zk_uint8>(frameVariant);
+    request.thirdFlag = 1;
     return OpenWithRequest(request);
 }
 
 bool FeManager::IsCautionWindowClosed() const {
     const FeOperatorCommonBase* common = GetCommonOperator();
-    // Until a common operator exists the stand-in's caution window answers, as the menu dialogs
-    // drive it; without either the window counts as closed.
-    if (common == nullptr) return FeManagerStandIn::IsCautionWindowClosed();
+    if (common == nullptr) return true;
     const zk_int32 state = common->GetCautionState();
     return state == 0 || state == 3;
 }

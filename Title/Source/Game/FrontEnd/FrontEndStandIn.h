@@ -33,9 +33,6 @@ public:
 // Not owned; null: no texts.
 void SetFeTextAnswers(const FeTextAnswers* answers);
 
-class FeCommonItemNumSelect;
-class FeSceneCommonSort;
-
 // The calls of the front end that the real FeManager (which derives from this) does not make
 // real yet, answered as an idle front end would.
 class FeManagerStandIn : public GameStandIn {
@@ -61,104 +58,6 @@ public:
         (void)option0;
         LogValue("OpenCommonSelectWindow", text.id);
     }
-
-    // ---- The common operator's selection window (two choices, one choice or a bare message) and
-    // caution window, as menu dialogs drive them. Without a common operator (commonOperator
-    // false, as in the running game until the operator lands) every open answers request 0, both
-    // windows answer closed and the selection's result is 3. With one, an open shows its window
-    // under the next request number (from 1) and keeps the request; tests play the player by
-    // clearing selectWindowOpen (with selectResult) or cautionWindowOpen. Each call is logged
-    // ("OpenCommonSelectWindowRecord <request>", "OpenCommonSelectWindowText <request>",
-    // "OpenCommonMessageWindow <request>", "ClearCommonSelectResult <request>",
-    // "CloseCommonSelectWindow <request>", "OpenCautionWindow", "CloseCautionWindow").
-    static constexpr zk_int32 kNoOperatorResult = 3;
-    struct CommonSelectRequest {
-        const zk_wchar* text = nullptr;
-        const zk_wchar* firstChoice = nullptr;
-        const zk_wchar* secondChoice = nullptr;
-        zk_uint8 layoutVariant = 0;
-        zk_uint8 secondChoiceFirst = 0;
-        // Sent only when hasTime is set.
-        bool hasTime = false;
-        zk_float32 time = 0.0f;
-    };
-    bool commonOperator = false;
-    bool selectWindowOpen = false;
-    zk_int32 selectResult = 0;
-    zk_uint32 selectRequest = 0;
-    zk_int32 selectKind = -1;  // 0 record, 1 one choice, 2 message
-    CommonSelectRequest lastSelect;
-    bool cautionWindowOpen = false;
-    const zk_wchar* cautionText = nullptr;
-    const zk_wchar* cautionSecondText = nullptr;
-    zk_uint32 OpenCommonSelectWindowRecord(const CommonSelectRequest& request) {
-        return OpenSelect(0, request, "OpenCommonSelectWindowRecord");
-    }
-    zk_uint32 OpenCommonSelectWindowText(const zk_wchar* text, const zk_wchar* choice, zk_int32 value,
-                                         zk_uint8 layoutVariant) {
-        (void)value;
-        CommonSelectRequest request;
-        request.text = text;
-        request.firstChoice = choice;
-        request.layoutVariant = layoutVariant;
-        return OpenSelect(1, request, "OpenCommonSelectWindowText");
-    }
-    zk_uint32 OpenCommonMessageWindow(const zk_wchar* text, zk_int32 value1, zk_int32 value0) {
-        (void)value1;
-        (void)value0;
-        CommonSelectRequest request;
-        request.text = text;
-        return OpenSelect(2, request, "OpenCommonMessageWindow");
-    }
-    // Request 0 names the current window.
-    bool IsCommonSelectWindowClosed(zk_uint32 request) const {
-        return !commonOperator || !selectWindowOpen || (request != 0 && request != selectRequest);
-    }
-    zk_int32 GetCommonSelectResult(zk_uint32 request) const {
-        (void)request;
-        return commonOperator ? selectResult : kNoOperatorResult;
-    }
-    void ClearCommonSelectResult(zk_uint32 request) {
-        if (commonOperator) selectResult = 0;
-        LogValue("ClearCommonSelectResult", request);
-    }
-    void CloseCommonSelectWindow(zk_uint32 request) {
-        if (request == 0 || request == selectRequest) selectWindowOpen = false;
-        LogValue("CloseCommonSelectWindow", request);
-    }
-    void OpenCautionWindow(const zk_wchar* text, const zk_wchar* second) {
-        cautionText = text;
-        cautionSecondText = second;
-        if (commonOperator) cautionWindowOpen = true;
-        Log("OpenCautionWindow");
-    }
-    void CloseCautionWindow() {
-        cautionWindowOpen = false;
-        Log("CloseCautionWindow");
-    }
-    bool IsCautionWindowClosed() const { return !commonOperator || !cautionWindowOpen; }
-    bool IsCautionWindowShowing() const { return commonOperator && cautionWindowOpen; }
-    // The common operator's sort and number windows (null: none; tests set them).
-    FeSceneCommonSort* sortWindow = nullptr;
-    FeCommonItemNumSelect* numberWindow = nullptr;
-    FeSceneCommonSort* GetSortWindow() const { return sortWindow; }
-    FeCommonItemNumSelect* GetNumberWindow() const { return numberWindow; }
-
-private:
-    zk_uint32 OpenSelect(zk_int32 kind, const CommonSelectRequest& request, const char* hook) {
-        zk_uint32 number = 0;
-        if (commonOperator) {
-            number = ++m_lastSelectRequest;
-            selectWindowOpen = true;
-            selectResult = 0;
-            selectRequest = number;
-            selectKind = kind;
-            lastSelect = request;
-        }
-        LogValue(hook, number);
-        return number;
-    }
-    zk_uint32 m_lastSelectRequest = 0;
 
 public:
     void Start() { Log("Start"); }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "Title/Game/FrontEnd/support/FeCommonOperatorFake.h"
 #include "Title/Game/FrontEnd/support/FeCommonWindowFakes.h"
 #include "Title/Game/FrontEnd/support/FeMenuTestSupport.h"
 #include "Title/Source/Game/FrontEnd/FeGroupSortDialog.h"
@@ -38,12 +39,13 @@ struct Fixture {
     FeMenuTest::SoundLog sounds;
     FeMenuTest::RecordingObject parts[FeGroupSortDialog::kEntryCount];
     FeMenuTest::RecordingSortWindow window;
-    FeManager manager;
+    FeCommonTest::ManagerWithCommon front;
+    FeManager& manager = front.manager;
     Parent parent;
     Sort sort;
     explicit Fixture(zk_int32 base = 0) : sort(&manager, base) {
         for (zk_int32 n = 0; n < FeGroupSortDialog::kEntryCount; ++n) window.entryParts[n] = &parts[n];
-        manager.sortWindow = &window;
+        front.Common()->sortScene = &window;
         sort.SetParent(&parent);
         sort.SetFlags(FeGroupBase::kFlagShowParent);
         sort.Setup(&heap, nullptr);
@@ -158,8 +160,9 @@ TEST(FeGroupSortDialog, CancelClosesWithItsSoundAndDestructionClosesAnOpenWindow
     EXPECT_FALSE(f.sort.IsActiveNext());
 
     FeMenuTest::RecordingSortWindow window;
-    FeManager manager;
-    manager.sortWindow = &window;
+    FeCommonTest::ManagerWithCommon front;
+    FeManager& manager = front.manager;
+    front.Common()->sortScene = &window;
     {
         Sort sort(&manager);
         sort.Open();
