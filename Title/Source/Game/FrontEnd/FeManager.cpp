@@ -319,6 +319,7 @@ void FeManager::Update(zk_float32 dt) {
     }
     if (m_host != nullptr && m_host->DropsMenus()) ReleaseMenuOperators();
     UpdateWindowFlags();
+    m_pointerState.Derive(m_pointerWindowActive);
     // The calls the front end does not make real yet keep their answers.
     FeManagerStandIn::Update(dt);
 }

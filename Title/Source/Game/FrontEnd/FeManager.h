@@ -21,6 +21,7 @@
 #include "Title/Source/Game/FrontEnd/Ex/FexLayoutBndResourceProxy.h"
 #include "Title/Source/Game/World/Data/CheckedParamTable.h"
 #include "Title/Source/Game/FrontEnd/FeOperators.h"
+#include "Title/Source/Game/FrontEnd/FePointerState.h"
 #include "Title/Source/Game/FrontEnd/FrontEndStandIn.h"
 
 class AppResourceManagerBase;
@@ -32,6 +33,8 @@ class FeSceneCommonSort;
 class FeCommonItemNumSelect;
 class FeComponentBase;
 class IDrawContext;
+class AppPadState;
+struct AppMouseEvent;
 
 // The eleven menu parameter tables, in slot order.
 namespace FeParamSlot {
@@ -300,7 +303,22 @@ public:
     void SetGuideRequest(zk_uint8 state);
     void CloseGuide();
     void SetGuideTexts(zk_uint8 flag);
+    // What the menus' input reading takes: the current input state (null until the owner sets it:
+    // the menus then read no buttons) and the pointer state, fed by the window's mouse events and
+    // derived once an update (the window counts as active unless the owner says otherwise).
+    void SetCurrentInputState(const AppPadState* state) { m_currentInputState = state; }
+    const AppPadState* GetCurrentInputState() const { return m_currentInputState; }
+    FePointerState* GetPointerState() { return &m_pointerState; }
+    const FePointerState* GetPointerState() const { return &m_pointerState; }
+    void SetPointerWindowActive(bool active) { m_pointerWindowActive = active; }
+    void OnSceneEvent(const AppMouseEvent& event);
 
+private:
+    const AppPadState* m_currentInputState = nullptr;
+    FePointerState m_pointerState;
+    bool m_pointerWindowActive = true;
+
+public:
     // ---- Menu-state categories
     void SetMenuStateCategory(zk_int32 category, bool on);
     bool IsMenuStateCategoryActive(zk_int32 category) const;
@@ -422,6 +440,8 @@ FeManager* GetFeManager();
 void CloseAllWindows();
 void CloseAllWindowsFromGame();
 ZKKR::ZKAllocator* GetFeMenuHeapAllocator();
+// The current input state the game's front-end manager reads (null without one).
+const AppPadState* GetFeInputState();
 bool SetCommonSortTexts(const zk_wchar* title, const zk_wchar* subTitle, zk_int32 highlight);
 bool IsCommonSortIdle();
 

@@ -5,6 +5,7 @@
 #include "Title/Source/Game/FrontEnd/FeCommonWindowStandIn.h"
 #include "Title/Source/Game/FrontEnd/FeHudOperator.h"
 #include "Title/Source/Game/FrontEnd/FeManager.h"
+#include "Title/Source/Game/Input/AppMouseEvent.h"
 #include "Title/Source/Game/World/GameWorld.h"
 
 namespace FeManagerWindowsDetail {
@@ -249,6 +250,10 @@ void FeManager::SetGuideTexts(zk_uint8 flag) {
     if (auto* scenes = hud != nullptr ? hud->ScenesOf(FeHudSceneTable::kGuide) : nullptr) scenes->SetGuideTexts(flag);
 }
 
+void FeManager::OnSceneEvent(const AppMouseEvent& event) {
+    m_pointerState.ApplyEvent(event.kind, event.x, event.y, event.wheel);
+}
+
 // ---- Free functions
 
 FeManager* GetFeManager() {
@@ -263,6 +268,11 @@ void CloseAllWindows() {
 void CloseAllWindowsFromGame() { CloseAllWindows(); }
 
 ZKKR::ZKAllocator* GetFeMenuHeapAllocator() { return ZKKR::FindHeapById(FeManagerWindowsDetail::kMenuHeapId); }
+
+const AppPadState* GetFeInputState() {
+    const FeManager* manager = GetFeManager();
+    return manager != nullptr ? manager->GetCurrentInputState() : nullptr;
+}
 
 bool SetCommonSortTexts(const zk_wchar* title, const zk_wchar* subTitle, zk_int32 highlight) {
     FeManager* manager = GetFeManager();

@@ -23,11 +23,6 @@ void SetFeCentralObject(FeCentralObject* object) { FrontEndStandIn::g_central = 
 FrontEndMessageServices* GetFrontEndMessageServices() { return FrontEndStandIn::g_messages; }
 void SetFrontEndMessageServices(FrontEndMessageServices* services) { FrontEndStandIn::g_messages = services; }
 
-void FeManagerStandIn::OnSceneEvent(const AppMouseEvent& event) {
-    LogValue("SceneEvent", event.kind);
-    pointerState.ApplyEvent(event.kind, event.x, event.y, event.wheel);
-}
-
 void FeManagerStandIn::SetTitleMode(zk_int32 mode) {
     LogValue("SetTitleMode", mode);
     if (mode == 1) m_playAsked = false;
@@ -35,7 +30,6 @@ void FeManagerStandIn::SetTitleMode(zk_int32 mode) {
 
 void FeManagerStandIn::Update(zk_float32 dt) {
     Log("Update", dt);
-    pointerState.Derive(pointerWindowActive);
     if (m_bonfireMenuToLeave) {
         m_bonfireMenuToLeave = false;
         if (bonfireMenuOpen) {

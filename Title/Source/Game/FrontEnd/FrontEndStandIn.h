@@ -102,20 +102,6 @@ public:
         (void)context;
         Log("Draw");
     }
-    // A mouse event of the boot scene; it also reaches the pointer state.
-    void OnSceneEvent(const AppMouseEvent& event);
-
-    // ---- What the menus' input reading takes: the current input state (null until the owner
-    // sets it: the menus then read no buttons) and the pointer state, fed by the window's mouse
-    // events and derived once a frame by Update (the window counts as active unless the owner
-    // says otherwise).
-    const AppPadState* GetCurrentInputState() const { return currentInputState; }
-    FePointerState* GetPointerState() { return &pointerState; }
-    const FePointerState* GetPointerState() const { return &pointerState; }
-    const AppPadState* currentInputState = nullptr;
-    FePointerState pointerState;
-    bool pointerWindowActive = true;
-
     // ---- What a cut-scene asks of the front end
     // The three calls that make the front end ready for a cut-scene.
     void PrepareForDemo() { Log("PrepareForDemo"); }
