@@ -578,9 +578,7 @@ void FeManager::ShowDirectionMessage(zk_int32 type) {
 }
 
 zk_int32 FeManager::GetBossGaugeCount() const {
-    if (GetFrontendOperator() != nullptr) return 3;
-    // Without operators the boss gauges' stand-in answers.
-    return m_factory == nullptr ? FeManagerStandIn::GetBossGaugeCount() : 0;
+    return GetFrontendOperator() != nullptr ? 3 : 0;
 }
 
 bool FeManager::IsNowLoadingShown() const {

@@ -23,12 +23,7 @@ void FeManager::CloseDirectionMessage() {
 }
 
 void FeManager::ShowMapName(zk_int32 id) {
-    if (FeHudOperator* hud = GetHudOperator()) {
-        hud->ShowMapName(id);
-    } else if (m_factory == nullptr) {
-        // A manager without operators still answers as the stand-in it grew from.
-        FeManagerStandIn::ShowMapName(id);
-    }
+    if (FeHudOperator* hud = GetHudOperator()) hud->ShowMapName(id);
 }
 
 void FeManager::SuspendOperators() {

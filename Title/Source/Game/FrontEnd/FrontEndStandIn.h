@@ -61,8 +61,6 @@ public:
 
 public:
     void Start() { Log("Start"); }
-    // Shows the area name of the number (logged).
-    void ShowMapName(zk_int32 areaNameNumber) { LogValue("ShowMapName", areaNameNumber); }
     // Whether the frontend operator's item-get scene shows (tests set it), and its closing.
     bool itemGetSceneShowing = false;
     bool IsItemGetSceneShowing() const { return itemGetSceneShowing; }
@@ -130,39 +128,6 @@ public:
         (void)seconds;
         LogValue("ShowTalkText", textId);
         demoOverlay = true;
-    }
-
-    // ---- The boss gauges of the three enemy groups of a boss battle: opened with a maximum, a
-    // name text id and a kind (1 health, 2 count), shown values, closed. Each is logged with its
-    // group ("OpenBossGauge", "CloseBossGauge") and, for values, the value ("UpdateBossGauge").
-    struct BossGauge {
-        bool open = false;
-        zk_int32 maximum = 0;
-        zk_int32 nameId = 0;
-        zk_int32 kind = 0;
-        zk_int32 value = 0;
-    };
-    static constexpr zk_int32 kBossGaugeCount = 3;
-    BossGauge bossGauges[kBossGaugeCount];
-    void OpenBossGauge(zk_int32 group, zk_int32 maximum, zk_int32 nameId, zk_int32 kind) {
-        if (group < 0 || group >= kBossGaugeCount) return;
-        bossGauges[group] = {true, maximum, nameId, kind, maximum};
-        LogValue("OpenBossGauge", group);
-    }
-    void UpdateBossGauge(zk_int32 group, zk_int32 value) {
-        if (group < 0 || group >= kBossGaugeCount) return;
-        bossGauges[group].value = value;
-        LogValue("UpdateBossGauge", value);
-    }
-    void CloseBossGauge(zk_int32 group) {
-        if (group < 0 || group >= kBossGaugeCount) return;
-        bossGauges[group].open = false;
-        LogValue("CloseBossGauge", group);
-    }
-    zk_int32 GetBossGaugeCount() const {
-        zk_int32 count = 0;
-        for (const BossGauge& gauge : bossGauges) count += gauge.open ? 1 : 0;
-        return count;
     }
 
     // ---- The front end's own modes that event scripts switch to: character making (mode 4, its

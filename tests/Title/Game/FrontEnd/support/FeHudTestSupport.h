@@ -120,15 +120,36 @@ public:
     void CloseBanner() override { closed.push_back("banner"); }
     bool IsAdoptionItemShown() const override { return adoptionShown; }
     void CloseAdoptionItem() override { closed.push_back("adoption"); }
-    void CloseBossGauge(zk_int32 index) override { closed.push_back("boss" + std::to_string(index)); }
+    void CloseBossGauge(zk_int32 index) override {
+        closed.push_back("boss" + std::to_string(index));
+        if (index >= 0 && index < 3) gauges[index].open = false;
+    }
     void CloseMapName() override { closed.push_back("mapName"); }
     bool IsSummonSignWindowBusy() const override { return summonSignBusy; }
     void CloseSummonSignWindow() override { closed.push_back("summonSign"); }
     // The gauge, talk-choice, notice and guide requests, as "<call> <arguments>".
     void ShowBossGauge(zk_int32 index, zk_int32 nameId, zk_int32 maximum, zk_int32 showDamage) override {
         Record("ShowBossGauge", {index, nameId, maximum, showDamage});
+        if (index >= 0 && index < 3) gauges[index] = {true, nameId, maximum, showDamage, maximum};
     }
-    void SetBossGaugeValue(zk_int32 index, zk_int32 value) override { Record("SetBossGaugeValue", {index, value}); }
+    void SetBossGaugeValue(zk_int32 index, zk_int32 value) override {
+        Record("SetBossGaugeValue", {index, value});
+        if (index >= 0 && index < 3) gauges[index].value = value;
+    }
+    // The three boss gauges as last shown (value: the maximum until set) and how many are open.
+    struct Gauge {
+        bool open = false;
+        zk_int32 nameId = 0;
+        zk_int32 maximum = 0;
+        zk_int32 showDamage = 0;
+        zk_int32 value = 0;
+    };
+    Gauge gauges[3];
+    zk_int32 OpenGauges() const {
+        zk_int32 count = 0;
+        for (const Gauge& gauge : gauges) count += gauge.open ? 1 : 0;
+        return count;
+    }
     void ShowTalkChoices(zk_int32 textA, zk_int32 textB) override {
         Record("ShowTalkChoices", {textA, textB});
         choiceOpen = true;
