@@ -173,42 +173,11 @@ public:
         Log("ClearEventRequestWord2");
     }
 
-    // ---- The key-guide scene and the HUD's one-argument messages. The scene is shown with a
-    // text and the "several" flag, its text changed, the flag set, its disabled look set and
-    // hidden ("ShowKeyGuide <text>", "ChangeKeyGuideText <text>", "SetKeyGuideSeveral 0|1",
-    // "SetKeyGuideDisabled 0|1" when it changes, "HideKeyGuide"); tests set whether a guide may
-    // show and whether the NPC menu is open. A message is logged ("ShowHudMessage <id>") and kept
-    // with its argument, which is inserted as a text argument only, never read as a format.
-    bool keyGuideShown = false;
-    zk_int32 keyGuideText = 0;
-    bool keyGuideSeveral = false;
-    bool keyGuideDisabled = false;
+    // ---- Whether a key guide may show and whether the NPC menu is open (tests set them), and the
+    // HUD's one-argument messages: a message is logged ("ShowHudMessage <id>") and kept with its
+    // argument, which is inserted as a text argument only, never read as a format.
     bool keyGuidePermitted = true;
     bool npcMenuOpen = false;
-    void ShowKeyGuide(zk_int32 textId, bool several) {
-        keyGuideShown = true;
-        keyGuideText = textId;
-        keyGuideSeveral = several;
-        LogValue("ShowKeyGuide", textId);
-    }
-    void ChangeKeyGuideText(zk_int32 textId, bool several) {
-        keyGuideText = textId;
-        keyGuideSeveral = several;
-        LogValue("ChangeKeyGuideText", textId);
-    }
-    void SetKeyGuideSeveral(bool several) {
-        keyGuideSeveral = several;
-        LogValue("SetKeyGuideSeveral", several ? 1 : 0);
-    }
-    void SetKeyGuideDisabled(bool disabled) {
-        if (disabled == keyGuideDisabled) return;
-        keyGuideDisabled = disabled;
-        LogValue("SetKeyGuideDisabled", disabled ? 1 : 0);
-    }
-    void HideKeyGuide() {
-        keyGuideShown = false;
-        Log("HideKeyGuide");
-    }
     zk_int32 lastHudMessage = 0;
     std::u16string lastHudArgument;
     void ShowHudMessage(zk_int32 messageId, const zk_wchar* argument) {

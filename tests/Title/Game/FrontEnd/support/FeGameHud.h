@@ -1,4 +1,4 @@
-// A real HUD operator for a game's front-end manager, over the HUD test fakes: every binder item is
+// A real HUD operator for a game's (or a test's own) front-end manager, over the HUD test fakes: every binder item is
 // the labelled layout, so every HUD scene exists, and the typed scenes record what the game asks of
 // the HUD (gauges, the guide, talk choices...). Declare it before the game it serves is destroyed
 // (a fixture member outlives the fixture's TearDown): the manager deletes the operator as it ends.
@@ -6,6 +6,7 @@
 
 #include <memory>
 
+#include "Framework/Source/Memory/HeapMemory.h"
 #include "Title/Game/FrontEnd/Layout/FeLayoutTestSupport.h"
 #include "Title/Game/FrontEnd/support/FeHudTestSupport.h"
 #include "Title/Source/Game/FrontEnd/FeHudOperator.h"
@@ -39,6 +40,34 @@ public:
 
 private:
     std::unique_ptr<FeLayoutTestSupport::SystemOnHeap> m_system;
+};
+
+// A front-end manager of its own, on a Menu heap of its own, whose slot 0 holds the HUD operator
+// over the fakes above (every scene made).
+class ManagerWithHud {
+public:
+    static constexpr zk_size_t kMenuHeapSize = 0x400000;
+    ManagerWithHud() : m_block(std::make_unique<unsigned char[]>(kMenuHeapSize)) {
+        m_menuHeap.CreateOnBuffer(m_block.get(), kMenuHeapSize, "Menu");
+        manager.Initialize(&m_menuHeap, nullptr);
+        manager.CreateResidentOperators();
+        ready = hud.Install(&manager);
+    }
+    ~ManagerWithHud() {
+        manager.Finalize();
+        m_menuHeap.Release();
+    }
+    ManagerWithHud(const ManagerWithHud&) = delete;
+    ManagerWithHud& operator=(const ManagerWithHud&) = delete;
+
+private:
+    std::unique_ptr<unsigned char[]> m_block;
+    RegularHeapMemory m_menuHeap{26};
+
+public:
+    GameHud hud;
+    FeManager manager;
+    bool ready = false;
 };
 
 }  // namespace FeHudTest

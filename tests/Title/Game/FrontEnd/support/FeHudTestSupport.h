@@ -164,10 +164,30 @@ public:
         Record("ShowAdoptionItem", std::vector<zk_int32>(items, items + count));
     }
     void ResetEventMessage() override { Record("ResetEventMessage", {}); }
-    void ShowGuide(zk_int32 textId, zk_int32 flag) override { Record("ShowGuide", {textId, flag}); }
-    void ShowGuideAlt(zk_int32 textId, zk_int32 flag) override { Record("ShowGuideAlt", {textId, flag}); }
-    void SetGuideRequest(zk_uint8 state) override { Record("SetGuideRequest", {state}); }
-    void CloseGuide() override { Record("CloseGuide", {}); }
+    void ShowGuide(zk_int32 textId, zk_int32 flag) override {
+        Record("ShowGuide", {textId, flag});
+        guideShown = true;
+        guideText = textId;
+        guideSeveral = flag != 0;
+    }
+    void ShowGuideAlt(zk_int32 textId, zk_int32 flag) override {
+        Record("ShowGuideAlt", {textId, flag});
+        guideText = textId;
+        guideSeveral = flag != 0;
+    }
+    void SetGuideRequest(zk_uint8 state) override {
+        if ((state == 0) != guideDimmed) Record("SetGuideRequest", {state});
+        guideDimmed = state == 0;
+    }
+    void CloseGuide() override {
+        Record("CloseGuide", {});
+        guideShown = false;
+    }
+    // The key guide as last asked for: shown, its text, the cycle hint, dimmed.
+    bool guideShown = false;
+    zk_int32 guideText = 0;
+    bool guideSeveral = false;
+    bool guideDimmed = false;
     void SetGuideTexts(zk_uint8 flag) override { Record("SetGuideTexts", {flag}); }
     void Record(const std::string& call, const std::vector<zk_int32>& values) {
         std::string line = call;
