@@ -103,9 +103,6 @@ public:
     // ---- What a cut-scene asks of the front end
     // The three calls that make the front end ready for a cut-scene.
     void PrepareForDemo() { Log("PrepareForDemo"); }
-    // The five layers' hide and show operations by mask.
-    void HideLayers(zk_uint32 mask) { LogValue("HideLayers", mask); }
-    void ShowLayers(zk_uint32 mask) { LogValue("ShowLayers", mask); }
     void EnterDemoDisplay() {
         Log("EnterDemoDisplay");
         demoDisplay = true;
@@ -115,20 +112,6 @@ public:
         demoDisplay = false;
     }
     bool demoDisplay = false;
-    // The talk overlay a cut-scene's talk clips open.
-    bool demoOverlay = false;
-    bool IsInDemoOverlay() const { return demoOverlay; }
-    void LeaveDemoOverlay() {
-        Log("LeaveDemoOverlay");
-        demoOverlay = false;
-    }
-    // The text of a talk line for the map, shown for the seconds.
-    void ShowTalkText(zk_int32 mapId, zk_int32 textId, zk_float32 seconds) {
-        (void)mapId;
-        (void)seconds;
-        LogValue("ShowTalkText", textId);
-        demoOverlay = true;
-    }
 
     // ---- The front end's own modes that event scripts switch to: character making (mode 4, its
     // operator made when the front end is not in that mode yet, flags 0x1001 and the operator's

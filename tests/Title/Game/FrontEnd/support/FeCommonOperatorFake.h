@@ -44,6 +44,17 @@ public:
         calls.push_back("CloseCautionWindow");
     }
     bool IsCautionShown() const { return cautionState == 1; }
+    // The cut-scene subtitle: busy from its showing until closed.
+    void ShowDemoTalk(zk_int32 mapId, zk_int32 textId, zk_float32) override {
+        calls.push_back("ShowDemoTalk " + std::to_string(mapId) + " " + std::to_string(textId));
+        demoTalkShown = true;
+    }
+    bool IsDemoTalkIdle() const override { return !demoTalkShown; }
+    void CloseDemoTalk() override {
+        calls.push_back("CloseDemoTalk");
+        demoTalkShown = false;
+    }
+    bool demoTalkShown = false;
     FeSceneCommonSort* GetSortScene() const override { return sortScene; }
     FeCommonItemNumSelect* GetNumSelectScene() const override { return numSelectScene; }
 
@@ -65,6 +76,14 @@ public:
     FeOperatorBase* Create(zk_int32 slot, ZKKR::ZKAllocator* allocator, FeManager&) override {
         if (slot != FeOperatorSlot::kCommon || !makeCommon) return nullptr;
         return common = FeOperatorAllocation::New<FakeCommonOperator>(allocator);
+    }
+    // Gives a manager that already has its heaps (a game's) the fake common operator; declare the
+    // factory so that it outlives that manager.
+    bool Install(FeManager* manager) {
+        if (manager == nullptr) return false;
+        manager->SetOperatorFactory(this);
+        manager->CreateResidentOperators();
+        return common != nullptr;
     }
     bool makeCommon = true;
     FakeCommonOperator* common = nullptr;
