@@ -279,13 +279,13 @@ TEST_F(FeManagerRequests, GaugesTalkChoicesNoticesAndTheGuideReachTheirHudScenes
     manager->ResetEventMessage();
     manager->ShowGuide(5, 1);
     manager->ShowGuideAlt(6, 0);
-    manager->SetGuideRequest(1);
+    manager->SetGuideRequest(0);
     manager->SetGuideTexts(1);
     manager->CloseGuide();
     EXPECT_EQ(factory.scenes.requests,
               (std::vector<std::string>{"ShowBossGauge 2 7 500 1", "SetBossGaugeValue 2 250", "ShowTalkChoices 202 31",
                                         "CloseTalkChoice", "ShowAdoptionItem 1000 2000", "ResetEventMessage",
-                                        "ShowGuide 5 1", "ShowGuideAlt 6 0", "SetGuideRequest 1", "SetGuideTexts 1",
+                                        "ShowGuide 5 1", "ShowGuideAlt 6 0", "SetGuideRequest 0", "SetGuideTexts 1",
                                         "CloseGuide"}));
     EXPECT_EQ(factory.scenes.closed, (std::vector<std::string>{"boss2"}));
 }
