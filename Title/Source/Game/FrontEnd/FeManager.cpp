@@ -119,7 +119,11 @@ void FeManager::LoadSlotsLoad(zk_int32 first, zk_int32 last) {
 // ---- Phases
 
 void FeManager::Initialize(HeapMemory* menuHeap, FeRenderSystem* renderSystem) {
+    // Only the manager that carved the heaps gives them back: a second manager, or one that never
+    // initialised, must not take them from the one using them.
+    const bool heapsExisted = GetFeHeapSet() != nullptr;
     FeHeapSet* heaps = CreateFeHeaps(menuHeap);
+    m_heapsCarved = !heapsExisted && heaps != nullptr;
     ZKKR::ZKAllocator* launch = heaps != nullptr ? heaps->GetLaunchAllocator() : nullptr;
     if (launch != nullptr) m_backAllocator.emplace(launch);
     m_renderSystem = renderSystem;
@@ -161,7 +165,8 @@ void FeManager::Finalize() {
     m_layoutSystemOwned = false;
     m_renderSystem = nullptr;
     m_backAllocator.reset();
-    DestroyFeHeaps();
+    if (m_heapsCarved) DestroyFeHeaps();
+    m_heapsCarved = false;
 }
 
 void FeManager::CreateResidentOperators() {

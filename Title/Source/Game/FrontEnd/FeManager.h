@@ -317,6 +317,8 @@ private:
     const AppPadState* m_currentInputState = nullptr;
     FePointerState m_pointerState;
     bool m_pointerWindowActive = true;
+    // This manager carved the front-end heaps (and gives them back at Finalize).
+    bool m_heapsCarved = false;
 
 public:
     // ---- Menu-state categories

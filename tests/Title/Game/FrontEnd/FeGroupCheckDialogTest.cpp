@@ -188,14 +188,16 @@ TEST(FeGroupCautionDialog, ShowsUntilDismissedThenDecidesCancelsAndCloses) {
 }
 
 TEST(FeGroupCheckDialog, WithoutACommonOperatorTheDialogsEndInTheirFirstActiveFrame) {
-    Tree<Check> check(false);
-    check.dialog.Open();
-    EXPECT_EQ(check.dialog.GetRequestNumber(), 0u);
-    check.Frame();  // becomes active
-    EXPECT_TRUE(check.dialog.hooks.empty());
-    check.Frame();
-    EXPECT_EQ(check.dialog.hooks, std::vector<std::string>{"cancel"});
-    EXPECT_FALSE(check.dialog.IsActiveNext());
+    {
+        Tree<Check> check(false);
+        check.dialog.Open();
+        EXPECT_EQ(check.dialog.GetRequestNumber(), 0u);
+        check.Frame();  // becomes active
+        EXPECT_TRUE(check.dialog.hooks.empty());
+        check.Frame();
+        EXPECT_EQ(check.dialog.hooks, std::vector<std::string>{"cancel"});
+        EXPECT_FALSE(check.dialog.IsActiveNext());
+    }
 
     Tree<Caution> caution(false);
     caution.dialog.Open();

@@ -149,18 +149,22 @@ TEST(FeGroupItemNumSelectDialog, TheWindowsArrowsStepAndClicksAnswer) {
 }
 
 TEST(FeGroupItemNumSelectDialog, DecideAndCancelButtonsAnswerAndCloseTheWindow) {
-    Fixture decide;
-    decide.CountTo(4);
-    decide.Step(Fixture::Input(FeInputBit::kDecide, FeInputBit::kDecide));
-    EXPECT_EQ(decide.dialog.answers, std::vector<zk_int32>{4});
-    EXPECT_EQ(decide.sounds.Take(), std::vector<zk_int32>{2});
-    EXPECT_EQ(decide.window.calls.back(), "Close");
+    {
+        Fixture decide;
+        decide.CountTo(4);
+        decide.Step(Fixture::Input(FeInputBit::kDecide, FeInputBit::kDecide));
+        EXPECT_EQ(decide.dialog.answers, std::vector<zk_int32>{4});
+        EXPECT_EQ(decide.sounds.Take(), std::vector<zk_int32>{2});
+        EXPECT_EQ(decide.window.calls.back(), "Close");
+    }
 
-    Fixture cancel;
-    cancel.Step(Fixture::Input(FeInputBit::kCancel, FeInputBit::kCancel));
-    EXPECT_EQ(cancel.dialog.answers, std::vector<zk_int32>{0});
-    EXPECT_EQ(cancel.sounds.Take(), std::vector<zk_int32>{3});
-    EXPECT_TRUE(cancel.window.closed);
+    {
+        Fixture cancel;
+        cancel.Step(Fixture::Input(FeInputBit::kCancel, FeInputBit::kCancel));
+        EXPECT_EQ(cancel.dialog.answers, std::vector<zk_int32>{0});
+        EXPECT_EQ(cancel.sounds.Take(), std::vector<zk_int32>{3});
+        EXPECT_TRUE(cancel.window.closed);
+    }
 
     // Destroyed while its window shows, the dialog closes it.
     FeMenuTest::RecordingNumberWindow window;

@@ -123,20 +123,22 @@ TEST(FeGroupSortDialog, OpeningShowsTheKeysOnlyAndStartsOnTheFirstEveryTime) {
 
 TEST(FeGroupSortDialog, AChoiceIsMadeInTheDecideFrameAndClosesTheNext) {
     using namespace FeInputBit;
-    Fixture f(20);
-    f.OpenAndSettle();
-    f.Frame(FeMenuTest::Input(kDown, kDown, kDown));
-    f.Frame(FeMenuTest::Input(kDecide, kDecide, kDecide));
-    EXPECT_EQ(f.sort.chosen, std::vector<zk_int32>{21});
-    EXPECT_EQ(f.sort.GetChosenKey(), 21);
-    EXPECT_EQ(f.sounds.Take(), (std::vector<zk_int32>{1, 2}));
-    EXPECT_TRUE(f.sort.IsActiveNext());
-    EXPECT_FALSE(f.window.closed);
-    // A decide in the closing frame makes no second choice.
-    f.Frame(FeMenuTest::Input(kDecide, kDecide, kDecide));
-    EXPECT_FALSE(f.sort.IsActiveNext());
-    EXPECT_TRUE(f.window.closed);
-    EXPECT_EQ(f.sort.chosen.size(), 1u);
+    {
+        Fixture f(20);
+        f.OpenAndSettle();
+        f.Frame(FeMenuTest::Input(kDown, kDown, kDown));
+        f.Frame(FeMenuTest::Input(kDecide, kDecide, kDecide));
+        EXPECT_EQ(f.sort.chosen, std::vector<zk_int32>{21});
+        EXPECT_EQ(f.sort.GetChosenKey(), 21);
+        EXPECT_EQ(f.sounds.Take(), (std::vector<zk_int32>{1, 2}));
+        EXPECT_TRUE(f.sort.IsActiveNext());
+        EXPECT_FALSE(f.window.closed);
+        // A decide in the closing frame makes no second choice.
+        f.Frame(FeMenuTest::Input(kDecide, kDecide, kDecide));
+        EXPECT_FALSE(f.sort.IsActiveNext());
+        EXPECT_TRUE(f.window.closed);
+        EXPECT_EQ(f.sort.chosen.size(), 1u);
+    }
 
     Fixture stays;
     stays.sort.closeAfterChoice = false;
@@ -150,14 +152,16 @@ TEST(FeGroupSortDialog, AChoiceIsMadeInTheDecideFrameAndClosesTheNext) {
 
 TEST(FeGroupSortDialog, CancelClosesWithItsSoundAndDestructionClosesAnOpenWindow) {
     using namespace FeInputBit;
-    Fixture f;
-    f.OpenAndSettle();
-    f.Frame(FeMenuTest::Input(kCancel, kCancel, kCancel));
-    EXPECT_EQ(f.sort.cancels, 1);
-    EXPECT_TRUE(f.sort.chosen.empty());
-    EXPECT_EQ(f.sounds.Take(), std::vector<zk_int32>{3});
-    EXPECT_TRUE(f.window.closed);
-    EXPECT_FALSE(f.sort.IsActiveNext());
+    {
+        Fixture f;
+        f.OpenAndSettle();
+        f.Frame(FeMenuTest::Input(kCancel, kCancel, kCancel));
+        EXPECT_EQ(f.sort.cancels, 1);
+        EXPECT_TRUE(f.sort.chosen.empty());
+        EXPECT_EQ(f.sounds.Take(), std::vector<zk_int32>{3});
+        EXPECT_TRUE(f.window.closed);
+        EXPECT_FALSE(f.sort.IsActiveNext());
+    }
 
     FeMenuTest::RecordingSortWindow window;
     FeCommonTest::ManagerWithCommon front;
