@@ -469,7 +469,7 @@ bool DemoManager::StateUnload() {
         }
     }
     FeManager* fe = game != nullptr ? game->GetFeManager() : nullptr;
-    if (fe != nullptr && fe->IsInDemoOverlay()) fe->LeaveDemoOverlay();
+    if (fe != nullptr && !fe->IsDemoTalkIdle()) fe->CloseDemoTalk();
     CutToBlack();
     if (m_skipRequested && DemoPacketCtrl::ArePeersPresent() && m_packetCtrl != nullptr)
         m_packetCtrl->Send(DemoPacketCtrl::kEnded);

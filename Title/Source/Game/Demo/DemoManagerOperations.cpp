@@ -133,7 +133,7 @@ void DemoManager::EnterWorld() {
     }
     DemoManagerOperationsDetail::ForEachCharacter([](CharacterCtrlBase* character) { character->SetVisible(false); });
     if (FeManager* fe = game->GetFeManager()) {
-        fe->HideLayers(kFrontEndLayerMask);
+        fe->HideHud(kFrontEndLayerMask);
         fe->EnterDemoDisplay();
     }
     if (RumbleManager* rumble = game->GetRumbleManager()) {
@@ -148,7 +148,7 @@ void DemoManager::LeaveWorld() {
     GameWorld* game = GetGameWorld();
     if (game == nullptr) return;
     if (FeManager* fe = game->GetFeManager()) {
-        fe->ShowLayers(kFrontEndLayerMask);
+        fe->ShowHud(kFrontEndLayerMask);
         fe->LeaveDemoDisplay();
     }
     DemoManagerOperationsDetail::ForEachCharacter([](CharacterCtrlBase* character) { character->SetVisible(true); });

@@ -408,7 +408,7 @@ void DemoTimeLineTalk::OnClipEnter(const MqbTrack* clip, const MqbResource* reso
     GameWorld* game = GetGameWorld();
     // The sound system tells no line lengths yet: the text shows for the clip's length.
     if (FeManager* fe = game != nullptr ? game->GetFeManager() : nullptr)
-        fe->ShowTalkText(m_context->mapId, text, DemoTimeLineDispositionsDetail::Seconds(clip));
+        fe->ShowDemoTalk(m_context->mapId, text, DemoTimeLineDispositionsDetail::Seconds(clip));
 }
 
 void DemoTimeLineTalk::OnClipLeave(const MqbTrack* clip, const MqbResource* resource) {

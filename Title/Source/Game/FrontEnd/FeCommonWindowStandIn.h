@@ -2,9 +2,9 @@
 // The two windows of the common operator that menu dialogs drive: the sort window (a title, a
 // sub-title and up to eleven entries on their layout parts, a highlight) and the number window (two
 // texts, a count and its maximum, its placement, and hit tests on its parts). The front end's
-// manager hands them out (FeManager::GetSortWindow, FeManager::GetNumberWindow); until the common
-// operator lands it has none, and tests give it recording windows. Delete when the common operator
-// lands.
+// manager hands out those of its common operator (FeManager::GetCommonSortScene,
+// FeManager::GetCommonNumSelectScene); until the common operator lands there is none, and tests
+// give a fake common operator recording windows. Delete when the common operator lands.
 //
 // Contract: main thread only; the windows belong to the common operator, never to a dialog.
 #pragma once

@@ -1,12 +1,12 @@
 #include "Title/Source/Game/FrontEnd/FeGroupCheckDialog.h"
 
-#include "Title/Source/Game/FrontEnd/FrontEndStandIn.h"
+#include "Title/Source/Game/FrontEnd/FeManager.h"
 
 FeGroupCheckDialog::FeGroupCheckDialog(FeManager* manager) : m_manager(manager) { InitTexts(); }
 
 FeGroupCheckDialog::~FeGroupCheckDialog() {
-    if (m_manager != nullptr && !m_manager->IsCommonSelectWindowClosed(m_request)) {
-        m_manager->CloseCommonSelectWindow(m_request);
+    if (m_manager != nullptr && !m_manager->IsCommonSelectWindowClosed(static_cast<zk_int32>(m_request))) {
+        m_manager->CloseCommonSelectWindow(static_cast<zk_int32>(m_request));
     }
 }
 
@@ -26,23 +26,32 @@ void FeGroupCheckDialog::OnOpen() {
     const zk_wchar* text = GetMessageText();
     switch (GetWindowKind()) {
         case kKindTwoChoices: {
-            FeManager::CommonSelectRequest request;
-            request.text = text;
-            request.firstChoice = m_firstChoice;
-            request.secondChoice = m_secondChoice;
-            request.layoutVariant = m_layoutVariant;
-            request.secondChoiceFirst = m_secondChoiceFirst;
-            request.hasTime = m_time > kTimeEpsilon;
-            request.time = request.hasTime ? m_time : 0.0f;
-            m_request = m_manager->OpenCommonSelectWindowRecord(request);
+            FeCommonSelectRequest request;
+            request.messageText = text;
+            request.option1Text = m_firstChoice;
+            request.option2Text = m_secondChoice;
+            request.optionCount = 2;
+            request.secondFlag = 1;
+            request.frameVariant = m_layoutVariant;
+            request.initialCursor = m_secondChoiceFirst;
+            request.cancelAllowed = 1;
+            request.timed = m_time > kTimeEpsilon ? 1 : 0;
+            request.timeSeconds = request.timed != 0 ? m_time : 0.0f;
+            m_request = static_cast<zk_uint32>(m_manager->OpenCommonSelectWindowWithSpec(request));
             break;
         }
         case kKindOneChoice:
-            m_request = m_manager->OpenCommonSelectWindowText(text, m_firstChoice, 1, m_layoutVariant);
+            m_request =
+                static_cast<zk_uint32>(m_manager->OpenCommonSelectWindowText(text, m_firstChoice, 1, m_layoutVariant));
             break;
-        case kKindMessage:
-            m_request = m_manager->OpenCommonMessageWindow(text, 1, 0);
+        case kKindMessage: {
+            FeCommonSelectRequest request;
+            request.messageText = text;
+            request.optionCount = 0;
+            request.secondFlag = 1;
+            m_request = static_cast<zk_uint32>(m_manager->OpenCommonSelectWindowWithSpec(request));
             break;
+        }
         default:
             break;
     }
@@ -52,7 +61,7 @@ void FeGroupCheckDialog::OnOpen() {
 
 void FeGroupCheckDialog::OnClose() {
     if (m_manager == nullptr) return;
-    if (!m_manager->IsCautionWindowShowing()) m_manager->CloseCommonSelectWindow(0);
+    if (!m_manager->IsCautionWindowWaiting()) m_manager->CloseCommonSelectWindow(0);
     if (GetParent() != nullptr) GetParent()->RequestInputSuspend(false);
     m_windowOpen = 0;
 }
@@ -63,12 +72,12 @@ void FeGroupCheckDialog::HandleInput(zk_float32 frameTime, bool suspended, const
     if (m_manager == nullptr || m_windowOpen == 0) return;
     AfterInput(frameTime);
     if (!m_manager->IsCommonSelectWindowClosed(0)) return;
-    if (m_manager->GetCommonSelectResult(m_request) == kResultDecide) {
+    if (m_manager->GetCommonSelectResult(static_cast<zk_int32>(m_request)) == kResultDecide) {
         OnDecide();
     } else {
         OnCancel();
     }
-    m_manager->ClearCommonSelectResult(m_request);
+    m_manager->ClearCommonSelectResult(static_cast<zk_int32>(m_request));
     // A hook that closed the dialog itself has already re-opened the parent.
     if (IsActiveNext()) Close();
 }

@@ -6,7 +6,7 @@
 FeGroupItemNumSelectDialog::~FeGroupItemNumSelectDialog() { CloseWindow(); }
 
 FeCommonItemNumSelect* FeGroupItemNumSelectDialog::GetWindow() const {
-    return m_manager != nullptr ? m_manager->GetNumberWindow() : nullptr;
+    return m_manager != nullptr ? m_manager->GetCommonNumSelectScene() : nullptr;
 }
 
 void FeGroupItemNumSelectDialog::CloseWindow() {

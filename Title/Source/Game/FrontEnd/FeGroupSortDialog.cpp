@@ -12,7 +12,7 @@ FeGroupSortDialog::~FeGroupSortDialog() {
 }
 
 FeSceneCommonSort* FeGroupSortDialog::GetWindow() const {
-    return m_manager != nullptr ? m_manager->GetSortWindow() : nullptr;
+    return m_manager != nullptr ? m_manager->GetCommonSortScene() : nullptr;
 }
 
 void FeGroupSortDialog::Setup(ZKKR::ZKAllocator* allocator, FeLayoutSceneLinked* layout) {

@@ -106,6 +106,46 @@ public:
         virtual void CloseMapName() {}
         virtual bool IsSummonSignWindowBusy() const { return false; }
         virtual void CloseSummonSignWindow() {}
+        // The boss gauge of an index (0-2): opened with a name text, the maximum and whether
+        // damage numbers show, then its value.
+        virtual void ShowBossGauge(zk_int32 index, zk_int32 nameId, zk_int32 maximum, zk_int32 showDamage) {
+            (void)index;
+            (void)nameId;
+            (void)maximum;
+            (void)showDamage;
+        }
+        virtual void SetBossGaugeValue(zk_int32 index, zk_int32 value) {
+            (void)index;
+            (void)value;
+        }
+        // The talk scene's two answer buttons (texts of category 0); the answer 1 first, 2 second.
+        virtual void ShowTalkChoices(zk_int32 textA, zk_int32 textB) {
+            (void)textA;
+            (void)textB;
+        }
+        virtual bool IsTalkChoiceOpen() const { return false; }
+        virtual zk_int32 GetTalkChoiceResult() const { return 0; }
+        virtual void CloseTalkChoice() {}
+        // The picked-up items notice with its item ids.
+        virtual void ShowAdoptionItem(const zk_int32* items, zk_int32 count) {
+            (void)items;
+            (void)count;
+        }
+        virtual void ResetEventMessage() {}
+        virtual FeSceneBase* GetLockOnSiteScene() const { return nullptr; }
+        // The key guide: shown with a key-guide text and a flag, its alternative text, the state
+        // it should show, closed, and its texts with blank glyphs or plain.
+        virtual void ShowGuide(zk_int32 textId, zk_int32 flag) {
+            (void)textId;
+            (void)flag;
+        }
+        virtual void ShowGuideAlt(zk_int32 textId, zk_int32 flag) {
+            (void)textId;
+            (void)flag;
+        }
+        virtual void SetGuideRequest(zk_uint8 state) { (void)state; }
+        virtual void CloseGuide() {}
+        virtual void SetGuideTexts(zk_uint8 flag) { (void)flag; }
     };
 
     // manager, world and scenes may be null (then the defaults answer); none is owned. The scenes
@@ -156,6 +196,9 @@ public:
     // name, and the summon sign window when open and busy.
     void CloseAllWindows();
     zk_int32 GetPendingMapName() const { return m_pendingMapName; }
+    // The typed scenes when the HUD slot's scene exists, else null (the manager's requests of
+    // gauges, talk choices, notices and the guide go through it).
+    TypedScenes* ScenesOf(zk_int32 slot) const;
 
     bool AreScenesCreated() const { return m_scenesCreated; }
     // The scene of a HUD slot, null when not made.
@@ -174,8 +217,6 @@ private:
     void UpdateStatusMessage(zk_float32 dt);
     void UpdateSlots(zk_float32 dt);
     zk_float32 TimeSetting(zk_int32 id) const;
-    // The typed scenes when the slot's scene exists, else null.
-    TypedScenes* ScenesOf(zk_int32 slot) const;
     zk_int32 DisplayOption() const;
 
     FeManager* m_manager;

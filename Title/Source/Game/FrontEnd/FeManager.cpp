@@ -325,6 +325,7 @@ void FeManager::Update(zk_float32 dt) {
     }
     if (m_host != nullptr && m_host->DropsMenus()) ReleaseMenuOperators();
     UpdateWindowFlags();
+    m_pointerState.Derive(m_pointerWindowActive);
     // The calls the front end does not make real yet keep their answers.
     FeManagerStandIn::Update(dt);
 }
@@ -497,8 +498,6 @@ bool FeManager::ForThisClient(zk_int32 serial) const {
 
 bool FeManager::IsCommonSelectWindowClosed(zk_int32 serial) const {
     FeOperatorCommonBase* common = GetCommonOperator();
-    if (common == nullptr && commonOperator)
-        return FeManagerStandIn::IsCommonSelectWindowClosed(static_cast<zk_uint32>(serial));
     if (common == nullptr || !ForThisClient(serial)) return true;
     return FeWindowState::IsClosed(common->GetSelectState());
 }
@@ -511,21 +510,17 @@ bool FeManager::IsCommonSelectWindowOpen(zk_int32 serial) const {
 
 zk_int32 FeManager::GetCommonSelectResult(zk_int32 serial) const {
     FeOperatorCommonBase* common = GetCommonOperator();
-    if (common == nullptr && commonOperator)
-        return FeManagerStandIn::GetCommonSelectResult(static_cast<zk_uint32>(serial));
     if (common == nullptr || !ForThisClient(serial)) return 3;
     return common->GetSelectResult();
 }
 
 void FeManager::ClearCommonSelectResult(zk_int32 serial) {
     FeOperatorCommonBase* common = GetCommonOperator();
-    if (common == nullptr) FeManagerStandIn::ClearCommonSelectResult(static_cast<zk_uint32>(serial));
     if (common != nullptr && ForThisClient(serial)) common->ClearSelectResult();
 }
 
 void FeManager::CloseCommonSelectWindow(zk_int32 serial) {
     FeOperatorCommonBase* common = GetCommonOperator();
-    if (common == nullptr) FeManagerStandIn::CloseCommonSelectWindow(static_cast<zk_uint32>(serial));
     if (common != nullptr && ForThisClient(serial)) common->CloseSelectWindow();
 }
 
@@ -589,9 +584,7 @@ void FeManager::ShowDirectionMessage(zk_int32 type) {
 }
 
 zk_int32 FeManager::GetBossGaugeCount() const {
-    if (GetFrontendOperator() != nullptr) return 3;
-    // Without operators the boss gauges' stand-in answers.
-    return !MakesSlot(FeOperatorSlot::kFrontend) ? FeManagerStandIn::GetBossGaugeCount() : 0;
+    return GetFrontendOperator() != nullptr ? 3 : 0;
 }
 
 bool FeManager::IsNowLoadingShown() const {

@@ -21,6 +21,7 @@
 #include "Title/Source/Game/FrontEnd/Ex/FexLayoutBndResourceProxy.h"
 #include "Title/Source/Game/World/Data/CheckedParamTable.h"
 #include "Title/Source/Game/FrontEnd/FeOperators.h"
+#include "Title/Source/Game/FrontEnd/FePointerState.h"
 #include "Title/Source/Game/FrontEnd/FrontEndStandIn.h"
 
 class AppResourceManagerBase;
@@ -29,7 +30,13 @@ class FeHudOperator;
 class FeMessageRepository;
 class FeRenderSystem;
 class FeTextFileSource;
+class FeSceneBase;
+class FeSceneCommonSort;
+class FeCommonItemNumSelect;
+class FeComponentBase;
 class IDrawContext;
+class AppPadState;
+struct AppMouseEvent;
 
 // The eleven menu parameter tables, in slot order.
 namespace FeParamSlot {
@@ -157,8 +164,7 @@ public:
     bool IsNpcMenuOpen() const;
 
     // ---- Common selection window and request serial
-    // Each opening answers the new serial, 0 without a common operator. Without one, the
-    // common operator's stand-in of the menu dialogs answers the queries while it is switched on.
+    // Each opening answers the new serial, 0 without a common operator.
     zk_int32 OpenCommonSelectWindow(const FeTextId& message, const FeTextId& button, zk_int32 secondFlag,
                                     zk_int32 frameVariant);
     zk_int32 OpenCommonSelectWindowWithSpec(const FeCommonSelectRequest& request);
@@ -241,10 +247,80 @@ public:
     bool IsCautionWindowClosed() const;
     void CloseSystemMessageWindow();
     // Releases the menu operators, then closes the common selection window unless closed, the
-    // system message window unless idle and every HUD window (FeHudOperator::CloseAllWindows),
+    // system message window unless idle, the caution window unless closed or waiting, and every
+    // HUD window (FeHudOperator::CloseAllWindows),
     // clearing flag 0x1000000 when the player-message window was open.
     void CloseAllWindows();
 
+    // ---- Common windows, boss gauges, talk choices, notices, the guide and the cut-scene talk
+    // (FeManagerWindows.cpp): each forwards to the common operator or the HUD operator's scene
+    // and answers its default without it.
+    // One button with texts given directly; the new serial, 0 without the common operator.
+    zk_int32 OpenCommonSelectWindowText(const zk_wchar* message, const zk_wchar* button, zk_int32 secondFlag,
+                                        zk_int32 frameVariant);
+    zk_int32 OpenCommonSelectWindow3Text(const zk_wchar* message, const zk_wchar* first, const zk_wchar* second,
+                                         zk_int32 secondFlag, zk_int32 frameVariant, zk_int32 initialCursor,
+                                         zk_int32 cancelAllowed);
+    // One button labelled with text 100 of category 0, number 10 and the accent given.
+    zk_int32 OpenCommonSelectWindowSpec(const FeTextId& message, zk_int32 accent);
+    // The serial's window has finished its close animation (true for another client's serial).
+    bool IsCommonSelectWindowCloseFinished(zk_int32 serial) const;
+    // The caution window at the next layer.
+    void OpenCautionWindow(const zk_wchar* text, const zk_wchar* button);
+    void CloseCautionWindow();
+    void ShowCommonHelp(const zk_wchar* content, zk_int32 value);
+    void UpdateCommonHelp(const zk_wchar* content, zk_int32 value);
+    bool IsCommonHelpShown() const;
+    void ShowServerMessage(const zk_wchar* text, zk_int32 value);
+    zk_int32 ShowNetworkMessage(zk_int32 value);
+    void UpdateNetworkMessage(zk_int32 value);
+    void ShowDemoTalk(zk_int32 mapId, zk_int32 textId, zk_float32 seconds);
+    void SetDemoTalk(zk_int32 textId, zk_float32 seconds, zk_int32 flag);
+    bool IsDemoTalkIdle() const;
+    void CloseDemoTalk();
+    FeSceneBase* GetDemoTalkButton() const;
+    const zk_wchar* GetDemoTalkText() const;
+    FeSceneCommonSort* GetCommonSortScene() const;
+    FeCommonItemNumSelect* GetCommonNumSelectScene() const;
+    FeComponentBase* GetCommonLayoutItem() const;
+    zk_int32 GetCommonLayoutValue8() const;
+    zk_int32 GetCommonLayoutValue20() const;
+    // Gauge indexes 0-2 only.
+    void ShowBossGauge(zk_int32 index, zk_int32 nameId, zk_int32 maximum, zk_int32 showDamage);
+    void SetBossGaugeValue(zk_int32 index, zk_int32 value);
+    void CloseBossGauge(zk_int32 index);
+    // Texts of category 0 (202 / 203 when not positive); menu-state category 8 goes on.
+    void ShowTalkChoices(zk_int32 textA, zk_int32 textB);
+    bool IsTalkChoiceOpen() const;
+    // 1 the first answer, 2 the second, 0 none.
+    zk_int32 GetTalkChoiceResult() const;
+    void CloseTalkChoice();
+    void ShowAdoptionItem(const zk_int32* items, zk_int32 count);
+    bool IsAdoptionItemShown() const;
+    void CloseAdoptionItem();
+    void ResetEventMessage();
+    FeSceneBase* GetLockOnSiteScene() const;
+    void ShowGuide(zk_int32 textId, zk_int32 flag);
+    void ShowGuideAlt(zk_int32 textId, zk_int32 flag);
+    void SetGuideRequest(zk_uint8 state);
+    void CloseGuide();
+    void SetGuideTexts(zk_uint8 flag);
+    // What the menus' input reading takes: the current input state (null until the owner sets it:
+    // the menus then read no buttons) and the pointer state, fed by the window's mouse events and
+    // derived once an update (the window counts as active unless the owner says otherwise).
+    void SetCurrentInputState(const AppPadState* state) { m_currentInputState = state; }
+    const AppPadState* GetCurrentInputState() const { return m_currentInputState; }
+    FePointerState* GetPointerState() { return &m_pointerState; }
+    const FePointerState* GetPointerState() const { return &m_pointerState; }
+    void SetPointerWindowActive(bool active) { m_pointerWindowActive = active; }
+    void OnSceneEvent(const AppMouseEvent& event);
+
+private:
+    const AppPadState* m_currentInputState = nullptr;
+    FePointerState m_pointerState;
+    bool m_pointerWindowActive = true;
+
+public:
     // ---- Menu-state categories
     void SetMenuStateCategory(zk_int32 category, bool on);
     bool IsMenuStateCategoryActive(zk_int32 category) const;
@@ -403,6 +479,18 @@ private:
 // hands it to the manager it makes.
 void SetFeAppRenderSystem(FeRenderSystem* renderSystem);
 FeRenderSystem* GetFeAppRenderSystem();
+
+// The game world's front-end manager (null while no world exists), what closing every window
+// asks of it (nothing without one; CloseAllWindowsFromGame is the same), the Menu heap's
+// allocator, and the common sort scene's texts and state (true / true without the scene).
+FeManager* GetFeManager();
+void CloseAllWindows();
+void CloseAllWindowsFromGame();
+ZKKR::ZKAllocator* GetFeMenuHeapAllocator();
+// The current input state the game's front-end manager reads (null without one).
+const AppPadState* GetFeInputState();
+bool SetCommonSortTexts(const zk_wchar* title, const zk_wchar* subTitle, zk_int32 highlight);
+bool IsCommonSortIdle();
 
 // Whether the HUD should hide under the selected conditions (0x1 a menu open, 0x2 now-loading
 // shown, 0x4 a system message up, 0x400 returning to the title, 0x800 a cut-scene, 0x1000 the

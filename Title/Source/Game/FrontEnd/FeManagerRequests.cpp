@@ -23,12 +23,7 @@ void FeManager::CloseDirectionMessage() {
 }
 
 void FeManager::ShowMapName(zk_int32 id) {
-    if (FeHudOperator* hud = GetHudOperator()) {
-        hud->ShowMapName(id);
-    } else if (!MakesSlot(FeOperatorSlot::kFrontend)) {
-        // A manager without operators still answers as the stand-in it grew from.
-        FeManagerStandIn::ShowMapName(id);
-    }
+    if (FeHudOperator* hud = GetHudOperator()) hud->ShowMapName(id);
 }
 
 void FeManager::SuspendOperators() {
@@ -191,14 +186,13 @@ zk_int32 FeManager::OpenCommonSelectWindowSimple(const FeTextId& message, zk_int
     request.optionCount = 0;
     request.secondFlag = static_cast<zk_uint8>(secondFlag);
     request.frameVariant = static_cast<zk_uint8>(frameVariant);
+    request.thirdFlag = 1;
     return OpenWithRequest(request);
 }
 
 bool FeManager::IsCautionWindowClosed() const {
     const FeOperatorCommonBase* common = GetCommonOperator();
-    // Until a common operator exists the stand-in's caution window answers, as the menu dialogs
-    // drive it; without either the window counts as closed.
-    if (common == nullptr) return FeManagerStandIn::IsCautionWindowClosed();
+    if (common == nullptr) return true;
     const zk_int32 state = common->GetCautionState();
     return state == 0 || state == 3;
 }
@@ -212,6 +206,8 @@ void FeManager::CloseAllWindows() {
     if (FeOperatorCommonBase* common = GetCommonOperator()) {
         if (!FeWindowState::IsClosed(common->GetSelectState())) common->CloseSelectWindow();
         if (common->GetSystemMessageState() != FeWindowState::kIdle) common->CloseSystemMessageWindow();
+        const zk_int32 caution = common->GetCautionState();
+        if (caution != 0 && caution != 1 && caution != 3) common->CloseCautionWindow();
     }
     if (FeHudOperator* hud = GetHudOperator()) {
         if (hud->GetPlayerMessageMode() != 0) m_windowFlags &= ~kFlagBusy;

@@ -80,18 +80,36 @@ inline constexpr zk_int32 kClosed = 4;
 inline constexpr bool IsClosed(zk_int32 state) { return state == kIdle || state == kClosed; }
 }  // namespace FeWindowState
 
-// A request to open a selection window: a message, up to two option texts, the request bytes.
+// A request to open a selection window: a message, up to two option texts (by reference, or
+// given directly: a direct text wins over its reference), the request bytes.
 struct FeCommonSelectRequest {
     FeTextId message;
     FeTextId option1;
     FeTextId option2;
+    // 0 no button, 1 one button, 2 two options.
     zk_int32 optionCount = 1;
     zk_uint8 secondFlag = 0;
     zk_uint8 frameVariant = 0;
     zk_uint8 initialCursor = 0;
     zk_uint8 cancelAllowed = 0;
+    // Shows the number element of the option area (the no-button window sets it).
+    zk_uint8 thirdFlag = 0;
+    // A countdown of timeSeconds closes the window with result 5.
+    zk_uint8 timed = 0;
+    zk_float32 timeSeconds = 0.0f;
+    zk_int32 number = 0;
+    // Non-zero: the message area plays its accented label and shows the number.
+    zk_int32 accent = 0;
+    const zk_wchar* messageText = nullptr;
+    const zk_wchar* option1Text = nullptr;
+    const zk_wchar* option2Text = nullptr;
     zk_int32 layer = 0;
 };
+
+class FeSceneBase;
+class FeSceneCommonSort;
+class FeCommonItemNumSelect;
+class FeComponentBase;
 
 // The common operator: the common selection window, the sub selection window, the caution
 // window and the system message window. Survives every return to the title.
@@ -105,12 +123,61 @@ public:
     virtual zk_int32 GetSelectResult() const { return 0; }
     virtual void ClearSelectResult() {}
     virtual void CloseSelectWindow() {}
+    // The window's layout has finished its close animation.
+    virtual bool IsSelectCloseFinished() const { return true; }
     virtual zk_int32 GetSubSelectState() const { return FeWindowState::kIdle; }
     // The caution window: 0 idle, 1 waiting, 3 closed.
     virtual zk_int32 GetCautionState() const { return 0; }
+    virtual void OpenCautionWindow(const zk_wchar* text, const zk_wchar* buttonText, zk_int32 layer) {
+        (void)text;
+        (void)buttonText;
+        (void)layer;
+    }
+    virtual void CloseCautionWindow() {}
     virtual void OpenSystemMessageWindow(const FeCommonSelectRequest& request) { (void)request; }
     virtual zk_int32 GetSystemMessageState() const { return FeWindowState::kIdle; }
     virtual void CloseSystemMessageWindow() {}
+    // The help scene: shown with a content text and a value, updated while shown.
+    virtual void ShowHelp(const zk_wchar* content, zk_int32 value) {
+        (void)content;
+        (void)value;
+    }
+    virtual void UpdateHelp(const zk_wchar* content, zk_int32 value) {
+        (void)content;
+        (void)value;
+    }
+    virtual bool IsHelpShown() const { return false; }
+    // The server-message and network-message scenes.
+    virtual void ShowServerMessage(const zk_wchar* text, zk_int32 value) {
+        (void)text;
+        (void)value;
+    }
+    virtual zk_int32 ShowNetworkMessage(zk_int32 value) {
+        (void)value;
+        return 0;
+    }
+    virtual void UpdateNetworkMessage(zk_int32 value) { (void)value; }
+    // The cut-scene subtitle scene: a talk line of a map for some seconds.
+    virtual void ShowDemoTalk(zk_int32 mapId, zk_int32 textId, zk_float32 seconds) {
+        (void)mapId;
+        (void)textId;
+        (void)seconds;
+    }
+    virtual void SetDemoTalk(zk_int32 textId, zk_float32 seconds, zk_int32 flag) {
+        (void)textId;
+        (void)seconds;
+        (void)flag;
+    }
+    virtual bool IsDemoTalkIdle() const { return true; }
+    virtual void CloseDemoTalk() {}
+    virtual FeSceneBase* GetDemoTalkButton() const { return nullptr; }
+    virtual const zk_wchar* GetDemoTalkText() const { return nullptr; }
+    // The sort and number-select scenes the menu dialogs drive, and the common layout list.
+    virtual FeSceneCommonSort* GetSortScene() const { return nullptr; }
+    virtual FeCommonItemNumSelect* GetNumSelectScene() const { return nullptr; }
+    virtual FeComponentBase* GetLayoutItem() const { return nullptr; }
+    virtual zk_int32 GetLayoutValue8() const { return 0; }
+    virtual zk_int32 GetLayoutValue20() const { return 0; }
 };
 
 class FeOperatorSpeciallyTreatedBase : public FeOperatorBase {

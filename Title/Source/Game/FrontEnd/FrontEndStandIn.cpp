@@ -13,10 +13,6 @@ const FrontEndStandInAnswers*& Answers() {
 
 void SetFrontEndStandInAnswers(const FrontEndStandInAnswers* answers) { FrontEndStandIn::Answers() = answers; }
 
-void FeManagerStandIn::OnSceneEvent(const AppMouseEvent& event) {
-    LogValue("SceneEvent", event.kind);
-    pointerState.ApplyEvent(event.kind, event.x, event.y, event.wheel);
-}
 
 void FeManagerStandIn::SetTitleMode(zk_int32 mode) {
     LogValue("SetTitleMode", mode);
@@ -25,7 +21,6 @@ void FeManagerStandIn::SetTitleMode(zk_int32 mode) {
 
 void FeManagerStandIn::Update(zk_float32 dt) {
     Log("Update", dt);
-    pointerState.Derive(pointerWindowActive);
     if (m_bonfireMenuToLeave) {
         m_bonfireMenuToLeave = false;
         if (bonfireMenuOpen) {

@@ -22,8 +22,6 @@ struct AppMouseEvent;
 class AppPadState;
 class IDrawContext;
 
-class FeCommonItemNumSelect;
-class FeSceneCommonSort;
 
 // The calls of the front end that the real FeManager (which derives from this) does not make
 // real yet, answered as an idle front end would.
@@ -51,108 +49,8 @@ public:
         LogValue("OpenCommonSelectWindow", text.id);
     }
 
-    // ---- The common operator's selection window (two choices, one choice or a bare message) and
-    // caution window, as menu dialogs drive them. Without a common operator (commonOperator
-    // false, as in the running game until the operator lands) every open answers request 0, both
-    // windows answer closed and the selection's result is 3. With one, an open shows its window
-    // under the next request number (from 1) and keeps the request; tests play the player by
-    // clearing selectWindowOpen (with selectResult) or cautionWindowOpen. Each call is logged
-    // ("OpenCommonSelectWindowRecord <request>", "OpenCommonSelectWindowText <request>",
-    // "OpenCommonMessageWindow <request>", "ClearCommonSelectResult <request>",
-    // "CloseCommonSelectWindow <request>", "OpenCautionWindow", "CloseCautionWindow").
-    static constexpr zk_int32 kNoOperatorResult = 3;
-    struct CommonSelectRequest {
-        const zk_wchar* text = nullptr;
-        const zk_wchar* firstChoice = nullptr;
-        const zk_wchar* secondChoice = nullptr;
-        zk_uint8 layoutVariant = 0;
-        zk_uint8 secondChoiceFirst = 0;
-        // Sent only when hasTime is set.
-        bool hasTime = false;
-        zk_float32 time = 0.0f;
-    };
-    bool commonOperator = false;
-    bool selectWindowOpen = false;
-    zk_int32 selectResult = 0;
-    zk_uint32 selectRequest = 0;
-    zk_int32 selectKind = -1;  // 0 record, 1 one choice, 2 message
-    CommonSelectRequest lastSelect;
-    bool cautionWindowOpen = false;
-    const zk_wchar* cautionText = nullptr;
-    const zk_wchar* cautionSecondText = nullptr;
-    zk_uint32 OpenCommonSelectWindowRecord(const CommonSelectRequest& request) {
-        return OpenSelect(0, request, "OpenCommonSelectWindowRecord");
-    }
-    zk_uint32 OpenCommonSelectWindowText(const zk_wchar* text, const zk_wchar* choice, zk_int32 value,
-                                         zk_uint8 layoutVariant) {
-        (void)value;
-        CommonSelectRequest request;
-        request.text = text;
-        request.firstChoice = choice;
-        request.layoutVariant = layoutVariant;
-        return OpenSelect(1, request, "OpenCommonSelectWindowText");
-    }
-    zk_uint32 OpenCommonMessageWindow(const zk_wchar* text, zk_int32 value1, zk_int32 value0) {
-        (void)value1;
-        (void)value0;
-        CommonSelectRequest request;
-        request.text = text;
-        return OpenSelect(2, request, "OpenCommonMessageWindow");
-    }
-    // Request 0 names the current window.
-    bool IsCommonSelectWindowClosed(zk_uint32 request) const {
-        return !commonOperator || !selectWindowOpen || (request != 0 && request != selectRequest);
-    }
-    zk_int32 GetCommonSelectResult(zk_uint32 request) const {
-        (void)request;
-        return commonOperator ? selectResult : kNoOperatorResult;
-    }
-    void ClearCommonSelectResult(zk_uint32 request) {
-        if (commonOperator) selectResult = 0;
-        LogValue("ClearCommonSelectResult", request);
-    }
-    void CloseCommonSelectWindow(zk_uint32 request) {
-        if (request == 0 || request == selectRequest) selectWindowOpen = false;
-        LogValue("CloseCommonSelectWindow", request);
-    }
-    void OpenCautionWindow(const zk_wchar* text, const zk_wchar* second) {
-        cautionText = text;
-        cautionSecondText = second;
-        if (commonOperator) cautionWindowOpen = true;
-        Log("OpenCautionWindow");
-    }
-    void CloseCautionWindow() {
-        cautionWindowOpen = false;
-        Log("CloseCautionWindow");
-    }
-    bool IsCautionWindowClosed() const { return !commonOperator || !cautionWindowOpen; }
-    bool IsCautionWindowShowing() const { return commonOperator && cautionWindowOpen; }
-    // The common operator's sort and number windows (null: none; tests set them).
-    FeSceneCommonSort* sortWindow = nullptr;
-    FeCommonItemNumSelect* numberWindow = nullptr;
-    FeSceneCommonSort* GetSortWindow() const { return sortWindow; }
-    FeCommonItemNumSelect* GetNumberWindow() const { return numberWindow; }
-
-private:
-    zk_uint32 OpenSelect(zk_int32 kind, const CommonSelectRequest& request, const char* hook) {
-        zk_uint32 number = 0;
-        if (commonOperator) {
-            number = ++m_lastSelectRequest;
-            selectWindowOpen = true;
-            selectResult = 0;
-            selectRequest = number;
-            selectKind = kind;
-            lastSelect = request;
-        }
-        LogValue(hook, number);
-        return number;
-    }
-    zk_uint32 m_lastSelectRequest = 0;
-
 public:
     void Start() { Log("Start"); }
-    // Shows the area name of the number (logged).
-    void ShowMapName(zk_int32 areaNameNumber) { LogValue("ShowMapName", areaNameNumber); }
     // Whether the frontend operator's item-get scene shows (tests set it), and its closing.
     bool itemGetSceneShowing = false;
     bool IsItemGetSceneShowing() const { return itemGetSceneShowing; }
@@ -192,26 +90,9 @@ public:
         (void)context;
         Log("Draw");
     }
-    // A mouse event of the boot scene; it also reaches the pointer state.
-    void OnSceneEvent(const AppMouseEvent& event);
-
-    // ---- What the menus' input reading takes: the current input state (null until the owner
-    // sets it: the menus then read no buttons) and the pointer state, fed by the window's mouse
-    // events and derived once a frame by Update (the window counts as active unless the owner
-    // says otherwise).
-    const AppPadState* GetCurrentInputState() const { return currentInputState; }
-    FePointerState* GetPointerState() { return &pointerState; }
-    const FePointerState* GetPointerState() const { return &pointerState; }
-    const AppPadState* currentInputState = nullptr;
-    FePointerState pointerState;
-    bool pointerWindowActive = true;
-
     // ---- What a cut-scene asks of the front end
     // The three calls that make the front end ready for a cut-scene.
     void PrepareForDemo() { Log("PrepareForDemo"); }
-    // The five layers' hide and show operations by mask.
-    void HideLayers(zk_uint32 mask) { LogValue("HideLayers", mask); }
-    void ShowLayers(zk_uint32 mask) { LogValue("ShowLayers", mask); }
     void EnterDemoDisplay() {
         Log("EnterDemoDisplay");
         demoDisplay = true;
@@ -221,53 +102,6 @@ public:
         demoDisplay = false;
     }
     bool demoDisplay = false;
-    // The talk overlay a cut-scene's talk clips open.
-    bool demoOverlay = false;
-    bool IsInDemoOverlay() const { return demoOverlay; }
-    void LeaveDemoOverlay() {
-        Log("LeaveDemoOverlay");
-        demoOverlay = false;
-    }
-    // The text of a talk line for the map, shown for the seconds.
-    void ShowTalkText(zk_int32 mapId, zk_int32 textId, zk_float32 seconds) {
-        (void)mapId;
-        (void)seconds;
-        LogValue("ShowTalkText", textId);
-        demoOverlay = true;
-    }
-
-    // ---- The boss gauges of the three enemy groups of a boss battle: opened with a maximum, a
-    // name text id and a kind (1 health, 2 count), shown values, closed. Each is logged with its
-    // group ("OpenBossGauge", "CloseBossGauge") and, for values, the value ("UpdateBossGauge").
-    struct BossGauge {
-        bool open = false;
-        zk_int32 maximum = 0;
-        zk_int32 nameId = 0;
-        zk_int32 kind = 0;
-        zk_int32 value = 0;
-    };
-    static constexpr zk_int32 kBossGaugeCount = 3;
-    BossGauge bossGauges[kBossGaugeCount];
-    void OpenBossGauge(zk_int32 group, zk_int32 maximum, zk_int32 nameId, zk_int32 kind) {
-        if (group < 0 || group >= kBossGaugeCount) return;
-        bossGauges[group] = {true, maximum, nameId, kind, maximum};
-        LogValue("OpenBossGauge", group);
-    }
-    void UpdateBossGauge(zk_int32 group, zk_int32 value) {
-        if (group < 0 || group >= kBossGaugeCount) return;
-        bossGauges[group].value = value;
-        LogValue("UpdateBossGauge", value);
-    }
-    void CloseBossGauge(zk_int32 group) {
-        if (group < 0 || group >= kBossGaugeCount) return;
-        bossGauges[group].open = false;
-        LogValue("CloseBossGauge", group);
-    }
-    zk_int32 GetBossGaugeCount() const {
-        zk_int32 count = 0;
-        for (const BossGauge& gauge : bossGauges) count += gauge.open ? 1 : 0;
-        return count;
-    }
 
     // ---- The front end's own modes that event scripts switch to: character making (mode 4, its
     // operator made when the front end is not in that mode yet, flags 0x1001 and the operator's
@@ -312,42 +146,11 @@ public:
         Log("ClearEventRequestWord2");
     }
 
-    // ---- The key-guide scene and the HUD's one-argument messages. The scene is shown with a
-    // text and the "several" flag, its text changed, the flag set, its disabled look set and
-    // hidden ("ShowKeyGuide <text>", "ChangeKeyGuideText <text>", "SetKeyGuideSeveral 0|1",
-    // "SetKeyGuideDisabled 0|1" when it changes, "HideKeyGuide"); tests set whether a guide may
-    // show and whether the NPC menu is open. A message is logged ("ShowHudMessage <id>") and kept
-    // with its argument, which is inserted as a text argument only, never read as a format.
-    bool keyGuideShown = false;
-    zk_int32 keyGuideText = 0;
-    bool keyGuideSeveral = false;
-    bool keyGuideDisabled = false;
+    // ---- Whether a key guide may show and whether the NPC menu is open (tests set them), and the
+    // HUD's one-argument messages: a message is logged ("ShowHudMessage <id>") and kept with its
+    // argument, which is inserted as a text argument only, never read as a format.
     bool keyGuidePermitted = true;
     bool npcMenuOpen = false;
-    void ShowKeyGuide(zk_int32 textId, bool several) {
-        keyGuideShown = true;
-        keyGuideText = textId;
-        keyGuideSeveral = several;
-        LogValue("ShowKeyGuide", textId);
-    }
-    void ChangeKeyGuideText(zk_int32 textId, bool several) {
-        keyGuideText = textId;
-        keyGuideSeveral = several;
-        LogValue("ChangeKeyGuideText", textId);
-    }
-    void SetKeyGuideSeveral(bool several) {
-        keyGuideSeveral = several;
-        LogValue("SetKeyGuideSeveral", several ? 1 : 0);
-    }
-    void SetKeyGuideDisabled(bool disabled) {
-        if (disabled == keyGuideDisabled) return;
-        keyGuideDisabled = disabled;
-        LogValue("SetKeyGuideDisabled", disabled ? 1 : 0);
-    }
-    void HideKeyGuide() {
-        keyGuideShown = false;
-        Log("HideKeyGuide");
-    }
     zk_int32 lastHudMessage = 0;
     std::u16string lastHudArgument;
     void ShowHudMessage(zk_int32 messageId, const zk_wchar* argument) {

@@ -199,6 +199,7 @@ TEST_F(DemoManagerTest, ARequestedSceneRunsThroughEveryStateAndHandsTheWorldBack
     EXPECT_EQ(game->GetDemoWorldFlag(), 1);
     EXPECT_TRUE(sound->manager.IsPaused()) << "the cut-scene holds the pause state";
     EXPECT_TRUE(game->GetFeManager()->demoDisplay);
+    EXPECT_EQ(game->GetFeManager()->GetMenuOpenLockCount(), 1) << "the front end's layers hide, the menus lock";
     EXPECT_TRUE(game->GetAiManager()->IsSuspended());
     EXPECT_TRUE(game->GetEnemyGeneratorManager()->GetHoldFlags() & EnemyGeneratorManager::kHoldCutScene);
     EXPECT_FALSE(game->GetSaveLoadSystem()->IsPeriodicSaveEnabled());
@@ -241,6 +242,7 @@ TEST_F(DemoManagerTest, ARequestedSceneRunsThroughEveryStateAndHandsTheWorldBack
     EXPECT_EQ(game->GetDemoWorldFlag(), 0);
     EXPECT_FALSE(sound->manager.IsPaused());
     EXPECT_FALSE(game->GetFeManager()->demoDisplay);
+    EXPECT_EQ(game->GetFeManager()->GetMenuOpenLockCount(), 0);
     EXPECT_FALSE(game->GetAiManager()->IsSuspended());
     EXPECT_TRUE(game->GetSaveLoadSystem()->IsPeriodicSaveEnabled());
     EXPECT_FALSE(map->IsDemoPaused());

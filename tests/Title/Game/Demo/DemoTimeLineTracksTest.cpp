@@ -1,3 +1,4 @@
+#include "Title/Game/FrontEnd/support/FeCommonOperatorFake.h"
 #include "Title/Source/Game/Demo/DemoTimeLineBase.h"
 
 #include <gtest/gtest.h>
@@ -227,6 +228,8 @@ protected:
     AppMemoryManager memory;
     GameManagerImp* game = nullptr;
     ZKTest::DemoSceneMap sceneMap;
+    // The front end's common operator, for the cut-scene subtitles.
+    FeCommonTest::CommonOnlyFactory frontEnd;
 };
 
 TEST_F(DemoTrackGameTest, TheCameraTrackHoldsACutSceneRequestAndSendsItsFrame) {
@@ -401,9 +404,11 @@ TEST_F(DemoTrackGameTest, ATalkClipOnAMapObjectPlaysNothing) {
     Bytes line = {3, 0, 0, 0};
     OneCut cut({Resource("o10_1234_0000", 0, 1), Resource("talk", 1, 11, line)},
                {Clip(0, 0, 100), Clip(1, 0, 30, 0)});
+    ASSERT_TRUE(frontEnd.Install(game->GetFeManager()));
     ASSERT_TRUE(cut.list.Build(cut.evaluator, &cut.context));
     cut.list.UpdateAll(cut.evaluator, 1.0f);
-    EXPECT_FALSE(game->GetFeManager()->demoOverlay);
+    EXPECT_TRUE(game->GetFeManager()->IsDemoTalkIdle());
+    EXPECT_TRUE(frontEnd.common->calls.empty());
 }
 
 TEST_F(DemoTrackGameTest, EffectAndSoundClipsPlayForTheirClipsAndWrongLengthsDoNothing) {

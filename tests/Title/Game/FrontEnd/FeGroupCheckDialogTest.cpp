@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Title/Source/Game/FrontEnd/FeGroupCheckDialog.h"
+#include "Title/Game/FrontEnd/support/FeCommonOperatorFake.h"
 #include "Title/Source/Game/FrontEnd/FrontEndStandIn.h"
 #include "Fixtures/MessageTexts.h"
 
@@ -49,15 +50,18 @@ public:
 };
 using Caution = Dialog<FeGroupCautionDialog>;
 
-// A parent page with a dialog child that re-opens it on close, both stepped once a frame.
+// A parent page with a dialog child that re-opens it on close, both stepped once a frame, over a
+// manager with the fake common operator (or none).
 template <class D>
 struct Tree {
+    // The manager makes its own (empty) texts current as it starts: the test's go in front of them.
+    FeCommonTest::ManagerWithCommon front;
     Texts texts;
-    FeManager manager;
+    FeManager& manager = front.manager;
+    FeCommonTest::FakeCommonOperator* common = front.Common();
     Parent parent;
     D dialog{&manager};
-    Tree() {
-        manager.commonOperator = true;
+    explicit Tree(bool withCommon = true) : front(withCommon) {
         dialog.SetParent(&parent);
         dialog.SetFlags(FeGroupBase::kFlagShowParent);
         parent.Open();
@@ -73,9 +77,9 @@ struct Tree {
 TEST(FeGroupCheckDialog, EachKindOpensItsWindowAndSuspendsTheParent) {
     struct Case {
         zk_int32 kind;
-        zk_int32 windowKind;  // -1: none
+        zk_int32 optionCount;  // -1: no window
     };
-    for (const Case& c : {Case{0, 0}, Case{1, 1}, Case{2, 2}, Case{5, -1}}) {
+    for (const Case& c : {Case{0, 2}, Case{1, 1}, Case{2, 0}, Case{5, -1}}) {
         SCOPED_TRACE(c.kind);
         Tree<Check> t;
         t.dialog.kind = c.kind;
@@ -84,9 +88,13 @@ TEST(FeGroupCheckDialog, EachKindOpensItsWindowAndSuspendsTheParent) {
         EXPECT_TRUE(t.dialog.IsWindowOpen());
         EXPECT_TRUE(t.dialog.IsBusy());
         EXPECT_TRUE(t.parent.IsInputSuspended());
-        EXPECT_EQ(t.manager.selectKind, c.windowKind);
-        EXPECT_EQ(t.dialog.GetRequestNumber(), c.windowKind < 0 ? 0u : t.manager.selectRequest);
-        if (c.windowKind >= 0) EXPECT_EQ(std::u16string(t.manager.lastSelect.text), u"Leave?");
+        ASSERT_EQ(t.common->requests.size(), c.optionCount < 0 ? 0u : 1u);
+        EXPECT_EQ(t.dialog.GetRequestNumber(), static_cast<zk_uint32>(t.manager.GetRequestSerial()));
+        if (c.optionCount < 0) continue;
+        const FeCommonSelectRequest& sent = t.common->requests[0];
+        EXPECT_EQ(sent.optionCount, c.optionCount);
+        EXPECT_EQ(sent.secondFlag, 1);
+        EXPECT_EQ(std::u16string(sent.messageText), u"Leave?");
     }
 }
 
@@ -98,13 +106,15 @@ TEST(FeGroupCheckDialog, TheTwoChoiceRecordCarriesTheTextsOptionsAndATimeAboveEp
         t.dialog.SetSecondChoiceFirst(1);
         t.dialog.SetTimeValue(time);
         t.dialog.Open();
-        const FeManager::CommonSelectRequest& sent = t.manager.lastSelect;
-        EXPECT_EQ(std::u16string(sent.firstChoice), u"Yes");
-        EXPECT_EQ(std::u16string(sent.secondChoice), u"No");
-        EXPECT_EQ(sent.layoutVariant, 1);
-        EXPECT_EQ(sent.secondChoiceFirst, 1);
-        EXPECT_EQ(sent.hasTime, time > 1.1920929e-7f);
-        if (sent.hasTime) EXPECT_EQ(sent.time, time);
+        ASSERT_EQ(t.common->requests.size(), 1u);
+        const FeCommonSelectRequest& sent = t.common->requests[0];
+        EXPECT_EQ(std::u16string(sent.option1Text), u"Yes");
+        EXPECT_EQ(std::u16string(sent.option2Text), u"No");
+        EXPECT_EQ(sent.frameVariant, 1);
+        EXPECT_EQ(sent.initialCursor, 1);
+        EXPECT_EQ(sent.cancelAllowed, 1);
+        EXPECT_EQ(sent.timed != 0, time > 1.1920929e-7f);
+        if (sent.timed != 0) EXPECT_EQ(sent.timeSeconds, time);
     }
 }
 
@@ -121,21 +131,15 @@ TEST(FeGroupCheckDialog, TheAnswerDecidesOrCancelsOnceThenTheDialogClosesAndTheP
         t.Frame();
         EXPECT_TRUE(t.dialog.hooks.empty());  // the window still shows
         const zk_int32 opensBefore = t.parent.opens;
-        const zk_uint32 request = t.dialog.GetRequestNumber();
-        GameCallLog::SetEnabled(true);
-        GameCallLog::Clear();
-        t.manager.selectWindowOpen = false;
-        t.manager.selectResult = c.result;
+        t.common->selectState = FeWindowState::kClosed;
+        t.common->result = c.result;
         t.Frame();
         EXPECT_EQ(t.dialog.hooks, std::vector<std::string>{c.hook});
-        EXPECT_EQ(t.manager.selectResult, 0);
+        EXPECT_EQ(t.common->result, 0);
         EXPECT_FALSE(t.dialog.IsActiveNext());
         EXPECT_FALSE(t.dialog.IsWindowOpen());
         EXPECT_EQ(t.parent.opens, opensBefore + 1);
-        const std::vector<std::string> expected = {
-            "FeManager.ClearCommonSelectResult " + std::to_string(request), "FeManager.CloseCommonSelectWindow 0"};
-        EXPECT_EQ(GameCallLog::Lines(), expected);
-        GameCallLog::SetEnabled(false);
+        EXPECT_EQ(t.common->calls, (std::vector<std::string>{"ClearSelectResult", "CloseSelectWindow"}));
         t.Frame();
         EXPECT_FALSE(t.parent.IsInputSuspended());
         EXPECT_EQ(t.dialog.hooks.size(), 1u);
@@ -147,28 +151,28 @@ TEST(FeGroupCheckDialog, ClosingWhileTheCautionShowsLeavesTheSelectionWindowAndD
     t.dialog.Open();
     t.manager.OpenCautionWindow(nullptr, nullptr);
     t.dialog.Close();
-    EXPECT_TRUE(t.manager.selectWindowOpen);
+    EXPECT_TRUE(t.common->IsSelectOpen());
     EXPECT_FALSE(t.dialog.IsWindowOpen());
     {
         Check other(&t.manager);
         other.Open();
-        EXPECT_TRUE(t.manager.selectWindowOpen);
+        EXPECT_TRUE(t.common->IsSelectOpen());
     }
-    EXPECT_FALSE(t.manager.selectWindowOpen);
+    EXPECT_FALSE(t.common->IsSelectOpen());
 }
 
 TEST(FeGroupCautionDialog, ShowsUntilDismissedThenDecidesCancelsAndCloses) {
     Tree<Caution> t;
     t.dialog.Open();
-    EXPECT_TRUE(t.manager.cautionWindowOpen);
-    EXPECT_EQ(std::u16string(t.manager.cautionText), u"Leave?");
-    EXPECT_EQ(std::u16string(t.manager.cautionSecondText), u"OK");
+    EXPECT_TRUE(t.common->IsCautionShown());
+    EXPECT_EQ(std::u16string(t.common->cautionText), u"Leave?");
+    EXPECT_EQ(std::u16string(t.common->cautionButton), u"OK");
     t.Frame();
     t.Frame();
     EXPECT_FALSE(t.parent.IsInputSuspended());
     EXPECT_TRUE(t.dialog.hooks.empty());
     const zk_int32 opensBefore = t.parent.opens;
-    t.manager.cautionWindowOpen = false;
+    t.common->cautionState = 3;  // the player confirmed
     t.Frame();
     EXPECT_EQ(t.dialog.hooks, (std::vector<std::string>{"decide", "cancel"}));
     EXPECT_FALSE(t.dialog.IsActiveNext());
@@ -178,24 +182,24 @@ TEST(FeGroupCautionDialog, ShowsUntilDismissedThenDecidesCancelsAndCloses) {
     {
         Caution other(&t.manager);
         other.Open();
-        EXPECT_TRUE(t.manager.cautionWindowOpen);
+        EXPECT_TRUE(t.common->IsCautionShown());
     }
-    EXPECT_FALSE(t.manager.cautionWindowOpen);
+    EXPECT_FALSE(t.common->IsCautionShown());
 }
 
 TEST(FeGroupCheckDialog, WithoutACommonOperatorTheDialogsEndInTheirFirstActiveFrame) {
-    Tree<Check> check;
-    check.manager.commonOperator = false;
-    check.dialog.Open();
-    EXPECT_EQ(check.dialog.GetRequestNumber(), 0u);
-    check.Frame();  // becomes active
-    EXPECT_TRUE(check.dialog.hooks.empty());
-    check.Frame();
-    EXPECT_EQ(check.dialog.hooks, std::vector<std::string>{"cancel"});
-    EXPECT_FALSE(check.dialog.IsActiveNext());
+    {
+        Tree<Check> check(false);
+        check.dialog.Open();
+        EXPECT_EQ(check.dialog.GetRequestNumber(), 0u);
+        check.Frame();  // becomes active
+        EXPECT_TRUE(check.dialog.hooks.empty());
+        check.Frame();
+        EXPECT_EQ(check.dialog.hooks, std::vector<std::string>{"cancel"});
+        EXPECT_FALSE(check.dialog.IsActiveNext());
+    }
 
-    Tree<Caution> caution;
-    caution.manager.commonOperator = false;
+    Tree<Caution> caution(false);
     caution.dialog.Open();
     caution.Frame();
     caution.Frame();

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "Title/Game/FrontEnd/support/FeCommonOperatorFake.h"
 #include "Title/Game/FrontEnd/support/FeCommonWindowFakes.h"
 #include "Title/Game/FrontEnd/support/FeMenuTestSupport.h"
 #include "Title/Source/Game/FrontEnd/FeGroupItemNumSelectDialog.h"
@@ -34,11 +35,12 @@ public:
 struct Fixture {
     FeMenuTest::SoundLog sounds;
     FeMenuTest::RecordingNumberWindow window;
-    FeManager manager;
+    FeCommonTest::ManagerWithCommon front;
+    FeManager& manager = front.manager;
     Parent parent;
     Counter dialog{&manager};
     explicit Fixture(zk_int32 maximum = 5) {
-        manager.numberWindow = &window;
+        front.Common()->numSelectScene = &window;
         dialog.maximum = maximum;
         dialog.SetParent(&parent);
         dialog.SetFlags(FeGroupBase::kFlagShowParent);
@@ -147,23 +149,28 @@ TEST(FeGroupItemNumSelectDialog, TheWindowsArrowsStepAndClicksAnswer) {
 }
 
 TEST(FeGroupItemNumSelectDialog, DecideAndCancelButtonsAnswerAndCloseTheWindow) {
-    Fixture decide;
-    decide.CountTo(4);
-    decide.Step(Fixture::Input(FeInputBit::kDecide, FeInputBit::kDecide));
-    EXPECT_EQ(decide.dialog.answers, std::vector<zk_int32>{4});
-    EXPECT_EQ(decide.sounds.Take(), std::vector<zk_int32>{2});
-    EXPECT_EQ(decide.window.calls.back(), "Close");
+    {
+        Fixture decide;
+        decide.CountTo(4);
+        decide.Step(Fixture::Input(FeInputBit::kDecide, FeInputBit::kDecide));
+        EXPECT_EQ(decide.dialog.answers, std::vector<zk_int32>{4});
+        EXPECT_EQ(decide.sounds.Take(), std::vector<zk_int32>{2});
+        EXPECT_EQ(decide.window.calls.back(), "Close");
+    }
 
-    Fixture cancel;
-    cancel.Step(Fixture::Input(FeInputBit::kCancel, FeInputBit::kCancel));
-    EXPECT_EQ(cancel.dialog.answers, std::vector<zk_int32>{0});
-    EXPECT_EQ(cancel.sounds.Take(), std::vector<zk_int32>{3});
-    EXPECT_TRUE(cancel.window.closed);
+    {
+        Fixture cancel;
+        cancel.Step(Fixture::Input(FeInputBit::kCancel, FeInputBit::kCancel));
+        EXPECT_EQ(cancel.dialog.answers, std::vector<zk_int32>{0});
+        EXPECT_EQ(cancel.sounds.Take(), std::vector<zk_int32>{3});
+        EXPECT_TRUE(cancel.window.closed);
+    }
 
     // Destroyed while its window shows, the dialog closes it.
     FeMenuTest::RecordingNumberWindow window;
-    FeManager manager;
-    manager.numberWindow = &window;
+    FeCommonTest::ManagerWithCommon front;
+    FeManager& manager = front.manager;
+    front.Common()->numSelectScene = &window;
     {
         Counter dialog(&manager);
         dialog.Open();
@@ -187,8 +194,9 @@ TEST(FeGroupNpcMenuNumSelect, PrepareDecidesSmallMaximaAndTheAnswerIsKept) {
 
     FeMenuTest::SoundLog sounds;
     FeMenuTest::RecordingNumberWindow window;
-    FeManager manager;
-    manager.numberWindow = &window;
+    FeCommonTest::ManagerWithCommon front;
+    FeManager& manager = front.manager;
+    front.Common()->numSelectScene = &window;
     FeGroupNpcMenuNumSelect dialog(&manager, {13, 1}, {13, 2}, 9);
     dialog.Prepare({}, 6);
     dialog.Open();

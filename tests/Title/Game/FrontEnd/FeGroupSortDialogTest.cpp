@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "Title/Game/FrontEnd/support/FeCommonOperatorFake.h"
 #include "Title/Game/FrontEnd/support/FeCommonWindowFakes.h"
 #include "Title/Game/FrontEnd/support/FeMenuTestSupport.h"
 #include "Title/Source/Game/FrontEnd/FeGroupSortDialog.h"
@@ -38,12 +39,13 @@ struct Fixture {
     FeMenuTest::SoundLog sounds;
     FeMenuTest::RecordingObject parts[FeGroupSortDialog::kEntryCount];
     FeMenuTest::RecordingSortWindow window;
-    FeManager manager;
+    FeCommonTest::ManagerWithCommon front;
+    FeManager& manager = front.manager;
     Parent parent;
     Sort sort;
     explicit Fixture(zk_int32 base = 0) : sort(&manager, base) {
         for (zk_int32 n = 0; n < FeGroupSortDialog::kEntryCount; ++n) window.entryParts[n] = &parts[n];
-        manager.sortWindow = &window;
+        front.Common()->sortScene = &window;
         sort.SetParent(&parent);
         sort.SetFlags(FeGroupBase::kFlagShowParent);
         sort.Setup(&heap, nullptr);
@@ -121,20 +123,22 @@ TEST(FeGroupSortDialog, OpeningShowsTheKeysOnlyAndStartsOnTheFirstEveryTime) {
 
 TEST(FeGroupSortDialog, AChoiceIsMadeInTheDecideFrameAndClosesTheNext) {
     using namespace FeInputBit;
-    Fixture f(20);
-    f.OpenAndSettle();
-    f.Frame(FeMenuTest::Input(kDown, kDown, kDown));
-    f.Frame(FeMenuTest::Input(kDecide, kDecide, kDecide));
-    EXPECT_EQ(f.sort.chosen, std::vector<zk_int32>{21});
-    EXPECT_EQ(f.sort.GetChosenKey(), 21);
-    EXPECT_EQ(f.sounds.Take(), (std::vector<zk_int32>{1, 2}));
-    EXPECT_TRUE(f.sort.IsActiveNext());
-    EXPECT_FALSE(f.window.closed);
-    // A decide in the closing frame makes no second choice.
-    f.Frame(FeMenuTest::Input(kDecide, kDecide, kDecide));
-    EXPECT_FALSE(f.sort.IsActiveNext());
-    EXPECT_TRUE(f.window.closed);
-    EXPECT_EQ(f.sort.chosen.size(), 1u);
+    {
+        Fixture f(20);
+        f.OpenAndSettle();
+        f.Frame(FeMenuTest::Input(kDown, kDown, kDown));
+        f.Frame(FeMenuTest::Input(kDecide, kDecide, kDecide));
+        EXPECT_EQ(f.sort.chosen, std::vector<zk_int32>{21});
+        EXPECT_EQ(f.sort.GetChosenKey(), 21);
+        EXPECT_EQ(f.sounds.Take(), (std::vector<zk_int32>{1, 2}));
+        EXPECT_TRUE(f.sort.IsActiveNext());
+        EXPECT_FALSE(f.window.closed);
+        // A decide in the closing frame makes no second choice.
+        f.Frame(FeMenuTest::Input(kDecide, kDecide, kDecide));
+        EXPECT_FALSE(f.sort.IsActiveNext());
+        EXPECT_TRUE(f.window.closed);
+        EXPECT_EQ(f.sort.chosen.size(), 1u);
+    }
 
     Fixture stays;
     stays.sort.closeAfterChoice = false;
@@ -148,18 +152,21 @@ TEST(FeGroupSortDialog, AChoiceIsMadeInTheDecideFrameAndClosesTheNext) {
 
 TEST(FeGroupSortDialog, CancelClosesWithItsSoundAndDestructionClosesAnOpenWindow) {
     using namespace FeInputBit;
-    Fixture f;
-    f.OpenAndSettle();
-    f.Frame(FeMenuTest::Input(kCancel, kCancel, kCancel));
-    EXPECT_EQ(f.sort.cancels, 1);
-    EXPECT_TRUE(f.sort.chosen.empty());
-    EXPECT_EQ(f.sounds.Take(), std::vector<zk_int32>{3});
-    EXPECT_TRUE(f.window.closed);
-    EXPECT_FALSE(f.sort.IsActiveNext());
+    {
+        Fixture f;
+        f.OpenAndSettle();
+        f.Frame(FeMenuTest::Input(kCancel, kCancel, kCancel));
+        EXPECT_EQ(f.sort.cancels, 1);
+        EXPECT_TRUE(f.sort.chosen.empty());
+        EXPECT_EQ(f.sounds.Take(), std::vector<zk_int32>{3});
+        EXPECT_TRUE(f.window.closed);
+        EXPECT_FALSE(f.sort.IsActiveNext());
+    }
 
     FeMenuTest::RecordingSortWindow window;
-    FeManager manager;
-    manager.sortWindow = &window;
+    FeCommonTest::ManagerWithCommon front;
+    FeManager& manager = front.manager;
+    front.Common()->sortScene = &window;
     {
         Sort sort(&manager);
         sort.Open();

@@ -59,7 +59,35 @@ public:
     zk_int32 GetSystemMessageState() const override { return systemState; }
     zk_int32 GetCautionState() const override { return cautionState; }
     void CloseSystemMessageWindow() override { ++systemCloses; }
+    bool IsSelectCloseFinished() const override { return closeFinished; }
+    void OpenCautionWindow(const zk_wchar* text, const zk_wchar* button, zk_int32 layer) override {
+        cautionText = text;
+        cautionButton = button;
+        cautionLayer = layer;
+        cautionState = 1;
+    }
+    void CloseCautionWindow() override { ++cautionCloses; }
+    void ShowHelp(const zk_wchar*, zk_int32 value) override { calls.push_back("ShowHelp " + std::to_string(value)); }
+    void UpdateHelp(const zk_wchar*, zk_int32 value) override {
+        calls.push_back("UpdateHelp " + std::to_string(value));
+    }
+    bool IsHelpShown() const override { return true; }
+    void ShowServerMessage(const zk_wchar*, zk_int32 value) override {
+        calls.push_back("ShowServerMessage " + std::to_string(value));
+    }
+    zk_int32 ShowNetworkMessage(zk_int32 value) override { return value + 1; }
+    void ShowDemoTalk(zk_int32 mapId, zk_int32 textId, zk_float32) override {
+        calls.push_back("ShowDemoTalk " + std::to_string(mapId) + " " + std::to_string(textId));
+    }
+    bool IsDemoTalkIdle() const override { return false; }
+    void CloseDemoTalk() override { calls.push_back("CloseDemoTalk"); }
     std::vector<FeCommonSelectRequest> requests;
+    std::vector<std::string> calls;
+    bool closeFinished = false;
+    const zk_wchar* cautionText = nullptr;
+    const zk_wchar* cautionButton = nullptr;
+    zk_int32 cautionLayer = 0;
+    int cautionCloses = 0;
     zk_int32 cautionState = 0;
     zk_int32 selectState = FeWindowState::kIdle;
     zk_int32 systemState = FeWindowState::kIdle;
@@ -148,6 +176,118 @@ TEST_F(FeManagerRequests, WithoutTheHudOperatorTheRequestsAnswerTheirDefaults) {
     manager->SuspendOperators();
     EXPECT_FALSE(manager->IsDirectionMessageShown());
     EXPECT_FALSE(manager->IsAnyOperatorBusy());
+}
+
+TEST_F(FeManagerRequests, WithoutTheCommonOrHudOperatorEveryWindowAnswersItsDefault) {
+    factory.makeHud = false;
+    StartGame();
+    EXPECT_EQ(manager->OpenCommonSelectWindowText(u"m", u"b", 0, 0), 0);
+    EXPECT_EQ(manager->OpenCommonSelectWindow3Text(u"m", u"a", u"b", 0, 0, 0, 1), 0);
+    EXPECT_EQ(manager->OpenCommonSelectWindowSpec({1, 5}, 1), 0);
+    EXPECT_EQ(manager->GetRequestSerial(), 0);
+    manager->OpenCautionWindow(u"c", u"ok");
+    manager->ShowBossGauge(0, 1, 100, 1);
+    manager->ShowTalkChoices(0, 0);
+    EXPECT_TRUE(manager->IsCommonSelectWindowCloseFinished(0));
+    EXPECT_TRUE(manager->IsCautionWindowClosed());
+    EXPECT_FALSE(manager->IsCommonHelpShown());
+    EXPECT_EQ(manager->ShowNetworkMessage(4), 0);
+    EXPECT_TRUE(manager->IsDemoTalkIdle());
+    EXPECT_EQ(manager->GetDemoTalkButton(), nullptr);
+    EXPECT_EQ(manager->GetDemoTalkText(), nullptr);
+    EXPECT_EQ(manager->GetCommonSortScene(), nullptr);
+    EXPECT_EQ(manager->GetCommonNumSelectScene(), nullptr);
+    EXPECT_EQ(manager->GetCommonLayoutItem(), nullptr);
+    EXPECT_EQ(manager->GetCommonLayoutValue8() + manager->GetCommonLayoutValue20(), 0);
+    EXPECT_FALSE(manager->IsTalkChoiceOpen());
+    EXPECT_EQ(manager->GetTalkChoiceResult(), 0);
+    EXPECT_FALSE(manager->IsAdoptionItemShown());
+    EXPECT_EQ(manager->GetLockOnSiteScene(), nullptr);
+    EXPECT_FALSE(manager->IsMenuStateCategoryActive(8));
+    // Without a game world the free functions find no manager.
+    CloseAllWindows();
+    EXPECT_TRUE(SetCommonSortTexts(u"t", u"s", 1));
+    EXPECT_TRUE(IsCommonSortIdle());
+}
+
+TEST_F(FeManagerRequests, TheCommonWindowVariantsBuildTheirRequestsAndForward) {
+    factory.makeCommon = true;
+    StartGame();
+    const zk_int32 one = manager->OpenCommonSelectWindowText(u"Leave?", u"OK", 1, 1);
+    const zk_int32 two = manager->OpenCommonSelectWindow3Text(u"Rest?", u"Yes", u"No", 0, 1, 1, 1);
+    const zk_int32 spec = manager->OpenCommonSelectWindowSpec({1, 50}, 7);
+    EXPECT_EQ(std::vector<zk_int32>({one, two, spec}), std::vector<zk_int32>({1, 2, 3}));
+    const std::vector<FeCommonSelectRequest>& sent = factory.common->requests;
+    ASSERT_EQ(sent.size(), 3u);
+    EXPECT_EQ(std::u16string(sent[0].messageText), u"Leave?");
+    EXPECT_EQ(std::u16string(sent[0].option1Text), u"OK");
+    EXPECT_EQ(sent[0].optionCount, 1);
+    EXPECT_EQ(sent[0].secondFlag + sent[0].frameVariant, 2);
+    EXPECT_EQ(std::u16string(sent[1].option2Text), u"No");
+    EXPECT_EQ(sent[1].optionCount, 2);
+    EXPECT_EQ(sent[1].initialCursor + sent[1].cancelAllowed + sent[1].frameVariant, 3);
+    EXPECT_EQ(sent[2].message.id, 50);
+    EXPECT_EQ(sent[2].option1.id, 100);
+    EXPECT_EQ(sent[2].number, 10);
+    EXPECT_EQ(sent[2].accent, 7);
+    EXPECT_EQ(sent[2].secondFlag, 1);
+
+    // An older serial's window counts as finished closing; the current one asks the window.
+    EXPECT_TRUE(manager->IsCommonSelectWindowCloseFinished(one));
+    EXPECT_FALSE(manager->IsCommonSelectWindowCloseFinished(spec));
+    factory.common->closeFinished = true;
+    EXPECT_TRUE(manager->IsCommonSelectWindowCloseFinished(spec));
+
+    const zk_int32 layer = manager->GetNextLayer();
+    manager->OpenCautionWindow(u"Careful", u"OK");
+    EXPECT_EQ(std::u16string(factory.common->cautionText), u"Careful");
+    EXPECT_EQ(factory.common->cautionLayer, layer);
+    EXPECT_TRUE(manager->IsCautionWindowWaiting());
+    EXPECT_FALSE(manager->IsCautionWindowClosed());
+    manager->CloseCautionWindow();
+    EXPECT_EQ(factory.common->cautionCloses, 1);
+
+    manager->ShowCommonHelp(u"help", 3);
+    manager->UpdateCommonHelp(u"help", 4);
+    manager->ShowServerMessage(u"server", 5);
+    manager->ShowDemoTalk(10, 20, 1.5f);
+    manager->CloseDemoTalk();
+    EXPECT_EQ(factory.common->calls, (std::vector<std::string>{"ShowHelp 3", "UpdateHelp 4", "ShowServerMessage 5",
+                                                               "ShowDemoTalk 10 20", "CloseDemoTalk"}));
+    EXPECT_TRUE(manager->IsCommonHelpShown());
+    EXPECT_EQ(manager->ShowNetworkMessage(4), 5);
+    EXPECT_FALSE(manager->IsDemoTalkIdle());
+}
+
+TEST_F(FeManagerRequests, GaugesTalkChoicesNoticesAndTheGuideReachTheirHudScenes) {
+    StartGame();
+    manager->ShowBossGauge(0, 0, 100, 1);  // before the scenes exist: nothing
+    manager->Update(0.1f);
+    manager->ShowBossGauge(2, 7, 500, 1);
+    manager->ShowBossGauge(3, 7, 500, 1);  // no fourth gauge
+    manager->SetBossGaugeValue(2, 250);
+    manager->SetBossGaugeValue(-1, 250);
+    manager->CloseBossGauge(2);
+    manager->ShowTalkChoices(0, 31);
+    EXPECT_TRUE(manager->IsTalkChoiceOpen());
+    EXPECT_TRUE(manager->IsMenuStateCategoryActive(8));
+    factory.scenes.choiceResult = 2;
+    EXPECT_EQ(manager->GetTalkChoiceResult(), 2);
+    manager->CloseTalkChoice();
+    const zk_int32 items[] = {1000, 2000};
+    manager->ShowAdoptionItem(items, 2);
+    manager->ResetEventMessage();
+    manager->ShowGuide(5, 1);
+    manager->ShowGuideAlt(6, 0);
+    manager->SetGuideRequest(0);
+    manager->SetGuideTexts(1);
+    manager->CloseGuide();
+    EXPECT_EQ(factory.scenes.requests,
+              (std::vector<std::string>{"ShowBossGauge 2 7 500 1", "SetBossGaugeValue 2 250", "ShowTalkChoices 202 31",
+                                        "CloseTalkChoice", "ShowAdoptionItem 1000 2000", "ResetEventMessage",
+                                        "ShowGuide 5 1", "ShowGuideAlt 6 0", "SetGuideRequest 0", "SetGuideTexts 1",
+                                        "CloseGuide"}));
+    EXPECT_EQ(factory.scenes.closed, (std::vector<std::string>{"boss2"}));
 }
 
 TEST_F(FeManagerRequests, BannerThreeHidesTheHudUntilResetHud) {
@@ -371,9 +511,11 @@ TEST_F(FeManagerRequests, ClosingEveryWindowClosesOnlyWhatIsOpen) {
     factory.scenes.adoptionShown = true;
     factory.scenes.summonSignOpen = true;
     factory.scenes.summonSignBusy = true;
+    factory.common->cautionState = 2;  // confirmed, still disappearing
     manager->CloseAllWindows();
     EXPECT_EQ(factory.common->selectCloses, 1);
     EXPECT_EQ(factory.common->systemCloses, 1);
+    EXPECT_EQ(factory.common->cautionCloses, 1);
     EXPECT_EQ(factory.scenes.messageMode, 0);
     EXPECT_EQ(manager->GetWindowFlags() & FeManager::kFlagBusy, 0u);
     EXPECT_EQ(factory.scenes.closed, (std::vector<std::string>{"adoption", "banner", "boss0", "boss1", "boss2",

@@ -274,6 +274,21 @@ TEST_F(FeManagerTest, TheMessageTextsLiveOnTheLaunchHeapForTheLifeOfTheManagerTh
     EXPECT_EQ(menuHeap.GetFreeSize(), menuFreeAtStart);
 }
 
+TEST_F(FeManagerTest, OnlyTheManagerThatCarvedTheHeapsGivesThemBack) {
+    StartGame();
+    FeHeapSet* heaps = GetFeHeapSet();
+    ASSERT_NE(heaps, nullptr);
+    {
+        FeManager neverInitialised;
+        FeManager second;
+        second.Initialize(&menuHeap, nullptr);
+    }
+    EXPECT_EQ(GetFeHeapSet(), heaps);
+    manager->Finalize();
+    EXPECT_EQ(GetFeHeapSet(), nullptr);
+    EXPECT_EQ(menuHeap.GetFreeSize(), menuFreeAtStart);
+}
+
 TEST_F(FeManagerTest, WithoutMenuHeapNothingIsCarvedAndSlotsStayEmpty) {
     manager->Initialize(nullptr, nullptr);
     manager->CreateResidentOperators();

@@ -29,8 +29,8 @@ constexpr Bound kExpected[] = {{0x1, 33},    {0x2, 34},    {0x4, 35},    {0x8, 3
 
 struct Fixture {
     Fixture() {
-        manager.currentInputState = &state;
-        manager.pointerState.Derive(true);
+        manager.SetCurrentInputState(&state);
+        manager.GetPointerState()->Derive(true);
     }
     FeManager manager;
     AppPadState state;
@@ -73,8 +73,8 @@ TEST(FeWarehouseInputTest, WithoutManagerOrStateTheWordsAreEmpty) {
     EXPECT_EQ(alone.GetMenuInput().pressed | alone.GetMenuInput().repeat | alone.GetMenuInput().held, 0u);
     // A manager without a state still gives its pointer words.
     FeManager manager;
-    manager.pointerState.ApplyEvent(FePointerState::kButton1Down, 0, 0, 0);
-    manager.pointerState.Derive(true);
+    manager.GetPointerState()->ApplyEvent(FePointerState::kButton1Down, 0, 0, 0);
+    manager.GetPointerState()->Derive(true);
     FeWarehouseBase warehouse(&manager);
     warehouse.ReadInput(kFrame, false);
     EXPECT_EQ(warehouse.GetMenuInput().pressed, 0x2000u);
@@ -137,15 +137,15 @@ TEST(FeWarehouseInputTest, PointerEventsGiveTheButtonMoveWheelAndWindowBits) {
     EXPECT_EQ(pointer.GetHeldButtons(), FePointerState::kButton1 | FePointerState::kButton3);
     // An inactive window: the bit, and zero position words; the warehouse copies them.
     FeManager manager;
-    manager.pointerState.ApplyEvent(FePointerState::kMove, 30, 40, 0);
-    manager.pointerState.Derive(false);
+    manager.GetPointerState()->ApplyEvent(FePointerState::kMove, 30, 40, 0);
+    manager.GetPointerState()->Derive(false);
     FeWarehouseBase warehouse(&manager);
     warehouse.ReadInput(kFrame, false);
     EXPECT_EQ(warehouse.GetMenuInput().held, 0x20000u | 0x10000u);
     EXPECT_EQ(warehouse.GetMenuInput().pointerX, 0.0f);
     EXPECT_EQ(warehouse.GetMenuInput().pointerY2, 0.0f);
-    EXPECT_FALSE(manager.pointerState.IsEnabled());
-    EXPECT_EQ(manager.pointerState.GetX(), 30);
+    EXPECT_FALSE(manager.GetPointerState()->IsEnabled());
+    EXPECT_EQ(manager.GetPointerState()->GetX(), 30);
 }
 
 TEST(FeWarehouseInputTest, TheFrontEndFeedsItsPointerStateFromTheWindowsMouseEvents) {

@@ -203,7 +203,7 @@ void EventKeyGuideManager::UnlinkGuide(EventKeyGuideCtrl* guide) {
 }
 
 void EventKeyGuideManager::HideScene(FeManager* frontEnd) {
-    if (frontEnd != nullptr) frontEnd->HideKeyGuide();
+    if (frontEnd != nullptr) frontEnd->CloseGuide();
 }
 
 void EventKeyGuideManager::Update(zk_float32 frameTime) {
@@ -243,7 +243,8 @@ void EventKeyGuideManager::Update(zk_float32 frameTime) {
             m_disabled = current != nullptr && IsEntryUsable(*current, player) ? 0 : 1;
         }
     }
-    frontEnd->SetKeyGuideDisabled(m_disabled != 0);
+    // The guide shows dimmed while the current prompt cannot be used.
+    frontEnd->SetGuideRequest(m_disabled != 0 ? 0 : 1);
 
     const Slot* current = SlotOf(m_current);
     if (current != nullptr && current->hidden != 0) {
@@ -268,7 +269,7 @@ void EventKeyGuideManager::StepDisplay(FeManager* frontEnd) {
         case kHidden:
             if (!IsSuppressed(current) && !(m_suppressTime > 0.0f) && current != nullptr && m_deathMark == 0 &&
                 current->hidden == 0) {
-                frontEnd->ShowKeyGuide(current->textId, false);
+                frontEnd->ShowGuide(current->textId, 0);
                 m_state = kSingle;
             }
             break;
@@ -280,16 +281,14 @@ void EventKeyGuideManager::StepDisplay(FeManager* frontEnd) {
             const zk_int32 visible = CountVisible();
             if (visible >= 2) {
                 m_state = kSeveral;
-                if (m_current == m_previous) {
-                    frontEnd->SetKeyGuideSeveral(true);
-                } else if (current != nullptr) {
-                    frontEnd->ChangeKeyGuideText(current->textId, true);
-                }
+                // The same prompt now has others to cycle to: its text comes back with the cycle
+                // hint.
+                if (current != nullptr) frontEnd->ShowGuideAlt(current->textId, 1);
             } else if (visible == 0 || current == nullptr) {
                 HideScene(frontEnd);
                 m_state = kHidden;
             } else if (m_current != m_previous) {
-                frontEnd->ChangeKeyGuideText(current->textId, false);
+                frontEnd->ShowGuideAlt(current->textId, 0);
             }
             break;
         }
@@ -301,12 +300,12 @@ void EventKeyGuideManager::StepDisplay(FeManager* frontEnd) {
             const zk_int32 visible = CountVisible();
             if (visible == 1 && current != nullptr) {
                 m_state = kSingle;
-                frontEnd->ChangeKeyGuideText(current->textId, false);
+                frontEnd->ShowGuideAlt(current->textId, 0);
             } else if (current == nullptr) {
                 HideScene(frontEnd);
                 m_state = kHidden;
             } else if (m_current != m_previous) {
-                frontEnd->ChangeKeyGuideText(current->textId, true);
+                frontEnd->ShowGuideAlt(current->textId, 1);
             }
             break;
         }

@@ -280,9 +280,9 @@ void EventBossBattleManager::OpenGauge(zk_int32 g) {
     if (frontEnd == nullptr || m_row == nullptr) return;
     const zk_int32 nameId = ReadInt(m_row, kRowGaugeNameIds + 4 * static_cast<zk_size_t>(g));
     if (group.gaugeKind == kGaugeHealth)
-        frontEnd->OpenBossGauge(g, group.totalMaxHealth, nameId, kGaugeHealth);
+        frontEnd->ShowBossGauge(g, nameId, group.totalMaxHealth, kGaugeHealth);
     else if (group.gaugeKind == kGaugeCount)
-        frontEnd->OpenBossGauge(g, group.memberCount, nameId, kGaugeCount);
+        frontEnd->ShowBossGauge(g, nameId, group.memberCount, kGaugeCount);
     else
         return;
     m_gaugeOpen[g] = true;
@@ -412,8 +412,8 @@ void EventBossBattleManager::UpdateGroups() {
         // the share of health left reads against the whole group.
         RecomputeCurrent(group);
         if (frontEnd == nullptr) continue;
-        if (group.gaugeKind == kGaugeHealth) frontEnd->UpdateBossGauge(g, group.totalHealth);
-        if (group.gaugeKind == kGaugeCount) frontEnd->UpdateBossGauge(g, group.livingCount);
+        if (group.gaugeKind == kGaugeHealth) frontEnd->SetBossGaugeValue(g, group.totalHealth);
+        if (group.gaugeKind == kGaugeCount) frontEnd->SetBossGaugeValue(g, group.livingCount);
     }
 }
 

@@ -9,6 +9,7 @@
 
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "Fixtures/ChrDamageTestCharacter.h"
+#include "Title/Game/FrontEnd/support/FeGameHud.h"
 #include "Title/Game/Event/EventTablesTestSupport.h"
 #include "Title/Game/Character/ChrMapActionTestSupport.h"
 #include "Title/Source/Game/Character/Core/Manager/CharacterManager.h"
@@ -426,9 +427,12 @@ TEST_F(KeyGuideCtrlTest, PromptsOfKindsTwoAndThreeAlsoNeedTheCharacterManagersTe
 }
 
 TEST_F(KeyGuideCtrlTest, TheManagersFrameOffersAPlacedGuidesPromptButNotWhileTheCutSceneWorldFlagIsSet) {
-    FeManager frontEnd;
+    // A front end whose real HUD operator records what its guide scene is asked to show.
+    FeHudTest::ManagerWithHud front;
+    ASSERT_TRUE(front.ready);
+    const FeHudTest::RecordingScenes& frontEnd = front.hud.scenes;
     OwnFrontEndGuides guides;
-    guides.frontEnd = &frontEnd;
+    guides.frontEnd = &front.manager;
     RowSpec spec;
     spec.text = 4321;
     spec.facingMode = 2;
@@ -440,18 +444,18 @@ TEST_F(KeyGuideCtrlTest, TheManagersFrameOffersAPlacedGuidesPromptButNotWhileThe
     guides.Update(0.1f);
     guides.Update(0.1f);
     EXPECT_EQ(guides.GetOrderCount(), 0);
-    EXPECT_FALSE(frontEnd.keyGuideShown);
+    EXPECT_FALSE(frontEnd.guideShown);
     game->SetDemoWorldFlag(0);
     guides.Update(0.1f);
     EXPECT_EQ(guides.GetOrderCount(), 1);
-    EXPECT_TRUE(frontEnd.keyGuideShown);
-    EXPECT_EQ(frontEnd.keyGuideText, 4321);
+    EXPECT_TRUE(frontEnd.guideShown);
+    EXPECT_EQ(frontEnd.guideText, 4321);
     // Hidden by its owner, the guide's prompt goes and the scene with it.
     EXPECT_TRUE(guide->SetHidden(true));
     EXPECT_FALSE(guide->SetHidden(true));
     guides.Update(0.1f);
     EXPECT_EQ(guides.GetCurrentHandle(), 0u);
-    EXPECT_FALSE(frontEnd.keyGuideShown);
+    EXPECT_FALSE(frontEnd.guideShown);
     guide->Reset();
     EXPECT_EQ(guides.GetOrderCount(), 0);
     game->TakePlayer(nullptr);

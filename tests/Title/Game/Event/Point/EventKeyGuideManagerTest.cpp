@@ -7,6 +7,7 @@
 
 #include "Title/Source/Game/Event/Point/EventKeyGuideManager.h"
 #include "Title/Source/Game/Event/Point/KeyGuideOptions.h"
+#include "Title/Game/FrontEnd/support/FeGameHud.h"
 #include "Title/Source/Game/FrontEnd/FrontEndStandIn.h"
 
 namespace EventKeyGuideManagerTest {
@@ -33,7 +34,10 @@ public:
 
 class KeyGuideManagerTest : public ::testing::Test {
 protected:
-    void SetUp() override { guides.frontEnd = &frontEnd; }
+    void SetUp() override {
+        ASSERT_TRUE(front.ready);
+        guides.frontEnd = &front.manager;
+    }
     zk_uint32 Add(zk_int32 kind, zk_int32 text = 0, zk_uint8 ignoreBusy = 0) {
         EventKeyGuideManager::PromptRequest request;
         request.kind = kind;
@@ -51,7 +55,9 @@ protected:
         return slot != nullptr ? slot->kind : -1;
     }
 
-    FeManager frontEnd;
+    // The front end's real HUD operator; its guide scene records what it is asked to show.
+    FeHudTest::ManagerWithHud front;
+    FeHudTest::RecordingScenes& frontEnd = front.hud.scenes;
     Guides guides;
 };
 
@@ -119,11 +125,11 @@ TEST_F(KeyGuideManagerTest, TheCycleButtonStepsThroughThreeVisiblePromptsInOrder
     Add(11);
     guides.Update(0.1f);  // hidden -> one prompt
     EXPECT_EQ(guides.GetDisplayState(), EventKeyGuideManager::kSingle);
-    EXPECT_TRUE(frontEnd.keyGuideShown);
-    EXPECT_EQ(frontEnd.keyGuideText, 701);
+    EXPECT_TRUE(frontEnd.guideShown);
+    EXPECT_EQ(frontEnd.guideText, 701);
     guides.Update(0.1f);  // several
     EXPECT_EQ(guides.GetDisplayState(), EventKeyGuideManager::kSeveral);
-    EXPECT_TRUE(frontEnd.keyGuideSeveral);
+    EXPECT_TRUE(frontEnd.guideSeveral);
     guides.cycle = true;
     std::vector<zk_int32> seen;
     for (zk_int32 i = 0; i < 4; ++i) {
@@ -131,7 +137,7 @@ TEST_F(KeyGuideManagerTest, TheCycleButtonStepsThroughThreeVisiblePromptsInOrder
         seen.push_back(CurrentKind());
     }
     EXPECT_EQ(seen, (std::vector<zk_int32>{11, 16, 0, 11}));
-    EXPECT_EQ(frontEnd.keyGuideText, 200);
+    EXPECT_EQ(frontEnd.guideText, 200);
     // A cycle press while one prompt shows changes nothing.
     guides.Reset();
     Add(0);
@@ -147,7 +153,7 @@ TEST_F(KeyGuideManagerTest, TheDisplayBlocksWhileSuppressedAndShowsAgainAfterwar
     guides.suppressed = true;
     guides.Update(0.1f);
     EXPECT_EQ(guides.GetDisplayState(), EventKeyGuideManager::kBlocked);
-    EXPECT_FALSE(frontEnd.keyGuideShown);
+    EXPECT_FALSE(frontEnd.guideShown);
     guides.Update(0.1f);
     EXPECT_EQ(guides.GetDisplayState(), EventKeyGuideManager::kBlocked);
     guides.suppressed = false;
@@ -155,13 +161,13 @@ TEST_F(KeyGuideManagerTest, TheDisplayBlocksWhileSuppressedAndShowsAgainAfterwar
     EXPECT_EQ(guides.GetDisplayState(), EventKeyGuideManager::kHidden);
     guides.Update(0.1f);
     EXPECT_EQ(guides.GetDisplayState(), EventKeyGuideManager::kSingle);
-    EXPECT_TRUE(frontEnd.keyGuideShown);
+    EXPECT_TRUE(frontEnd.guideShown);
     // The last prompt going hides the scene.
     guides.RemovePrompt(only);
     guides.Update(0.1f);
     EXPECT_EQ(guides.GetDisplayState(), EventKeyGuideManager::kHidden);
-    EXPECT_FALSE(frontEnd.keyGuideShown);
-    EXPECT_TRUE(frontEnd.keyGuideDisabled);
+    EXPECT_FALSE(frontEnd.guideShown);
+    EXPECT_TRUE(frontEnd.guideDimmed);
 }
 
 TEST_F(KeyGuideManagerTest, ASuppressTimeHidesThePromptUntilItHasRunOut) {
@@ -169,20 +175,20 @@ TEST_F(KeyGuideManagerTest, ASuppressTimeHidesThePromptUntilItHasRunOut) {
     guides.Update(0.1f);
     guides.SuppressFor(1.0f);
     EXPECT_EQ(guides.GetDisplayState(), EventKeyGuideManager::kHidden);
-    EXPECT_FALSE(frontEnd.keyGuideShown);
+    EXPECT_FALSE(frontEnd.guideShown);
     guides.SuppressFor(0.2f);  // never shortened
     EXPECT_FLOAT_EQ(guides.GetSuppressTime(), 1.0f);
     guides.Update(0.6f);
-    EXPECT_FALSE(frontEnd.keyGuideShown);
+    EXPECT_FALSE(frontEnd.guideShown);
     guides.Update(0.6f);
     EXPECT_FLOAT_EQ(guides.GetSuppressTime(), 0.0f);
-    EXPECT_TRUE(frontEnd.keyGuideShown);
+    EXPECT_TRUE(frontEnd.guideShown);
     // The death mark keeps it hidden until the next map entry.
     guides.SetDeathMark();
     guides.SuppressFor(0.1f);
     guides.Update(0.2f);
     guides.Update(0.2f);
-    EXPECT_FALSE(frontEnd.keyGuideShown);
+    EXPECT_FALSE(frontEnd.guideShown);
 }
 
 TEST_F(KeyGuideManagerTest, NothingChangesWhileTheCutSceneWorldFlagIsSet) {
@@ -190,14 +196,14 @@ TEST_F(KeyGuideManagerTest, NothingChangesWhileTheCutSceneWorldFlagIsSet) {
     guides.cutScene = true;
     guides.Update(0.1f);
     EXPECT_EQ(guides.GetDisplayState(), EventKeyGuideManager::kHidden);
-    EXPECT_FALSE(frontEnd.keyGuideShown);
+    EXPECT_FALSE(frontEnd.guideShown);
     guides.cutScene = false;
     guides.Update(0.1f);
-    EXPECT_TRUE(frontEnd.keyGuideShown);
+    EXPECT_TRUE(frontEnd.guideShown);
     guides.cutScene = true;
     guides.suppressed = true;
     guides.Update(0.1f);
-    EXPECT_TRUE(frontEnd.keyGuideShown);
+    EXPECT_TRUE(frontEnd.guideShown);
     EXPECT_EQ(guides.GetDisplayState(), EventKeyGuideManager::kSingle);
 }
 

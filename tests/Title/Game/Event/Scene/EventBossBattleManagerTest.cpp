@@ -21,6 +21,7 @@
 #include "Fixtures/ParamTableWriter.h"
 #include "Fixtures/PlayerTestCharacter.h"
 #include "Title/Game/Event/EventTablesTestSupport.h"
+#include "Title/Game/FrontEnd/support/FeGameHud.h"
 #include "Framework/Source/Resource/FrameworkResourceModule.h"
 #include "Framework/Source/Resource/ParamFileResourceObject.h"
 #include "Title/Game/World/Entity/EntityHandleTestSupport.h"
@@ -104,6 +105,7 @@ protected:
         ASSERT_NE(events, nullptr);
         frontEnd = game->GetFeManager();
         ASSERT_NE(frontEnd, nullptr);
+        ASSERT_TRUE(hud.Install(frontEnd));
         CameraManager* cameras = game->GetCameraManager();
         ASSERT_NE(cameras, nullptr);
         if (cameras->GetIngameCamera() == nullptr) ASSERT_TRUE(cameras->CreateOperator(CameraManager::kIngameSlot));
@@ -186,6 +188,9 @@ protected:
 
     EventManager* events = nullptr;
     FeManager* frontEnd = nullptr;
+    // The HUD's boss gauges as the front end shows them.
+    FeHudTest::GameHud hud;
+    const FeHudTest::RecordingScenes::Gauge* gauges = hud.scenes.gauges;
     EventResultManager* results = nullptr;
     std::unique_ptr<AppResourceManager> resources;
     std::vector<ZKTest::Bytes> images;
@@ -209,13 +214,13 @@ TEST_F(BossBattleTest, ABattleGathersItsGroupsOpensTheirGaugesAndHoldsTheCameraA
     EXPECT_EQ(battle.GetGroup(1)->livingCount, 0);
     EXPECT_EQ(battle.GetGroup(2)->memberCount, 0);
     // Kind 1 shows health against the total maximum, kind 2 members against their number.
-    EXPECT_TRUE(frontEnd->bossGauges[0].open);
-    EXPECT_EQ(frontEnd->bossGauges[0].maximum, 200);
-    EXPECT_EQ(frontEnd->bossGauges[0].nameId, 900);
-    EXPECT_EQ(frontEnd->bossGauges[1].kind, 2);
-    EXPECT_EQ(frontEnd->bossGauges[1].maximum, 1);
-    EXPECT_EQ(frontEnd->bossGauges[1].nameId, 901);
-    EXPECT_FALSE(frontEnd->bossGauges[2].open);
+    EXPECT_TRUE(gauges[0].open);
+    EXPECT_EQ(gauges[0].maximum, 200);
+    EXPECT_EQ(gauges[0].nameId, 900);
+    EXPECT_EQ(gauges[1].showDamage, 2);
+    EXPECT_EQ(gauges[1].maximum, 1);
+    EXPECT_EQ(gauges[1].nameId, 901);
+    EXPECT_FALSE(gauges[2].open);
     ASSERT_EQ(CameraRequests().size(), 1u);
     EXPECT_EQ(CameraRequests()[0].kind, 9);
     EXPECT_EQ(CameraRequests()[0].parameterId, 41);
@@ -230,8 +235,8 @@ TEST_F(BossBattleTest, ABattleGathersItsGroupsOpensTheirGaugesAndHoldsTheCameraA
     battle.Update(0.1f);
     EXPECT_EQ(battle.GetBossHp(0), 100);
     EXPECT_EQ(battle.GetBossLiveByte(0), 1);
-    EXPECT_EQ(frontEnd->bossGauges[0].value, 100);
-    EXPECT_EQ(frontEnd->bossGauges[1].value, 0);
+    EXPECT_EQ(gauges[0].value, 100);
+    EXPECT_EQ(gauges[1].value, 0);
     EXPECT_TRUE(characters->GetBossBattleMark());
 }
 
@@ -280,7 +285,7 @@ TEST_F(BossBattleTest, ABattleResetByASecondStartStillEndsWhole) {
             battle.AbortBattle();
         }
         EXPECT_EQ(battle.GetState(), EventBossBattleManager::kIdle);
-        EXPECT_EQ(frontEnd->GetBossGaugeCount(), 0);
+        EXPECT_EQ(hud.scenes.OpenGauges(), 0);
         EXPECT_TRUE(CameraRequests().empty());
         EXPECT_EQ(player.target.stanceValue, -1);
         EXPECT_FALSE(InBattle(kMapIndex));
@@ -300,7 +305,7 @@ TEST_F(BossBattleTest, ABattleWithoutMembersOrWithoutAWholeRowIsNotStarted) {
     Deliver({BattleRow(kBattle), cut, BattleRow(9)});
     EXPECT_FALSE(battle.BeginBattle(kMapIndex, 8)) << "a row one byte short, before a whole row";
     EXPECT_EQ(battle.GetState(), EventBossBattleManager::kIdle);
-    EXPECT_EQ(frontEnd->GetBossGaugeCount(), 0);
+    EXPECT_EQ(hud.scenes.OpenGauges(), 0);
     EXPECT_TRUE(CameraRequests().empty());
 }
 
@@ -316,12 +321,12 @@ TEST_F(BossBattleTest, AGroupTakesItsFirstTwentyCharacters) {
 TEST_F(BossBattleTest, AChangedGaugeKindClosesTheOpenGaugeAndOpensOneOfTheNewKind) {
     Begin();
     battle.SetGroupGauge(0, 2);
-    EXPECT_EQ(frontEnd->bossGauges[0].kind, 2);
-    EXPECT_EQ(frontEnd->bossGauges[0].maximum, 2);
+    EXPECT_EQ(gauges[0].showDamage, 2);
+    EXPECT_EQ(gauges[0].maximum, 2);
     battle.SetGroupGauge(0, 0);
-    EXPECT_FALSE(frontEnd->bossGauges[0].open);
+    EXPECT_FALSE(gauges[0].open);
     battle.SetGroupGauge(5, 1);
-    EXPECT_EQ(Count("FeManager.CloseBossGauge 0"), 2);
+    EXPECT_EQ(std::count(hud.scenes.closed.begin(), hud.scenes.closed.end(), "boss0"), 2);
 }
 
 // A larger phantom count (the session's or the host's) scales every member still there, once,
@@ -331,7 +336,8 @@ TEST_F(BossBattleTest, MorePhantomsScaleTheMembersOnceAndReopenTheGauges) {
     GameCallLog::Clear();
     battle.OnPhantomCount(2);
     EXPECT_EQ(Count("ChrBossBattle.ScaleHealth 2"), 3);
-    EXPECT_TRUE(Logged("FeManager.OpenBossGauge 0"));
+    EXPECT_TRUE(std::any_of(hud.scenes.requests.begin(), hud.scenes.requests.end(),
+                            [](const std::string& line) { return line.rfind("ShowBossGauge 0 ", 0) == 0; }));
     EXPECT_EQ(battle.GetPhantomCount(), 2);
     battle.OnPhantomCount(1);
     EXPECT_EQ(battle.GetPhantomCount(), 1);
@@ -356,10 +362,10 @@ TEST_F(BossBattleTest, TheVictoryWaitsItsDelayAndTheResultThenHandsOutTheReward)
     battle.DeclareVictory();
     battle.Update(2.0f);
     EXPECT_EQ(battle.GetState(), EventBossBattleManager::kWon);
-    EXPECT_TRUE(frontEnd->bossGauges[0].open);
+    EXPECT_TRUE(gauges[0].open);
     battle.Update(0.5f);
     EXPECT_EQ(battle.GetState(), EventBossBattleManager::kHandingOut);
-    EXPECT_EQ(frontEnd->GetBossGaugeCount(), 0);
+    EXPECT_EQ(hud.scenes.OpenGauges(), 0);
     EXPECT_TRUE(results->IsResultQueued(18));
     battle.Update(0.1f);
     EXPECT_EQ(battle.GetState(), EventBossBattleManager::kHandingOut) << "the result is still queued";
@@ -444,7 +450,7 @@ TEST_F(BossBattleTest, AnAbortEndsAFoughtBattleWithoutAVictory) {
     battle.AddGeneratorId(12);
     battle.AbortBattle();
     EXPECT_EQ(battle.GetState(), EventBossBattleManager::kIdle);
-    EXPECT_EQ(frontEnd->GetBossGaugeCount(), 0);
+    EXPECT_EQ(hud.scenes.OpenGauges(), 0);
     EXPECT_TRUE(CameraRequests().empty());
     EXPECT_EQ(player.target.stanceValue, -1);
     EXPECT_EQ(battle.GetGeneratorIdCount(), 0u);

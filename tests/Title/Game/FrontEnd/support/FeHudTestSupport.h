@@ -120,10 +120,83 @@ public:
     void CloseBanner() override { closed.push_back("banner"); }
     bool IsAdoptionItemShown() const override { return adoptionShown; }
     void CloseAdoptionItem() override { closed.push_back("adoption"); }
-    void CloseBossGauge(zk_int32 index) override { closed.push_back("boss" + std::to_string(index)); }
+    void CloseBossGauge(zk_int32 index) override {
+        closed.push_back("boss" + std::to_string(index));
+        if (index >= 0 && index < 3) gauges[index].open = false;
+    }
     void CloseMapName() override { closed.push_back("mapName"); }
     bool IsSummonSignWindowBusy() const override { return summonSignBusy; }
     void CloseSummonSignWindow() override { closed.push_back("summonSign"); }
+    // The gauge, talk-choice, notice and guide requests, as "<call> <arguments>".
+    void ShowBossGauge(zk_int32 index, zk_int32 nameId, zk_int32 maximum, zk_int32 showDamage) override {
+        Record("ShowBossGauge", {index, nameId, maximum, showDamage});
+        if (index >= 0 && index < 3) gauges[index] = {true, nameId, maximum, showDamage, maximum};
+    }
+    void SetBossGaugeValue(zk_int32 index, zk_int32 value) override {
+        Record("SetBossGaugeValue", {index, value});
+        if (index >= 0 && index < 3) gauges[index].value = value;
+    }
+    // The three boss gauges as last shown (value: the maximum until set) and how many are open.
+    struct Gauge {
+        bool open = false;
+        zk_int32 nameId = 0;
+        zk_int32 maximum = 0;
+        zk_int32 showDamage = 0;
+        zk_int32 value = 0;
+    };
+    Gauge gauges[3];
+    zk_int32 OpenGauges() const {
+        zk_int32 count = 0;
+        for (const Gauge& gauge : gauges) count += gauge.open ? 1 : 0;
+        return count;
+    }
+    void ShowTalkChoices(zk_int32 textA, zk_int32 textB) override {
+        Record("ShowTalkChoices", {textA, textB});
+        choiceOpen = true;
+    }
+    bool IsTalkChoiceOpen() const override { return choiceOpen; }
+    zk_int32 GetTalkChoiceResult() const override { return choiceResult; }
+    void CloseTalkChoice() override {
+        Record("CloseTalkChoice", {});
+        choiceOpen = false;
+    }
+    void ShowAdoptionItem(const zk_int32* items, zk_int32 count) override {
+        Record("ShowAdoptionItem", std::vector<zk_int32>(items, items + count));
+    }
+    void ResetEventMessage() override { Record("ResetEventMessage", {}); }
+    void ShowGuide(zk_int32 textId, zk_int32 flag) override {
+        Record("ShowGuide", {textId, flag});
+        guideShown = true;
+        guideText = textId;
+        guideSeveral = flag != 0;
+    }
+    void ShowGuideAlt(zk_int32 textId, zk_int32 flag) override {
+        Record("ShowGuideAlt", {textId, flag});
+        guideText = textId;
+        guideSeveral = flag != 0;
+    }
+    void SetGuideRequest(zk_uint8 state) override {
+        if ((state == 0) != guideDimmed) Record("SetGuideRequest", {state});
+        guideDimmed = state == 0;
+    }
+    void CloseGuide() override {
+        Record("CloseGuide", {});
+        guideShown = false;
+    }
+    // The key guide as last asked for: shown, its text, the cycle hint, dimmed.
+    bool guideShown = false;
+    zk_int32 guideText = 0;
+    bool guideSeveral = false;
+    bool guideDimmed = false;
+    void SetGuideTexts(zk_uint8 flag) override { Record("SetGuideTexts", {flag}); }
+    void Record(const std::string& call, const std::vector<zk_int32>& values) {
+        std::string line = call;
+        for (zk_int32 value : values) line += " " + std::to_string(value);
+        requests.push_back(line);
+    }
+    std::vector<std::string> requests;
+    bool choiceOpen = false;
+    zk_int32 choiceResult = 0;
     int resets = 0;
     std::vector<zk_int32> banners;
     std::vector<zk_int32> mapNames;

@@ -220,11 +220,12 @@ TEST_F(SceneTest, TheCallbacksMakeTheCamerasAndHandOverTheCharacterSettings) {
     manager->SetActiveOperator(CameraManager::kFreeSlot);
     const auto* free = dynamic_cast<const FreeCameraOperator*>(manager->GetOperator(CameraManager::kFreeSlot));
     ASSERT_NE(free, nullptr);
-    GameCallLog::Clear();
     scene->OnMouseEvent(AppMouseEvent{3, 0, 10, 20, 0});
     EXPECT_EQ(free->lastMouseX, 10);
     EXPECT_EQ(free->lastMouseY, 20);
-    EXPECT_EQ(GameCallLog::Lines(), (Lines{"FeManager.SceneEvent 3"}));
+    const FeManager* frontEnd = Game()->GetFeManager();
+    ASSERT_NE(frontEnd, nullptr);
+    EXPECT_EQ(frontEnd->GetPointerState()->GetHeldButtons(), FePointerState::kButton2);  // event 3: button 2 down
 }
 
 TEST_F(SceneTest, OutOfTheGameTheFrameIsCharactersClearFaceGenerationFrontEndAndFade) {
