@@ -1,7 +1,6 @@
 // Stand-in for: front end — the front end as the game manager drives it
-// The front end as the game manager drives it: its menus, the now-loading display, the title
-// flow (which asks for a play once at the title), its text language and the word filter's
-// holder. Hooks log to the game call log; its answers come from the test's answers when one is
+// The front end as the game manager drives it: its menus, the now-loading display, its text
+// language and the word filter's holder. Hooks log to the game call log; its answers come from the test's answers when one is
 // set, else those of an idle front end whose title flow starts the play. Delete when the front
 // end lands.
 
@@ -41,12 +40,6 @@ class FeSceneCommonSort;
 class FeManagerStandIn : public GameStandIn {
 public:
     FeManagerStandIn() : GameStandIn("FeManager") {}
-    // Opens the NPC menu of the number (kept as the pending menu when it cannot open now); the
-    // menu then counts as open (npcMenuOpen) until closed.
-    void OpenNpcMenu(zk_int32 menu) {
-        npcMenuOpen = true;
-        LogValue("OpenNpcMenu", menu);
-    }
     // The quick item a character is about to use, with a value (1 for a use); logged as
     // item id × 10 + value.
     void NotifyItemUse(zk_int32 itemId, zk_int32 value) {
@@ -167,23 +160,11 @@ public:
     // Whether the frontend operator's item-get scene shows (tests set it), and its closing.
     bool itemGetSceneShowing = false;
     bool IsItemGetSceneShowing() const { return itemGetSceneShowing; }
-    // Whether the bonfire menu's operator is open (tests set it).
-    bool bonfireMenuOpen = false;
-    bool IsBonfireMenuOpen() const { return bonfireMenuOpen; }
     void CloseItemGetScene() {
         Log("CloseItemGetScene");
         itemGetSceneShowing = false;
     }
-    // Mode 1 builds the title flow again, which may ask for a play once more.
-    void SetTitleMode(zk_int32 mode);
-    void StartNowLoadingDisplay() { Log("StartNowLoadingDisplay"); }
-    void OpenNowLoading() { Log("OpenNowLoading"); }
-    void CloseNowLoading() { Log("CloseNowLoading"); }
-    bool IsNowLoadingClosed() const;
-    // A bonfire menu that OpenBonfireMenu opened is left at the next update as a player leaving
-    // it at once would: it closes and requests a save with the menus' closing code 10. At the
-    // title (game manager in phase 1) the title flow asks for a play with the configured start
-    // value ("FeManager.StartPlay"), once, when the answers let it.
+    // Derives the pointer state once a frame.
     void Update(zk_float32 dt);
     void UpdateHeld(zk_float32 dt) { Log("UpdateHeld", dt); }
     bool IsCommonOperatorIdle() const;
@@ -280,35 +261,9 @@ public:
         return count;
     }
 
-    // ---- The front end's own modes that event scripts switch to: character making (mode 4, its
-    // operator made when the front end is not in that mode yet, flags 0x1001 and the operator's
-    // mode byte) and the credits (mode 3, likewise); and the two event request words. Each is
-    // logged ("OpenCharaMaking <mode byte>", "StartEndroll", "ClearEventRequestWords",
-    // "ClearEventRequestWord1", "ClearEventRequestWord2").
-    static constexpr zk_int32 kModeEndroll = 3;
-    static constexpr zk_int32 kModeCharaMaking = 4;
-    static constexpr zk_uint32 kCharaMakingFlags = 0x1001;
-    zk_int32 mode = 0;
-    zk_int32 operatorsCreated = 0;
-    zk_uint32 modeFlags = 0;
-    zk_uint8 charaMakingModeByte = 0;
+    // ---- The two event request words the event scripts clear. Each is logged
+    // ("ClearEventRequestWords", "ClearEventRequestWord1", "ClearEventRequestWord2").
     zk_uint32 eventRequestWords[2] = {0, 0};
-    void OpenCharaMaking(zk_uint8 modeByte) {
-        if (mode != kModeCharaMaking) {
-            mode = kModeCharaMaking;
-            ++operatorsCreated;
-        }
-        modeFlags = kCharaMakingFlags;
-        charaMakingModeByte = modeByte;
-        LogValue("OpenCharaMaking", modeByte);
-    }
-    void StartEndroll() {
-        if (mode != kModeEndroll) {
-            mode = kModeEndroll;
-            ++operatorsCreated;
-        }
-        Log("StartEndroll");
-    }
     void ClearEventRequestWords() {
         eventRequestWords[0] = 0;
         eventRequestWords[1] = 0;
@@ -327,14 +282,13 @@ public:
     // text and the "several" flag, its text changed, the flag set, its disabled look set and
     // hidden ("ShowKeyGuide <text>", "ChangeKeyGuideText <text>", "SetKeyGuideSeveral 0|1",
     // "SetKeyGuideDisabled 0|1" when it changes, "HideKeyGuide"); tests set whether a guide may
-    // show and whether the NPC menu is open. A message is logged ("ShowHudMessage <id>") and kept
-    // with its argument, which is inserted as a text argument only, never read as a format.
+    // show. A message is logged ("ShowHudMessage <id>") and kept with its argument, which is
+    // inserted as a text argument only, never read as a format.
     bool keyGuideShown = false;
     zk_int32 keyGuideText = 0;
     bool keyGuideSeveral = false;
     bool keyGuideDisabled = false;
     bool keyGuidePermitted = true;
-    bool npcMenuOpen = false;
     void ShowKeyGuide(zk_int32 textId, bool several) {
         keyGuideShown = true;
         keyGuideText = textId;
@@ -439,20 +393,6 @@ public:
         screenMessageOpen = false;
         Log("CloseScreenMessage");
     }
-    void OpenNpcScreen(zk_int32 screen) {
-        npcMenuOpen = true;
-        LogValue("OpenNpcScreen", screen);
-    }
-    void OpenNpcList(zk_int32 list) {
-        npcMenuOpen = true;
-        LogValue("OpenNpcList", list);
-    }
-    // An open NPC menu here has nothing to finish first: it may always close.
-    bool CanCloseNpcMenu() const { return npcMenuOpen; }
-    void CloseNpcMenu() {
-        npcMenuOpen = false;
-        Log("CloseNpcMenu");
-    }
     void OpenTalkMenu(zk_int32 first, zk_int32 second) {
         (void)second;
         talkMenuOpen = true;
@@ -462,15 +402,6 @@ public:
     void CloseTalkMenu() {
         talkMenuOpen = false;
         Log("CloseTalkMenu");
-    }
-    void OpenBonfireMenu(zk_int32 bonfireId) {
-        bonfireMenuOpen = true;
-        m_bonfireMenuToLeave = true;
-        LogValue("OpenBonfireMenu", bonfireId);
-    }
-    void CloseBonfireMenu() {
-        bonfireMenuOpen = false;
-        Log("CloseBonfireMenu");
     }
     // The item-get window with its entries (display mode; with the count hidden the list's first
     // word is -1); showing until closed.
@@ -533,15 +464,10 @@ public:
     void LoadTalkTexts(zk_int32 mapKey) { LogValue("LoadTalkTexts", mapKey); }
     void DropTalkTexts(zk_int32 mapKey) { LogValue("DropTalkTexts", mapKey); }
     // Whether any dialog, menu or window of the front end is busy.
-    bool IsAnyDialogBusy() const {
-        return !IsCommonOperatorIdle() || screenMessageOpen || npcMenuOpen || talkMenuOpen || bonfireMenuOpen ||
-               itemGetSceneShowing || menuOperatorBusy;
-    }
+    bool IsAnyDialogBusy() const;
 
 private:
     void KeepText(const zk_wchar* text) { lastWindowText = text != nullptr ? text : u""; }
-    bool m_playAsked = false;
-    bool m_bonfireMenuToLeave = false;
 };
 
 // The folder name of the front end's current text language, by its language number: "Japanese",
@@ -577,15 +503,12 @@ public:
 FrontEndMessageServices* GetFrontEndMessageServices();
 void SetFrontEndMessageServices(FrontEndMessageServices* services);
 
-// The answers a test gives in the front end's place (none by default: the title flow starts the
-// play, the common operator idle, the now-loading display closed, not busy, English, the input
-// not captured).
+// The answers a test gives in the front end's place (none by default: the common operator idle,
+// not busy, English, the input not captured).
 class FrontEndStandInAnswers {
 public:
     virtual ~FrontEndStandInAnswers() = default;
-    virtual bool StartsPlay() const = 0;
     virtual bool IsCommonOperatorIdle() const = 0;
-    virtual bool IsNowLoadingClosed() const = 0;
     virtual bool IsFrontendBusy() const = 0;
     virtual zk_int32 GetTextLanguage() const = 0;
     // Whether the front-end operator holds the input.

@@ -193,7 +193,7 @@ void GameManagerImp::ReleaseMap(const GameFrameRecord&) {
 }
 
 void GameManagerImp::WorldBuilt(const GameFrameRecord&) {
-    if (m_feManager) m_feManager->StartNowLoadingDisplay();
+    if (m_feManager) m_feManager->CreateResidentOperators();
     if (m_characterManager) {
         // Without a resource manager the tables stay empty.
         m_characterManager->SetResourceManager(m_appResourceManager);
@@ -206,7 +206,7 @@ void GameManagerImp::WorldBuilt(const GameFrameRecord&) {
     if (m_wordCheckerHolder && m_wordCheckerHolder == WordCheckerHolder::Get())
         m_wordCheckerHolder->RequestFile(m_appResourceManager, GetGlobalHeapAllocator());
     if (m_feManager) {
-        m_feManager->OpenNowLoading();
+        m_feManager->ShowNowLoading();
         StartFadeToZero(1.0f, 1);
     }
     m_state = kGameStateWaitWorldLoad;
@@ -923,7 +923,7 @@ void NowLoadingSequencer::Run(FeManager* frontEnd) {
     switch (position) {
         case 0:
             if (request == 1) {
-                if (frontEnd) frontEnd->OpenNowLoading();
+                if (frontEnd) frontEnd->ShowNowLoadingVariant0();
                 position = 1;
             }
             break;
@@ -934,7 +934,7 @@ void NowLoadingSequencer::Run(FeManager* frontEnd) {
             }
             break;
         case 2:
-            if (!frontEnd || frontEnd->IsNowLoadingClosed()) position = 0;
+            if (!frontEnd || !frontEnd->IsNowLoadingShown()) position = 0;
             break;
         default:
             position = 0;

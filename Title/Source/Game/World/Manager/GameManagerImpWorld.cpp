@@ -8,6 +8,7 @@
 #include "Title/Source/Graphics/Draw/AppDecalManager.h"
 #include "Title/Source/Graphics/Draw/CubeEnvironmentCapture.h"
 #include "Title/Source/Game/World/Manager/GameManagerImp.h"
+#include "Title/Source/Game/FrontEnd/FeOperatorStandIns.h"
 #include "Title/Source/Game/Character/SpEffect/SpEffectScriptStore.h"
 #include "Title/Source/Game/Character/Core/Manager/CharacterManager.h"
 #include "Title/Source/Game/Character/Core/Manager/ChrHeapSet.h"
@@ -462,6 +463,9 @@ void GameManagerImp::BuildWorldSystems() {
             m_feManager = NewGameObject<FeManager>(global, "FeManager");
             // The front end carves its heaps from the Menu heap and asks for its tables.
             if (m_feManager) {
+                // The menus are not built yet: their operators' stand-ins keep the game going.
+                static FeOperatorStandInFactory operatorStandIns;
+                m_feManager->SetOperatorFactory(&operatorStandIns);
                 m_feManager->SetResourceManager(m_appResourceManager);
                 m_feManager->Initialize(m_menuHeapCreated ? &m_menuHeap : nullptr, GetFeAppRenderSystem());
                 m_feManager->LoadColorParams();
@@ -718,7 +722,6 @@ void GameManagerImp::DestroyPlay(const GameFrameRecord& frame) {
         if (m_feManager) {
             m_feManager->ReleaseForTitle();
             m_feManager->EnterTitle(1);
-            m_feManager->SetTitleMode(1);
         }
         m_optionFlags &= static_cast<zk_uint8>(~kGameOptionTitleArgument);
         m_requestFlags &= static_cast<zk_uint8>(~(kGameRequestReturnToTitle | kGameRequestReload));
