@@ -330,7 +330,6 @@ void FeManager::UpdateSuspended(zk_float32 dt) {
     if (m_layoutSystemOwned) FeLayoutSystem::UpdateScenes(dt);
     if (m_slots[FeOperatorSlot::kNowLoading] != nullptr) m_slots[FeOperatorSlot::kNowLoading]->Update(dt);
     m_suspendedUpdate = false;
-    UpdateHeld(dt);
 }
 
 void FeManager::Draw(IDrawContext& context) {

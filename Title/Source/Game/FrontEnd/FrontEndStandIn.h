@@ -40,11 +40,6 @@ class FeSceneCommonSort;
 class FeManagerStandIn : public GameStandIn {
 public:
     FeManagerStandIn() : GameStandIn("FeManager") {}
-    // The quick item a character is about to use, with a value (1 for a use); logged as
-    // item id × 10 + value.
-    void NotifyItemUse(zk_int32 itemId, zk_int32 value) {
-        LogValue("NotifyItemUse", static_cast<zk_int64>(itemId) * 10 + value);
-    }
     // The common selection window with two texts and two option values; logged with the first
     // text's id.
     void OpenCommonSelectWindow(const FeTextId& text, const FeTextId& second, zk_int32 option1,
@@ -154,7 +149,6 @@ private:
     zk_uint32 m_lastSelectRequest = 0;
 
 public:
-    void Start() { Log("Start"); }
     // Shows the area name of the number (logged).
     void ShowMapName(zk_int32 areaNameNumber) { LogValue("ShowMapName", areaNameNumber); }
     // Whether the frontend operator's item-get scene shows (tests set it), and its closing.
@@ -166,19 +160,8 @@ public:
     }
     // Derives the pointer state once a frame.
     void Update(zk_float32 dt);
-    void UpdateHeld(zk_float32 dt) { Log("UpdateHeld", dt); }
     bool IsCommonOperatorIdle() const;
     bool IsFrontendBusy() const;
-    void WorldReady() { Log("WorldReady"); }
-    void SwitchToInGame() { Log("SwitchToInGame"); }
-    void Loaded() { Log("Loaded"); }
-    void BeginEnd() { Log("BeginEnd"); }
-    void End() { Log("End"); }
-    void Prepare() { Log("Prepare"); }
-    void Leave() { Log("Leave"); }
-    void NotifyLeaving() { Log("NotifyLeaving"); }
-    // Entered the world: the front end releases its menu-open lock.
-    void EnteredWorld() { Log("EnteredWorld"); }
     // Draws the menus into the context.
     void Draw(IDrawContext* context) {
         (void)context;

@@ -472,7 +472,6 @@ void GameManagerImp::BuildWorldSystems() {
                 m_feManager->EnterTitle(0);
             }
         }
-        if (m_feManager) m_feManager->Start();
     }
     if (!m_wordCheckerHolder) m_wordCheckerHolder = CreateWordCheckerHolder(global);
     ChainTo(kGameStateWorldBuilt);

@@ -605,7 +605,7 @@ TEST_F(GameStepTest, BothLeaveRequestsBlockThePlayersInputOnlyReturnToTitleStops
         EXPECT_EQ(player->control.counter, counter + 1);
         EXPECT_EQ(Logged("PlayerCharacter.Control 1801"), toTitle);
         EXPECT_TRUE(Logged("EnemyGeneratorManager.SetHoldFlags 2"));
-        EXPECT_TRUE(Logged("FeManager.NotifyLeaving"));
+        EXPECT_TRUE(Logged("FeManager.AddMenuOpenLock"));
     }
 }
 
@@ -738,8 +738,7 @@ TEST_F(GameStepTest, AHeldFrameRunsAtTimeZeroExceptTheFrontEndAndClearsTheReques
                      "MapManager.UpdateFirst 0", "EntityGroup.Update 0", "EntityGroup.Update 1",
                      "MapManager.UpdateSecond 0", "MapManager.UpdateThird 0", "MapManager.UpdateFourth 0",
                      "NvNavigationSystem.Update 0", "RaveloSfxSystem.Frame 0",
-                     "NetBasicManager.Update 0",
-                     "FeManager.UpdateHeld 0.5"}));
+                     "NetBasicManager.Update 0"}));
     EXPECT_FALSE(Manager()->IsHoldFrameRequested());
     EXPECT_FALSE(Manager()->IsFrameHeld());
     // The origin shift waits for the next full frame and comes first in it.
