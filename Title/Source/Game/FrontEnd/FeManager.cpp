@@ -117,7 +117,10 @@ void FeManager::LoadSlotsLoad(zk_int32 first, zk_int32 last) {
 // ---- Phases
 
 void FeManager::Initialize(HeapMemory* menuHeap, FeRenderSystem* renderSystem) {
+    // The heap set is the process's one: a manager that finds it made gives it back to no one.
+    const bool heapsExisted = GetFeHeapSet() != nullptr;
     FeHeapSet* heaps = CreateFeHeaps(menuHeap);
+    m_heapsOwned = !heapsExisted && heaps != nullptr;
     ZKKR::ZKAllocator* launch = heaps != nullptr ? heaps->GetLaunchAllocator() : nullptr;
     if (launch != nullptr) m_backAllocator.emplace(launch);
     m_renderSystem = renderSystem;
@@ -159,7 +162,8 @@ void FeManager::Finalize() {
     m_layoutSystemOwned = false;
     m_renderSystem = nullptr;
     m_backAllocator.reset();
-    DestroyFeHeaps();
+    if (m_heapsOwned) DestroyFeHeaps();
+    m_heapsOwned = false;
 }
 
 void FeManager::CreateResidentOperators() {

@@ -395,6 +395,7 @@ private:
     std::optional<ZKKR::ZKBackAllocator> m_backAllocator;
     FeOperatorBase* m_slots[FeOperatorSlot::kCount] = {};
     bool m_layoutSystemOwned = false;
+    bool m_heapsOwned = false;
     FeRenderSystem* m_renderSystem = nullptr;
 
     zk_int32 m_npcMenuResult = 0;

@@ -13,6 +13,7 @@
 #include "Framework/Source/Memory/HeapMemory.h"
 #include "Framework/Source/Resource/FrameworkResourceModule.h"
 #include "Framework/Source/Resource/ParamFileResourceObject.h"
+#include "Title/Source/Game/FrontEnd/FeHeapSet.h"
 #include "Title/Source/Game/FrontEnd/FeManager.h"
 #include "Title/Source/Game/FrontEnd/FeOperatorStandIns.h"
 #include "Title/Source/Graphics/AppModel/AppResourceManager.h"
@@ -349,6 +350,21 @@ TEST_F(FeManagerMenusTest, TheTitleStandInAsksForNoPlayWithoutAGame) {
     EXPECT_EQ(title->GetStartMode(), 1);
     manager->Update(0.0f);
     EXPECT_FALSE(title->HasAskedForPlay());
+}
+
+// The heap set is the process's one: a second manager (a test's own beside a game's) must not give
+// back the heaps the first one's operators live on.
+TEST_F(FeManagerMenusTest, ASecondManagerLeavesTheFirstOnesHeaps) {
+    StartGame();
+    {
+        FeManager second;
+        second.Initialize(&menuHeap, nullptr);
+    }
+    ASSERT_NE(GetFeHeapSet(), nullptr);
+    manager->OpenNpcMenu(1);
+    EXPECT_TRUE(manager->IsNpcMenuOpen());
+    manager.reset();
+    EXPECT_EQ(GetFeHeapSet(), nullptr);
 }
 
 }  // namespace FeManagerMenusTest
