@@ -1,7 +1,7 @@
 // Hands arbitrary bytes to the front-end manager as both the "LoadingDisplayItemParam" and the
 // "ItemUseCheckDialogParam" table, then collects the loading-screen items and asks the item use
 // check for every row id: a table the loader refuses answers no rows, short rows are skipped, and
-// every item collected is a row id of the table.
+// the items collected are, in table order, ids of rows the index reaches.
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
@@ -55,8 +55,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::vector<zk_int32> items;
         manager.CollectLoadingDisplayItems(items, &AnyFlag);
         const ParamTable table = manager.CollectLoadingDisplayItems();
-        for (const zk_int32 id : items)
-            if (table.GetRowById(static_cast<zk_uint32>(id)).IsEmpty()) std::abort();
+        // The items are, in order, ids of rows the table's index reaches (ids may repeat).
+        zk_size_t next = 0;
+        for (zk_int32 index = 0; index < table.GetRowCount() && next < items.size(); ++index) {
+            const ParamRowView row = table.GetRow(index);
+            if (!row.IsEmpty() && static_cast<zk_int32>(row.id) == items[next]) ++next;
+        }
+        if (next != items.size()) std::abort();
         for (zk_int32 index = 0; index < table.GetRowCount() && index < 64; ++index) {
             const ParamRowView row = table.GetRow(index);
             if (row.IsEmpty()) continue;
