@@ -116,12 +116,12 @@ TEST_F(GameLifecycleTest, TheTitleFlowStartsThePlayOfTheHeadlessRunOnce) {
     ASSERT_NE(Game(), nullptr);
     ASSERT_TRUE(RunFrames(200, [&] { return Game()->IsInGame(); })) << "state " << Game()->GetState();
     const Lines& lines = GameCallLog::Lines();
-    EXPECT_EQ(std::count(lines.begin(), lines.end(), "FeManager.StartPlay"), 1);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "FeOperator.StartPlay"), 1);
     EXPECT_EQ(Game()->GetStartValue(), 1);
     EXPECT_EQ(Game()->GetStartRecord().cameraMode, 2);  // the scene's own start record
     ExpectInGameFramesThenTeardownOnClose();
     // Back at the title for the close, the title flow asks for nothing more.
-    EXPECT_EQ(std::count(lines.begin(), lines.end(), "FeManager.StartPlay"), 0);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "FeOperator.StartPlay"), 0);
 }
 
 }  // namespace GameManagerLifecycleTest

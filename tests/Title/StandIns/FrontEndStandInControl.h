@@ -4,18 +4,19 @@
 #pragma once
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
+#include "Title/Source/Game/FrontEnd/FeOperatorStandIns.h"
 #include "Title/Source/Game/FrontEnd/FrontEndStandIn.h"
 
 struct FrontEndStandInState {
-    // The title flow asks for a play once at the title, as its "start" would; Reset turns it off, so a test
-    // starts its plays itself unless it sets it.
+    // The title operator asks for a play once at the title, as its "start" would; Reset turns it off, so a
+    // test starts its plays itself unless it sets it.
     bool frontEndStartsPlay = true;
     bool frontEndCommonIdle = true;
     bool frontEndLoadingClosed = true;
     bool frontEndBusy = false;
 };
 
-struct FrontEndStandInControl final : FrontEndStandInAnswers, FrontEndStandInState {
+struct FrontEndStandInControl final : FrontEndStandInAnswers, FeOperatorStandInAnswers, FrontEndStandInState {
     bool StartsPlay() const override { return frontEndStartsPlay; }
     bool IsCommonOperatorIdle() const override { return frontEndCommonIdle; }
     bool IsNowLoadingClosed() const override { return frontEndLoadingClosed; }
@@ -24,7 +25,7 @@ struct FrontEndStandInControl final : FrontEndStandInAnswers, FrontEndStandInSta
 
 inline FrontEndStandInControl& GetFrontEndStandInControl() {
     static FrontEndStandInControl control;
-    static const bool registered = (SetFrontEndStandInAnswers(&control), true);
+    static const bool registered = (SetFrontEndStandInAnswers(&control), SetFeOperatorStandInAnswers(&control), true);
     (void)registered;
     return control;
 }

@@ -3,6 +3,7 @@
 #include "Title/Source/Game/FrontEnd/Ex/FexLayoutBndResourceProxy.h"
 #include "Title/Source/Game/FrontEnd/FeHudOperator.h"
 #include "Title/Source/Game/FrontEnd/FeManager.h"
+#include "Title/Source/Game/FrontEnd/FeOperatorStandIns.h"
 #include "Title/Source/Game/SaveData/SaveLoadSystem.h"
 #include "Title/Source/Game/World/GameWorld.h"
 
@@ -63,21 +64,30 @@ FeOperatorBase* MakeFrontend(const FeGameOperatorFactory::Context& context, ZKKR
                                                       context.menuAllocator);
 }
 
+template <zk_int32 Slot>
+FeOperatorBase* MakeStandIn(const FeGameOperatorFactory::Context& context, ZKKR::ZKAllocator* allocator,
+                            FeManager& manager) {
+    (void)context;
+    return CreateFeOperatorStandIn(Slot, allocator, manager);
+}
+
 }  // namespace FeGameOperators
 
 FeGameOperatorFactory::Maker FeGameOperatorFactory::GetMaker(zk_int32 slot) {
     // One row per slot; a kind that has no operator yet keeps its slot empty.
-    static constexpr Maker kMakers[FeOperatorSlot::kCount] = {
-        &FeGameOperators::MakeFrontend,  // 0 frontend (HUD)
-        nullptr,                         // 1 now-loading
-        nullptr,                         // 2 common
-        nullptr,                         // 3 specially-treated
-        nullptr,                         // 4 title
-        nullptr,                         // 5 in-game menu
-        nullptr,                         // 6 test bonfire
-        nullptr,                         // 7 NPC menu
-        nullptr,                         // 8 staff roll
-        nullptr,                         // 9 character making
+    namespace Slot = FeOperatorSlot;
+    using FeGameOperators::MakeStandIn;
+    static constexpr Maker kMakers[Slot::kCount] = {
+        &FeGameOperators::MakeFrontend,                                // 0 frontend (HUD)
+        &MakeStandIn<Slot::kNowLoading>,                               // 1 now-loading
+        nullptr,                                                       // 2 common
+        &MakeStandIn<Slot::kSpeciallyTreated>,                         // 3 specially-treated
+        &MakeStandIn<Slot::kTitle>,                                    // 4 title
+        &MakeStandIn<Slot::ForMenuKind(FeMenuKind::kInGame)>,          // 5 in-game menu
+        &MakeStandIn<Slot::ForMenuKind(FeMenuKind::kTestBonfire)>,     // 6 test bonfire
+        &MakeStandIn<Slot::ForMenuKind(FeMenuKind::kNpcMenu)>,         // 7 NPC menu
+        nullptr,                                                       // 8 staff roll
+        &MakeStandIn<Slot::ForMenuKind(FeMenuKind::kCharaMaking)>,     // 9 character making
     };
     return slot >= 0 && slot < FeOperatorSlot::kCount ? kMakers[slot] : nullptr;
 }

@@ -35,8 +35,6 @@ zk_int32 NetworkErrorMessage(zk_int32 kind) {
 constexpr zk_int32 kNetworkMessageDelayFrames = 15;
 constexpr zk_int32 kSystemTextCategory = 1;
 constexpr zk_int32 kButtonTextId = 204;
-constexpr zk_uint32 kNpcMenuGuard = 0x1000016;
-constexpr zk_uint32 kNpcMenuWithParamGuard = 0x100001E;
 constexpr zk_uint32 kMenuTrigger = 0x10;
 constexpr zk_uint32 kAltMenuTrigger = 0x20;
 
@@ -181,7 +179,10 @@ void FeManager::StartTitle() {
     m_titleActive = true;
     m_shownForThisError = false;
     LoadColorSetParam();
-    if (FeOperatorBase* title = CreateOperator(FeOperatorSlot::kTitle)) title->Load();
+    if (auto* title = static_cast<FeOperatorTitleBase*>(CreateOperator(FeOperatorSlot::kTitle))) {
+        title->SetStartMode(m_titleStartMode);
+        title->Load();
+    }
 }
 
 void FeManager::EnterTitle(zk_uint8 mode) {
@@ -316,6 +317,7 @@ void FeManager::Update(zk_float32 dt) {
     if (m_layoutSystemOwned) FeLayoutSystem::UpdateScenes(dt);
     UpdateSystemMessages();
     UpdateMenuButtons();
+    if (m_charaMakingRequest != 0) OpenCharaMakingVariant0();
     m_previousLockCount = m_menuOpenLockCount;
     if (m_titleActive) {
         bool busy = false;
@@ -335,7 +337,6 @@ void FeManager::UpdateSuspended(zk_float32 dt) {
     if (m_layoutSystemOwned) FeLayoutSystem::UpdateScenes(dt);
     if (m_slots[FeOperatorSlot::kNowLoading] != nullptr) m_slots[FeOperatorSlot::kNowLoading]->Update(dt);
     m_suspendedUpdate = false;
-    UpdateHeld(dt);
 }
 
 void FeManager::Draw(IDrawContext& context) {
@@ -384,83 +385,6 @@ void FeManager::UpdateWindowFlags() {
         const bool idle = special == nullptr || special->IsIdle();
         if (idle && !(hud != nullptr && hud->IsRepatriationWindowOpen())) m_windowFlags &= ~kFlagBusy;
     }
-}
-
-bool FeManager::IsInGameMenuOpen() const {
-    FeOperatorIngameBase* ingame = GetIngameOperator();
-    return ingame != nullptr && ingame->IsMenuOpen();
-}
-
-bool FeManager::IsNpcMenuOpen() const {
-    auto* npc = Typed<FeOperatorMenuBase>(FeOperatorSlot::ForMenuKind(FeMenuKind::kNpcMenu));
-    return npc != nullptr && npc->IsOpen();
-}
-
-void FeManager::OpenInGameMenuMode(zk_int32 mode) {
-    if (m_windowFlags != 0) return;
-    SwitchMenuOperator(FeMenuKind::kInGame);
-    m_windowFlags |= kFlagBusy | kFlagInGameMenu | kFlagGuard;
-    if (FeOperatorIngameBase* ingame = GetIngameOperator()) ingame->OpenMenu(mode);
-}
-
-void FeManager::CloseInGameMenu() {
-    m_windowFlags &= ~kFlagInGameMenu;
-    if (FeOperatorIngameBase* ingame = GetIngameOperator()) ingame->CloseMenu();
-    ReleaseMenuOperators();
-}
-
-void FeManager::OpenBonfireMenu(zk_int32 bonfireId) {
-    SwitchMenuOperator(FeMenuKind::kTestBonfire);
-    if (m_windowFlags == 0) {
-        m_windowFlags = kFlagBusy | kFlagBonfireMenu | kFlagGuard;
-        auto* bonfire = Typed<FeOperatorTestBonfireBase>(FeOperatorSlot::ForMenuKind(FeMenuKind::kTestBonfire));
-        if (bonfire != nullptr) bonfire->Open(bonfireId);
-    }
-    // The bonfire operator's stand-in: the menu is left at the next update with a save.
-    FeManagerStandIn::OpenBonfireMenu(bonfireId);
-}
-
-void FeManager::CloseBonfireMenu() {
-    m_windowFlags &= ~kFlagBonfireMenu;
-    auto* bonfire = Typed<FeOperatorMenuBase>(FeOperatorSlot::ForMenuKind(FeMenuKind::kTestBonfire));
-    if (bonfire != nullptr) bonfire->Close();
-    FeManagerStandIn::CloseBonfireMenu();
-}
-
-void FeManager::OpenNpcMenu(zk_int32 request) {
-    SwitchMenuOperator(FeMenuKind::kNpcMenu);
-    auto* npc = Typed<FeOperatorNpcMenuBase>(FeOperatorSlot::ForMenuKind(FeMenuKind::kNpcMenu));
-    if (npc != nullptr && (m_windowFlags & FeManagerRules::kNpcMenuGuard) == 0) {
-        m_windowFlags |= kFlagBusy | kFlagNpcMenu | kFlagGuard;
-        npc->Open(request, m_npcMenuParam);
-    } else if (MakesSlot(FeOperatorSlot::ForMenuKind(FeMenuKind::kNpcMenu))) {
-        m_npcMenuResult = kNpcMenuRefused;
-    }
-    // The NPC menu operator's stand-in, for a front end without NPC menu operators.
-    if (!MakesSlot(FeOperatorSlot::ForMenuKind(FeMenuKind::kNpcMenu))) FeManagerStandIn::OpenNpcMenu(request);
-}
-
-void FeManager::StartEndroll() {
-    SwitchMenuOperator(FeMenuKind::kEndroll);
-    if (m_windowFlags == 0) {
-        m_windowFlags = kFlagBusy | kFlagEndroll | kFlagGuard;
-        auto* endroll = Typed<FeOperatorEndrollBase>(FeOperatorSlot::ForMenuKind(FeMenuKind::kEndroll));
-        if (endroll != nullptr) endroll->Start();
-    }
-    // The staff roll's stand-in, for a front end without staff roll operators.
-    if (!MakesSlot(FeOperatorSlot::ForMenuKind(FeMenuKind::kEndroll))) FeManagerStandIn::StartEndroll();
-}
-
-bool FeManager::OpenNpcMenuWithParam(zk_int32 request) {
-    SwitchMenuOperator(FeMenuKind::kNpcMenu);
-    auto* npc = Typed<FeOperatorNpcMenuBase>(FeOperatorSlot::ForMenuKind(FeMenuKind::kNpcMenu));
-    if (npc == nullptr || (m_windowFlags & FeManagerRules::kNpcMenuWithParamGuard) != 0) {
-        m_npcMenuResult = kNpcMenuRefused;
-        return false;
-    }
-    m_windowFlags |= kFlagBusy | kFlagNpcMenu | kFlagGuard;
-    npc->Open(request, m_npcMenuParam);
-    return true;
 }
 
 // ---- Common selection window

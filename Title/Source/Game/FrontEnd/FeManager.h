@@ -16,6 +16,7 @@
 #define ZK_TITLE_FRONTEND_FEMANAGER_H
 
 #include <optional>
+#include <vector>
 
 #include "ClassLibrary/Core/Kernel/ZKBackAllocator.h"
 #include "Title/Source/Game/FrontEnd/Ex/FexLayoutBndResourceProxy.h"
@@ -142,26 +143,91 @@ public:
     // ---- Window flags
     zk_uint32 GetWindowFlags() const { return m_windowFlags; }
     void UpdateWindowFlags();
+
+    // ---- Menus, now-loading, busy queries and item use (FeManagerMenus.cpp). Each opening first
+    // makes its menu operator current; an opening that meets a busy window flag is dropped, except
+    // the NPC menu's, which leaves result 23 in the NPC menu result word. Without the operator each
+    // query answers its default.
+    // Only while no window flag is set: flags gain 0x1000003 and the menu opens in mode 0 or 1.
     void OpenInGameMenu() { OpenInGameMenuMode(0); }
     void OpenInGameMenuAlt() { OpenInGameMenuMode(1); }
+    bool PrepareInGameMenu();
+    bool InGameMenuQueryA();
+    bool InGameMenuQueryB();
+    bool InGameMenuQueryC(bool value) const;
+    bool IsInGameMenuOpen() const;
+    bool IsInGameMenuBusy() const;
+    bool IsInGameMenuSubOpen() const;
+    zk_int32 GetInGameMenuStateA() const;
+    zk_int32 GetInGameMenuStateB() const;
+    // Clears flag 0x2, closes the menu and releases the menu operators.
     void CloseInGameMenu();
+    // Clears flag 0x2; the menu closes itself at its next update.
+    void RequestInGameMenuClose();
+    // Only while no window flag is set: the flags become 0x1000005 and the bonfire menu opens.
     void OpenBonfireMenu(zk_int32 bonfireId);
+    bool IsBonfireMenuOpen() const;
     void CloseBonfireMenu();
     // Opens the NPC menu unless a window of 0x1000016 is up; refused: the result becomes 23.
     void OpenNpcMenu(zk_int32 request);
+    void OpenNpcMenuDefault() { OpenNpcMenu(0); }
+    // The same against 0x100001E; answers whether it opened.
     bool OpenNpcMenuWithParam(zk_int32 request);
-    // Starts the staff roll when no window flag is set.
-    void StartEndroll();
+    bool IsNpcMenuOpen() const;
+    void CloseNpcMenu();
+    // Closes it and clears flag 0x8.
+    void CloseNpcMenuAndClearFlag();
     void SetNpcMenuParam(zk_int32 param) { m_npcMenuParam = param; }
+    zk_int32 GetNpcMenuParam() const { return m_npcMenuParam; }
+    // The result word and the request (parameter) word.
     void ClearNpcMenuResult() {
         m_npcMenuResult = 0;
         m_npcMenuParam = 0;
     }
+    void ClearNpcMenuRequest() { m_npcMenuParam = 0; }
     zk_int32 GetNpcMenuResult() const { return m_npcMenuResult; }
     zk_int32* GetNpcMenuResultWord() { return &m_npcMenuResult; }
+    zk_int32 GetNpcMenuStateWord() const { return m_npcMenuResult; }
+    // Starts the staff roll when no window flag is set: the flags become 0x1000011.
+    void StartEndroll();
+    bool IsEndrollRunning() const;
+    // Releases the menu operators, makes the character-making operator, opens it (flags gain
+    // 0x1001) and writes its variant byte: 1, or 0 for Variant0.
+    void OpenCharaMaking() { OpenCharaMakingWith(1); }
+    void OpenCharaMakingVariant0() { OpenCharaMakingWith(0); }
+    bool IsCharaMakingOpen() const;
+    // While non-zero, every update opens character making (variant 0).
+    void SetCharaMakingRequest(zk_int32 request) { m_charaMakingRequest = request; }
     zk_int32 GetCurrentMenuKind() const { return m_currentMenuKind; }
-    bool IsInGameMenuOpen() const;
-    bool IsNpcMenuOpen() const;
+    // The in-game menu (as CloseInGameMenu), the NPC and bonfire menus and the common selection
+    // window.
+    void CloseAllMenus();
+    void ReleaseMenus() { ReleaseMenuOperators(); }
+    // A picked-up items notice, a selection, sub selection or system message window not idle, the
+    // player-message window in a mode, or the summon sign window open; true without the common
+    // operator.
+    bool IsFrontendBusy() const;
+    // IsFrontendBusy, the caution window not idle, the in-game menu busy or open, an NPC, bonfire
+    // or character-making menu open, or the title active (no movie player plays here).
+    bool IsFrontendBusyEx() const;
+    // The now-loading display: variant 1, variant 0, its end.
+    void ShowNowLoading() { ShowNowLoadingWith(1); }
+    void ShowNowLoadingVariant0() { ShowNowLoadingWith(0); }
+    void CloseNowLoading();
+    // True without the operator.
+    bool IsSpeciallyTreatedIdle() const;
+    // Kind 1 true; 2 the local player may act; 3 its negation; 4 the player's mode row (no mode
+    // table here: false); anything else false.
+    bool CheckItemUseCondition(zk_int32 kind) const;
+    // Only while flag 0x1000000 is clear: flags gain 0x1000001, then the item's use is confirmed
+    // through the specially-treated operator when its "ItemUseCheckDialogParam" row selects a
+    // message, else handed straight to the local player (request bit 0x800, item and value). An
+    // item id with bit 0x8000 asks nothing.
+    void ShowItemUseCheckDialog(zk_int32 itemId, zk_int32 value);
+    // The row ids of "LoadingDisplayItemParam" whose first field is 0 or names an event flag the
+    // test finds set (null: none is set), in table order.
+    using EventFlagTest = bool (*)(zk_uint32 flagId);
+    void CollectLoadingDisplayItems(std::vector<zk_int32>& list, EventFlagTest isFlagSet) const;
 
     // ---- Common selection window and request serial
     // Each opening answers the new serial, 0 without a common operator.
@@ -417,8 +483,6 @@ private:
     void DestroyMessageTexts();
 
     FeOperatorBase* CreateOperator(zk_int32 slot);
-    // Whether the factory makes operators of the slot's kind (false without a factory).
-    bool MakesSlot(zk_int32 slot) const { return m_factory != nullptr && m_factory->MakesSlot(slot); }
     void DeleteOperator(zk_int32 slot);
     ZKKR::ZKAllocator* SlotAllocator(zk_int32 slot) const;
     template <class T>
@@ -426,6 +490,9 @@ private:
         return static_cast<T*>(m_slots[slot]);
     }
     void OpenInGameMenuMode(zk_int32 mode);
+    void OpenCharaMakingWith(zk_uint8 variant);
+    void ShowNowLoadingWith(zk_int32 variant);
+    bool IsMenuKindOpen(zk_int32 kind) const;
     bool ForThisClient(zk_int32 serial) const;
     zk_int32 OpenWithRequest(const FeCommonSelectRequest& request);
     void UpdateMenuButtons();

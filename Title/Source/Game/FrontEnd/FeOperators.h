@@ -183,6 +183,12 @@ public:
 class FeOperatorSpeciallyTreatedBase : public FeOperatorBase {
 public:
     virtual bool IsIdle() const { return true; }
+    // The item use confirmation: the message, then the item and value handed on once confirmed.
+    virtual void OpenConfirmation(zk_int32 messageId, zk_int32 itemId, zk_int32 value) {
+        (void)messageId;
+        (void)itemId;
+        (void)value;
+    }
 };
 
 class FeOperatorTitleBase : public FeOperatorBase {
@@ -202,6 +208,17 @@ public:
     // Mode 0: the menu; 1: the alternate menu.
     virtual void OpenMenu(zk_int32 mode) { (void)mode; }
     virtual void CloseMenu() {}
+    // Raises the close request the menu acts on at its next update.
+    virtual void RequestClose() {}
+    // The manager's further queries of the menu: its preparation, two state tests, a test that
+    // passes its argument through when it has nothing to add, a sub-menu test and two states.
+    virtual bool Prepare() { return false; }
+    virtual bool QueryA() const { return false; }
+    virtual bool QueryB() const { return false; }
+    virtual bool QueryC(bool value) const { return value; }
+    virtual bool IsSubMenuOpen() const { return false; }
+    virtual zk_int32 GetStateA() const { return 2; }
+    virtual zk_int32 GetStateB() const { return 2; }
 };
 
 // The bonfire, NPC menu, staff roll and character-making operators: open until closed.
@@ -233,6 +250,12 @@ public:
 class FeOperatorCharaMakingBase : public FeOperatorMenuBase {
 public:
     virtual void Open(zk_uint8 variant) { (void)variant; }
+    // Written by the manager once the operator has opened: 1 or 0.
+    void SetVariant(zk_uint8 variant) { m_variant = variant; }
+    zk_uint8 GetVariant() const { return m_variant; }
+
+private:
+    zk_uint8 m_variant = 0;
 };
 
 // Makes the operator of a slot on the allocator given (FeOperatorAllocation::New); the object
@@ -241,10 +264,4 @@ class FeOperatorFactory {
 public:
     virtual ~FeOperatorFactory() = default;
     virtual FeOperatorBase* Create(zk_int32 slot, ZKKR::ZKAllocator* allocator, FeManager& manager) = 0;
-    // Whether the factory makes operators of the slot's kind at all; for a kind it does not make,
-    // the manager keeps the answers of a front end without operators.
-    virtual bool MakesSlot(zk_int32 slot) const {
-        (void)slot;
-        return true;
-    }
 };

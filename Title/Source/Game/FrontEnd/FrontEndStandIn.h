@@ -1,8 +1,7 @@
 // Stand-in for: front end — the front end as the game manager drives it
-// The front end as the game manager drives it: its menus and windows, the now-loading display
-// and the title flow (which asks for a play once at the title). Hooks log to the game call log;
-// its answers come from the test's answers when one is set, else those of an idle front end whose
-// title flow starts the play. Delete when the front end lands.
+// The front end's windows and dialogs that the real manager does not make yet, as the game's
+// events drive them. Hooks log to the game call log; its answers come from the test's answers
+// when one is set, else those of an idle front end. Delete when the front end lands.
 
 #pragma once
 #ifndef ZK_TITLE_FRONTEND_FRONTENDSTANDIN_H
@@ -28,17 +27,6 @@ class IDrawContext;
 class FeManagerStandIn : public GameStandIn {
 public:
     FeManagerStandIn() : GameStandIn("FeManager") {}
-    // Opens the NPC menu of the number (kept as the pending menu when it cannot open now); the
-    // menu then counts as open (npcMenuOpen) until closed.
-    void OpenNpcMenu(zk_int32 menu) {
-        npcMenuOpen = true;
-        LogValue("OpenNpcMenu", menu);
-    }
-    // The quick item a character is about to use, with a value (1 for a use); logged as
-    // item id × 10 + value.
-    void NotifyItemUse(zk_int32 itemId, zk_int32 value) {
-        LogValue("NotifyItemUse", static_cast<zk_int64>(itemId) * 10 + value);
-    }
     // The common selection window with two texts and two option values; logged with the first
     // text's id.
     void OpenCommonSelectWindow(const FeTextId& text, const FeTextId& second, zk_int32 option1,
@@ -50,41 +38,17 @@ public:
     }
 
 public:
-    void Start() { Log("Start"); }
     // Whether the frontend operator's item-get scene shows (tests set it), and its closing.
     bool itemGetSceneShowing = false;
     bool IsItemGetSceneShowing() const { return itemGetSceneShowing; }
-    // Whether the bonfire menu's operator is open (tests set it).
-    bool bonfireMenuOpen = false;
-    bool IsBonfireMenuOpen() const { return bonfireMenuOpen; }
     void CloseItemGetScene() {
         Log("CloseItemGetScene");
         itemGetSceneShowing = false;
     }
-    // Mode 1 builds the title flow again, which may ask for a play once more.
-    void SetTitleMode(zk_int32 mode);
-    void StartNowLoadingDisplay() { Log("StartNowLoadingDisplay"); }
-    void OpenNowLoading() { Log("OpenNowLoading"); }
-    void CloseNowLoading() { Log("CloseNowLoading"); }
-    bool IsNowLoadingClosed() const;
-    // A bonfire menu that OpenBonfireMenu opened is left at the next update as a player leaving
-    // it at once would: it closes and requests a save with the menus' closing code 10. At the
-    // title (game manager in phase 1) the title flow asks for a play with the configured start
-    // value ("FeManager.StartPlay"), once, when the answers let it.
+    // Derives the pointer state once a frame.
     void Update(zk_float32 dt);
-    void UpdateHeld(zk_float32 dt) { Log("UpdateHeld", dt); }
     bool IsCommonOperatorIdle() const;
     bool IsFrontendBusy() const;
-    void WorldReady() { Log("WorldReady"); }
-    void SwitchToInGame() { Log("SwitchToInGame"); }
-    void Loaded() { Log("Loaded"); }
-    void BeginEnd() { Log("BeginEnd"); }
-    void End() { Log("End"); }
-    void Prepare() { Log("Prepare"); }
-    void Leave() { Log("Leave"); }
-    void NotifyLeaving() { Log("NotifyLeaving"); }
-    // Entered the world: the front end releases its menu-open lock.
-    void EnteredWorld() { Log("EnteredWorld"); }
     // Draws the menus into the context.
     void Draw(IDrawContext* context) {
         (void)context;
@@ -103,35 +67,9 @@ public:
     }
     bool demoDisplay = false;
 
-    // ---- The front end's own modes that event scripts switch to: character making (mode 4, its
-    // operator made when the front end is not in that mode yet, flags 0x1001 and the operator's
-    // mode byte) and the credits (mode 3, likewise); and the two event request words. Each is
-    // logged ("OpenCharaMaking <mode byte>", "StartEndroll", "ClearEventRequestWords",
-    // "ClearEventRequestWord1", "ClearEventRequestWord2").
-    static constexpr zk_int32 kModeEndroll = 3;
-    static constexpr zk_int32 kModeCharaMaking = 4;
-    static constexpr zk_uint32 kCharaMakingFlags = 0x1001;
-    zk_int32 mode = 0;
-    zk_int32 operatorsCreated = 0;
-    zk_uint32 modeFlags = 0;
-    zk_uint8 charaMakingModeByte = 0;
+    // ---- The two event request words the event scripts clear. Each is logged
+    // ("ClearEventRequestWords", "ClearEventRequestWord1", "ClearEventRequestWord2").
     zk_uint32 eventRequestWords[2] = {0, 0};
-    void OpenCharaMaking(zk_uint8 modeByte) {
-        if (mode != kModeCharaMaking) {
-            mode = kModeCharaMaking;
-            ++operatorsCreated;
-        }
-        modeFlags = kCharaMakingFlags;
-        charaMakingModeByte = modeByte;
-        LogValue("OpenCharaMaking", modeByte);
-    }
-    void StartEndroll() {
-        if (mode != kModeEndroll) {
-            mode = kModeEndroll;
-            ++operatorsCreated;
-        }
-        Log("StartEndroll");
-    }
     void ClearEventRequestWords() {
         eventRequestWords[0] = 0;
         eventRequestWords[1] = 0;
@@ -146,11 +84,10 @@ public:
         Log("ClearEventRequestWord2");
     }
 
-    // ---- Whether a key guide may show and whether the NPC menu is open (tests set them), and the
-    // HUD's one-argument messages: a message is logged ("ShowHudMessage <id>") and kept with its
-    // argument, which is inserted as a text argument only, never read as a format.
+    // ---- Whether a key guide may show (tests set it), and the HUD's one-argument messages: a
+    // message is logged ("ShowHudMessage <id>") and kept with its argument, which is inserted as
+    // a text argument only, never read as a format.
     bool keyGuidePermitted = true;
-    bool npcMenuOpen = false;
     zk_int32 lastHudMessage = 0;
     std::u16string lastHudArgument;
     void ShowHudMessage(zk_int32 messageId, const zk_wchar* argument) {
@@ -229,20 +166,6 @@ public:
         screenMessageOpen = false;
         Log("CloseScreenMessage");
     }
-    void OpenNpcScreen(zk_int32 screen) {
-        npcMenuOpen = true;
-        LogValue("OpenNpcScreen", screen);
-    }
-    void OpenNpcList(zk_int32 list) {
-        npcMenuOpen = true;
-        LogValue("OpenNpcList", list);
-    }
-    // An open NPC menu here has nothing to finish first: it may always close.
-    bool CanCloseNpcMenu() const { return npcMenuOpen; }
-    void CloseNpcMenu() {
-        npcMenuOpen = false;
-        Log("CloseNpcMenu");
-    }
     void OpenTalkMenu(zk_int32 first, zk_int32 second) {
         (void)second;
         talkMenuOpen = true;
@@ -252,15 +175,6 @@ public:
     void CloseTalkMenu() {
         talkMenuOpen = false;
         Log("CloseTalkMenu");
-    }
-    void OpenBonfireMenu(zk_int32 bonfireId) {
-        bonfireMenuOpen = true;
-        m_bonfireMenuToLeave = true;
-        LogValue("OpenBonfireMenu", bonfireId);
-    }
-    void CloseBonfireMenu() {
-        bonfireMenuOpen = false;
-        Log("CloseBonfireMenu");
     }
     // The item-get window with its entries (display mode; with the count hidden the list's first
     // word is -1); showing until closed.
@@ -323,25 +237,18 @@ public:
     void LoadTalkTexts(zk_int32 mapKey) { LogValue("LoadTalkTexts", mapKey); }
     void DropTalkTexts(zk_int32 mapKey) { LogValue("DropTalkTexts", mapKey); }
     // Whether any dialog, menu or window of the front end is busy.
-    bool IsAnyDialogBusy() const {
-        return !IsCommonOperatorIdle() || screenMessageOpen || npcMenuOpen || talkMenuOpen || bonfireMenuOpen ||
-               itemGetSceneShowing || menuOperatorBusy;
-    }
+    bool IsAnyDialogBusy() const;
 
 private:
     void KeepText(const zk_wchar* text) { lastWindowText = text != nullptr ? text : u""; }
-    bool m_playAsked = false;
-    bool m_bonfireMenuToLeave = false;
 };
 
-// The answers a test gives in the front end's place (none by default: the title flow starts the
-// play, the common operator idle, the now-loading display closed, not busy).
+// The answers a test gives in the front end's place (none by default: the common operator idle,
+// not busy).
 class FrontEndStandInAnswers {
 public:
     virtual ~FrontEndStandInAnswers() = default;
-    virtual bool StartsPlay() const = 0;
     virtual bool IsCommonOperatorIdle() const = 0;
-    virtual bool IsNowLoadingClosed() const = 0;
     virtual bool IsFrontendBusy() const = 0;
 };
 // Not owned; null: the defaults.

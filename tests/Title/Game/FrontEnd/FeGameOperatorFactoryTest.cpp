@@ -80,7 +80,7 @@ TEST_F(FeGameOperatorFactoryTest, TheHudMakesItsScenesFromTheBinderItLoadsThroug
     manager->EnterGame();
     FeHudOperator* hud = manager->GetHudOperator();
     ASSERT_NE(hud, nullptr);
-    for (zk_int32 slot = 1; slot < FeOperatorSlot::kCount; ++slot) EXPECT_EQ(manager->GetOperator(slot), nullptr) << slot;
+    EXPECT_EQ(manager->GetOperator(FeOperatorSlot::kCommon), nullptr);
     manager->Update(0.1f);
     EXPECT_TRUE(hud->IsBusy());
     DeliverHudBinder(24);
@@ -95,22 +95,20 @@ TEST_F(FeGameOperatorFactoryTest, TheHudMakesItsScenesFromTheBinderItLoadsThroug
               nullptr);
 }
 
-TEST_F(FeGameOperatorFactoryTest, AMenuKindWithoutAMakerKeepsTheAnswersOfAFrontEndWithoutOperators) {
+TEST_F(FeGameOperatorFactoryTest, TheMenusStillMadeOfStandInsOpenThroughTheirSlots) {
     manager->Initialize(&menuHeap, nullptr);
     manager->CreateResidentOperators();
     manager->EnterGame();
-    // No NPC menu operator is made, and the request is not refused as one met by a busy window.
     manager->OpenNpcMenu(6);
-    EXPECT_EQ(manager->GetOperator(FeOperatorSlot::ForMenuKind(FeMenuKind::kNpcMenu)), nullptr);
+    EXPECT_NE(manager->GetOperator(FeOperatorSlot::ForMenuKind(FeMenuKind::kNpcMenu)), nullptr);
+    EXPECT_TRUE(manager->IsNpcMenuOpen());
     EXPECT_NE(manager->GetNpcMenuResult(), FeManager::kNpcMenuRefused);
 }
 
-TEST_F(FeGameOperatorFactoryTest, OnlyTheHudSlotHasAMaker) {
-    EXPECT_NE(FeGameOperatorFactory::GetMaker(FeOperatorSlot::kFrontend), nullptr);
-    EXPECT_TRUE(factory.MakesSlot(FeOperatorSlot::kFrontend));
-    for (zk_int32 slot = 1; slot < FeOperatorSlot::kCount; ++slot) {
-        EXPECT_EQ(FeGameOperatorFactory::GetMaker(slot), nullptr);
-        EXPECT_FALSE(factory.MakesSlot(slot));
+TEST_F(FeGameOperatorFactoryTest, EverySlotButTheCommonOperatorAndTheStaffRollHasAMaker) {
+    for (zk_int32 slot = 0; slot < FeOperatorSlot::kCount; ++slot) {
+        const bool none = slot == FeOperatorSlot::kCommon || slot == FeOperatorSlot::ForMenuKind(FeMenuKind::kEndroll);
+        EXPECT_EQ(FeGameOperatorFactory::GetMaker(slot) == nullptr, none) << "slot " << slot;
     }
     EXPECT_EQ(FeGameOperatorFactory::GetMaker(-1), nullptr);
     EXPECT_EQ(FeGameOperatorFactory::GetMaker(FeOperatorSlot::kCount), nullptr);

@@ -177,7 +177,7 @@ void ChrItemCtrl::ReadRequest(bool chaining, zk_int32* kind, zk_int32* itemId, z
             // The player's quick item goes through the front end, which asks for the use itself.
             const zk_int32 quickItem = GetInventory()->GetSelectedQuickItemUseId();
             if (!chaining || quickItem == m_itemId)
-                if (FeManager* frontEnd = GetFrontEnd()) frontEnd->NotifyItemUse(quickItem, 1);
+                if (FeManager* frontEnd = GetFrontEnd()) frontEnd->ShowItemUseCheckDialog(quickItem, 1);
         } else if (!chaining) {
             *kind = kKindQuickItem;
         }

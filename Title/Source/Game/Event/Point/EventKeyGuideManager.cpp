@@ -346,7 +346,7 @@ bool EventKeyGuideManager::IsSuppressed(const Slot* entry) const {
     if ((entry == nullptr || entry->ignoreBusy == 0) && actors.IsBusy(player)) return true;
     FeManager* frontEnd = GetFrontEnd();
     if (frontEnd == nullptr) return true;
-    if (!frontEnd->keyGuidePermitted || IsTalkBusy() || frontEnd->IsFrontendBusy() || frontEnd->npcMenuOpen) return true;
+    if (!frontEnd->keyGuidePermitted || IsTalkBusy() || frontEnd->IsFrontendBusy() || frontEnd->IsNpcMenuOpen()) return true;
     if (!frontEnd->IsCommonOperatorIdle()) return true;
     // Online, a multiplayer flow (a summon or a return) keeps the prompts down.
     return NetIsOnlineSetUp() && !NetIsMultiplayIdle();

@@ -230,7 +230,12 @@ bool ExecuteWindowCommand(EventOrvaneCtrl& ctrl, zk_int32 id, const Orvane::Orva
             return true;
         }
         case C::kStartCharaMaking: case C::kStartCharaMakingMode1:
-            if (FeManager* frontEnd = FrontEnd()) frontEnd->OpenCharaMaking(id == C::kStartCharaMaking ? 0 : 1);
+            if (FeManager* frontEnd = FrontEnd()) {
+                if (id == C::kStartCharaMaking)
+                    frontEnd->OpenCharaMakingVariant0();
+                else
+                    frontEnd->OpenCharaMaking();
+            }
             return true;
         case C::kStartEndroll:
             if (FeManager* frontEnd = FrontEnd()) frontEnd->StartEndroll();

@@ -181,7 +181,7 @@ void EventWindowManager::Close(zk_int32 kind) {
     if (kind == kNone) {
         m_returnToNpcMenu = 0;
         ClearAnchors();
-        if (frontEnd->npcMenuOpen) frontEnd->CloseNpcMenu();
+        if (frontEnd->IsNpcMenuOpen()) frontEnd->CloseNpcMenu();
     }
     m_kind = kind;
 }
@@ -219,7 +219,7 @@ void EventWindowManager::RunCloseAction(zk_int32 kind, FeManager* frontEnd) {
         case kNpcScreen:
         case kNpcList:
         case kNpcChoice:
-            if (frontEnd->npcMenuOpen) frontEnd->CloseNpcMenu();
+            if (frontEnd->IsNpcMenuOpen()) frontEnd->CloseNpcMenu();
             break;
         case kNpcMenu:
             m_openRefused = 0;
@@ -254,7 +254,7 @@ bool EventWindowManager::IsFinished(zk_int32 kind, FeManager* frontEnd) {
         case kNpcMenu:
         case kNpcList:
         case kNpcChoice:
-            return !frontEnd->npcMenuOpen;
+            return !frontEnd->IsNpcMenuOpen();
         case kTalkMenu:
             return !frontEnd->talkMenuOpen;
         case kFrontEndMenu:
@@ -333,7 +333,7 @@ bool EventWindowManager::OpenNpcScreen(zk_int32 screen, const EventWindowAnchor&
     FeManager* frontEnd = BeginOpen();
     if (frontEnd == nullptr) return false;
     Close(kNpcScreen);
-    frontEnd->OpenNpcScreen(screen);
+    frontEnd->OpenNpcMenu(screen);
     SetAnchor(kNpcScreen, anchor);
     return true;
 }
@@ -341,7 +341,7 @@ bool EventWindowManager::OpenNpcScreen(zk_int32 screen, const EventWindowAnchor&
 bool EventWindowManager::OpenNpcMenu(zk_int32 menu, const EventWindowAnchor& anchor) {
     FeManager* frontEnd = GetFrontEnd();
     if (frontEnd == nullptr || menu <= 0) return false;
-    if (frontEnd->npcMenuOpen) {
+    if (frontEnd->IsNpcMenuOpen()) {
         m_openRefused = 1;
         return false;
     }
@@ -359,7 +359,7 @@ bool EventWindowManager::OpenNpcList(const EventWindowAnchor& anchor) {
     FeManager* frontEnd = BeginOpen();
     if (frontEnd == nullptr) return false;
     Close(kNpcList);
-    frontEnd->OpenNpcList(EventWindowManagerDetail::kNpcListMenu);
+    frontEnd->OpenNpcMenu(EventWindowManagerDetail::kNpcListMenu);
     SetAnchor(kNpcList, anchor);
     return true;
 }
@@ -369,7 +369,7 @@ bool EventWindowManager::OpenNpcChoice(zk_int32 which, const EventWindowAnchor& 
     FeManager* frontEnd = BeginOpen();
     if (frontEnd == nullptr) return false;
     Close(kNpcChoice);
-    frontEnd->OpenNpcList(which == 1 ? kNpcChoiceSecond : kNpcChoiceFirst);
+    frontEnd->OpenNpcMenu(which == 1 ? kNpcChoiceSecond : kNpcChoiceFirst);
     SetAnchor(kNpcChoice, anchor);
     return true;
 }

@@ -268,7 +268,7 @@ void GameManagerImp::RunFullFrame(const GameFrameRecord& frame) {
     RunVisibility(true);
     if (m_feManager) {
         if (m_frameHeld)
-            m_feManager->UpdateHeld(dt);
+            m_feManager->UpdateSuspended(dt);
         else
             m_feManager->Update(dt);
     }
@@ -313,7 +313,7 @@ void GameManagerImp::RunHeldFrame(const GameFrameRecord& frame) {
     if (m_raveloSfxSystem) m_raveloSfxSystem->Frame(0.0f, nullptr);
     if (m_netBasicManager) m_netBasicManager->Update(0.0f);
     RunVisibility(false);
-    if (m_feManager) m_feManager->UpdateHeld(frame.frameTime);
+    if (m_feManager) m_feManager->UpdateSuspended(frame.frameTime);
     m_frameHeld = false;
 }
 
@@ -622,7 +622,7 @@ void GameManagerImp::EnterWorldReady() {
         GameCallLog::Add("EventManager", "ActivateTalkAndActions");
     }
     if (m_netBasicManager) m_netBasicManager->EnteredWorld();
-    if (m_feManager) m_feManager->EnteredWorld();
+    if (m_feManager) m_feManager->ReleaseMenuOpenLock();
     if (m_mapManager) m_mapManager->SetEntered();
     if (m_startRecord.cutSceneId != 0 && m_demoManager) {
         StartFadeToOne(0.0f, 1);

@@ -155,7 +155,7 @@ bool GameManagerImp::Initialize(const GameManagerConfig& config) {
     m_mapLoadByte = config.options[3];
     m_areaProviders = config.areaProviders;
 
-    if (m_feManager) m_feManager->SetTitleMode(0);
+    if (m_feManager) m_feManager->EnterTitle(0);
     CreateSubHeaps(flags);
     m_fade = NewGameObject<ScreenFade>(global, "ScreenFade");
     m_entityUpdateGroups = NewGameObject<GameEntityUpdateGroups>(global, "GameEntityUpdateGroups", global);

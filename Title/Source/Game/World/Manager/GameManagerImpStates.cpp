@@ -193,7 +193,7 @@ void GameManagerImp::ReleaseMap(const GameFrameRecord&) {
 }
 
 void GameManagerImp::WorldBuilt(const GameFrameRecord&) {
-    if (m_feManager) m_feManager->StartNowLoadingDisplay();
+    if (m_feManager) m_feManager->CreateResidentOperators();
     if (m_characterManager) {
         // Without a resource manager the tables stay empty.
         m_characterManager->SetResourceManager(m_appResourceManager);
@@ -206,7 +206,7 @@ void GameManagerImp::WorldBuilt(const GameFrameRecord&) {
     if (m_wordCheckerHolder && m_wordCheckerHolder == WordCheckerHolder::Get())
         m_wordCheckerHolder->RequestFile(m_appResourceManager, GetGlobalHeapAllocator());
     if (m_feManager) {
-        m_feManager->OpenNowLoading();
+        m_feManager->ShowNowLoading();
         StartFadeToZero(1.0f, 1);
     }
     m_state = kGameStateWaitWorldLoad;
@@ -238,7 +238,7 @@ void GameManagerImp::ReleaseWorld(const GameFrameRecord&) {
 
 void GameManagerImp::WorldReady(const GameFrameRecord&) {
     // The resource manager has nothing to do when the world is ready.
-    if (m_feManager) m_feManager->WorldReady();
+    if (m_feManager) m_feManager->StartTitleFromGame();
     if (m_gameDataManager) m_gameDataManager->CreateInventory();
     if (m_characterManager) m_characterManager->ActivateResidentEquipment();
     if (m_cameraManager) m_cameraManager->Initialize();
@@ -272,7 +272,6 @@ void GameManagerImp::BeginPlayLoad(const GameFrameRecord&) {
     if (m_raveloSfxSystem) m_raveloSfxSystem->BeginLoad();
     if (m_feManager) {
         m_feManager->EnterGame();
-        m_feManager->SwitchToInGame();
     }
     if (m_appDecalManager) m_appDecalManager->BeginLoad();
     LoadChrAppearanceParams(m_chrAppearanceParams, m_appResourceManager, GetHeapAllocator(kRegulationHeapId));
@@ -339,7 +338,6 @@ void GameManagerImp::EndPlay(const GameFrameRecord&) {
     if (m_attackHitManager) m_attackHitManager->End();
     ReleaseAppearanceParams();
     if (m_appDecalManager) m_appDecalManager->End();
-    if (m_feManager) m_feManager->End();
     if (m_raveloSfxSystem) m_raveloSfxSystem->End();
     PurgeResources();
     ChainTo(kGameStateDestroyPlay);
@@ -347,7 +345,7 @@ void GameManagerImp::EndPlay(const GameFrameRecord&) {
 
 void GameManagerImp::PlayLoaded(const GameFrameRecord&) {
     if (m_gameDataManager) m_gameDataManager->CreateTempData();
-    if (m_feManager) m_feManager->Loaded();
+    if (m_feManager) m_feManager->SetupOperators();
     if (m_appDecalManager) m_appDecalManager->Loaded();
     if (m_chrAppearanceParams) {
         // The tables have loaded (the play load waited for the loader): the renderer reads them.
@@ -375,7 +373,7 @@ void GameManagerImp::BeginEndPlay(const GameFrameRecord&) {
     if (m_enemyGeneratorManager) m_enemyGeneratorManager->ClearHoldFlags(EnemyGeneratorManager::kSpawningEnabled);
     if (m_chrAppearanceParams) UnpublishChrAppearanceParams(m_chrAppearanceParams);
     if (m_appDecalManager) m_appDecalManager->BeginEnd();
-    if (m_feManager) m_feManager->BeginEnd();
+    if (m_feManager) m_feManager->UnloadOperators();
     // The resource manager has nothing to do either: the play's objects are purged once its users
     // have let go (the end of the play).
     ChainTo(kGameStateEndPlay);
@@ -540,7 +538,7 @@ void GameManagerImp::PrepareEnter(const GameFrameRecord&) {
         m_eventManager->Start();
         GameCallLog::Add("EventManager", "Start");
     }
-    if (m_feManager) m_feManager->Prepare();
+    if (m_feManager) m_feManager->ResetHud();
     if (m_netBasicManager) m_netBasicManager->Prepare();
     if (m_saveLoadSystem) m_saveLoadSystem->ClearLastResult();
     if (m_gameDataManager) m_gameDataManager->MarkStatusDirty();
@@ -560,7 +558,7 @@ void GameManagerImp::LeaveWorld(const GameFrameRecord&) {
     if (m_signManager) m_signManager->Leave();
     if (m_netBasicManager) m_netBasicManager->Leave();
     if (m_ghostReplaySystem) m_ghostReplaySystem->StopAll();
-    if (m_feManager) m_feManager->Leave();
+    if (m_feManager) m_feManager->CloseAllWindows();
     if (m_raveloSfxSystem) m_raveloSfxSystem->Leave();
     m_holdFrameRequest = false;
     ChainTo(kGameStatePurgeBeforeUnload);
@@ -580,7 +578,7 @@ void GameManagerImp::Leaving(const GameFrameRecord& frame) {
     bool frontEndDone = true;
     if (m_feManager) {
         m_feManager->Update(dt);
-        frontEndDone = m_feManager->IsCommonOperatorIdle();
+        frontEndDone = m_feManager->IsSystemMessageWindowClosed();
     }
     if (frontEndDone) {
         m_sequencer.request = 1;
@@ -643,7 +641,7 @@ void GameManagerImp::NotifyLeaveRequested() {
         m_enemyGeneratorManager->SetHoldFlags(EnemyGeneratorManager::kHoldGameManager);
         GameCallLog::AddValue("EnemyGeneratorManager", "SetHoldFlags", EnemyGeneratorManager::kHoldGameManager);
     }
-    if (m_feManager) m_feManager->NotifyLeaving();
+    if (m_feManager) m_feManager->AddMenuOpenLock();
 }
 
 bool GameManagerImp::RequestReturnToTitle(bool flag) {
@@ -923,7 +921,7 @@ void NowLoadingSequencer::Run(FeManager* frontEnd) {
     switch (position) {
         case 0:
             if (request == 1) {
-                if (frontEnd) frontEnd->OpenNowLoading();
+                if (frontEnd) frontEnd->ShowNowLoadingVariant0();
                 position = 1;
             }
             break;
@@ -934,7 +932,7 @@ void NowLoadingSequencer::Run(FeManager* frontEnd) {
             }
             break;
         case 2:
-            if (!frontEnd || frontEnd->IsNowLoadingClosed()) position = 0;
+            if (!frontEnd || !frontEnd->IsNowLoadingShown()) position = 0;
             break;
         default:
             position = 0;

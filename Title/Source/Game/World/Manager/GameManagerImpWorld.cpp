@@ -471,7 +471,6 @@ void GameManagerImp::BuildWorldSystems() {
                 m_feManager->EnterTitle(0);
             }
         }
-        if (m_feManager) m_feManager->Start();
     }
     if (!m_wordCheckerHolder && !GameObjectCreationRefused("WordCheckerHolder")) {
         m_wordCheckerHolder = WordCheckerHolder::Create(global);
@@ -728,7 +727,6 @@ void GameManagerImp::DestroyPlay(const GameFrameRecord& frame) {
         if (m_feManager) {
             m_feManager->ReleaseForTitle();
             m_feManager->EnterTitle(1);
-            m_feManager->SetTitleMode(1);
         }
         m_optionFlags &= static_cast<zk_uint8>(~kGameOptionTitleArgument);
         m_requestFlags &= static_cast<zk_uint8>(~(kGameRequestReturnToTitle | kGameRequestReload));

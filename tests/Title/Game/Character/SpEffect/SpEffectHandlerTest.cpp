@@ -441,7 +441,7 @@ TEST_F(HandlerTest, TheEventItemWindowAndTheNpcMenuGoThroughTheFrontEnd) {
     EXPECT_EQ(
         GameCallLog::Lines(),
         (GameTestSupport::Lines{"FeManager.OpenCommonSelectWindow 38000000",
-                                "FeManager.OpenCommonSelectWindow 39999999", "FeManager.OpenNpcMenu 23"}));
+                                "FeManager.OpenCommonSelectWindow 39999999", "FeOperator.OpenNpcMenu 23"}));
     ASSERT_NE(GetGameManager()->GetSaveLoadSystem(), nullptr);
     EXPECT_EQ(GetGameManager()->GetSaveLoadSystem()->GetPendingCode(), 7);
 }

@@ -364,9 +364,16 @@ TEST_F(KeyGuideCtrlTest, PromptsAreSuppressedWithoutAPlayerWhileItIsBusyAndWhile
     EXPECT_TRUE(guides.IsSuppressed(&entry));
     entry.ignoreBusy = 1;  // a prompt that ignores a busy player
     EXPECT_FALSE(guides.IsSuppressed(&entry));
-    frontEnd.npcMenuOpen = true;
+    // An NPC menu open on the game's front end.
+    FeManager* gameFrontEnd = game->GetFeManager();
+    ASSERT_NE(gameFrontEnd, nullptr);
+    guides.frontEnd = gameFrontEnd;
+    gameFrontEnd->OpenNpcMenu(1);
+    ASSERT_TRUE(gameFrontEnd->IsNpcMenuOpen());
     EXPECT_TRUE(guides.IsSuppressed(&entry));
-    frontEnd.npcMenuOpen = false;
+    gameFrontEnd->CloseNpcMenuAndClearFlag();
+    gameFrontEnd->ReleaseMenus();
+    guides.frontEnd = &frontEnd;
     frontEnd.keyGuidePermitted = false;
     EXPECT_TRUE(guides.IsSuppressed(&entry));
     game->TakePlayer(nullptr);

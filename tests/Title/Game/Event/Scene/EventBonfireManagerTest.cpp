@@ -140,7 +140,7 @@ TEST_F(EventBonfireTest, KindlingAtTheMaximumKeepsTheLevelButSetsTheMaskAndTheBo
     ASSERT_TRUE(values->SetGlobalValue(41, 9));
     Load({{10, true, 5}});
     FeManager* frontEnd = game->GetFeManager();
-    if (frontEnd != nullptr) frontEnd->bonfireMenuOpen = true;
+    // The rest opens the bonfire menu, which stays open while the front end is not stepped.
     ASSERT_TRUE(bonfires->BeginRest(10));
     Step(3.0f);
     ASSERT_EQ(bonfires->GetRestState(), EventBonfireManager::kResting);
@@ -165,7 +165,7 @@ TEST_F(EventBonfireTest, KindlingAtTheMaximumKeepsTheLevelButSetsTheMaskAndTheBo
     EXPECT_EQ(Level(10), 6);
     if (frontEnd == nullptr) return;
     // With the menu closed the rest ends and the player stands up.
-    frontEnd->bonfireMenuOpen = false;
+    frontEnd->CloseBonfireMenu();
     Step(1.1f);
     EXPECT_EQ(bonfires->GetRestState(), EventBonfireManager::kStandingUp);
     Step(0.1f);
@@ -177,8 +177,7 @@ TEST_F(EventBonfireTest, AKindlingUnderANegativeBoundLeavesTheLevelAtZero) {
     Build({{10, kDecimal10_02, 0, 0, 0, 0, {}, 0, 0, 40}});
     ASSERT_TRUE(values->SetGlobalValue(40, -3));
     Load({{10, true, 5}});
-    FeManager* frontEnd = game->GetFeManager();
-    if (frontEnd != nullptr) frontEnd->bonfireMenuOpen = true;
+    // The rest opens the bonfire menu, which stays open while the front end is not stepped.
     ASSERT_TRUE(bonfires->BeginRest(10));
     Step(3.0f);
     bonfires->RequestAction(1);
@@ -217,7 +216,7 @@ TEST_F(EventBonfireTest, TheRestsCameraFocusIsReleasedOnceAfterTheRest) {
     ASSERT_TRUE(bonfires->BeginRest(10));
     // The rest opened the bonfire menu; the player closes it at once.
     EXPECT_TRUE(frontEnd->IsBonfireMenuOpen());
-    frontEnd->bonfireMenuOpen = false;
+    frontEnd->CloseBonfireMenu();
     EXPECT_TRUE(bonfires->IsCameraFocusHeld());
     EXPECT_EQ(camera->GetFocusArgument(), 5);
     Step(3.0f);

@@ -150,7 +150,7 @@ TEST_F(ServiceCommandTest, TheNpcScreenTakesCommonFloatSevenForADistanceOfZero) 
     Run(130481, {I(5), I(6), F(0.0f)});
     EXPECT_EQ(windows->GetKind(), EventWindowManager::kNpcScreen);
     EXPECT_FLOAT_EQ(windows->GetAnchor(1).closeDistanceSquared, 36.0f);
-    EXPECT_TRUE(Logged("FeManager.OpenNpcScreen 5"));
+    EXPECT_TRUE(Logged("FeOperator.OpenNpcMenu 5"));
     Run(130482);
     EXPECT_EQ(windows->GetKind(), EventWindowManager::kNone);
     Run(130481, {I(5), I(6), F(3.0f)});
@@ -167,7 +167,7 @@ TEST_F(ServiceCommandTest, TheNpcMenuFocusesTheCameraOnlyWithACameraIdAndAnEmpty
     }
     Run(130461, {F(4.0f), I(0), I(-1), I(50)});
     EXPECT_EQ(windows->GetKind(), EventWindowManager::kNpcMenu);
-    EXPECT_TRUE(Logged("FeManager.OpenNpcMenu 6"));
+    EXPECT_TRUE(Logged("FeOperator.OpenNpcMenu 6"));
     EXPECT_EQ(camera->GetOwner(), nullptr);
     Run(130462);
     EXPECT_EQ(windows->GetKind(), EventWindowManager::kNone);
@@ -218,16 +218,23 @@ TEST_F(ServiceCommandTest, EachCloseCommandClosesOnlyItsOwnKindOfWindow) {
 }
 
 TEST_F(ServiceCommandTest, TheFrontEndSwitchesModesAndClearsItsRequestWords) {
+    const auto making = [this] {
+        return static_cast<const FeOperatorCharaMakingBase*>(
+            frontEnd->GetOperator(FeOperatorSlot::ForMenuKind(FeMenuKind::kCharaMaking)));
+    };
     Run(130452);
-    EXPECT_EQ(frontEnd->mode, FeManager::kModeCharaMaking);
-    EXPECT_EQ(frontEnd->charaMakingModeByte, 1);
-    EXPECT_EQ(frontEnd->modeFlags, FeManager::kCharaMakingFlags);
-    // Already in character making: no second operator.
+    ASSERT_NE(making(), nullptr);
+    EXPECT_TRUE(frontEnd->IsCharaMakingOpen());
+    EXPECT_EQ(making()->GetVariant(), 1);
+    EXPECT_EQ(frontEnd->GetWindowFlags() & 0x1001u, 0x1001u);
+    // Character making again: a fresh operator of variant 0.
     Run(130451);
-    EXPECT_EQ(frontEnd->charaMakingModeByte, 0);
-    EXPECT_EQ(frontEnd->operatorsCreated, 1);
+    ASSERT_NE(making(), nullptr);
+    EXPECT_EQ(making()->GetVariant(), 0);
+    EXPECT_EQ(frontEnd->GetCurrentMenuKind(), FeMenuKind::kCharaMaking);
     Run(132251);
-    EXPECT_EQ(frontEnd->mode, FeManager::kModeEndroll);
+    EXPECT_EQ(frontEnd->GetCurrentMenuKind(), FeMenuKind::kEndroll);
+    EXPECT_FALSE(frontEnd->IsCharaMakingOpen());
     const struct {
         zk_int32 id;
         zk_uint32 first, second;

@@ -11,6 +11,7 @@
 #include "Title/Source/Game/Event/Talk/EventWindowManager.h"
 #include "Fixtures/MessageTexts.h"
 #include "Title/Source/Game/FrontEnd/FrontEndStandIn.h"
+#include "Title/StandIns/FeMenuOperatorFakes.h"
 
 namespace EventWindowManagerTest {
 
@@ -93,8 +94,10 @@ protected:
         return built ? std::u16string(text.c_str()) : u"<failed>";
     }
 
+    // The front end makes its own texts current as it starts: the test's go in front of them.
+    FeMenuTestFrontEnd ownFrontEnd;
+    FeManager& frontEnd = ownFrontEnd.manager;
     ZKTest::MessageTexts texts;
-    FeManager frontEnd;
     Windows windows;
 };
 
@@ -165,7 +168,7 @@ TEST_F(EventWindowTest, AWindowOpenedFromTheNpcMenuReturnsToIt) {
     frontEnd.itemDialogOpen = false;
     windows.Update(0.1f);
     EXPECT_EQ(windows.GetKind(), EventWindowManager::kNpcMenu);
-    EXPECT_TRUE(frontEnd.npcMenuOpen);
+    EXPECT_TRUE(frontEnd.IsNpcMenuOpen());
     // A window closed by a script command returns to the menu as well.
     ASSERT_TRUE(windows.OpenMessage(Spec(1000)));
     windows.CloseQuestion();
@@ -173,7 +176,7 @@ TEST_F(EventWindowTest, AWindowOpenedFromTheNpcMenuReturnsToIt) {
     windows.CloseMessage();
     EXPECT_EQ(windows.GetKind(), EventWindowManager::kNpcMenu);
     // The menu itself closes to none, which ends the return.
-    frontEnd.npcMenuOpen = false;
+    frontEnd.CloseNpcMenu();
     windows.Update(0.1f);
     EXPECT_EQ(windows.GetKind(), EventWindowManager::kNone);
     EXPECT_FALSE(windows.IsReturningToNpcMenu());
@@ -185,7 +188,7 @@ TEST_F(EventWindowTest, ClosingToNoneClosesAnOpenNpcMenuAndWithoutAFrontEndOnlyT
     StandAt(4.0f);
     windows.Update(0.1f);
     EXPECT_EQ(windows.GetKind(), EventWindowManager::kNone);
-    EXPECT_FALSE(frontEnd.npcMenuOpen);
+    EXPECT_FALSE(frontEnd.IsNpcMenuOpen());
     windows.frontEnd = nullptr;
     EXPECT_FALSE(windows.OpenQuestion(Spec(1000)));
     EXPECT_FALSE(windows.OpenNpcMenu(23, Anchor(2.0f)));
@@ -429,7 +432,7 @@ TEST_F(EventWindowTest, MapEndClosesTheWindowAndResetsTheMenuState) {
     windows.Stop();
     EXPECT_FALSE(windows.IsActive());
     EXPECT_EQ(windows.GetKind(), EventWindowManager::kNone);
-    EXPECT_FALSE(frontEnd.npcMenuOpen);
+    EXPECT_FALSE(frontEnd.IsNpcMenuOpen());
     EXPECT_EQ(frontEnd.menuState, 0);
     windows.Start();
     EXPECT_TRUE(windows.IsActive());

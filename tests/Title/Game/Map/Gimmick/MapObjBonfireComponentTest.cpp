@@ -39,6 +39,7 @@
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
 #include "Title/Source/Game/SaveData/SaveLoadSystem.h"
 #include "Title/Source/Game/World/Entity/GameEntityHandle.h"
+#include "Title/StandIns/FeMenuOperatorFakes.h"
 #include "Title/StandIns/PlacedMapAreas.h"
 
 namespace MapObjBonfireComponentTest {
@@ -466,14 +467,22 @@ TEST_F(BonfireTest, OfflineTheLocalPlayerRestsAndLeavingTheMenuRequestsTheSave) 
     EXPECT_FALSE(frontEnd->IsBonfireMenuOpen());
     EXPECT_TRUE(saves->HasRequestPending());
     EXPECT_EQ(saves->GetPendingCode(), static_cast<zk_int32>(SaveRequestCode::MenuClosed));
-    // A menu a test opened by hand is not left by itself, and a refused rest counts no rest.
-    frontEnd->bonfireMenuOpen = true;
+    // A menu the player stays in is not left by itself, and a refused rest counts no rest.
+    FeHeldMenuFactory heldMenus;
+    frontEnd->SetOperatorFactory(&heldMenus);
+    frontEnd->ReleaseMenus();
+    for (int i = 0; i < 3; ++i) frontEnd->UpdateWindowFlags();
+    ASSERT_EQ(frontEnd->GetWindowFlags(), 0u);
+    frontEnd->OpenBonfireMenu(0);
     frontEnd->Update(1.0f / 60.0f);
     EXPECT_TRUE(frontEnd->IsBonfireMenuOpen());
-    frontEnd->bonfireMenuOpen = false;
+    frontEnd->CloseBonfireMenu();
+    frontEnd->ReleaseMenus();
     EXPECT_FALSE(Bonfire().Rest(&player));
     EXPECT_EQ(bonfires->GetRestCount(), restsBefore + 1);
     bonfires->Stop();
+    frontEnd->ReleaseMenus();
+    frontEnd->SetOperatorFactory(nullptr);
 }
 
 TEST_F(BonfireTest, AnotherCharacterIsRefusedAndNeverMovesTheRespawnPoint) {

@@ -19,6 +19,8 @@
 #include "Framework/Source/Draw/Context/IDrawContext.h"
 #include "Title/Source/Game/Demo/DemoManager.h"
 #include "Title/Source/Game/World/Manager/GameManagerImp.h"
+#include "Title/Source/Game/FrontEnd/FeOperatorStandIns.h"
+#include "Framework/Source/Memory/HeapMemory.h"
 #include "Title/Source/Game/Regulation/WordCheckerFileCap.h"
 #include "Title/Source/Game/Regulation/WordCheckerHolder.h"
 #include "Title/Source/Game/World/Data/GameDataManager.h"
@@ -265,31 +267,43 @@ TEST(GameManagerSteps, PhasesFollowTheStateRanges) {
 }
 
 TEST(GameManagerSteps, TheSequencerOpensClosesAndReportsTheCloseOnce) {
-    GameCallLog::SetEnabled(true);
-    GameCallLog::Clear();
     ResetStandInControls();
-    FeManager frontEnd;
-    NowLoadingSequencer sequencer;
-    sequencer.request = 1;
-    sequencer.Run(&frontEnd);
-    sequencer.Run(&frontEnd);
-    EXPECT_EQ(sequencer.position, 1);
-    sequencer.request = 0;
-    GetFrontEndStandInControl().frontEndLoadingClosed = false;
-    sequencer.Run(&frontEnd);
-    EXPECT_EQ(sequencer.position, 2);
-    sequencer.Run(&frontEnd);
-    EXPECT_EQ(sequencer.position, 2);
-    EXPECT_FALSE(sequencer.justClosed);
-    GetFrontEndStandInControl().frontEndLoadingClosed = true;
-    sequencer.Run(&frontEnd);
-    EXPECT_EQ(sequencer.position, 0);
-    EXPECT_TRUE(sequencer.justClosed);
-    sequencer.Run(&frontEnd);
-    EXPECT_FALSE(sequencer.justClosed);
-    EXPECT_EQ(GameCallLog::Lines(), (Lines{"FeManager.Create", "FeManager.OpenNowLoading", "FeManager.CloseNowLoading"}));
-    GameCallLog::SetEnabled(false);
-    GameCallLog::Clear();
+    constexpr zk_size_t kMenuHeapSize = 0x400000;
+    std::unique_ptr<unsigned char[]> block(new unsigned char[kMenuHeapSize]);
+    RegularHeapMemory menuHeap{26};
+    ASSERT_TRUE(menuHeap.CreateOnBuffer(block.get(), kMenuHeapSize, "Menu"));
+    FeOperatorStandInFactory operators;
+    {
+        FeManager frontEnd;
+        frontEnd.SetOperatorFactory(&operators);
+        frontEnd.Initialize(&menuHeap, nullptr);
+        const auto* nowLoading =
+            static_cast<const FeNowLoadingOperatorStandIn*>(frontEnd.GetOperator(FeOperatorSlot::kNowLoading));
+        ASSERT_NE(nowLoading, nullptr);
+        NowLoadingSequencer sequencer;
+        sequencer.request = 1;
+        sequencer.Run(&frontEnd);
+        sequencer.Run(&frontEnd);
+        EXPECT_EQ(sequencer.position, 1);
+        EXPECT_EQ(nowLoading->GetVariant(), 0);
+        sequencer.request = 0;
+        GetFrontEndStandInControl().frontEndLoadingClosed = false;
+        sequencer.Run(&frontEnd);
+        EXPECT_EQ(sequencer.position, 2);
+        frontEnd.Update(0.0f);
+        sequencer.Run(&frontEnd);
+        EXPECT_EQ(sequencer.position, 2);
+        EXPECT_FALSE(sequencer.justClosed);
+        // The display closes at the front end's next update once it may.
+        GetFrontEndStandInControl().frontEndLoadingClosed = true;
+        frontEnd.Update(0.0f);
+        sequencer.Run(&frontEnd);
+        EXPECT_EQ(sequencer.position, 0);
+        EXPECT_TRUE(sequencer.justClosed);
+        sequencer.Run(&frontEnd);
+        EXPECT_FALSE(sequencer.justClosed);
+    }
+    menuHeap.Release();
 }
 
 TEST(GameManagerSteps, TheYawOfAStartRotationIsItsForwardAngleFromPlusZ) {
@@ -566,7 +580,11 @@ TEST_F(GameStepTest, ReturnToTitleAsksForTheClosingSaveThenReachesTheTitle) {
     EXPECT_TRUE(Logged("PlayerCharacter.MarkLeaving"));
     EXPECT_TRUE(Logged("LocalPlayer.Forget"));
     ASSERT_TRUE(StepUntil(kGameStateIdle));
-    EXPECT_TRUE(Logged("FeManager.SetTitleMode 1"));
+    // The front end is back at the title: a fresh title operator with start mode 1.
+    const auto* title =
+        dynamic_cast<FeTitleOperatorStandIn*>(Manager()->GetFeManager()->GetOperator(FeOperatorSlot::kTitle));
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->GetStartMode(), 1);
     EXPECT_FALSE(Manager()->IsLeaving());
     EXPECT_EQ(Manager()->GetRequestFlags() & (kGameRequestReturnToTitle | kGameRequestReload), 0);
 }
@@ -587,7 +605,7 @@ TEST_F(GameStepTest, BothLeaveRequestsBlockThePlayersInputOnlyReturnToTitleStops
         EXPECT_EQ(player->control.counter, counter + 1);
         EXPECT_EQ(Logged("PlayerCharacter.Control 1801"), toTitle);
         EXPECT_TRUE(Logged("EnemyGeneratorManager.SetHoldFlags 2"));
-        EXPECT_TRUE(Logged("FeManager.NotifyLeaving"));
+        EXPECT_TRUE(Logged("FeManager.AddMenuOpenLock"));
     }
 }
 
@@ -720,8 +738,7 @@ TEST_F(GameStepTest, AHeldFrameRunsAtTimeZeroExceptTheFrontEndAndClearsTheReques
                      "MapManager.UpdateFirst 0", "EntityGroup.Update 0", "EntityGroup.Update 1",
                      "MapManager.UpdateSecond 0", "MapManager.UpdateThird 0", "MapManager.UpdateFourth 0",
                      "NvNavigationSystem.Update 0", "RaveloSfxSystem.Frame 0",
-                     "NetBasicManager.Update 0",
-                     "FeManager.UpdateHeld 0.5"}));
+                     "NetBasicManager.Update 0"}));
     EXPECT_FALSE(Manager()->IsHoldFrameRequested());
     EXPECT_FALSE(Manager()->IsFrameHeld());
     // The origin shift waits for the next full frame and comes first in it.

@@ -175,7 +175,7 @@ TEST_F(GameWorldBuildTest, BuildAndTeardownRunInTheirFixedOrders) {
                              "FaceGenManager.Start",
                              "Callback.WorldBuilt",
                              "FeManager.Create",
-                             "FeManager.Start",
+                             "FeOperator.ShowNowLoading 1",
                              "WordCheckerHolder.Create"})
         build.push_back(line);
     EXPECT_EQ(Slice(GameCallLog::Lines(), "AppResourceManager.WorldBuilding", "WordCheckerHolder.Create"),

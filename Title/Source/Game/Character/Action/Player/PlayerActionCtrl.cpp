@@ -433,7 +433,7 @@ void PlayerActionCtrl::StepDeath() {
     if (ItemInventory2* inventory = gameData ? gameData->GetItemInventory() : nullptr)
         inventory->RemoveSpecialArmorSet();
     FeManager* frontEnd = game ? game->GetFeManager() : nullptr;
-    if (frontEnd && frontEnd->CanCloseNpcMenu()) frontEnd->CloseNpcMenu();
+    if (frontEnd && frontEnd->IsNpcMenuOpen()) frontEnd->CloseNpcMenu();
     if (!ModeRowMarked(character)) {
         if (AppTrophyManager* trophies = game ? game->GetAppTrophyManager() : nullptr)
             trophies->UnlockTrophy(kDeathTrophy);

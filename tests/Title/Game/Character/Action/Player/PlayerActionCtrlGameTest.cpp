@@ -114,7 +114,8 @@ TEST_F(PlayerActionGameTest, TheDeathStepHollowsCountsAndTellsTheLocalPlayersSer
         GameCallLog::Clear();
         held.GetInventory()->Reset();
         ASSERT_TRUE(held.Hold(kSpecialArmour, 2));
-        frontEnd->OpenNpcScreen(1);
+        for (int i = 0; i < 3; ++i) frontEnd->UpdateWindowFlags();
+        frontEnd->OpenNpcMenu(1);
         Body chr(c.type, c.mode);
         chr.data.SetHollowCount(c.hollowBefore);
         chr.attribute.kindByte = 4;
@@ -124,16 +125,16 @@ TEST_F(PlayerActionGameTest, TheDeathStepHollowsCountsAndTellsTheLocalPlayersSer
         chr.Frame();
         EXPECT_EQ(chr.data.GetHollowCount(), c.hollowBefore) << "nothing without status flag 86";
         EXPECT_EQ(held.GetInventory()->CountHeld(kSpecialArmour, 3), 2);
-        EXPECT_TRUE(frontEnd->npcMenuOpen);
+        EXPECT_TRUE(frontEnd->IsNpcMenuOpen());
         chr.status.SetStatusFlag(ChrStatusFlag::JustDead, true);
         chr.Frame();
         EXPECT_EQ(chr.data.GetHollowCount(), c.hollowAfter);
         EXPECT_EQ(chr.data.GetCounter(4), c.local ? 1 : 0);
         EXPECT_EQ(chr.data.GetCounterSum(), c.local ? 1 : 0);
         EXPECT_EQ(held.GetInventory()->CountHeld(kSpecialArmour, 3), c.local ? 0 : 2);
-        EXPECT_EQ(frontEnd->npcMenuOpen, !c.local);
+        EXPECT_EQ(frontEnd->IsNpcMenuOpen(), !c.local);
         EXPECT_EQ(Logged("NetDeaths.PreviewDeath"), !c.local);
-        if (frontEnd->npcMenuOpen) frontEnd->CloseNpcMenu();
+        if (frontEnd->IsNpcMenuOpen()) frontEnd->CloseNpcMenu();
     }
 }
 

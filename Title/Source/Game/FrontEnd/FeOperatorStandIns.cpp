@@ -1,0 +1,150 @@
+#include "Title/Source/Game/FrontEnd/FeOperatorStandIns.h"
+
+#include "Title/Source/Game/FrontEnd/FeManager.h"
+#include "Title/Source/Game/SaveData/SaveLoadSystem.h"
+#include "Title/Source/Game/World/GameWorld.h"
+#include "Title/Source/Game/World/Manager/GameCallLog.h"
+
+namespace FeOperatorStandIns {
+const FeOperatorStandInAnswers* g_answers = nullptr;
+void Log(const char* operation) { GameCallLog::Add("FeOperator", operation); }
+void LogValue(const char* operation, zk_int64 value) { GameCallLog::AddValue("FeOperator", operation, value); }
+}  // namespace FeOperatorStandIns
+
+void SetFeOperatorStandInAnswers(const FeOperatorStandInAnswers* answers) { FeOperatorStandIns::g_answers = answers; }
+
+// ---- Now-loading
+
+void FeNowLoadingOperatorStandIn::ShowLoading(zk_int32 variant) {
+    m_shown = true;
+    m_endRequested = false;
+    m_variant = variant;
+    FeOperatorStandIns::LogValue("ShowNowLoading", variant);
+}
+
+void FeNowLoadingOperatorStandIn::RequestEnd() {
+    if (!m_shown) return;
+    m_endRequested = true;
+    FeOperatorStandIns::Log("EndNowLoading");
+    Update(0.0f);
+}
+
+void FeNowLoadingOperatorStandIn::Update(zk_float32 dt) {
+    (void)dt;
+    const FeOperatorStandInAnswers* answers = FeOperatorStandIns::g_answers;
+    if (m_endRequested && (answers == nullptr || answers->IsNowLoadingClosed())) {
+        m_shown = false;
+        m_endRequested = false;
+    }
+}
+
+// ---- Title
+
+void FeTitleOperatorStandIn::Update(zk_float32 dt) {
+    (void)dt;
+    const FeOperatorStandInAnswers* answers = FeOperatorStandIns::g_answers;
+    if (m_playAsked || (answers != nullptr && !answers->StartsPlay())) return;
+    GameWorld* game = GetGameWorld();
+    if (game == nullptr || game->GetPhase() != 1) return;
+    m_playAsked = true;
+    FeOperatorStandIns::Log("StartPlay");
+    game->RequestStartHere(game->GetStartValue());
+}
+
+// ---- Specially-treated
+
+void FeSpeciallyTreatedOperatorStandIn::OpenConfirmation(zk_int32 messageId, zk_int32 itemId, zk_int32 value) {
+    (void)itemId;
+    (void)value;
+    m_lastMessage = messageId;
+    FeOperatorStandIns::LogValue("OpenItemUseConfirmation", messageId);
+}
+
+// ---- In-game menu
+
+void FeIngameOperatorStandIn::OpenMenu(zk_int32 mode) {
+    m_open = true;
+    m_closeRequested = false;
+    FeOperatorStandIns::LogValue("OpenInGameMenu", mode);
+}
+
+void FeIngameOperatorStandIn::CloseMenu() {
+    if (!m_open) return;
+    m_open = false;
+    FeOperatorStandIns::Log("CloseInGameMenu");
+}
+
+void FeIngameOperatorStandIn::RequestClose() { m_closeRequested = true; }
+
+void FeIngameOperatorStandIn::Update(zk_float32 dt) {
+    (void)dt;
+    if (!m_closeRequested) return;
+    m_closeRequested = false;
+    CloseMenu();
+}
+
+// ---- Bonfire and NPC menus
+
+void FeBonfireOperatorStandIn::Open(zk_int32 bonfireId) {
+    m_open = true;
+    FeOperatorStandIns::LogValue("OpenBonfireMenu", bonfireId);
+}
+
+void FeBonfireOperatorStandIn::Close() {
+    if (!m_open) return;
+    m_open = false;
+    FeOperatorStandIns::Log("CloseBonfireMenu");
+}
+
+void FeBonfireOperatorStandIn::Update(zk_float32 dt) {
+    (void)dt;
+    if (!m_open) return;
+    Close();
+    GameWorld* game = GetGameWorld();
+    if (SaveLoadSystem* saves = game != nullptr ? game->GetSaveLoadSystem() : nullptr)
+        saves->RequestSave(SaveRequestCode::MenuClosed);
+}
+
+void FeNpcMenuOperatorStandIn::Open(zk_int32 request, zk_int32 param) {
+    (void)param;
+    m_open = true;
+    m_request = request;
+    FeOperatorStandIns::LogValue("OpenNpcMenu", request);
+}
+
+void FeNpcMenuOperatorStandIn::Close() {
+    if (!m_open) return;
+    m_open = false;
+    FeOperatorStandIns::Log("CloseNpcMenu");
+}
+
+// ---- Character making
+
+void FeCharaMakingOperatorStandIn::Open(zk_uint8 variant) {
+    m_open = true;
+    FeOperatorStandIns::LogValue("OpenCharaMaking", variant);
+}
+
+void FeCharaMakingOperatorStandIn::Close() {
+    if (!m_open) return;
+    m_open = false;
+    FeOperatorStandIns::Log("CloseCharaMaking");
+}
+
+// ---- Factory
+
+FeOperatorBase* CreateFeOperatorStandIn(zk_int32 slot, ZKKR::ZKAllocator* allocator, FeManager& manager) {
+    using FeOperatorAllocation::New;
+    namespace Slot = FeOperatorSlot;
+    switch (slot) {
+        case Slot::kNowLoading: return New<FeNowLoadingOperatorStandIn>(allocator);
+        case Slot::kSpeciallyTreated: return New<FeSpeciallyTreatedOperatorStandIn>(allocator);
+        case Slot::kTitle: return New<FeTitleOperatorStandIn>(allocator);
+        case Slot::ForMenuKind(FeMenuKind::kInGame): return New<FeIngameOperatorStandIn>(allocator);
+        case Slot::ForMenuKind(FeMenuKind::kTestBonfire): return New<FeBonfireOperatorStandIn>(allocator);
+        case Slot::ForMenuKind(FeMenuKind::kNpcMenu):
+            return New<FeNpcMenuOperatorStandIn>(allocator, manager.GetNpcMenuResultWord());
+        case Slot::ForMenuKind(FeMenuKind::kCharaMaking): return New<FeCharaMakingOperatorStandIn>(allocator);
+        default: return nullptr;
+    }
+}

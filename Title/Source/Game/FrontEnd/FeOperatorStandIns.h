@@ -1,0 +1,131 @@
+// The operators of the now-loading display, the title, the specially-treated confirmations and the
+// in-game, bonfire, NPC and character-making menus, as the running game needs them until their
+// menus are built: each keeps the state the manager asks of it and logs what it is asked to the
+// game call log ("FeOperator.<operation>"). CreateFeOperatorStandIn makes the one of a slot.
+//
+// Main thread only; each costs one call per operation.
+#pragma once
+
+#include "ClassLibrary/Core/Kernel/ZKAllocator.h"
+#include "ClassLibrary/Core/Kernel/ZKTypes.h"
+#include "Title/Source/Game/FrontEnd/FeOperators.h"
+
+class FeManager;
+
+// What a test says in the operators' place (none: the title asks for the play, a now-loading
+// display closes as soon as it is asked to).
+class FeOperatorStandInAnswers {
+public:
+    virtual ~FeOperatorStandInAnswers() = default;
+    virtual bool StartsPlay() const = 0;
+    virtual bool IsNowLoadingClosed() const = 0;
+};
+// Not owned; null: the defaults.
+void SetFeOperatorStandInAnswers(const FeOperatorStandInAnswers* answers);
+
+// Stand-in for: front end — the now-loading operator (issue J19): its display shows until its end
+// is asked for and the answers let it close; nothing is drawn.
+class FeNowLoadingOperatorStandIn : public FeOperatorNowLoadingBase {
+public:
+    void ShowLoading(zk_int32 variant) override;
+    void RequestEnd() override;
+    void Update(zk_float32 dt) override;
+    bool IsShown() const override { return m_shown; }
+    zk_int32 GetVariant() const { return m_variant; }
+
+private:
+    bool m_shown = false;
+    bool m_endRequested = false;
+    zk_int32 m_variant = 0;
+};
+
+// Stand-in for: front end — the title operator (issue J12): asks for the play with the game's
+// start value at its first update at the title (game phase 1), once, when the answers let it.
+class FeTitleOperatorStandIn : public FeOperatorTitleBase {
+public:
+    void SetStartMode(zk_uint8 mode) override { m_startMode = mode; }
+    void Update(zk_float32 dt) override;
+    zk_uint8 GetStartMode() const { return m_startMode; }
+    bool HasAskedForPlay() const { return m_playAsked; }
+
+private:
+    zk_uint8 m_startMode = 0;
+    bool m_playAsked = false;
+};
+
+// Stand-in for: front end — the specially-treated operator (issue J17): always idle; a
+// confirmation is only kept and logged with its message, and hands no item use on.
+class FeSpeciallyTreatedOperatorStandIn : public FeOperatorSpeciallyTreatedBase {
+public:
+    void OpenConfirmation(zk_int32 messageId, zk_int32 itemId, zk_int32 value) override;
+    zk_int32 GetLastMessage() const { return m_lastMessage; }
+
+private:
+    zk_int32 m_lastMessage = 0;
+};
+
+// Stand-in for: front end — the in-game menu operator (issue J15): a menu that opens when asked
+// and closes when closed or its close is requested; it shows no page.
+class FeIngameOperatorStandIn : public FeOperatorIngameBase {
+public:
+    void OpenMenu(zk_int32 mode) override;
+    void CloseMenu() override;
+    void RequestClose() override;
+    void Update(zk_float32 dt) override;
+    bool IsMenuOpen() const override { return m_open; }
+    bool IsMenuShown() const override { return m_open; }
+
+private:
+    bool m_open = false;
+    bool m_closeRequested = false;
+};
+
+// Stand-in for: front end — the bonfire and NPC menu operators (issue J17): a bonfire menu is left
+// at its next update as a player leaving it at once would: it closes and asks for a save with the
+// menus' closing code 10. An NPC menu stays open until closed.
+class FeBonfireOperatorStandIn : public FeOperatorTestBonfireBase {
+public:
+    void Open(zk_int32 bonfireId) override;
+    void Close() override;
+    void Update(zk_float32 dt) override;
+    bool IsOpen() const override { return m_open; }
+
+private:
+    bool m_open = false;
+};
+class FeNpcMenuOperatorStandIn : public FeOperatorNpcMenuBase {
+public:
+    explicit FeNpcMenuOperatorStandIn(zk_int32* result) : FeOperatorNpcMenuBase(result) {}
+    void Open(zk_int32 request, zk_int32 param) override;
+    void Close() override;
+    bool IsOpen() const override { return m_open; }
+    zk_int32 GetRequest() const { return m_request; }
+
+private:
+    bool m_open = false;
+    zk_int32 m_request = 0;
+};
+
+// Stand-in for: front end — the character-making operator (issue J13): open from its opening
+// until closed; it builds no character.
+class FeCharaMakingOperatorStandIn : public FeOperatorCharaMakingBase {
+public:
+    void Open(zk_uint8 variant) override;
+    void Close() override;
+    bool IsOpen() const override { return m_open; }
+
+private:
+    bool m_open = false;
+};
+
+// The stand-in operator of a slot on the allocator (FeOperatorAllocation::New), or null for the
+// slots it has none for (the HUD, the common operator and the staff roll).
+FeOperatorBase* CreateFeOperatorStandIn(zk_int32 slot, ZKKR::ZKAllocator* allocator, FeManager& manager);
+
+// A factory of nothing but those stand-ins, for a game that has no other.
+class FeOperatorStandInFactory : public FeOperatorFactory {
+public:
+    FeOperatorBase* Create(zk_int32 slot, ZKKR::ZKAllocator* allocator, FeManager& manager) override {
+        return CreateFeOperatorStandIn(slot, allocator, manager);
+    }
+};
