@@ -332,4 +332,21 @@ std::vector<std::pair<std::string, std::vector<zk_uint8>>> FloSeedFiles() {
     return files;
 }
 
+FloFileSpec FloLabelledScenesSpec() {
+    FloFileSpec spec;
+    spec.shapes = {{10, {FloQuadSpec{}}}};
+    FloPartSpec image;
+    image.elementId = 10;
+    image.startFrame = 5;
+    FloGroupSpec group;
+    group.id = 1;
+    group.frameCount = 60;
+    group.hasLabels = true;
+    group.labels = {{101, 1}, {102, 11}, {103, 21}, {104, 31}, {115, 41}, {116, 51}};
+    group.parts = {image};
+    spec.groups = {group};
+    spec.scenes = {{0, 0, 0, 0}, {1, 0, 0, 0}, {2, 0, 0, 0}, {3, 0, 0, 0}};
+    return spec;
+}
+
 }  // namespace ZKTest

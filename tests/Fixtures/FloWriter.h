@@ -117,6 +117,11 @@ struct FloFileSpec {
 
 std::vector<zk_uint8> WriteFloFile(const FloFileSpec& spec, FloLayout* layout = nullptr);
 
+// A layout whose scenes 0 to 3 each play the labels every front-end scene uses (101 rest, 102
+// appear, 103 shown, 104 disappear, 115 fading, 116 re-appear): one group whose image starts late,
+// which gives the group the timeline that plays them.
+FloFileSpec FloLabelledScenesSpec();
+
 }  // namespace ZKTest
 
 namespace ZKTest {

@@ -607,24 +607,10 @@ std::string BareFileName(const std::string& path) {
     return file.substr(0, file.find('.'));
 }
 
-// A HUD layout: scenes 0 to 3 (every scene id the HUD asks of an item) over one group whose
-// image starts late, so the group has a timeline that plays the front end's labels (101 rest,
-// 102 appear, 103 shown, 104 disappear, 115 fading, 116 re-appear).
+// A HUD layout: scenes 0 to 3 (every scene id the HUD asks of an item), each playing the front
+// end's labels.
 Bytes SampleHudLayout() {
-    ZKTest::FloFileSpec spec;
-    spec.shapes = {{10, {ZKTest::FloQuadSpec{}}}};
-    ZKTest::FloPartSpec image;
-    image.elementId = 10;
-    image.startFrame = 5;
-    ZKTest::FloGroupSpec group;
-    group.id = 1;
-    group.frameCount = 60;
-    group.hasLabels = true;
-    group.labels = {{101, 1}, {102, 11}, {103, 21}, {104, 31}, {115, 41}, {116, 51}};
-    group.parts = {image};
-    spec.groups = {group};
-    spec.scenes = {{0, 0, 0, 0}, {1, 0, 0, 0}, {2, 0, 0, 0}, {3, 0, 0, 0}};
-    const std::vector<zk_uint8> bytes = ZKTest::WriteFloFile(spec);
+    const std::vector<zk_uint8> bytes = ZKTest::WriteFloFile(ZKTest::FloLabelledScenesSpec());
     return Bytes(bytes.begin(), bytes.end());
 }
 

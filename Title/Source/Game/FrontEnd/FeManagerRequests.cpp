@@ -167,15 +167,11 @@ bool FeManager::IsMenuOpen() const {
 zk_int32 FeManager::OpenCommonSelectWindow3(const FeTextId& message, const FeTextId& first, const FeTextId& second,
                                             zk_int32 secondFlag, zk_int32 frameVariant, zk_int32 initialCursor,
                                             zk_int32 cancelAllowed) {
-    FeCommonSelectRequest request;
+    FeCommonSelectRequest request =
+        FeCommonSelectRequest::TwoOptions(secondFlag, frameVariant, initialCursor, cancelAllowed);
     request.message = {message.category, message.id};
     request.option1 = {first.category, first.id};
     request.option2 = {second.category, second.id};
-    request.optionCount = 2;
-    request.secondFlag = static_cast<zk_uint8>(secondFlag);
-    request.frameVariant = static_cast<zk_uint8>(frameVariant);
-    request.initialCursor = static_cast<zk_uint8>(initialCursor);
-    request.cancelAllowed = static_cast<zk_uint8>(cancelAllowed);
     return OpenWithRequest(request);
 }
 

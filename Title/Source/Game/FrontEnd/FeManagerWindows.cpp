@@ -31,15 +31,11 @@ zk_int32 FeManager::OpenCommonSelectWindowText(const zk_wchar* message, const zk
 zk_int32 FeManager::OpenCommonSelectWindow3Text(const zk_wchar* message, const zk_wchar* first,
                                                 const zk_wchar* second, zk_int32 secondFlag, zk_int32 frameVariant,
                                                 zk_int32 initialCursor, zk_int32 cancelAllowed) {
-    FeCommonSelectRequest request;
+    FeCommonSelectRequest request =
+        FeCommonSelectRequest::TwoOptions(secondFlag, frameVariant, initialCursor, cancelAllowed);
     request.messageText = message;
     request.option1Text = first;
     request.option2Text = second;
-    request.optionCount = 2;
-    request.secondFlag = static_cast<zk_uint8>(secondFlag);
-    request.frameVariant = static_cast<zk_uint8>(frameVariant);
-    request.initialCursor = static_cast<zk_uint8>(initialCursor);
-    request.cancelAllowed = static_cast<zk_uint8>(cancelAllowed);
     return OpenWithRequest(request);
 }
 

@@ -104,6 +104,18 @@ struct FeCommonSelectRequest {
     const zk_wchar* option1Text = nullptr;
     const zk_wchar* option2Text = nullptr;
     zk_int32 layer = 0;
+
+    // A two-option request with its four bytes; the texts are the caller's to set.
+    static FeCommonSelectRequest TwoOptions(zk_int32 secondFlag, zk_int32 frameVariant, zk_int32 initialCursor,
+                                            zk_int32 cancelAllowed) {
+        FeCommonSelectRequest request;
+        request.optionCount = 2;
+        request.secondFlag = static_cast<zk_uint8>(secondFlag);
+        request.frameVariant = static_cast<zk_uint8>(frameVariant);
+        request.initialCursor = static_cast<zk_uint8>(initialCursor);
+        request.cancelAllowed = static_cast<zk_uint8>(cancelAllowed);
+        return request;
+    }
 };
 
 class FeSceneBase;

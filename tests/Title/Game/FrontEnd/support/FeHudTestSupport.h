@@ -16,23 +16,7 @@
 
 namespace FeHudTest {
 
-inline ZKTest::FloFileSpec LabelledScenes() {
-    ZKTest::FloFileSpec spec;
-    spec.shapes = {{10, {ZKTest::FloQuadSpec{}}}};
-    // An image that starts late gives the group a timeline, which is what plays the labels.
-    ZKTest::FloPartSpec image;
-    image.elementId = 10;
-    image.startFrame = 5;
-    ZKTest::FloGroupSpec group;
-    group.id = 1;
-    group.frameCount = 60;
-    group.hasLabels = true;
-    group.labels = {{101, 1}, {102, 11}, {103, 21}, {104, 31}, {115, 41}, {116, 51}};
-    group.parts = {image};
-    spec.groups = {group};
-    spec.scenes = {{0, 0, 0, 0}, {1, 0, 0, 0}, {2, 0, 0, 0}, {3, 0, 0, 0}};
-    return spec;
-}
+inline ZKTest::FloFileSpec LabelledScenes() { return ZKTest::FloLabelledScenesSpec(); }
 
 struct LoadedLayout {
     LoadedLayout() : bytes(ZKTest::WriteFloFile(LabelledScenes())) {
