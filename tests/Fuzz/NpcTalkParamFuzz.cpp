@@ -104,7 +104,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         talks.skip = ((bits >> (frame % 8)) & 1) != 0;
         if (frame % 5 == 4) talks.voicePlaying = false;
         if (frame % 7 == 6) {
-            frontEnd.talkMessageShown = false;
+            frontEnd.CloseTalk();
             frontEnd.talkMenuOpen = false;
             frontEnd.talkMenuAnswer = frame % 3;
         }

@@ -196,7 +196,11 @@ void DemoManager::RequestDemo(zk_int32 sceneNumber, bool fadeInAtEnd, bool fadeO
     m_preloadTime = 0.0f;
     m_fadeInAtEnd = fadeInAtEnd ? 1 : 0;
     m_fadeOutAtStart = fadeOutAtStart ? 1 : 0;
-    if (FeManager* fe = game != nullptr ? game->GetFeManager() : nullptr) fe->PrepareForDemo();
+    // No menu or window of the front end stays up over a cut-scene.
+    if (FeManager* fe = game != nullptr ? game->GetFeManager() : nullptr) {
+        fe->CloseAllMenus();
+        fe->CloseAllWindows();
+    }
     NetSessionManager* session = NetGetSessionManager();
     if (session != nullptr && !m_sessionNotified) {
         session->RaiseCutSceneCounter();

@@ -134,7 +134,8 @@ void DemoManager::EnterWorld() {
     DemoManagerOperationsDetail::ForEachCharacter([](CharacterCtrlBase* character) { character->SetVisible(false); });
     if (FeManager* fe = game->GetFeManager()) {
         fe->HideHud(kFrontEndLayerMask);
-        fe->EnterDemoDisplay();
+        // The front end's operators rest (the HUD hides) while the cut-scene holds the world.
+        fe->SuspendOperators();
     }
     if (RumbleManager* rumble = game->GetRumbleManager()) {
         rumble->ClearAllCameraNoise();
@@ -149,7 +150,7 @@ void DemoManager::LeaveWorld() {
     if (game == nullptr) return;
     if (FeManager* fe = game->GetFeManager()) {
         fe->ShowHud(kFrontEndLayerMask);
-        fe->LeaveDemoDisplay();
+        fe->ResumeOperators();
     }
     DemoManagerOperationsDetail::ForEachCharacter([](CharacterCtrlBase* character) { character->SetVisible(true); });
     DemoParamRow row;

@@ -451,6 +451,17 @@ public:
     // away leaves the first one's texts alone.
     // Null before Initialize, without heaps, and once another holder replaced it.
     FeMessageRepository* GetMessageRepository() const;
+    // An area's talk and map message texts, held while the area is up: false without the
+    // repository, when a slot already holds the area or all are taken / when none holds it.
+    bool LoadMapTexts(zk_int32 mapId);
+    bool ReleaseMapTexts(zk_int32 mapId);
+    // The event system's two request words, which its scripts clear together or one at a time
+    // (index 0 or 1; other indexes answer 0 and change nothing).
+    static constexpr zk_int32 kEventRequestWordCount = 2;
+    zk_uint32 GetEventRequestWord(zk_int32 index) const;
+    void SetEventRequestWord(zk_int32 index, zk_uint32 value);
+    void ClearEventRequestWord(zk_int32 index) { SetEventRequestWord(index, 0); }
+    void ClearEventRequestWords();
     // Where the repository reads its files (not owned; null, the default: the file loading
     // service). Set before Initialize.
     void SetTextFileSource(FeTextFileSource* source) { m_textSource = source; }
@@ -514,6 +525,7 @@ private:
     zk_int32 m_npcMenuResult = 0;
     zk_int32 m_npcMenuParam = 0;
     zk_int32 m_charaMakingRequest = 0;
+    zk_uint32 m_eventRequestWords[kEventRequestWordCount] = {};
     zk_int32 m_topLayer = 1;
     zk_uint8 m_titleStartMode = 0;
     bool m_titleActive = false;

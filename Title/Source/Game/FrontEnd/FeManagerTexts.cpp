@@ -53,6 +53,28 @@ FeMessageRepository* FeManager::GetMessageRepository() const {
                : nullptr;
 }
 
+bool FeManager::LoadMapTexts(zk_int32 mapId) {
+    FeMessageRepository* repository = GetMessageRepository();
+    return repository != nullptr && repository->LoadMapTexts(mapId);
+}
+
+bool FeManager::ReleaseMapTexts(zk_int32 mapId) {
+    FeMessageRepository* repository = GetMessageRepository();
+    return repository != nullptr && repository->ReleaseMapTexts(mapId);
+}
+
+zk_uint32 FeManager::GetEventRequestWord(zk_int32 index) const {
+    return index >= 0 && index < kEventRequestWordCount ? m_eventRequestWords[index] : 0;
+}
+
+void FeManager::SetEventRequestWord(zk_int32 index, zk_uint32 value) {
+    if (index >= 0 && index < kEventRequestWordCount) m_eventRequestWords[index] = value;
+}
+
+void FeManager::ClearEventRequestWords() {
+    for (zk_uint32& word : m_eventRequestWords) word = 0;
+}
+
 zk_int32 FeManager::GetFontSetCount() const {
     const AppFontRenderer* fonts = AppFontRenderer::GetInstalled();
     zk_int32 count = 0;

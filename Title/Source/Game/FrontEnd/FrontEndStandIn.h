@@ -54,40 +54,8 @@ public:
         (void)context;
         Log("Draw");
     }
-    // ---- What a cut-scene asks of the front end
-    // The three calls that make the front end ready for a cut-scene.
-    void PrepareForDemo() { Log("PrepareForDemo"); }
-    void EnterDemoDisplay() {
-        Log("EnterDemoDisplay");
-        demoDisplay = true;
-    }
-    void LeaveDemoDisplay() {
-        Log("LeaveDemoDisplay");
-        demoDisplay = false;
-    }
-    bool demoDisplay = false;
-
-    // ---- The two event request words the event scripts clear. Each is logged
-    // ("ClearEventRequestWords", "ClearEventRequestWord1", "ClearEventRequestWord2").
-    zk_uint32 eventRequestWords[2] = {0, 0};
-    void ClearEventRequestWords() {
-        eventRequestWords[0] = 0;
-        eventRequestWords[1] = 0;
-        Log("ClearEventRequestWords");
-    }
-    void ClearEventRequestWord1() {
-        eventRequestWords[0] = 0;
-        Log("ClearEventRequestWord1");
-    }
-    void ClearEventRequestWord2() {
-        eventRequestWords[1] = 0;
-        Log("ClearEventRequestWord2");
-    }
-
-    // ---- Whether a key guide may show (tests set it), and the HUD's one-argument messages: a
-    // message is logged ("ShowHudMessage <id>") and kept with its argument, which is inserted as
-    // a text argument only, never read as a format.
-    bool keyGuidePermitted = true;
+    // ---- The HUD's one-argument messages: a message is logged ("ShowHudMessage <id>") and kept
+    // with its argument, which is inserted as a text argument only, never read as a format.
     zk_int32 lastHudMessage = 0;
     std::u16string lastHudArgument;
     void ShowHudMessage(zk_int32 messageId, const zk_wchar* argument) {
@@ -202,40 +170,6 @@ public:
         menuState = 0;
         Log("ResetMenuState");
     }
-    // ---- The talk's message, HUD hold and texts: the message of a line (map, message id, the
-    // speaker's name id, seconds, flag) shows until closed ("ShowTalkMessage <message>",
-    // "CloseTalkMessage"); the HUD hides for a talk and is restored ("HideHudForTalk",
-    // "RestoreHudAfterTalk"); a map's talk texts load and drop ("LoadTalkTexts <map>",
-    // "DropTalkTexts <map>"). Tests clear talkMessageShown to play the front end ending a message.
-    bool talkMessageShown = false;
-    zk_int32 talkMessageId = 0;
-    zk_int32 talkMessageName = 0;
-    zk_float32 talkMessageSeconds = 0.0f;
-    bool hudHiddenForTalk = false;
-    void ShowTalkMessage(zk_int32 mapKey, zk_int32 messageId, zk_int32 nameId, zk_float32 seconds, zk_int32 flag) {
-        (void)mapKey;
-        (void)flag;
-        talkMessageShown = true;
-        talkMessageId = messageId;
-        talkMessageName = nameId;
-        talkMessageSeconds = seconds;
-        LogValue("ShowTalkMessage", messageId);
-    }
-    void CloseTalkMessage() {
-        talkMessageShown = false;
-        Log("CloseTalkMessage");
-    }
-    bool IsTalkMessageShown() const { return talkMessageShown; }
-    void HideHudForTalk() {
-        hudHiddenForTalk = true;
-        Log("HideHudForTalk");
-    }
-    void RestoreHudAfterTalk() {
-        hudHiddenForTalk = false;
-        Log("RestoreHudAfterTalk");
-    }
-    void LoadTalkTexts(zk_int32 mapKey) { LogValue("LoadTalkTexts", mapKey); }
-    void DropTalkTexts(zk_int32 mapKey) { LogValue("DropTalkTexts", mapKey); }
     // Whether any dialog, menu or window of the front end is busy.
     bool IsAnyDialogBusy() const;
 

@@ -10,6 +10,7 @@
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "Fixtures/DemoSceneFixture.h"
 #include "Title/Game/Demo/DemoSceneMap.h"
+#include "Title/Game/FrontEnd/support/FeGameHud.h"
 #include "Title/Game/Map/Environment/MapLightDataFake.h"
 #include "Fixtures/GameInPlay.h"
 #include "Framework/Source/Resource/ParamFileResourceObject.h"
@@ -125,6 +126,8 @@ protected:
 
     ZKKR::ZKManualClock clock;
     AppMemoryManager memory;
+    // A HUD operator for the game's front end, for the tests that watch it (it outlives the game).
+    FeHudTest::GameHud gameHud;
     NetSessionManager session;
     GameManagerImp* game = nullptr;
     std::unique_ptr<AppResourceManager> resources;
@@ -166,6 +169,8 @@ TEST_F(DemoManagerTest, ARequestedSceneRunsThroughEveryStateAndHandsTheWorldBack
     ASSERT_FLOAT_EQ(light->GetLevel(), 1.0f);
     sound = std::make_unique<SoundManagerTestSupport::RunningSoundManager>();
     ASSERT_TRUE(sound->manager.IsRunning());
+    ASSERT_TRUE(gameHud.Install(game->GetFeManager()));
+    const FeOperatorBase* hud = game->GetFeManager()->GetHudOperator();
 
     demo->RequestDemo(kScene, true, true);
     EXPECT_TRUE(demo->IsPlaying());
@@ -198,7 +203,7 @@ TEST_F(DemoManagerTest, ARequestedSceneRunsThroughEveryStateAndHandsTheWorldBack
     for (zk_int32 op = 1; op <= 5; ++op) EXPECT_TRUE(demo->IsOperationHeld(op)) << op;
     EXPECT_EQ(game->GetDemoWorldFlag(), 1);
     EXPECT_TRUE(sound->manager.IsPaused()) << "the cut-scene holds the pause state";
-    EXPECT_TRUE(game->GetFeManager()->demoDisplay);
+    EXPECT_TRUE(hud->IsSuspended()) << "the front end rests under the cut-scene";
     EXPECT_EQ(game->GetFeManager()->GetMenuOpenLockCount(), 1) << "the front end's layers hide, the menus lock";
     EXPECT_TRUE(game->GetAiManager()->IsSuspended());
     EXPECT_TRUE(game->GetEnemyGeneratorManager()->GetHoldFlags() & EnemyGeneratorManager::kHoldCutScene);
@@ -241,7 +246,7 @@ TEST_F(DemoManagerTest, ARequestedSceneRunsThroughEveryStateAndHandsTheWorldBack
     for (zk_int32 op = 1; op <= 5; ++op) EXPECT_FALSE(demo->IsOperationHeld(op)) << op;
     EXPECT_EQ(game->GetDemoWorldFlag(), 0);
     EXPECT_FALSE(sound->manager.IsPaused());
-    EXPECT_FALSE(game->GetFeManager()->demoDisplay);
+    EXPECT_FALSE(hud->IsSuspended());
     EXPECT_EQ(game->GetFeManager()->GetMenuOpenLockCount(), 0);
     EXPECT_FALSE(game->GetAiManager()->IsSuspended());
     EXPECT_TRUE(game->GetSaveLoadSystem()->IsPeriodicSaveEnabled());

@@ -346,7 +346,8 @@ bool EventKeyGuideManager::IsSuppressed(const Slot* entry) const {
     if ((entry == nullptr || entry->ignoreBusy == 0) && actors.IsBusy(player)) return true;
     FeManager* frontEnd = GetFrontEnd();
     if (frontEnd == nullptr) return true;
-    if (!frontEnd->keyGuidePermitted || IsTalkBusy() || frontEnd->IsFrontendBusy() || frontEnd->IsNpcMenuOpen()) return true;
+    // An open menu or window (an NPC menu among them) keeps the prompts down.
+    if (IsTalkBusy() || frontEnd->IsFrontendBusy() || frontEnd->IsMenuOpen()) return true;
     if (!frontEnd->IsCommonOperatorIdle()) return true;
     // Online, a multiplayer flow (a summon or a return) keeps the prompts down.
     return NetIsOnlineSetUp() && !NetIsMultiplayIdle();

@@ -223,8 +223,8 @@ bool ExecuteWindowCommand(EventOrvaneCtrl& ctrl, zk_int32 id, const Orvane::Orva
             FeManager* frontEnd = FrontEnd();
             if (frontEnd != nullptr) {
                 if (id == C::kClearEventRequestWords) frontEnd->ClearEventRequestWords();
-                if (id == C::kClearEventRequestWord1) frontEnd->ClearEventRequestWord1();
-                if (id == C::kClearEventRequestWord2) frontEnd->ClearEventRequestWord2();
+                if (id == C::kClearEventRequestWord1) frontEnd->ClearEventRequestWord(0);
+                if (id == C::kClearEventRequestWord2) frontEnd->ClearEventRequestWord(1);
             }
             if (id != C::kClearEventRequestWord2 && windows != nullptr) windows->ClearClosedByDistance();
             return true;

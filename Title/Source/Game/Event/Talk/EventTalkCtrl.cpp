@@ -102,7 +102,7 @@ void EventTalkCtrl::End(zk_uint8 reason) {
     if (EventTalkManager* manager = Manager()) {
         if (manager->IsCharacterSpeaker(m_speaker)) manager->SendSpeakerReaction(m_speaker, -1, 0);
         manager->RestoreHud();
-        if (FeManager* frontEnd = manager->GetFrontEnd()) frontEnd->CloseTalkMessage();
+        if (FeManager* frontEnd = manager->GetFrontEnd()) frontEnd->CloseTalk();
         manager->NotifySpeaker(m_speaker, 1);
         manager->StopVoices(*this);
         if (!m_speaker.IsEmpty() && manager->GetPartner() == m_speaker) manager->ClearPartner();
@@ -171,14 +171,14 @@ void EventTalkCtrl::StepLines(zk_float32 frameTime) {
             }
         } else if (m_voice > 0) {
             if (manager->IsVoicePlaying(*this)) return;
-            frontEnd->CloseTalkMessage();
+            frontEnd->CloseTalk();
         } else if (row.lineKind == EventTalkRow::kTextWithVoice || row.lineKind == EventTalkRow::kText) {
             // Only lines that show a message wait for it: a silent line of another kind would
             // otherwise hold the talk for good.
-            if (!frontEnd->IsTalkMessageShown()) return;
+            if (frontEnd->IsTalkClosed()) return;
         }
         m_lineTimeLeft -= frameTime;
-        if (frontEnd->IsTalkMessageShown() && m_lineTimeLeft > 0.0f) return;
+        if (!frontEnd->IsTalkClosed() && m_lineTimeLeft > 0.0f) return;
     }
 
     if (m_lineIndex == -1) {
@@ -216,7 +216,7 @@ bool EventTalkCtrl::StartLine() {
         zk_float32 displayTime = manager->GetCommonFloat(kLineTimeFloat);
         if (m_voice > 0) displayTime = manager->PlayVoice(*this, m_voice) + kVoiceTail;
         m_lineTimeLeft = row.displayTime;
-        frontEnd->ShowTalkMessage(m_mapKey, row.messageId, manager->SwapName(m_nameId), displayTime, 1);
+        frontEnd->OpenTalk(m_mapKey, row.messageId, manager->SwapName(m_nameId), displayTime, true);
     } else if (row.lineKind == EventTalkRow::kVoiceOnly) {
         m_voice = row.voiceId;
         if (m_voice > 0) manager->PlayVoice(*this, m_voice);

@@ -52,8 +52,8 @@ void EventTalkManager::Reset() {
 void EventTalkManager::Clear() {
     SetActive(false);
     if (FeManager* frontEnd = GetFrontEnd()) {
-        frontEnd->CloseTalkMessage();
-        if (m_hudState != kHudNone) frontEnd->RestoreHudAfterTalk();
+        frontEnd->CloseTalk();
+        if (m_hudState != kHudNone) frontEnd->HideTalkBackdrop();
     }
     m_hudState = kHudNone;
     m_hudTimer = 0.0f;
@@ -72,7 +72,7 @@ void EventTalkManager::AddMap(zk_int32 mapKey, const ParamTable& table) {
         ParamTable::CheckRowSize(table.GetData(), table.GetSize(), EventTalkRow::kSize))
         map.table = table;
     m_maps.push_back(map);
-    frontEnd->LoadTalkTexts(mapKey);
+    frontEnd->LoadMapTexts(mapKey);
 }
 
 void EventTalkManager::RemoveMap(zk_int32 mapKey) {
@@ -86,7 +86,7 @@ void EventTalkManager::RemoveMap(zk_int32 mapKey) {
         }
         ctrl = next;
     }
-    if (FeManager* frontEnd = GetFrontEnd()) frontEnd->DropTalkTexts(mapKey);
+    if (FeManager* frontEnd = GetFrontEnd()) frontEnd->ReleaseMapTexts(mapKey);
     m_maps.erase(std::remove_if(m_maps.begin(), m_maps.end(), [mapKey](const MapTalk& map) { return map.mapKey == mapKey; }),
                  m_maps.end());
 }
@@ -129,7 +129,7 @@ void EventTalkManager::Unregister(EventTalkCtrl* ctrl) {
     if (ctrl == nullptr) return;
     if (ctrl == m_current) {
         if (FeManager* frontEnd = GetFrontEnd()) {
-            frontEnd->CloseTalkMessage();
+            frontEnd->CloseTalk();
             if (ctrl->GetMode() == EventTalkCtrl::kModeMenu && frontEnd->talkMenuOpen) frontEnd->CloseTalkMenu();
         }
         StopVoices(*ctrl);
@@ -189,7 +189,7 @@ void EventTalkManager::Update(zk_float32 frameTime) {
     if (m_hudState == kHudRestoring) {
         m_hudTimer -= frameTime;
         if (!(m_hudTimer > 0.0f)) {
-            if (FeManager* frontEnd = GetFrontEnd()) frontEnd->RestoreHudAfterTalk();
+            if (FeManager* frontEnd = GetFrontEnd()) frontEnd->HideTalkBackdrop();
             m_hudState = kHudNone;
         }
     }
@@ -226,7 +226,7 @@ void EventTalkManager::StepCurrent(zk_float32 frameTime) {
 
 void EventTalkManager::HideHud() {
     if (m_hudState == kHudHidden) return;
-    if (FeManager* frontEnd = GetFrontEnd()) frontEnd->HideHudForTalk();
+    if (FeManager* frontEnd = GetFrontEnd()) frontEnd->ShowTalkBackdrop();
     m_hudState = kHudHidden;
 }
 

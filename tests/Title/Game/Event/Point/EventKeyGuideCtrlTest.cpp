@@ -364,7 +364,7 @@ TEST_F(KeyGuideCtrlTest, PromptsAreSuppressedWithoutAPlayerWhileItIsBusyAndWhile
     EXPECT_TRUE(guides.IsSuppressed(&entry));
     entry.ignoreBusy = 1;  // a prompt that ignores a busy player
     EXPECT_FALSE(guides.IsSuppressed(&entry));
-    // An NPC menu open on the game's front end.
+    // A menu open on the game's front end (an NPC menu).
     FeManager* gameFrontEnd = game->GetFeManager();
     ASSERT_NE(gameFrontEnd, nullptr);
     guides.frontEnd = gameFrontEnd;
@@ -374,8 +374,6 @@ TEST_F(KeyGuideCtrlTest, PromptsAreSuppressedWithoutAPlayerWhileItIsBusyAndWhile
     gameFrontEnd->CloseNpcMenuAndClearFlag();
     gameFrontEnd->ReleaseMenus();
     guides.frontEnd = &frontEnd;
-    frontEnd.keyGuidePermitted = false;
-    EXPECT_TRUE(guides.IsSuppressed(&entry));
     game->TakePlayer(nullptr);
     SetEventKeyGuideActors(nullptr);
 }

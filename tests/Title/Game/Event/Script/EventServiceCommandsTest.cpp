@@ -240,11 +240,11 @@ TEST_F(ServiceCommandTest, TheFrontEndSwitchesModesAndClearsItsRequestWords) {
         zk_uint32 first, second;
     } cases[] = {{130463, 0, 0}, {130464, 0, 2}, {130465, 1, 0}};
     for (const auto& c : cases) {
-        frontEnd->eventRequestWords[0] = 1;
-        frontEnd->eventRequestWords[1] = 2;
+        frontEnd->SetEventRequestWord(0, 1);
+        frontEnd->SetEventRequestWord(1, 2);
         Run(c.id);
-        EXPECT_EQ(frontEnd->eventRequestWords[0], c.first) << c.id;
-        EXPECT_EQ(frontEnd->eventRequestWords[1], c.second) << c.id;
+        EXPECT_EQ(frontEnd->GetEventRequestWord(0), c.first) << c.id;
+        EXPECT_EQ(frontEnd->GetEventRequestWord(1), c.second) << c.id;
     }
 }
 

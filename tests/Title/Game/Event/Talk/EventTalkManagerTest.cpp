@@ -14,6 +14,9 @@
 #include "Title/Source/Game/Event/Talk/EventTalkCtrl.h"
 #include "Title/Source/Game/Event/Talk/EventTalkManager.h"
 #include "Title/Source/Game/Event/Talk/EventWindowManager.h"
+#include "Title/Game/FrontEnd/support/FeGameHud.h"
+#include "Title/Source/Game/FrontEnd/FeHudSceneTable.h"
+#include "Title/Source/Game/FrontEnd/FeSceneBase.h"
 #include "Title/Source/Game/FrontEnd/FrontEndStandIn.h"
 #include "Title/Game/Sound/SoundManagerTestSupport.h"
 
@@ -140,6 +143,7 @@ ZKTest::Bytes TalkTable(const std::vector<Line>& lines, zk_size_t rowSize = Even
 class TalkTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        ASSERT_TRUE(withHud.ready);
         windows.frontEnd = &frontEnd;
         windows.Start();
         talks.frontEnd = &frontEnd;
@@ -162,7 +166,17 @@ protected:
         }
     }
 
-    FeManager frontEnd;
+    // The line's message as the HUD's talk scene took it, and whether the talk backdrop shows.
+    bool TalkShown() const { return !frontEnd.IsTalkClosed(); }
+    const FeHudTest::RecordingScenes& Talk() const { return withHud.hud.scenes; }
+    bool BackdropShown() const {
+        const FeHudOperator* hud = frontEnd.GetHudOperator();
+        const FeSceneBase* backdrop = hud != nullptr ? hud->GetScene(FeHudSceneTable::kTalkBackdrop) : nullptr;
+        return backdrop != nullptr && backdrop->IsAtLabel(FeSceneBase::kLabelAppear);
+    }
+
+    FeHudTest::ManagerWithHud withHud;
+    FeManager& frontEnd = withHud.manager;
     Windows windows;
     Talks talks;
     ZKTest::Bytes table;
@@ -227,7 +241,7 @@ TEST_F(TalkTest, WalkingAwayCancelsATalkInAnyState) {
     Run(0.1f, 1);
     EXPECT_EQ(talking.GetEndReason(), EventTalkCtrl::kEndCancelled);
     EXPECT_EQ(talks.GetCurrent(), nullptr);
-    EXPECT_FALSE(frontEnd.talkMessageShown);
+    EXPECT_FALSE(TalkShown());
 }
 
 TEST_F(TalkTest, AnOpenWindowHoldsTheCooldownAndATalkStartsOnlyOnceItHasRunDown) {
@@ -260,24 +274,24 @@ TEST_F(TalkTest, LinesShowInTurnAndTheLastEndsTheTalkWithReasonZero) {
     Run(0.25f, 1);
     EXPECT_EQ(talk.GetState(), EventTalkCtrl::kStateTalking);
     EXPECT_EQ(talk.GetLineIndex(), 0);
-    EXPECT_TRUE(frontEnd.talkMessageShown);
-    EXPECT_EQ(frontEnd.talkMessageId, 5000);
-    EXPECT_EQ(frontEnd.talkMessageName, 13) << "the swapped name";
-    EXPECT_FLOAT_EQ(frontEnd.talkMessageSeconds, 2.0f) << "common float 4 without voice";
-    EXPECT_TRUE(frontEnd.hudHiddenForTalk);
+    EXPECT_TRUE(TalkShown());
+    EXPECT_EQ(Talk().talkLine, 5000);
+    EXPECT_EQ(Talk().talkName, 13) << "the swapped name";
+    EXPECT_FLOAT_EQ(Talk().talkSeconds, 2.0f) << "common float 4 without voice";
+    EXPECT_TRUE(BackdropShown());
     EXPECT_EQ(talks.swapFlags, (std::vector<zk_int32>{7}));
     EXPECT_EQ(talks.reactions.back(), std::make_pair(31, 5000));
     Run(0.25f, 3);
     EXPECT_EQ(talk.GetLineIndex(), 0) << "the display time is 1 s";
     Run(0.25f, 1);
     EXPECT_EQ(talk.GetLineIndex(), 1);
-    EXPECT_EQ(frontEnd.talkMessageId, 5001);
+    EXPECT_EQ(Talk().talkLine, 5001);
     Run(0.25f, 2);
     EXPECT_EQ(talk.GetState(), EventTalkCtrl::kStateNone);
     EXPECT_EQ(talk.GetEndReason(), EventTalkCtrl::kEndDone);
     EXPECT_EQ(talks.reactions.back(), std::make_pair(-1, 0));
     EXPECT_EQ(talks.notices, (std::vector<zk_int32>{0, 1}));
-    EXPECT_FALSE(frontEnd.talkMessageShown);
+    EXPECT_FALSE(TalkShown());
     EXPECT_TRUE(talks.GetPartner().IsEmpty());
     EXPECT_EQ(talks.suppressed, (std::vector<zk_float32>{0.5f}));
     // The HUD comes back common float 11 after the end; the ended talk is let go at once.
@@ -285,9 +299,9 @@ TEST_F(TalkTest, LinesShowInTurnAndTheLastEndsTheTalkWithReasonZero) {
     Run(0.5f, 1);
     EXPECT_EQ(talks.GetCurrent(), nullptr);
     EXPECT_FALSE(talk.IsStarted());
-    EXPECT_TRUE(frontEnd.hudHiddenForTalk);
+    EXPECT_TRUE(BackdropShown());
     Run(0.5f, 2);
-    EXPECT_FALSE(frontEnd.hudHiddenForTalk);
+    EXPECT_FALSE(BackdropShown());
     EXPECT_EQ(talks.GetHudHoldState(), EventTalkManager::kHudNone);
 }
 
@@ -302,7 +316,7 @@ TEST_F(TalkTest, AVoicedLineLastsItsVoiceAndShowsThreeSecondsLonger) {
     Run(0.1f, 1);
     EXPECT_EQ(talks.voices, (std::vector<zk_int32>{9001}));
     EXPECT_EQ(talk.GetVoice(), 9001);
-    EXPECT_FLOAT_EQ(frontEnd.talkMessageSeconds, 7.0f);
+    EXPECT_FLOAT_EQ(Talk().talkSeconds, 7.0f);
     Run(1.0f, 20);
     EXPECT_EQ(talk.GetLineIndex(), 0) << "waits while the voice plays";
     talks.voicePlaying = false;
@@ -314,7 +328,7 @@ TEST_F(TalkTest, AVoicedLineLastsItsVoiceAndShowsThreeSecondsLonger) {
     ASSERT_TRUE(Start(talk, 100));
     Run(0.1f, 1);
     EXPECT_EQ(talk.GetVoice(), 0);
-    EXPECT_FLOAT_EQ(frontEnd.talkMessageSeconds, 2.0f);
+    EXPECT_FLOAT_EQ(Talk().talkSeconds, 2.0f);
 }
 
 TEST_F(TalkTest, ASkippedLineKeepsShowingUntilTheSkipHoldHasPassed) {
@@ -344,8 +358,8 @@ TEST_F(TalkTest, AMissingNextRowCancelsAndASilentLineDoesNotHoldTheTalk) {
     ASSERT_TRUE(Start(talk, 100));
     Run(0.25f, 1);
     EXPECT_EQ(talk.GetLineIndex(), 0);
-    EXPECT_FALSE(frontEnd.talkMessageShown) << "voice only";
-    EXPECT_FALSE(frontEnd.hudHiddenForTalk);
+    EXPECT_FALSE(TalkShown()) << "voice only";
+    EXPECT_FALSE(BackdropShown());
     Run(0.25f, 1);
     EXPECT_EQ(talk.GetState(), EventTalkCtrl::kStateNone);
     EXPECT_EQ(talk.GetEndReason(), EventTalkCtrl::kEndCancelled) << "row 101 is missing";
@@ -364,7 +378,7 @@ TEST_F(TalkTest, TheTalkMenuEndsTheTalkWithTheAnswerItGives) {
         EXPECT_EQ(talk.GetState(), EventTalkCtrl::kStateTalking);
         EXPECT_EQ(windows.GetKind(), EventWindowManager::kTalkMenu);
         EXPECT_TRUE(frontEnd.talkMenuOpen);
-        EXPECT_TRUE(frontEnd.hudHiddenForTalk);
+        EXPECT_TRUE(BackdropShown());
         EXPECT_EQ(talks.reactions.back(), std::make_pair(44, 5000));
         Run(0.1f, 3);
         EXPECT_EQ(talk.GetState(), EventTalkCtrl::kStateTalking);
@@ -403,14 +417,14 @@ TEST_F(TalkTest, AMapGoingAwayEndsItsTalksAndTheMapsEndClearsEverything) {
     EventTalkCtrl talk(&talks);
     ASSERT_TRUE(Start(talk, 100));
     Run(0.1f, 1);
-    ASSERT_TRUE(frontEnd.talkMessageShown);
+    ASSERT_TRUE(TalkShown());
     talks.OnAreaDeactivated(kMap);
     EXPECT_EQ(talk.GetEndReason(), EventTalkCtrl::kEndCancelled);
     EXPECT_EQ(talks.GetRegisteredCount(), 0);
     EXPECT_EQ(talks.GetCurrent(), nullptr);
     EXPECT_EQ(talks.GetMapCount(), 0u);
     EXPECT_FALSE(talk.GetTable().IsLoaded());
-    EXPECT_FALSE(frontEnd.talkMessageShown);
+    EXPECT_FALSE(TalkShown());
 
     AddMap({{100, 5000, 0, EventTalkRow::kText, 0, 0, 30.0f}});
     talk.Reset();
@@ -424,8 +438,8 @@ TEST_F(TalkTest, AMapGoingAwayEndsItsTalksAndTheMapsEndClearsEverything) {
     EXPECT_EQ(talks.GetCurrent(), nullptr);
     EXPECT_EQ(talks.GetRegisteredCount(), 0);
     EXPECT_EQ(talks.GetMapCount(), 0u);
-    EXPECT_FALSE(frontEnd.talkMessageShown);
-    EXPECT_FALSE(frontEnd.hudHiddenForTalk);
+    EXPECT_FALSE(TalkShown());
+    EXPECT_FALSE(BackdropShown());
 }
 
 TEST_F(TalkTest, ATalkWaitingOnQueuedVoicesIsCancelledByDistanceWithoutALine) {
@@ -441,7 +455,7 @@ TEST_F(TalkTest, ATalkWaitingOnQueuedVoicesIsCancelledByDistanceWithoutALine) {
     EXPECT_EQ(talk.GetEndReason(), EventTalkCtrl::kEndCancelled);
     EXPECT_FALSE(talks.IsRegistered(&talk));
     EXPECT_TRUE(talks.voices.empty());
-    EXPECT_FALSE(frontEnd.talkMessageShown);
+    EXPECT_FALSE(TalkShown());
     EXPECT_EQ(talks.notices, (std::vector<zk_int32>{0, 1}));
     Run(0.1f, 1);
     EXPECT_EQ(talks.GetCurrent(), nullptr);
@@ -458,7 +472,7 @@ TEST_F(TalkTest, ASpeakerDeletedMidTalkEndsItAndFreesTheNextTalk) {
     Run(0.1f, 2);
     ASSERT_EQ(talk.GetState(), EventTalkCtrl::kStateTalking);
     ASSERT_TRUE(talks.voicePlaying);
-    ASSERT_TRUE(frontEnd.hudHiddenForTalk);
+    ASSERT_TRUE(BackdropShown());
     // The speaker is deleted: its handle no longer resolves.
     talks.speakers.erase(kSpeaker.GetWord());
     Run(0.1f, 1);
@@ -469,7 +483,7 @@ TEST_F(TalkTest, ASpeakerDeletedMidTalkEndsItAndFreesTheNextTalk) {
     // The other speaker's talk is no longer held: it runs and shows its line.
     EXPECT_EQ(talks.GetCurrent(), &next);
     EXPECT_EQ(next.GetState(), EventTalkCtrl::kStateTalking);
-    EXPECT_TRUE(frontEnd.talkMessageShown);
+    EXPECT_TRUE(TalkShown());
 }
 
 TEST_F(TalkTest, TheDistanceRatioIsOverTheReferenceDistance) {

@@ -93,7 +93,11 @@ public:
     void OpenPlayerMessageWindow(zk_int32 mode, const zk_wchar*) override { messageMode = mode; }
     zk_int32 GetPlayerMessageMode() const override { return messageMode; }
     void ClosePlayerMessageWindow() override { messageMode = 0; }
-    void OpenTalk(zk_int32, zk_int32 lineId, zk_int32, zk_float32, bool) override { talkLine = lineId; }
+    void OpenTalk(zk_int32, zk_int32 lineId, zk_int32 nameId, zk_float32 seconds, bool) override {
+        talkLine = lineId;
+        talkName = nameId;
+        talkSeconds = seconds;
+    }
     bool IsTalkClosed() const override { return talkLine == 0; }
     void CloseTalk() override { talkLine = 0; }
     void ShowEventMessage(const zk_wchar*, zk_float32 seconds) override { eventSeconds.push_back(seconds); }
@@ -189,6 +193,8 @@ public:
     int statusCloses = 0;
     zk_int32 messageMode = 0;
     zk_int32 talkLine = 0;
+    zk_int32 talkName = 0;
+    zk_float32 talkSeconds = 0.0f;
     std::vector<zk_float32> eventSeconds;
     int summonSigns = 0;
     bool summonSignOpen = false;
