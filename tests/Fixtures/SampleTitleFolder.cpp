@@ -696,6 +696,14 @@ std::vector<SampleAreaFile> SampleMapAreaFiles(const std::string& mapName) {
         add("map:/param/" + name + "_" + mapName + ".param", std::move(image));
     }
     add("map:/Orvane/talk_" + mapName + ".ovd", SampleTalkScript(mapName));
+    // The area's talk texts (the sample line's) and map messages (none), which the front end holds
+    // while the area is up.
+    const auto fmg = [](const std::map<std::int32_t, std::u16string>& texts) {
+        const std::vector<std::uint8_t> file = WriteFmg(texts);
+        return Bytes(file.begin(), file.end());
+    };
+    add("map:/Menu/Text/English/talk/" + mapName + ".fmg", fmg({{kSampleTalkMessageId, u"Who goes there?"}}), false);
+    add("map:/Menu/Text/English/bloodmes/" + mapName + ".fmg", fmg({}), false);
     add("map:/Orvane/event_" + mapName + ".ovd", SampleEventScript(mapName));
     // The cut scene the door's event plays; read by the cut-scene manager, not the area.
     add(SampleCutScenePath(), SampleCutSceneBinder(), false);

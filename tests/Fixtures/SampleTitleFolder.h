@@ -87,9 +87,9 @@ constexpr zk_int32 kSampleBonfireInstanceId = 1000;
 inline constexpr zk_float32 kSampleStartHeight = 0.5f;
 // The files of the map's area (name "mAA_BB_CC_DD"): its layout, navigation graph, five split
 // archives and low-resolution textures, eleven tables, two scripts, three sound banks, breakable
-// objects, filter parameters and environment textures; then the cut scene its event plays (its
-// binder, tables and voice banks) and the resident prefab files, which its prefab set asks for
-// (neither counted).
+// objects, filter parameters and environment textures; then its talk texts and map messages, the
+// cut scene its event plays (its binder, tables and voice banks) and the resident prefab files,
+// which its prefab set asks for (none of these counted).
 std::vector<SampleAreaFile> SampleMapAreaFiles(const std::string& mapName);
 // One effect binder of the sample folder: its game path and its bytes.
 struct SampleSfxBinder {
