@@ -328,8 +328,6 @@ void FeManager::Update(zk_float32 dt) {
     if (m_host != nullptr && m_host->DropsMenus()) ReleaseMenuOperators();
     UpdateWindowFlags();
     m_pointerState.Derive(m_pointerWindowActive);
-    // The calls the front end does not make real yet keep their answers.
-    FeManagerStandIn::Update(dt);
 }
 
 void FeManager::UpdateSuspended(zk_float32 dt) {

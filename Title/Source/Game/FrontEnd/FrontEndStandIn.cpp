@@ -14,10 +14,6 @@ const FrontEndStandInAnswers*& Answers() {
 void SetFrontEndStandInAnswers(const FrontEndStandInAnswers* answers) { FrontEndStandIn::Answers() = answers; }
 
 
-void FeManagerStandIn::Update(zk_float32 dt) {
-    Log("Update", dt);
-}
-
 bool FeManagerStandIn::IsAnyDialogBusy() const {
     // The stand-in is only ever the base of the real manager, whose NPC and bonfire menus are real.
     const FeManager* manager = static_cast<const FeManager*>(this);

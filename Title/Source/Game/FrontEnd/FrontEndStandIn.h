@@ -45,8 +45,6 @@ public:
         Log("CloseItemGetScene");
         itemGetSceneShowing = false;
     }
-    // Derives the pointer state once a frame.
-    void Update(zk_float32 dt);
     bool IsCommonOperatorIdle() const;
     bool IsFrontendBusy() const;
     // Draws the menus into the context.

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "Title/Game/FrontEnd/support/FeCommonOperatorFake.h"
 #include "Title/Game/StateAct/StateActTestSupport.h"
 #include "Title/Source/Game/SaveData/SaveLoadSystem.h"
 #include "Title/Source/Game/Ai/AiManager.h"
@@ -134,6 +135,19 @@ bool EnterPlay(GameManagerImp* manager, const MapEntryRequest& record = GameMana
 
 bool Logged(const std::string& line) { return GameTestSupport::Contains(GameCallLog::Lines(), line); }
 
+// The front end's common operator, logging its updates: the front-end manager steps every operator
+// as it updates.
+class LoggedCommonOperator : public FeCommonTest::FakeCommonOperator {
+public:
+    void Update(zk_float32 dt) override { GameCallLog::Add("FeCommonOperator", "Update", dt); }
+};
+class LoggedCommonFactory : public FeOperatorFactory {
+public:
+    FeOperatorBase* Create(zk_int32 slot, ZKKR::ZKAllocator* allocator, FeManager&) override {
+        return slot == FeOperatorSlot::kCommon ? FeOperatorAllocation::New<LoggedCommonOperator>(allocator) : nullptr;
+    }
+};
+
 // A game manager with the first scene's flags over the stand-ins, which answer as a world that
 // comes up at once until a test scripts otherwise; the player comes with the spawn in the area
 // wait, as in the game.
@@ -157,6 +171,14 @@ protected:
         ASSERT_NE(m_manager, nullptr);
     }
     GameManagerImp* Manager() const { return m_manager; }
+    // Gives the game's front end the logging common operator (the factory outlives the game).
+    bool LogFrontEndUpdates() {
+        FeManager* frontEnd = m_manager->GetFeManager();
+        if (frontEnd == nullptr) return false;
+        frontEnd->SetOperatorFactory(&m_loggedFrontEnd);
+        frontEnd->CreateResidentOperators();
+        return frontEnd->GetCommonOperator() != nullptr;
+    }
     void StepOnce(zk_float32 frameTime) { GameManagerStepTest::StepOnce(m_manager, frameTime); }
     bool StepUntil(zk_int32 state, zk_float32 frameTime = 0.5f) {
         return GameManagerStepTest::StepUntil(m_manager, state, frameTime);
@@ -179,6 +201,7 @@ protected:
     }
 
 private:
+    LoggedCommonFactory m_loggedFrontEnd;
     GameManagerImp* m_manager = nullptr;
     std::unique_ptr<ZKTest::PlacedAreaLayout> m_area;
 };
@@ -639,6 +662,7 @@ TEST_F(GameStepTest, BeginNextCycleClampsTheCycleAndClearsTheCurrentSlotsBit) {
 
 TEST_F(GameStepTest, TheInGameFrameCallsEveryManagerInItsOrder) {
     ASSERT_TRUE(EnterPlay());
+    ASSERT_TRUE(LogFrontEndUpdates());
     StepOnce(0.5f);
     GroupMarkers markers(Manager());
     const Lines expected{
@@ -658,7 +682,7 @@ TEST_F(GameStepTest, TheInGameFrameCallsEveryManagerInItsOrder) {
         "AiManager.Update 0.5",            "NvNavigationSystem.Update 0.5", "RaveloSfxSystem.Frame 0.5",
         "FaceGenManager.Update 0.5",       "SignRecordList.Update 0.5",
         "NetBasicManager.Update 0.5",      "CharacterManager.EndFrameUpdate 0.5", "EntityGroup.Update 11",
-        "FeManager.Update 0.5",
+        "FeCommonOperator.Update 0.5",
         "SaveLoadSystem.Update 0.5",       "AppResourceManager.Update 0.5",
     };
     // The visibility tester runs once a frame (it logs nothing of its own).
