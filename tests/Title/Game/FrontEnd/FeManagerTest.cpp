@@ -274,6 +274,24 @@ TEST_F(FeManagerTest, TheMessageTextsLiveOnTheLaunchHeapForTheLifeOfTheManagerTh
     EXPECT_EQ(menuHeap.GetFreeSize(), menuFreeAtStart);
 }
 
+TEST_F(FeManagerTest, AnAreasTalkTextsAreHeldFromItsLoadToItsRelease) {
+    constexpr zk_int32 kArea = 0x0A020000;  // m10_02_00_00
+    EXPECT_FALSE(manager->LoadMapTexts(kArea)) << "no repository before Initialize";
+    EXPECT_FALSE(manager->ReleaseMapTexts(kArea));
+    ZKTest::FmgFileSource source;
+    source.files[u"map:/Menu/Text/English/talk/m10_02_00_00.fmg"] = ZKTest::WriteFmg({{10000, u"line"}});
+    manager->SetTextFileSource(&source);
+    manager->Initialize(&menuHeap, nullptr);
+    FeMessageRepository* texts = manager->GetMessageRepository();
+    ASSERT_NE(texts, nullptr);
+    EXPECT_TRUE(manager->LoadMapTexts(kArea));
+    EXPECT_FALSE(manager->LoadMapTexts(kArea)) << "held already";
+    EXPECT_EQ(std::u16string(texts->GetTalkText(kArea, 10000)), u"line");
+    EXPECT_TRUE(manager->ReleaseMapTexts(kArea));
+    EXPECT_FALSE(manager->ReleaseMapTexts(kArea));
+    EXPECT_EQ(std::u16string(texts->GetTalkText(kArea, 10000)), u" ") << "no slot holds the area";
+}
+
 TEST_F(FeManagerTest, OnlyTheManagerThatCarvedTheHeapsGivesThemBack) {
     StartGame();
     FeHeapSet* heaps = GetFeHeapSet();
