@@ -27,16 +27,6 @@ class IDrawContext;
 class FeManagerStandIn : public GameStandIn {
 public:
     FeManagerStandIn() : GameStandIn("FeManager") {}
-    // The common selection window with two texts and two option values; logged with the first
-    // text's id.
-    void OpenCommonSelectWindow(const FeTextId& text, const FeTextId& second, zk_int32 option1,
-                                zk_int32 option0) {
-        (void)second;
-        (void)option1;
-        (void)option0;
-        LogValue("OpenCommonSelectWindow", text.id);
-    }
-
 public:
     // Whether the frontend operator's item-get scene shows (tests set it), and its closing.
     bool itemGetSceneShowing = false;
