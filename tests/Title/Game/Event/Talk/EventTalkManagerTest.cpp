@@ -15,6 +15,7 @@
 #include "Title/Source/Game/Event/Talk/EventTalkManager.h"
 #include "Title/Source/Game/Event/Talk/EventWindowManager.h"
 #include "Title/Source/Game/FrontEnd/FrontEndStandIn.h"
+#include "Title/Game/FrontEnd/support/FeCommonOperatorFake.h"
 #include "Title/Game/Sound/SoundManagerTestSupport.h"
 
 namespace EventTalkManagerTest {
@@ -162,7 +163,9 @@ protected:
         }
     }
 
-    FeManager frontEnd;
+    // A front end with the fake common operator: its selection window is the event windows'.
+    FeCommonTest::ManagerWithCommon ownFrontEnd;
+    FeManager& frontEnd = ownFrontEnd.manager;
     Windows windows;
     Talks talks;
     ZKTest::Bytes table;
@@ -232,13 +235,13 @@ TEST_F(TalkTest, WalkingAwayCancelsATalkInAnyState) {
 
 TEST_F(TalkTest, AnOpenWindowHoldsTheCooldownAndATalkStartsOnlyOnceItHasRunDown) {
     AddMap({{100, 5000}});
-    frontEnd.questionOpen = true;
+    ownFrontEnd.Common()->selectState = FeCommonTest::FakeCommonOperator::kOpen;
     EventTalkCtrl talk(&talks);
     ASSERT_TRUE(Start(talk, 100));
     Run(1.0f, 3);
     EXPECT_FLOAT_EQ(talks.GetCooldown(), 1.5f);
     EXPECT_EQ(talks.GetCurrent(), nullptr);
-    frontEnd.questionOpen = false;
+    ownFrontEnd.Common()->selectState = FeWindowState::kClosed;
     talks.guideState = 1;  // a prompt showing holds it as well
     Run(1.0f, 1);
     EXPECT_FLOAT_EQ(talks.GetCooldown(), 1.5f);
