@@ -87,11 +87,10 @@ public:
     }
 
     // ---- The in-game windows the event system opens: the talk menu (with its answer), the
-    // item-get window, announcement banners, HUD texts, the menu operator's busy flag, the window
-    // system's busy flag and the current menu state. Every open sets its window's field, every
-    // close clears it; tests clear the fields to play the player finishing a window. Each call is
-    // logged ("OpenTalkMenu <first choice>", "CloseTalkMenu", ...) and the last window text kept;
-    // texts are shown as they stand, never read as a format.
+    // item-get window, announcement banners, the menu operator's busy flag, the window system's
+    // busy flag and the current menu state. Every open sets its window's field, every close clears
+    // it; tests clear the fields to play the player finishing a window. Each call is logged
+    // ("OpenTalkMenu <first choice>", "CloseTalkMenu", ...).
     struct ItemGetEntry {
         zk_int32 itemId = 0;
         zk_int32 count = 0;
@@ -103,7 +102,6 @@ public:
     bool windowSystemBusy = false;
     zk_int32 talkMenuAnswer = 0;
     zk_int32 menuState = 0;
-    std::u16string lastWindowText;
     zk_int32 lastAnnouncement = 0;
     zk_int32 itemGetMode = 0;
     zk_int32 itemGetFirstWord = 0;
@@ -130,10 +128,6 @@ public:
     void ShowAnnouncement(zk_int32 kind) {
         lastAnnouncement = kind;
         LogValue("ShowAnnouncement", kind);
-    }
-    void ShowHudText(const zk_wchar* text) {
-        KeepText(text);
-        Log("ShowHudText");
     }
     void ResetMenuState() {
         menuState = 0;
@@ -175,9 +169,6 @@ public:
     void DropTalkTexts(zk_int32 mapKey) { LogValue("DropTalkTexts", mapKey); }
     // Whether any dialog, menu or window of the front end is busy.
     bool IsAnyDialogBusy() const;
-
-private:
-    void KeepText(const zk_wchar* text) { lastWindowText = text != nullptr ? text : u""; }
 };
 
 // The answers a test gives in the front end's place (none by default: the common operator idle,

@@ -338,7 +338,8 @@ bool EventWindowManager::OpenItemDialog(const EventWindowTextSpec& spec, zk_int3
 bool EventWindowManager::ShowHudText(const EventWindowTextSpec& spec) {
     FeManager* frontEnd = GetFrontEnd();
     if (frontEnd == nullptr || !BuildText(spec, &m_text)) return false;
-    frontEnd->ShowHudText(m_text.c_str());
+    // A timed text on the HUD; no window kind waits for it.
+    frontEnd->ShowEventMessage(m_text.c_str());
     return true;
 }
 

@@ -12,7 +12,7 @@
 #include "Fixtures/MessageTexts.h"
 #include "Title/Source/Game/FrontEnd/FrontEndStandIn.h"
 #include "Title/StandIns/FeMenuOperatorFakes.h"
-#include "Title/Game/FrontEnd/support/FeCommonOperatorFake.h"
+#include "Title/Game/FrontEnd/support/FeEventFrontEnd.h"
 
 namespace EventWindowManagerTest {
 
@@ -107,7 +107,7 @@ protected:
 
     // The fake common operator beside the running game's operator stand-ins; it outlives the
     // manager.
-    FeCommonTest::CommonAndStandInsFactory operators;
+    FeEventTest::EventFrontEnd operators;
     FeCommonTest::FakeCommonOperator* common = nullptr;
     // The front end makes its own texts current as it starts: the test's go in front of them.
     FeMenuTestFrontEnd ownFrontEnd;
@@ -358,6 +358,8 @@ TEST_F(EventWindowTest, OpeningAWindowClosesTheItemGetWindowButTheBonfireMenuDoe
     EXPECT_EQ(windows.GetKind(), EventWindowManager::kSystemMessage);
     // A HUD text and an announcement leave the kind alone, unless asked to close first.
     ASSERT_TRUE(windows.ShowHudText(Spec(1000)));
+    // The HUD text is the HUD's timed event message, shown as it stands.
+    EXPECT_EQ(operators.scenes.eventTexts, (std::vector<std::u16string>{u"Open the door?"}));
     windows.ShowAnnouncement(14, false);
     EXPECT_EQ(windows.GetKind(), EventWindowManager::kSystemMessage);
     windows.ShowAnnouncement(3, true);

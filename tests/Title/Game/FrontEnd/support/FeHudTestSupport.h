@@ -96,7 +96,10 @@ public:
     void OpenTalk(zk_int32, zk_int32 lineId, zk_int32, zk_float32, bool) override { talkLine = lineId; }
     bool IsTalkClosed() const override { return talkLine == 0; }
     void CloseTalk() override { talkLine = 0; }
-    void ShowEventMessage(const zk_wchar*, zk_float32 seconds) override { eventSeconds.push_back(seconds); }
+    void ShowEventMessage(const zk_wchar* text, zk_float32 seconds) override {
+        eventTexts.push_back(text != nullptr ? text : u"");
+        eventSeconds.push_back(seconds);
+    }
     void OpenSummonSignWindow(const zk_wchar*, zk_int32) override { ++summonSigns; }
     bool IsSummonSignWindowOpen() const override { return summonSignOpen; }
     bool IsRepatriationWindowOpen() const override { return repatriationOpen; }
@@ -190,6 +193,7 @@ public:
     zk_int32 messageMode = 0;
     zk_int32 talkLine = 0;
     std::vector<zk_float32> eventSeconds;
+    std::vector<std::u16string> eventTexts;
     int summonSigns = 0;
     bool summonSignOpen = false;
     bool repatriationOpen = false;
