@@ -71,6 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     spec.nameId = 3;
     EventWindowManager::Text text;
     if (windows.BuildText(spec, &text)) Check(std::u16string(text.c_str(), text.size()));
-    if (windows.OpenQuestion(spec)) Check(frontEnd.lastWindowText);
+    // The question shows the manager's own text as its message.
+    if (windows.OpenQuestion(spec)) Check(windows.GetText().c_str());
     return 0;
 }

@@ -401,7 +401,6 @@ zk_int32 FeManager::OpenWithRequest(const FeCommonSelectRequest& request) {
 
 zk_int32 FeManager::OpenCommonSelectWindow(const FeTextId& message, const FeTextId& button, zk_int32 secondFlag,
                                            zk_int32 frameVariant) {
-    FeManagerStandIn::OpenCommonSelectWindow(message, button, secondFlag, frameVariant);
     FeCommonSelectRequest request;
     request.message = {message.category, message.id};
     request.option1 = {button.category, button.id};

@@ -17,14 +17,15 @@ void SetFrontEndStandInAnswers(const FrontEndStandInAnswers* answers) { FrontEnd
 bool FeManagerStandIn::IsAnyDialogBusy() const {
     // The stand-in is only ever the base of the real manager, whose NPC and bonfire menus are real.
     const FeManager* manager = static_cast<const FeManager*>(this);
-    return !IsCommonOperatorIdle() || screenMessageOpen || manager->IsNpcMenuOpen() || talkMenuOpen ||
+    return !IsCommonOperatorIdle() || manager->IsNpcMenuOpen() || talkMenuOpen ||
            manager->IsBonfireMenuOpen() ||
            itemGetSceneShowing || menuOperatorBusy;
 }
 
 bool FeManagerStandIn::IsCommonOperatorIdle() const {
     const FrontEndStandInAnswers* answers = FrontEndStandIn::Answers();
-    if (questionOpen || messageDialogOpen || itemDialogOpen) return false;
+    // The event windows' questions, messages and dialogs are the common selection window.
+    if (!static_cast<const FeManager*>(this)->IsCommonSelectWindowClosed(0)) return false;
     return answers == nullptr || answers->IsCommonOperatorIdle();
 }
 bool FeManagerStandIn::IsFrontendBusy() const {

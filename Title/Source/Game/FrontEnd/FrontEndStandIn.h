@@ -27,16 +27,6 @@ class IDrawContext;
 class FeManagerStandIn : public GameStandIn {
 public:
     FeManagerStandIn() : GameStandIn("FeManager") {}
-    // The common selection window with two texts and two option values; logged with the first
-    // text's id.
-    void OpenCommonSelectWindow(const FeTextId& text, const FeTextId& second, zk_int32 option1,
-                                zk_int32 option0) {
-        (void)second;
-        (void)option1;
-        (void)option0;
-        LogValue("OpenCommonSelectWindow", text.id);
-    }
-
 public:
     // Whether the frontend operator's item-get scene shows (tests set it), and its closing.
     bool itemGetSceneShowing = false;
@@ -62,76 +52,26 @@ public:
         LogValue("ShowHudMessage", messageId);
     }
 
-    // ---- The in-game windows the event system opens: the common operator's question (dialog 0,
-    // with its answer), message dialog and item dialog, frontend screen 6, the NPC menu's screens
-    // and lists, the talk menu (with its answer), the bonfire menu, the item-get window, message
-    // boxes, announcement banners, HUD texts, the menu operator's busy flag, the window system's
+    // ---- The in-game windows the event system opens: the talk menu (with its answer), the
+    // item-get window, announcement banners, the menu operator's busy flag, the window system's
     // busy flag and the current menu state. Every open sets its window's field, every close clears
     // it; tests clear the fields to play the player finishing a window. Each call is logged
-    // ("OpenQuestion <first choice>", "CloseQuestion", "OpenMessageDialog <title>", ...) and the
-    // last window text kept; texts are shown as they stand, never read as a format.
+    // ("OpenTalkMenu <first choice>", "CloseTalkMenu", ...).
     struct ItemGetEntry {
         zk_int32 itemId = 0;
         zk_int32 count = 0;
         zk_int32 quantity = 0;
         zk_int32 flags = 0;
     };
-    bool questionOpen = false;
-    bool messageDialogOpen = false;
-    bool itemDialogOpen = false;
-    bool screenMessageOpen = false;
     bool talkMenuOpen = false;
     bool menuOperatorBusy = false;
     bool windowSystemBusy = false;
-    zk_int32 questionAnswer = 0;
     zk_int32 talkMenuAnswer = 0;
     zk_int32 menuState = 0;
-    std::u16string lastWindowText;
-    zk_int32 lastItemDialogItem = 0;
-    zk_int32 lastMessageBoxButton = 0;
     zk_int32 lastAnnouncement = 0;
     zk_int32 itemGetMode = 0;
     zk_int32 itemGetFirstWord = 0;
     std::vector<ItemGetEntry> itemGetEntries;
-    void OpenQuestion(const zk_wchar* text, const FeTextId& yes, const FeTextId& no) {
-        (void)no;
-        questionOpen = true;
-        questionAnswer = 0;
-        KeepText(text);
-        LogValue("OpenQuestion", yes.id);
-    }
-    void CloseQuestion() {
-        questionOpen = false;
-        Log("CloseQuestion");
-    }
-    void OpenMessageDialog(const zk_wchar* text, const FeTextId& title) {
-        messageDialogOpen = true;
-        KeepText(text);
-        LogValue("OpenMessageDialog", title.id);
-    }
-    void CloseMessageDialog() {
-        messageDialogOpen = false;
-        Log("CloseMessageDialog");
-    }
-    void OpenItemDialog(const zk_wchar* text, zk_int32 itemId) {
-        itemDialogOpen = true;
-        lastItemDialogItem = itemId;
-        KeepText(text);
-        LogValue("OpenItemDialog", itemId);
-    }
-    void CloseItemDialog() {
-        itemDialogOpen = false;
-        Log("CloseItemDialog");
-    }
-    void OpenScreenMessage(const zk_wchar* text) {
-        screenMessageOpen = true;
-        KeepText(text);
-        LogValue("OpenScreenMessage", 6);
-    }
-    void CloseScreenMessage() {
-        screenMessageOpen = false;
-        Log("CloseScreenMessage");
-    }
     void OpenTalkMenu(zk_int32 first, zk_int32 second) {
         (void)second;
         talkMenuOpen = true;
@@ -151,18 +91,9 @@ public:
         itemGetSceneShowing = true;
         LogValue("ShowItemGetWindow", count);
     }
-    void ShowMessageBox(const zk_wchar* text, const FeTextId& button) {
-        lastMessageBoxButton = button.id;
-        KeepText(text);
-        LogValue("ShowMessageBox", button.id);
-    }
     void ShowAnnouncement(zk_int32 kind) {
         lastAnnouncement = kind;
         LogValue("ShowAnnouncement", kind);
-    }
-    void ShowHudText(const zk_wchar* text) {
-        KeepText(text);
-        Log("ShowHudText");
     }
     void ResetMenuState() {
         menuState = 0;
@@ -170,9 +101,6 @@ public:
     }
     // Whether any dialog, menu or window of the front end is busy.
     bool IsAnyDialogBusy() const;
-
-private:
-    void KeepText(const zk_wchar* text) { lastWindowText = text != nullptr ? text : u""; }
 };
 
 // The answers a test gives in the front end's place (none by default: the common operator idle,

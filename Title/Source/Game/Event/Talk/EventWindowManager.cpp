@@ -38,6 +38,12 @@ constexpr zk_int32 kDistanceFloat = 7;
 constexpr zk_int32 kSecondFloat = 9;
 constexpr zk_int32 kSpecialDraws[2][2] = {{309600, 60010000}, {600000, 60011000}};
 constexpr zk_wchar kNameToken[] = u"[ChrName]";
+// A one-button request of the common selection window; the message is the caller's to set.
+FeCommonSelectRequest OneButton(zk_int32 buttonText) {
+    FeCommonSelectRequest request;
+    request.option1 = {0, buttonText};
+    return request;
+}
 constexpr zk_int32 kNameTokenLength = 9;
 constexpr zk_int32 kScratch = EventWindowManager::kTextCapacity + 1;
 
@@ -204,17 +210,12 @@ void EventWindowManager::RunCloseAction(zk_int32 kind, FeManager* frontEnd) {
             m_openRefused = 0;
             break;
         case kQuestion:
-            frontEnd->CloseQuestion();
-            break;
         case kMessage:
         case kSystemMessage:
-            frontEnd->CloseMessageDialog();
-            break;
         case kScreenMessage:
-            frontEnd->CloseScreenMessage();
-            break;
         case kItemDialog:
-            frontEnd->CloseItemDialog();
+            // A window the player already closed stays closed (an older serial closes nothing).
+            if (!frontEnd->IsCommonSelectWindowClosed(m_commonSerial)) frontEnd->CloseCommonSelectWindow(m_commonSerial);
             break;
         case kNpcScreen:
         case kNpcList:
@@ -242,14 +243,11 @@ void EventWindowManager::RunCloseAction(zk_int32 kind, FeManager* frontEnd) {
 bool EventWindowManager::IsFinished(zk_int32 kind, FeManager* frontEnd) {
     switch (kind) {
         case kQuestion:
-            return !frontEnd->questionOpen;
         case kMessage:
         case kSystemMessage:
-            return frontEnd->IsCommonOperatorIdle();
         case kScreenMessage:
-            return !frontEnd->screenMessageOpen;
         case kItemDialog:
-            return !frontEnd->itemDialogOpen;
+            return frontEnd->IsCommonSelectWindowClosed(m_commonSerial);
         case kNpcScreen:
         case kNpcMenu:
         case kNpcList:
@@ -276,6 +274,12 @@ FeManager* EventWindowManager::BeginOpen() {
     return frontEnd;
 }
 
+void EventWindowManager::OpenCommonWindow(FeManager* frontEnd, const FeCommonSelectRequest& request) {
+    FeCommonSelectRequest withText = request;
+    withText.messageText = m_text.c_str();
+    m_commonSerial = frontEnd->OpenCommonSelectWindowWithSpec(withText);
+}
+
 void EventWindowManager::ClearAnchors() {
     m_anchors[0] = EventWindowAnchor();
     m_anchors[1] = EventWindowAnchor();
@@ -289,7 +293,10 @@ bool EventWindowManager::OpenQuestion(const EventWindowTextSpec& spec) {
     if (GetFrontEnd() == nullptr || !BuildText(spec, &m_text)) return false;
     FeManager* frontEnd = BeginOpen();
     Close(kQuestion);
-    frontEnd->OpenQuestion(m_text.c_str(), FeTextId{0, kQuestionYesText}, FeTextId{0, kQuestionNoText});
+    FeCommonSelectRequest request = FeCommonSelectRequest::TwoOptions(0, 0, 0, 1);
+    request.option1 = {0, kQuestionYesText};
+    request.option2 = {0, kQuestionNoText};
+    OpenCommonWindow(frontEnd, request);
     SetAnchor(kQuestion, spec.anchor);
     return true;
 }
@@ -299,7 +306,7 @@ bool EventWindowManager::OpenMessage(const EventWindowTextSpec& spec) {
     if (GetFrontEnd() == nullptr || !BuildText(spec, &m_text)) return false;
     FeManager* frontEnd = BeginOpen();
     Close(kMessage);
-    frontEnd->OpenMessageDialog(m_text.c_str(), FeTextId{0, kMessageTitleText});
+    OpenCommonWindow(frontEnd, EventWindowManagerDetail::OneButton(EventWindowManagerDetail::kMessageTitleText));
     SetAnchor(kMessage, spec.anchor);
     return true;
 }
@@ -308,7 +315,11 @@ bool EventWindowManager::OpenScreenMessage(const EventWindowTextSpec& spec) {
     if (GetFrontEnd() == nullptr || !BuildText(spec, &m_text)) return false;
     FeManager* frontEnd = BeginOpen();
     Close(kScreenMessage);
-    frontEnd->OpenScreenMessage(m_text.c_str());
+    // No button: the script closes it.
+    FeCommonSelectRequest request;
+    request.optionCount = 0;
+    request.thirdFlag = 1;
+    OpenCommonWindow(frontEnd, request);
     SetAnchor(kScreenMessage, spec.anchor);
     return true;
 }
@@ -317,7 +328,9 @@ bool EventWindowManager::OpenItemDialog(const EventWindowTextSpec& spec, zk_int3
     if (GetFrontEnd() == nullptr || !BuildText(spec, &m_text) || !AcceptItem(itemId)) return false;
     FeManager* frontEnd = BeginOpen();
     Close(kItemDialog);
-    frontEnd->OpenItemDialog(m_text.c_str(), itemId);
+    // The inventory took the item; the dialog shows its text.
+    m_itemDialogItem = itemId;
+    OpenCommonWindow(frontEnd, EventWindowManagerDetail::OneButton(EventWindowManagerDetail::kMessageTitleText));
     SetAnchor(kItemDialog, spec.anchor);
     return true;
 }
@@ -325,7 +338,8 @@ bool EventWindowManager::OpenItemDialog(const EventWindowTextSpec& spec, zk_int3
 bool EventWindowManager::ShowHudText(const EventWindowTextSpec& spec) {
     FeManager* frontEnd = GetFrontEnd();
     if (frontEnd == nullptr || !BuildText(spec, &m_text)) return false;
-    frontEnd->ShowHudText(m_text.c_str());
+    // A timed text on the HUD; no window kind waits for it.
+    frontEnd->ShowEventMessage(m_text.c_str());
     return true;
 }
 
@@ -393,7 +407,7 @@ bool EventWindowManager::OpenSystemMessage(const EventWindowAnchor& anchor) {
     m_text.Assign(scratch, static_cast<zk_size_t>(length));
     BeginOpen();
     Close(kSystemMessage);
-    frontEnd->OpenMessageDialog(m_text.c_str(), FeTextId{0, kMessageTitleText});
+    OpenCommonWindow(frontEnd, EventWindowManagerDetail::OneButton(EventWindowManagerDetail::kMessageTitleText));
     SetAnchor(kSystemMessage, anchor);
     return true;
 }
@@ -431,7 +445,7 @@ bool EventWindowManager::IsWindowSystemFree() const {
 
 zk_int32 EventWindowManager::GetQuestionAnswer() const {
     const FeManager* frontEnd = GetFrontEnd();
-    return EventOrvaneCtrl::MapQuestionAnswer(frontEnd != nullptr ? frontEnd->questionAnswer : 0);
+    return EventOrvaneCtrl::MapQuestionAnswer(frontEnd != nullptr ? frontEnd->GetCommonSelectResult(m_commonSerial) : 0);
 }
 
 zk_int32 EventWindowManager::GetTalkMenuAnswer() const {
@@ -506,7 +520,11 @@ bool EventWindowManager::ShowItemsNotReceived(zk_int32 count) {
     zk_wchar scratch[EventWindowManagerDetail::kScratch] = {};
     ZKTX::FormatString(scratch, EventWindowManagerDetail::kScratch, format, count);
     m_text.Assign(scratch, static_cast<zk_size_t>(EventWindowManagerDetail::FormattedLength(scratch)));
-    frontEnd->ShowMessageBox(m_text.c_str(), FeTextId{0, kNotReceivedButton});
+    // Shown on its own: no window kind waits for it.
+    FeCommonSelectRequest request;
+    request.messageText = m_text.c_str();
+    request.option1 = {0, kNotReceivedButton};
+    frontEnd->OpenCommonSelectWindowWithSpec(request);
     return true;
 }
 

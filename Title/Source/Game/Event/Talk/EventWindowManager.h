@@ -18,6 +18,7 @@
 #include "Title/Source/Game/Event/EventSubManager.h"
 
 class FeManager;
+struct FeCommonSelectRequest;
 class ItemInventory2;
 
 // Where a window was opened and how far the player may walk from it.
@@ -198,6 +199,8 @@ public:
     zk_float32 GetTimer() const { return m_timer; }
     const EventWindowAnchor& GetAnchor(zk_int32 slot) const { return m_anchors[slot == 0 ? 0 : 1]; }
     const Text& GetText() const { return m_text; }
+    // The item the last item dialog showed (the inventory took it as the dialog opened).
+    zk_int32 GetItemDialogItem() const { return m_itemDialogItem; }
     // The item draws given to the player (the item-get window shown) since the manager was made.
     zk_int32 GetItemDrawsGiven() const { return m_itemDrawsGiven; }
 
@@ -241,6 +244,9 @@ private:
     void SetAnchor(zk_int32 kind, const EventWindowAnchor& anchor) { m_anchors[GetAnchorSlot(kind)] = anchor; }
     void ClearAnchors();
     bool ShowDrawn(const EventItemDraw& draw, zk_int32 mode, bool hideCount, zk_int32 drawFlag);
+    // Opens the request on the common selection window with the built text as its message and
+    // keeps its serial.
+    void OpenCommonWindow(FeManager* frontEnd, const FeCommonSelectRequest& request);
 
     EventWindowAnchor m_anchors[2];
     zk_float32 m_timer = 0.0f;
@@ -249,5 +255,9 @@ private:
     zk_uint8 m_closedByDistance = 0;
     zk_uint8 m_openRefused = 0;
     zk_uint8 m_returnToNpcMenu = 0;
+    // The serial of the common selection window the current question, message, screen message or
+    // item dialog opened (0 without the common operator, whose answers are then a closed window's).
+    zk_int32 m_commonSerial = 0;
+    zk_int32 m_itemDialogItem = 0;
     Text m_text;
 };

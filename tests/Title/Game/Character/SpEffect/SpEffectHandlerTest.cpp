@@ -13,6 +13,7 @@
 #include "Fixtures/BulletParamWriter.h"
 #include "Fixtures/DamageParamWriter.h"
 #include "SpEffectTestSupport.h"
+#include "Title/Game/FrontEnd/support/FeCommonOperatorFake.h"
 #include "Title/Game/Item2/HeldItemsTestSupport.h"
 #include "Title/Source/Game/World/Bullet/BulletEmitter.h"
 #include "Title/Source/Game/World/Bullet/BulletManager.h"
@@ -56,6 +57,8 @@ protected:
 
     ZKTest::DamageTableLoader damageTables;
     ZKTest::BulletTableLoader bulletTables;
+    // The front end's common operator, for the event item window (installed by the tests that read it).
+    FeCommonTest::CommonAndStandInsFactory frontEnd;
 };
 
 // ---- Checks
@@ -431,6 +434,7 @@ TEST_F(HandlerTest, TheEventItemWindowAndTheNpcMenuGoThroughTheFrontEnd) {
     param.spEffectThreshold = 3;
     registry.currentParam = &param;
     server.playerCounter = 3;
+    ASSERT_TRUE(frontEnd.Install(game->GetFeManager()));
     GameCallLog::Clear();
     ctrl->Add(Request(kA));
     EXPECT_EQ(server.playerCounter, 0);
@@ -440,8 +444,16 @@ TEST_F(HandlerTest, TheEventItemWindowAndTheNpcMenuGoThroughTheFrontEnd) {
     // The acquisition asks for a save, as any acquisition that is not silent does.
     EXPECT_EQ(
         GameCallLog::Lines(),
-        (GameTestSupport::Lines{"FeManager.OpenCommonSelectWindow 38000000",
-                                "FeManager.OpenCommonSelectWindow 39999999", "FeOperator.OpenNpcMenu 23"}));
+        (GameTestSupport::Lines{"FeOperator.OpenNpcMenu 23"}));
+    // The prize window, then the not-yet window, each with button text 204.
+    const auto& requests = frontEnd.common->requests;
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[0].message.id, 38000000);
+    EXPECT_EQ(requests[1].message.id, 39999999);
+    for (const FeCommonSelectRequest& request : requests) {
+        EXPECT_EQ(request.option1.id, 204);
+        EXPECT_EQ(request.secondFlag, 1);
+    }
     ASSERT_NE(GetGameManager()->GetSaveLoadSystem(), nullptr);
     EXPECT_EQ(GetGameManager()->GetSaveLoadSystem()->GetPendingCode(), 7);
 }

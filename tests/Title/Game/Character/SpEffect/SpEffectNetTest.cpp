@@ -9,6 +9,7 @@
 #include <limits>
 
 #include "Fixtures/ChrParamWriter.h"
+#include "Title/Game/FrontEnd/support/FeCommonOperatorFake.h"
 #include "Title/Game/Item2/HeldItemsTestSupport.h"
 #include "SpEffectTestSupport.h"
 #include "Title/Source/Game/Character/SpEffect/SpEffectVisualActions.h"
@@ -70,6 +71,8 @@ protected:
         players.players.push_back({1, player});
         return player;
     }
+    // The front end's common operator, for the event item window (installed by the tests that read it).
+    FeCommonTest::CommonAndStandInsFactory frontEnd;
 };
 
 TEST_F(NetTest, SerialsRiseAboveReceivedOnesComparedAsUnsigned) {
@@ -233,6 +236,7 @@ TEST_F(NetTest, AReceivedApplicationChangesNoEquipmentItemsOrMenus) {
     registry.currentParam = &param;
     // A player of the local player's type that another machine controls.
     Player* remote = RemotePlayer();
+    ASSERT_TRUE(frontEnd.Install(game->GetFeManager()));
     GameCallLog::Clear();
     ASSERT_NE(remote->Ctrl()->ApplyFromNetwork(kA, 8, Key()), 0);
     EXPECT_EQ(remote->Ctrl()->GetGroups()->status.GetCount(0), 1u);  // the rest of it runs
@@ -240,10 +244,7 @@ TEST_F(NetTest, AReceivedApplicationChangesNoEquipmentItemsOrMenus) {
     EXPECT_NE(inventory->GetEntryInEquipmentSlot(20), nullptr) << "no slot emptied";
     EXPECT_EQ(inventory->CountHeld(62020000, 3), 0) << "no item added";
     EXPECT_FALSE(GameTestSupport::Contains(GameCallLog::Lines(), "FeManager.OpenNpcMenu 23"));
-    EXPECT_FALSE(
-        GameTestSupport::Contains(GameCallLog::Lines(), "FeManager.OpenCommonSelectWindow 38000000"));
-    EXPECT_FALSE(
-        GameTestSupport::Contains(GameCallLog::Lines(), "FeManager.OpenCommonSelectWindow 39999999"));
+    EXPECT_TRUE(frontEnd.common->requests.empty()) << "no event item window";
 }
 
 TEST_F(NetTest, ReceivedPacketsReachOnlyCharactersTheirSenderControlsOrWaitForThem) {

@@ -16,6 +16,7 @@
 #include "Title/Source/Game/Event/EventServices.h"
 #include "Title/Source/Game/Event/Talk/EventWindowManager.h"
 #include "Title/Source/Game/FrontEnd/FrontEndStandIn.h"
+#include "Title/Game/FrontEnd/support/FeCommonOperatorFake.h"
 #include "Title/Source/Game/Item2/GrantedItemSet.h"
 #include "Title/Source/Game/World/Data/GameDataManager.h"
 #include "Title/Source/Game/World/Manager/GameObjectCreation.h"
@@ -104,6 +105,8 @@ protected:
     EventResidentActionSet* actions = nullptr;
     Windows* windows = nullptr;
     FeManager* frontEnd = nullptr;
+    // The front end's common operator, for the message box (installed by the tests that read it).
+    FeCommonTest::CommonAndStandInsFactory operators;
 };
 
 TEST_F(ResidentActionTest, PlayStartMakesTheFourActionsAndTheFirstFrameActivatesThem) {
@@ -226,16 +229,19 @@ TEST_F(ResidentActionTest, ContentItemsThatDoNotFitShowTheShortfallAndTheActionI
     ASSERT_NE(game->GetGameDataManager(), nullptr);
     ItemInventory2* inventory = game->GetGameDataManager()->GetItemInventory();
     ASSERT_NE(inventory, nullptr);
+    ASSERT_TRUE(operators.Install(frontEnd));
+    const std::vector<FeCommonSelectRequest>& boxes = operators.common->requests;
     const struct {
         zk_int32 shortfall;
         const char* shown;
         const char* notShown;
     } cases[] = {
-        {3, "FeManager.ShowMessageBox 204", "FeManager.ShowItemGetWindow"},
-        {0, "FeManager.ShowItemGetWindow 10", "FeManager.ShowMessageBox 204"},
+        {3, nullptr, "FeManager.ShowItemGetWindow"},
+        {0, "FeManager.ShowItemGetWindow 10", nullptr},
     };
     for (const auto& c : cases) {
         GameCallLog::Clear();
+        operators.common->requests.clear();
         SetEventFlag(EventResidentAction_DlcEnable::kFlag, false);
         actions->CreateActions();
         zk_int32 grants = 0;
@@ -251,12 +257,18 @@ TEST_F(ResidentActionTest, ContentItemsThatDoNotFitShowTheShortfallAndTheActionI
         actions->Step();
         EXPECT_EQ(grants, 1);
         EXPECT_EQ(actions->GetAction(EventResidentActionSet::kContentItems), nullptr) << c.shortfall;
-        EXPECT_TRUE(Logged(c.shown)) << c.shortfall;
+        if (c.shown != nullptr) EXPECT_TRUE(Logged(c.shown)) << c.shortfall;
         const auto& lines = GameCallLog::Lines();
-        EXPECT_TRUE(std::none_of(lines.begin(), lines.end(),
-                                 [&](const std::string& line) { return line.rfind(c.notShown, 0) == 0; }))
-            << c.shortfall;
-        if (c.shortfall > 0) EXPECT_EQ(frontEnd->lastWindowText, u"3 not received");
+        if (c.notShown != nullptr)
+            EXPECT_TRUE(std::none_of(lines.begin(), lines.end(),
+                                     [&](const std::string& line) { return line.rfind(c.notShown, 0) == 0; }))
+                << c.shortfall;
+        // The shortfall shows in a message box with button 204, and only then.
+        ASSERT_EQ(boxes.size(), c.shortfall > 0 ? 1u : 0u) << c.shortfall;
+        if (c.shortfall > 0) {
+            EXPECT_EQ(std::u16string(boxes[0].messageText), u"3 not received");
+            EXPECT_EQ(boxes[0].option1.id, 204);
+        }
     }
     // The game's own inventory: one grant, whatever it gives.
     actions->CreateActions();

@@ -202,10 +202,10 @@ TEST_F(ServiceCommandTest, TheWindowCommandsOpenTheirWindowsFromTheirArgumentsAn
         Run(c.close);
         EXPECT_EQ(windows->GetKind(), EventWindowManager::kNone) << c.close;
     }
-    EXPECT_EQ(frontEnd->lastItemDialogItem, 7);
+    EXPECT_EQ(windows->GetItemDialogItem(), 7);
     // A float where an integer is read acts as its integer part.
     Run(130491, {F(9.7f), F(3.0f), I(-1)});
-    EXPECT_EQ(frontEnd->lastItemDialogItem, 9);
+    EXPECT_EQ(windows->GetItemDialogItem(), 9);
 }
 
 TEST_F(ServiceCommandTest, EachCloseCommandClosesOnlyItsOwnKindOfWindow) {

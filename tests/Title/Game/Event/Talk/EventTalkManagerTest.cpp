@@ -18,6 +18,7 @@
 #include "Title/Source/Game/FrontEnd/FeHudSceneTable.h"
 #include "Title/Source/Game/FrontEnd/FeSceneBase.h"
 #include "Title/Source/Game/FrontEnd/FrontEndStandIn.h"
+#include "Title/Game/FrontEnd/support/FeEventFrontEnd.h"
 #include "Title/Game/Sound/SoundManagerTestSupport.h"
 
 namespace EventTalkManagerTest {
@@ -175,7 +176,9 @@ protected:
         return backdrop != nullptr && backdrop->IsAtLabel(FeSceneBase::kLabelAppear);
     }
 
-    FeHudTest::ManagerWithHud withHud;
+    // The fake common operator's selection window is the event windows'; the HUD's recording
+    // scenes take the talk.
+    FeHudTest::BasicManagerWithHud<FeEventTest::EventFrontEnd> withHud;
     FeManager& frontEnd = withHud.manager;
     Windows windows;
     Talks talks;
@@ -246,13 +249,13 @@ TEST_F(TalkTest, WalkingAwayCancelsATalkInAnyState) {
 
 TEST_F(TalkTest, AnOpenWindowHoldsTheCooldownAndATalkStartsOnlyOnceItHasRunDown) {
     AddMap({{100, 5000}});
-    frontEnd.questionOpen = true;
+    withHud.hud.common->selectState = FeCommonTest::FakeCommonOperator::kOpen;
     EventTalkCtrl talk(&talks);
     ASSERT_TRUE(Start(talk, 100));
     Run(1.0f, 3);
     EXPECT_FLOAT_EQ(talks.GetCooldown(), 1.5f);
     EXPECT_EQ(talks.GetCurrent(), nullptr);
-    frontEnd.questionOpen = false;
+    withHud.hud.common->selectState = FeWindowState::kClosed;
     talks.guideState = 1;  // a prompt showing holds it as well
     Run(1.0f, 1);
     EXPECT_FLOAT_EQ(talks.GetCooldown(), 1.5f);

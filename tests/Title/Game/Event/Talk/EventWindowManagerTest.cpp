@@ -12,6 +12,7 @@
 #include "Fixtures/MessageTexts.h"
 #include "Title/Source/Game/FrontEnd/FrontEndStandIn.h"
 #include "Title/StandIns/FeMenuOperatorFakes.h"
+#include "Title/Game/FrontEnd/support/FeEventFrontEnd.h"
 
 namespace EventWindowManagerTest {
 
@@ -71,6 +72,8 @@ class EventWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
         windows.frontEnd = &frontEnd;
+        ASSERT_TRUE(operators.Install(&frontEnd));
+        common = operators.common;
         windows.Start();
         texts.Set(6, 1000, u"Open the door?");
         texts.Set(EventWindowManager::kSystemTextCategory, 100, u"System");
@@ -94,6 +97,18 @@ protected:
         return built ? std::u16string(text.c_str()) : u"<failed>";
     }
 
+    // The message of the common selection window's last request.
+    std::u16string Shown() const {
+        if (common->requests.empty() || common->requests.back().messageText == nullptr) return u"<none>";
+        return common->requests.back().messageText;
+    }
+    // The player closes the common selection window.
+    void PlayerCloses() { common->selectState = FeWindowState::kClosed; }
+
+    // The fake common operator beside the running game's operator stand-ins; it outlives the
+    // manager.
+    FeEventTest::EventFrontEnd operators;
+    FeCommonTest::FakeCommonOperator* common = nullptr;
     // The front end makes its own texts current as it starts: the test's go in front of them.
     FeMenuTestFrontEnd ownFrontEnd;
     FeManager& frontEnd = ownFrontEnd.manager;
@@ -104,8 +119,13 @@ protected:
 TEST_F(EventWindowTest, AQuestionClosesOnceThePlayerStandsAtTheCloseDistance) {
     ASSERT_TRUE(windows.OpenQuestion(Spec(1000, 3.0f)));
     EXPECT_EQ(windows.GetKind(), EventWindowManager::kQuestion);
-    EXPECT_TRUE(frontEnd.questionOpen);
-    EXPECT_EQ(frontEnd.lastWindowText, u"Open the door?");
+    EXPECT_TRUE(common->IsSelectOpen());
+    EXPECT_EQ(Shown(), u"Open the door?");
+    // Two options, yes (200) and no (201), that the player may cancel.
+    EXPECT_EQ(common->requests.back().optionCount, 2);
+    EXPECT_EQ(common->requests.back().option1.id, 200);
+    EXPECT_EQ(common->requests.back().option2.id, 201);
+    EXPECT_EQ(common->requests.back().cancelAllowed, 1);
     StandAt(2.9f);
     windows.Update(0.5f);
     EXPECT_EQ(windows.GetKind(), EventWindowManager::kQuestion);
@@ -115,7 +135,7 @@ TEST_F(EventWindowTest, AQuestionClosesOnceThePlayerStandsAtTheCloseDistance) {
     StandAt(3.0f);
     windows.Update(0.5f);
     EXPECT_EQ(windows.GetKind(), EventWindowManager::kNone);
-    EXPECT_FALSE(frontEnd.questionOpen);
+    EXPECT_FALSE(common->IsSelectOpen());
     EXPECT_TRUE(windows.IsClosedByDistanceMarked());
     EXPECT_EQ(windows.GetOpenMenuKind(), 19);
     // Opened 5 m away, it closes on the first frame; the next window clears the mark.
@@ -137,10 +157,13 @@ TEST_F(EventWindowTest, ScreensFrontEndMenusAndTheBonfireMenuNeverCloseByDistanc
     windows.Update(1.0f);
     EXPECT_EQ(windows.GetKind(), EventWindowManager::kScreenMessage);
     EXPECT_FLOAT_EQ(windows.GetTimer(), 0.0f);
-    // Closed when the screen reports done.
-    frontEnd.screenMessageOpen = false;
+    // A message without a button, closed when the window reports done.
+    EXPECT_EQ(common->requests.back().optionCount, 0);
+    PlayerCloses();
     windows.Update(1.0f);
     EXPECT_EQ(windows.GetKind(), EventWindowManager::kNone);
+    // The front end's next frame lets a menu open again.
+    frontEnd.Update(1.0f);
     // The bonfire menu stays however far away; online with a session it is closed.
     ASSERT_TRUE(windows.OpenBonfireMenu(7));
     windows.Update(1.0f);
@@ -164,8 +187,11 @@ TEST_F(EventWindowTest, AWindowOpenedFromTheNpcMenuReturnsToIt) {
     ASSERT_TRUE(windows.OpenItemDialog(Spec(1000, 5.0f), 2000));
     EXPECT_FALSE(windows.IsOpenRefused());
     EXPECT_EQ(windows.focusReleases, 1);
-    EXPECT_EQ(frontEnd.lastItemDialogItem, 2000);
-    frontEnd.itemDialogOpen = false;
+    EXPECT_EQ(windows.inventoryAsked, 1) << "the item is taken before the dialog shows";
+    EXPECT_EQ(windows.GetItemDialogItem(), 2000);
+    EXPECT_EQ(Shown(), u"Open the door?");
+    EXPECT_EQ(common->requests.back().option1.id, 100);
+    PlayerCloses();
     windows.Update(0.1f);
     EXPECT_EQ(windows.GetKind(), EventWindowManager::kNpcMenu);
     EXPECT_TRUE(frontEnd.IsNpcMenuOpen());
@@ -200,7 +226,7 @@ TEST_F(EventWindowTest, ClosingToNoneClosesAnOpenNpcMenuAndWithoutAFrontEndOnlyT
 TEST_F(EventWindowTest, AnswersAndMenuStatesAreMapped) {
     const zk_int32 questions[][2] = {{0, 0}, {1, 1}, {2, 2}, {3, 3}, {5, 3}, {6, 0}, {-1, 0}};
     for (const auto& row : questions) {
-        frontEnd.questionAnswer = row[0];
+        common->result = row[0];
         EXPECT_EQ(windows.GetQuestionAnswer(), row[1]) << row[0];
     }
     const zk_int32 talks[][2] = {{0, 3}, {1, 1}, {2, 2}, {3, 0}, {-1, 0}};
@@ -233,7 +259,7 @@ TEST_F(EventWindowTest, TextsAreFormattedOnlyWithConversionsOfTheirArgument) {
     spec.argument = 78;
     EXPECT_FALSE(windows.OpenQuestion(spec));
     EXPECT_EQ(windows.GetKind(), EventWindowManager::kNone);
-    EXPECT_FALSE(frontEnd.questionOpen);
+    EXPECT_TRUE(common->requests.empty());
     // A number given to a text conversion, a second conversion and unknown format kinds fail.
     spec.formatKind = 1;
     EXPECT_EQ(Built(spec), u"<failed>");
@@ -328,10 +354,12 @@ TEST_F(EventWindowTest, OpeningAWindowClosesTheItemGetWindowButTheBonfireMenuDoe
     ASSERT_TRUE(windows.OpenSystemMessage(Anchor(2.0f)));
     EXPECT_FALSE(frontEnd.IsItemGetSceneShowing());
     EXPECT_FALSE(frontEnd.IsBonfireMenuOpen());
-    EXPECT_EQ(frontEnd.lastWindowText, u"System");
+    EXPECT_EQ(Shown(), u"System");
     EXPECT_EQ(windows.GetKind(), EventWindowManager::kSystemMessage);
     // A HUD text and an announcement leave the kind alone, unless asked to close first.
     ASSERT_TRUE(windows.ShowHudText(Spec(1000)));
+    // The HUD text is the HUD's timed event message, shown as it stands.
+    EXPECT_EQ(operators.scenes.eventTexts, (std::vector<std::u16string>{u"Open the door?"}));
     windows.ShowAnnouncement(14, false);
     EXPECT_EQ(windows.GetKind(), EventWindowManager::kSystemMessage);
     windows.ShowAnnouncement(3, true);
@@ -343,8 +371,8 @@ TEST_F(EventWindowTest, ItemsThatDoNotFitShowTheCountInAMessageBox) {
     EXPECT_FALSE(windows.ShowItemsNotReceived(3));
     texts.Set(0, EventWindowManager::kNotReceivedMessage, u"%d items could not be carried.");
     ASSERT_TRUE(windows.ShowItemsNotReceived(3));
-    EXPECT_EQ(frontEnd.lastWindowText, u"3 items could not be carried.");
-    EXPECT_EQ(frontEnd.lastMessageBoxButton, 204);
+    EXPECT_EQ(Shown(), u"3 items could not be carried.");
+    EXPECT_EQ(common->requests.back().option1.id, 204);
 }
 
 TEST_F(EventWindowTest, AnchorsTakeTheDefaultDistanceAndSecondValue) {

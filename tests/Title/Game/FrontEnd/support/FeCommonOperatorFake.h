@@ -9,6 +9,7 @@
 
 #include "Framework/Source/Memory/HeapMemory.h"
 #include "Title/Source/Game/FrontEnd/FeManager.h"
+#include "Title/Source/Game/FrontEnd/FeOperatorStandIns.h"
 
 namespace FeCommonTest {
 
@@ -87,6 +88,16 @@ public:
     }
     bool makeCommon = true;
     FakeCommonOperator* common = nullptr;
+};
+
+// The fake common operator beside the running game's operator stand-ins for every other slot, so
+// that a game's menus keep answering as they do in the running game.
+class CommonAndStandInsFactory : public CommonOnlyFactory {
+public:
+    FeOperatorBase* Create(zk_int32 slot, ZKKR::ZKAllocator* allocator, FeManager& manager) override {
+        if (slot == FeOperatorSlot::kCommon) return CommonOnlyFactory::Create(slot, allocator, manager);
+        return CreateFeOperatorStandIn(slot, allocator, manager);
+    }
 };
 
 // A manager whose resident operators exist: with the fake common operator, or (withCommon false)

@@ -44,30 +44,32 @@ private:
 
 // A front-end manager of its own, on a Menu heap of its own, whose slot 0 holds the HUD operator
 // over the fakes above (every scene made).
-class ManagerWithHud {
+template <class Hud>
+class BasicManagerWithHud {
 public:
     static constexpr zk_size_t kMenuHeapSize = 0x400000;
-    ManagerWithHud() : m_block(std::make_unique<unsigned char[]>(kMenuHeapSize)) {
+    BasicManagerWithHud() : m_block(std::make_unique<unsigned char[]>(kMenuHeapSize)) {
         m_menuHeap.CreateOnBuffer(m_block.get(), kMenuHeapSize, "Menu");
         manager.Initialize(&m_menuHeap, nullptr);
         manager.CreateResidentOperators();
         ready = hud.Install(&manager);
     }
-    ~ManagerWithHud() {
+    ~BasicManagerWithHud() {
         manager.Finalize();
         m_menuHeap.Release();
     }
-    ManagerWithHud(const ManagerWithHud&) = delete;
-    ManagerWithHud& operator=(const ManagerWithHud&) = delete;
+    BasicManagerWithHud(const BasicManagerWithHud&) = delete;
+    BasicManagerWithHud& operator=(const BasicManagerWithHud&) = delete;
 
 private:
     std::unique_ptr<unsigned char[]> m_block;
     RegularHeapMemory m_menuHeap{26};
 
 public:
-    GameHud hud;
+    Hud hud;
     FeManager manager;
     bool ready = false;
 };
+using ManagerWithHud = BasicManagerWithHud<GameHud>;
 
 }  // namespace FeHudTest

@@ -100,7 +100,10 @@ public:
     }
     bool IsTalkClosed() const override { return talkLine == 0; }
     void CloseTalk() override { talkLine = 0; }
-    void ShowEventMessage(const zk_wchar*, zk_float32 seconds) override { eventSeconds.push_back(seconds); }
+    void ShowEventMessage(const zk_wchar* text, zk_float32 seconds) override {
+        eventTexts.push_back(text != nullptr ? text : u"");
+        eventSeconds.push_back(seconds);
+    }
     void OpenSummonSignWindow(const zk_wchar*, zk_int32) override { ++summonSigns; }
     bool IsSummonSignWindowOpen() const override { return summonSignOpen; }
     bool IsRepatriationWindowOpen() const override { return repatriationOpen; }
@@ -196,6 +199,7 @@ public:
     zk_int32 talkName = 0;
     zk_float32 talkSeconds = 0.0f;
     std::vector<zk_float32> eventSeconds;
+    std::vector<std::u16string> eventTexts;
     int summonSigns = 0;
     bool summonSignOpen = false;
     bool repatriationOpen = false;
