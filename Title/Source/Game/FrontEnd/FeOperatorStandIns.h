@@ -23,7 +23,7 @@ public:
 // Not owned; null: the defaults.
 void SetFeOperatorStandInAnswers(const FeOperatorStandInAnswers* answers);
 
-// Stand-in for: front end — the now-loading operator (issue J19): its display shows until its end
+// Stand-in for: front end — the now-loading operator: its display shows until its end
 // is asked for and the answers let it close; nothing is drawn.
 class FeNowLoadingOperatorStandIn : public FeOperatorNowLoadingBase {
 public:
@@ -39,7 +39,7 @@ private:
     zk_int32 m_variant = 0;
 };
 
-// Stand-in for: front end — the title operator (issue J12): asks for the play with the game's
+// Stand-in for: front end — the title operator: asks for the play with the game's
 // start value at its first update at the title (game phase 1), once, when the answers let it.
 class FeTitleOperatorStandIn : public FeOperatorTitleBase {
 public:
@@ -53,7 +53,7 @@ private:
     bool m_playAsked = false;
 };
 
-// Stand-in for: front end — the specially-treated operator (issue J17): always idle; a
+// Stand-in for: front end — the specially-treated operator: always idle; a
 // confirmation is only kept and logged with its message, and hands no item use on.
 class FeSpeciallyTreatedOperatorStandIn : public FeOperatorSpeciallyTreatedBase {
 public:
@@ -64,7 +64,7 @@ private:
     zk_int32 m_lastMessage = 0;
 };
 
-// Stand-in for: front end — the in-game menu operator (issue J15): a menu that opens when asked
+// Stand-in for: front end — the in-game menu operator: a menu that opens when asked
 // and closes when closed or its close is requested; it shows no page.
 class FeIngameOperatorStandIn : public FeOperatorIngameBase {
 public:
@@ -80,7 +80,7 @@ private:
     bool m_closeRequested = false;
 };
 
-// Stand-in for: front end — the bonfire and NPC menu operators (issue J17): a bonfire menu is left
+// Stand-in for: front end — the bonfire and NPC menu operators: a bonfire menu is left
 // at its next update as a player leaving it at once would: it closes and asks for a save with the
 // menus' closing code 10. An NPC menu stays open until closed.
 class FeBonfireOperatorStandIn : public FeOperatorTestBonfireBase {
@@ -106,7 +106,7 @@ private:
     zk_int32 m_request = 0;
 };
 
-// Stand-in for: front end — the character-making operator (issue J13): open from its opening
+// Stand-in for: front end — the character-making operator: open from its opening
 // until closed; it builds no character.
 class FeCharaMakingOperatorStandIn : public FeOperatorCharaMakingBase {
 public:
