@@ -17,6 +17,7 @@
 #include "Title/Source/Game/FrontEnd/FeManager.h"
 #include "Title/Source/Game/FrontEnd/FeOperatorStandIns.h"
 #include "Title/Source/Graphics/AppModel/AppResourceManager.h"
+#include "Title/Game/FrontEnd/support/FeParamTableSupport.h"
 
 namespace FeManagerMenusTest {
 
@@ -95,20 +96,8 @@ protected:
         return static_cast<T*>(manager->GetOperator(slot));
     }
     // Gives the slot's table rows of the bytes given.
-    void Deliver(zk_int32 slot, const std::vector<std::pair<zk_uint32, std::vector<zk_uint8>>>& rows) {
-        ZKTest::ParamTableDescription table;
-        table.namedRows = false;
-        for (const auto& [id, bytes] : rows) {
-            ZKTest::ParamTableRow row;
-            row.id = id;
-            row.data = bytes;
-            table.rows.push_back(row);
-        }
-        images.push_back(std::make_unique<ZKTest::Bytes>(ZKTest::WriteParamTable(table).bytes));
-        ParamFileResourceObject* file = resources.GetParamFileResourceObject(FeManager::GetParamPath(slot), nullptr, 0);
-        ASSERT_NE(file, nullptr);
-        ASSERT_TRUE(file->OnFileRead(images.back()->data(), static_cast<zk_uint32>(images.back()->size())));
-        file->SetLoadState(kResourceLoadLoaded);
+    void Deliver(zk_int32 slot, const FeParamTableTest::Rows& rows) {
+        FeParamTableTest::Deliver(resources, images, slot, rows);
     }
 
     RegularHeapMemory menuHeap{26};

@@ -21,6 +21,7 @@
 #include "Framework/Source/Resource/MemoryResourceObject.h"
 #include "Framework/Source/Resource/ParamFileResourceObject.h"
 #include "Title/Source/Graphics/AppModel/AppResourceManager.h"
+#include "Title/Game/FrontEnd/support/FeParamTableSupport.h"
 #include "Framework/Source/Memory/AppMemoryManager.h"
 #include "Framework/Source/Memory/HeapMemory.h"
 #include "Title/Source/Game/FrontEnd/FeHeapSet.h"
@@ -589,21 +590,14 @@ protected:
     }
     // Gives the slot's table the rows (each row's data: its id as a float, in seconds).
     void Deliver(zk_int32 slot, const std::vector<zk_uint32>& ids) {
-        ZKTest::ParamTableDescription table;
-        table.namedRows = false;
+        FeParamTableTest::Rows rows;
         for (zk_uint32 id : ids) {
-            ZKTest::ParamTableRow row;
-            row.id = id;
             const zk_float32 seconds = static_cast<zk_float32>(id);
-            row.data.resize(sizeof(seconds));
-            std::memcpy(row.data.data(), &seconds, sizeof(seconds));
-            table.rows.push_back(row);
+            std::vector<zk_uint8> data(sizeof(seconds));
+            std::memcpy(data.data(), &seconds, sizeof(seconds));
+            rows.push_back({id, data});
         }
-        images.push_back(std::make_unique<ZKTest::Bytes>(ZKTest::WriteParamTable(table).bytes));
-        ParamFileResourceObject* file = resources.GetParamFileResourceObject(FeManager::GetParamPath(slot), nullptr, 0);
-        ASSERT_NE(file, nullptr);
-        ASSERT_TRUE(file->OnFileRead(images.back()->data(), static_cast<zk_uint32>(images.back()->size())));
-        file->SetLoadState(kResourceLoadLoaded);
+        FeParamTableTest::Deliver(resources, images, slot, rows);
     }
 
     AppResourceManager resources{ZKKR::GetFallbackHeap(), ZKKR::GetFallbackHeap()};
