@@ -338,15 +338,12 @@ void FeManager::UpdateSuspended(zk_float32 dt) {
 }
 
 void FeManager::Draw(IDrawContext& context) {
-    if (m_layoutSystemOwned) FeLayoutSystem::DrawScenes(context);
-    FeManagerStandIn::Draw(&context);
+    // Every registered layout scene draws, whoever set the layout system up.
+    if (FeLayoutSystem::IsInitialized()) FeLayoutSystem::DrawScenes(context);
 }
 
 void FeManager::Draw(IDrawContext* context) {
-    if (context != nullptr)
-        Draw(*context);
-    else
-        FeManagerStandIn::Draw(context);
+    if (context != nullptr) Draw(*context);
 }
 
 // ---- Layers

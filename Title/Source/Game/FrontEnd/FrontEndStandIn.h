@@ -37,11 +37,6 @@ public:
     }
     bool IsCommonOperatorIdle() const;
     bool IsFrontendBusy() const;
-    // Draws the menus into the context.
-    void Draw(IDrawContext* context) {
-        (void)context;
-        Log("Draw");
-    }
     // ---- The HUD's one-argument messages: a message is logged ("ShowHudMessage <id>") and kept
     // with its argument, which is inserted as a text argument only, never read as a format.
     zk_int32 lastHudMessage = 0;

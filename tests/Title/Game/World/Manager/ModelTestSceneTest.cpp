@@ -25,6 +25,11 @@
 #include "Title/Source/Graphics/AppModel/RaveloDrawPassContext.h"
 #include "Title/Source/Game/Camera/CameraManager.h"
 #include "Title/Source/Game/Camera/FreeCameraOperator.h"
+#include "Fixtures/FloWriter.h"
+#include "Title/Source/Game/FrontEnd/Layout/FeLayoutFile.h"
+#include "Title/Source/Game/FrontEnd/Layout/FeLayoutScene.h"
+#include "Title/Source/Game/FrontEnd/Layout/FeLayoutSystem.h"
+#include "Title/Source/Game/FrontEnd/Layout/FeRenderSystem.h"
 
 namespace ModelTestSceneTest {
 
@@ -228,25 +233,62 @@ TEST_F(SceneTest, TheCallbacksMakeTheCamerasAndHandOverTheCharacterSettings) {
     EXPECT_EQ(frontEnd->GetPointerState()->GetHeldButtons(), FePointerState::kButton2);  // event 3: button 2 down
 }
 
+// A front-end layout scene of one quad, so the front end's pass shows in the context as that quad.
+class OneQuadFrontEnd {
+public:
+    OneQuadFrontEnd() : m_system(ZKKR::GetFallbackHeap()) {
+        if (!FeLayoutSystem::IsInitialized())
+            m_owned = FeLayoutSystem::Initialize(ZKKR::GetFallbackHeap(), ZKKR::GetFallbackHeap(), &m_system, nullptr);
+        ZKTest::FloFileSpec spec;
+        spec.shapes = {{10, {ZKTest::FloQuadSpec{}}}};
+        ZKTest::FloPartSpec image;
+        image.elementId = 10;
+        ZKTest::FloGroupSpec group;
+        group.parts = {image};
+        spec.groups = {group};
+        spec.scenes = {{1, 0, 0, 0}};
+        m_bytes = ZKTest::WriteFloFile(spec);
+        if (m_file.Attach(m_bytes.data(), static_cast<zk_uint32>(m_bytes.size())))
+            m_scene = FeLayoutSystem::CreateScene(&m_file, 1, 0, 0);
+        if (m_scene != nullptr && m_scene->Start()) FeLayoutSystem::UpdateScenes(0.0f);
+    }
+    ~OneQuadFrontEnd() {
+        if (m_scene != nullptr) FeLayoutSystem::DestroyScene(m_scene);
+        if (m_owned) FeLayoutSystem::Shutdown();
+    }
+    bool Ready() const { return m_scene != nullptr; }
+
+private:
+    FeRenderSystem m_system;
+    bool m_owned = false;
+    std::vector<zk_uint8> m_bytes;
+    FeLayoutFile m_file;
+    FeLayoutSceneLinked* m_scene = nullptr;
+};
+
 TEST_F(SceneTest, OutOfTheGameTheFrameIsCharactersClearFaceGenerationFrontEndAndFade) {
     DebugShaderSupport::ShadedDebugManager debug;  // the fade's shaders
     scene->Initialize();
     ASSERT_FALSE(Game()->IsInGame());
+    OneQuadFrontEnd frontEnd;
+    ASSERT_TRUE(frontEnd.Ready());
     LoggedContext context;
     // Fade order 0: the fade goes under the front end.
     Game()->StartFadeToOne(0.0f, 0);
     GameCallLog::Clear();
     scene->Draw(&context);
+    // The fade's quad, then the front end's.
     EXPECT_EQ(GameCallLog::Lines(), (Lines{"CharacterManager.RunEquipmentPass", "Context.Clear", "FaceGenManager.Draw",
-                                           "Context.Quad", "FeManager.Draw", "Context.Viewport"}));
+                                           "Context.Quad", "Context.Quad", "Context.Viewport"}));
     EXPECT_EQ(context.clear, (std::vector<zk_uint32>{7, 0xFF000000u, 10, 0, 0}));
 
     // Fade order 1: over it, after the screen is handed back.
     Game()->StartFadeToOne(0.0f, 1);
     GameCallLog::Clear();
     scene->Draw(&context);
+    // The front end's quad, the screen handed back, then the fade's.
     EXPECT_EQ(GameCallLog::Lines(), (Lines{"CharacterManager.RunEquipmentPass", "Context.Clear", "FaceGenManager.Draw",
-                                           "FeManager.Draw", "Context.Viewport", "Context.Quad"}));
+                                           "Context.Quad", "Context.Viewport", "Context.Quad"}));
 }
 
 TEST_F(SceneTest, InTheGameTheFrameDrawsFaceGenerationAndStepsTheCaptureQueue) {
