@@ -460,13 +460,11 @@ bool FeManager::IsSystemMessageWindowClosed() const {
 // ---- Menu-open lock and HUD
 
 void FeManager::AddMenuOpenLock() {
-    Log("AddMenuOpenLock");
     ++m_menuOpenLockCount;
     m_menuLockInhibit = false;
 }
 
 zk_int32 FeManager::ReleaseMenuOpenLock() {
-    Log("ReleaseMenuOpenLock");
     if (m_menuLockInhibit) return 0;
     if (m_menuOpenLockCount > 0) --m_menuOpenLockCount;
     return m_menuOpenLockCount;

@@ -620,6 +620,7 @@ TEST_F(GameStepTest, BothLeaveRequestsBlockThePlayersInputOnlyReturnToTitleStops
         PlayerCharacter* player = Manager()->GetFallbackPlayerWorld()->GetPlayer();
         ASSERT_NE(player, nullptr);
         const zk_int32 counter = player->control.counter;
+        const zk_int32 locks = Manager()->GetFeManager()->GetMenuOpenLockCount();
         GameCallLog::Clear();
         if (toTitle)
             ASSERT_TRUE(Manager()->RequestReturnToTitle(false));
@@ -628,7 +629,7 @@ TEST_F(GameStepTest, BothLeaveRequestsBlockThePlayersInputOnlyReturnToTitleStops
         EXPECT_EQ(player->control.counter, counter + 1);
         EXPECT_EQ(Logged("PlayerCharacter.Control 1801"), toTitle);
         EXPECT_TRUE(Logged("EnemyGeneratorManager.SetHoldFlags 2"));
-        EXPECT_TRUE(Logged("FeManager.AddMenuOpenLock"));
+        EXPECT_EQ(Manager()->GetFeManager()->GetMenuOpenLockCount(), locks + 1);
     }
 }
 
