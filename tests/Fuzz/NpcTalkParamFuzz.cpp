@@ -11,7 +11,7 @@
 #include "Title/Source/Game/Event/Talk/EventTalkCtrl.h"
 #include "Title/Source/Game/Event/Talk/EventTalkManager.h"
 #include "Title/Source/Game/Event/Talk/EventWindowManager.h"
-#include "Title/Source/Game/FrontEnd/FrontEndStandIn.h"
+#include "Title/Source/Game/FrontEnd/FeManager.h"
 
 namespace NpcTalkParamFuzzDetail {
 constexpr zk_size_t kPrefix = 5;
@@ -105,8 +105,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (frame % 5 == 4) talks.voicePlaying = false;
         if (frame % 7 == 6) {
             frontEnd.CloseTalk();
-            frontEnd.talkMenuOpen = false;
-            frontEnd.talkMenuAnswer = frame % 3;
+            frontEnd.CloseTalkChoice();
         }
         windows.Update(0.1f);
         talks.Update(0.1f);

@@ -11,21 +11,17 @@ struct FrontEndStandInState {
     // The title operator asks for a play once at the title, as its "start" would; Reset turns it off, so a
     // test starts its plays itself unless it sets it.
     bool frontEndStartsPlay = true;
-    bool frontEndCommonIdle = true;
     bool frontEndLoadingClosed = true;
-    bool frontEndBusy = false;
 };
 
-struct FrontEndStandInControl final : FrontEndStandInAnswers, FeOperatorStandInAnswers, FrontEndStandInState {
+struct FrontEndStandInControl final : FeOperatorStandInAnswers, FrontEndStandInState {
     bool StartsPlay() const override { return frontEndStartsPlay; }
-    bool IsCommonOperatorIdle() const override { return frontEndCommonIdle; }
     bool IsNowLoadingClosed() const override { return frontEndLoadingClosed; }
-    bool IsFrontendBusy() const override { return frontEndBusy; }
 };
 
 inline FrontEndStandInControl& GetFrontEndStandInControl() {
     static FrontEndStandInControl control;
-    static const bool registered = (SetFrontEndStandInAnswers(&control), SetFeOperatorStandInAnswers(&control), true);
+    static const bool registered = (SetFeOperatorStandInAnswers(&control), true);
     (void)registered;
     return control;
 }

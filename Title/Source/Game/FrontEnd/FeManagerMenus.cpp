@@ -197,9 +197,9 @@ bool FeManager::IsFrontendBusy() const {
     if (hud != nullptr && (hud->IsItemGetShown() || hud->GetPlayerMessageMode() != 0 || hud->IsSummonSignWindowOpen()))
         return true;
     const FeOperatorCommonBase* common = GetCommonOperator();
-    // Without the common operator its sub selection window counts as not idle; until the running
-    // game makes one, the stand-in's answer (idle unless a test says otherwise) holds there.
-    if (common == nullptr) return FeManagerStandIn::IsFrontendBusy();
+    // The running game makes no common operator yet: counting its missing windows as busy would
+    // hold the whole front end busy every frame, so without it they count as idle.
+    if (common == nullptr) return false;
     return common->GetSelectState() != FeWindowState::kIdle || common->GetSubSelectState() != FeWindowState::kIdle ||
            common->GetSystemMessageState() != FeWindowState::kIdle;
 }

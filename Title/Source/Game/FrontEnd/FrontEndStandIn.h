@@ -35,8 +35,6 @@ public:
         Log("CloseItemGetScene");
         itemGetSceneShowing = false;
     }
-    bool IsCommonOperatorIdle() const;
-    bool IsFrontendBusy() const;
     // ---- The HUD's one-argument messages: a message is logged ("ShowHudMessage <id>") and kept
     // with its argument, which is inserted as a text argument only, never read as a format.
     zk_int32 lastHudMessage = 0;
@@ -47,36 +45,19 @@ public:
         LogValue("ShowHudMessage", messageId);
     }
 
-    // ---- The in-game windows the event system opens: the talk menu (with its answer), the
-    // item-get window, announcement banners, the menu operator's busy flag, the window system's
-    // busy flag and the current menu state. Every open sets its window's field, every close clears
-    // it; tests clear the fields to play the player finishing a window. Each call is logged
-    // ("OpenTalkMenu <first choice>", "CloseTalkMenu", ...).
+    // ---- The in-game windows the event system opens: the item-get window and announcement
+    // banners. Every open sets its window's field, every close clears it; tests clear the fields
+    // to play the player finishing a window. Each call is logged ("ShowItemGetWindow <count>", ...).
     struct ItemGetEntry {
         zk_int32 itemId = 0;
         zk_int32 count = 0;
         zk_int32 quantity = 0;
         zk_int32 flags = 0;
     };
-    bool talkMenuOpen = false;
-    bool menuOperatorBusy = false;
-    bool windowSystemBusy = false;
-    zk_int32 talkMenuAnswer = 0;
-    zk_int32 menuState = 0;
     zk_int32 lastAnnouncement = 0;
     zk_int32 itemGetMode = 0;
     zk_int32 itemGetFirstWord = 0;
     std::vector<ItemGetEntry> itemGetEntries;
-    void OpenTalkMenu(zk_int32 first, zk_int32 second) {
-        (void)second;
-        talkMenuOpen = true;
-        talkMenuAnswer = -1;
-        LogValue("OpenTalkMenu", first);
-    }
-    void CloseTalkMenu() {
-        talkMenuOpen = false;
-        Log("CloseTalkMenu");
-    }
     // The item-get window with its entries (display mode; with the count hidden the list's first
     // word is -1); showing until closed.
     void ShowItemGetWindow(const ItemGetEntry* entries, zk_int32 count, zk_int32 mode, bool hideCount) {
@@ -90,24 +71,8 @@ public:
         lastAnnouncement = kind;
         LogValue("ShowAnnouncement", kind);
     }
-    void ResetMenuState() {
-        menuState = 0;
-        Log("ResetMenuState");
-    }
-    // Whether any dialog, menu or window of the front end is busy.
-    bool IsAnyDialogBusy() const;
 };
 
-// The answers a test gives in the front end's place (none by default: the common operator idle,
-// not busy).
-class FrontEndStandInAnswers {
-public:
-    virtual ~FrontEndStandInAnswers() = default;
-    virtual bool IsCommonOperatorIdle() const = 0;
-    virtual bool IsFrontendBusy() const = 0;
-};
-// Not owned; null: the defaults.
-void SetFrontEndStandInAnswers(const FrontEndStandInAnswers* answers);
 
 // The real manager over the calls above.
 #include "Title/Source/Game/FrontEnd/FeManager.h"  // IWYU pragma: export

@@ -348,7 +348,7 @@ bool EventKeyGuideManager::IsSuppressed(const Slot* entry) const {
     if (frontEnd == nullptr) return true;
     // An open menu or window (an NPC menu among them) keeps the prompts down.
     if (IsTalkBusy() || frontEnd->IsFrontendBusy() || frontEnd->IsMenuOpen()) return true;
-    if (!frontEnd->IsCommonOperatorIdle()) return true;
+    if (!frontEnd->IsCommonSelectWindowClosed(0)) return true;
     // Online, a multiplayer flow (a summon or a return) keeps the prompts down.
     return NetIsOnlineSetUp() && !NetIsMultiplayIdle();
 }

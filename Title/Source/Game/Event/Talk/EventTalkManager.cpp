@@ -130,7 +130,7 @@ void EventTalkManager::Unregister(EventTalkCtrl* ctrl) {
     if (ctrl == m_current) {
         if (FeManager* frontEnd = GetFrontEnd()) {
             frontEnd->CloseTalk();
-            if (ctrl->GetMode() == EventTalkCtrl::kModeMenu && frontEnd->talkMenuOpen) frontEnd->CloseTalkMenu();
+            if (ctrl->GetMode() == EventTalkCtrl::kModeMenu && frontEnd->IsTalkChoiceOpen()) frontEnd->CloseTalkChoice();
         }
         StopVoices(*ctrl);
         m_current = nullptr;
@@ -147,7 +147,7 @@ bool EventTalkManager::CanStartTalk() const {
     const zk_int32 guides = GetKeyGuideState();
     if (guides == EventKeyGuideManager::kSingle || guides == EventKeyGuideManager::kSeveral) return false;
     const FeManager* frontEnd = GetFrontEnd();
-    return frontEnd != nullptr && !frontEnd->IsAnyDialogBusy();
+    return frontEnd != nullptr && EventWindowManager::IsFrontEndIdle(*frontEnd);
 }
 
 void EventTalkManager::Update(zk_float32 frameTime) {

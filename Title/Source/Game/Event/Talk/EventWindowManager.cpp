@@ -149,7 +149,7 @@ void EventWindowManager::Start() {
 void EventWindowManager::Stop() {
     SetActive(false);
     Close(kNone);
-    if (FeManager* frontEnd = GetFrontEnd()) frontEnd->ResetMenuState();
+    if (FeManager* frontEnd = GetFrontEnd()) frontEnd->ClearNpcMenuResult();
     ClearAnchors();
 }
 
@@ -227,7 +227,7 @@ void EventWindowManager::RunCloseAction(zk_int32 kind, FeManager* frontEnd) {
             ReleaseCameraFocus();
             break;
         case kTalkMenu:
-            if (frontEnd->talkMenuOpen) frontEnd->CloseTalkMenu();
+            if (frontEnd->IsTalkChoiceOpen()) frontEnd->CloseTalkChoice();
             break;
         case kBonfireMenu:
             if (frontEnd->IsBonfireMenuOpen()) frontEnd->CloseBonfireMenu();
@@ -254,10 +254,10 @@ bool EventWindowManager::IsFinished(zk_int32 kind, FeManager* frontEnd) {
         case kNpcChoice:
             return !frontEnd->IsNpcMenuOpen();
         case kTalkMenu:
-            return !frontEnd->talkMenuOpen;
+            return !frontEnd->IsTalkChoiceOpen();
         case kFrontEndMenu:
         case kFrontEndMenu2:
-            return !frontEnd->menuOperatorBusy;
+            return !frontEnd->IsInGameMenuBusy();
         case kBonfireMenu:
             if (frontEnd->IsBonfireMenuOpen() && IsOnlineSession()) frontEnd->CloseBonfireMenu();
             return !frontEnd->IsBonfireMenuOpen();
@@ -362,7 +362,7 @@ bool EventWindowManager::OpenNpcMenu(zk_int32 menu, const EventWindowAnchor& anc
     m_openRefused = 0;
     m_returnToNpcMenu = 1;
     BeginOpen();
-    frontEnd->ResetMenuState();
+    frontEnd->ClearNpcMenuResult();
     Close(kNpcMenu);
     frontEnd->OpenNpcMenu(menu);
     SetAnchor(kNpcMenu, anchor);
@@ -416,7 +416,7 @@ bool EventWindowManager::OpenTalkMenu() {
     FeManager* frontEnd = BeginOpen();
     if (frontEnd == nullptr) return false;
     Close(kTalkMenu);
-    frontEnd->OpenTalkMenu(-1, -1);
+    frontEnd->ShowTalkChoices(-1, -1);
     // The talk gives no anchor: an earlier window's would close the talk menu by its distance.
     SetAnchor(kTalkMenu, EventWindowAnchor());
     return true;
@@ -435,12 +435,16 @@ void EventWindowManager::RequestBossDefeatWindow() { GameCallLog::Add("EventWind
 
 bool EventWindowManager::IsFrontEndIdle() const {
     const FeManager* frontEnd = GetFrontEnd();
-    return frontEnd == nullptr || !frontEnd->IsAnyDialogBusy();
+    return frontEnd == nullptr || IsFrontEndIdle(*frontEnd);
+}
+
+bool EventWindowManager::IsFrontEndIdle(const FeManager& frontEnd) {
+    return !frontEnd.IsFrontendBusyEx() && !frontEnd.IsTalkChoiceOpen();
 }
 
 bool EventWindowManager::IsWindowSystemFree() const {
     const FeManager* frontEnd = GetFrontEnd();
-    return frontEnd == nullptr || !frontEnd->windowSystemBusy;
+    return frontEnd == nullptr || !frontEnd->IsFrontendBusy();
 }
 
 zk_int32 EventWindowManager::GetQuestionAnswer() const {
@@ -450,14 +454,15 @@ zk_int32 EventWindowManager::GetQuestionAnswer() const {
 
 zk_int32 EventWindowManager::GetTalkMenuAnswer() const {
     const FeManager* frontEnd = GetFrontEnd();
-    const zk_int32 answer = frontEnd != nullptr ? frontEnd->talkMenuAnswer : -1;
+    // The choice answers nothing (0) until a button is decided, and keeps the last answer after.
+    const zk_int32 answer = frontEnd != nullptr ? frontEnd->GetTalkChoiceResult() : -1;
     if (answer == 0) return 3;
     return answer == 1 || answer == 2 ? answer : 0;
 }
 
 zk_int32 EventWindowManager::GetOpenMenuKind() const {
     const FeManager* frontEnd = GetFrontEnd();
-    return frontEnd != nullptr ? MapMenuState(frontEnd->menuState, m_closedByDistance != 0) : 0;
+    return frontEnd != nullptr ? MapMenuState(frontEnd->GetNpcMenuStateWord(), m_closedByDistance != 0) : 0;
 }
 
 // ---- Item draws

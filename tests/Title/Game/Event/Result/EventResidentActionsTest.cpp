@@ -130,6 +130,7 @@ TEST_F(ResidentActionTest, PlayStartMakesTheFourActionsAndTheFirstFrameActivates
 TEST_F(ResidentActionTest, AKillCounterOfExactlyAThousandGivesItsRewardOnce) {
     GoOnline();
     actions->CreateActions();
+    ASSERT_TRUE(operators.Install(frontEnd));
     const struct {
         zk_int32 slot;
         zk_uint32 NetSvrManager::PlayerRecord::*counter;
@@ -147,10 +148,10 @@ TEST_F(ResidentActionTest, AKillCounterOfExactlyAThousandGivesItsRewardOnce) {
         EXPECT_FALSE(Logged(c.draw));
         // A busy window system, then an empty draw: tried again next frame.
         server.playerRecord.*c.counter = 1000;
-        frontEnd->windowSystemBusy = true;
+        operators.common->selectState = FeCommonTest::FakeCommonOperator::kOpen;
         actions->Step();
         EXPECT_FALSE(Logged(c.draw));
-        frontEnd->windowSystemBusy = false;
+        operators.common->selectState = FeWindowState::kIdle;
         windows->drawable = false;
         actions->Step();
         EXPECT_TRUE(Logged(c.draw));

@@ -17,7 +17,7 @@
 #include "Title/Game/FrontEnd/support/FeGameHud.h"
 #include "Title/Source/Game/FrontEnd/FeHudSceneTable.h"
 #include "Title/Source/Game/FrontEnd/FeSceneBase.h"
-#include "Title/Source/Game/FrontEnd/FrontEndStandIn.h"
+#include "Title/Source/Game/FrontEnd/FeManager.h"
 #include "Title/Game/FrontEnd/support/FeEventFrontEnd.h"
 #include "Title/Game/Sound/SoundManagerTestSupport.h"
 
@@ -170,6 +170,11 @@ protected:
     // The line's message as the HUD's talk scene took it, and whether the talk backdrop shows.
     bool TalkShown() const { return !frontEnd.IsTalkClosed(); }
     const FeHudTest::RecordingScenes& Talk() const { return withHud.hud.scenes; }
+    // The player answers the talk choice: its buttons go and the answer stays.
+    void Answer(zk_int32 answer) {
+        withHud.hud.scenes.choiceOpen = false;
+        withHud.hud.scenes.choiceResult = answer;
+    }
     bool BackdropShown() const {
         const FeHudOperator* hud = frontEnd.GetHudOperator();
         const FeSceneBase* backdrop = hud != nullptr ? hud->GetScene(FeHudSceneTable::kTalkBackdrop) : nullptr;
@@ -255,7 +260,8 @@ TEST_F(TalkTest, AnOpenWindowHoldsTheCooldownAndATalkStartsOnlyOnceItHasRunDown)
     Run(1.0f, 3);
     EXPECT_FLOAT_EQ(talks.GetCooldown(), 1.5f);
     EXPECT_EQ(talks.GetCurrent(), nullptr);
-    withHud.hud.common->selectState = FeWindowState::kClosed;
+    // The window has closed and gone back to idle.
+    withHud.hud.common->selectState = FeWindowState::kIdle;
     talks.guideState = 1;  // a prompt showing holds it as well
     Run(1.0f, 1);
     EXPECT_FLOAT_EQ(talks.GetCooldown(), 1.5f);
@@ -380,13 +386,12 @@ TEST_F(TalkTest, TheTalkMenuEndsTheTalkWithTheAnswerItGives) {
         Run(0.1f, 1);
         EXPECT_EQ(talk.GetState(), EventTalkCtrl::kStateTalking);
         EXPECT_EQ(windows.GetKind(), EventWindowManager::kTalkMenu);
-        EXPECT_TRUE(frontEnd.talkMenuOpen);
+        EXPECT_TRUE(frontEnd.IsTalkChoiceOpen());
         EXPECT_TRUE(BackdropShown());
         EXPECT_EQ(talks.reactions.back(), std::make_pair(44, 5000));
         Run(0.1f, 3);
         EXPECT_EQ(talk.GetState(), EventTalkCtrl::kStateTalking);
-        frontEnd.talkMenuOpen = false;
-        frontEnd.talkMenuAnswer = c.frontEndAnswer;
+        Answer(c.frontEndAnswer);
         Run(0.1f, 1);
         EXPECT_EQ(talk.GetState(), EventTalkCtrl::kStateNone);
         EXPECT_EQ(talk.GetEndReason(), c.reason);
@@ -395,13 +400,13 @@ TEST_F(TalkTest, TheTalkMenuEndsTheTalkWithTheAnswerItGives) {
     }
     // The front end still holds the last menu's answer: it does not end a talk that has not opened
     // its menu (here its speaker does not resolve, so the talk is cancelled instead).
-    frontEnd.talkMenuAnswer = 1;
+    EXPECT_EQ(frontEnd.GetTalkChoiceResult(), 2);
     EventTalkCtrl lost(&talks);
     ASSERT_TRUE(lost.Setup(EventTalkCtrl::kModeMenu, 0, 100, 0.0f, 10.0f, GameEntityHandle(0x52u), kMap) && lost.Begin());
     Run(0.1f, 1);
     EXPECT_EQ(lost.GetEndReason(), EventTalkCtrl::kEndCancelled);
     EXPECT_FALSE(talks.IsRegistered(&lost));
-    EXPECT_FALSE(frontEnd.talkMenuOpen);
+    EXPECT_FALSE(frontEnd.IsTalkChoiceOpen());
     lost.Reset();
     Run(1.0f, 2);
     // A talk let go while its menu is open closes the menu.
@@ -409,9 +414,9 @@ TEST_F(TalkTest, TheTalkMenuEndsTheTalkWithTheAnswerItGives) {
     ASSERT_TRUE(Start(talk, 0, EventTalkCtrl::kModeMenu));
     Run(0.1f, 1);
     EXPECT_EQ(talks.reactions.back(), std::make_pair(-1, 0)) << "no row";
-    ASSERT_TRUE(frontEnd.talkMenuOpen);
+    ASSERT_TRUE(frontEnd.IsTalkChoiceOpen());
     talk.Reset();
-    EXPECT_FALSE(frontEnd.talkMenuOpen);
+    EXPECT_FALSE(frontEnd.IsTalkChoiceOpen());
     EXPECT_EQ(talks.GetCurrent(), nullptr);
 }
 

@@ -130,7 +130,7 @@ TEST_F(EventWindowTest, AQuestionClosesOnceThePlayerStandsAtTheCloseDistance) {
     windows.Update(0.5f);
     EXPECT_EQ(windows.GetKind(), EventWindowManager::kQuestion);
     EXPECT_FLOAT_EQ(windows.GetTimer(), 0.5f);
-    frontEnd.menuState = 23;
+    *frontEnd.GetNpcMenuResultWord() = 23;
     EXPECT_EQ(windows.GetOpenMenuKind(), 18);
     StandAt(3.0f);
     windows.Update(0.5f);
@@ -231,7 +231,7 @@ TEST_F(EventWindowTest, AnswersAndMenuStatesAreMapped) {
     }
     const zk_int32 talks[][2] = {{0, 3}, {1, 1}, {2, 2}, {3, 0}, {-1, 0}};
     for (const auto& row : talks) {
-        frontEnd.talkMenuAnswer = row[0];
+        operators.scenes.choiceResult = row[0];
         EXPECT_EQ(windows.GetTalkMenuAnswer(), row[1]) << row[0];
     }
     const zk_int32 states[][2] = {{0, 0},   {1, 1},   {14, 14}, {25, 1},  {38, 14}, {15, 15}, {17, 17},
@@ -456,12 +456,12 @@ TEST_F(EventWindowTest, WindowCommandsGiveTheirTextSpecs) {
 
 TEST_F(EventWindowTest, MapEndClosesTheWindowAndResetsTheMenuState) {
     ASSERT_TRUE(windows.OpenNpcMenu(23, Anchor(5.0f)));
-    frontEnd.menuState = 7;
+    *frontEnd.GetNpcMenuResultWord() = 7;
     windows.Stop();
     EXPECT_FALSE(windows.IsActive());
     EXPECT_EQ(windows.GetKind(), EventWindowManager::kNone);
     EXPECT_FALSE(frontEnd.IsNpcMenuOpen());
-    EXPECT_EQ(frontEnd.menuState, 0);
+    EXPECT_EQ(frontEnd.GetNpcMenuStateWord(), 0);
     windows.Start();
     EXPECT_TRUE(windows.IsActive());
 }
