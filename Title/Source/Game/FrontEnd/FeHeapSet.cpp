@@ -76,6 +76,11 @@ void DestroyFeHeaps() {
 
 FeHeapSet* GetFeHeapSet() { return FeHeapSetState::g_set; }
 
+ZKKR::ZKAllocator* GetFeDynamicAllocator() {
+    FeHeapSet* set = FeHeapSetState::g_set;
+    return set != nullptr ? set->GetDynamicSystemAllocator() : nullptr;
+}
+
 bool GetFeMenuHeapRestored(bool& restored) {
     restored = FeHeapSetState::g_restored;
     return FeHeapSetState::g_restoredKnown;

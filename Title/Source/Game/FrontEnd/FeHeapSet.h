@@ -52,6 +52,9 @@ FeHeapSet* CreateFeHeaps(HeapMemory* menuHeap);
 // Releases the three heaps, then frees the set to the heap it came from.
 void DestroyFeHeaps();
 FeHeapSet* GetFeHeapSet();
+// The allocator of the "FeDynamicSystem" heap, which every front-end job and menu object is made
+// on; null while the set does not exist or that heap is not live.
+ZKKR::ZKAllocator* GetFeDynamicAllocator();
 // After the last DestroyFeHeaps: whether the Menu heap's free size was back at what it was when
 // the set was made. False while no set has been destroyed yet.
 bool GetFeMenuHeapRestored(bool& restored);
