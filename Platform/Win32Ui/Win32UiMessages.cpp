@@ -1,5 +1,6 @@
 // Message queues, timers, the keyboard state and the headless run's frame counting.
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -108,8 +109,8 @@ HWND MainWindow(State& state) {
 }
 
 void ExitPastGuard(State& state, HWND window) {
-    std::fprintf(stderr, "Win32Ui: the window did not close within %d frames of the close request; "
-                         "destroying it and exiting\n", kCloseGraceFrames);
+    std::fprintf(stderr, "Win32Ui: the window did not close within %d frames and %.0f seconds of the close "
+                         "request; destroying it and exiting\n", kCloseGraceFrames, state.closeGraceSeconds);
     void (*hook)(int) = state.exitHook;
     void (*forced)(int) = state.forcedExitHook;
     state.mutex.unlock();
@@ -143,6 +144,7 @@ BOOL PeekMessageW(MSG* message, HWND window, UINT filterMin, UINT filterMax, UIN
         HWND main = Win32UiMessages::MainWindow(state);
         if (state.framesRun >= options.frames && !state.closePosted && main != nullptr) {
             state.closePosted = true;
+            state.closePostedAt = std::chrono::steady_clock::now();
             if (void (*hook)() = state.frameLimitHook) {
                 // The hook may read the game, which may post or peek: the lock is not held.
                 lock.unlock();
@@ -155,7 +157,9 @@ BOOL PeekMessageW(MSG* message, HWND window, UINT filterMin, UINT filterMax, UIN
                 MSG{main, WM_CLOSE, 0, 0, ZKKR::GetTickCount(), {}});
             return Win32UiMessages::Take(state, message, window, filterMin, filterMax, removing) ? 1 : 0;
         }
-        if (state.framesRun >= options.frames + Win32UiMessages::kCloseGraceFrames) {
+        if (state.framesRun >= options.frames + Win32UiMessages::kCloseGraceFrames &&
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - state.closePostedAt).count() >=
+                state.closeGraceSeconds) {
             Win32UiMessages::ExitPastGuard(state, main);
             // Only reached when a test keeps the process: what the destruction posted comes next.
             return Win32UiMessages::Take(state, message, window, filterMin, filterMax, removing) ? 1 : 0;

@@ -2,6 +2,7 @@
 // callers outside Platform/Win32Ui.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <map>
@@ -105,6 +106,11 @@ struct State {
     HeadlessOptions options;
     int32_t framesRun = 0;
     bool closePosted = false;
+    // When the close request was posted, and the real time the guard waits beside its frames: a
+    // shutdown that waits on loader threads runs its frames at once on the virtual clock, however
+    // slowly the machine lets those threads finish.
+    std::chrono::steady_clock::time_point closePostedAt;
+    double closeGraceSeconds = 30.0;
     std::thread::id frameThread;
     void (*exitHook)(int) = nullptr;
     // Run when the frame limit is reached (before WM_CLOSE is posted) and before the guard's

@@ -60,6 +60,8 @@ void Reset() {
         state.options = HeadlessOptions();
         state.framesRun = 0;
         state.closePosted = false;
+        // Tests end a window that never closes by its frames alone.
+        state.closeGraceSeconds = 0.0;
         state.frameThread = std::thread::id();
         state.exitHook = nullptr;
         state.frameLimitHook = nullptr;

@@ -235,7 +235,7 @@ constexpr const char* kUsage =
     "  --ZKsysprop_nooverwrite      the properties file does not overwrite properties already set\n"
     "  --ZKsysprop_add_entry LINE   add one properties line\n"
     "Exit codes: 0 a normal end, 1 a failed start-up, 2 a malformed option or an input file or\n"
-    "report path that cannot be used, 3 a window that did not close within 600 frames.\n";
+    "report path that cannot be used, 3 a window that did not close within 600 frames and 30 seconds.\n";
 
 // Whether the arguments ask for the options (--help or -h anywhere after the program).
 bool AsksForHelp(const std::vector<std::u16string>& arguments) {
