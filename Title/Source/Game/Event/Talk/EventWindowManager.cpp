@@ -439,7 +439,9 @@ bool EventWindowManager::IsFrontEndIdle() const {
 }
 
 bool EventWindowManager::IsFrontEndIdle(const FeManager& frontEnd) {
-    return !frontEnd.IsFrontendBusyEx() && !frontEnd.IsTalkChoiceOpen();
+    // An operator still busy (the HUD before its scenes exist among them) could not show what a
+    // talk or a result asks of it.
+    return !frontEnd.IsAnyOperatorBusy() && !frontEnd.IsFrontendBusyEx() && !frontEnd.IsTalkChoiceOpen();
 }
 
 bool EventWindowManager::IsWindowSystemFree() const {

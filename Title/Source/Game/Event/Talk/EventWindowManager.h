@@ -159,7 +159,7 @@ public:
 
     // ---- Queries
     bool IsFrontEndIdle() const;
-    // No dialog, menu or window of this front end busy, the talk choice among them.
+    // No operator, dialog, menu or window of this front end busy, the talk choice among them.
     static bool IsFrontEndIdle(const FeManager& frontEnd);
     bool IsWindowSystemFree() const;
     // Dialog 0's answer: 1, 2, 3 (for 3..5), else 0.

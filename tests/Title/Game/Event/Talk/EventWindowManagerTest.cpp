@@ -466,4 +466,21 @@ TEST_F(EventWindowTest, MapEndClosesTheWindowAndResetsTheMenuState) {
     EXPECT_TRUE(windows.IsActive());
 }
 
+// The HUD before its binder has loaded is a busy operator: nothing the event system shows waits
+// on it until its scenes exist.
+TEST(EventWindowFrontEnd, TheFrontEndIsNotIdleWhileTheHudHasNoScenesYet) {
+    FeEventTest::EventFrontEnd operators;
+    operators.binder.loaded = false;
+    FeMenuTestFrontEnd ownFrontEnd;
+    FeManager& frontEnd = ownFrontEnd.manager;
+    EXPECT_FALSE(operators.Install(&frontEnd));
+    Windows windows;
+    windows.frontEnd = &frontEnd;
+    EXPECT_FALSE(windows.IsFrontEndIdle());
+    operators.binder.loaded = true;
+    frontEnd.Update(0.1f);
+    ASSERT_TRUE(frontEnd.GetHudOperator()->AreScenesCreated());
+    EXPECT_TRUE(windows.IsFrontEndIdle());
+}
+
 }  // namespace EventWindowManagerTest
