@@ -214,14 +214,16 @@ TEST_F(FeProcessingMessage, ShowsForTheMinimumTimeThenReportsTheJobsResult) {
         elapsed += 0.1f;
         if (!IsJobFinished(job->GetResult())) EXPECT_TRUE(Common().IsSelectOpen());
     }
-    EXPECT_EQ(results.front(), 1);
+    // 1 while under a second, though the job itself finished after 0.2 s; then the job's 2.
+    ASSERT_GE(results.size(), 2u);
+    for (zk_size_t i = 0; i + 1 < results.size(); ++i) EXPECT_EQ(results[i], 1) << "step " << i;
     EXPECT_EQ(results.back(), 2);
     EXPECT_NEAR(elapsed, 1.0f, 0.11f);
     EXPECT_FALSE(Common().IsSelectOpen()) << "closed in the frame it finished";
 }
 
 TEST_F(FeProcessingMessage, ClosesOnlyTheWindowItOpenedAndWithoutAJobFailsSilently) {
-    const JobPointer job = MakeMessageJob(FeNewDynamic<StepJob>("work", nullptr, 100, FeJob::kFinished), 0.0f);
+    JobPointer job = MakeMessageJob(FeNewDynamic<StepJob>("work", nullptr, 100, FeJob::kFinished), 0.0f);
     Step(job);
     ASSERT_TRUE(Common().IsSelectOpen());
     // Another client opens its window meanwhile: ours is no longer the current one.
@@ -230,9 +232,7 @@ TEST_F(FeProcessingMessage, ClosesOnlyTheWindowItOpenedAndWithoutAJobFailsSilent
     front.manager.OpenCommonSelectWindowWithSpec(other);
     Common().calls.clear();
     // Dropping the job while its message shows closes by its own serial, which is not current.
-    JobPointer released = job;
-    const_cast<JobPointer&>(job).Reset();
-    released.Reset();
+    job.Reset();
     EXPECT_TRUE(Common().IsSelectOpen()) << "the other client's window stays";
     EXPECT_TRUE(Common().calls.empty());
 
