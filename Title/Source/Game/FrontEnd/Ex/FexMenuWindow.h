@@ -6,12 +6,11 @@
 // only.
 #pragma once
 
-#include "ClassLibrary/Core/Kernel/ZKReferencePointer.h"
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "Title/Source/Game/FrontEnd/FeMenuInput.h"
+#include "Title/Source/Game/FrontEnd/Job/FeJob.h"
 
 class FeGroupBase;
-class FeJob;
 
 namespace FrontendEx {
 
