@@ -12,7 +12,6 @@
 
 #include "ClassLibrary/Core/Kernel/ZKAllocator.h"
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
-#include "Title/Source/Game/FrontEnd/FeDoWhileJob.h"
 #include "Title/Source/Game/FrontEnd/FePointerState.h"
 #include "Title/Source/Game/FrontEnd/Text/FeTextId.h"
 #include "Title/Source/Game/World/Manager/GameStandIn.h"

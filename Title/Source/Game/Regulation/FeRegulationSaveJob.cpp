@@ -18,23 +18,23 @@ FeManager* FeRegulationSaveJob::FrontEnd() const {
     return game != nullptr ? game->GetFeManager() : nullptr;
 }
 
-void FeRegulationSaveJob::Start() {
+void FeRegulationSaveJob::OnBegin(zk_float32, FeJobUpdateContext&) {
     const FeManager* frontEnd = FrontEnd();
     SaveLoadSystem* save = FeRegulationSaveJobDetail::Saves();
     if ((frontEnd != nullptr && frontEnd->IsTitleFlowFlagRaised()) || save == nullptr || !save->SaveRegulation())
-        End(kFailed);
+        SetResult(kFailed);
 }
 
-void FeRegulationSaveJob::Step() {
-    if (IsEnded()) return;
+void FeRegulationSaveJob::OnRepeat(zk_float32, FeJobUpdateContext&) {
+    if (HasEnded()) return;
     SaveLoadSystem* save = FeRegulationSaveJobDetail::Saves();
     const zk_int32 status = save != nullptr ? save->PollSave() : -1;
     if (status == 1) return;
     if (status == 0) {
         if (m_regulation != nullptr) m_regulation->RecordSavedVersion();
-        End(kFinished);
+        SetResult(kFinished);
         return;
     }
     if (FeManager* frontEnd = FrontEnd()) frontEnd->SetFailureErrorCode(status);
-    End(kFailed);
+    SetResult(kFailed);
 }

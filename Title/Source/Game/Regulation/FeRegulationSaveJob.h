@@ -4,7 +4,7 @@
 // Contract: main thread (the front end's job runner); one write per job.
 #pragma once
 
-#include "Title/Source/Game/FrontEnd/FeDoWhileJob.h"
+#include "Title/Source/Game/FrontEnd/Job/FeDoWhileJob.h"
 
 class FeManager;
 class RegulationResourceObject;
@@ -15,11 +15,12 @@ public:
     // whose title flow's flag and failure code the job uses (null: the game world's).
     explicit FeRegulationSaveJob(RegulationResourceObject* regulation, FeManager* frontEnd = nullptr)
         : m_regulation(regulation), m_frontEnd(frontEnd) {}
+protected:
     // Fails at once while the title flow's flag is up or when the save system refuses the write.
-    void Start() override;
+    void OnBegin(zk_float32 elapsed, FeJobUpdateContext& context) override;
     // Polls the write: done records the saved version and finishes; a failure code goes to the
     // front end's failure dialog and fails the job.
-    void Step() override;
+    void OnRepeat(zk_float32 elapsed, FeJobUpdateContext& context) override;
 
 private:
     FeManager* FrontEnd() const;

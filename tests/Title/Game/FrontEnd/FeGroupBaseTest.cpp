@@ -10,7 +10,7 @@
 #include "Title/Game/FrontEnd/support/FeMenuTestSupport.h"
 #include "Title/Source/Game/FrontEnd/Ex/FexMenuWindow.h"
 #include "Title/Source/Game/FrontEnd/FeGroupBase.h"
-#include "Title/Source/Game/FrontEnd/FeJob.h"
+#include "Title/Source/Game/FrontEnd/Job/FeJob.h"
 
 namespace FeGroupBaseTest {
 
@@ -169,10 +169,10 @@ class CountedJob : public FeBasicJob {
 public:
     explicit CountedJob(zk_int32 steps) : m_steps(steps) {}
     void DeleteSelf() override { deleted = true; }
+    void Update(zk_float32, FeJobUpdateContext&) override {
+        if (--m_steps <= 0) SetResult(kFinished);
+    }
     bool deleted = false;
-
-protected:
-    zk_int32 Run(zk_float32) override { return --m_steps > 0 ? kRunning : kFinished; }
 
 private:
     zk_int32 m_steps;
@@ -213,8 +213,8 @@ TEST(FeGroupBaseTest, MenuWindowGivesTheInputToItsTopGroupOrJobAndTheOwnerTheRes
     EXPECT_EQ(window.GetGroupCount(), 0);
     // While a job runs nobody gets input; it is dropped once it ends.
     CountedJob job(2);
-    ASSERT_TRUE(window.StartJob(&job));
-    EXPECT_FALSE(window.StartJob(&job));
+    ASSERT_TRUE(window.StartJob(ZKUT::ZKReferencePointer<FeJob>(&job)));
+    EXPECT_FALSE(window.StartJob(ZKUT::ZKReferencePointer<FeJob>(&job)));
     EXPECT_EQ(window.StepWindow(FeMenuTest::kFrame, decide).pressed, 0u);
     EXPECT_EQ(window.GetJob(), &job);
     EXPECT_EQ(window.StepWindow(FeMenuTest::kFrame, decide).pressed, 0u);

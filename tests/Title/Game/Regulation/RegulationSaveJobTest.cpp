@@ -31,14 +31,17 @@ protected:
 
 TEST_F(RegulationSaveJob, TheTitleFlagOrNoSaveSystemFailsTheJob) {
     frontEnd.SetTitleFlowFlag(true);
-    FeRegulationSaveJob flagged(regulation, &frontEnd);
-    flagged.Start();
-    EXPECT_EQ(flagged.GetResult(), FeDoWhileJob::kFailed);
+    FeJobUpdateContext context;
+    const ZKUT::ZKReferencePointer<FeRegulationSaveJob> flagged =
+        FeNewOn<FeRegulationSaveJob>(ZKKR::GetFallbackHeap(), regulation, &frontEnd);
+    flagged->Update(1.0f / 30.0f, context);
+    EXPECT_EQ(flagged->GetResult(), FeJob::kFailed);
 
     frontEnd.SetTitleFlowFlag(false);
-    FeRegulationSaveJob refused(regulation, &frontEnd);
-    refused.Start();
-    EXPECT_EQ(refused.GetResult(), FeDoWhileJob::kFailed);
+    const ZKUT::ZKReferencePointer<FeRegulationSaveJob> refused =
+        FeNewOn<FeRegulationSaveJob>(ZKKR::GetFallbackHeap(), regulation, &frontEnd);
+    refused->Update(1.0f / 30.0f, context);
+    EXPECT_EQ(refused->GetResult(), FeJob::kFailed);
     EXPECT_EQ(regulation->GetSavedVersion(), 0u);
 }
 

@@ -210,7 +210,7 @@ void EventResultBase::PlayJingle(bool alternate) {
 
 EventResult::EventResult(zk_uint8 mode, ZKKR::ZKAllocator* allocator) : m_mode(mode), m_allocator(allocator) {}
 
-EventResult::~EventResult() { ZKUT::DropRef(m_job); }
+EventResult::~EventResult() { m_job.Reset(); }
 
 bool EventResult::ParseRow(const void* row, zk_size_t size, ResultRow* out) {
     if (out == nullptr) return false;
@@ -240,9 +240,9 @@ zk_uint8 EventResult::ModeRole() const {
 
 void EventResult::Update(zk_float32 frameTime) {
     EventResultBase::Update(frameTime);
-    if (IsStopped() || IsCutScenePlaying() || m_job == nullptr) return;
-    const zk_int32 result = m_job->Update(frameTime);
-    if (result == FeJob::kFinished || result == FeJob::kFailed) ZKUT::DropRef(m_job);
+    if (IsStopped() || IsCutScenePlaying() || !m_job) return;
+    FeJobUpdateContext context;
+    StepJobPointer(m_job, frameTime, context);
 }
 
 void EventResult::OnSessionNotice(const NetSessionNotice& notice) {
@@ -265,15 +265,14 @@ void EventResult::OnBegin(zk_float32 frameTime, const RESULT_INFO& head) {
                   !ReadResultRow(static_cast<zk_int32>(base + kAnyModeRow), &row)))
         row = ResultRow();
     if (row.multiPlayResult != kNetMultiPlayGoesOn) SetClosing();
-    FeJob* chain = BuildChain(head, row);
-    ZKUT::HoldRef(m_job, chain);
+    m_job = BuildChain(head, row);
     SetState(kRunning);
 }
 
 void EventResult::OnRun(zk_float32 frameTime, const RESULT_INFO& head) {
     (void)frameTime;
     if (DropEmptyHead(head)) return;
-    if (m_job == nullptr) SetState(kEnd);
+    if (!m_job) SetState(kEnd);
 }
 
 void EventResult::OnEnd(zk_float32 frameTime, const RESULT_INFO& head) {
@@ -282,91 +281,83 @@ void EventResult::OnEnd(zk_float32 frameTime, const RESULT_INFO& head) {
     SetState(kIdle);
 }
 
-FeJob* EventResult::BuildTypeJob(const RESULT_INFO& head) {
+ZKUT::ZKReferencePointer<FeJob> EventResult::BuildTypeJob(const RESULT_INFO& head) {
     using Arg0 = JOB_MEMBER_FUNCTOR_ARG0<EventResult>;
     ZKKR::ZKAllocator* heap = m_allocator;
     switch (head.type) {
         case 1: {
-            FeSequenceJob* sequence = FeJob::Create<FeSequenceJob>(heap);
-            if (sequence == nullptr) return nullptr;
-            sequence->Add(FeJob::Create<FeFunctorJob<Arg0>>(heap, Arg0{this, &EventResult::OnOwnDeath}));
-            sequence->Add(FeJob::Create<EventResultJob::WaitJob>(heap, kOwnDeathWait));
+            ZKUT::ZKReferencePointer<FixOrderJobSequence> sequence = FeNewOn<FixOrderJobSequence>(heap);
+            if (!sequence) return ZKUT::ZKReferencePointer<FeJob>();
+            sequence->Add(MakeFunctorJobOn(heap, Arg0{&EventResult::OnOwnDeath, this}));
+            sequence->Add(FeNewOn<EventResultJob::WaitJob>(heap, kOwnDeathWait));
             return sequence;
         }
         case 4:
-            return FeJob::Create<FeFunctorJob<Arg0>>(heap, Arg0{this, &EventResult::ResetPenaltyAfterReturn});
+            return MakeFunctorJobOn(heap, Arg0{&EventResult::ResetPenaltyAfterReturn, this});
         case 5:
-            return FeJob::Create<FeFunctorJob<Arg0>>(heap, Arg0{this, &EventResult::RekindleBonfire});
+            return MakeFunctorJobOn(heap, Arg0{&EventResult::RekindleBonfire, this});
         case 12:
         case 24: {
             using Reward = JOB_MEMBER_FUNCTOR_ARG1<EventResult, RESULT_INFO>;
-            return FeJob::Create<FeFunctorJob<Reward>>(heap, Reward{this, &EventResult::RewardVisitorKill, head});
+            return MakeFunctorJobOn(heap, Reward{&EventResult::RewardVisitorKill, head, this});
         }
         case 18:
-            return FeJob::Create<EventResultJob::WaitJob>(heap, head.word5);
+            return FeNewOn<EventResultJob::WaitJob>(heap, head.word5);
         case 25:
-            return FeJob::Create<FeFunctorJob<Arg0>>(heap, Arg0{this, &EventResult::DoNothing});
+            return MakeFunctorJobOn(heap, Arg0{&EventResult::DoNothing, this});
         default:
-            return nullptr;
+            return ZKUT::ZKReferencePointer<FeJob>();
     }
 }
 
-FeJob* EventResult::BuildChain(const RESULT_INFO& head, const ResultRow& row) {
+ZKUT::ZKReferencePointer<FeJob> EventResult::BuildChain(const RESULT_INFO& head, const ResultRow& row) {
     using namespace EventResultDetail;
     ZKKR::ZKAllocator* heap = m_allocator;
-    FeSequenceJob* chain = FeJob::Create<FeSequenceJob>(heap);
-    if (chain == nullptr) return nullptr;
-    // A job that was not made is left out; a holder that took no job lets it go.
-    auto add = [](FeSequenceJob* to, FeJob* job) {
-        if (job == nullptr || to == nullptr) return;
-        job->AddRef();
-        to->Add(job);
-        job->Unref();
-    };
+    // A job that was not made is left out (the sequences skip empty jobs).
+    ZKUT::ZKReferencePointer<FixOrderJobSequence> chain = FeNewOn<FixOrderJobSequence>(heap);
+    if (!chain) return ZKUT::ZKReferencePointer<FeJob>();
 
-    add(chain, BuildTypeJob(head));
+    chain->Add(BuildTypeJob(head));
 
-    FeSequenceJob* texts = FeJob::Create<FeSequenceJob>(heap);
-    if (texts != nullptr) {
+    ZKUT::ZKReferencePointer<FixOrderJobSequence> texts = FeNewOn<FixOrderJobSequence>(heap);
+    if (texts) {
         if (row.announcement != 0 && (row.announcement != kKillerAnnouncement || IsLocalPlayerEntity(head.word4))) {
             using Show = JOB_MEMBER_FUNCTOR_ARG2<EventResult, FE_TYPE_ENUM, bool>;
-            add(texts, FeJob::Create<FeFunctorJob<Show>>(
-                           heap, Show{this, &EventResult::ShowAnnouncement, static_cast<FE_TYPE_ENUM>(row.announcement), false}));
-            add(texts, FeJob::Create<EventResultJob::WaitFeEndJob>(heap, this));
+            texts->Add(MakeFunctorJobOn(
+                heap, Show{&EventResult::ShowAnnouncement, static_cast<FE_TYPE_ENUM>(row.announcement), false, this}));
+            texts->Add(FeNewOn<EventResultJob::WaitFeEndJob>(heap, this));
         }
         if (row.messageKind != 0) {
             using Message = JOB_MEMBER_FUNCTOR_ARG1<EventResult, MessageInfo>;
-            add(texts, FeJob::Create<FeFunctorJob<Message>>(
-                           heap, Message{this, &EventResult::ShowMessage, MessageInfo{row.messageKind, row.messageId}}));
-            add(texts, FeJob::Create<EventResultJob::WaitJob>(heap, kMessageWait));
+            texts->Add(MakeFunctorJobOn(
+                heap, Message{&EventResult::ShowMessage, MessageInfo{row.messageKind, row.messageId}, this}));
+            texts->Add(FeNewOn<EventResultJob::WaitJob>(heap, kMessageWait));
         }
-        // Held here for a moment, so an empty sequence nobody takes is let go.
-        texts->AddRef();
-        if (texts->GetCount() != 0) add(chain, texts);
-        texts->Unref();
+        // An empty sequence nobody takes goes with its pointer.
+        if (texts->GetCount() != 0) chain->Add(texts);
     }
 
     const zk_int32 draw = UseAlternateReward() ? row.alternateRewardDraw : row.rewardDraw;
     if (draw != 0 || row.covenantChange != 0) {
-        FeSequenceJob* reward = FeJob::Create<FeSequenceJob>(heap);
-        if (reward != nullptr) {
+        ZKUT::ZKReferencePointer<FixOrderJobSequence> reward = FeNewOn<FixOrderJobSequence>(heap);
+        if (reward) {
             if (draw != 0)
-                add(reward, FeJob::Create<EventResultJob::Remunerate>(heap, this, draw, kRewardKind,
-                                                                      row.refreshAfterReward != 0));
+                reward->Add(FeNewOn<EventResultJob::Remunerate>(heap, this, draw, kRewardKind,
+                                                                row.refreshAfterReward != 0));
             if (row.covenantChange != 0)
-                add(reward, FeJob::Create<EventResultJob::ChargeVowContributeJob>(heap, this, row.covenantChange));
-            add(chain, reward);
+                reward->Add(FeNewOn<EventResultJob::ChargeVowContributeJob>(heap, this, row.covenantChange));
+            chain->Add(reward);
         }
     }
 
     if (row.multiPlayResult == kNetMultiPlayEndAfterWait) {
         ModeRow mode;
-        add(chain, FeJob::Create<EventResultJob::WaitJob>(heap, ReadModeRow(m_mode, &mode) ? mode.waitTime : 0.0f));
+        chain->Add(FeNewOn<EventResultJob::WaitJob>(heap, ReadModeRow(m_mode, &mode) ? mode.waitTime : 0.0f));
     }
     const NetMultiPlayResult multiPlay = static_cast<NetMultiPlayResult>(row.multiPlayResult);
-    add(chain, FeJob::Create<EventResultJob::WaitSessionJob>(heap, this, ModeRole() == 0, multiPlay));
+    chain->Add(FeNewOn<EventResultJob::WaitSessionJob>(heap, this, ModeRole() == 0, multiPlay));
     using End = JOB_MEMBER_FUNCTOR_ARG1<EventResult, NetMultiPlayResult>;
-    add(chain, FeJob::Create<FeFunctorJob<End>>(heap, End{this, &EventResult::EndVisit, multiPlay}));
+    chain->Add(MakeFunctorJobOn(heap, End{&EventResult::EndVisit, multiPlay, this}));
     return chain;
 }
 
@@ -567,36 +558,49 @@ void EventResult::RequestMapEntry() {
 
 namespace EventResultJob {
 
-zk_int32 WaitFeEndJob::Run(zk_float32 frameTime) {
+void WaitFeEndJob::Update(zk_float32 frameTime, FeJobUpdateContext& context) {
     (void)frameTime;
-    return m_result != nullptr && m_result->IsWindowBusy() ? kRunning : kFinished;
+    (void)context;
+    if (HasEnded()) return;
+    if (m_result == nullptr || !m_result->IsWindowBusy()) SetResult(kFinished);
 }
 
-zk_int32 WaitJob::Run(zk_float32 frameTime) {
+void WaitJob::Update(zk_float32 frameTime, FeJobUpdateContext& context) {
+    (void)context;
+    if (HasEnded()) return;
     m_seconds -= frameTime;
     // NaN never counts down; it is done at once rather than never.
-    return m_seconds <= 0.0f || std::isnan(m_seconds) ? kFinished : kRunning;
+    if (m_seconds <= 0.0f || std::isnan(m_seconds)) SetResult(kFinished);
 }
 
-zk_int32 Remunerate::Run(zk_float32 frameTime) {
+void Remunerate::Update(zk_float32 frameTime, FeJobUpdateContext& context) {
     (void)frameTime;
+    (void)context;
+    if (HasEnded()) return;
     if (m_result != nullptr) {
         m_result->ShowItemLotReward(m_draw, m_kind);
         if (m_refresh) m_result->RefreshPlayerState();
     }
-    return kFinished;
+    SetResult(kFinished);
 }
 
-zk_int32 ChargeVowContributeJob::Run(zk_float32 frameTime) {
+void ChargeVowContributeJob::Update(zk_float32 frameTime, FeJobUpdateContext& context) {
     (void)frameTime;
+    (void)context;
+    if (HasEnded()) return;
     if (m_result != nullptr) m_result->ChargeCovenant(m_amount);
-    return kFinished;
+    SetResult(kFinished);
 }
 
-zk_int32 WaitSessionJob::Run(zk_float32 frameTime) {
+void WaitSessionJob::Update(zk_float32 frameTime, FeJobUpdateContext& context) {
     (void)frameTime;
-    if (m_multiPlay != kNetMultiPlayWaitSession || !m_ownerMode) return kFinished;
-    return m_result != nullptr && m_result->IsSessionMemberConnected() ? kRunning : kFinished;
+    (void)context;
+    if (HasEnded()) return;
+    if (m_multiPlay != kNetMultiPlayWaitSession || !m_ownerMode) {
+        SetResult(kFinished);
+        return;
+    }
+    if (m_result == nullptr || !m_result->IsSessionMemberConnected()) SetResult(kFinished);
 }
 
 }  // namespace EventResultJob

@@ -12,6 +12,7 @@
 // Contract: main thread only. AddRecord and SetState are O(8); Update is O(1) plus the job's step.
 #pragma once
 
+#include "ClassLibrary/Core/Kernel/ZKReferencePointer.h"
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 
 namespace ZKKR {
@@ -161,7 +162,7 @@ public:
     void Update(zk_float32 frameTime) override;
     void OnSessionNotice(const NetSessionNotice& notice) override;
     // A job chain is running.
-    bool IsBusy() const override { return m_job != nullptr; }
+    bool IsBusy() const override { return !m_job.IsEmpty(); }
     void OnBegin(zk_float32 frameTime, const RESULT_INFO& head) override;
     void OnRun(zk_float32 frameTime, const RESULT_INFO& head) override;
     void OnEnd(zk_float32 frameTime, const RESULT_INFO& head) override;
@@ -175,7 +176,7 @@ public:
     static zk_int32 AnnouncementKind(zk_int32 index);
 
     zk_uint8 GetMode() const { return m_mode; }
-    FeJob* GetJob() const { return m_job; }
+    FeJob* GetJob() const { return m_job.Get(); }
 
     // ---- The functor targets of the chain.
     void ShowAnnouncement(FE_TYPE_ENUM index, bool closeFirst);
@@ -211,12 +212,12 @@ protected:
     virtual void RequestMapEntry();
 
 private:
-    // The chain for the head (null when nothing could be made).
-    FeJob* BuildChain(const RESULT_INFO& head, const ResultRow& row);
-    FeJob* BuildTypeJob(const RESULT_INFO& head);
+    // The chain for the head (empty when nothing could be made).
+    ZKUT::ZKReferencePointer<FeJob> BuildChain(const RESULT_INFO& head, const ResultRow& row);
+    ZKUT::ZKReferencePointer<FeJob> BuildTypeJob(const RESULT_INFO& head);
     zk_uint8 ModeRole() const;
 
-    FeJob* m_job = nullptr;
+    ZKUT::ZKReferencePointer<FeJob> m_job;
     zk_uint8 m_mode;
     ZKKR::ZKAllocator* m_allocator;
 };

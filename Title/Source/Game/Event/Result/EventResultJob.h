@@ -7,7 +7,8 @@
 #pragma once
 
 #include "Title/Source/Game/Event/Result/EventResult.h"
-#include "Title/Source/Game/FrontEnd/FeJob.h"
+#include "Title/Source/Game/FrontEnd/Job/FeFunctorJob.h"
+#include "Title/Source/Game/FrontEnd/Job/FeJobSequence.h"
 
 namespace EventResultJob {
 
@@ -16,8 +17,7 @@ class WaitFeEndJob : public FeBasicJob {
 public:
     explicit WaitFeEndJob(const EventResult* result) : m_result(result) {}
 
-protected:
-    zk_int32 Run(zk_float32 frameTime) override;
+    void Update(zk_float32 frameTime, FeJobUpdateContext& context) override;
 
 private:
     const EventResult* m_result;
@@ -29,8 +29,7 @@ public:
     explicit WaitJob(zk_float32 seconds) : m_seconds(seconds) {}
     zk_float32 GetSeconds() const { return m_seconds; }
 
-protected:
-    zk_int32 Run(zk_float32 frameTime) override;
+    void Update(zk_float32 frameTime, FeJobUpdateContext& context) override;
 
 private:
     zk_float32 m_seconds;
@@ -42,8 +41,7 @@ public:
     Remunerate(EventResult* result, zk_int32 draw, zk_int32 kind, bool refresh)
         : m_result(result), m_draw(draw), m_kind(kind), m_refresh(refresh) {}
 
-protected:
-    zk_int32 Run(zk_float32 frameTime) override;
+    void Update(zk_float32 frameTime, FeJobUpdateContext& context) override;
 
 private:
     EventResult* m_result;
@@ -57,8 +55,7 @@ class ChargeVowContributeJob : public FeBasicJob {
 public:
     ChargeVowContributeJob(EventResult* result, zk_int8 amount) : m_result(result), m_amount(amount) {}
 
-protected:
-    zk_int32 Run(zk_float32 frameTime) override;
+    void Update(zk_float32 frameTime, FeJobUpdateContext& context) override;
 
 private:
     EventResult* m_result;
@@ -72,8 +69,7 @@ public:
     WaitSessionJob(const EventResult* result, bool ownerMode, NetMultiPlayResult multiPlay)
         : m_result(result), m_ownerMode(ownerMode), m_multiPlay(multiPlay) {}
 
-protected:
-    zk_int32 Run(zk_float32 frameTime) override;
+    void Update(zk_float32 frameTime, FeJobUpdateContext& context) override;
 
 private:
     const EventResult* m_result;
@@ -82,43 +78,3 @@ private:
 };
 
 }  // namespace EventResultJob
-
-// A member of T called with no, one or two stored arguments.
-template <class T>
-struct JOB_MEMBER_FUNCTOR_ARG0 {
-    T* object;
-    void (T::*member)();
-    void operator()() const { (object->*member)(); }
-};
-template <class T, class A>
-struct JOB_MEMBER_FUNCTOR_ARG1 {
-    T* object;
-    void (T::*member)(A);
-    A argument;
-    void operator()() const { (object->*member)(argument); }
-};
-template <class T, class A, class B>
-struct JOB_MEMBER_FUNCTOR_ARG2 {
-    T* object;
-    void (T::*member)(A, B);
-    A first;
-    B second;
-    void operator()() const { (object->*member)(first, second); }
-};
-
-// Calls its functor in its first step and finishes.
-template <class F>
-class FeFunctorJob : public FeBasicJob {
-public:
-    explicit FeFunctorJob(const F& functor) : m_functor(functor) {}
-
-protected:
-    zk_int32 Run(zk_float32 frameTime) override {
-        (void)frameTime;
-        m_functor();
-        return kFinished;
-    }
-
-private:
-    F m_functor;
-};

@@ -1,7 +1,7 @@
 #include "Title/Source/Game/FrontEnd/Ex/FexMenuWindow.h"
 
 #include "Title/Source/Game/FrontEnd/FeGroupBase.h"
-#include "Title/Source/Game/FrontEnd/FeJob.h"
+#include "Title/Source/Game/FrontEnd/Job/FeJob.h"
 
 namespace FrontendEx {
 
@@ -25,21 +25,19 @@ void FexMenuWindow::PopGroup(FeGroupBase* group) {
     }
 }
 
-bool FexMenuWindow::StartJob(FeJob* job) {
-    if (job == nullptr || m_job != nullptr) return false;
-    ZKUT::HoldRef(m_job, job);
+bool FexMenuWindow::StartJob(const ZKUT::ZKReferencePointer<FeJob>& job) {
+    if (!job || m_job) return false;
+    m_job = job;
     return true;
 }
 
-void FexMenuWindow::DropJob() {
-    if (m_job != nullptr) ZKUT::DropRef(m_job);
-}
+void FexMenuWindow::DropJob() { m_job.Reset(); }
 
 const FeMenuInput& FexMenuWindow::StepWindow(zk_float32 frameTime, const FeMenuInput& input) {
     m_ownerInput = FeMenuInput();
-    if (m_job != nullptr) {
-        m_job->Update(frameTime);
-        if (m_job->IsEnded()) DropJob();
+    if (m_job) {
+        FeJobUpdateContext context;
+        StepJobPointer(m_job, frameTime, context);
         return m_ownerInput;
     }
     if (m_groupCount == 0) {

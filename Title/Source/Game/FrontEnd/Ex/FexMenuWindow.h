@@ -8,9 +8,9 @@
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "Title/Source/Game/FrontEnd/FeMenuInput.h"
+#include "Title/Source/Game/FrontEnd/Job/FeJob.h"
 
 class FeGroupBase;
-class FeJob;
 
 namespace FrontendEx {
 
@@ -36,8 +36,8 @@ public:
     zk_int32 GetGroupCount() const { return m_groupCount; }
 
     // Puts the job in the slot (holding a reference); false when one is running or it is none.
-    bool StartJob(FeJob* job);
-    FeJob* GetJob() const { return m_job; }
+    bool StartJob(const ZKUT::ZKReferencePointer<FeJob>& job);
+    FeJob* GetJob() const { return m_job.Get(); }
     void DropJob();
 
     // One frame: steps the job (dropped once it ended), else the pushed groups (the top one with
@@ -52,7 +52,7 @@ private:
     FeGroupBase* m_owner = nullptr;
     FeGroupBase* m_groups[kGroupCapacity] = {};
     zk_int32 m_groupCount = 0;
-    FeJob* m_job = nullptr;
+    ZKUT::ZKReferencePointer<FeJob> m_job;
     FeMenuInput m_ownerInput;
 };
 

@@ -1,7 +1,6 @@
 // The event results: the 8-slot queue and its states, the closing and stopped flags, the row
 // look-up and its fallbacks, the job chain from a row (announcement, message, reward, covenant,
-// the waits, the end of the visit), the result sounds, the session hold; the front-end jobs'
-// counted references and sequences.
+// the waits, the end of the visit), the result sounds, the session hold.
 #include <gtest/gtest.h>
 
 #include <limits>
@@ -246,7 +245,8 @@ TEST(EventResultChainTest, TheChainRunsItsJobsInOrderWithTheirWaits) {
         elapsed += 0.5f;
     }
     EXPECT_EQ(results.frontEnd.lastHudMessage, 4711);
-    const zk_float32 shown = elapsed;
+    // Jobs that finish run on in the same frame: the wait starts in the frame the message showed.
+    const zk_float32 shown = elapsed - 0.5f;
     while (!results.Logged("covenant -3") && elapsed < 100.0f) {
         results.Update(0.5f);
         elapsed += 0.5f;
@@ -257,7 +257,7 @@ TEST(EventResultChainTest, TheChainRunsItsJobsInOrderWithTheirWaits) {
     EXPECT_TRUE(results.IsClosing());
     // A visit ending after a wait: the mode row's 2.0 s pass before the end (a visitor's flows are
     // told, here none exist, so the map entry is asked).
-    const zk_float32 rewarded = elapsed;
+    const zk_float32 rewarded = elapsed - 0.5f;
     while (!results.Logged("map entry") && elapsed < 100.0f) {
         results.Update(0.5f);
         elapsed += 0.5f;
@@ -530,48 +530,6 @@ TEST(EventResultChainTest, OnlyAHoldTheSummonManagerTookIsReleased) {
     EXPECT_EQ(summons.holdCounters[0], 1);
     EXPECT_EQ(summons.holdCounters[1], 1);
     SetNetManagerRegistry(nullptr);
-}
-
-TEST(EventResultJobTest, SequencesRunInOrderAndReleaseTheirJobs) {
-    static zk_int32 destroyed = 0;
-    destroyed = 0;
-    class Counted : public FeBasicJob {
-    public:
-        explicit Counted(zk_int32 result) : m_end(result) {}
-        ~Counted() override { ++destroyed; }
-        zk_int32 steps = 0;
-
-    protected:
-        zk_int32 Run(zk_float32) override { return ++steps >= 2 ? m_end : kRunning; }
-
-    private:
-        zk_int32 m_end;
-    };
-    ZKKR::ZKAllocator* heap = ZKKR::GetDefaultHeap();
-    FeSequenceJob* sequence = FeJob::Create<FeSequenceJob>(heap);
-    ASSERT_NE(sequence, nullptr);
-    Counted* first = FeJob::Create<Counted>(heap, FeJob::kFinished);
-    Counted* second = FeJob::Create<Counted>(heap, FeJob::kFailed);
-    Counted* third = FeJob::Create<Counted>(heap, FeJob::kFinished);
-    sequence->Add(first);
-    sequence->Add(second);
-    sequence->Add(third);
-    EXPECT_FALSE(sequence->Add(nullptr));
-    sequence->AddRef();
-    zk_int32 result = FeJob::kRunning;
-    for (zk_int32 i = 0; i < 10 && result == FeJob::kRunning; ++i) result = sequence->Update(0.1f);
-    EXPECT_EQ(result, FeJob::kFailed) << "a failed job fails the sequence";
-    EXPECT_EQ(first->steps, 2);
-    EXPECT_EQ(second->steps, 2);
-    EXPECT_EQ(third->steps, 0);
-    EXPECT_EQ(sequence->Unref(), 0);
-    EXPECT_EQ(destroyed, 3);
-
-    FeSequenceJob* empty = FeJob::Create<FeSequenceJob>(heap);
-    empty->AddRef();
-    EXPECT_EQ(empty->Update(0.0f), FeJob::kFinished);
-    empty->Unref();
-    EXPECT_EQ(FeJob::Create<FeSequenceJob>(nullptr), nullptr);
 }
 
 }  // namespace EventResultTest
