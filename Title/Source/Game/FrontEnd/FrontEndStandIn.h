@@ -37,16 +37,6 @@ public:
     }
     bool IsCommonOperatorIdle() const;
     bool IsFrontendBusy() const;
-    // ---- The HUD's one-argument messages: a message is logged ("ShowHudMessage <id>") and kept
-    // with its argument, which is inserted as a text argument only, never read as a format.
-    zk_int32 lastHudMessage = 0;
-    std::u16string lastHudArgument;
-    void ShowHudMessage(zk_int32 messageId, const zk_wchar* argument) {
-        lastHudMessage = messageId;
-        lastHudArgument = argument != nullptr ? argument : u"";
-        LogValue("ShowHudMessage", messageId);
-    }
-
     // ---- The in-game windows the event system opens: the talk menu (with its answer), the
     // item-get window, announcement banners, the menu operator's busy flag, the window system's
     // busy flag and the current menu state. Every open sets its window's field, every close clears
