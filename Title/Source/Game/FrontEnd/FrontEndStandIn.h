@@ -38,8 +38,8 @@ public:
     bool IsCommonOperatorIdle() const;
     bool IsFrontendBusy() const;
     // ---- The in-game windows the event system opens: the talk menu (with its answer), the
-    // item-get window, announcement banners, the menu operator's busy flag, the window system's
-    // busy flag and the current menu state. Every open sets its window's field, every close clears
+    // item-get window, the menu operator's busy flag, the window system's busy flag and the
+    // current menu state. Every open sets its window's field, every close clears
     // it; tests clear the fields to play the player finishing a window. Each call is logged
     // ("OpenTalkMenu <first choice>", "CloseTalkMenu", ...).
     struct ItemGetEntry {
@@ -53,7 +53,6 @@ public:
     bool windowSystemBusy = false;
     zk_int32 talkMenuAnswer = 0;
     zk_int32 menuState = 0;
-    zk_int32 lastAnnouncement = 0;
     zk_int32 itemGetMode = 0;
     zk_int32 itemGetFirstWord = 0;
     std::vector<ItemGetEntry> itemGetEntries;
@@ -75,10 +74,6 @@ public:
         itemGetFirstWord = hideCount ? -1 : count;
         itemGetSceneShowing = true;
         LogValue("ShowItemGetWindow", count);
-    }
-    void ShowAnnouncement(zk_int32 kind) {
-        lastAnnouncement = kind;
-        LogValue("ShowAnnouncement", kind);
     }
     void ResetMenuState() {
         menuState = 0;

@@ -426,7 +426,7 @@ void EventWindowManager::ShowAnnouncement(zk_int32 kind, bool closeFirst) {
     FeManager* frontEnd = GetFrontEnd();
     if (frontEnd == nullptr) return;
     if (closeFirst) CloseCurrent();
-    frontEnd->ShowAnnouncement(kind);
+    frontEnd->ShowDirectionMessage(kind);
 }
 
 void EventWindowManager::RequestBossDefeatWindow() { GameCallLog::Add("EventWindowManager", "RequestBossDefeatWindow"); }

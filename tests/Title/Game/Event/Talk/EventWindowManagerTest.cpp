@@ -364,7 +364,8 @@ TEST_F(EventWindowTest, OpeningAWindowClosesTheItemGetWindowButTheBonfireMenuDoe
     EXPECT_EQ(windows.GetKind(), EventWindowManager::kSystemMessage);
     windows.ShowAnnouncement(3, true);
     EXPECT_EQ(windows.GetKind(), EventWindowManager::kNone);
-    EXPECT_EQ(frontEnd.lastAnnouncement, 3);
+    // Announcements are the HUD's banners.
+    EXPECT_EQ(operators.scenes.banners, (std::vector<zk_int32>{14, 3}));
 }
 
 TEST_F(EventWindowTest, ItemsThatDoNotFitShowTheCountInAMessageBox) {
