@@ -19,7 +19,7 @@ bool FeManagerStandIn::IsAnyDialogBusy() const {
     const FeManager* manager = static_cast<const FeManager*>(this);
     return !IsCommonOperatorIdle() || manager->IsNpcMenuOpen() || talkMenuOpen ||
            manager->IsBonfireMenuOpen() ||
-           itemGetSceneShowing || menuOperatorBusy;
+           manager->IsAdoptionItemShown() || menuOperatorBusy;
 }
 
 bool FeManagerStandIn::IsCommonOperatorIdle() const {

@@ -28,34 +28,17 @@ class FeManagerStandIn : public GameStandIn {
 public:
     FeManagerStandIn() : GameStandIn("FeManager") {}
 public:
-    // Whether the frontend operator's item-get scene shows (tests set it), and its closing.
-    bool itemGetSceneShowing = false;
-    bool IsItemGetSceneShowing() const { return itemGetSceneShowing; }
-    void CloseItemGetScene() {
-        Log("CloseItemGetScene");
-        itemGetSceneShowing = false;
-    }
     bool IsCommonOperatorIdle() const;
     bool IsFrontendBusy() const;
-    // ---- The in-game windows the event system opens: the talk menu (with its answer), the
-    // item-get window, the menu operator's busy flag, the window system's busy flag and the
-    // current menu state. Every open sets its window's field, every close clears
-    // it; tests clear the fields to play the player finishing a window. Each call is logged
-    // ("OpenTalkMenu <first choice>", "CloseTalkMenu", ...).
-    struct ItemGetEntry {
-        zk_int32 itemId = 0;
-        zk_int32 count = 0;
-        zk_int32 quantity = 0;
-        zk_int32 flags = 0;
-    };
+    // ---- The in-game windows the event system opens: the talk menu (with its answer), the menu
+    // operator's busy flag, the window system's busy flag and the current menu state. Every open
+    // sets its window's field, every close clears it; tests clear the fields to play the player
+    // finishing a window. Each call is logged ("OpenTalkMenu <first choice>", "CloseTalkMenu", ...).
     bool talkMenuOpen = false;
     bool menuOperatorBusy = false;
     bool windowSystemBusy = false;
     zk_int32 talkMenuAnswer = 0;
     zk_int32 menuState = 0;
-    zk_int32 itemGetMode = 0;
-    zk_int32 itemGetFirstWord = 0;
-    std::vector<ItemGetEntry> itemGetEntries;
     void OpenTalkMenu(zk_int32 first, zk_int32 second) {
         (void)second;
         talkMenuOpen = true;
@@ -65,15 +48,6 @@ public:
     void CloseTalkMenu() {
         talkMenuOpen = false;
         Log("CloseTalkMenu");
-    }
-    // The item-get window with its entries (display mode; with the count hidden the list's first
-    // word is -1); showing until closed.
-    void ShowItemGetWindow(const ItemGetEntry* entries, zk_int32 count, zk_int32 mode, bool hideCount) {
-        itemGetEntries.assign(entries, entries + (count > 0 ? count : 0));
-        itemGetMode = mode;
-        itemGetFirstWord = hideCount ? -1 : count;
-        itemGetSceneShowing = true;
-        LogValue("ShowItemGetWindow", count);
     }
     void ResetMenuState() {
         menuState = 0;
