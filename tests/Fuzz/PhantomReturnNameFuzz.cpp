@@ -1,12 +1,15 @@
 // Hands arbitrary player ids and names (any length and content, UTF-16 units from the bytes) to
-// the phantom-return notices and plays them: the HUD's text argument is at most 31 units, holds
-// no tag character, no control character and no surrogate outside a whole pair.
+// the phantom-return notices and plays them on a HUD whose messages all read "[%s]": the name in
+// each text shown is at most 31 units, holds no tag character, no control character and no
+// surrogate outside a whole pair, and the message's brackets stay around it.
 #include <cstdint>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
+#include "Fixtures/MessageTexts.h"
+#include "Title/Game/FrontEnd/support/FeGameHud.h"
 #include "Title/Source/Game/Event/Result/EventPhantomReturn.h"
-#include "Title/Source/Game/FrontEnd/FrontEndStandIn.h"
 
 namespace PhantomReturnNameFuzzDetail {
 class Notices : public EventPhantomReturn {
@@ -24,8 +27,7 @@ public:
     FeManager* frontEnd = nullptr;
 };
 
-void Check(const FeManager& frontEnd) {
-    const std::u16string& text = frontEnd.lastHudArgument;
+void CheckName(const std::u16string& text) {
     if (text.size() > 31) std::abort();
     for (char16_t unit : text)
         if (unit == u'<' || unit == u'>' || unit == u'#' || unit < 0x20 || unit == 0x7F) std::abort();
@@ -40,13 +42,29 @@ void Check(const FeManager& frontEnd) {
         }
     }
 }
+
+// The texts shown since the last check.
+void Check(const std::vector<std::u16string>& shown, std::size_t* checked) {
+    for (; *checked < shown.size(); ++*checked) {
+        const std::u16string& text = shown[*checked];
+        if (text.size() < 2 || text.front() != u'[' || text.back() != u']') std::abort();
+        CheckName(text.substr(1, text.size() - 2));
+    }
+}
 }  // namespace PhantomReturnNameFuzzDetail
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace PhantomReturnNameFuzzDetail;
-    FeManager frontEnd;
+    FeHudTest::ManagerWithHud front;
+    if (!front.ready) std::abort();
+    // After the front end, whose own texts they stand in front of.
+    ZKTest::MessageTexts texts;
+    for (zk_int32 id = 1222001; id <= 1222013; ++id) texts.Set(ShowMessageJob::kMessageCategory, id, u"[%s]");
+    texts.Set(ShowMessageJob::kMessageCategory, EventPhantomReturn::kDualModeMessage, u"[%s]");
+    const std::vector<std::u16string>& shown = front.hud.scenes.eventTexts;
+    std::size_t checked = 0;
     Notices notices;
-    notices.frontEnd = &frontEnd;
+    notices.frontEnd = &front.manager;
     // Records: mode byte, flag byte, id length byte, name length byte, then the units.
     std::size_t at = 0;
     while (at + 4 <= size) {
@@ -68,11 +86,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (notices.GetNoticeCount() > EventPhantomReturn::kNoticeCapacity) std::abort();
         if (notices.GetReportedCount() > EventPhantomReturn::kIdCapacity) std::abort();
         notices.Update(4.0f);
-        Check(frontEnd);
+        Check(shown, &checked);
     }
     for (zk_int32 i = 0; i < 16; ++i) {
         notices.Update(4.0f);
-        Check(frontEnd);
+        Check(shown, &checked);
     }
     return 0;
 }

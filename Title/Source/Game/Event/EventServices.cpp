@@ -641,13 +641,13 @@ void ApplyEventEquipment(EquipSetEntry (&out)[kEquipSlotCount], const EquipSetEn
 bool IsItemWindowClosed() {
     GameWorld* game = GetGameWorld();
     const FeManager* frontEnd = game != nullptr ? game->GetFeManager() : nullptr;
-    return frontEnd == nullptr || !frontEnd->IsItemGetSceneShowing();
+    return frontEnd == nullptr || !frontEnd->IsAdoptionItemShown();
 }
 
 void CloseItemWindow() {
     GameWorld* game = GetGameWorld();
     FeManager* frontEnd = game != nullptr ? game->GetFeManager() : nullptr;
-    if (frontEnd != nullptr && frontEnd->IsItemGetSceneShowing()) frontEnd->CloseItemGetScene();
+    if (frontEnd != nullptr && frontEnd->IsAdoptionItemShown()) frontEnd->CloseAdoptionItem();
 }
 
 // ---- Area event values and map-entity look-ups of the item drops and death spots

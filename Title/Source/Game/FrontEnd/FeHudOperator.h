@@ -8,6 +8,7 @@
 // on a scene that was not made does nothing or answers its default. Update is O(scenes).
 #pragma once
 
+#include "Title/Source/Game/FrontEnd/FeAdoptionItemList.h"
 #include "Title/Source/Game/FrontEnd/FeHudFade.h"
 #include "Title/Source/Game/FrontEnd/FeHudSceneTable.h"
 #include "Title/Source/Game/FrontEnd/FeHudStatusMessage.h"
@@ -126,11 +127,8 @@ public:
         virtual bool IsTalkChoiceOpen() const { return false; }
         virtual zk_int32 GetTalkChoiceResult() const { return 0; }
         virtual void CloseTalkChoice() {}
-        // The picked-up items notice with its item ids.
-        virtual void ShowAdoptionItem(const zk_int32* items, zk_int32 count) {
-            (void)items;
-            (void)count;
-        }
+        // The picked-up items notice of the list.
+        virtual void ShowAdoptionItem(const FeAdoptionItemList& list) { (void)list; }
         virtual void ResetEventMessage() {}
         virtual FeSceneBase* GetLockOnSiteScene() const { return nullptr; }
         // The key guide: shown with a key-guide text and a flag, its alternative text, the state

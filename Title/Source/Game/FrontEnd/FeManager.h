@@ -27,6 +27,7 @@
 
 class AppResourceManagerBase;
 class HeapMemory;
+struct FeAdoptionItemList;
 class FeHudOperator;
 class FeMessageRepository;
 class FeRenderSystem;
@@ -361,7 +362,8 @@ public:
     // 1 the first answer, 2 the second, 0 none.
     zk_int32 GetTalkChoiceResult() const;
     void CloseTalkChoice();
-    void ShowAdoptionItem(const zk_int32* items, zk_int32 count);
+    // The picked-up items notice of the list.
+    void ShowAdoptionItem(const FeAdoptionItemList& list);
     bool IsAdoptionItemShown() const;
     void CloseAdoptionItem();
     void ResetEventMessage();

@@ -190,10 +190,10 @@ void FeManager::CloseTalkChoice() {
     if (auto* scenes = hud != nullptr ? hud->ScenesOf(FeHudSceneTable::kTalk) : nullptr) scenes->CloseTalkChoice();
 }
 
-void FeManager::ShowAdoptionItem(const zk_int32* items, zk_int32 count) {
+void FeManager::ShowAdoptionItem(const FeAdoptionItemList& list) {
     const FeHudOperator* hud = GetHudOperator();
     if (auto* scenes = hud != nullptr ? hud->ScenesOf(FeHudSceneTable::kAdoptionItem) : nullptr)
-        scenes->ShowAdoptionItem(items, count);
+        scenes->ShowAdoptionItem(list);
 }
 
 bool FeManager::IsAdoptionItemShown() const {

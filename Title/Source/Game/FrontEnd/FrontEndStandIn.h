@@ -27,49 +27,6 @@ class FeManagerStandIn : public GameStandIn {
 public:
     FeManagerStandIn() : GameStandIn("FeManager") {}
 public:
-    // Whether the frontend operator's item-get scene shows (tests set it), and its closing.
-    bool itemGetSceneShowing = false;
-    bool IsItemGetSceneShowing() const { return itemGetSceneShowing; }
-    void CloseItemGetScene() {
-        Log("CloseItemGetScene");
-        itemGetSceneShowing = false;
-    }
-    // ---- The HUD's one-argument messages: a message is logged ("ShowHudMessage <id>") and kept
-    // with its argument, which is inserted as a text argument only, never read as a format.
-    zk_int32 lastHudMessage = 0;
-    std::u16string lastHudArgument;
-    void ShowHudMessage(zk_int32 messageId, const zk_wchar* argument) {
-        lastHudMessage = messageId;
-        lastHudArgument = argument != nullptr ? argument : u"";
-        LogValue("ShowHudMessage", messageId);
-    }
-
-    // ---- The in-game windows the event system opens: the item-get window and announcement
-    // banners. Every open sets its window's field, every close clears it; tests clear the fields
-    // to play the player finishing a window. Each call is logged ("ShowItemGetWindow <count>", ...).
-    struct ItemGetEntry {
-        zk_int32 itemId = 0;
-        zk_int32 count = 0;
-        zk_int32 quantity = 0;
-        zk_int32 flags = 0;
-    };
-    zk_int32 lastAnnouncement = 0;
-    zk_int32 itemGetMode = 0;
-    zk_int32 itemGetFirstWord = 0;
-    std::vector<ItemGetEntry> itemGetEntries;
-    // The item-get window with its entries (display mode; with the count hidden the list's first
-    // word is -1); showing until closed.
-    void ShowItemGetWindow(const ItemGetEntry* entries, zk_int32 count, zk_int32 mode, bool hideCount) {
-        itemGetEntries.assign(entries, entries + (count > 0 ? count : 0));
-        itemGetMode = mode;
-        itemGetFirstWord = hideCount ? -1 : count;
-        itemGetSceneShowing = true;
-        LogValue("ShowItemGetWindow", count);
-    }
-    void ShowAnnouncement(zk_int32 kind) {
-        lastAnnouncement = kind;
-        LogValue("ShowAnnouncement", kind);
-    }
 };
 
 

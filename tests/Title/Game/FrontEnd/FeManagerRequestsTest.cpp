@@ -274,8 +274,13 @@ TEST_F(FeManagerRequests, GaugesTalkChoicesNoticesAndTheGuideReachTheirHudScenes
     factory.scenes.choiceResult = 2;
     EXPECT_EQ(manager->GetTalkChoiceResult(), 2);
     manager->CloseTalkChoice();
-    const zk_int32 items[] = {1000, 2000};
-    manager->ShowAdoptionItem(items, 2);
+    FeAdoptionItemList items;
+    items.kind = 3;
+    items.count = 2;
+    items.entries[0].itemId = 1000;
+    items.entries[1].itemId = 2000;
+    manager->ShowAdoptionItem(items);
+    EXPECT_TRUE(manager->IsAdoptionItemShown());
     manager->ResetEventMessage();
     manager->ShowGuide(5, 1);
     manager->ShowGuideAlt(6, 0);
@@ -284,7 +289,7 @@ TEST_F(FeManagerRequests, GaugesTalkChoicesNoticesAndTheGuideReachTheirHudScenes
     manager->CloseGuide();
     EXPECT_EQ(factory.scenes.requests,
               (std::vector<std::string>{"ShowBossGauge 2 7 500 1", "SetBossGaugeValue 2 250", "ShowTalkChoices 202 31",
-                                        "CloseTalkChoice", "ShowAdoptionItem 1000 2000", "ResetEventMessage",
+                                        "CloseTalkChoice", "ShowAdoptionItem 3 2 1000 2000", "ResetEventMessage",
                                         "ShowGuide 5 1", "ShowGuideAlt 6 0", "SetGuideRequest 0", "SetGuideTexts 1",
                                         "CloseGuide"}));
     EXPECT_EQ(factory.scenes.closed, (std::vector<std::string>{"boss2"}));

@@ -4,7 +4,8 @@
 #include "Title/Source/Game/Character/Core/ChrCoreStandIns.h"
 #include "Title/Source/Game/Event/EventManager.h"
 #include "Title/Source/Game/Event/Talk/EventWindowManager.h"
-#include "Title/Source/Game/FrontEnd/FrontEndStandIn.h"
+#include "Title/Source/Game/FrontEnd/FeManager.h"
+#include "Title/Source/Game/FrontEnd/Text/FeTextId.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
 #include "Title/Source/Game/World/GameWorld.h"
 
@@ -69,8 +70,20 @@ void FixedWideString31::AssignShownName(FixedWString* out, const zk_wchar* text,
     out->Assign(units, cut.size());
 }
 
+void ShowMessageJob::ShowOnHud(FeManager* frontEnd, zk_int32 messageId, const zk_wchar* argument) {
+    if (frontEnd == nullptr) return;
+    const FeTextId message{kMessageCategory, messageId};
+    const zk_wchar* text = message.GetText();
+    if (text == nullptr || text[0] == 0) return;
+    if (argument == nullptr) {
+        frontEnd->ShowEventMessage(text);
+        return;
+    }
+    frontEnd->ShowEventMessage(message.Format(argument).c_str());
+}
+
 zk_int32 ShowMessageJob::Update(FeManager* frontEnd) {
-    if (frontEnd != nullptr) frontEnd->ShowHudMessage(m_messageId, m_text.c_str());
+    ShowOnHud(frontEnd, m_messageId, m_text.c_str());
     m_result = kFinished;
     return m_result;
 }

@@ -35,7 +35,13 @@ struct FixedWideString31 {
 class ShowMessageJob {
 public:
     static constexpr zk_int32 kFinished = 2;
+    // The in-game system texts, which hold the HUD messages of the event results and notices.
+    static constexpr zk_int32 kMessageCategory = 1;
     ShowMessageJob(zk_int32 messageId, const FixedWString& text) : m_messageId(messageId), m_text(text) {}
+    // The message's text as the HUD's event message: with an argument (null: none), the text's
+    // string conversion takes it as plain text; the text itself is never a printf format, and a
+    // message the texts do not hold shows nothing. Nothing without a front end.
+    static void ShowOnHud(FeManager* frontEnd, zk_int32 messageId, const zk_wchar* argument);
     // Shows the message (nothing without a front end) and reports 2.
     zk_int32 Update(FeManager* frontEnd);
     zk_int32 GetResult() const { return m_result; }

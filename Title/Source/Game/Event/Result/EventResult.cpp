@@ -380,7 +380,7 @@ void EventResult::ShowMessage(MessageInfo message) {
     const CharacterCtrlBase* named = nullptr;
     switch (message.kind) {
         case 1:
-            frontEnd->ShowHudMessage(message.id, nullptr);
+            ShowMessageJob::ShowOnHud(frontEnd, message.id, nullptr);
             return;
         case 2:
             named = GameEntityHandle(static_cast<zk_uint32>(m_queue[0].word3)).GetCharacter();
@@ -396,7 +396,7 @@ void EventResult::ShowMessage(MessageInfo message) {
     // the message's argument.
     FixedWString name;
     FixedWideString31::AssignShownName(&name, named != nullptr ? named->GetName() : nullptr, -1);
-    frontEnd->ShowHudMessage(message.id, name.c_str());
+    ShowMessageJob::ShowOnHud(frontEnd, message.id, name.c_str());
 }
 
 void EventResult::EndVisit(NetMultiPlayResult result) {

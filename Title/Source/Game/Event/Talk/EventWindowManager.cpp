@@ -11,6 +11,7 @@
 #include "Title/Source/Game/Event/Point/EventPointManager.h"
 #include "Title/Source/Game/Event/Script/EventScriptIds.h"
 #include "Title/Source/Game/Map/Location/MapGeneralLocation.h"
+#include "Title/Source/Game/FrontEnd/FeAdoptionItemList.h"
 #include "Title/Source/Game/FrontEnd/FrontEndStandIn.h"
 #include "Title/Source/Game/Item2/ItemInventory2.h"
 #include "Title/Source/Game/Item2/List/ItemInventory2EachList.h"
@@ -84,6 +85,23 @@ bool Matches(const zk_wchar* at) {
 const zk_wchar* FindMessage(zk_int32 category, zk_int32 id) {
     const zk_wchar* text = FeTextId{category, id}.GetText();
     return text != nullptr && text[0] != 0 ? text : nullptr;
+}
+
+// The items as the HUD's picked-up items notice: the display mode is the notice's kind (1 a
+// reward to confirm, 2 the preview, 3 a plain list), and a notice whose count is hidden stays
+// until the window is closed. The notice shows each item's name and count (clamped to the 16 bits
+// it has), no upgrade level and the plain name.
+FeAdoptionItemList ItemListOf(const EventWindowItem* items, zk_int32 count, zk_int32 mode, bool hideCount) {
+    FeAdoptionItemList list;
+    list.kind = mode;
+    list.count = count < 0 ? 0 : count > FeAdoptionItemList::kCapacity ? FeAdoptionItemList::kCapacity : count;
+    for (zk_int32 i = 0; i < list.count; ++i) {
+        const zk_int32 shown = items[i].count < 0 ? 0 : items[i].count > 0x7FFF ? 0x7FFF : items[i].count;
+        list.entries[i].itemId = items[i].itemId;
+        list.entries[i].count = static_cast<zk_int16>(shown);
+    }
+    list.displayTime = hideCount ? -1.0f : FeAdoptionItemList::DisplayTimeFor(list.count);
+    return list;
 }
 
 }  // namespace EventWindowManagerDetail
@@ -233,7 +251,7 @@ void EventWindowManager::RunCloseAction(zk_int32 kind, FeManager* frontEnd) {
             if (frontEnd->IsBonfireMenuOpen()) frontEnd->CloseBonfireMenu();
             break;
         case kItemGet:
-            if (frontEnd->IsItemGetSceneShowing()) frontEnd->CloseItemGetScene();
+            if (frontEnd->IsAdoptionItemShown()) frontEnd->CloseAdoptionItem();
             break;
         default:
             break;
@@ -262,7 +280,7 @@ bool EventWindowManager::IsFinished(zk_int32 kind, FeManager* frontEnd) {
             if (frontEnd->IsBonfireMenuOpen() && IsOnlineSession()) frontEnd->CloseBonfireMenu();
             return !frontEnd->IsBonfireMenuOpen();
         case kItemGet:
-            return !frontEnd->IsItemGetSceneShowing();
+            return !frontEnd->IsAdoptionItemShown();
         default:
             return false;
     }
@@ -270,7 +288,7 @@ bool EventWindowManager::IsFinished(zk_int32 kind, FeManager* frontEnd) {
 
 FeManager* EventWindowManager::BeginOpen() {
     FeManager* frontEnd = GetFrontEnd();
-    if (frontEnd != nullptr && frontEnd->IsItemGetSceneShowing()) frontEnd->CloseItemGetScene();
+    if (frontEnd != nullptr && frontEnd->IsAdoptionItemShown()) frontEnd->CloseAdoptionItem();
     return frontEnd;
 }
 
@@ -426,7 +444,7 @@ void EventWindowManager::ShowAnnouncement(zk_int32 kind, bool closeFirst) {
     FeManager* frontEnd = GetFrontEnd();
     if (frontEnd == nullptr) return;
     if (closeFirst) CloseCurrent();
-    frontEnd->ShowAnnouncement(kind);
+    frontEnd->ShowDirectionMessage(kind);
 }
 
 void EventWindowManager::RequestBossDefeatWindow() { GameCallLog::Add("EventWindowManager", "RequestBossDefeatWindow"); }
@@ -479,9 +497,7 @@ bool EventWindowManager::ShowDrawn(const EventItemDraw& draw, zk_int32 mode, boo
     if (mode != 2 && !AcceptItems(items, count)) return false;
     ++m_itemDrawsGiven;
     CloseCurrent();
-    FeManager::ItemGetEntry entries[kMaxDrawnItems];
-    for (zk_int32 i = 0; i < count; ++i) entries[i] = {items[i].itemId, items[i].count, items[i].quantity, items[i].flags};
-    frontEnd->ShowItemGetWindow(entries, count, mode, hideCount);
+    frontEnd->ShowAdoptionItem(EventWindowManagerDetail::ItemListOf(items, count, mode, hideCount));
     return true;
 }
 
@@ -513,9 +529,7 @@ bool EventWindowManager::ShowItemList(const EventWindowItem* items, zk_int32 cou
     FeManager* frontEnd = GetFrontEnd();
     if (frontEnd == nullptr || items == nullptr || count <= 0) return false;
     if (count > kMaxDrawnItems) count = kMaxDrawnItems;
-    FeManager::ItemGetEntry entries[kMaxDrawnItems];
-    for (zk_int32 i = 0; i < count; ++i) entries[i] = {items[i].itemId, items[i].count, items[i].quantity, items[i].flags};
-    frontEnd->ShowItemGetWindow(entries, count, 1, false);
+    frontEnd->ShowAdoptionItem(EventWindowManagerDetail::ItemListOf(items, count, 1, false));
     return true;
 }
 

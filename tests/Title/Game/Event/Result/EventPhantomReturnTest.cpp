@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "Fixtures/ChrParamWriter.h"
+#include "Fixtures/MessageTexts.h"
+#include "Title/Game/FrontEnd/support/FeGameHud.h"
 #include "Title/Source/Game/Character/Core/ChrCoreStandIns.h"
 #include "Title/Source/Game/Event/Result/EventPhantomReturn.h"
 #include "Title/Source/Game/Event/Result/EventResultManager.h"
@@ -39,24 +41,42 @@ public:
     std::vector<zk_int32> rewards;
 };
 
+// Every message of the notices reads "<id> %s", so a text shown names its message.
 class PhantomReturnTest : public ::testing::Test {
 protected:
-    void SetUp() override { notices.frontEnd = &frontEnd; }
+    void SetUp() override {
+        ASSERT_TRUE(front.ready);
+        notices.frontEnd = &front.manager;
+        for (zk_int32 id : {1222001, 1222002, 1222003, 1222004, 1222005, 1222006, 1222007, 1222008, 1222009, 1222010,
+                            1222011, 1222012, 1222013, 1222201}) {
+            const std::string digits = std::to_string(id);
+            texts.Set(ShowMessageJob::kMessageCategory, id, std::u16string(digits.begin(), digits.end()) + u" %s");
+        }
+    }
     void Add(zk_uint8 mode, const char16_t* id, zk_uint8 flag = 1, const char16_t* name = u"Visitor") {
         notices.AddNotice(mode, id, -1, name, -1, flag);
+    }
+    const std::vector<std::u16string>& Shown() const { return front.hud.scenes.eventTexts; }
+    // The message of the last text shown, 0 before any.
+    zk_int32 LastMessage() const {
+        if (Shown().empty()) return 0;
+        const std::u16string& text = Shown().back();
+        return std::stoi(std::string(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(text.find(u' '))));
     }
     // Steps until the chain and the queue are empty; the messages shown, in order.
     std::vector<zk_int32> PlayAll(zk_float32 dt = 0.5f) {
         std::vector<zk_int32> shown;
         for (zk_int32 i = 0; i < 200 && (notices.IsPlaying() || notices.GetNoticeCount() != 0); ++i) {
-            frontEnd.lastHudMessage = 0;
+            const std::size_t before = Shown().size();
             notices.Update(dt);
-            if (frontEnd.lastHudMessage != 0) shown.push_back(frontEnd.lastHudMessage);
+            if (Shown().size() != before) shown.push_back(LastMessage());
         }
         return shown;
     }
 
-    FeManager frontEnd;
+    FeHudTest::ManagerWithHud front;
+    // Made after the front end, whose own texts they stand in front of.
+    ZKTest::MessageTexts texts;
     Notices notices{2};
 };
 
@@ -117,9 +137,9 @@ TEST_F(PhantomReturnTest, TheOwnerIsRewardedForModesThreeAndFourAfterTheMessages
     notices.drawWord = 555;
     Add(3, u"p3");
     notices.Update(0.0f);  // the chain starts
-    EXPECT_EQ(frontEnd.lastHudMessage, 0);
+    EXPECT_EQ(LastMessage(), 0);
     notices.Update(0.0f);  // and shows its message on its first step
-    EXPECT_EQ(frontEnd.lastHudMessage, 1222001);
+    EXPECT_EQ(LastMessage(), 1222001);
     notices.Update(6.9f);
     EXPECT_TRUE(notices.rewards.empty());
     notices.Update(0.2f);  // 7.0 s: the reward
@@ -168,9 +188,11 @@ TEST_F(PhantomReturnTest, NamesReachTheHudOnlyAsACutEscapedArgument) {
     // 40 units with markup and a format directive.
     const std::u16string hostile = u"<b>%s%n</b>\n#c[ff0000]" + std::u16string(28, u'x');
     Add(6, u"h", 0, hostile.c_str());
-    PlayAll();
-    EXPECT_EQ(frontEnd.lastHudArgument.size(), 31u);
-    EXPECT_EQ(frontEnd.lastHudArgument.substr(0, 22), u"\uFF1Cb\uFF1E%s%n\uFF1C/b\uFF1E \uFF03c[ff0000]");
+    EXPECT_EQ(PlayAll(), (std::vector<zk_int32>{1222008}));
+    // The name takes the message's "%s" as plain text: its own "%s%n" is shown as it stands.
+    const std::u16string shown = Shown().back();
+    ASSERT_EQ(shown.size(), 8u + 31u);
+    EXPECT_EQ(shown.substr(0, 30), u"1222008 \uFF1Cb\uFF1E%s%n\uFF1C/b\uFF1E \uFF03c[ff0000]");
     // A cut never splits a surrogate pair, and an id longer than 31 units is cut the same way.
     const std::u16string pairs = std::u16string(30, u'y') + u"\U0001F600";
     FixedWString cut;

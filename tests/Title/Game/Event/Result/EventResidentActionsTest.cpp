@@ -16,7 +16,7 @@
 #include "Title/Source/Game/Event/EventServices.h"
 #include "Title/Source/Game/Event/Talk/EventWindowManager.h"
 #include "Title/Source/Game/FrontEnd/FrontEndStandIn.h"
-#include "Title/Game/FrontEnd/support/FeCommonOperatorFake.h"
+#include "Title/Game/FrontEnd/support/FeEventFrontEnd.h"
 #include "Title/Source/Game/Item2/GrantedItemSet.h"
 #include "Title/Source/Game/World/Data/GameDataManager.h"
 #include "Title/Source/Game/World/Manager/GameObjectCreation.h"
@@ -105,8 +105,9 @@ protected:
     EventResidentActionSet* actions = nullptr;
     Windows* windows = nullptr;
     FeManager* frontEnd = nullptr;
-    // The front end's common operator, for the message box (installed by the tests that read it).
-    FeCommonTest::CommonAndStandInsFactory operators;
+    // The front end's common operator, for the message box, and its HUD, for the picked-up items
+    // notice (installed by the tests that read them).
+    FeEventTest::EventFrontEnd operators;
 };
 
 TEST_F(ResidentActionTest, PlayStartMakesTheFourActionsAndTheFirstFrameActivatesThem) {
@@ -161,7 +162,7 @@ TEST_F(ResidentActionTest, AKillCounterOfExactlyAThousandGivesItsRewardOnce) {
         actions->Step();
         EXPECT_TRUE(GetEventFlag(c.flag)) << c.flag;
         EXPECT_EQ(actions->GetAction(c.slot), nullptr);
-        frontEnd->CloseItemGetScene();
+        frontEnd->CloseAdoptionItem();
     }
     EXPECT_EQ(actions->GetActionCount(), 2);
 }
@@ -232,17 +233,15 @@ TEST_F(ResidentActionTest, ContentItemsThatDoNotFitShowTheShortfallAndTheActionI
     ASSERT_NE(inventory, nullptr);
     ASSERT_TRUE(operators.Install(frontEnd));
     const std::vector<FeCommonSelectRequest>& boxes = operators.common->requests;
+    const std::vector<FeAdoptionItemList>& notices = operators.scenes.adoptionLists;
     const struct {
         zk_int32 shortfall;
-        const char* shown;
-        const char* notShown;
-    } cases[] = {
-        {3, nullptr, "FeManager.ShowItemGetWindow"},
-        {0, "FeManager.ShowItemGetWindow 10", nullptr},
-    };
+        zk_int32 shownItems;
+    } cases[] = {{3, 0}, {0, 10}};
     for (const auto& c : cases) {
         GameCallLog::Clear();
         operators.common->requests.clear();
+        operators.scenes.adoptionLists.clear();
         SetEventFlag(EventResidentAction_DlcEnable::kFlag, false);
         actions->CreateActions();
         zk_int32 grants = 0;
@@ -258,12 +257,12 @@ TEST_F(ResidentActionTest, ContentItemsThatDoNotFitShowTheShortfallAndTheActionI
         actions->Step();
         EXPECT_EQ(grants, 1);
         EXPECT_EQ(actions->GetAction(EventResidentActionSet::kContentItems), nullptr) << c.shortfall;
-        if (c.shown != nullptr) EXPECT_TRUE(Logged(c.shown)) << c.shortfall;
-        const auto& lines = GameCallLog::Lines();
-        if (c.notShown != nullptr)
-            EXPECT_TRUE(std::none_of(lines.begin(), lines.end(),
-                                     [&](const std::string& line) { return line.rfind(c.notShown, 0) == 0; }))
-                << c.shortfall;
+        // The items given show in one picked-up items notice, and only when all of them fit.
+        ASSERT_EQ(notices.size(), c.shownItems > 0 ? 1u : 0u) << c.shortfall;
+        if (c.shownItems > 0) {
+            EXPECT_EQ(notices[0].count, c.shownItems);
+            EXPECT_EQ(notices[0].kind, 1);
+        }
         // The shortfall shows in a message box with button 204, and only then.
         ASSERT_EQ(boxes.size(), c.shortfall > 0 ? 1u : 0u) << c.shortfall;
         if (c.shortfall > 0) {

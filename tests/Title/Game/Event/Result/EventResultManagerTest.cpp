@@ -4,11 +4,14 @@
 #include <gtest/gtest.h>
 
 #include "Fixtures/ChrParamWriter.h"
+#include "Fixtures/MessageTexts.h"
 #include "Fixtures/PlayerTestCharacter.h"
 #include "Title/Game/Event/EventTablesTestSupport.h"
+#include "Title/Game/FrontEnd/support/FeGameHud.h"
 #include "Title/Source/Game/Character/Core/ChrCoreStandIns.h"
 #include "Title/Source/Game/Character/Core/ChrResultStandIns.h"
 #include "Title/Source/Game/Character/Status/ChrAttributeRecord.h"
+#include "Title/Source/Game/Event/Result/EventPhantomReturn.h"
 #include "Title/Source/Game/Event/Result/EventResultManager.h"
 #include "Title/Source/Game/FrontEnd/FrontEndStandIn.h"
 
@@ -62,6 +65,8 @@ protected:
 
     ZKTest::Bytes modes;
     EventResultManager* results = nullptr;
+    // The HUD the game's front end shows its messages on; it outlives the game.
+    FeHudTest::GameHud hud;
 };
 
 TEST_F(ResultManagerTest, TheLocalPlayersDeathQueuesTwentySevenInTheArenaElseOneAndKeepsTheKiller) {
@@ -220,15 +225,16 @@ TEST_F(ResultManagerTest, TheResultTablesRowsArePlayedAndAShortRowCountsAsAbsent
     ZKUT::StoreLittleEndian32(anyMode.data.data() + 4, 77);
     Deliver(EventManager::kResultEventParam, {shortRow, anyMode});
     Play(nullptr);
-    FeManager* frontEnd = game->GetFeManager();
-    ASSERT_NE(frontEnd, nullptr);
-    frontEnd->lastHudMessage = 0;
+    ASSERT_TRUE(hud.Install(game->GetFeManager()));
+    ZKTest::MessageTexts texts;
+    texts.Set(ShowMessageJob::kMessageCategory, 66, u"Short row");
+    texts.Set(ShowMessageJob::kMessageCategory, 77, u"Any mode");
     EventResultBase::RESULT_INFO record;
     record.type = 3;
     results->AddResult(record);
     for (zk_int32 i = 0; i < 100 && results->IsResultQueued(3); ++i) results->Update(0.5f);
     EXPECT_FALSE(results->IsResultQueued(3));
-    EXPECT_EQ(frontEnd->lastHudMessage, 77);
+    EXPECT_EQ(hud.scenes.eventTexts, (std::vector<std::u16string>{u"Any mode"}));
 }
 
 TEST_F(ResultManagerTest, OnlineAnotherPlayersDeathReachesTheSummonManagerAndAVisitorsEndGoesToItsFlows) {

@@ -11,9 +11,12 @@
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "ClassLibrary/Core/Util/ZKByteOrder.h"
 #include "Fixtures/ChrParamWriter.h"
+#include "Fixtures/MessageTexts.h"
 #include "Fixtures/PlayerTestCharacter.h"
+#include "Title/Game/FrontEnd/support/FeGameHud.h"
 #include "Title/Source/Game/Character/Core/ChrCoreStandIns.h"
 #include "Title/Source/Game/Character/Core/ChrResultStandIns.h"
+#include "Title/Source/Game/Event/Result/EventPhantomReturn.h"
 #include "Title/Source/Game/Event/Result/EventResult.h"
 #include "Title/Source/Game/Event/Result/EventResultJob.h"
 #include "Title/Source/Game/FrontEnd/FrontEndStandIn.h"
@@ -48,7 +51,9 @@ public:
     bool connected = false;
     bool alternate = false;
     std::vector<std::string> log;
-    FeManager frontEnd;
+    // An idle front end without operators, unless a test gives one with a HUD.
+    FeManager idleFrontEnd;
+    FeManager* frontEnd = &idleFrontEnd;
 
     bool Logged(const std::string& line) const {
         for (const std::string& entry : log)
@@ -98,7 +103,7 @@ protected:
     }
     CharacterCtrl* GetLocalPlayer() const override { return player; }
     EventWindowManager* GetWindows() const override { return nullptr; }
-    FeManager* GetFrontEnd() const override { return const_cast<FeManager*>(&frontEnd); }
+    FeManager* GetFrontEnd() const override { return frontEnd; }
     zk_uint8 GetBossResultByte() const override { return bossByte; }
     bool IsLocalPlayerEntity(zk_int32 handleWord) const override {
         (void)handleWord;
@@ -110,6 +115,18 @@ protected:
     }
     bool UseAlternateReward() const override { return alternate; }
     void RequestMapEntry() override { log.push_back("map entry"); }
+};
+
+// A front end whose HUD records the event messages it shows, and the system texts they are
+// looked up in (made after the manager, whose own texts they stand in front of).
+struct HudMessages {
+    HudMessages() {
+        texts.Set(ShowMessageJob::kMessageCategory, 4711, u"The bell tolls.");
+        texts.Set(ShowMessageJob::kMessageCategory, 4712, u"%s has left.");
+    }
+    const std::vector<std::u16string>& Shown() const { return front.hud.scenes.eventTexts; }
+    FeHudTest::ManagerWithHud front;
+    ZKTest::MessageTexts texts;
 };
 
 TEST(EventResultQueueTest, ANinthRecordAndEveryRecordAfterClosingAreDropped) {
@@ -234,17 +251,20 @@ TEST(EventResultChainTest, TheChainRunsItsJobsInOrderWithTheirWaits) {
     row.refreshAfterReward = 1;
     results.rows[1802] = row;
     results.AddRecord(Of(18, 1.0f));
+    HudMessages hud;
+    ASSERT_TRUE(hud.front.ready);
+    results.frontEnd = &hud.front.manager;
     results.windowBusy = true;
     zk_float32 elapsed = 0.0f;
     for (zk_int32 i = 0; i < 6; ++i, elapsed += 0.5f) results.Update(0.5f);
     EXPECT_TRUE(results.Logged("banner 3"));
-    EXPECT_EQ(results.frontEnd.lastHudMessage, 0) << "the message waits for the windows";
+    EXPECT_TRUE(hud.Shown().empty()) << "the message waits for the windows";
     results.windowBusy = false;
-    while (results.frontEnd.lastHudMessage == 0 && elapsed < 100.0f) {
+    while (hud.Shown().empty() && elapsed < 100.0f) {
         results.Update(0.5f);
         elapsed += 0.5f;
     }
-    EXPECT_EQ(results.frontEnd.lastHudMessage, 4711);
+    EXPECT_EQ(hud.Shown(), (std::vector<std::u16string>{u"The bell tolls."}));
     // Jobs that finish run on in the same frame: the wait starts in the frame the message showed.
     const zk_float32 shown = elapsed - 0.5f;
     while (!results.Logged("covenant -3") && elapsed < 100.0f) {
@@ -414,24 +434,29 @@ private:
     GameEntity* m_host;
 };
 
-TEST(EventResultChainTest, MessagesShowTheirIdAndTheHostsNameOnlyAsAShortenedPlainArgument) {
+TEST(EventResultChainTest, MessagesShowTheirTextAndTheHostsNameOnlyAsAShortenedPlainArgument) {
     NamedPlayer host(u"<b>%s%n#1 and a name far longer than thirty-one units");
     Host answers(&host);
     SetNetSessionStandInAnswers(&answers);
+    HudMessages hud;
+    ASSERT_TRUE(hud.front.ready);
     Results results;
+    results.frontEnd = &hud.front.manager;
     results.ShowMessage({1, 4711});
-    EXPECT_EQ(results.frontEnd.lastHudMessage, 4711);
-    EXPECT_TRUE(results.frontEnd.lastHudArgument.empty());
+    EXPECT_EQ(hud.Shown(), (std::vector<std::u16string>{u"The bell tolls."}));
     results.ShowMessage({3, 4712});
-    EXPECT_EQ(results.frontEnd.lastHudMessage, 4711) << "the host's name only online";
+    EXPECT_EQ(hud.Shown().size(), 1u) << "the host's name only online";
     results.online = true;
     results.ShowMessage({3, 4712});
-    EXPECT_EQ(results.frontEnd.lastHudMessage, 4712);
-    const std::u16string& shown = results.frontEnd.lastHudArgument;
-    EXPECT_EQ(shown.size(), 31u);
-    EXPECT_EQ(shown.find_first_of(u"<>#"), std::u16string::npos) << "no markup reaches the text";
+    ASSERT_EQ(hud.Shown().size(), 2u);
+    // The name, cut to 31 units with its markup replaced, takes the text's "%s" and nothing else:
+    // its own "%s%n" is shown as it stands.
+    const std::u16string name = u"\uFF1Cb\uFF1E%s%n\uFF031 and a name far longer";
+    EXPECT_EQ(name.size(), 31u);
+    EXPECT_EQ(hud.Shown()[1], name + u" has left.");
     results.ShowMessage({9, 4713});
-    EXPECT_EQ(results.frontEnd.lastHudMessage, 4712) << "unknown kinds show nothing";
+    results.ShowMessage({1, 4713});
+    EXPECT_EQ(hud.Shown().size(), 2u) << "unknown kinds and messages the texts lack show nothing";
     // The test control answers again: it registers itself only once, so the later tests that
     // script it would otherwise ask nobody.
     SetNetSessionStandInAnswers(&GetNetSessionStandInControl());

@@ -2,6 +2,9 @@
 // the inventory count's place bits, the dialog answer mapping, the condition-group reads and the
 // fallback of unknown ids.
 #include <memory>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -9,7 +12,9 @@
 #include "Title/Game/Character/Script/OrvaneQueryTestSupport.h"
 #include "Title/Game/EnemyGenerator/EnemyGeneratorTestWorld.h"
 #include "Title/Game/Event/EventFlagsTestSupport.h"
+#include "Title/Game/FrontEnd/support/FeGameHud.h"
 #include "Title/Game/Item2/HeldItemsTestSupport.h"
+#include "Title/Source/Game/Event/EventServices.h"
 #include "Title/Source/Game/Event/Script/EventConditions.h"
 #include "Title/Source/Game/Event/Script/EventOrvaneCtrl.h"
 #include "Title/Source/Game/Event/Script/EventTaskCtrl.h"
@@ -89,7 +94,22 @@ protected:
     std::unique_ptr<EventTaskCtrl> task;
     std::unique_ptr<EventOrvaneCtrl> ctrl;
     std::unique_ptr<EnemyGeneratorTestWorld::World> world;
+    // The HUD a test gives the game's front end; it outlives the game.
+    std::optional<FeHudTest::GameHud> hud;
 };
+
+TEST_F(EventQueryTest, TheItemWindowQueriesAndItsCloseAskTheHudsPickedUpItemsNotice) {
+    ASSERT_TRUE(hud.emplace().Install(game->GetFeManager()));
+    EXPECT_EQ(AskInt(130412), 0);
+    hud->scenes.adoptionShown = true;
+    EXPECT_EQ(AskInt(130412), 1);
+    EXPECT_EQ(AskInt(130413), 1);
+    CloseItemWindow();
+    EXPECT_EQ(hud->scenes.closed, (std::vector<std::string>{"adoption"}));
+    EXPECT_EQ(AskInt(130413), 0);
+    CloseItemWindow();  // nothing shown: nothing closes
+    EXPECT_EQ(hud->scenes.closed.size(), 1u);
+}
 
 TEST(EventQueryRules, ClampTestsTheLowerBoundFirstAndDialogAnswersFoldThreeToFive) {
     struct Case {

@@ -23,6 +23,7 @@
 #include "Title/Game/Event/Script/EventRumbleTestSupport.h"
 #include "Title/Game/Event/Script/EventScriptTestSupport.h"
 #include "Title/Game/Event/EventTablesTestSupport.h"
+#include "Title/Game/FrontEnd/support/FeGameHud.h"
 #include "Title/Game/Sound/SoundManagerTestSupport.h"
 #include "Title/Game/Sound/SoundPlaybackTestSupport.h"
 #include "Title/StandIns/OnlineServicesStandInControl.h"
@@ -136,6 +137,8 @@ protected:
     EventWindowManager* windows = nullptr;
     EventCameraManager* camera = nullptr;
     FeManager* frontEnd = nullptr;
+    // The HUD a test gives the game's front end to read its banners; it outlives the game.
+    std::optional<FeHudTest::GameHud> hud;
     std::vector<ZKTest::Bytes> rumbleTables;
     EventScriptTestSupport::ScriptTask script;
     EventOrvaneCtrl ctrl{ZKKR::GetDefaultHeap()};
@@ -252,14 +255,16 @@ TEST_F(ServiceCommandTest, TheFrontEndSwitchesModesAndClearsItsRequestWords) {
 using TestAppSoundManager = SoundManagerTestSupport::TestSettingsOf<Sound::AppSoundManager>;
 
 TEST_F(ServiceCommandTest, TheBannerOfKindTwentyTwoAlsoPlaysTheSystemSound) {
+    ASSERT_TRUE(hud.emplace().Install(frontEnd));
+    const std::vector<zk_int32>& banners = hud->scenes.banners;
     // Without a sound manager the banner still shows.
     Run(130471, {I(22)});
-    EXPECT_EQ(frontEnd->lastAnnouncement, 22);
+    EXPECT_EQ(banners, (std::vector<zk_int32>{22}));
     SoundManagerTestSupport::RunningSoundManagerOf<TestAppSoundManager> sound;
     ASSERT_TRUE(sound.manager.IsRunning());
     const zk_uint32 played = sound.manager.GetEventsPlayed();
     Run(130471, {I(21)});
-    EXPECT_EQ(frontEnd->lastAnnouncement, 21);
+    EXPECT_EQ(banners.back(), 21);
     EXPECT_EQ(sound.manager.GetEventsPlayed(), played);
     EXPECT_TRUE(sound.manager.GetEventMusic().IsEmpty());
     // No bank defines the system sound, so the sound thread's next cycle releases its cue: the
@@ -267,7 +272,7 @@ TEST_F(ServiceCommandTest, TheBannerOfKindTwentyTwoAlsoPlaysTheSystemSound) {
     SoundPlaybackTestSupport::LibraryHold hold;
     hold.Freeze();
     Run(130471, {I(22)});
-    EXPECT_EQ(frontEnd->lastAnnouncement, 22);
+    EXPECT_EQ(banners, (std::vector<zk_int32>{22, 21, 22}));
     EXPECT_EQ(sound.manager.GetEventsPlayed(), played + 1);
     EXPECT_EQ(SoundPlaybackTestSupport::SoundLibrary::Cue(sound.manager.GetEventMusic().GetCueHandle()).name,
               "m000000015");

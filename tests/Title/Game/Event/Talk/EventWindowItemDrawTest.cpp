@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "Title/Game/FrontEnd/support/FeGameHud.h"
 #include "Title/Game/Item2/BagTestCatalogue.h"
 #include "Title/Source/Game/Event/Talk/EventWindowManager.h"
 #include "Title/Source/Game/FrontEnd/FrontEndStandIn.h"
@@ -71,6 +72,7 @@ protected:
         ASSERT_TRUE(inventory->Initialize());
         lots.inventory = inventory.get();
         MapItemLot::SetServices(&lots);
+        ASSERT_TRUE(front.ready);
         windows.frontEnd = &frontEnd;
         windows.inventory = inventory.get();
         windows.Start();
@@ -81,7 +83,10 @@ protected:
         CatalogueTest::TearDown();
     }
 
-    FeManager frontEnd;
+    // The front end whose HUD records the picked-up items notices.
+    FeHudTest::ManagerWithHud front;
+    FeManager& frontEnd = front.manager;
+    const std::vector<FeAdoptionItemList>& notices = front.hud.scenes.adoptionLists;
     Windows windows;
     Lots lots;
     std::unique_ptr<ItemInventory2> inventory;
@@ -92,9 +97,11 @@ TEST_F(EventItemDrawTest, ALotIsDrawnIntoTheBagAndShown) {
     ASSERT_TRUE(windows.ShowItemLotReward({4000, 0}, 1));
     EXPECT_EQ(inventory->CountHeld(kHerb, 3), 2);
     EXPECT_EQ(inventory->CountHeld(kGrass, 3), 1);
-    ASSERT_EQ(frontEnd.itemGetEntries.size(), 2u);
-    EXPECT_EQ(frontEnd.itemGetEntries[0].itemId, kHerb);
-    EXPECT_EQ(frontEnd.itemGetEntries[0].count, 2);
+    ASSERT_EQ(notices.size(), 1u);
+    ASSERT_EQ(notices[0].count, 2);
+    EXPECT_EQ(notices[0].entries[0].itemId, kHerb);
+    EXPECT_EQ(notices[0].entries[0].count, 2);
+    EXPECT_TRUE(frontEnd.IsAdoptionItemShown());
     EXPECT_EQ(windows.GetItemDrawsGiven(), 1);
     // A lot that does not exist is an empty draw: nothing shown, nothing counted.
     EXPECT_FALSE(windows.ShowItemLotReward({4001, 0}, 1));
@@ -110,8 +117,8 @@ TEST_F(EventItemDrawTest, ADrawAFullInventoryHasNoRoomForIsRefusedWhole) {
     EXPECT_EQ(inventory->GetResult() & ItemInventoryResult::kStackDoesNotFit, ItemInventoryResult::kStackDoesNotFit);
     EXPECT_EQ(inventory->CountHeld(kHerb, 3), 0);
     EXPECT_EQ(inventory->CountHeld(kLimited, 3), 10);
-    EXPECT_TRUE(frontEnd.itemGetEntries.empty());
-    EXPECT_FALSE(frontEnd.IsItemGetSceneShowing());
+    EXPECT_TRUE(notices.empty());
+    EXPECT_FALSE(frontEnd.IsAdoptionItemShown());
     EXPECT_EQ(windows.GetItemDrawsGiven(), 0);
     // The preview (mode 2) asks no inventory and adds nothing.
     EXPECT_TRUE(windows.ShowItemLotPreview({4000, 0}, EventWindowAnchor()));

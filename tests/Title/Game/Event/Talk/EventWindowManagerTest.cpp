@@ -317,17 +317,30 @@ TEST_F(EventWindowTest, AnItemDrawIsGivenShownAndFallsBackToTheSpecialDraws) {
     windows.draws[60010000] = {{5000, 1, 1, 0}};
     windows.draws[60011000] = {{5001, 1, 1, 0}};
     ASSERT_TRUE(windows.ShowItemLotReward({100, 0}, 1));
-    EXPECT_TRUE(frontEnd.IsItemGetSceneShowing());
-    EXPECT_EQ(frontEnd.itemGetEntries.size(), 2u);
-    EXPECT_EQ(frontEnd.itemGetMode, 1);
-    EXPECT_EQ(frontEnd.itemGetFirstWord, 2);
+    // The HUD's picked-up items notice: a reward to confirm (kind 1), 4 s and 2 s for each row.
+    EXPECT_TRUE(frontEnd.IsAdoptionItemShown());
+    const std::vector<FeAdoptionItemList>& notices = operators.scenes.adoptionLists;
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_EQ(notices.back().kind, 1);
+    ASSERT_EQ(notices.back().count, 2);
+    EXPECT_EQ(notices.back().entries[1].itemId, 2001);
+    EXPECT_EQ(notices.back().entries[1].count, 3);
+    EXPECT_FLOAT_EQ(notices.back().displayTime, 8.0f);
     // 309600 and 600000 have no draw of their own: their special draws are shown.
     windows.drawn.clear();
     ASSERT_TRUE(windows.ShowItemLotReward({309600, 0}, 1));
     EXPECT_EQ(windows.drawn, (std::vector<zk_int32>{309600, 60010000}));
-    EXPECT_EQ(frontEnd.itemGetEntries.at(0).itemId, 5000);
+    EXPECT_EQ(notices.back().entries[0].itemId, 5000);
     ASSERT_TRUE(windows.ShowItemLotReward({600000, 0}, 1));
-    EXPECT_EQ(frontEnd.itemGetEntries.at(0).itemId, 5001);
+    EXPECT_EQ(notices.back().entries[0].itemId, 5001);
+    // Twelve items show 8 rows a page, for 4 + 16 s; a count past the notice's 16 bits is shown at its most.
+    windows.draws[101] = std::vector<EventWindowItem>(12, EventWindowItem{2002, 1, 1, 0});
+    windows.draws[101][11].count = 70000;
+    ASSERT_TRUE(windows.GiveItemLotMode3({101, 0}));
+    EXPECT_EQ(notices.back().kind, 3);
+    EXPECT_EQ(notices.back().count, 12);
+    EXPECT_FLOAT_EQ(notices.back().displayTime, 20.0f);
+    EXPECT_EQ(notices.back().entries[11].count, 0x7FFF);
     EXPECT_FALSE(windows.ShowItemLotReward({123, 0}, 1));
     EXPECT_FALSE(windows.GiveSpecialItemLot({100, 0}, 1, false, 1));
     // The inventory refusing the items fails, except for the preview (mode 2), which asks no inventory.
@@ -339,20 +352,23 @@ TEST_F(EventWindowTest, AnItemDrawIsGivenShownAndFallsBackToTheSpecialDraws) {
     ASSERT_TRUE(windows.ShowItemLotPreview({100, 0}, Anchor(2.0f)));
     EXPECT_EQ(windows.inventoryAsked, 0);
     EXPECT_EQ(windows.GetKind(), EventWindowManager::kItemGet);
-    EXPECT_EQ(frontEnd.itemGetFirstWord, -1);
+    EXPECT_EQ(notices.back().kind, 2);
+    EXPECT_LT(notices.back().displayTime, 0.0f) << "the preview's count is hidden: it stays until closed";
     EXPECT_FALSE(windows.OpenItemDialog(Spec(1000), 2000));
-    // The preview closes once the window is no longer showing.
-    frontEnd.CloseItemGetScene();
+    windows.Update(0.1f);
+    EXPECT_EQ(windows.GetKind(), EventWindowManager::kItemGet);
+    // The preview closes once the notice is no longer shown.
+    frontEnd.CloseAdoptionItem();
     windows.Update(0.1f);
     EXPECT_EQ(windows.GetKind(), EventWindowManager::kNone);
 }
 
 TEST_F(EventWindowTest, OpeningAWindowClosesTheItemGetWindowButTheBonfireMenuDoesNot) {
-    frontEnd.itemGetSceneShowing = true;
+    operators.scenes.adoptionShown = true;
     ASSERT_TRUE(windows.OpenBonfireMenu(3));
-    EXPECT_TRUE(frontEnd.IsItemGetSceneShowing());
+    EXPECT_TRUE(frontEnd.IsAdoptionItemShown());
     ASSERT_TRUE(windows.OpenSystemMessage(Anchor(2.0f)));
-    EXPECT_FALSE(frontEnd.IsItemGetSceneShowing());
+    EXPECT_FALSE(frontEnd.IsAdoptionItemShown());
     EXPECT_FALSE(frontEnd.IsBonfireMenuOpen());
     EXPECT_EQ(Shown(), u"System");
     EXPECT_EQ(windows.GetKind(), EventWindowManager::kSystemMessage);
@@ -364,7 +380,8 @@ TEST_F(EventWindowTest, OpeningAWindowClosesTheItemGetWindowButTheBonfireMenuDoe
     EXPECT_EQ(windows.GetKind(), EventWindowManager::kSystemMessage);
     windows.ShowAnnouncement(3, true);
     EXPECT_EQ(windows.GetKind(), EventWindowManager::kNone);
-    EXPECT_EQ(frontEnd.lastAnnouncement, 3);
+    // Announcements are the HUD's banners.
+    EXPECT_EQ(operators.scenes.banners, (std::vector<zk_int32>{14, 3}));
 }
 
 TEST_F(EventWindowTest, ItemsThatDoNotFitShowTheCountInAMessageBox) {

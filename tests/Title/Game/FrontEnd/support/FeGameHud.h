@@ -23,10 +23,14 @@ public:
                                                         allocator);
     }
     // Gives the manager the HUD operator and lets it build its scenes; false when the manager has
-    // no front-end heaps to make it on.
+    // no front-end heaps to make it on. A game's manager that already holds the running game's HUD
+    // (whose binder never loads in a test, so it has no scenes) lets it go first, as the return to
+    // the title does, so that a game test reads what its events ask of the HUD.
     bool Install(FeManager* manager) {
         if (manager == nullptr) return false;
         if (!FeLayoutSystem::IsInitialized()) m_system = std::make_unique<FeLayoutTestSupport::SystemOnHeap>();
+        const FeHudOperator* held = manager->GetHudOperator();
+        if (held != nullptr && !held->AreScenesCreated()) manager->ReleaseForTitle();
         manager->SetOperatorFactory(this);
         manager->EnterGame();
         manager->Update(0.0f);

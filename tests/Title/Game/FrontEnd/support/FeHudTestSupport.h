@@ -110,7 +110,10 @@ public:
     bool IsBannerShown() const override { return bannerShown; }
     void CloseBanner() override { closed.push_back("banner"); }
     bool IsAdoptionItemShown() const override { return adoptionShown; }
-    void CloseAdoptionItem() override { closed.push_back("adoption"); }
+    void CloseAdoptionItem() override {
+        closed.push_back("adoption");
+        adoptionShown = false;
+    }
     void CloseBossGauge(zk_int32 index) override {
         closed.push_back("boss" + std::to_string(index));
         if (index >= 0 && index < 3) gauges[index].open = false;
@@ -151,9 +154,16 @@ public:
         Record("CloseTalkChoice", {});
         choiceOpen = false;
     }
-    void ShowAdoptionItem(const zk_int32* items, zk_int32 count) override {
-        Record("ShowAdoptionItem", std::vector<zk_int32>(items, items + count));
+    // Recorded as "ShowAdoptionItem <kind> <count> <item ids...>"; shown until closed.
+    void ShowAdoptionItem(const FeAdoptionItemList& list) override {
+        std::vector<zk_int32> values = {list.kind, list.count};
+        for (zk_int32 i = 0; i < list.count && i < FeAdoptionItemList::kCapacity; ++i)
+            values.push_back(list.entries[i].itemId);
+        Record("ShowAdoptionItem", values);
+        adoptionLists.push_back(list);
+        adoptionShown = true;
     }
+    std::vector<FeAdoptionItemList> adoptionLists;
     void ResetEventMessage() override { Record("ResetEventMessage", {}); }
     void ShowGuide(zk_int32 textId, zk_int32 flag) override {
         Record("ShowGuide", {textId, flag});
