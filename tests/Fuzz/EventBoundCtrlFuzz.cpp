@@ -31,7 +31,7 @@
 #include "Title/Source/Game/Event/Script/EventOrvaneObjCtrl.h"
 #include "Title/Source/Game/Event/Script/EventOrvanePointCtrl.h"
 #include "Title/Source/Game/Event/Script/EventTaskCtrl.h"
-#include "Title/Source/Game/FrontEnd/FrontEndStandIn.h"
+#include "Title/Source/Game/FrontEnd/FeManager.h"
 #include "Title/Source/Game/Map/Location/MapGeneralLocation.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/Map/Gimmick/MapObjDoorComponent.h"

@@ -20,7 +20,7 @@
 #include "Title/Source/Game/Event/EventManager.h"
 #include "Title/Source/Game/Event/Script/EventOrvaneCtrl.h"
 #include "Title/Source/Game/Event/Script/EventTaskCtrl.h"
-#include "Title/Source/Game/FrontEnd/FrontEndStandIn.h"
+#include "Title/Source/Game/FrontEnd/FeManager.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
 #include "Title/Source/Game/World/Manager/GameManagerImp.h"
 

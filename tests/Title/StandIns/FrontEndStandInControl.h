@@ -1,11 +1,11 @@
-// What a test steers of the front end stand-in: it answers in its place while registered, which the first
-// GetFrontEndStandInControl does; ResetFrontEndStandInControl gives the defaults of a world that comes up
-// at once.
+// What a test steers of the running game's operator stand-ins (the title's play, the now-loading display's
+// close): it answers in their place while registered, which the first GetFrontEndStandInControl does;
+// ResetFrontEndStandInControl gives the defaults of a world that comes up at once.
 #pragma once
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "Title/Source/Game/FrontEnd/FeOperatorStandIns.h"
-#include "Title/Source/Game/FrontEnd/FrontEndStandIn.h"
+#include "Title/Source/Game/FrontEnd/FeManager.h"
 
 struct FrontEndStandInState {
     // The title operator asks for a play once at the title, as its "start" would; Reset turns it off, so a

@@ -14,7 +14,7 @@
 #include "Title/Source/Game/Demo/DemoResource.h"
 #include "Title/Source/Game/Demo/DemoTimeLinePlayer.h"
 #include "Title/Source/Game/Demo/DemoVoiceQueue.h"
-#include "Title/Source/Game/FrontEnd/FrontEndStandIn.h"
+#include "Title/Source/Game/FrontEnd/FeManager.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
 #include "Title/Source/Game/Services/DemoSoundHandle.h"

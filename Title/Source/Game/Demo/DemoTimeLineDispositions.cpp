@@ -16,7 +16,7 @@
 #include "Title/Source/Game/Demo/DemoTimeLinePlayer.h"
 #include "Title/Source/Game/Demo/DemoVoiceQueue.h"
 #include "Title/Source/Game/Demo/MqbCutEvaluator.h"
-#include "Title/Source/Game/FrontEnd/FrontEndStandIn.h"
+#include "Title/Source/Game/FrontEnd/FeManager.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/World/GameWorld.h"
 #include "Title/Source/Graphics/Draw/GraphicsServices.h"

@@ -26,7 +26,7 @@
 #include "Title/Source/Game/Event/Script/EventTaskManager.h"
 #include "Title/Source/Game/Event/Flag/EventValueManager.h"
 #include "Title/Source/Game/Event/Scene/EventWarpRequest.h"
-#include "Title/Source/Game/FrontEnd/FrontEndStandIn.h"
+#include "Title/Source/Game/FrontEnd/FeManager.h"
 #include "Title/Source/Game/Map/Location/MapGeneralLocation.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/Map/Gimmick/MapObjBonfireComponent.h"

@@ -3,7 +3,7 @@
 #include "Title/Source/Game/FrontEnd/FeCommonWindowStandIn.h"
 #include "Title/Source/Game/FrontEnd/FeMenuSoundStandIn.h"
 #include "Title/Source/Game/FrontEnd/FeObjectButtonEx.h"
-#include "Title/Source/Game/FrontEnd/FrontEndStandIn.h"
+#include "Title/Source/Game/FrontEnd/FeManager.h"
 #include "Title/Source/Game/FrontEnd/Layout/FeComponentBase.h"
 
 FeGroupSortDialog::~FeGroupSortDialog() {

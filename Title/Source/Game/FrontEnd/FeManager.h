@@ -18,12 +18,13 @@
 #include <optional>
 #include <vector>
 
+#include "ClassLibrary/Core/Kernel/ZKAllocator.h"
 #include "ClassLibrary/Core/Kernel/ZKBackAllocator.h"
 #include "Title/Source/Game/FrontEnd/Ex/FexLayoutBndResourceProxy.h"
 #include "Title/Source/Game/World/Data/CheckedParamTable.h"
 #include "Title/Source/Game/FrontEnd/FeOperators.h"
 #include "Title/Source/Game/FrontEnd/FePointerState.h"
-#include "Title/Source/Game/FrontEnd/FrontEndStandIn.h"
+#include "Title/Source/Game/FrontEnd/Text/FeTextId.h"
 
 class AppResourceManagerBase;
 class HeapMemory;
@@ -84,7 +85,7 @@ public:
     virtual void OnMenuStateCategory(zk_int32 category, bool on) = 0;
 };
 
-class FeManager : public FeManagerStandIn {
+class FeManager {
 public:
     static constexpr zk_int32 kTopmostLayer = 0x7FFFFFFF;
     static constexpr zk_int32 kMenuStateCategoryCount = 20;
@@ -104,7 +105,9 @@ public:
     static constexpr zk_uint32 kHudLockFlag = 0x1000;
 
     FeManager();
-    ~FeManager() override;
+    ~FeManager();
+    FeManager(const FeManager&) = delete;
+    FeManager& operator=(const FeManager&) = delete;
 
     // Not owned; set before Initialize. Null: no operators / the host's steps do nothing.
     void SetOperatorFactory(FeOperatorFactory* factory) { m_factory = factory; }

@@ -1,7 +1,7 @@
 #include "Title/Source/Game/FrontEnd/FeWarehouseBase.h"
 
 #include "Title/Source/Game/FrontEnd/FePointerState.h"
-#include "Title/Source/Game/FrontEnd/FrontEndStandIn.h"
+#include "Title/Source/Game/FrontEnd/FeManager.h"
 #include "Title/Source/Game/Input/AppPadState.h"
 
 namespace FeWarehouseBaseInput {

@@ -27,7 +27,7 @@
 #include "Title/Source/Game/Demo/DemoTimeLinePlayer.h"
 #include "Title/Source/Game/World/AppLog.h"
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorManager.h"
-#include "Title/Source/Game/FrontEnd/FrontEndStandIn.h"
+#include "Title/Source/Game/FrontEnd/FeManager.h"
 #include "Title/Source/Game/Input/AppPadState.h"
 #include "Title/Source/Game/Map/Area/MapAreaCtrlOwner.h"
 #include "Title/Source/Game/Map/Environment/MapAreaLightCtrl.h"

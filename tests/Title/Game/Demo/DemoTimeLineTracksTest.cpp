@@ -30,7 +30,7 @@
 #include "Title/Source/Game/Demo/DemoTimeLineTracks.h"
 #include "Title/Source/Game/Demo/MqbCutEvaluator.h"
 #include "Title/Source/Game/Demo/MqbReader.h"
-#include "Title/Source/Game/FrontEnd/FrontEndStandIn.h"
+#include "Title/Source/Game/FrontEnd/FeManager.h"
 #include "Title/Source/Game/Map/Animation/MapDemoComponent.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/Map/Model/MapModelComponent.h"

@@ -43,7 +43,7 @@
 #include "Title/Source/Game/Event/Scene/EventSoundManager.h"
 #include "Title/Source/Game/Event/Talk/EventTalkCtrl.h"
 #include "Title/Source/Game/Event/Talk/EventTalkManager.h"
-#include "Title/Source/Game/FrontEnd/FrontEndStandIn.h"
+#include "Title/Source/Game/FrontEnd/FeManager.h"
 #include "Title/Source/Game/Event/Script/EventTaskManager.h"
 #include "Title/Source/Game/Event/Flag/EventTimerManager.h"
 #include "Title/Source/Game/Event/Flag/EventValueManager.h"

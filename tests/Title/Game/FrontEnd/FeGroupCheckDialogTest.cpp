@@ -9,7 +9,7 @@
 
 #include "Title/Source/Game/FrontEnd/FeGroupCheckDialog.h"
 #include "Title/Game/FrontEnd/support/FeCommonOperatorFake.h"
-#include "Title/Source/Game/FrontEnd/FrontEndStandIn.h"
+#include "Title/Source/Game/FrontEnd/FeManager.h"
 #include "Fixtures/MessageTexts.h"
 
 namespace FeGroupCheckDialogTest {

@@ -10,7 +10,7 @@
 #include "Title/Game/FrontEnd/support/FeMenuTestSupport.h"
 #include "Title/Source/Game/FrontEnd/FeGroupSortDialog.h"
 #include "Title/Source/Game/FrontEnd/FeObjectButtonEx.h"
-#include "Title/Source/Game/FrontEnd/FrontEndStandIn.h"
+#include "Title/Source/Game/FrontEnd/FeManager.h"
 
 namespace FeGroupSortDialogTest {
 

@@ -7,7 +7,7 @@
 #include "Title/Game/FrontEnd/support/FeMenuTestSupport.h"
 #include "Title/Source/Game/FrontEnd/FePointerState.h"
 #include "Title/Source/Game/FrontEnd/FeWarehouseBase.h"
-#include "Title/Source/Game/FrontEnd/FrontEndStandIn.h"
+#include "Title/Source/Game/FrontEnd/FeManager.h"
 #include "Title/Source/Game/Input/AppMouseEvent.h"
 #include "Title/Source/Game/Input/AppPadState.h"
 

@@ -25,7 +25,7 @@
 #include "Title/Source/Game/Character/SpEffect/SpEffectTypes.h"
 #include "Title/Source/Game/World/Data/GameDataManager.h"
 #include "Title/Source/Game/World/GameWorld.h"
-#include "Title/Source/Game/FrontEnd/FrontEndStandIn.h"
+#include "Title/Source/Game/FrontEnd/FeManager.h"
 
 // The rows come from the item tables, whose fixed row sizes hold every field read here.
 namespace ChrItemCtrlDetail {

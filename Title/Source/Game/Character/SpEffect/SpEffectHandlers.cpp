@@ -20,7 +20,7 @@
 #include "Title/Source/Game/World/GameWorld.h"
 #include "Title/Source/Game/World/Hit/GameSensor.h"
 #include "Title/Source/Game/World/Hit/HitReactions.h"
-#include "Title/Source/Game/FrontEnd/FrontEndStandIn.h"
+#include "Title/Source/Game/FrontEnd/FeManager.h"
 
 namespace SpEffectHandlersDetail {
 

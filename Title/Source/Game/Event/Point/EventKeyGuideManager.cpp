@@ -5,7 +5,7 @@
 #include "Title/Source/Game/Event/EventManager.h"
 #include "Title/Source/Game/Event/EventServices.h"
 #include "Title/Source/Game/Event/Talk/EventTalkManager.h"
-#include "Title/Source/Game/FrontEnd/FrontEndStandIn.h"
+#include "Title/Source/Game/FrontEnd/FeManager.h"
 #include "Title/Source/Game/Input/AppInput.h"
 #include "Title/Source/Game/Input/InputServices.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"

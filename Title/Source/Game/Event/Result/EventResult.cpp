@@ -15,7 +15,7 @@
 #include "Title/Source/Game/Event/Result/EventPhantomReturn.h"
 #include "Title/Source/Game/Event/Result/EventResultJob.h"
 #include "Title/Source/Game/Event/Talk/EventWindowManager.h"
-#include "Title/Source/Game/FrontEnd/FrontEndStandIn.h"
+#include "Title/Source/Game/FrontEnd/FeManager.h"
 #include "Title/Source/Game/Map/Gimmick/MapObjBonfireComponent.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"

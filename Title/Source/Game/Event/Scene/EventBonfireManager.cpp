@@ -22,7 +22,7 @@
 #include "Title/Source/Game/Event/EventServices.h"
 #include "Title/Source/Game/Event/Scene/EventWarpRequest.h"
 #include "Title/Source/Game/Event/Talk/EventWindowManager.h"
-#include "Title/Source/Game/FrontEnd/FrontEndStandIn.h"
+#include "Title/Source/Game/FrontEnd/FeManager.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/Map/Gimmick/MapObjBonfireComponent.h"
 #include "Title/Source/Game/Map/MapStandIns.h"

@@ -18,7 +18,7 @@
 #include "Title/Source/Game/Event/Result/EventResultManager.h"
 #include "Title/Source/Game/Event/EventServices.h"
 #include "Title/Source/Game/Event/Talk/EventWindowManager.h"
-#include "Title/Source/Game/FrontEnd/FrontEndStandIn.h"
+#include "Title/Source/Game/FrontEnd/FeManager.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
 #include "Title/Source/Game/World/Bullet/BulletCreateInfo.h"

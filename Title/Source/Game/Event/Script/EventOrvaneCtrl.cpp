@@ -19,7 +19,7 @@
 #include "Title/Source/Game/Event/Script/EventScriptIds.h"
 #include "Title/Source/Game/Event/Script/EventTaskCtrl.h"
 #include "Title/Source/Game/Event/Flag/EventValueManager.h"
-#include "Title/Source/Game/FrontEnd/FrontEndStandIn.h"
+#include "Title/Source/Game/FrontEnd/FeManager.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
 #include "Title/Source/Game/World/Entity/GameEntityHandle.h"
 #include "Title/Source/Game/World/GameWorld.h"

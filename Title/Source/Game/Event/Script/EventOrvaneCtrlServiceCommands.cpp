@@ -17,7 +17,7 @@
 #include "Title/Source/Game/Event/EventServices.h"
 #include "Title/Source/Game/Event/Scene/EventSoundManager.h"
 #include "Title/Source/Game/Event/Talk/EventWindowManager.h"
-#include "Title/Source/Game/FrontEnd/FrontEndStandIn.h"
+#include "Title/Source/Game/FrontEnd/FeManager.h"
 #include "Title/Source/Game/FrontEnd/NpcMenuStandIn.h"
 #include "Title/Source/Game/Map/Location/MapGeneralLocation.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"

@@ -8,7 +8,7 @@
 #include "Title/Source/Game/Event/EventManager.h"
 #include "Title/Source/Game/Event/Talk/EventTalkManager.h"
 #include "Title/Source/Game/Event/Talk/EventWindowManager.h"
-#include "Title/Source/Game/FrontEnd/FrontEndStandIn.h"
+#include "Title/Source/Game/FrontEnd/FeManager.h"
 #include "Title/Source/Game/World/GameWorld.h"
 
 bool EventTalkRow::Read(const void* data, zk_size_t size, EventTalkRow* out) {

@@ -14,7 +14,7 @@
 #include "Title/Source/Game/Event/EventServices.h"
 #include "Title/Source/Game/Event/Talk/EventTalkCtrl.h"
 #include "Title/Source/Game/Event/Talk/EventWindowManager.h"
-#include "Title/Source/Game/FrontEnd/FrontEndStandIn.h"
+#include "Title/Source/Game/FrontEnd/FeManager.h"
 #include "Title/Source/Game/Sound/SoundID.h"
 #include "Title/Source/Game/Sound/SoundManager.h"
 #include "Title/Source/Game/World/GameWorld.h"

@@ -12,7 +12,7 @@
 #include "Title/Source/Game/Event/Script/EventScriptIds.h"
 #include "Title/Source/Game/Map/Location/MapGeneralLocation.h"
 #include "Title/Source/Game/FrontEnd/FeAdoptionItemList.h"
-#include "Title/Source/Game/FrontEnd/FrontEndStandIn.h"
+#include "Title/Source/Game/FrontEnd/FeManager.h"
 #include "Title/Source/Game/Item2/ItemInventory2.h"
 #include "Title/Source/Game/Item2/List/ItemInventory2EachList.h"
 #include "Title/Source/Game/Map/Entity/MapEntity.h"

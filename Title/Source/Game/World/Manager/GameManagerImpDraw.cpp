@@ -15,7 +15,7 @@
 #include "Title/Source/Game/World/Manager/CubeMapCaptureQueue.h"
 #include "Title/Source/Graphics/AppModel/RaveloDrawPassContext.h"
 #include "Title/Source/Game/FaceGen/FaceGenManager.h"
-#include "Title/Source/Game/FrontEnd/FrontEndStandIn.h"
+#include "Title/Source/Game/FrontEnd/FeManager.h"
 #include "Title/Source/Game/Sfx/RaveloSfxSystem.h"
 #include "Title/Source/Game/Camera/CameraManager.h"
 #include "Title/Source/Game/World/Manager/GameManager.h"

@@ -16,9 +16,11 @@
 #include "Title/Source/Graphics/AppModel/AppResourceManager.h"
 #include "Title/Source/Graphics/Camera/CurrentCamera.h"
 #include "Title/Source/Game/World/Data/GameRegulation.h"
+#include "Title/Source/Game/World/GameFrameRecord.h"
+#include "Title/Source/Game/World/Manager/GameCallLog.h"
 #include "Title/Source/Game/World/Manager/GameManager.h"
 #include "Title/Source/Game/World/Manager/GameObjectCreation.h"
-#include "Title/Source/Game/FrontEnd/FrontEndStandIn.h"
+#include "Title/Source/Game/FrontEnd/FeManager.h"
 
 namespace GameManagerImpLife {
 GameManager*& Instance() {

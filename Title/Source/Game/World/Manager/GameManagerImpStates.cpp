@@ -52,7 +52,7 @@
 #include "Title/Source/Game/Ai/AiManager.h"
 #include "Title/Source/Game/Demo/DemoManager.h"
 #include "Title/Source/Game/FaceGen/FaceGenManager.h"
-#include "Title/Source/Game/FrontEnd/FrontEndStandIn.h"
+#include "Title/Source/Game/FrontEnd/FeManager.h"
 #include "Title/Source/Game/Map/Area/MapAreaGameProviders.h"
 #include "Title/Source/Game/Map/Environment/MapEnvSoundManager.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"

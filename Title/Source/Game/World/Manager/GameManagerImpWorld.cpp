@@ -59,7 +59,7 @@
 #include "Title/Source/Game/Ai/AiManager.h"
 #include "Title/Source/Game/Demo/DemoManager.h"
 #include "Title/Source/Game/FaceGen/FaceGenManager.h"
-#include "Title/Source/Game/FrontEnd/FrontEndStandIn.h"
+#include "Title/Source/Game/FrontEnd/FeManager.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/Map/Environment/MapRegionManager.h"
 #include "Title/Source/Game/Navigation/NvNavigationSystem.h"
@@ -462,6 +462,7 @@ void GameManagerImp::BuildWorldSystems() {
             m_feManager = NewGameObject<FeManager>(global, "FeManager");
             // The front end carves its heaps from the Menu heap and asks for its tables.
             if (m_feManager) {
+                GameCallLog::Add("FeManager", "Create");
                 m_feManager->SetResourceManager(m_appResourceManager);
                 m_feOperatorFactory.SetContext(
                     {m_appResourceManager, m_menuHeapCreated && m_menuHeap.IsLive() ? m_menuHeap.GetAllocator() : nullptr});
@@ -491,6 +492,7 @@ void GameManagerImp::DestroyWorldSystems() {
         }
         m_wordCheckerHolder = nullptr;
     }
+    if (m_feManager) GameCallLog::Add("FeManager", "Destroy");
     DeleteGameObject(global, m_feManager);
     if (m_appPresenceManager) m_appPresenceManager->Stop();
     DeleteGameObject(global, m_appPresenceManager);

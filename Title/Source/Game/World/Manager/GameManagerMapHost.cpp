@@ -7,7 +7,7 @@
 #include "Title/Source/Game/Demo/DemoManager.h"
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorManager.h"
 #include "Title/Source/Game/Event/EventManager.h"
-#include "Title/Source/Game/FrontEnd/FrontEndStandIn.h"
+#include "Title/Source/Game/FrontEnd/FeManager.h"
 #include "Title/Source/Game/Character/Physics/ChrNaviGraphLocationComponent.h"
 #include "Title/Source/Game/Map/Navigation/MapNaviGroupTracker.h"
 #include "Title/Source/Game/Map/MapStandIns.h"

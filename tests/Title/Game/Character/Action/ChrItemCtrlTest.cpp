@@ -24,12 +24,13 @@
 #include "Title/Source/Game/Character/Operator/ChrManipulator.h"
 #include "Title/Source/Game/Character/Status/ChrMotionStateRecord.h"
 #include "Title/Source/Game/Character/SpEffect/SpEffectTypes.h"
-#include "Title/Source/Game/FrontEnd/FrontEndStandIn.h"
+#include "Title/Source/Game/FrontEnd/FeManager.h"
 #include "Title/Game/Item2/ItemTableTestSupport.h"
 #include "Title/Source/Game/Item2/Item2ParamContainer.h"
 #include "Title/Source/Game/Item2/ItemInventory2.h"
 #include "Title/Source/Game/Item2/ItemInventory2Manager.h"
 #include "Title/Source/Game/World/AppLog.h"
+#include "Title/Source/Game/World/Manager/GameCallLog.h"
 
 namespace ChrItemCtrlTest {
 

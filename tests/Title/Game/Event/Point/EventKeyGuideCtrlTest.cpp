@@ -21,7 +21,7 @@
 #include "Title/Source/Game/Event/Point/EventPointManager.h"
 #include "Title/Source/Game/Event/Talk/EventTalkCtrl.h"
 #include "Title/Source/Game/Event/Talk/EventTalkManager.h"
-#include "Title/Source/Game/FrontEnd/FrontEndStandIn.h"
+#include "Title/Source/Game/FrontEnd/FeManager.h"
 
 namespace EventKeyGuideCtrlTest {
 

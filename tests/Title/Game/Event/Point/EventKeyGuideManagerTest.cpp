@@ -8,7 +8,7 @@
 #include "Title/Source/Game/Event/Point/EventKeyGuideManager.h"
 #include "Title/Source/Game/Event/Point/KeyGuideOptions.h"
 #include "Title/Game/FrontEnd/support/FeGameHud.h"
-#include "Title/Source/Game/FrontEnd/FrontEndStandIn.h"
+#include "Title/Source/Game/FrontEnd/FeManager.h"
 
 namespace EventKeyGuideManagerTest {
 

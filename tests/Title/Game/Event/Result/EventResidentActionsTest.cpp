@@ -15,7 +15,7 @@
 #include "Title/Source/Game/Event/Result/EventResidentActionSet.h"
 #include "Title/Source/Game/Event/EventServices.h"
 #include "Title/Source/Game/Event/Talk/EventWindowManager.h"
-#include "Title/Source/Game/FrontEnd/FrontEndStandIn.h"
+#include "Title/Source/Game/FrontEnd/FeManager.h"
 #include "Title/Game/FrontEnd/support/FeEventFrontEnd.h"
 #include "Title/Source/Game/Item2/GrantedItemSet.h"
 #include "Title/Source/Game/World/Data/GameDataManager.h"

@@ -13,7 +13,7 @@
 #include "Title/Source/Game/Character/Status/ChrAttributeRecord.h"
 #include "Title/Source/Game/Event/Result/EventPhantomReturn.h"
 #include "Title/Source/Game/Event/Result/EventResultManager.h"
-#include "Title/Source/Game/FrontEnd/FrontEndStandIn.h"
+#include "Title/Source/Game/FrontEnd/FeManager.h"
 
 namespace EventResultManagerTest {
 

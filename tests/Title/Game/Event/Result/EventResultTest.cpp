@@ -19,7 +19,7 @@
 #include "Title/Source/Game/Event/Result/EventPhantomReturn.h"
 #include "Title/Source/Game/Event/Result/EventResult.h"
 #include "Title/Source/Game/Event/Result/EventResultJob.h"
-#include "Title/Source/Game/FrontEnd/FrontEndStandIn.h"
+#include "Title/Source/Game/FrontEnd/FeManager.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
 #include "Title/StandIns/NetSessionStandInControl.h"
 

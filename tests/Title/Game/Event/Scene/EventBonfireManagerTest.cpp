@@ -14,7 +14,7 @@
 #include "Title/Source/Game/Event/Script/EventTaskCtrl.h"
 #include "Title/Source/Game/Event/Script/EventTaskManager.h"
 #include "Title/Source/Game/Event/Scene/EventWarpRequest.h"
-#include "Title/Source/Game/FrontEnd/FrontEndStandIn.h"
+#include "Title/Source/Game/FrontEnd/FeManager.h"
 #include "Title/Source/Game/Map/Gimmick/MapObjBonfireComponent.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
 

@@ -35,7 +35,7 @@
 #include "Title/Source/Game/Event/Result/EventPacketCtrls.h"
 #include "Title/Source/Game/Event/Result/EventResultManager.h"
 #include "Title/Source/Game/Event/EventServices.h"
-#include "Title/Source/Game/FrontEnd/FrontEndStandIn.h"
+#include "Title/Source/Game/FrontEnd/FeManager.h"
 #include "Title/Source/Game/World/AppLog.h"
 #include "Title/Source/Graphics/AppModel/AppResourceManager.h"
 

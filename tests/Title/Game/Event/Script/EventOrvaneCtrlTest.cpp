@@ -18,7 +18,7 @@
 #include "Title/Source/Game/Event/Script/EventOrvaneCtrl.h"
 #include "Title/Source/Game/Event/Script/EventTaskCtrl.h"
 #include "Title/Source/Game/Event/Flag/EventTimerManager.h"
-#include "Title/Source/Game/FrontEnd/FrontEndStandIn.h"
+#include "Title/Source/Game/FrontEnd/FeManager.h"
 #include "Fixtures/RumbleParamWriter.h"
 #include "ClassLibrary/Core/Reflection/ZKStartupRegistration.h"
 #include "Framework/Source/Resource/FrameworkResourceModule.h"

@@ -36,7 +36,7 @@
 #include "Title/Source/Game/Event/Point/EventPointManager.h"
 #include "Title/Source/Game/Event/Script/EventTaskCtrl.h"
 #include "Title/Source/Game/Event/Talk/EventWindowManager.h"
-#include "Title/Source/Game/FrontEnd/FrontEndStandIn.h"
+#include "Title/Source/Game/FrontEnd/FeManager.h"
 #include "Title/Source/Game/Map/Area/MapWorld.h"
 #include "Title/Source/Game/Map/Entity/MapEntity.h"
 #include "Title/Source/Game/Map/Location/MapGeneralLocation.h"

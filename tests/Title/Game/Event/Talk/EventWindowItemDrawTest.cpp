@@ -9,7 +9,7 @@
 #include "Title/Game/FrontEnd/support/FeGameHud.h"
 #include "Title/Game/Item2/BagTestCatalogue.h"
 #include "Title/Source/Game/Event/Talk/EventWindowManager.h"
-#include "Title/Source/Game/FrontEnd/FrontEndStandIn.h"
+#include "Title/Source/Game/FrontEnd/FeManager.h"
 #include "Title/Source/Game/Item2/ItemInventory2.h"
 #include "Title/Source/Game/Item2/ItemInventory2Manager.h"
 #include "Title/Source/Game/Map/ItemPack/MapItemLot.h"

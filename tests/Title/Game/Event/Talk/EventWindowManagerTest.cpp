@@ -10,7 +10,7 @@
 
 #include "Title/Source/Game/Event/Talk/EventWindowManager.h"
 #include "Fixtures/MessageTexts.h"
-#include "Title/Source/Game/FrontEnd/FrontEndStandIn.h"
+#include "Title/Source/Game/FrontEnd/FeManager.h"
 #include "Title/StandIns/FeMenuOperatorFakes.h"
 #include "Title/Game/FrontEnd/support/FeEventFrontEnd.h"
 

@@ -27,7 +27,7 @@
 #include "Title/Source/Game/Character/Status/ChrAttributeRecord.h"
 #include "Title/Source/Game/Event/Scene/EventBonfireManager.h"
 #include "Title/Source/Game/Event/Talk/EventWindowManager.h"
-#include "Title/Source/Game/FrontEnd/FrontEndStandIn.h"
+#include "Title/Source/Game/FrontEnd/FeManager.h"
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
 #include "Fixtures/MapObjGimmickTestSupport.h"
 #include "Title/Source/Game/Map/Animation/MapAnimationComponents.h"

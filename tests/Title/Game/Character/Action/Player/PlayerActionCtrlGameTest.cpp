@@ -18,7 +18,7 @@
 #include "Title/Source/Game/Character/Equip/EquipData.h"
 #include "Title/Source/Game/Character/Operator/CharacterLockTargetCtrl.h"
 #include "Title/Source/Game/Character/Physics/PlayerMovementCtrl.h"
-#include "Title/Source/Game/FrontEnd/FrontEndStandIn.h"
+#include "Title/Source/Game/FrontEnd/FeManager.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/World/Manager/GameCallLog.h"
 #include "Title/Source/Game/Character/Network/ChrEquipPacketReceiver.h"

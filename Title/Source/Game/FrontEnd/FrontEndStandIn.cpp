@@ -1,1 +1,0 @@
-#include "Title/Source/Game/FrontEnd/FrontEndStandIn.h"
