@@ -9,6 +9,7 @@
 #include "Framework/Source/Resource/AppResourceManager.h"
 #include "Title/Source/Game/World/GameHeapIds.h"
 #include "Title/Source/Game/FrontEnd/FeHeapSet.h"
+#include "Title/Source/Game/FrontEnd/FeIconTexManager.h"
 #include "Title/Source/Game/FrontEnd/Layout/FeLayoutSystem.h"
 
 namespace FeManagerRules {
@@ -128,6 +129,10 @@ void FeManager::Initialize(HeapMemory* menuHeap, FeRenderSystem* renderSystem) {
         m_layoutSystemOwned = FeLayoutSystem::Initialize(launch, GetBackAllocator(), renderSystem, nullptr);
     ZKKR::ZKAllocator* menu = menuHeap != nullptr && menuHeap->IsLive() ? menuHeap->GetAllocator() : nullptr;
     if (m_heapsOwned) CreateMessageTexts(menu, launch);
+    if (launch != nullptr && FeIconTexManager::Get() == nullptr) {
+        m_iconsOwned = FeIconTexManager::Create(launch, m_resources, heaps->GetResourceAllocator()) != nullptr;
+        if (m_iconsOwned) FeIconTexManager::Get()->Update();
+    }
     if (auto* nowLoading = static_cast<FeOperatorNowLoadingBase*>(CreateOperator(FeOperatorSlot::kNowLoading))) {
         nowLoading->ShowLoading(1);
         nowLoading->Update(0.0f);
@@ -156,6 +161,9 @@ void FeManager::Finalize() {
     DeleteOperator(FeOperatorSlot::kFrontend);
     DeleteOperator(FeOperatorSlot::kSpeciallyTreated);
     for (FrontendEx::FexLayoutBndResourceProxy& binder : m_binders) binder.Release();
+    // Its registered textures leave the layout system and its files the resources first.
+    if (m_iconsOwned) FeIconTexManager::Destroy();
+    m_iconsOwned = false;
     ReleaseParamTables();
     DestroyMessageTexts();
     // What the front end let go must leave the Menu heap before the heaps are given back.
@@ -314,6 +322,7 @@ void FeManager::Update(zk_float32 dt) {
         if (op != nullptr) m_topLayer = std::max(m_topLayer, op->GetTopLayer(false));
     for (FeOperatorBase* op : m_slots)
         if (op != nullptr) op->Update(dt);
+    if (FeIconTexManager* icons = m_iconsOwned ? FeIconTexManager::Get() : nullptr) icons->Update();
     if (m_layoutSystemOwned) FeLayoutSystem::UpdateScenes(dt);
     UpdateSystemMessages();
     UpdateMenuButtons();

@@ -525,6 +525,8 @@ private:
     std::optional<ZKKR::ZKBackAllocator> m_backAllocator;
     FeOperatorBase* m_slots[FeOperatorSlot::kCount] = {};
     bool m_layoutSystemOwned = false;
+    // The icon texture manager was made by this manager's Initialize.
+    bool m_iconsOwned = false;
     FeRenderSystem* m_renderSystem = nullptr;
 
     zk_int32 m_npcMenuResult = 0;

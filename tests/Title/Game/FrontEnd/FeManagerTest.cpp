@@ -25,6 +25,7 @@
 #include "Framework/Source/Memory/AppMemoryManager.h"
 #include "Framework/Source/Memory/HeapMemory.h"
 #include "Title/Source/Game/FrontEnd/FeHeapSet.h"
+#include "Title/Source/Game/FrontEnd/FeIconTexManager.h"
 #include "Title/Source/Game/FrontEnd/FeManager.h"
 #include "Title/Source/Game/FrontEnd/Text/FeMessageRepository.h"
 
@@ -272,6 +273,21 @@ TEST_F(FeManagerTest, TheMessageTextsLiveOnTheLaunchHeapForTheLifeOfTheManagerTh
     manager.reset();
     EXPECT_EQ(FeMessageRepository::Current(), nullptr);
     EXPECT_EQ(GetFeHeapSet(), nullptr);
+    EXPECT_EQ(menuHeap.GetFreeSize(), menuFreeAtStart);
+}
+
+TEST_F(FeManagerTest, TheIconManagerLivesOnTheLaunchHeapForTheLifeOfTheManagerThatMadeIt) {
+    manager->Initialize(&menuHeap, nullptr);
+    FeIconTexManager* icons = FeIconTexManager::Get();
+    ASSERT_NE(icons, nullptr);
+    EXPECT_EQ(ZKKR::GetHeapManager()->FindAreaOwner(icons), GetFeHeapSet()->GetLaunchAllocator());
+    {
+        FeManager other;
+        other.Initialize(&menuHeap, nullptr);
+    }
+    EXPECT_EQ(FeIconTexManager::Get(), icons);
+    manager.reset();
+    EXPECT_EQ(FeIconTexManager::Get(), nullptr);
     EXPECT_EQ(menuHeap.GetFreeSize(), menuFreeAtStart);
 }
 

@@ -1,5 +1,6 @@
 // The front-end binder proxy's path and its loads: the binder of layouts from its file (mode 0),
-// from the memory resource registered under its path (mode 1), or only the memory resource.
+// from the memory resource registered under its path (mode 1), or only the memory resource; its
+// copies, and the load job that ends once the layout at the proxy's index is there or cannot be.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -11,6 +12,7 @@
 #include "Framework/Source/Resource/FrameworkResourceModule.h"
 #include "Framework/Source/Resource/MemoryResourceObject.h"
 #include "Title/Source/Game/FrontEnd/Ex/FexLayoutBndResourceProxy.h"
+#include "Title/Source/Game/FrontEnd/FeJob.h"
 #include "Title/Source/Game/FrontEnd/Layout/FeBindResourceFileResourceObject.h"
 #include "Title/Source/Game/FrontEnd/Layout/FrontEndLayoutModule.h"
 #include "Title/Source/Graphics/AppModel/AppResourceManager.h"
@@ -119,6 +121,93 @@ TEST_F(FexLayoutBndLoadTest, AMemoryOnlyProxyHandsOutNoLayout) {
     EXPECT_EQ(proxy.GetBinderResource(), nullptr);
     ASSERT_NE(proxy.GetMemoryResource(), nullptr);
     EXPECT_EQ(proxy.GetLayout(0), nullptr);
+    proxy.Release();
+}
+
+TEST_F(FexLayoutBndLoadTest, ACopyHoldsTheSameBinderAgain) {
+    FexLayoutBndResourceProxy proxy(1, 1, FexLayoutBndResourceProxy::kModeFileBinder);
+    ASSERT_TRUE(proxy.Load(&resources));
+    ResourceObject* binder = proxy.GetBinderResource();
+    const zk_uint32 uses = binder->GetUseCount();
+    {
+        FexLayoutBndResourceProxy copy(proxy);
+        EXPECT_EQ(copy.GetBinderResource(), binder);
+        EXPECT_EQ(copy.GetLayoutIndex(), 1);
+        EXPECT_EQ(binder->GetUseCount(), uses + 1);
+        Deliver(binder);
+        EXPECT_NE(copy.GetLayout(), nullptr);
+    }
+    EXPECT_EQ(binder->GetUseCount(), uses);
+    proxy.Release();
+}
+
+// A job made on the fallback heap, held for the test's length.
+struct HeldJob {
+    HeldJob(FexLayoutBndResourceProxy& proxy, AppResourceManagerBase* resources) {
+        ZKUT::HoldRef(job, proxy.MakeLoadJob(resources, ZKKR::GetFallbackHeap()));
+    }
+    ~HeldJob() { ZKUT::DropRef(job); }
+    FeJob* job = nullptr;
+};
+
+TEST_F(FexLayoutBndLoadTest, TheLoadJobEndsWhenTheLayoutAtItsIndexIsThereOrCannotBe) {
+    FexLayoutBndResourceProxy none(0);
+    EXPECT_EQ(none.MakeLoadJob(&resources, ZKKR::GetFallbackHeap()), nullptr);
+    // Two layouts in the binder: an index past them, or a negative one, fails once it has loaded.
+    const struct {
+        zk_int32 index;
+        zk_int32 result;
+    } cases[] = {{0, FeJob::kFinished}, {1, FeJob::kFinished}, {2, FeJob::kFailed}, {-1, FeJob::kFailed}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.index);
+        FexLayoutBndResourceProxy proxy(1, c.index, FexLayoutBndResourceProxy::kModeFileBinder);
+        HeldJob held(proxy, &resources);
+        ASSERT_NE(held.job, nullptr);
+        EXPECT_EQ(held.job->Update(0.0333333351f), FeJob::kRunning);
+        ASSERT_NE(proxy.GetBinderResource(), nullptr);
+        EXPECT_EQ(held.job->Update(0.0333333351f), FeJob::kRunning);
+        Deliver(proxy.GetBinderResource());
+        EXPECT_EQ(held.job->Update(0.0333333351f), c.result);
+        proxy.Release();
+    }
+}
+
+TEST_F(FexLayoutBndLoadTest, TheLoadJobFailsOnAFailedLoadAndGivesUpOnOneThatNeverEnds) {
+    FexLayoutBndResourceProxy failing(1, 0, FexLayoutBndResourceProxy::kModeFileBinder);
+    HeldJob failed(failing, &resources);
+    EXPECT_EQ(failed.job->Update(0.0f), FeJob::kRunning);
+    failing.GetBinderResource()->SetLoadState(kResourceLoadFailed);
+    EXPECT_EQ(failed.job->Update(0.0f), FeJob::kFailed);
+    failing.Release();
+
+    // The default bound is a minute of frame time; a proxy may set its own.
+    FexLayoutBndResourceProxy stuck(1, 0, FexLayoutBndResourceProxy::kModeFileBinder);
+    EXPECT_EQ(stuck.GetLoadWaitSeconds(), 60.0f);
+    HeldJob waiting(stuck, &resources);
+    for (int frame = 1; frame < 60; ++frame) ASSERT_EQ(waiting.job->Update(1.0f), FeJob::kRunning) << frame;
+    EXPECT_EQ(waiting.job->Update(1.0f), FeJob::kFailed);
+    stuck.Release();
+
+    FexLayoutBndResourceProxy quick(1, 0, FexLayoutBndResourceProxy::kModeFileBinder);
+    quick.SetLoadWaitSeconds(1.0f);
+    HeldJob brief(quick, &resources);
+    EXPECT_EQ(brief.job->Update(0.5f), FeJob::kRunning);
+    EXPECT_EQ(brief.job->Update(0.25f), FeJob::kRunning);
+    EXPECT_EQ(brief.job->Update(0.25f), FeJob::kFailed);
+    quick.Release();
+}
+
+TEST_F(FexLayoutBndLoadTest, ALoadJobWaitsForAnEarlierLoadOfItsProxy) {
+    // The HUD's proxy is loading already: the job takes the binder that load holds.
+    FexLayoutBndResourceProxy proxy(1, 1, FexLayoutBndResourceProxy::kModeFileBinder);
+    ASSERT_TRUE(proxy.Load(&resources));
+    ResourceObject* binder = proxy.GetBinderResource();
+    HeldJob held(proxy, &resources);
+    EXPECT_EQ(held.job->Update(0.0f), FeJob::kRunning);
+    EXPECT_EQ(proxy.GetBinderResource(), binder);
+    Deliver(binder);
+    EXPECT_EQ(held.job->Update(0.0f), FeJob::kFinished);
+    EXPECT_EQ(held.job->Update(0.0f), FeJob::kFinished);
     proxy.Release();
 }
 

@@ -4,6 +4,8 @@
 #include "Framework/Source/Resource/FileLoadingQueueSet.h"
 #include "Framework/Source/Resource/MemoryResourceObject.h"
 #include "Framework/Source/Resource/ResourceCategory.h"
+#include "Title/Source/Game/FrontEnd/FeHeapSet.h"
+#include "Title/Source/Game/FrontEnd/FeJob.h"
 #include "Title/Source/Game/FrontEnd/Layout/FeBindResourceFileResourceObject.h"
 
 namespace FexLayoutBndResourceProxyDetail {
@@ -23,9 +25,75 @@ Binder* GetBinder(AppResourceManagerBase* resources, const zk_wchar* path, ZKKR:
     resources->Register(made);
     return made;
 }
+
+inline ResourceLoadState StateOf(const ResourceObjectRef& ref) {
+    return ref.Get() != nullptr ? ref.Get()->GetLoadState() : kResourceLoadLoaded;
+}
 }  // namespace FexLayoutBndResourceProxyDetail
 
 namespace FrontendEx {
+
+// Loads its proxy once no earlier load of it is in progress, then waits for the binder and the
+// memory resource. A load that fails (state 3) ends the job with 3 at once; one that never ends
+// does so once the proxy's wait bound has passed in the frame times the job was stepped with.
+class FexLayoutBndResourceProxy::FexLoadResourceExecJob : public FeBasicJob {
+public:
+    FexLoadResourceExecJob(FexLayoutBndResourceProxy* proxy, AppResourceManagerBase* resources)
+        : m_proxy(proxy), m_resources(resources) {}
+
+protected:
+    zk_int32 Run(zk_float32 frameTime) override {
+        using FexLayoutBndResourceProxyDetail::StateOf;
+        if (StateOf(m_proxy->m_binder) == kResourceLoadFailed || StateOf(m_proxy->m_memory) == kResourceLoadFailed)
+            return kFailed;
+        if (m_started == 0) {
+            if (StateOf(m_proxy->m_binder) != kResourceLoadLoaded || StateOf(m_proxy->m_memory) != kResourceLoadLoaded)
+                return Wait(frameTime);
+            m_proxy->Load(m_resources);
+            m_started = 1;
+        }
+        const ResourceLoadState binder = StateOf(m_proxy->m_binder);
+        const ResourceLoadState memory = StateOf(m_proxy->m_memory);
+        if (binder == kResourceLoadFailed || memory == kResourceLoadFailed) return kFailed;
+        if (binder != kResourceLoadLoaded || memory != kResourceLoadLoaded) return Wait(frameTime);
+        return m_proxy->GetLayout() != nullptr ? kFinished : kFailed;
+    }
+
+private:
+    zk_int32 Wait(zk_float32 frameTime) {
+        if (frameTime > 0.0f) m_waited += frameTime;
+        return m_waited >= m_proxy->m_loadWaitSeconds ? kFailed : kRunning;
+    }
+
+    FexLayoutBndResourceProxy* m_proxy;
+    AppResourceManagerBase* m_resources;
+    zk_float32 m_waited = 0.0f;
+    zk_uint8 m_started = 0;
+};
+
+FexLayoutBndResourceProxy::FexLayoutBndResourceProxy(const FexLayoutBndResourceProxy& other)
+    : m_binder(0), m_memory(0) {
+    *this = other;
+}
+
+FexLayoutBndResourceProxy& FexLayoutBndResourceProxy::operator=(const FexLayoutBndResourceProxy& other) {
+    if (this == &other) return *this;
+    m_binder.Assign(other.m_binder.Get());
+    m_memory.Assign(other.m_memory.Get());
+    m_resources = other.m_resources;
+    m_allocator = other.m_allocator;
+    m_binderNumber = other.m_binderNumber;
+    m_layoutIndex = other.m_layoutIndex;
+    m_mode = other.m_mode;
+    m_loadWaitSeconds = other.m_loadWaitSeconds;
+    return *this;
+}
+
+FeJob* FexLayoutBndResourceProxy::MakeLoadJob(AppResourceManagerBase* resources, ZKKR::ZKAllocator* allocator) {
+    if (m_binderNumber == 0) return nullptr;
+    return FeJob::Create<FexLoadResourceExecJob>(allocator != nullptr ? allocator : GetFeDynamicAllocator(), this,
+                                                 resources);
+}
 
 bool FexLayoutBndResourceProxy::FormatPath(zk_wchar* out, zk_size_t capacity) const {
     // Two digits at least, as "%02d" gives them.
@@ -78,6 +146,10 @@ FeLayoutFile* FexLayoutBndResourceProxy::GetLayout(zk_uint32 index) const {
     const ResourceObject* binder = m_binder.Get();
     if (binder == nullptr || binder->GetLoadState() != kResourceLoadLoaded) return nullptr;
     return static_cast<const FeBindResourceFileResourceObject*>(binder)->GetLayout(index);
+}
+
+FeLayoutFile* FexLayoutBndResourceProxy::GetLayout() const {
+    return m_layoutIndex >= 0 ? GetLayout(static_cast<zk_uint32>(m_layoutIndex)) : nullptr;
 }
 
 bool FexLayoutBndResourceProxy::IsReady() const {

@@ -1,0 +1,214 @@
+// The icon texture manager and its proxies: icons shared and freed by key and owner bits, the
+// look-up's three answers, registration with the layout texture container, the full table, failed
+// loads (whose proxies never touch the icon that fills the slot next), the registration names and
+// the panic of a proxy that cannot be made.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
+#include "ClassLibrary/Core/Kernel/ZKPanic.h"
+#include "ClassLibrary/Core/Reflection/ZKStartupRegistration.h"
+#include "Fixtures/PanicText.h"
+#include "Framework/Resource/TextureTestSupport.h"
+#include "Framework/Source/Resource/FrameworkResourceModule.h"
+#include "Framework/Source/Resource/TextureContainer.h"
+#include "Framework/Source/Resource/TextureFileResourceObject.h"
+#include "Title/Game/FrontEnd/Layout/FeLayoutTestSupport.h"
+#include "Title/Source/Game/FrontEnd/FeIconTexManager.h"
+#include "Title/Source/Game/FrontEnd/Layout/FeLayoutSystem.h"
+#include "Title/Source/Game/FrontEnd/Layout/FrontEndLayoutModule.h"
+#include "Title/Source/Graphics/AppModel/AppResourceManager.h"
+
+namespace FeIconTexManagerTest {
+
+class FeIconTexManagerTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        ZKRF::RegisterReflectionModule();
+        RegisterFrameworkResourceModule();
+        RegisterTitleFrontEndLayoutModule();
+    }
+    void SetUp() override {
+        SetDrawSystem(&draw);
+        manager = FeIconTexManager::Create(ZKKR::GetFallbackHeap(), &resources, ZKKR::GetFallbackHeap());
+        ASSERT_NE(manager, nullptr);
+    }
+    void TearDown() override {
+        FeIconTexManager::Destroy();
+        draw.EndFrame();
+        SetDrawSystem(nullptr);
+    }
+    TextureFileResourceObject* File(const char16_t* path) const {
+        return static_cast<TextureFileResourceObject*>(
+            resources.Find(path, ZKRF::GetRuntimeClassOf<TextureFileResourceObject>()));
+    }
+    // The icon's file as the loader finishes it: a texture, then state 2.
+    Texture* Deliver(const char16_t* path) {
+        TextureFileResourceObject* file = File(path);
+        EXPECT_NE(file, nullptr);
+        if (file == nullptr) return nullptr;
+        zk_uint8 dds[] = {'D', 'D', 'S', ' '};
+        EXPECT_TRUE(file->OnFileRead(dds, sizeof(dds)));
+        file->SetLoadState(kResourceLoadLoaded);
+        return file->GetTexture();
+    }
+    static Texture* Registered(const char16_t* name) {
+        return FeLayoutSystem::GetTextureContainer()->FindTexture(name);
+    }
+
+    TextureTestSupport::FakeDrawSystem draw;
+    FeLayoutTestSupport::SystemOnHeap layout;
+    AppResourceManager resources{ZKKR::GetFallbackHeap(), ZKKR::GetFallbackHeap()};
+    FeIconTexManager* manager = nullptr;
+    const FeIconKey sword{1, 100};
+    static constexpr const char16_t* kSwordPath = u"menu:/tex/Icon/IC_0000000100.tpf";
+};
+
+TEST_F(FeIconTexManagerTest, AnOwnerBitCountsOnceAndBitlessHoldersEachTime) {
+    EXPECT_TRUE(manager->Acquire(sword, FeIconTexManager::kOwnerHudEquipment));
+    EXPECT_TRUE(manager->Acquire(sword, FeIconTexManager::kOwnerHudEquipment));
+    EXPECT_EQ(manager->GetReferenceCount(sword), 1);
+    EXPECT_TRUE(manager->Acquire(sword, 0));
+    EXPECT_TRUE(manager->Acquire(sword, 0));
+    EXPECT_EQ(manager->GetReferenceCount(sword), 3);
+    EXPECT_EQ(manager->GetOwnerBits(sword), FeIconTexManager::kOwnerHudEquipment);
+    ResourceObject* file = File(kSwordPath);
+    ASSERT_NE(file, nullptr);
+    EXPECT_EQ(file->GetUseCount(), 1u);
+    EXPECT_TRUE(manager->Release(sword));
+    EXPECT_TRUE(manager->Release(sword));
+    EXPECT_EQ(manager->GetReferenceCount(sword), 1);
+    manager->ReleaseOwner(FeIconTexManager::kOwnerHudEquipment);
+    EXPECT_EQ(manager->GetUsedSlotCount(), 0);
+    EXPECT_EQ(file->GetUseCount(), 0u);
+    EXPECT_FALSE(manager->Release(sword));
+    // No icon and no such key.
+    EXPECT_FALSE(manager->Acquire({1, 0}, 0));
+    EXPECT_FALSE(manager->Release({1, 0}));
+}
+
+TEST_F(FeIconTexManagerTest, ALookupAnswersNoneLoadingThenTheTextureWhichTheUpdateRegisters) {
+    Texture* texture = nullptr;
+    EXPECT_EQ(manager->Lookup(sword, texture), FeIconTexManager::kLookupNone);
+    EXPECT_EQ(manager->Lookup({1, 0}, texture), FeIconTexManager::kLookupNone);
+    ASSERT_TRUE(manager->Acquire(sword, 0));
+    EXPECT_EQ(manager->Lookup(sword, texture), FeIconTexManager::kLookupLoading);
+    manager->Update();
+    EXPECT_EQ(Registered(u"IC_0000000100"), nullptr);
+    Texture* loaded = Deliver(kSwordPath);
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(LookupIcon(sword, texture), FeIconTexManager::kLookupLoaded);
+    EXPECT_EQ(texture, loaded);
+    manager->Update();
+    EXPECT_EQ(Registered(u"IC_0000000100"), loaded);
+    EXPECT_TRUE(manager->Release(sword));
+    EXPECT_EQ(Registered(u"IC_0000000100"), nullptr);
+    FeIconTexManager::Destroy();
+    EXPECT_EQ(LookupIcon(sword, texture), 0);
+}
+
+TEST_F(FeIconTexManagerTest, IconFilesComeFromTheirKindsFoldersUnderTheirFileNames) {
+    const struct {
+        FeIconKey key;
+        const char16_t* path;
+        const char16_t* name;
+    } cases[] = {
+        {{20, 3}, u"menu:/tex/09/IC_FG_0003_M.tpf", u"IC_FG_0003_M"},
+        {{15, 7}, u"menu:/tex/Icon/effect/EI_0007.tpf", u"EI_0007"},
+        {{13, 42}, u"menu:/tex/Icon/bonfire_area/IC_AREA_000000042.tpf", u"IC_AREA_000000042"},
+        {{6, 60156000}, u"menu:/tex/Icon/IC_0060156000.tpf", u"IC_0060156000"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key.kind);
+        ASSERT_TRUE(manager->Acquire(c.key, 0));
+        Texture* loaded = Deliver(c.path);
+        manager->Update();
+        EXPECT_EQ(Registered(c.name), loaded);
+    }
+    const struct {
+        const char16_t* path;
+        const char16_t* name;
+    } names[] = {{u"menu:/tex/Icon/abcdefghijklmnopqrstuv.tpf", u"abcdefghijklmnopqrstuv"},
+                 {u"menu:/tex/Icon/abcdefghijklmnopqrstuvw.tpf", nullptr},
+                 {u"menu:/tex/Icon/.tpf", nullptr},
+                 {u"x\\y.z\\IC_1", u"IC_1"},
+                 {nullptr, nullptr}};
+    for (const auto& n : names) {
+        zk_wchar name[FeIconTexManager::kNameCapacity];
+        EXPECT_EQ(FeIconTexManager::MakeRegistrationName(n.path, name), n.name != nullptr);
+        EXPECT_EQ(std::u16string(name), std::u16string(n.name != nullptr ? n.name : u""));
+    }
+}
+
+TEST_F(FeIconTexManagerTest, A161stDistinctIconIsRefusedWhile160AreHeld) {
+    for (zk_int32 id = 1; id <= FeIconTexManager::kSlotCount; ++id) ASSERT_TRUE(manager->Acquire({1, id}, 0)) << id;
+    EXPECT_FALSE(manager->Acquire({1, 161}, 0));
+    EXPECT_TRUE(manager->Acquire({1, 160}, 0));  // one already held still counts
+    EXPECT_TRUE(manager->Release({1, 7}));
+    EXPECT_TRUE(manager->Acquire({1, 161}, 0));
+    EXPECT_EQ(manager->GetUsedSlotCount(), FeIconTexManager::kSlotCount);
+}
+
+TEST_F(FeIconTexManagerTest, ProxiesCountOnceEachAndResolveOnceTheFileHasLoaded) {
+    FeIconProxy* first = MakeIconProxy(sword, ZKKR::GetFallbackHeap());
+    FeIconProxy* second = MakeIconProxy(sword, ZKKR::GetFallbackHeap());
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(manager->GetReferenceCount(sword), 2);
+    EXPECT_EQ(first->GetTexture(), nullptr);
+    manager->Update();
+    EXPECT_EQ(first->GetTexture(), nullptr);
+    Texture* loaded = Deliver(kSwordPath);
+    manager->Update();
+    EXPECT_EQ(first->GetTexture(), loaded);
+    second->Unref();
+    EXPECT_EQ(manager->GetReferenceCount(sword), 1);
+    EXPECT_EQ(Registered(u"IC_0000000100"), loaded);
+    first->Unref();
+    EXPECT_EQ(manager->GetUsedSlotCount(), 0);
+    // No manager, or an icon that cannot be held: no proxy.
+    EXPECT_EQ(MakeIconProxy({1, 0}, ZKKR::GetFallbackHeap()), nullptr);
+    FeIconTexManager::Destroy();
+    EXPECT_EQ(MakeIconProxy(sword, ZKKR::GetFallbackHeap()), nullptr);
+}
+
+TEST_F(FeIconTexManagerTest, AFailedLoadIsReleasedOnceAndItsProxiesLeaveTheNextIconOfTheKeyAlone) {
+    ResourceObjectRef watcher;
+    FeIconProxy* stale = MakeIconProxy(sword, ZKKR::GetFallbackHeap());
+    ASSERT_NE(stale, nullptr);
+    TextureFileResourceObject* file = File(kSwordPath);
+    watcher.Assign(file);
+    ASSERT_EQ(file->GetUseCount(), 2u);
+    file->SetLoadState(kResourceLoadFailed);
+    manager->Update();
+    EXPECT_EQ(file->GetUseCount(), 1u);  // the slot's use, once
+    EXPECT_EQ(manager->GetUsedSlotCount(), 0);
+    EXPECT_EQ(stale->GetTexture(), nullptr);
+    Texture* texture = nullptr;
+    EXPECT_EQ(manager->Lookup(sword, texture), FeIconTexManager::kLookupNone);
+
+    // Somebody asks for the key again: the same slot, filled anew.
+    watcher.Reset();
+    ASSERT_TRUE(manager->Acquire(sword, 0));
+    EXPECT_EQ(manager->Lookup(sword, texture), FeIconTexManager::kLookupLoading);
+    stale->Unref();
+    EXPECT_EQ(manager->GetReferenceCount(sword), 1);
+    Texture* loaded = Deliver(kSwordPath);
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(manager->Lookup(sword, texture), FeIconTexManager::kLookupLoaded);
+}
+
+TEST_F(FeIconTexManagerTest, AProxyThatCannotBeMadeAfterItsIconWasHeldStops) {
+    FeLayoutTestSupport::FailingAllocator none(ZKKR::GetFallbackHeap());
+    none.budget = 0;
+    EXPECT_EQ(ZKTest::PanicText([&] { MakeIconProxy(sword, &none); }), "pIcon == NULL!");
+    EXPECT_DEATH(
+        {
+            ZKKR::SetPanicMode(ZKKR::kPanicCoreDump);
+            MakeIconProxy(sword, &none);
+        },
+        "Title/Source/Game/FrontEnd/FeIconTexManager\\(705\\)");
+}
+
+}  // namespace FeIconTexManagerTest
