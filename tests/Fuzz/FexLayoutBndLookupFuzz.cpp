@@ -13,7 +13,7 @@
 #include "Framework/Source/Resource/FrameworkResourceModule.h"
 #include "Fuzz/FuzzImageTextures.h"
 #include "Title/Source/Game/FrontEnd/Ex/FexLayoutBndResourceProxy.h"
-#include "Title/Source/Game/FrontEnd/FeJob.h"
+#include "Title/Source/Game/FrontEnd/Job/FeJob.h"
 #include "Title/Source/Game/FrontEnd/Layout/FeBindResourceFileResourceObject.h"
 #include "Title/Source/Game/FrontEnd/Layout/FeLayoutSystem.h"
 #include "Title/Source/Game/FrontEnd/Layout/FrontEndLayoutModule.h"
@@ -44,18 +44,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::vector<std::uint8_t> bytes(data + 1, data + size);
     {
         FrontendEx::FexLayoutBndResourceProxy proxy(1, index, FrontendEx::FexLayoutBndResourceProxy::kModeFileBinder);
-        FeJob* job = nullptr;
-        ZKUT::HoldRef(job, proxy.MakeLoadJob(&frontEnd->resources, ZKKR::GetFallbackHeap()));
-        if (job == nullptr || job->Update(0.0333333351f) != FeJob::kRunning) std::abort();
+        ZKUT::ZKReferencePointer<FeJob> job = proxy.MakeLoadJob(&frontEnd->resources, ZKKR::GetFallbackHeap());
+        FeJobUpdateContext context;
+        if (job.IsEmpty()) std::abort();
+        job->Update(0.0333333351f, context);
+        if (job->GetResult() != FeJob::kRunning) std::abort();
         auto* binder = static_cast<FeBindResourceFileResourceObject*>(proxy.GetBinderResource());
         if (binder == nullptr) std::abort();
         const bool read = binder->OnFileRead(bytes.empty() ? nullptr : bytes.data(), static_cast<zk_uint32>(bytes.size()));
         binder->SetLoadState(read ? kResourceLoadLoaded : kResourceLoadFailed);
-        const zk_int32 result = job->Update(0.0333333351f);
+        job->Update(0.0333333351f, context);
+        const FeJobResult result = job->GetResult();
         const bool inside = read && index >= 0 && static_cast<zk_uint32>(index) < binder->GetLayoutCount();
         if (result != (inside ? FeJob::kFinished : FeJob::kFailed)) std::abort();
         if (inside && proxy.GetLayout() == nullptr) std::abort();
-        ZKUT::DropRef(job);
+        job.Reset();
         proxy.Release();
         if (frontEnd->resources.Find(u"menu:/01.febnd.dcx",
                                      ZKRF::GetRuntimeClassOf<FeBindResourceFileResourceObject>()) != nullptr)

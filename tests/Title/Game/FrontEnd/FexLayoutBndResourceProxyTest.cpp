@@ -12,7 +12,7 @@
 #include "Framework/Source/Resource/FrameworkResourceModule.h"
 #include "Framework/Source/Resource/MemoryResourceObject.h"
 #include "Title/Source/Game/FrontEnd/Ex/FexLayoutBndResourceProxy.h"
-#include "Title/Source/Game/FrontEnd/FeJob.h"
+#include "Title/Source/Game/FrontEnd/Job/FeJob.h"
 #include "Title/Source/Game/FrontEnd/Layout/FeBindResourceFileResourceObject.h"
 #include "Title/Source/Game/FrontEnd/Layout/FrontEndLayoutModule.h"
 #include "Title/Source/Graphics/AppModel/AppResourceManager.h"
@@ -141,18 +141,21 @@ TEST_F(FexLayoutBndLoadTest, ACopyHoldsTheSameBinderAgain) {
     proxy.Release();
 }
 
-// A job made on the fallback heap, held for the test's length.
+// A job made on the fallback heap, held for the test's length; Step gives its result after one step.
 struct HeldJob {
-    HeldJob(FexLayoutBndResourceProxy& proxy, AppResourceManagerBase* resources) {
-        ZKUT::HoldRef(job, proxy.MakeLoadJob(resources, ZKKR::GetFallbackHeap()));
+    HeldJob(FexLayoutBndResourceProxy& proxy, AppResourceManagerBase* resources)
+        : job(proxy.MakeLoadJob(resources, ZKKR::GetFallbackHeap())) {}
+    FeJobResult Step(zk_float32 elapsed) {
+        FeJobUpdateContext context;
+        job->Update(elapsed, context);
+        return job->GetResult();
     }
-    ~HeldJob() { ZKUT::DropRef(job); }
-    FeJob* job = nullptr;
+    ZKUT::ZKReferencePointer<FeJob> job;
 };
 
 TEST_F(FexLayoutBndLoadTest, TheLoadJobEndsWhenTheLayoutAtItsIndexIsThereOrCannotBe) {
     FexLayoutBndResourceProxy none(0);
-    EXPECT_EQ(none.MakeLoadJob(&resources, ZKKR::GetFallbackHeap()), nullptr);
+    EXPECT_TRUE(none.MakeLoadJob(&resources, ZKKR::GetFallbackHeap()).IsEmpty());
     // Two layouts in the binder: an index past them, or a negative one, fails once it has loaded.
     const struct {
         zk_int32 index;
@@ -162,12 +165,12 @@ TEST_F(FexLayoutBndLoadTest, TheLoadJobEndsWhenTheLayoutAtItsIndexIsThereOrCanno
         SCOPED_TRACE(c.index);
         FexLayoutBndResourceProxy proxy(1, c.index, FexLayoutBndResourceProxy::kModeFileBinder);
         HeldJob held(proxy, &resources);
-        ASSERT_NE(held.job, nullptr);
-        EXPECT_EQ(held.job->Update(0.0333333351f), FeJob::kRunning);
+        ASSERT_FALSE(held.job.IsEmpty());
+        EXPECT_EQ(held.Step(0.0333333351f), FeJob::kRunning);
         ASSERT_NE(proxy.GetBinderResource(), nullptr);
-        EXPECT_EQ(held.job->Update(0.0333333351f), FeJob::kRunning);
+        EXPECT_EQ(held.Step(0.0333333351f), FeJob::kRunning);
         Deliver(proxy.GetBinderResource());
-        EXPECT_EQ(held.job->Update(0.0333333351f), c.result);
+        EXPECT_EQ(held.Step(0.0333333351f), c.result);
         proxy.Release();
     }
 }
@@ -175,25 +178,25 @@ TEST_F(FexLayoutBndLoadTest, TheLoadJobEndsWhenTheLayoutAtItsIndexIsThereOrCanno
 TEST_F(FexLayoutBndLoadTest, TheLoadJobFailsOnAFailedLoadAndGivesUpOnOneThatNeverEnds) {
     FexLayoutBndResourceProxy failing(1, 0, FexLayoutBndResourceProxy::kModeFileBinder);
     HeldJob failed(failing, &resources);
-    EXPECT_EQ(failed.job->Update(0.0f), FeJob::kRunning);
+    EXPECT_EQ(failed.Step(0.0f), FeJob::kRunning);
     failing.GetBinderResource()->SetLoadState(kResourceLoadFailed);
-    EXPECT_EQ(failed.job->Update(0.0f), FeJob::kFailed);
+    EXPECT_EQ(failed.Step(0.0f), FeJob::kFailed);
     failing.Release();
 
     // The default bound is a minute of frame time; a proxy may set its own.
     FexLayoutBndResourceProxy stuck(1, 0, FexLayoutBndResourceProxy::kModeFileBinder);
     EXPECT_EQ(stuck.GetLoadWaitSeconds(), 60.0f);
     HeldJob waiting(stuck, &resources);
-    for (int frame = 1; frame < 60; ++frame) ASSERT_EQ(waiting.job->Update(1.0f), FeJob::kRunning) << frame;
-    EXPECT_EQ(waiting.job->Update(1.0f), FeJob::kFailed);
+    for (int frame = 1; frame < 60; ++frame) ASSERT_EQ(waiting.Step(1.0f), FeJob::kRunning) << frame;
+    EXPECT_EQ(waiting.Step(1.0f), FeJob::kFailed);
     stuck.Release();
 
     FexLayoutBndResourceProxy quick(1, 0, FexLayoutBndResourceProxy::kModeFileBinder);
     quick.SetLoadWaitSeconds(1.0f);
     HeldJob brief(quick, &resources);
-    EXPECT_EQ(brief.job->Update(0.5f), FeJob::kRunning);
-    EXPECT_EQ(brief.job->Update(0.25f), FeJob::kRunning);
-    EXPECT_EQ(brief.job->Update(0.25f), FeJob::kFailed);
+    EXPECT_EQ(brief.Step(0.5f), FeJob::kRunning);
+    EXPECT_EQ(brief.Step(0.25f), FeJob::kRunning);
+    EXPECT_EQ(brief.Step(0.25f), FeJob::kFailed);
     quick.Release();
 }
 
@@ -203,11 +206,11 @@ TEST_F(FexLayoutBndLoadTest, ALoadJobWaitsForAnEarlierLoadOfItsProxy) {
     ASSERT_TRUE(proxy.Load(&resources));
     ResourceObject* binder = proxy.GetBinderResource();
     HeldJob held(proxy, &resources);
-    EXPECT_EQ(held.job->Update(0.0f), FeJob::kRunning);
+    EXPECT_EQ(held.Step(0.0f), FeJob::kRunning);
     EXPECT_EQ(proxy.GetBinderResource(), binder);
     Deliver(binder);
-    EXPECT_EQ(held.job->Update(0.0f), FeJob::kFinished);
-    EXPECT_EQ(held.job->Update(0.0f), FeJob::kFinished);
+    EXPECT_EQ(held.Step(0.0f), FeJob::kFinished);
+    EXPECT_EQ(held.Step(0.0f), FeJob::kFinished);
     proxy.Release();
 }
 

@@ -5,7 +5,7 @@
 #include "Framework/Source/Resource/MemoryResourceObject.h"
 #include "Framework/Source/Resource/ResourceCategory.h"
 #include "Title/Source/Game/FrontEnd/FeHeapSet.h"
-#include "Title/Source/Game/FrontEnd/FeJob.h"
+#include "Title/Source/Game/FrontEnd/Job/FeJob.h"
 #include "Title/Source/Game/FrontEnd/Layout/FeBindResourceFileResourceObject.h"
 
 namespace FexLayoutBndResourceProxyDetail {
@@ -41,8 +41,12 @@ public:
     FexLoadResourceExecJob(FexLayoutBndResourceProxy* proxy, AppResourceManagerBase* resources)
         : m_proxy(proxy), m_resources(resources) {}
 
-protected:
-    zk_int32 Run(zk_float32 frameTime) override {
+    void Update(zk_float32 frameTime, FeJobUpdateContext&) override {
+        if (!HasEnded()) SetResult(Step(frameTime));
+    }
+
+private:
+    FeJobResult Step(zk_float32 frameTime) {
         using FexLayoutBndResourceProxyDetail::StateOf;
         if (StateOf(m_proxy->m_binder) == kResourceLoadFailed || StateOf(m_proxy->m_memory) == kResourceLoadFailed)
             return kFailed;
@@ -59,8 +63,7 @@ protected:
         return m_proxy->GetLayout() != nullptr ? kFinished : kFailed;
     }
 
-private:
-    zk_int32 Wait(zk_float32 frameTime) {
+    FeJobResult Wait(zk_float32 frameTime) {
         if (frameTime > 0.0f) m_waited += frameTime;
         return m_waited >= m_proxy->m_loadWaitSeconds ? kFailed : kRunning;
     }
@@ -89,10 +92,10 @@ FexLayoutBndResourceProxy& FexLayoutBndResourceProxy::operator=(const FexLayoutB
     return *this;
 }
 
-FeJob* FexLayoutBndResourceProxy::MakeLoadJob(AppResourceManagerBase* resources, ZKKR::ZKAllocator* allocator) {
-    if (m_binderNumber == 0) return nullptr;
-    return FeJob::Create<FexLoadResourceExecJob>(allocator != nullptr ? allocator : GetFeDynamicAllocator(), this,
-                                                 resources);
+ZKUT::ZKReferencePointer<FeJob> FexLayoutBndResourceProxy::MakeLoadJob(AppResourceManagerBase* resources,
+                                                                        ZKKR::ZKAllocator* allocator) {
+    if (m_binderNumber == 0) return ZKUT::ZKReferencePointer<FeJob>();
+    return FeNewOn<FexLoadResourceExecJob>(allocator != nullptr ? allocator : GetFeDynamicAllocator(), this, resources);
 }
 
 bool FexLayoutBndResourceProxy::FormatPath(zk_wchar* out, zk_size_t capacity) const {

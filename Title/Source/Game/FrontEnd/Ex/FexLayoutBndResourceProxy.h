@@ -11,6 +11,7 @@
 // the proxy outlives its job.
 #pragma once
 
+#include "ClassLibrary/Core/Kernel/ZKReferencePointer.h"
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "Framework/Source/Resource/ResourceObject.h"
 
@@ -74,9 +75,10 @@ public:
     FeLayoutFile* GetLayout(zk_uint32 index) const;
     // The layout at the proxy's layout index (null for a negative one).
     FeLayoutFile* GetLayout() const;
-    // A new load job over this proxy on allocator (null: the front end's dynamic allocator),
-    // holding no reference yet; null for binder number 0 or when the allocator gives no memory.
-    FeJob* MakeLoadJob(AppResourceManagerBase* resources, ZKKR::ZKAllocator* allocator = nullptr);
+    // A new load job over this proxy on allocator (null: the front end's dynamic allocator), held
+    // once by the answer; empty for binder number 0 or when the allocator gives no memory.
+    ZKUT::ZKReferencePointer<FeJob> MakeLoadJob(AppResourceManagerBase* resources,
+                                                ZKKR::ZKAllocator* allocator = nullptr);
 
 private:
     ResourceObjectRef m_binder;
