@@ -17,25 +17,14 @@
 #include "Framework/Source/Resource/FrameworkResourceModule.h"
 #include "Framework/Source/Resource/Texture.h"
 #include "Framework/Source/Resource/TextureContainer.h"
-#include "Fuzz/FuzzImageTextures.h"
+#include "Fuzz/FuzzLayoutFrontEnd.h"
 #include "Title/Source/Game/FrontEnd/Layout/FeBindResourceFileResourceObject.h"
 #include "Title/Source/Game/FrontEnd/Layout/FeLayoutSystem.h"
 #include "Title/Source/Game/FrontEnd/Layout/FrontEndLayoutModule.h"
 
 namespace FeBindFileFuzz {
 
-using FuzzImageTextures::ImageDrawSystem;
-
-struct FrontEnd {
-    FrontEnd() {
-        ZKRF::RegisterReflectionModule();
-        RegisterFrameworkResourceModule();
-        RegisterTitleFrontEndLayoutModule();
-        SetDrawSystem(&draw);
-        FeLayoutSystem::Initialize(ZKKR::GetFallbackHeap(), ZKKR::GetFallbackHeap(), nullptr, nullptr);
-    }
-    ImageDrawSystem draw;
-};
+using FrontEnd = FuzzLayoutFrontEnd::LayoutRuntime;
 
 }  // namespace FeBindFileFuzz
 

@@ -8,28 +8,15 @@
 #include <vector>
 
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
-#include "ClassLibrary/Core/Reflection/ZKStartupRegistration.h"
-#include "Framework/Source/Resource/DrawSystem.h"
-#include "Framework/Source/Resource/FrameworkResourceModule.h"
-#include "Fuzz/FuzzImageTextures.h"
+#include "Fuzz/FuzzLayoutFrontEnd.h"
 #include "Title/Source/Game/FrontEnd/Ex/FexLayoutBndResourceProxy.h"
 #include "Title/Source/Game/FrontEnd/Job/FeJob.h"
 #include "Title/Source/Game/FrontEnd/Layout/FeBindResourceFileResourceObject.h"
-#include "Title/Source/Game/FrontEnd/Layout/FeLayoutSystem.h"
-#include "Title/Source/Game/FrontEnd/Layout/FrontEndLayoutModule.h"
 #include "Title/Source/Graphics/AppModel/AppResourceManager.h"
 
 namespace FexLayoutBndLookupFuzz {
 
-struct FrontEnd {
-    FrontEnd() {
-        ZKRF::RegisterReflectionModule();
-        RegisterFrameworkResourceModule();
-        RegisterTitleFrontEndLayoutModule();
-        SetDrawSystem(&draw);
-        FeLayoutSystem::Initialize(ZKKR::GetFallbackHeap(), ZKKR::GetFallbackHeap(), nullptr, nullptr);
-    }
-    FuzzImageTextures::ImageDrawSystem draw;
+struct FrontEnd : FuzzLayoutFrontEnd::LayoutRuntime {
     AppResourceManager resources{ZKKR::GetFallbackHeap(), ZKKR::GetFallbackHeap()};
 };
 
