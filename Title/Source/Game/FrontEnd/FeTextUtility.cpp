@@ -170,3 +170,38 @@ zk_int32 FitTextToWidth(const FeComponentBase* button, zk_wchar* out, const zk_w
     out[end - 1] = FeTextUtilityDetail::kEllipsis;
     return result;
 }
+
+zk_size_t WrapTextToButton(const FeComponentBase* button, zk_wchar* out, zk_size_t capacity, const zk_wchar* text) {
+    if (out == nullptr || capacity == 0) return 0;
+    out[0] = 0;
+    if (text == nullptr) return 0;
+    float boxWidth = 0.0f;
+    float boxHeight = 0.0f;
+    if (button != nullptr) button->GetSize(boxWidth, boxHeight);
+    if (button == nullptr || boxWidth < 1.0f || text[0] == 0) return FeTextUtilityDetail::Append(out, capacity, 0, text);
+    // The candidate is built beside the result, so a refused word leaves the result as it was.
+    constexpr zk_size_t kWordCapacity = 512;
+    zk_wchar word[kWordCapacity];
+    zk_size_t length = 0;
+    const zk_wchar* at = text;
+    while (*at != 0) {
+        zk_size_t n = 0;
+        while (at[n] != 0 && at[n] != FeTextUtilityDetail::kBlank) ++n;
+        const zk_size_t kept = n < kWordCapacity - 1 ? n : kWordCapacity - 1;
+        for (zk_size_t i = 0; i < kept; ++i) word[i] = at[i];
+        word[kept] = 0;
+        at += n;
+        if (*at == FeTextUtilityDetail::kBlank) ++at;
+        const zk_size_t before = length;
+        if (length > 0) length = FeTextUtilityDetail::Append(out, capacity, length, u" ");
+        length = FeTextUtilityDetail::Append(out, capacity, length, word);
+        float rect[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+        button->MeasureTextRect(out, rect);
+        const bool fits = !(rect[2] - rect[0] > boxWidth) && !(rect[3] - rect[1] > boxHeight);
+        if (fits || before == 0) continue;
+        out[before] = 0;
+        length = FeTextUtilityDetail::Append(out, capacity, before, u"\n");
+        length = FeTextUtilityDetail::Append(out, capacity, length, word);
+    }
+    return length;
+}

@@ -38,3 +38,9 @@ zk_size_t ColorTagText(zk_wchar* out, zk_size_t capacity, zk_uint32 colour, cons
 // or fills the whole buffer (the copy is then left uncut). Without a button the text is copied.
 zk_int32 FitTextToWidth(const FeComponentBase* button, zk_wchar* out, const zk_wchar* text, zk_int32 size,
                         zk_float32 width);
+
+// The text with line breaks at blanks so that each line fits the button's box: word by word, a
+// word that would make the block (measured by the button) wider or taller than the box starts a
+// new line. The text unchanged when the box is narrower than 1 or the text is empty. Cut at
+// capacity - 1 characters; answers the length written.
+zk_size_t WrapTextToButton(const FeComponentBase* button, zk_wchar* out, zk_size_t capacity, const zk_wchar* text);

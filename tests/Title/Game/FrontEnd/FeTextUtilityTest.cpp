@@ -3,6 +3,7 @@
 // and the HUD's effect icon list.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <memory>
@@ -13,6 +14,7 @@
 #include "Framework/Source/Resource/FrameworkResourceModule.h"
 #include "Title/Game/FrontEnd/support/FeParamTableSupport.h"
 #include "Title/Game/Sound/SoundPlaybackTestSupport.h"
+#include "Title/Source/Game/FrontEnd/Ex/FexComponentProxy.h"
 #include "Title/Source/Game/FrontEnd/FeCommandSound.h"
 #include "Title/Source/Game/FrontEnd/FeManager.h"
 #include "Title/Source/Game/FrontEnd/FeMenuQueries.h"
@@ -113,7 +115,31 @@ public:
         for (zk_size_t i = 0; text[i] != 0; ++i) width += text[i] == u'\u2026' ? 5.0f : 10.0f;
         return width;
     }
+    // Lines 10 per character wide and 20 high.
+    bool MeasureTextRect(const zk_wchar* text, float rect[4]) const override {
+        float line = 0.0f, widest = 0.0f, height = 20.0f;
+        for (zk_size_t i = 0; text[i] != 0; ++i) {
+            if (text[i] == u'\n') {
+                line = 0.0f;
+                height += 20.0f;
+            } else {
+                line += 10.0f;
+            }
+            widest = std::max(widest, line);
+        }
+        rect[0] = 5.0f;
+        rect[1] = 5.0f;
+        rect[2] = 5.0f + widest;
+        rect[3] = 5.0f + height;
+        return refuses == false;
+    }
+    void GetSize(float& width, float& height) const override {
+        width = box[0];
+        height = box[1];
+    }
     mutable zk_int32 measures = 0;
+    float box[2] = {60.0f, 100.0f};
+    bool refuses = false;
 };
 
 TEST(FeTextUtility, FitTextToWidthCutsWithAnEllipsisOnlyWhatIsTooWide) {
@@ -138,6 +164,36 @@ TEST(FeTextUtility, FitTextToWidthCutsWithAnEllipsisOnlyWhatIsTooWide) {
     EXPECT_EQ(FitTextToWidth(&button, small, u"abcdef", 4, 20.0f), 0);
     EXPECT_EQ(Chars(small, 4), u"abcd");
     EXPECT_EQ(FitTextToWidth(&button, out, u"", 32, -1.0f), 0);
+}
+
+TEST(FeTextUtility, WrapTextToButtonBreaksAtBlanksWhereALineWouldNotFit) {
+    MeasuringButton button;
+    button.box[0] = 80.0f;
+    zk_wchar out[64];
+    EXPECT_EQ(WrapTextToButton(&button, out, 64, u"one two three a b"), 17u);
+    EXPECT_EQ(std::u16string(out), u"one two\nthree a\nb");
+    WrapTextToButton(&button, out, 64, u"unbreakable word");
+    EXPECT_EQ(std::u16string(out), u"unbreakable\nword") << "a first word too wide stays on its line";
+    button.box[1] = 30.0f;  // one line high: once a line has broken, every later word breaks too
+    WrapTextToButton(&button, out, 64, u"one two three a b");
+    EXPECT_EQ(std::u16string(out), u"one two\nthree\na\nb");
+    button.box[0] = 0.5f;
+    WrapTextToButton(&button, out, 64, u"a b c");
+    EXPECT_EQ(std::u16string(out), u"a b c") << "no box: unchanged";
+    WrapTextToButton(nullptr, out, 4, u"a b c");
+    EXPECT_EQ(std::u16string(out), u"a b");
+
+    // The text property measures through the field; zero without one or when it refuses.
+    button.box[0] = 60.0f;
+    const FrontendEx::ComponentHolder holder(&button);
+    zk_float32 extent[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    holder.Text.Measure(u"abc", extent);
+    EXPECT_EQ(std::vector<zk_float32>(extent, extent + 4), (std::vector<zk_float32>{5.0f, 5.0f, 35.0f, 25.0f}));
+    button.refuses = true;
+    holder.Text.Measure(u"abc", extent);
+    EXPECT_EQ(std::vector<zk_float32>(extent, extent + 4), (std::vector<zk_float32>{0.0f, 0.0f, 0.0f, 0.0f}));
+    FrontendEx::ComponentHolder().Text.Measure(u"abc", extent);
+    EXPECT_EQ(extent[2], 0.0f);
 }
 
 TEST(FeTextUtility, CommandSoundsKeepTheLastOfTheHighestPriorityAndPlayOncePerFrame) {

@@ -75,6 +75,14 @@ void ComponentTextProperty::SetNumber(zk_int32 number) const {
     SetText(text);
 }
 
+void ComponentTextProperty::Measure(const zk_wchar* text, zk_float32 extent[4]) const {
+    for (zk_int32 i = 0; i < 4; ++i) extent[i] = 0.0f;
+    FeComponentBase* component = m_owner->Get();
+    zk_float32 measured[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    if (component == nullptr || text == nullptr || !component->MeasureTextRect(text, measured)) return;
+    for (zk_int32 i = 0; i < 4; ++i) extent[i] = measured[i];
+}
+
 void ComponentImageProperty::SetImage(Texture* image, zk_uint32 quadIndex, zk_uint32 childIndex) const {
     if (FeComponentBase* component = m_owner->Get())
         component->SetReplacementTextureObjectOnChild(image, quadIndex, childIndex);

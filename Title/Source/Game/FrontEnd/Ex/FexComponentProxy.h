@@ -83,6 +83,9 @@ public:
     void SetTextId(const FeTextId& id) const;
     // The decimal text of the number.
     void SetNumber(zk_int32 number) const;
+    // The extent (left, top, right, bottom) the text field measures the text at; zero when the
+    // component is missing or refuses.
+    void Measure(const zk_wchar* text, zk_float32 extent[4]) const;
 
 private:
     const ComponentProxy* m_owner;
