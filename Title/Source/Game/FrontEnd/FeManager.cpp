@@ -52,7 +52,7 @@ constexpr ParamFile kParamFiles[FeParamSlot::kCount] = {
     {u"param:/FeTimeSetting.param", "FeTimeSetting", sizeof(zk_float32)},
     {u"param:/FeHpStSetting.param", "FeHpStSetting", 0},
     {u"param:/FeWeaponThreshold.param", "FeWeaponThreshold", FeParamSlot::kWeaponThresholdRowSize},
-    {u"param:/FeColorSetParam.param", "FeColorSetParam", 0},
+    {u"param:/FeColorSetParam.param", "FeColorSetParam", FeParamSlot::kColorSetRowSize},
     {u"param:/FeScrollSpeedParam.param", "FeScrollSpeedParam", 0},
     {u"param:/PluralSelectMenuParam.param", "PluralSelectMenuParam", 0},
     {u"param:/LoadingDisplayItemParam.param", "LoadingDisplayItemParam", 0},

@@ -2,7 +2,9 @@
 
 #include <cmath>
 
+#include "Title/Source/Game/FrontEnd/FeManager.h"
 #include "Title/Source/Game/FrontEnd/Layout/FeComponentBase.h"
+#include "Title/Source/Game/FrontEnd/Text/FeTextId.h"
 
 namespace FeTextUtilityDetail {
 
@@ -136,6 +138,29 @@ zk_size_t ColorTagText(zk_wchar* out, zk_size_t capacity, zk_uint32 colour, cons
     zk_size_t at = FeTextUtilityDetail::Append(out, capacity, 0, tag);
     at = FeTextUtilityDetail::Append(out, capacity, at, text);
     return FeTextUtilityDetail::Append(out, capacity, at, u"#c");
+}
+
+void GetColorSetRgba(const FeManager* manager, zk_int32 row, zk_uint8 rgba[4]) {
+    // The table accepts only rows that hold the four bytes.
+    const void* data = manager != nullptr ? manager->GetColorSetRow(row) : nullptr;
+    for (zk_int32 i = 0; i < 4; ++i) rgba[i] = data != nullptr ? static_cast<const zk_uint8*>(data)[i] : 255;
+}
+
+zk_size_t ColorSetTagText(const FeManager* manager, zk_wchar* out, zk_size_t capacity, zk_int32 row,
+                          const zk_wchar* text) {
+    zk_uint8 rgba[4];
+    GetColorSetRgba(manager, row, rgba);
+    const zk_uint32 colour = (static_cast<zk_uint32>(rgba[0]) << 16) | (static_cast<zk_uint32>(rgba[1]) << 8) | rgba[2];
+    return ColorTagText(out, capacity, colour, text);
+}
+
+FeTextId ItemNameTextId(zk_int32 id, zk_uint8 flag) {
+    constexpr zk_int32 kItemNameCategory = 5;
+    constexpr zk_int32 kPlaceholderCategory = 11;
+    constexpr zk_int32 kPlaceholderId = 89999;
+    if (id == 0) return FeTextId{0, 0};
+    if (flag != 0) return FeTextId{kItemNameCategory, id};
+    return FeTextId{kPlaceholderCategory, kPlaceholderId};
 }
 
 zk_int32 FitTextToWidth(const FeComponentBase* button, zk_wchar* out, const zk_wchar* text, zk_int32 size,

@@ -9,6 +9,8 @@
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 
 class FeComponentBase;
+class FeManager;
+struct FeTextId;
 
 // The value right-aligned in width characters (width - 1 and then a NUL with terminate); above the
 // highest digit blanks (blankFill) or '0'; digits beyond the width are dropped, the lowest position
@@ -31,6 +33,17 @@ zk_size_t FormatPlayTime(zk_wchar* out, zk_size_t capacity, zk_float32 seconds);
 // "#c[rrggbb]" (lower-case hexadecimal of the colour's low 24 bits) + text + "#c"; the empty text
 // for a null text. Cut at capacity - 1 characters; answers the length written.
 zk_size_t ColorTagText(zk_wchar* out, zk_size_t capacity, zk_uint32 colour, const zk_wchar* text);
+
+// The red, green, blue and alpha bytes of the front end's colour-set row; all 255 without the row
+// (or a manager).
+void GetColorSetRgba(const FeManager* manager, zk_int32 row, zk_uint8 rgba[4]);
+// ColorTagText with the colour-set row's red, green and blue (white without the row).
+zk_size_t ColorSetTagText(const FeManager* manager, zk_wchar* out, zk_size_t capacity, zk_int32 row,
+                          const zk_wchar* text);
+
+// The text naming an item record's item: (0, 0) for id 0, (5, id) when its flag is set, else the
+// placeholder (11, 89999).
+FeTextId ItemNameTextId(zk_int32 id, zk_uint8 flag);
 
 // Copies text into out (at most size characters); when the button measures it wider than width,
 // cuts it so that it fits with the ellipsis '…' as its last character. Answers the length of the

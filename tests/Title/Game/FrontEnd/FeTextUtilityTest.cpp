@@ -20,6 +20,7 @@
 #include "Title/Source/Game/FrontEnd/FeMenuQueries.h"
 #include "Title/Source/Game/FrontEnd/FeTextUtility.h"
 #include "Title/Source/Game/FrontEnd/Layout/FeComponentBase.h"
+#include "Title/Source/Game/FrontEnd/Text/FeTextId.h"
 #include "Title/Source/Game/FrontEnd/MenuStateCategoryHolder.h"
 
 namespace FeTextUtilityTest {
@@ -307,6 +308,36 @@ TEST_F(FeWeaponThresholdTest, ATableWithRowsShortOfFiveThresholdsIsRefused) {
     FeParamTableTest::Deliver(resources, images, FeParamSlot::kWeaponThreshold, {{1, Row({90.0f, 70.0f})}});
     EXPECT_EQ(manager.GetWeaponThresholdRow(1), nullptr);
     EXPECT_EQ(CountThreshold(&manager, 95.0f, 1), 6);
+}
+
+TEST_F(FeWeaponThresholdTest, ColourSetRowsGiveTheirBytesAndWhiteWhenMissing) {
+    manager.LoadParamTables();
+    manager.LoadColorSetParam();
+    FeParamTableTest::Deliver(resources, images, FeParamSlot::kColorSet, {{3, {0x00, 0xFF, 0x80, 0x40}}});
+    zk_uint8 rgba[4];
+    GetColorSetRgba(&manager, 3, rgba);
+    EXPECT_EQ(std::vector<zk_uint8>(rgba, rgba + 4), (std::vector<zk_uint8>{0x00, 0xFF, 0x80, 0x40}));
+    GetColorSetRgba(&manager, 4, rgba);
+    EXPECT_EQ(std::vector<zk_uint8>(rgba, rgba + 4), (std::vector<zk_uint8>{255, 255, 255, 255}));
+    zk_wchar out[32];
+    ColorSetTagText(&manager, out, 32, 3, u"x");
+    EXPECT_EQ(std::u16string(out), u"#c[00ff80]x#c");
+    ColorSetTagText(nullptr, out, 32, 3, u"x");
+    EXPECT_EQ(std::u16string(out), u"#c[ffffff]x#c");
+}
+
+TEST(FeTextUtility, ItemNamesComeFromTheItemCategoryOnlyWhenFlagged) {
+    struct Case {
+        zk_int32 id;
+        zk_uint8 flag;
+        zk_int32 category;
+        zk_int32 text;
+    };
+    for (const Case& c : {Case{0, 1, 0, 0}, Case{1200, 1, 5, 1200}, Case{1200, 0, 11, 89999}}) {
+        const FeTextId text = ItemNameTextId(c.id, c.flag);
+        EXPECT_EQ(text.category, c.category) << c.id;
+        EXPECT_EQ(text.id, c.text) << c.id;
+    }
 }
 
 // A player whose state queries, effects, equipment and status test a test sets.
