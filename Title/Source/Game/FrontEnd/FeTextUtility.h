@@ -54,6 +54,7 @@ zk_int32 FitTextToWidth(const FeComponentBase* button, zk_wchar* out, const zk_w
 
 // The text with line breaks at blanks so that each line fits the button's box: word by word, a
 // word that would make the block (measured by the button) wider or taller than the box starts a
-// new line. The text unchanged when the box is narrower than 1 or the text is empty. Cut at
-// capacity - 1 characters; answers the length written.
+// new line. The text unchanged when the box is narrower than 1 or the text is empty. A word is
+// kept to its first 511 characters; the result is cut at capacity - 1 characters. Answers the
+// length written.
 zk_size_t WrapTextToButton(const FeComponentBase* button, zk_wchar* out, zk_size_t capacity, const zk_wchar* text);
