@@ -855,6 +855,8 @@ std::vector<SampleParamTable> SampleParamTables() {
             add(path, kPlainRowSize,
                 WriteChrParamTable({ChrParamRow(1, static_cast<zk_uint32>(kPlainRowSize)).F32(0, 5.0f),
                                     ChrParamRow(2, static_cast<zk_uint32>(kPlainRowSize)).F32(0, 5.0f)}));
+        } else if (slot == FeParamSlot::kWeaponThreshold) {
+            add(path, FeParamSlot::kWeaponThresholdRowSize, PlainTable(FeParamSlot::kWeaponThresholdRowSize));
         } else {
             add(path, kPlainRowSize, PlainTable(kPlainRowSize));
         }

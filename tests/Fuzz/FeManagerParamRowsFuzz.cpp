@@ -3,7 +3,8 @@
 // to all), the rest is the image. Every row reader of the manager then looks up the ids the
 // accepted tables list, the ids around them and the edge ids: a row it hands out lies inside the
 // image (its first byte is read), the time setting reads its seconds only from a row that owns
-// them, and a refused table answers as absent.
+// them, a weapon threshold row owns its five thresholds (and grades a value 0 to 6), and a refused
+// table answers as absent.
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -16,6 +17,7 @@
 #include "Framework/Source/Resource/ParamFileResourceObject.h"
 #include "Framework/Source/Resource/ParamTable.h"
 #include "Title/Source/Game/FrontEnd/FeManager.h"
+#include "Title/Source/Game/FrontEnd/FeMenuQueries.h"
 #include "Title/Source/Graphics/AppModel/AppResourceManager.h"
 
 namespace FeManagerParamRowsFuzz {
@@ -37,6 +39,10 @@ void ReadAll(const FeManager& manager, const std::vector<zk_uint8>& image, zk_ui
     const zk_float32 seconds = manager.GetTimeSettingSeconds(signedId, 5.0f);
     g_sink = static_cast<zk_uint8>(seconds == seconds ? 1 : 0);
     Touch(manager.GetWeaponThresholdRow(signedId), image);
+    if (const auto* thresholds = static_cast<const zk_uint8*>(manager.GetWeaponThresholdRow(signedId)))
+        Touch(thresholds + FeParamSlot::kWeaponThresholdRowSize - 1, image);
+    const zk_int32 grade = CountThreshold(&manager, 50.0f, signedId);
+    if (grade < 0 || grade > 6) std::abort();
     Touch(manager.GetColorSetRow(signedId), image);
     Touch(manager.GetScrollSpeedRow(signedId), image);
     zk_int32 next = 0;

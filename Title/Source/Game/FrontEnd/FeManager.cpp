@@ -8,6 +8,7 @@
 #include "Framework/Source/Memory/HeapMemory.h"
 #include "Framework/Source/Resource/AppResourceManager.h"
 #include "Title/Source/Game/World/GameHeapIds.h"
+#include "Title/Source/Game/FrontEnd/FeCommandSound.h"
 #include "Title/Source/Game/FrontEnd/FeHeapSet.h"
 #include "Title/Source/Game/FrontEnd/FeIconTexManager.h"
 #include "Title/Source/Game/FrontEnd/Layout/FeLayoutSystem.h"
@@ -51,8 +52,8 @@ constexpr ParamFile kParamFiles[FeParamSlot::kCount] = {
     {u"param:/FeControllerSetting.param", "FeControllerSetting", 0},
     {u"param:/FeTimeSetting.param", "FeTimeSetting", sizeof(zk_float32)},
     {u"param:/FeHpStSetting.param", "FeHpStSetting", 0},
-    {u"param:/FeWeaponThreshold.param", "FeWeaponThreshold", 0},
-    {u"param:/FeColorSetParam.param", "FeColorSetParam", 0},
+    {u"param:/FeWeaponThreshold.param", "FeWeaponThreshold", FeParamSlot::kWeaponThresholdRowSize},
+    {u"param:/FeColorSetParam.param", "FeColorSetParam", FeParamSlot::kColorSetRowSize},
     {u"param:/FeScrollSpeedParam.param", "FeScrollSpeedParam", 0},
     {u"param:/PluralSelectMenuParam.param", "PluralSelectMenuParam", 0},
     {u"param:/LoadingDisplayItemParam.param", "LoadingDisplayItemParam", 0},
@@ -326,6 +327,8 @@ void FeManager::Update(zk_float32 dt) {
     if (m_layoutSystemOwned) FeLayoutSystem::UpdateScenes(dt);
     UpdateSystemMessages();
     UpdateMenuButtons();
+    // The key sound the menus asked for this frame.
+    PlayPendingCommandSound();
     if (m_charaMakingRequest != 0) OpenCharaMakingVariant0();
     m_previousLockCount = m_menuOpenLockCount;
     if (m_titleActive) {

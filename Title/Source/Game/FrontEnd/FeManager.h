@@ -55,6 +55,10 @@ inline constexpr zk_int32 kLoadingDisplayItem = 8;
 inline constexpr zk_int32 kItemUseCheck = 9;
 inline constexpr zk_int32 kLevelUpStatusCalc = 10;
 inline constexpr zk_int32 kCount = 11;
+// A weapon threshold row: five 32-bit float thresholds, highest grade first.
+inline constexpr zk_size_t kWeaponThresholdRowSize = 20;
+// A colour-set row begins with its red, green, blue and alpha bytes.
+inline constexpr zk_size_t kColorSetRowSize = 4;
 }  // namespace FeParamSlot
 
 // What the front end asks of the game around it.

@@ -609,7 +609,9 @@ protected:
         FeParamTableTest::Rows rows;
         for (zk_uint32 id : ids) {
             const zk_float32 seconds = static_cast<zk_float32>(id);
-            std::vector<zk_uint8> data(sizeof(seconds));
+            // A weapon threshold row holds its five thresholds; the others need only the first field.
+            std::vector<zk_uint8> data(slot == FeParamSlot::kWeaponThreshold ? FeParamSlot::kWeaponThresholdRowSize
+                                                                             : sizeof(seconds));
             std::memcpy(data.data(), &seconds, sizeof(seconds));
             rows.push_back({id, data});
         }

@@ -7,7 +7,7 @@
 #include "Title/Source/Game/Character/Core/Player/PlayerCtrl.h"
 #include "Title/Source/Game/Character/Core/Player/PlayerGameData.h"
 #include "Title/Source/Game/Character/Equip/EquipData.h"
-#include "Title/Source/Game/FrontEnd/FeScalingGradeStandIn.h"
+#include "Title/Source/Game/FrontEnd/FeMenuQueries.h"
 #include "Title/Source/Game/World/Data/GameDataStandIns.h"
 #include "Title/Source/Game/World/GameWorld.h"
 #include "Title/Source/Game/World/Hit/DamageRowFields.h"
@@ -244,7 +244,7 @@ zk_float32 GetAttributeCoefficient(const void* reinforceRow, zk_int32 attribute,
 
 zk_float32 GetScalingBonus(bool enabled, zk_int32 kind, zk_float32 value, zk_int16 stat) {
     if (!enabled) return 0.0f;
-    const zk_int32 grade = GetScalingGrade(value, kind);
+    const zk_int32 grade = CountThreshold(value, kind);
     if (grade < 0 || grade > 5) return 0.0f;
     const CharacterManager* characters = Characters();
     const void* common = characters != nullptr ? characters->GetPlayerCommonParam() : nullptr;

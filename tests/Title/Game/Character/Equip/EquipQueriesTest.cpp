@@ -26,7 +26,8 @@
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
 #include "Title/Source/Game/Character/Operator/ChrKindOperatorStandIns.h"
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
-#include "Title/Source/Game/FrontEnd/FeScalingGradeStandIn.h"
+#include "Title/Game/FrontEnd/support/FeParamTableSupport.h"
+#include "Title/Source/Game/FrontEnd/FeManager.h"
 #include "Title/Source/Game/World/Data/GameDataStandIns.h"
 #include "Title/Source/Game/World/WorldModule.h"
 #include "Fixtures/ChrAsmTestCtrl.h"
@@ -167,7 +168,6 @@ protected:
         characters = game->GetCharacterManager();
         tables = std::make_unique<ChrParamTableTestSupport::ChrParamTableInstaller>(characters);
         GetCustomAttributeTable() = CustomAttributeTable();
-        GetScalingGradeThresholds() = FeScalingGradeThresholds();
     }
     void TearDown() override {
         if (player != nullptr) {
@@ -176,7 +176,7 @@ protected:
             DeleteGameObject(heap, player);
         }
         GetCustomAttributeTable() = CustomAttributeTable();
-        GetScalingGradeThresholds() = FeScalingGradeThresholds();
+        if (FeManager* frontEnd = game != nullptr ? game->GetFeManager() : nullptr) frontEnd->ReleaseParamTables();
         tables.reset();
         ResetChrStandInControl();
         GameTest::TearDown();
@@ -202,6 +202,9 @@ protected:
         return ChrParamRow(id, 16).F32(0, a).F32(4, b);
     }
 
+    // The front end's tables of a test that needs them (outliving the game).
+    AppResourceManager frontEndResources{ZKKR::GetFallbackHeap(), ZKKR::GetFallbackHeap()};
+    std::vector<std::unique_ptr<ZKTest::Bytes>> frontEndImages;
     GameManagerImp* game = nullptr;
     CharacterManager* characters = nullptr;
     std::unique_ptr<ChrParamTableTestSupport::ChrParamTableInstaller> tables;
@@ -357,8 +360,17 @@ TEST_F(EquipQueriesGameTest, ShieldGuardWithACharacterAddsTheScalingBonusesOfIts
     ChrParamRow common = ZKTest::PlayerCommonRow();
     common.F32(316, 0.01f);  // grade 0
     Install(ChrParamSlot::PlayerCommonParam, {common});
-    GetScalingGradeThresholds().present[1] = true;
-    for (zk_float32& t : GetScalingGradeThresholds().thresholds[1]) t = 1.0f;
+    // The front end's weapon threshold row 1: every threshold 1, so any value of 1 or more is grade 0.
+    FeManager* frontEnd = game->GetFeManager();
+    ASSERT_NE(frontEnd, nullptr);
+    frontEnd->ReleaseParamTables();
+    frontEnd->SetResourceManager(&frontEndResources);
+    std::vector<zk_uint8> thresholds(FeParamSlot::kWeaponThresholdRowSize);
+    const zk_float32 one = 1.0f;
+    for (zk_size_t i = 0; i < 5; ++i) std::memcpy(thresholds.data() + 4 * i, &one, sizeof(one));
+    frontEnd->LoadParamTables();
+    FeParamTableTest::Deliver(frontEndResources, frontEndImages, FeParamSlot::kWeaponThreshold, {{1, thresholds}});
+    ASSERT_NE(frontEnd->GetWeaponThresholdRow(1), nullptr);
     ChrParamRow weapon(1, 68);
     weapon.U8(21, 3);
     ChrParamRow reinforce(1, 232);
