@@ -295,4 +295,10 @@ void SetExitHook(void (*hook)(int status)) {
     state.exitHook = hook;
 }
 
+void SetCloseGraceSeconds(double seconds) {
+    State& state = Get();
+    std::lock_guard<std::recursive_mutex> lock(state.mutex);
+    state.closeGraceSeconds = seconds;
+}
+
 }  // namespace plat::win32::testing

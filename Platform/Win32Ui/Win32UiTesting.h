@@ -103,5 +103,7 @@ void UnsetAppDataFolder();
 int32_t StartedFrames();
 // Instead of exiting past the frame guard, record the status (for tests of the guard).
 void SetExitHook(void (*hook)(int status));
+// The real time the guard waits beside its frames after the close request (Reset: 0; a run: 30 s).
+void SetCloseGraceSeconds(double seconds);
 
 }  // namespace plat::win32::testing

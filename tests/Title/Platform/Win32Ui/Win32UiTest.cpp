@@ -318,6 +318,28 @@ TEST_F(Win32UiFixture, AWindowThatNeverClosesIsDestroyedAndTheRunEndsNonZero) {
     EXPECT_FALSE(IsWindow(window));
 }
 
+TEST_F(Win32UiFixture, TheGuardAlsoWaitsItsRealTimeBeforeEndingAWindowThatHasNotClosed) {
+    static int s_status = 0;
+    s_status = 0;
+    testing::SetExitHook([](int status) { s_status = status; });
+    ASSERT_TRUE(plat::win32::ApplyHeadlessOptions({u"--frames", u"2"}, nullptr));
+    // A shutdown that waits on other threads runs its frames at once: 600 of them are not enough.
+    testing::SetCloseGraceSeconds(3600.0);
+    g_closeOnRequest = false;
+    HWND window = MakeWindow();
+    ShowWindow(window, SW_SHOW);
+    int frames = 0;
+    EXPECT_EQ(RunLoop(&frames, 700), -1);
+    EXPECT_GT(frames, 2 + 600);
+    EXPECT_EQ(s_status, 0);
+    EXPECT_TRUE(IsWindow(window));
+    // Once its time has passed too, the next frame ends the window.
+    testing::SetCloseGraceSeconds(0.0);
+    EXPECT_EQ(RunLoop(&frames), 0);
+    EXPECT_EQ(s_status, 3);
+    EXPECT_FALSE(IsWindow(window));
+}
+
 TEST_F(Win32UiFixture, TheReportPathIsAHeadlessOptionAndOnlyTheLayersOptionsAreKnown) {
     ASSERT_TRUE(plat::win32::ApplyHeadlessOptions({u"--report", u"/tmp/r.json", u"--frames", u"3"}, nullptr));
     EXPECT_TRUE(plat::win32::GetHeadlessOptions().reportPath == u"/tmp/r.json");
