@@ -19,6 +19,7 @@
 #include "Orvane/Source/Interface/OrvaneMachine.h"
 #include "Title/Source/Game/Services/OrvaneCtrl.h"
 #include "Title/Game/Sound/SoundPlaybackTestSupport.h"
+#include "Title/Source/Game/World/AppLog.h"
 
 namespace ServicesTest {
 
@@ -87,6 +88,8 @@ TEST_F(AppUserRecordTest, MultiplayerNeedsAStoreThatAllowsIt) {
 }
 
 TEST_F(AppUserRecordTest, ThePadSettingsTakeTheCurrentUsersIndexAsTheActivePad) {
+    // Other tests quiet the log for their own length; this one reads what it writes.
+    AppLog::SetEnabled(true);
     // The service's first user is user 0: it plays the first pad.
     ReadPadSettings(nullptr);
     ZKTest::UserIndexStore second(2);
