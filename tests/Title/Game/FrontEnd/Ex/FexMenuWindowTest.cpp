@@ -11,6 +11,7 @@
 #include "Title/Game/FrontEnd/support/FeDynamicHeapFixture.h"
 #include "Title/Game/FrontEnd/support/FeMenuTestSupport.h"
 #include "Title/Source/Game/FrontEnd/Ex/FexCommandPopupStandIn.h"
+#include "Title/Source/Game/FrontEnd/Ex/FexGroupList.h"
 #include "Title/Source/Game/FrontEnd/Ex/FexMenuWindow.h"
 #include "Title/Source/Game/FrontEnd/FeCommandSound.h"
 #include "Title/Source/Game/FrontEnd/FeGroupBase.h"
@@ -209,6 +210,25 @@ TEST(FexMenuWindow, ModalAndParallelJobsStepOnceEachAfterTheGroupsAndLeaveTheirS
     EXPECT_EQ(Take(log), (Log{"owner:0", "parallel"}));
     EXPECT_EQ(window.GetParallelJob(), nullptr);
     EXPECT_TRUE(parallel.deleted);
+}
+
+TEST(FexMenuWindow, AListGroupIsItsOwnWindowsOwnerAndClosingItEmptiesTheModalJob) {
+    Log log;
+    FrontendEx::FexGroupList<FeGroupListUD> list;
+    EXPECT_EQ(list.GetWindowOwner(), &list);
+    Group child(&log, "c");
+    ASSERT_TRUE(list.PushGroup(&child));
+    EXPECT_EQ(child.GetParent(), &list);
+    StepJob job(&log, "job", 5);
+    list.SetModalJob(ZKUT::ZKReferencePointer<FeJob>(&job));
+    list.Open();
+    list.Update(kFrame, Press(0x100));
+    EXPECT_EQ(Take(log), (Log{"job"}));  // the child takes input from the next frame
+    list.Update(kFrame, Press(0x100));
+    EXPECT_EQ(Take(log), (Log{"c:100", "job"}));
+    list.Close();
+    EXPECT_EQ(list.GetModalJob(), nullptr);
+    EXPECT_TRUE(job.deleted);
 }
 
 TEST(FexMenuWindow, TheFirstMatchingEnabledCommandOfTheChainRunsWithItsSoundAndADisabledOneHidesItsKey) {
