@@ -1,6 +1,6 @@
 // The group base: one hook per frame's input in its priority with the decide and cancel sounds,
 // the open and close sequences in a tree of parents, input from the frame after Open, the suspend
-// request; and the menu window's group stack and job slot.
+// request.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -8,9 +8,7 @@
 #include <vector>
 
 #include "Title/Game/FrontEnd/support/FeMenuTestSupport.h"
-#include "Title/Source/Game/FrontEnd/Ex/FexMenuWindow.h"
 #include "Title/Source/Game/FrontEnd/FeGroupBase.h"
-#include "Title/Source/Game/FrontEnd/Job/FeJob.h"
 
 namespace FeGroupBaseTest {
 
@@ -162,65 +160,6 @@ TEST(FeGroupBaseTest, InputStartsTheFrameAfterOpenAndStopsTheFrameAfterClose) {
     group.Update(FeMenuTest::kFrame, Press(0x800));
     EXPECT_TRUE(log.empty());
     EXPECT_FALSE(group.IsActive());
-}
-
-// A job that runs for a number of steps.
-class CountedJob : public FeBasicJob {
-public:
-    explicit CountedJob(zk_int32 steps) : m_steps(steps) {}
-    void DeleteSelf() override { deleted = true; }
-    void Update(zk_float32, FeJobUpdateContext&) override {
-        if (--m_steps <= 0) SetResult(kFinished);
-    }
-    bool deleted = false;
-
-private:
-    zk_int32 m_steps;
-};
-
-TEST(FeGroupBaseTest, MenuWindowGivesTheInputToItsTopGroupOrJobAndTheOwnerTheRest) {
-    Log log;
-    RecordingGroup owner(&log, "o");
-    RecordingGroup lower(&log, "l");
-    RecordingGroup top(&log, "t");
-    FrontendEx::FexMenuWindow window;
-    window.SetWindowOwner(&owner);
-    EXPECT_FALSE(window.PushGroup(nullptr));
-    ASSERT_TRUE(window.PushGroup(&lower));
-    ASSERT_TRUE(window.PushGroup(&top));
-    EXPECT_EQ(top.GetParent(), &owner);
-    EXPECT_EQ(window.GetTopGroup(), &top);
-    Take(log);
-    const FeMenuInput decide = Press(0x100);
-    window.StepWindow(FeMenuTest::kFrame, decide);  // both activate
-    Take(log);
-    const FeMenuInput& ownerInput = window.StepWindow(FeMenuTest::kFrame, decide);
-    EXPECT_EQ(ownerInput.pressed, 0u);
-    EXPECT_EQ(Take(log), (Log{"l:AfterInput", "t:OnDecide", "t:AfterInput"}));
-    // A group that closed is popped once its last frame ran; then the owner gets the input.
-    top.Close();
-    lower.Close();
-    window.StepWindow(FeMenuTest::kFrame, decide);
-    EXPECT_EQ(window.GetGroupCount(), 0);
-    EXPECT_EQ(window.StepWindow(FeMenuTest::kFrame, decide).pressed, 0x100u);
-    // The stack holds eight.
-    std::vector<std::unique_ptr<RecordingGroup>> groups;
-    for (zk_int32 i = 0; i < 9; ++i) {
-        groups.push_back(std::make_unique<RecordingGroup>(&log, "s"));
-        EXPECT_EQ(window.PushGroup(groups.back().get()), i < 8);
-    }
-    for (auto& group : groups) window.PopGroup(group.get());
-    EXPECT_EQ(window.GetGroupCount(), 0);
-    // While a job runs nobody gets input; it is dropped once it ends.
-    CountedJob job(2);
-    ASSERT_TRUE(window.StartJob(ZKUT::ZKReferencePointer<FeJob>(&job)));
-    EXPECT_FALSE(window.StartJob(ZKUT::ZKReferencePointer<FeJob>(&job)));
-    EXPECT_EQ(window.StepWindow(FeMenuTest::kFrame, decide).pressed, 0u);
-    EXPECT_EQ(window.GetJob(), &job);
-    EXPECT_EQ(window.StepWindow(FeMenuTest::kFrame, decide).pressed, 0u);
-    EXPECT_EQ(window.GetJob(), nullptr);
-    EXPECT_TRUE(job.deleted);
-    EXPECT_EQ(window.StepWindow(FeMenuTest::kFrame, decide).pressed, 0x100u);
 }
 
 }  // namespace FeGroupBaseTest

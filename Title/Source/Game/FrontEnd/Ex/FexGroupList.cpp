@@ -8,8 +8,12 @@ namespace FrontendEx {
 
 template <class Layout>
 void FexGroupList<Layout>::Update(zk_float32 frameTime, const FeMenuInput& input) {
-    const FeMenuInput own = StepWindow(frameTime, input);
-    FeGroupBase::Update(frameTime, own);
+    FexMenuWindow::Update(frameTime, input);
+}
+
+template <class Layout>
+void FexGroupList<Layout>::UpdateOwner(zk_float32 frameTime, const FeMenuInput& input) {
+    FeGroupBase::Update(frameTime, input);
 }
 
 template <class Layout>

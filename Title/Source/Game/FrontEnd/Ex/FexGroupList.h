@@ -2,7 +2,7 @@
 // FeGroupListLR) with an array of items, one current item id (the cursor), focus states, cursor
 // moves that wrap or clamp at the edges (auto-repeat walks up to an edge, a fresh press wraps or
 // leaves), pointer selection and the items' appearance per state; and the menu window as second
-// base, which its Update steps first. A frame that moves the cursor dispatches no button.
+// base: the group's Update is the window's, which runs the group's own update as its owner. A frame that moves the cursor dispatches no button.
 // Walks are O(items) per step; main thread only. Instantiated for the three layouts.
 #pragma once
 
@@ -27,8 +27,9 @@ public:
     FexGroupList() { SetWindowOwner(this); }
     ~FexGroupList() override = default;
 
-    // Steps the menu window, then the group with the input the window leaves it.
+    // The menu window's frame step, which runs the group's own update as its owner.
     void Update(zk_float32 frameTime, const FeMenuInput& input) override;
+    void UpdateOwner(zk_float32 frameTime, const FeMenuInput& input) override;
     void ShowAllItems() override;
     void UnfocusAll() override;
     void SettleShownItems() override;
@@ -42,7 +43,7 @@ public:
     void SelectCurrentItem() override;
     void OnActivate() override;
     void ApplyItemStates() override;
-    void OnClose() override { OnWindowClose(); }
+    void OnClose() override { ClearModalJob(); }
 
     // The item the input moves the cursor to (sound 1), or none.
     virtual FeObjectBase* MoveCursor(const FeMenuInput& input);
