@@ -1,6 +1,6 @@
 #include "Title/Source/Game/FrontEnd/FeGroupBase.h"
 
-#include "Title/Source/Game/FrontEnd/FeMenuSoundStandIn.h"
+#include "Title/Source/Game/FrontEnd/FeCommandSound.h"
 #include "Title/Source/Game/FrontEnd/Layout/FeLayoutSystem.h"
 
 void FeGroupBase::Update(zk_float32 frameTime, const FeMenuInput& input) {
@@ -18,10 +18,10 @@ void FeGroupBase::HandleInput(zk_float32 frameTime, bool suspended, const FeMenu
 void FeGroupBase::DispatchInput(zk_float32 frameTime, const FeMenuInput& input) {
     if (input.pressed & FeInputBit::kDecide) {
         OnDecide();
-        if (m_flags & kFlagDecideSound) FePlayMenuSound(kSoundDecide);
+        if (m_flags & kFlagDecideSound) PlaySoundNumber(kSoundDecide);
     } else if (input.pressed & FeInputBit::kCancel) {
         OnCancel();
-        if (m_flags & kFlagCancelSound) FePlayMenuSound(kSoundCancel);
+        if (m_flags & kFlagCancelSound) PlaySoundNumber(kSoundCancel);
     } else if (input.pressed & FeInputBit::kButton4000) {
         OnButton4000();
     } else if (input.pressed & FeInputBit::kButton400) {

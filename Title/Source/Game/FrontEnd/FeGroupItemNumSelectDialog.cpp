@@ -1,7 +1,7 @@
 #include "Title/Source/Game/FrontEnd/FeGroupItemNumSelectDialog.h"
 
 #include "Title/Source/Game/FrontEnd/FeCommonWindowStandIn.h"
-#include "Title/Source/Game/FrontEnd/FeMenuSoundStandIn.h"
+#include "Title/Source/Game/FrontEnd/FeCommandSound.h"
 
 FeGroupItemNumSelectDialog::~FeGroupItemNumSelectDialog() { CloseWindow(); }
 
@@ -33,10 +33,10 @@ void FeGroupItemNumSelectDialog::Increase(zk_int32 step, bool wrap) {
     if (m_count == m_maximum) {
         if (!wrap) return;
         m_count = 1;
-        FePlayMenuSound(kSoundValueChange);
+        PlaySoundNumber(kSoundValueChange);
         return;
     }
-    FePlayMenuSound(kSoundValueChange);
+    PlaySoundNumber(kSoundValueChange);
     m_count += step;
 }
 
@@ -44,10 +44,10 @@ void FeGroupItemNumSelectDialog::Decrease(zk_int32 step, bool wrap) {
     if (m_count == 1) {
         if (!wrap) return;
         m_count = m_maximum;
-        FePlayMenuSound(kSoundValueChange);
+        PlaySoundNumber(kSoundValueChange);
         return;
     }
-    FePlayMenuSound(kSoundValueChange);
+    PlaySoundNumber(kSoundValueChange);
     m_count -= step;
 }
 
@@ -122,13 +122,13 @@ void FeGroupItemNumSelectDialog::HandleInput(zk_float32 frameTime, bool suspende
 void FeGroupItemNumSelectDialog::OnDecide() {
     OnCountDecided(m_count);
     Close();
-    FePlayMenuSound(FeGroupBase::kSoundDecide);
+    PlaySoundNumber(FeGroupBase::kSoundDecide);
 }
 
 void FeGroupItemNumSelectDialog::OnCancel() {
     OnCountCancelled();
     Close();
-    FePlayMenuSound(FeGroupBase::kSoundCancel);
+    PlaySoundNumber(FeGroupBase::kSoundCancel);
 }
 
 void FeGroupNpcMenuNumSelect::Prepare(const FeNpcMenuItemKey& key, zk_int32 maximum) {

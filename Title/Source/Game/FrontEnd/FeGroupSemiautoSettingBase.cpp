@@ -1,7 +1,7 @@
 #include "Title/Source/Game/FrontEnd/FeGroupSemiautoSettingBase.h"
 
 #include "ClassLibrary/Core/Kernel/ZKAllocator.h"
-#include "Title/Source/Game/FrontEnd/FeMenuSoundStandIn.h"
+#include "Title/Source/Game/FrontEnd/FeCommandSound.h"
 #include "Title/Source/Game/FrontEnd/Layout/FeComponentBase.h"
 #include "Title/Source/Game/FrontEnd/Layout/FeComponentScene.h"
 #include "Title/Source/Game/FrontEnd/Layout/FeLayoutScene.h"
@@ -304,7 +304,7 @@ void FeGroupSemiautoSettingBase::OnCancel() {
     if (!IsBusy() && !(m_scrollEnabled != 0 && m_scrollBar.GetTotal() == 0)) return;
     Close();
     ResetItemStates();
-    FePlayMenuSound(kSoundCancel);
+    PlaySoundNumber(kSoundCancel);
 }
 
 void FeGroupSemiautoSettingBase::OnOpen() {

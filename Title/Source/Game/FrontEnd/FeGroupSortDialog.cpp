@@ -1,7 +1,7 @@
 #include "Title/Source/Game/FrontEnd/FeGroupSortDialog.h"
 
 #include "Title/Source/Game/FrontEnd/FeCommonWindowStandIn.h"
-#include "Title/Source/Game/FrontEnd/FeMenuSoundStandIn.h"
+#include "Title/Source/Game/FrontEnd/FeCommandSound.h"
 #include "Title/Source/Game/FrontEnd/FeObjectButtonEx.h"
 #include "Title/Source/Game/FrontEnd/FeManager.h"
 #include "Title/Source/Game/FrontEnd/Layout/FeComponentBase.h"
@@ -96,12 +96,12 @@ void FeGroupSortDialog::HandleInput(zk_float32 frameTime, bool suspended, const 
 void FeGroupSortDialog::OnDecide() {
     m_chosenKey = m_keyBase + GetCurrentItemId();
     OnSortKeyChosen(m_chosenKey);
-    FePlayMenuSound(kSoundDecide);
+    PlaySoundNumber(kSoundDecide);
     m_pendingClose = 1;
 }
 
 void FeGroupSortDialog::OnCancel() {
     OnSortCancelled();
     Close();
-    FePlayMenuSound(kSoundCancel);
+    PlaySoundNumber(kSoundCancel);
 }

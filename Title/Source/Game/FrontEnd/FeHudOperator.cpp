@@ -2,7 +2,7 @@
 
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
 #include "Title/Source/Game/FrontEnd/FeManager.h"
-#include "Title/Source/Game/FrontEnd/FeMenuSoundStandIn.h"
+#include "Title/Source/Game/FrontEnd/FeCommandSound.h"
 #include "Title/Source/Game/FrontEnd/FeSceneBase.h"
 #include "Title/Source/Game/FrontEnd/Layout/FeLayoutScene.h"
 
@@ -192,7 +192,7 @@ void FeHudOperator::RefreshScenes() {
 }
 
 void FeHudOperator::ShowDirectionMessage(zk_int32 type) {
-    if (FeHudOperatorDetail::BannerSounds(type)) FePlayMenuSound(kBannerSound);
+    if (FeHudOperatorDetail::BannerSounds(type)) PlaySoundNumber(kBannerSound);
     if (m_typedScenes != nullptr) m_typedScenes->ShowBanner(type);
     if (type != kBannerHidingHud) return;
     SetHiddenByBanner();

@@ -6,6 +6,7 @@
 #include "Framework/Source/Resource/ResourceCategory.h"
 #include "Framework/Source/Resource/TextureFileResourceObject.h"
 #include "Title/Source/Game/FrontEnd/FeHeapSet.h"
+#include "Title/Source/Game/FrontEnd/FeLocalPlayerAccessor.h"
 #include "Title/Source/Game/FrontEnd/Layout/FeLayoutSystem.h"
 #include "Title/Source/Game/World/Data/GameDataPath.h"
 
@@ -20,6 +21,9 @@ bool MakeIconPath(const FeIconKey& key, ZKTX::ZKWString& path) {
     if (key.kind >= 19 && key.kind <= 21) return GameDataPath::FaceIcon(key.kind, key.id, path);
     return GameDataPath::Icon(key.kind, key.id, path);
 }
+
+// The equipment list's items the HUD icons are taken from (the character's 52 slots and more).
+constexpr zk_int32 kEquipIconCapacity = 64;
 }  // namespace FeIconTexManagerDetail
 
 FeIconTexManager* FeIconTexManager::Create(ZKKR::ZKAllocator* allocator, LiveResourceManager* resources,
@@ -176,6 +180,19 @@ void FeIconTexManager::ReleaseOwner(zk_uint16 ownerBits) {
         slot.ownerBits = static_cast<zk_uint16>(slot.ownerBits & ~ownerBits);
         Drop(slot);
     }
+}
+
+void FeIconTexManager::ReleaseOwnerAndReload(zk_uint16 ownerBits) {
+    ReleaseOwner(ownerBits);
+    if (ownerBits != kOwnerHudEquipment) return;
+    FeLocalPlayerAccessor::EquipIcon icons[FeIconTexManagerDetail::kEquipIconCapacity];
+    const zk_int32 count = GetFeLocalPlayerAccessor()->GetEquipIcons(icons, FeIconTexManagerDetail::kEquipIconCapacity);
+    bool owned = false;
+    for (zk_int32 i = 0; i < count && i < FeIconTexManagerDetail::kEquipIconCapacity; ++i) {
+        Acquire(icons[i].key, kOwnerHudEquipment);
+        owned = owned || icons[i].ownerKind == kOwnedItemOwnerKind;
+    }
+    if (owned) Acquire(FeIconKey{kOwnedItemIconKind, kOwnedItemIconId}, kOwnerHudEquipment);
 }
 
 zk_int32 FeIconTexManager::Lookup(const FeIconKey& key, Texture*& texture) const {

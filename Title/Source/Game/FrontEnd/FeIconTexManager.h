@@ -38,6 +38,10 @@ public:
     static constexpr zk_int32 kMaxNameLength = 22;
     // The HUD's equipment icons.
     static constexpr zk_uint16 kOwnerHudEquipment = 2;
+    // The icon an equipment list shows for its items of owner kind 2.
+    static constexpr zk_int32 kOwnedItemIconKind = 6;
+    static constexpr zk_int32 kOwnedItemIconId = 60156000;
+    static constexpr zk_int32 kOwnedItemOwnerKind = 2;
     // Lookup's answers.
     static constexpr zk_int32 kLookupNone = 1;
     static constexpr zk_int32 kLookupLoaded = 2;
@@ -59,6 +63,10 @@ public:
     bool Release(const FeIconKey& key);
     // Every slot held by any of the bits loses those bits and one reference.
     void ReleaseOwner(zk_uint16 ownerBits);
+    // ReleaseOwner; for the HUD's equipment bit alone, then the icons of the local player's
+    // equipment list again with that bit, and (6, 60156000) too when one of its items has owner
+    // kind 2.
+    void ReleaseOwnerAndReload(zk_uint16 ownerBits);
     // kLookupNone when no slot has the key (or id 0, or the slot has no resource),
     // kLookupLoading before its file has loaded, kLookupLoaded with the texture written out.
     zk_int32 Lookup(const FeIconKey& key, Texture*& texture) const;

@@ -327,6 +327,7 @@ void FeManager::Update(zk_float32 dt) {
     if (m_layoutSystemOwned) FeLayoutSystem::UpdateScenes(dt);
     UpdateSystemMessages();
     UpdateMenuButtons();
+    m_statusTexts.Update(FeLocalPlayerStatusTexts());
     // The key sound the menus asked for this frame.
     PlayPendingCommandSound();
     if (m_charaMakingRequest != 0) OpenCharaMakingVariant0();

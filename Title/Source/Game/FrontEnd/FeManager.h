@@ -24,6 +24,7 @@
 #include "Title/Source/Game/World/Data/CheckedParamTable.h"
 #include "Title/Source/Game/FrontEnd/FeOperators.h"
 #include "Title/Source/Game/FrontEnd/FePointerState.h"
+#include "Title/Source/Game/FrontEnd/FeStatusTextCache.h"
 #include "Title/Source/Game/FrontEnd/Text/FeTextId.h"
 
 class AppResourceManagerBase;
@@ -460,6 +461,8 @@ public:
     // away leaves the first one's texts alone.
     // Null before Initialize, without heaps, and once another holder replaced it.
     FeMessageRepository* GetMessageRepository() const;
+    // The local player's status texts, refreshed by each Update.
+    const FeStatusTextCache& GetStatusTextCache() const { return m_statusTexts; }
     // An area's talk and map message texts, held while the area is up: false without the
     // repository, when a slot already holds the area or all are taken / when none holds it.
     bool LoadMapTexts(zk_int32 mapId);
@@ -562,6 +565,7 @@ private:
     // ---- Message texts
     FeTextFileSource* m_textSource = nullptr;
     FeMessageRepository* m_messageRepository = nullptr;
+    FeStatusTextCache m_statusTexts;
     ResourceObjectRef m_fontSets[kFontSetCount];
 };
 

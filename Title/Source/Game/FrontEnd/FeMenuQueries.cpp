@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "Title/Source/Game/FrontEnd/FeLocalPlayerAccessor.h"
 #include "Title/Source/Game/FrontEnd/FeManager.h"
 
 namespace FeMenuQueriesDetail {
@@ -29,6 +30,22 @@ constexpr RepairSlot kRepairSlots[] = {{6, 210}, {7, 220}, {8, 230}, {9, 240},
 constexpr zk_int32 kStateIcons[3] = {280, 270, 260};
 constexpr zk_int32 kStatusIcon = 200;
 constexpr zk_int32 kMenuCategories[] = {4, 6, 8, 10, 13, 14, 0, 17, 11, 12, 15, 16};
+
+// The effect icons of the local player as its accessor answers them.
+class PlayerIconSource final : public FeEffectIconSource {
+public:
+    explicit PlayerIconSource(const FeLocalPlayerAccessor& player) : m_player(player) {}
+    bool HoldsStateQuery(zk_int32 query) const override { return m_player.HoldsStateQuery(query); }
+    bool HasStatus() const override { return m_player.HasStatus(); }
+    zk_int32 GetSpecialEffectIconIds(zk_int32* ids, zk_int32 capacity) const override {
+        return m_player.GetActiveEffectIconIds(ids, capacity);
+    }
+    bool SlotWantsRepair(zk_int32 slot) const override { return m_player.SlotWantsRepair(slot); }
+    bool IsStatusTestSet() const override { return false; }
+
+private:
+    const FeLocalPlayerAccessor& m_player;
+};
 
 }  // namespace FeMenuQueriesDetail
 
@@ -60,6 +77,11 @@ void CollectActiveEffectIconIds(const FeEffectIconSource& source, zk_int32* ids,
     for (const FeMenuQueriesDetail::RepairSlot& slot : FeMenuQueriesDetail::kRepairSlots)
         if (source.SlotWantsRepair(slot.slot)) FeMenuQueriesDetail::AppendIcon(ids, n, slot.icon);
     if (source.IsStatusTestSet()) FeMenuQueriesDetail::AppendIcon(ids, n, FeMenuQueriesDetail::kStatusIcon);
+}
+
+void CollectActiveEffectIconIds(zk_int32* ids, zk_int32 n) {
+    FeMenuQueriesDetail::PlayerIconSource source(*GetFeLocalPlayerAccessor());
+    CollectActiveEffectIconIds(source, ids, n);
 }
 
 bool IsAnyMenuStateActive(const FeManager* manager) {

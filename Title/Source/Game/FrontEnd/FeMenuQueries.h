@@ -38,6 +38,9 @@ public:
 // 16 to 19 that want repair (each id once), and 200 for the status test (unless it is there).
 // Ids that do not fit are left out.
 void CollectActiveEffectIconIds(const FeEffectIconSource& source, zk_int32* ids, zk_int32 n);
+// The same from the local player's accessor (GetFeLocalPlayerAccessor); the application's status
+// test is never set.
+void CollectActiveEffectIconIds(zk_int32* ids, zk_int32 n);
 
 // Whether any of the menu categories 4, 6, 8, 10, 13, 14, 0, 17, 11, 12, 15 and 16 is on; false
 // without a manager.

@@ -3,7 +3,7 @@
 #include "ClassLibrary/Core/Reflection/ZKRuntimeClass.h"
 #include "Title/Source/Game/FrontEnd/FeGroupBase.h"
 #include "Title/Source/Game/FrontEnd/FeMenuInput.h"
-#include "Title/Source/Game/FrontEnd/FeMenuSoundStandIn.h"
+#include "Title/Source/Game/FrontEnd/FeCommandSound.h"
 #include "Title/Source/Game/FrontEnd/FeWarehouseBase.h"
 #include "Title/Source/Game/FrontEnd/Layout/FeComponentBase.h"
 
@@ -111,8 +111,8 @@ void FeObjectButtonEx::OnPressed() {
         if (m_buttonFlags & kFlagLinkHide) FeObjectButtonExDraw::Show(GetLinkObject(), false);
     }
     if (m_linkedGroup == nullptr) return;
-    if (m_buttonFlags & kFlagOpenSound) FePlayMenuSound(kSoundOpenAlternative);
-    else if ((m_buttonFlags & kFlagSilentOpen) == 0) FePlayMenuSound(kSoundOpen);
+    if (m_buttonFlags & kFlagOpenSound) PlaySoundNumber(kSoundOpenAlternative);
+    else if ((m_buttonFlags & kFlagSilentOpen) == 0) PlaySoundNumber(kSoundOpen);
     m_linkedGroup->Open();
 }
 

@@ -5,6 +5,9 @@
 #include "Title/Source/Game/FrontEnd/FeManager.h"
 #include "Title/Source/Game/FrontEnd/Layout/FeComponentBase.h"
 #include "Title/Source/Game/FrontEnd/Text/FeTextId.h"
+#include "Title/Source/Game/SaveData/SaveSlotSummaryTable.h"
+#include "Title/Source/Game/World/Data/GameDataManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
 
 namespace FeTextUtilityDetail {
 
@@ -57,6 +60,17 @@ zk_size_t AppendNumber(zk_wchar* out, zk_size_t capacity, zk_size_t at, zk_uint6
     for (zk_int32 i = 0; i < n; ++i) text[i] = digits[n - 1 - i];
     text[n] = 0;
     return Append(out, capacity, at, text);
+}
+
+// "hh:mm:ss" of whole seconds (hours beyond 99 take more digits).
+zk_size_t FormatWholeSeconds(zk_wchar* out, zk_size_t capacity, zk_uint64 s) {
+    if (out == nullptr || capacity == 0) return 0;
+    out[0] = 0;
+    zk_size_t at = AppendNumber(out, capacity, 0, s / 3600, 2);
+    at = Append(out, capacity, at, u":");
+    at = AppendNumber(out, capacity, at, (s % 3600) / 60, 2);
+    at = Append(out, capacity, at, u":");
+    return AppendNumber(out, capacity, at, s % 60, 2);
 }
 
 }  // namespace FeTextUtilityDetail
@@ -113,17 +127,21 @@ void WriteFixedPoint(zk_wchar* out, zk_int32 integerWidth, zk_int32 decimals, zk
 }
 
 zk_size_t FormatPlayTime(zk_wchar* out, zk_size_t capacity, zk_float32 seconds) {
-    if (out == nullptr || capacity == 0) return 0;
     zk_uint64 s = 0;
     if (seconds > 0.0f) s = seconds < 1.8e19f ? static_cast<zk_uint64>(std::ceil(static_cast<double>(seconds))) : 0;
-    using FeTextUtilityDetail::Append;
-    using FeTextUtilityDetail::AppendNumber;
-    out[0] = 0;
-    zk_size_t at = AppendNumber(out, capacity, 0, s / 3600, 2);
-    at = Append(out, capacity, at, u":");
-    at = AppendNumber(out, capacity, at, (s % 3600) / 60, 2);
-    at = Append(out, capacity, at, u":");
-    return AppendNumber(out, capacity, at, s % 60, 2);
+    return FeTextUtilityDetail::FormatWholeSeconds(out, capacity, s);
+}
+
+zk_size_t FormatGameDataTime(zk_wchar* out, zk_size_t capacity) {
+    const GameWorld* game = GetGameWorld();
+    const GameDataManager* data = game != nullptr ? game->GetGameDataManager() : nullptr;
+    const SaveSlotSummaryTable* summaries = data != nullptr ? data->GetSaveSlotSummaries() : nullptr;
+    if (summaries == nullptr) {
+        if (out != nullptr && capacity > 0) out[0] = 0;
+        return 0;
+    }
+    // Whole seconds already: no float on the way, so long play times keep every second.
+    return FeTextUtilityDetail::FormatWholeSeconds(out, capacity, summaries->GetCurrentPlayTime());
 }
 
 zk_size_t ColorTagText(zk_wchar* out, zk_size_t capacity, zk_uint32 colour, const zk_wchar* text) {

@@ -29,6 +29,9 @@ void WriteFixedPoint(zk_wchar* out, zk_int32 integerWidth, zk_int32 decimals, zk
 // Hours beyond 99 take more digits. Answers the length written (out always terminated when
 // capacity > 0).
 zk_size_t FormatPlayTime(zk_wchar* out, zk_size_t capacity, zk_float32 seconds);
+// The same of the game data's play time (the current save entry's); the empty text without game
+// data.
+zk_size_t FormatGameDataTime(zk_wchar* out, zk_size_t capacity);
 
 // "#c[rrggbb]" (lower-case hexadecimal of the colour's low 24 bits) + text + "#c"; the empty text
 // for a null text. Cut at capacity - 1 characters; answers the length written.

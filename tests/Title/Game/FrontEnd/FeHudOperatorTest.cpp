@@ -8,8 +8,8 @@
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "Title/Game/FrontEnd/Layout/FeLayoutTestSupport.h"
 #include "Title/Game/FrontEnd/support/FeHudTestSupport.h"
+#include "Title/Game/FrontEnd/support/FeMenuTestSupport.h"
 #include "Title/Source/Game/FrontEnd/FeHudOperator.h"
-#include "Title/Source/Game/FrontEnd/FeMenuSoundStandIn.h"
 #include "Title/Source/Game/FrontEnd/Layout/FeLayoutScene.h"
 
 namespace FeHudOperatorTest {
@@ -18,14 +18,6 @@ using FeHudTest::FakeBinder;
 using FeHudTest::FakeWorld;
 using FeHudTest::RecordingScenes;
 using Table = FeHudSceneTable;
-
-class SoundLog : public FeMenuSoundListener {
-public:
-    SoundLog() { SetFeMenuSoundListener(this); }
-    ~SoundLog() override { SetFeMenuSoundListener(nullptr); }
-    void OnMenuSound(zk_int32 sound) override { sounds.push_back(sound); }
-    std::vector<zk_int32> sounds;
-};
 
 struct Hud {
     explicit Hud(FeManager* manager = nullptr)
@@ -105,7 +97,8 @@ TEST(FeHudOperator, AMissingBinderItemSkipsItsScenes) {
 }
 
 TEST(FeHudOperator, BannerThreeHidesEverySceneOnceUntilTheReset) {
-    SoundLog log;
+    FeMenuTest::SoundLog log;
+    ASSERT_TRUE(log.IsHeld());
     Hud h;
     h.hud.Update(0.0f);
     h.hud.ShowDirectionMessage(3);
@@ -113,10 +106,10 @@ TEST(FeHudOperator, BannerThreeHidesEverySceneOnceUntilTheReset) {
     EXPECT_TRUE(h.hud.IsHiddenByBanner());
     EXPECT_EQ(h.HideCounts(), std::vector<zk_int32>(Table::kSlotCount, 1));
     EXPECT_EQ(h.scenes.banners, (std::vector<zk_int32>{3, 3}));
-    EXPECT_TRUE(log.sounds.empty());
+    EXPECT_TRUE(log.Take().empty());
     h.hud.ShowDirectionMessage(2);
     h.hud.ShowDirectionMessage(17);
-    EXPECT_EQ(log.sounds, (std::vector<zk_int32>{FeHudOperator::kBannerSound, FeHudOperator::kBannerSound}));
+    EXPECT_EQ(log.Take(), (std::vector<zk_int32>{FeHudOperator::kBannerSound, FeHudOperator::kBannerSound}));
 
     h.hud.Update(0.1f);
     EXPECT_EQ(h.HideCounts(), std::vector<zk_int32>(Table::kSlotCount, 1));

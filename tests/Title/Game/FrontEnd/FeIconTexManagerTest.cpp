@@ -4,6 +4,7 @@
 // the panic of a proxy that cannot be made.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
@@ -14,8 +15,13 @@
 #include "Framework/Source/Resource/FrameworkResourceModule.h"
 #include "Framework/Source/Resource/TextureContainer.h"
 #include "Framework/Source/Resource/TextureFileResourceObject.h"
+#include "Framework/Source/Memory/HeapMemory.h"
 #include "Title/Game/FrontEnd/Layout/FeLayoutTestSupport.h"
+#include "Title/Game/FrontEnd/support/FeLocalPlayerAccessorFake.h"
+#include "Title/Source/Game/FrontEnd/Ex/FexComponentProxy.h"
+#include "Title/Source/Game/FrontEnd/FeHeapSet.h"
 #include "Title/Source/Game/FrontEnd/FeIconTexManager.h"
+#include "Title/Source/Game/FrontEnd/Layout/FeComponentBase.h"
 #include "Title/Source/Game/FrontEnd/Layout/FeLayoutSystem.h"
 #include "Title/Source/Game/FrontEnd/Layout/FrontEndLayoutModule.h"
 #include "Title/Source/Graphics/AppModel/AppResourceManager.h"
@@ -209,6 +215,87 @@ TEST_F(FeIconTexManagerTest, AProxyThatCannotBeMadeAfterItsIconWasHeldStops) {
             MakeIconProxy(sword, &none);
         },
         "Title/Source/Game/FrontEnd/FeIconTexManager\\(705\\)");
+}
+
+TEST_F(FeIconTexManagerTest, TheHudEquipmentBitReloadsTheLocalPlayersEquipmentIcons) {
+    FeMenuTest::FakeLocalPlayer player;
+    const FeIconKey shield{3, 200};
+    const FeIconKey owned{FeIconTexManager::kOwnedItemIconKind, FeIconTexManager::kOwnedItemIconId};
+    ASSERT_TRUE(manager->Acquire(sword, FeIconTexManager::kOwnerHudEquipment));
+    ASSERT_TRUE(manager->Acquire({1, 300}, 4));
+    ASSERT_TRUE(manager->Acquire({1, 300}, FeIconTexManager::kOwnerHudEquipment));
+    player.equipment = {{sword, 0}, {shield, 0}};
+    manager->ReleaseOwnerAndReload(FeIconTexManager::kOwnerHudEquipment);
+    EXPECT_EQ(manager->GetReferenceCount(sword), 1);
+    EXPECT_EQ(manager->GetOwnerBits(shield), FeIconTexManager::kOwnerHudEquipment);
+    EXPECT_EQ(manager->GetOwnerBits({1, 300}), 4) << "the other holder keeps it";
+    EXPECT_EQ(manager->GetReferenceCount(owned), 0) << "no item of owner kind 2";
+
+    player.equipment = {{shield, FeIconTexManager::kOwnedItemOwnerKind}};
+    manager->ReleaseOwnerAndReload(FeIconTexManager::kOwnerHudEquipment);
+    EXPECT_EQ(manager->GetReferenceCount(sword), 0) << "no longer equipped";
+    EXPECT_EQ(manager->GetReferenceCount(shield), 1);
+    EXPECT_EQ(manager->GetOwnerBits(owned), FeIconTexManager::kOwnerHudEquipment);
+
+    // Any other bits only release.
+    manager->ReleaseOwnerAndReload(4);
+    EXPECT_EQ(manager->GetReferenceCount({1, 300}), 0);
+    EXPECT_EQ(manager->GetReferenceCount(shield), 1);
+    manager->ReleaseOwnerAndReload(FeIconTexManager::kOwnerHudEquipment | 4);
+    EXPECT_EQ(manager->GetUsedSlotCount(), 0);
+}
+
+// A component that keeps the texture proxy it is given, as an image does.
+class IconImage : public FeComponentLinked {
+public:
+    ~IconImage() override { Keep(nullptr); }
+    bool HitTest(float, float) const override { return false; }
+    void Update(float, zk_uint8, const FeMatrix34&) override {}
+    void DrawShapes() override {}
+    void DrawTexts() override {}
+    void SetReplacementTextureOnChild(FeTextureProxy* proxy, zk_uint32 quad, zk_uint32 child) override {
+        Keep(proxy);
+        quadIndex = quad;
+        childIndex = child;
+        ++calls;
+    }
+    void Keep(FeTextureProxy* proxy) {
+        if (held != nullptr) held->Unref();
+        held = proxy;  // the caller's reference
+    }
+    FeTextureProxy* held = nullptr;
+    zk_uint32 quadIndex = 0;
+    zk_uint32 childIndex = 0;
+    zk_int32 calls = 0;
+};
+
+TEST_F(FeIconTexManagerTest, AnImagePropertyShowsAnIconOnceItsFileHasLoaded) {
+    std::unique_ptr<unsigned char[]> block(new unsigned char[0x400000]);
+    RegularHeapMemory menu{26};
+    ASSERT_TRUE(menu.CreateOnBuffer(block.get(), 0x400000, "Menu"));
+    ASSERT_NE(CreateFeHeaps(&menu), nullptr);
+    {
+        IconImage image;
+        FrontendEx::ComponentHolder component(&image);
+        component.Image.SetIcon(sword, 1, 2);
+        ASSERT_NE(image.held, nullptr);
+        EXPECT_EQ(image.quadIndex, 1u);
+        EXPECT_EQ(image.childIndex, 2u);
+        EXPECT_EQ(manager->GetReferenceCount(sword), 1) << "the component holds the one reference";
+        EXPECT_EQ(image.held->GetTexture(), nullptr) << "still loading";
+        Texture* loaded = Deliver(kSwordPath);
+        manager->Update();
+        EXPECT_EQ(image.held->GetTexture(), loaded);
+
+        // No icon clears what the component shows; a missing component takes nothing.
+        component.Image.SetIcon({1, 0}, 0, 0);
+        EXPECT_EQ(image.held, nullptr);
+        EXPECT_EQ(manager->GetReferenceCount(sword), 0);
+        FrontendEx::ComponentHolder().Image.SetIcon(sword, 0, 0);
+        EXPECT_EQ(manager->GetReferenceCount(sword), 0);
+    }
+    DestroyFeHeaps();
+    menu.Release();
 }
 
 }  // namespace FeIconTexManagerTest

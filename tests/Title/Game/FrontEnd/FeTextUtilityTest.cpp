@@ -12,6 +12,7 @@
 
 #include "ClassLibrary/Core/Reflection/ZKStartupRegistration.h"
 #include "Framework/Source/Resource/FrameworkResourceModule.h"
+#include "Title/Game/FrontEnd/support/FeLocalPlayerAccessorFake.h"
 #include "Title/Game/FrontEnd/support/FeParamTableSupport.h"
 #include "Title/Game/Sound/SoundPlaybackTestSupport.h"
 #include "Title/Source/Game/FrontEnd/Ex/FexComponentProxy.h"
@@ -389,6 +390,25 @@ TEST(FeMenuQueries, EffectIconsComeInTheirFixedOrder) {
     icons.effects = {200};
     CollectActiveEffectIconIds(icons, few.data(), 5);
     EXPECT_EQ(few, (std::vector<zk_int32>{280, 270, 260, 200, 210, 5002})) << "the sixth entry is not the list's";
+}
+
+TEST(FeMenuQueries, TheGameSideEffectIconsComeFromTheLocalPlayerAccessor) {
+    std::vector<zk_int32> ids(8, -1);
+    // The game's own accessor without a running game: no player, no icon.
+    CollectActiveEffectIconIds(ids.data(), 8);
+    EXPECT_EQ(ids, std::vector<zk_int32>(8, 0));
+    EXPECT_EQ(GetFeLocalPlayerAccessor()->GetCurrency(), 0);
+
+    FeMenuTest::FakeLocalPlayer player;
+    player.states[1] = true;
+    player.effects = {5001, 5002};
+    player.repair = {9, 18};
+    CollectActiveEffectIconIds(ids.data(), 8);
+    EXPECT_EQ(ids, (std::vector<zk_int32>{270, 5001, 5002, 240, 250, 0, 0, 0}));
+    EXPECT_EQ(player.askedQueries, (std::vector<zk_int32>{0, 1, 2}));
+    player.status = false;
+    CollectActiveEffectIconIds(ids.data(), 8);
+    EXPECT_EQ(ids, (std::vector<zk_int32>{270, 240, 250, 0, 0, 0, 0, 0})) << "no status, no special effects";
 }
 
 }  // namespace FeTextUtilityTest

@@ -136,6 +136,9 @@ TEST_F(FexLayoutBndLoadTest, ACopyHoldsTheSameBinderAgain) {
         EXPECT_EQ(binder->GetUseCount(), uses + 1);
         Deliver(binder);
         EXPECT_NE(copy.GetLayout(), nullptr);
+        // As a dynamic scene's layout source, the layout at its index.
+        FrontendEx::FexLayoutResourceProxy& source = copy;
+        EXPECT_EQ(source.GetLayout(), copy.GetLayout(1u));
     }
     EXPECT_EQ(binder->GetUseCount(), uses);
     proxy.Release();

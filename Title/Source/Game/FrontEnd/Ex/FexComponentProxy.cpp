@@ -1,6 +1,7 @@
 #include "Title/Source/Game/FrontEnd/Ex/FexComponentProxy.h"
 
 #include "Title/Source/Game/FrontEnd/Ex/FexLayoutSceneProxy.h"
+#include "Title/Source/Game/FrontEnd/FeIconTexManager.h"
 #include "Title/Source/Game/FrontEnd/Layout/FeComponentBase.h"
 #include "Title/Source/Game/FrontEnd/Layout/FeComponentScene.h"
 #include "Title/Source/Game/FrontEnd/Layout/FeLayoutScene.h"
@@ -86,6 +87,13 @@ void ComponentTextProperty::Measure(const zk_wchar* text, zk_float32 extent[4]) 
 void ComponentImageProperty::SetImage(Texture* image, zk_uint32 quadIndex, zk_uint32 childIndex) const {
     if (FeComponentBase* component = m_owner->Get())
         component->SetReplacementTextureObjectOnChild(image, quadIndex, childIndex);
+}
+
+void ComponentImageProperty::SetIcon(const FeIconKey& icon, zk_uint32 quadIndex, zk_uint32 childIndex) const {
+    FeComponentBase* component = m_owner->Get();
+    if (component == nullptr) return;
+    // The component takes over the proxy's one reference.
+    component->SetReplacementTextureOnChild(MakeIconProxy(icon), quadIndex, childIndex);
 }
 
 void ComponentColorProperty::SetColor(zk_uint32 argb) const {

@@ -16,6 +16,7 @@
 
 class FeComponentBase;
 class Texture;
+struct FeIconKey;
 struct FeTextId;
 
 namespace FrontendEx {
@@ -98,6 +99,9 @@ public:
     ComponentImageProperty& operator=(const ComponentImageProperty&) = delete;
     // Shows the texture in the quad of the child (the component's replacement texture).
     void SetImage(Texture* image, zk_uint32 quadIndex, zk_uint32 childIndex) const;
+    // Shows the icon there: a proxy of it (MakeIconProxy) that resolves once its file has loaded;
+    // no icon (id 0, a full icon table, no icon manager) clears the replacement.
+    void SetIcon(const FeIconKey& icon, zk_uint32 quadIndex, zk_uint32 childIndex) const;
 
 private:
     const ComponentProxy* m_owner;

@@ -1,7 +1,7 @@
 #include "Title/Source/Game/FrontEnd/Ex/FexGroupList.h"
 
 #include "ClassLibrary/Core/Kernel/ZKAllocator.h"
-#include "Title/Source/Game/FrontEnd/FeMenuSoundStandIn.h"
+#include "Title/Source/Game/FrontEnd/FeCommandSound.h"
 #include "Title/Source/Game/FrontEnd/FeObjectBase.h"
 
 namespace FrontendEx {
@@ -181,7 +181,7 @@ FeObjectBase* FexGroupList<Layout>::MoveCursor(const FeMenuInput& input) {
     m_lastStepColumns = 0;
     m_lastStepRows = 0;
     FeObjectBase* item = FindNextItem(direction, column, row, clamp);
-    if (item != nullptr) FePlayMenuSound(kSoundCursor);
+    if (item != nullptr) PlaySoundNumber(kSoundCursor);
     return item;
 }
 
@@ -312,7 +312,7 @@ FeObjectBase* FexGroupList<Layout>::PointerSelect(const FeMenuInput& input) {
         FeObjectBase* item = m_items[i];
         if (item == nullptr || !item->IsEnabled() || !item->HitTest(input.pointerX, input.pointerY)) continue;
         if (item->IsFocused()) return nullptr;
-        FePlayMenuSound(kSoundCursor);
+        PlaySoundNumber(kSoundCursor);
         return item;
     }
     return nullptr;

@@ -151,6 +151,10 @@ FeLayoutFile* FexLayoutBndResourceProxy::GetLayout(zk_uint32 index) const {
     return static_cast<const FeBindResourceFileResourceObject*>(binder)->GetLayout(index);
 }
 
+const FeLayoutFile* FexLayoutBndResourceProxy::GetLayout() {
+    return static_cast<const FexLayoutBndResourceProxy*>(this)->GetLayout();
+}
+
 FeLayoutFile* FexLayoutBndResourceProxy::GetLayout() const {
     return m_layoutIndex >= 0 ? GetLayout(static_cast<zk_uint32>(m_layoutIndex)) : nullptr;
 }

@@ -14,6 +14,7 @@
 #include "ClassLibrary/Core/Kernel/ZKReferencePointer.h"
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "Framework/Source/Resource/ResourceObject.h"
+#include "Title/Source/Game/FrontEnd/Ex/FexLayoutSceneProxy.h"
 
 namespace ZKKR {
 class ZKAllocator;
@@ -24,7 +25,8 @@ class FeLayoutFile;
 
 namespace FrontendEx {
 
-class FexLayoutBndResourceProxy {
+// A layout source: a dynamic scene can be made from the layout at the proxy's index.
+class FexLayoutBndResourceProxy : public FexLayoutResourceProxy {
 public:
     static constexpr zk_int32 kModeFileBinder = 0;
     static constexpr zk_int32 kModeMemoryBinder = 1;
@@ -75,6 +77,7 @@ public:
     FeLayoutFile* GetLayout(zk_uint32 index) const;
     // The layout at the proxy's layout index (null for a negative one).
     FeLayoutFile* GetLayout() const;
+    const FeLayoutFile* GetLayout() override;
     // A new load job over this proxy on allocator (null: the front end's dynamic allocator), held
     // once by the answer; empty for binder number 0 or when the allocator gives no memory.
     ZKUT::ZKReferencePointer<FeJob> MakeLoadJob(AppResourceManagerBase* resources,

@@ -49,10 +49,10 @@ void FeComponentBase::SetPlaying(bool playing) { m_playing = playing ? 1 : 0; }
 void FeComponentBase::SetFrame(float, bool) {}
 void FeComponentBase::PlayLabel(zk_uint32, bool, float) {}
 void FeComponentBase::SetHidden(bool) {}
-void FeComponentBase::SetReplacementTextureOnChild(FeTextureHolder* holder, zk_uint32, zk_uint32) {
+void FeComponentBase::SetReplacementTextureOnChild(FeTextureProxy* holder, zk_uint32, zk_uint32) {
     if (holder != nullptr) holder->Unref();
 }
-void FeComponentBase::SetReplacementTexture(FeTextureHolder* holder, zk_uint32) {
+void FeComponentBase::SetReplacementTexture(FeTextureProxy* holder, zk_uint32) {
     if (holder != nullptr) holder->Unref();
 }
 void FeComponentBase::SetReplacementTextureObjectOnChild(Texture*, zk_uint32, zk_uint32) {}
@@ -123,7 +123,7 @@ void FeComponentComposite::GetQuadColour(zk_uint32& colour, zk_uint32 quadIndex)
 void FeComponentComposite::SetQuadColour(zk_uint8 r, zk_uint8 g, zk_uint8 b, zk_uint8 a, zk_uint32 quadIndex) {
     if (m_firstChild != nullptr) m_firstChild->SetQuadColour(r, g, b, a, quadIndex);
 }
-void FeComponentComposite::SetReplacementTexture(FeTextureHolder* holder, zk_uint32 quadIndex) {
+void FeComponentComposite::SetReplacementTexture(FeTextureProxy* holder, zk_uint32 quadIndex) {
     // The first child takes the reference; without one it goes back at once.
     if (m_firstChild != nullptr) {
         m_firstChild->SetReplacementTexture(holder, quadIndex);
@@ -134,7 +134,7 @@ void FeComponentComposite::SetReplacementTexture(FeTextureHolder* holder, zk_uin
 void FeComponentComposite::SetReplacementTextureObject(Texture* texture, zk_uint32 quadIndex) {
     if (m_firstChild != nullptr) m_firstChild->SetReplacementTextureObject(texture, quadIndex);
 }
-void FeComponentComposite::SetReplacementTextureOnChild(FeTextureHolder* holder, zk_uint32 quadIndex,
+void FeComponentComposite::SetReplacementTextureOnChild(FeTextureProxy* holder, zk_uint32 quadIndex,
                                                         zk_uint32 childIndex) {
     // Every call below takes over a reference, so each gets one of its own; the caller's goes last.
     zk_uint32 index = 0;

@@ -13,7 +13,7 @@
 namespace ZKKR {
 class ZKAllocator;
 }
-class FeTextureHolder;
+class FeTextureProxy;
 class Texture;
 
 // A 3 × 4 row-major affine matrix: row 0 = m00, m01, m02, tx; row 1 = m10, m11, m12, ty; row 2 =
@@ -68,8 +68,8 @@ public:
     virtual void PlayLabel(zk_uint32 labelId, bool stopped, float frameOffset);
     virtual void SetHidden(bool hidden);
     // The replacement calls take over one reference of holder from the caller.
-    virtual void SetReplacementTextureOnChild(FeTextureHolder* holder, zk_uint32 quadIndex, zk_uint32 childIndex);
-    virtual void SetReplacementTexture(FeTextureHolder* holder, zk_uint32 quadIndex);
+    virtual void SetReplacementTextureOnChild(FeTextureProxy* holder, zk_uint32 quadIndex, zk_uint32 childIndex);
+    virtual void SetReplacementTexture(FeTextureProxy* holder, zk_uint32 quadIndex);
     virtual void SetReplacementTextureObjectOnChild(Texture* texture, zk_uint32 quadIndex, zk_uint32 childIndex);
     virtual void SetReplacementTextureObject(Texture* texture, zk_uint32 quadIndex);
     virtual void SetQuadColour(zk_uint8 r, zk_uint8 g, zk_uint8 b, zk_uint8 a, zk_uint32 quadIndex);
@@ -141,9 +141,9 @@ public:
     zk_uint32 GetReplacementQuad() const override;
     void GetQuadColour(zk_uint32& colour, zk_uint32 quadIndex) const override;
     void SetQuadColour(zk_uint8 r, zk_uint8 g, zk_uint8 b, zk_uint8 a, zk_uint32 quadIndex) override;
-    void SetReplacementTexture(FeTextureHolder* holder, zk_uint32 quadIndex) override;
+    void SetReplacementTexture(FeTextureProxy* holder, zk_uint32 quadIndex) override;
     void SetReplacementTextureObject(Texture* texture, zk_uint32 quadIndex) override;
-    void SetReplacementTextureOnChild(FeTextureHolder* holder, zk_uint32 quadIndex, zk_uint32 childIndex) override;
+    void SetReplacementTextureOnChild(FeTextureProxy* holder, zk_uint32 quadIndex, zk_uint32 childIndex) override;
     void SetReplacementTextureObjectOnChild(Texture* texture, zk_uint32 quadIndex, zk_uint32 childIndex) override;
     void SetColour(zk_uint8 r, zk_uint8 g, zk_uint8 b, zk_uint8 a) override;
     void SetTextColour(zk_uint8 r, zk_uint8 g, zk_uint8 b, zk_uint8 a) override;

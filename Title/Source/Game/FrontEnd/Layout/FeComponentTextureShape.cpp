@@ -182,7 +182,7 @@ void FeComponentTextureShape::SetUVOffset(float u, float v) {
     m_flags = static_cast<zk_uint8>(m_flags & ~kReplacementWindow);
 }
 
-void FeComponentTextureShape::SetReplacementTexture(FeTextureHolder* holder, zk_uint32 quadIndex) {
+void FeComponentTextureShape::SetReplacementTexture(FeTextureProxy* holder, zk_uint32 quadIndex) {
     m_replacementQuad = quadIndex;
     if (holder != m_holder) ZKUT::HoldRef(m_holder, holder);
     if (quadIndex < GetQuadCount()) m_flags |= kReplacementWindow;

@@ -57,7 +57,7 @@ public:
     void SetQuadColour(zk_uint8 r, zk_uint8 g, zk_uint8 b, zk_uint8 a, zk_uint32 quadIndex) override;
     void SetColour(zk_uint8 r, zk_uint8 g, zk_uint8 b, zk_uint8 a) override;
     void SetUVOffset(float u, float v) override;
-    void SetReplacementTexture(FeTextureHolder* holder, zk_uint32 quadIndex) override;
+    void SetReplacementTexture(FeTextureProxy* holder, zk_uint32 quadIndex) override;
     void SetReplacementTextureObject(Texture* texture, zk_uint32 quadIndex) override;
     void ReleaseResources(ZKKR::ZKAllocator* allocator) override;
     void Update(float frames, zk_uint8 changeFlags, const FeMatrix34& parentMatrix) override;
@@ -83,7 +83,7 @@ private:
     FeRect* m_authoredUV = nullptr;
     FeRect* m_currentUV = nullptr;
     zk_uint32* m_colours = nullptr;
-    FeTextureHolder* m_holder = nullptr;
+    FeTextureProxy* m_holder = nullptr;
     ZKKR::ZKAllocator* m_allocator = nullptr;
     zk_uint16 m_depth = 0;
     // Kept whole: a large index must not wrap onto a quad of the shape.

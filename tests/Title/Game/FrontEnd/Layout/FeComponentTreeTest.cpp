@@ -20,8 +20,8 @@ public:
     void Update(float frames, zk_uint8, const FeMatrix34&) override { updated += frames; }
     void DrawShapes() override { ++shapes; }
     void DrawTexts() override { ++texts; }
-    void SetReplacementTextureOnChild(FeTextureHolder* holder, zk_uint32, zk_uint32) override { ++onChild; (void)holder; }
-    void SetReplacementTexture(FeTextureHolder*, zk_uint32) override { ++direct; }
+    void SetReplacementTextureOnChild(FeTextureProxy* holder, zk_uint32, zk_uint32) override { ++onChild; (void)holder; }
+    void SetReplacementTexture(FeTextureProxy*, zk_uint32) override { ++direct; }
     float updated = 0;
     int shapes = 0, texts = 0, onChild = 0, direct = 0;
 

@@ -4,14 +4,17 @@
 // game's action sets frame by frame on a 1/60 s clock.
 #pragma once
 
+#include <algorithm>
 #include <map>
+#include <set>
+#include <string>
 #include <vector>
 
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "ClassLibrary/Core/Kernel/ZKForwardingAllocator.h"
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
+#include "Title/Game/Sound/SoundPlaybackTestSupport.h"
 #include "Title/Source/Game/FrontEnd/FeMenuInput.h"
-#include "Title/Source/Game/FrontEnd/FeMenuSoundStandIn.h"
 #include "Title/Source/Game/FrontEnd/FeObjectBase.h"
 #include "Title/Source/Game/FrontEnd/Layout/FeComponentBase.h"
 #include "Title/Source/Game/Input/AppPadState.h"
@@ -77,18 +80,43 @@ private:
     }
 };
 
-// Hears the menu sounds while it lives.
-class SoundLog : public FeMenuSoundListener {
+// Hears the menu sounds while it lives: the sound library runs (its sound thread held; logs that
+// live at the same time share it) and every cue named "f%09d" played since the log was made or
+// last taken is heard as its number.
+class SoundLog {
 public:
-    SoundLog() { SetFeMenuSoundListener(this); }
-    ~SoundLog() override { SetFeMenuSoundListener(nullptr); }
-    void OnMenuSound(zk_int32 sound) override { sounds.push_back(sound); }
+    SoundLog() {
+        if (s_users++ == 0) s_library = new SoundPlaybackTestSupport::HeardSounds();
+        Take();
+    }
+    ~SoundLog() {
+        if (--s_users == 0) {
+            delete s_library;
+            s_library = nullptr;
+        }
+    }
+    SoundLog(const SoundLog&) = delete;
+    SoundLog& operator=(const SoundLog&) = delete;
+    // Whether the library started (and its sound thread is held).
+    bool IsHeld() const { return s_library->IsHeld(); }
     std::vector<zk_int32> Take() {
+        using Library = SoundPlaybackTestSupport::SoundLibrary;
+        Library::TakeCueCommands();
+        std::vector<zk_uint32> cues = Library::LiveCues();
+        std::sort(cues.begin(), cues.end());
         std::vector<zk_int32> taken;
-        taken.swap(sounds);
+        for (zk_uint32 cue : cues) {
+            if (!m_seen.insert(cue).second) continue;
+            const std::string name = Library::Cue(cue).name;
+            if (name.size() == 10 && name[0] == 'f') taken.push_back(static_cast<zk_int32>(std::stol(name.substr(1))));
+        }
         return taken;
     }
-    std::vector<zk_int32> sounds;
+
+private:
+    static inline SoundPlaybackTestSupport::HeardSounds* s_library = nullptr;
+    static inline int s_users = 0;
+    std::set<zk_uint32> m_seen;
 };
 
 // The default heap, counting live blocks; after failAfter more allocations (negative: never) it
