@@ -35,12 +35,6 @@ zk_int32 WriteMagnitude(zk_wchar* out, zk_int32 width, zk_uint64 magnitude, bool
     return blanks;
 }
 
-zk_size_t Length(const zk_wchar* text) {
-    zk_size_t n = 0;
-    while (text[n] != 0) ++n;
-    return n;
-}
-
 // Appends what fits of text before the last character of the buffer; answers the new length.
 zk_size_t Append(zk_wchar* out, zk_size_t capacity, zk_size_t at, const zk_wchar* text) {
     for (zk_size_t i = 0; text[i] != 0 && at + 1 < capacity; ++i) out[at++] = text[i];

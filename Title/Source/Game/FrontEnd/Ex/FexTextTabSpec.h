@@ -1,4 +1,4 @@
-// Button specifications: how a tabbed group makes the button of each tab. A specification names
+// Tab buttons: what a tabbed group needs to make the button of each tab. Each tab's record names
 // the tab's caption and label components below the group's scene proxy, its label and the group
 // that deciding the tab opens; CreateButton makes the button on an allocator, or nothing for a tab
 // without a label. Main thread only; O(path depth) per button.
@@ -45,7 +45,7 @@ public:
 
 class FexTextTabSpec : public FexButtonSpec {
 public:
-    // The object is held for the specification's life (may be null).
+    // The object is held as long as this tab's record lives (may be null).
     FexTextTabSpec(const ComponentPath& captionPath, const ComponentPath& secondPath, FeGroupBase* group,
                    const FeTextId& label, const FeTextId& extra1, const FeTextId& extra2,
                    ZKUT::ZKReferenceCountObject* object = nullptr);

@@ -1,5 +1,5 @@
-// Toolkit scenes (the input reader feeds the window) and tab button specifications (a tab without
-// a label makes no button).
+// Toolkit scenes (the input reader feeds the window) and tab buttons (a tab without a label makes
+// no button).
 #include <gtest/gtest.h>
 
 #include <string>
