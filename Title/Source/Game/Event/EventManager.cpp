@@ -154,6 +154,12 @@ zk_size_t EventManager::GetTableRowSize(Table table) {
     return table >= 0 && table < kTableCount ? EventManagerDetail::kTables[table].rowSize : 0;
 }
 
+void MakeDefaultArrivalRecord(EventMapEntry& record) {
+    record.mapId = kDefaultEntryMapId;
+    record.mode = EventManagerDetail::kDefaultEntryMode;
+    record.value = 0;
+}
+
 EventManager::EventManager(ZKKR::ZKAllocator* allocator, const EventSubManagerFactory* factory)
     : m_allocator(allocator), m_factory(factory) {
     using namespace EventManagerDetail;
@@ -177,9 +183,7 @@ EventManager::EventManager(ZKKR::ZKAllocator* allocator, const EventSubManagerFa
                 break;
         }
     }
-    m_mapEntry.mapId = kDefaultEntryMapId;
-    m_mapEntry.mode = kDefaultEntryMode;
-    m_mapEntry.value = 0;
+    MakeDefaultArrivalRecord(m_mapEntry);
     for (zk_int32& slot : m_fogSlots) slot = kFreeFogSlot;
 }
 

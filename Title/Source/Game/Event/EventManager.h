@@ -43,6 +43,10 @@ struct EventMapEntry {
     zk_int32 value = 0;
 };
 
+// The entry a new event manager (and a save without one) starts from: the default place of
+// "m10_02_00_00" (mode 2, value 0).
+void MakeDefaultArrivalRecord(EventMapEntry& record);
+
 // What LoadEvents made of a block.
 enum class EventLoadResult : zk_int32 {
     kLoaded = 0,

@@ -1,8 +1,10 @@
 // Small queries the menus and HUD scenes share: the grade of a value against a weapon threshold
-// row, the HUD's list of active effect icons, and whether any menu-state category of a menu is on.
+// row, the HUD's list of active effect icons, whether any menu-state category of a menu is on, and
+// the largest value of a list and the offer of a value to the objects of the current layers.
 //
 // Contract: main thread only. Missing managers or rows give the neutral answer stated per query.
-// CountThreshold is O(1); CollectActiveEffectIconIds O(n x icons).
+// CountThreshold is O(1); CollectActiveEffectIconIds O(n x icons); MaxOfValues and
+// FirstAcceptingLevel O(count).
 #pragma once
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
@@ -41,6 +43,34 @@ void CollectActiveEffectIconIds(const FeEffectIconSource& source, zk_int32* ids,
 // The same from the local player's accessor (GetFeLocalPlayerAccessor); the application's status
 // test is never set.
 void CollectActiveEffectIconIds(zk_int32* ids, zk_int32 n);
+
+// The largest value (at least 1) of the objects present (null entries are skipped), leaving out
+// INT32_MAX when skipMaximal is set. T answers GetValue().
+template <class T>
+zk_int32 MaxOfValues(const T* const* objects, zk_int32 count, bool skipMaximal) {
+    zk_int32 largest = 1;
+    for (zk_int32 i = 0; objects != nullptr && i < count; ++i) {
+        if (objects[i] == nullptr) continue;
+        const zk_int32 value = objects[i]->GetValue();
+        if (skipMaximal && value == 0x7FFFFFFF) continue;
+        if (value > largest) largest = value;
+    }
+    return largest;
+}
+
+// Offers the value to each object present, in order, whose layer is 0 or at least topLayer (the
+// front-end manager's top layer): T answers GetLevel() and Accept(value). Answers the last
+// answer, 0 when none was asked.
+template <class T>
+zk_int32 FirstAcceptingLevel(zk_int32 value, T* const* objects, zk_int32 count, zk_int32 topLayer) {
+    zk_int32 answer = 0;
+    for (zk_int32 i = 0; objects != nullptr && i < count; ++i) {
+        if (objects[i] == nullptr) continue;
+        const zk_int32 level = objects[i]->GetLevel();
+        if (level == 0 || level >= topLayer) answer = objects[i]->Accept(value);
+    }
+    return answer;
+}
 
 // Whether any of the menu categories 4, 6, 8, 10, 13, 14, 0, 17, 11, 12, 15 and 16 is on; false
 // without a manager.

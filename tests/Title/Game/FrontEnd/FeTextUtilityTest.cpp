@@ -16,11 +16,14 @@
 #include "Title/Game/FrontEnd/support/FeParamTableSupport.h"
 #include "Title/Game/Sound/SoundPlaybackTestSupport.h"
 #include "Title/Source/Game/FrontEnd/Ex/FexComponentProxy.h"
+#include "Fixtures/MessageTexts.h"
+#include "Title/Source/Game/FrontEnd/FeButtonText.h"
 #include "Title/Source/Game/FrontEnd/FeCommandSound.h"
 #include "Title/Source/Game/FrontEnd/FeManager.h"
 #include "Title/Source/Game/FrontEnd/FeMenuQueries.h"
 #include "Title/Source/Game/FrontEnd/FeTextUtility.h"
 #include "Title/Source/Game/FrontEnd/Layout/FeComponentBase.h"
+#include "Title/Source/Game/FrontEnd/Text/FeMessageComposer.h"
 #include "Title/Source/Game/FrontEnd/Text/FeTextId.h"
 #include "Title/Source/Game/FrontEnd/MenuStateCategoryHolder.h"
 
@@ -139,9 +142,23 @@ public:
         width = box[0];
         height = box[1];
     }
+    // What the field shows, and whether it borrowed the caller's text.
+    void SetTextReference(const zk_wchar* text) override {
+        shown = text != nullptr ? text : u"";
+        borrowed = text;
+    }
+    void SetTextCopy(const zk_wchar* text, zk_uint32 length) override {
+        shown.clear();
+        for (zk_uint32 i = 0; text != nullptr && i < length && text[i] != 0; ++i) shown.push_back(text[i]);
+        borrowed = nullptr;
+    }
+    void SetColour(zk_uint8 r, zk_uint8 g, zk_uint8 b, zk_uint8 a) override { colour = {r, g, b, a}; }
     mutable zk_int32 measures = 0;
     float box[2] = {60.0f, 100.0f};
     bool refuses = false;
+    std::u16string shown;
+    const zk_wchar* borrowed = nullptr;
+    std::vector<zk_uint8> colour;
 };
 
 TEST(FeTextUtility, FitTextToWidthCutsWithAnEllipsisOnlyWhatIsTooWide) {
@@ -196,6 +213,76 @@ TEST(FeTextUtility, WrapTextToButtonBreaksAtBlanksWhereALineWouldNotFit) {
     EXPECT_EQ(std::vector<zk_float32>(extent, extent + 4), (std::vector<zk_float32>{0.0f, 0.0f, 0.0f, 0.0f}));
     FrontendEx::ComponentHolder().Text.Measure(u"abc", extent);
     EXPECT_EQ(extent[2], 0.0f);
+}
+
+// Message texts on fields: by id, by place in a category, with the tag replaced and fitted, and
+// the composed messages fitted or wrapped; each measure record gets 0, 0 and the width set.
+TEST(FeTextUtility, ButtonTextsComeFromTheMessageTexts) {
+    MeasuringButton button;
+    FeTagWidths widths;
+    FeMessageRepository* previous = FeMessageRepository::Current();
+    FeMessageRepository::SetCurrent(nullptr);
+    EXPECT_EQ(SetButtonTextId(&button, 3, 10, &widths), 0) << "no repository";
+    EXPECT_EQ(SetNthText(&button, 14, 0, nullptr), 0);
+    FeMessageRepository::SetCurrent(previous);
+
+    ZKTest::MessageTexts texts;
+    texts.Set(3, 10, u"Rest");
+    texts.Set(14, 5, u"A <x>");
+    texts.Set(14, 9, u"B <y>!");
+    texts.Set(16, 3, u"sword");
+    texts.Set(16, 4, u"shield");
+    texts.Set(16, 6, u" ");
+    texts.Set(17, 1, u"and");
+    texts.Set(2, 7, u"Hello <name> there");
+
+    widths.before = widths.throughReplacement = 7.0f;
+    EXPECT_EQ(SetButtonTextId(&button, 3, 10, &widths), 1);
+    EXPECT_EQ(button.shown, u"Rest");
+    EXPECT_EQ(button.borrowed, nullptr) << "the field keeps a copy";
+    EXPECT_EQ(std::vector<zk_float32>({widths.before, widths.throughReplacement, widths.whole}),
+              (std::vector<zk_float32>{0.0f, 0.0f, 40.0f}));
+    EXPECT_EQ(SetButtonTextId(nullptr, 3, 10, nullptr), 0);
+    SetNthText(&button, 14, 1, nullptr);
+    EXPECT_EQ(button.shown, u"B <y>!");
+    SetNthText(&button, 14, 2, nullptr);
+    EXPECT_EQ(button.shown, u"") << "past the category's end";
+
+    zk_wchar out[32];
+    zk_wchar work[32];
+    EXPECT_EQ(SetFittedButtonText(out, work, 32, &button, 2, 7, 300.0f, u"Bob"), 16);
+    EXPECT_EQ(button.shown, u"Hello Bob there");
+    EXPECT_EQ(button.borrowed, out);
+    SetFittedButtonText(out, work, 32, &button, 2, 7, 100.0f, u"Bob");
+    EXPECT_EQ(button.shown, u"Hello Bo\u2026");
+    SetFittedButtonText(out, work, 32, &button, 2, 7, 300.0f);
+    EXPECT_EQ(button.shown, u"Hello \uFF0A\uFF0A\uFF0A there") << "no name: the placeholder";
+    // The replaced text is cut at the buffers' size first.
+    zk_wchar small[6];
+    zk_wchar smallWork[6];
+    EXPECT_EQ(SetFittedButtonText(small, smallWork, 6, &button, 2, 7, 300.0f, u"Bob"), 6);
+    EXPECT_EQ(button.shown, u"Hello");
+
+    zk_wchar buffer[32];
+    EXPECT_EQ(SetComposedText(&button, buffer, 32, 0, 3, nullptr), 7);
+    EXPECT_EQ(button.shown, u"A sword");
+    SetComposedText(&button, buffer, 32, 0, 6, nullptr);
+    EXPECT_EQ(button.shown, u"A \uFF0A\uFF0A\uFF0A") << "a blank word leaves the placeholder";
+    SetComposedText(&button, buffer, 32, FeComposedMessage::kNoTemplate, 3, nullptr);
+    EXPECT_EQ(button.shown, u"");
+
+    FeComposedMessage message;
+    message.templateA = 0;
+    message.wordA = 3;
+    message.templateB = 1;
+    message.wordB = 4;
+    message.conjunction = 0;
+    EXPECT_EQ(SetButtonTextComposed(&button, message, 500.0f), 21);
+    EXPECT_EQ(button.shown, u"A sword and B shield!");
+    SetButtonTextComposed(&button, message, 60.0f);
+    EXPECT_EQ(button.shown, u"A sw\u2026");
+    SetButtonTextComposed(&button, message, 0.0f);
+    EXPECT_EQ(button.shown, u"A\nsword\nand B\nshield!") << "no width: wrapped into the 60-wide box";
 }
 
 TEST(FeTextUtility, CommandSoundsKeepTheLastOfTheHighestPriorityAndPlayOncePerFrame) {
@@ -325,6 +412,13 @@ TEST_F(FeWeaponThresholdTest, ColourSetRowsGiveTheirBytesAndWhiteWhenMissing) {
     EXPECT_EQ(std::u16string(out), u"#c[00ff80]x#c");
     ColorSetTagText(nullptr, out, 32, 3, u"x");
     EXPECT_EQ(std::u16string(out), u"#c[ffffff]x#c");
+
+    MeasuringButton button;
+    SetButtonColorFromSet(&manager, &button, 3);
+    EXPECT_EQ(button.colour, (std::vector<zk_uint8>{0x00, 0xFF, 0x80, 0x40}));
+    SetButtonColorFromSet(&manager, &button, 4);
+    EXPECT_EQ(button.colour, (std::vector<zk_uint8>{255, 255, 255, 255}));
+    SetButtonColorFromSet(&manager, nullptr, 3);
 }
 
 TEST(FeTextUtility, ItemNamesComeFromTheItemCategoryOnlyWhenFlagged) {
@@ -364,6 +458,41 @@ public:
     std::vector<zk_int32> repair = {6, 7, 8, 9, 16, 17, 18, 19};
     bool statusTest = true;
 };
+
+struct Valued {
+    zk_int32 GetValue() const { return value; }
+    zk_int32 value;
+};
+struct Layered {
+    zk_int32 GetLevel() const { return level; }
+    zk_int32 Accept(zk_int32 value) {
+        offered = value;
+        return answer;
+    }
+    zk_int32 level;
+    zk_int32 answer;
+    zk_int32 offered = 0;
+};
+
+TEST(FeMenuQueries, TheLargestValueAndTheOfferToTheCurrentLayers) {
+    const Valued a{5}, b{INT_MAX}, c{-3};
+    const Valued* values[] = {&a, nullptr, &b, &c};
+    EXPECT_EQ(MaxOfValues(values, 4, false), INT_MAX);
+    EXPECT_EQ(MaxOfValues(values, 4, true), 5) << "the maximal int left out";
+    const Valued* low[] = {&c};
+    EXPECT_EQ(MaxOfValues(low, 1, false), 1) << "at least 1";
+    EXPECT_EQ(MaxOfValues<Valued>(nullptr, 3, false), 1);
+
+    // Layer 0 and layers at or above the top layer (4) are asked; the last answer counts.
+    Layered any{0, 7}, below{3, 8}, top{4, 9}, above{6, 0};
+    Layered* layered[] = {&any, &below, nullptr, &top, &above};
+    EXPECT_EQ(FirstAcceptingLevel(42, layered, 5, 4), 0);
+    EXPECT_EQ(std::vector<zk_int32>({any.offered, below.offered, top.offered, above.offered}),
+              (std::vector<zk_int32>{42, 0, 42, 42}));
+    EXPECT_EQ(FirstAcceptingLevel(42, layered, 4, 4), 9);
+    Layered* none[] = {&below};
+    EXPECT_EQ(FirstAcceptingLevel(1, none, 1, 4), 0) << "nobody asked";
+}
 
 TEST(FeMenuQueries, EffectIconsComeInTheirFixedOrder) {
     ScriptedIcons icons;
