@@ -333,6 +333,21 @@ struct FmodEventAccess {
         EVENT_CALLBACK callback;
         void* user;
     };
+    // The instance is live and still has the callback and user data the call was taken with.
+    bool StillCalls(const PendingCallback& call) const {
+        return IsLive(call.event) && call.event->m_callback == call.callback && call.event->m_callbackUser == call.user;
+    }
+    void DropCallbacks(const ProjectEntry& entry) {
+        for (const std::string& key : entry.eventKeys) {
+            auto found = eventSpecs.find(key);
+            if (found == eventSpecs.end()) continue;
+            for (Event* event : events) {
+                if (event->m_spec != &found->second) continue;
+                event->m_callback = nullptr;
+                event->m_callbackUser = nullptr;
+            }
+        }
+    }
     // The sub-sound the event's definition names, looked up once (again after banks change).
     bool ResolveSound(Event* event, const EventSpec& spec) {
         if (spec.soundName.empty()) return false;
@@ -1326,6 +1341,9 @@ FMOD_RESULT EventSystem::update() {
         if (call.callback == nullptr) continue;
         {
             std::lock_guard<std::mutex> guard(state.mutex);
+            // The owner may have let the instance go (or its project was released) since the
+            // callback was taken: its user data may be gone.
+            if (!state.StillCalls(call)) continue;
             state.Log("Event::callback " + std::to_string(call.type));
         }
         Sound* sound = nullptr;
@@ -2486,7 +2504,17 @@ FMOD_RESULT EventProject::getGroupByIndex(int index, bool, EventGroup** group) {
     return state.ChildGroup(entry->name, index, group);
 }
 
-FMOD_RESULT EventProject::release() { return kResultOk; }
+// The project's events stay allocated until the event system goes (their owners may still hold
+// them), but their callbacks are dropped: their owners may free what the callbacks were given
+// once the project is gone, as they may with freed instances.
+FMOD_RESULT EventProject::release() {
+    FmodEventAccess& state = FmodEventAccess::Get();
+    std::lock_guard<std::mutex> guard(state.mutex);
+    const FmodEventAccess::ProjectEntry* entry = static_cast<const FmodEventAccess::ProjectEntry*>(m_entry);
+    if (entry == nullptr) return kResultInvalidHandle;
+    state.DropCallbacks(*entry);
+    return kResultOk;
+}
 
 namespace FmodEventDetail {
 

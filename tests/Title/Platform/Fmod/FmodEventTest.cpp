@@ -257,6 +257,39 @@ TEST(FmodEventGroupTest, InstancesLoadThenReportTheirCallbacksInsideUpdate) {
 }
 
 
+// Once its owner has let an instance go, or its project was released, no callback reaches what
+// the owner gave it.
+TEST(FmodEventGroupTest, AReleasedProjectsEventsCallNoOneBack) {
+    FMOD::testing::Reset();
+    FMOD::EventSystem* system = nullptr;
+    ASSERT_EQ(FMOD::EventSystem_Create(&system), FMOD::kResultOk);
+    ASSERT_EQ(system->init(8, 0, nullptr), FMOD::kResultOk);
+    SoundBankWriter::FevEvent step;
+    step.name = "step";
+    step.lengthMs = 100;
+    const std::vector<uint8_t> file = SoundBankWriter::WriteFev(
+        {}, {SoundBankWriter::FevProject{"p", {SoundBankWriter::FevGroup{"g", {}, {step}, {}}}}});
+    FMOD::EventProject* project = nullptr;
+    ASSERT_EQ(system->load(file.data(), static_cast<unsigned int>(file.size()), &project), FMOD::kResultOk);
+    ASSERT_NE(project, nullptr);
+    FMOD::EventGroup* group = nullptr;
+    ASSERT_EQ(system->getGroup("p/g", false, &group), FMOD::kResultOk);
+    FMOD::Event* event = nullptr;
+    ASSERT_EQ(group->getEvent("step", FMOD::kEventModeNonBlocking, &event), FMOD::kResultOk);
+    std::vector<int> seen;
+    event->setCallback(Record, &seen);
+    event->start();
+    system->update();
+    ASSERT_FALSE(seen.empty()) << "a live instance is called back";
+    seen.clear();
+    FMOD::testing::FireSyncPoint(event, 3);
+    ASSERT_EQ(project->release(), FMOD::kResultOk);
+    system->update();
+    EXPECT_TRUE(seen.empty());
+    system->release();
+    FMOD::testing::Reset();
+}
+
 // An event playing a sub-sound of a preloaded bank: the output at 1000 Hz mono, so an update of
 // 10 ms is 10 frames and the 25-frame sound ends in the third.
 struct SoundCase {
