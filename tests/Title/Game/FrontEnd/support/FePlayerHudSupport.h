@@ -131,7 +131,12 @@ inline void Play(const FeSceneBase& scene, std::vector<zk_uint32> path, zk_uint3
 
 // The text of the field at the path ("-" without one).
 inline std::u16string TextAt(const FeSceneBase& scene, std::vector<zk_uint32> path) {
-    auto* field = dynamic_cast<FeComponentTextField*>(At(scene, path));
+    FeComponentBase* found = At(scene, path);
+    auto* field = dynamic_cast<FeComponentTextField*>(found);
+    if (field == nullptr) {
+        auto* composite = dynamic_cast<FeComponentComposite*>(found);
+        field = composite != nullptr ? dynamic_cast<FeComponentTextField*>(composite->GetFirstChild()) : nullptr;
+    }
     return field != nullptr && field->GetText() != nullptr ? std::u16string(field->GetText()) : u"-";
 }
 
