@@ -44,7 +44,8 @@ void EquipPanelGroup::ApplyElements(const EquipPanelSlotState& state) {
     icon.Frame.PlayAnimation(look, 0, 0.0f);
     m_root.Child(ComponentPath{kFrameElement}).Frame.PlayAnimation(look, 0, 0.0f);
     for (zk_uint32 i = 0; i < kIndexCount; ++i)
-        m_root.Child(ComponentPath{kIndexRoot, kIndexRoot, kIndexRoot + i}).Visible.SetVisible(i == state.index);
+        m_root.Child(ComponentPath{kIndexRoot, kIndexRoot, kIndexRoot + i})
+            .Visible.SetVisible(i == state.index);
     if (state.animate != 0 && !IsAnyMenuStateActive(m_manager)) {
         m_root.Child(ComponentPath{kSwitchElement}).Frame.PlayAnimation(kLabelSwitch, 0, 0.0f);
         PlaySoundNumber(kSwitchSound);

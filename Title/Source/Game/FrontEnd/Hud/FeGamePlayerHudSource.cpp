@@ -8,7 +8,9 @@
 #include "Title/Source/Game/FrontEnd/FeManager.h"
 #include "Title/Source/Game/World/GameWorld.h"
 
-bool FeGamePlayerHudSource::HasLocalPlayer() const { return LocalPlayerCharacter() != nullptr; }
+bool FeGamePlayerHudSource::HasLocalPlayer() const {
+    return LocalPlayerCharacter() != nullptr;
+}
 
 FePlayerHudSource::HpValues FeGamePlayerHudSource::GetHpValues() const {
     HpValues values;

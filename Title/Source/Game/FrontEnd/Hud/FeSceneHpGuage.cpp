@@ -33,7 +33,9 @@ zk_float32 ReadFloat(const void* row, zk_size_t offset) {
     return value;
 }
 
-zk_float32 Larger(zk_float32 a, zk_float32 b) { return a > b ? a : b; }
+zk_float32 Larger(zk_float32 a, zk_float32 b) {
+    return a > b ? a : b;
+}
 
 }  // namespace FeSceneHpGuageDetail
 
@@ -66,8 +68,8 @@ void FeSceneHpGuage::Close() {
     FrontendEx::SceneObjProxy(icon).Frame.PlayAnimation(kLabelRest, 1, 0.0f);
     FrontendEx::SceneObjProxy(online).Frame.PlayAnimation(kLabelRest, 1, 0.0f);
     // The icon goes; the shown mode stays 0 until a mode is asked for.
-    const FrontendEx::SceneObjProxy modeIcon(icon, {FeSceneHpGuageDetail::kModeIconPath[0],
-                                                    FeSceneHpGuageDetail::kModeIconPath[1]});
+    const FrontendEx::SceneObjProxy modeIcon(
+        icon, {FeSceneHpGuageDetail::kModeIconPath[0], FeSceneHpGuageDetail::kModeIconPath[1]});
     modeIcon.Visible.SetVisible(false);
     modeIcon.Image.SetIcon(FeIconKey{FeSceneHpGuageDetail::kModeIconKind, 0}, 0, 0);
     m_shownMode = 0;
@@ -81,8 +83,9 @@ void FeSceneHpGuage::SetFurtherBar(zk_int32 index, zk_float32 value, bool visibl
 }
 
 void FeSceneHpGuage::SetModeIcon(zk_uint8 mode) {
-    const FrontendEx::SceneObjProxy icon(this, {kBarsRoot, kModeIconElement, FeSceneHpGuageDetail::kModeIconPath[0],
-                                                FeSceneHpGuageDetail::kModeIconPath[1]});
+    const FrontendEx::SceneObjProxy icon(this,
+                                         {kBarsRoot, kModeIconElement, FeSceneHpGuageDetail::kModeIconPath[0],
+                                          FeSceneHpGuageDetail::kModeIconPath[1]});
     icon.Visible.SetVisible(mode != 0);
     icon.Image.SetIcon(FeIconKey{FeSceneHpGuageDetail::kModeIconKind, mode}, 0, 0);
     zk_uint8 rgba[4] = {};
@@ -105,7 +108,8 @@ void FeSceneHpGuage::Update(zk_float32 dt) {
     using FeSceneHpGuageDetail::Larger;
     const FePlayerHudSource::HpValues hp = m_source->GetHpValues();
     const zk_float32 hpMaximum = static_cast<zk_int16>(hp.maximum);
-    const zk_float32 hpB = static_cast<zk_int16>(static_cast<zk_int32>(static_cast<zk_float32>(hp.formulaCurrent) * hp.rate));
+    const zk_float32 hpB =
+        static_cast<zk_int16>(static_cast<zk_int32>(static_cast<zk_float32>(hp.formulaCurrent) * hp.rate));
     const BarInput hpInput{hpMaximum,
                            static_cast<zk_float32>(hp.formulaAtOne),
                            Larger(static_cast<zk_float32>(hp.formulaAtNinetyNine), hpMaximum),
@@ -114,8 +118,13 @@ void FeSceneHpGuage::Update(zk_float32 dt) {
                            static_cast<zk_float32>(hp.current),
                            false};
     const FePlayerHudSource::StaminaValues stamina = m_source->GetStaminaValues();
-    const BarInput staminaInput{stamina.maximum, stamina.atOne, Larger(stamina.atNinetyNine, stamina.maximum),
-                                stamina.maximum,  stamina.maximum, stamina.current, true};
+    const BarInput staminaInput{stamina.maximum,
+                                stamina.atOne,
+                                Larger(stamina.atNinetyNine, stamina.maximum),
+                                stamina.maximum,
+                                stamina.maximum,
+                                stamina.current,
+                                true};
     m_shownValue[kHp] = hpInput.current;
     m_shownMaximum[kHp] = hpInput.maximum;
     m_shownValue[kStamina] = staminaInput.current;
@@ -129,7 +138,8 @@ void FeSceneHpGuage::Update(zk_float32 dt) {
 void FeSceneHpGuage::StepBar(zk_int32 bar, const BarInput& input, const BarSetting& setting, zk_float32 dt) {
     // A top at or below the low end would divide by nothing: the bar is then drawn whole.
     const zk_float32 range = input.top - input.low;
-    const zk_float32 fraction = input.top == 0.0f || !(range > 0.0f) ? 1.0f : (input.maximum - input.low) / range;
+    const zk_float32 fraction =
+        input.top == 0.0f || !(range > 0.0f) ? 1.0f : (input.maximum - input.low) / range;
     zk_float32 span = setting.rangeHigh - setting.rangeLow;
     if (!(span > 0.0f)) span = 1.0f;
     const zk_float32 length = span * fraction + setting.rangeLow;

@@ -67,7 +67,8 @@ void FeScenePanelLEquip::Refresh() {
 void FeScenePanelLEquip::Update(zk_float32 dt) {
     namespace D = FeScenePanelLEquipDetail;
     FexScene::Update(dt);
-    if (!m_source->HasLocalPlayer() || !m_source->HasActionState() || !m_source->ActionStateAllowsHud()) return;
+    if (!m_source->HasLocalPlayer() || !m_source->HasActionState() || !m_source->ActionStateAllowsHud())
+        return;
     BuildHand(0);
     BuildHand(1);
     BuildSpells();
@@ -75,7 +76,8 @@ void FeScenePanelLEquip::Update(zk_float32 dt) {
     UpdateAmmunition();
     if (!IsHudSuppressed(m_manager, kSwitchSuppressConditions)) {
         const zk_uint32 word = m_source->GetMenuTriggerWord();
-        for (zk_int32 i = 0; i < kGroupCount; ++i) m_states[i].animate = (word & D::kSwitchBits[i]) != 0 ? 1 : 0;
+        for (zk_int32 i = 0; i < kGroupCount; ++i)
+            m_states[i].animate = (word & D::kSwitchBits[i]) != 0 ? 1 : 0;
     }
     const bool query = m_source->HasFrontendQuery();
     m_states[2].greyed = !query || !m_source->CanCast() ? 1 : 0;

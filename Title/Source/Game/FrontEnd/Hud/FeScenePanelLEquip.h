@@ -25,7 +25,9 @@ public:
     zk_int32 Get(zk_int32 key, const FePlayerHudSource& source);
     zk_int32 GetCount() const { return m_count; }
     // The cached key at index (oldest first); -1 beyond the count.
-    zk_int32 GetKey(zk_int32 index) const { return index >= 0 && index < m_count ? m_entries[index].key : -1; }
+    zk_int32 GetKey(zk_int32 index) const {
+        return index >= 0 && index < m_count ? m_entries[index].key : -1;
+    }
 
 private:
     struct Entry {

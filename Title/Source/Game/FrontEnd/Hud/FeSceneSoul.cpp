@@ -72,7 +72,8 @@ void FeSceneSoul::Update(zk_float32 dt) {
                 m_remainder += m_speed * dt;
                 const zk_int32 whole = static_cast<zk_int32>(m_remainder);
                 m_remainder -= static_cast<zk_float32>(whole);
-                const zk_int64 moved = static_cast<zk_int64>(m_displayed) + (m_gainByte != 0 ? whole : -whole);
+                const zk_int64 moved =
+                    static_cast<zk_int64>(m_displayed) + (m_gainByte != 0 ? whole : -whole);
                 done = m_gainByte != 0 ? moved >= souls : moved <= souls;
                 m_displayed = static_cast<zk_int32>(moved);
             }
@@ -94,7 +95,8 @@ void FeSceneSoul::UpdateForced() {
     }
     if (m_forcedShown == 0) return;
     m_forcedShown = 0;
-    const bool there = IsAtLabel(m_requestedLabel) || (m_requestedLabel == kLabelAppear && IsAtLabel(kLabelShown)) ||
+    const bool there = IsAtLabel(m_requestedLabel) ||
+                       (m_requestedLabel == kLabelAppear && IsAtLabel(kLabelShown)) ||
                        (m_requestedLabel == kLabelDisappear && IsAtLabel(kLabelRest));
     if (!there) FexScene::PlayAnimation(m_requestedLabel, 0);
 }

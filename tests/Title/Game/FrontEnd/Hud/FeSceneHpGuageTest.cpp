@@ -18,8 +18,8 @@
 namespace FeSceneHpGuageTest {
 
 using FePlayerHudTest::FakeSource;
-using FePlayerHudTest::Labelled;
 using FePlayerHudTest::LabelAt;
+using FePlayerHudTest::Labelled;
 using FePlayerHudTest::Leaf;
 using FePlayerHudTest::LoadedTree;
 using FePlayerHudTest::Node;
@@ -31,8 +31,8 @@ constexpr zk_uint32 kOnline = FeSceneHpGuage::kOnlineElement;
 
 std::vector<Node> GaugeTree() {
     std::vector<Node> bars;
-    for (zk_uint32 id : {1010009u, 1010006u, 1010003u, 1010004u, 1010008u, 1010007u, 1010005u, 1010002u, 1010001u,
-                         1010000u})
+    for (zk_uint32 id :
+         {1010009u, 1010006u, 1010003u, 1010004u, 1010008u, 1010007u, 1010005u, 1010002u, 1010001u, 1010000u})
         bars.push_back(Labelled(id));
     bars.push_back(Labelled(kIcon, {Labelled(1010022, {Leaf(1010018)})}));
     bars.push_back(Labelled(kOnline));
@@ -66,8 +66,16 @@ protected:
     // Settings that make the bar's scale the fill's own: range 0 to 1, threshold 0.05, a delay of
     // 4 frames, 0.01 a frame.
     void DeliverWholeRange() {
-        Deliver({{0x00, 0.01f}, {0x08, 0.05f}, {0x10, 4.0f}, {0x24, 0.0f}, {0x2C, 1.0f},
-                 {0x04, 0.01f}, {0x0C, 0.05f}, {0x14, 4.0f}, {0x28, 0.0f}, {0x30, 1.0f}});
+        Deliver({{0x00, 0.01f},
+                 {0x08, 0.05f},
+                 {0x10, 4.0f},
+                 {0x24, 0.0f},
+                 {0x2C, 1.0f},
+                 {0x04, 0.01f},
+                 {0x0C, 0.05f},
+                 {0x14, 4.0f},
+                 {0x28, 0.0f},
+                 {0x30, 1.0f}});
     }
     void Attach(FeManager* with) {
         scene = std::make_unique<FeSceneHpGuage>(with, &source);
@@ -100,8 +108,16 @@ TEST_F(FeSceneHpGuageTest, SettingsComeFromRowOneAtTheirOffsetsOrTheDefaults) {
     const Bar::BarSetting defaults{0.01f, 0.05f, 4.0f / 30.0f, 0.05f, 0.1f};
     expect(Bar::ReadSetting(nullptr, Bar::kHp), defaults, "no manager");
     expect(Bar::ReadSetting(&manager, Bar::kStamina), defaults, "no row");
-    Deliver({{0x00, 0.02f}, {0x08, 0.1f}, {0x10, 6.0f}, {0x24, 0.2f}, {0x2C, 0.6f},
-             {0x04, 0.03f}, {0x0C, 0.15f}, {0x14, 9.0f}, {0x28, 0.3f}, {0x30, 0.5f}});
+    Deliver({{0x00, 0.02f},
+             {0x08, 0.1f},
+             {0x10, 6.0f},
+             {0x24, 0.2f},
+             {0x2C, 0.6f},
+             {0x04, 0.03f},
+             {0x0C, 0.15f},
+             {0x14, 9.0f},
+             {0x28, 0.3f},
+             {0x30, 0.5f}});
     expect(Bar::ReadSetting(&manager, Bar::kHp), {0.02f, 0.1f, 6.0f / 30.0f, 0.2f, 0.6f}, "HP");
     expect(Bar::ReadSetting(&manager, Bar::kStamina), {0.03f, 0.15f, 9.0f / 30.0f, 0.3f, 0.5f}, "stamina");
 }

@@ -32,8 +32,12 @@ constexpr zk_uint32 kRoots[4] = {1050002, 1050001, 1050003, 1050004};
 Node SlotGroup(zk_uint32 root, bool list) {
     std::vector<Node> marks;
     for (zk_uint32 i = 0; i < 10; ++i) marks.push_back(Leaf(99992544 + i));
-    std::vector<Node> children = {Labelled(1050000), Labelled(1050010),       Leaf(1050020),
-                                  Leaf(99992550),    Labelled(1050032),       Labelled(1050005),
+    std::vector<Node> children = {Labelled(1050000),
+                                  Labelled(1050010),
+                                  Leaf(1050020),
+                                  Leaf(99992550),
+                                  Labelled(1050032),
+                                  Labelled(1050005),
                                   Group(99992544, {Group(99992544, marks)})};
     if (list) {
         children.push_back(Labelled(1050014));
@@ -94,7 +98,8 @@ protected:
     // The group shows nothing but the index mark given.
     bool OnlyIndexShown(zk_int32 group, zk_uint32 index) {
         for (zk_uint32 i = 0; i < 10; ++i)
-            if (Shown(*scene, {kRoots[group], 99992544, 99992544, 99992544 + i}) != (i == index)) return false;
+            if (Shown(*scene, {kRoots[group], 99992544, 99992544, 99992544 + i}) != (i == index))
+                return false;
         return true;
     }
 
@@ -115,10 +120,14 @@ TEST_F(FeScenePanelLEquipTest, AHandAtZeroShowsTheMarkerExceptForTheUnmarkedIcon
         bool marker;
     };
     const Case cases[] = {
-        {100, 5000, 0.0f, 5000, true},       {101, 5000, 3.0f, 5000, false},
-        {-1, 0, 0.0f, 0, false},             {102, 3400000, 0.0f, 3400000, false},
-        {103, 6000000, 0.0f, 6000000, false}, {104, 3251000, 0.0f, 3251000, false},
-        {105, 3250000, 0.0f, 3251000, false}, {106, 3250000, 2.0f, 3250000, false},
+        {100, 5000, 0.0f, 5000, true},
+        {101, 5000, 3.0f, 5000, false},
+        {-1, 0, 0.0f, 0, false},
+        {102, 3400000, 0.0f, 3400000, false},
+        {103, 6000000, 0.0f, 6000000, false},
+        {104, 3251000, 0.0f, 3251000, false},
+        {105, 3250000, 0.0f, 3251000, false},
+        {106, 3250000, 2.0f, 3250000, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.itemId);
@@ -242,7 +251,8 @@ TEST_F(FeScenePanelLEquipTest, ASwitchKeyAnimatesWithItsSoundOnlyWhileNoMenuStat
 }
 
 TEST_F(FeScenePanelLEquipTest, AmmunitionKindThreeShowsTheThirdAndFourthKindZeroHidesTheBox) {
-    for (zk_int32 n = 0; n < 4; ++n) source.ammunition[n] = Item(static_cast<zk_int16>(20 + n), 700 + n, 10 + n, 2000 + n);
+    for (zk_int32 n = 0; n < 4; ++n)
+        source.ammunition[n] = Item(static_cast<zk_int16>(20 + n), 700 + n, 10 + n, 2000 + n);
     source.ammunitionKind = 3;
     scene->Update(1.0f / 30.0f);
     EXPECT_EQ(scene->GetAmmunitionShownId(0), 2002);

@@ -34,10 +34,18 @@ struct Node {
     bool labelled = false;
 };
 
-inline Node Leaf(zk_uint32 id) { return Node{id, {}, false, false}; }
-inline Node Text(zk_uint32 id) { return Node{id, {}, true, false}; }
-inline Node Labelled(zk_uint32 id, std::vector<Node> children = {}) { return Node{id, std::move(children), false, true}; }
-inline Node Group(zk_uint32 id, std::vector<Node> children) { return Node{id, std::move(children), false, true}; }
+inline Node Leaf(zk_uint32 id) {
+    return Node{id, {}, false, false};
+}
+inline Node Text(zk_uint32 id) {
+    return Node{id, {}, true, false};
+}
+inline Node Labelled(zk_uint32 id, std::vector<Node> children = {}) {
+    return Node{id, std::move(children), false, true};
+}
+inline Node Group(zk_uint32 id, std::vector<Node> children) {
+    return Node{id, std::move(children), false, true};
+}
 
 class TreeWriter {
 public:
@@ -96,7 +104,8 @@ private:
 };
 
 struct LoadedTree {
-    explicit LoadedTree(const std::vector<Node>& roots) : bytes(ZKTest::WriteFloFile(TreeWriter().Write(roots))) {
+    explicit LoadedTree(const std::vector<Node>& roots)
+        : bytes(ZKTest::WriteFloFile(TreeWriter().Write(roots))) {
         loaded = file.Attach(bytes.data(), static_cast<zk_uint32>(bytes.size()));
     }
     std::vector<zk_uint8> bytes;
@@ -135,7 +144,8 @@ inline std::u16string TextAt(const FeSceneBase& scene, std::vector<zk_uint32> pa
     auto* field = dynamic_cast<FeComponentTextField*>(found);
     if (field == nullptr) {
         auto* composite = dynamic_cast<FeComponentComposite*>(found);
-        field = composite != nullptr ? dynamic_cast<FeComponentTextField*>(composite->GetFirstChild()) : nullptr;
+        field =
+            composite != nullptr ? dynamic_cast<FeComponentTextField*>(composite->GetFirstChild()) : nullptr;
     }
     return field != nullptr && field->GetText() != nullptr ? std::u16string(field->GetText()) : u"-";
 }
@@ -155,7 +165,9 @@ public:
     bool HasWeaponSlots() const override { return weaponSlots; }
     Hand GetHand(zk_int32 hand) const override { return hands[hand == 1 ? 1 : 0]; }
     zk_int32 GetHoldState() const override { return holdState; }
-    zk_int32 GetSpellId(zk_int32 place) const override { return place >= 0 && place < 4 ? spells[place] : -1; }
+    zk_int32 GetSpellId(zk_int32 place) const override {
+        return place >= 0 && place < 4 ? spells[place] : -1;
+    }
     zk_int32 GetSpellSlotNumber() const override { return spellSlot; }
     zk_int32 GetCurrentSpellCount() const override { return spellCount; }
     bool CanCast() const override { return canCast; }
