@@ -233,7 +233,7 @@ TEST_F(FeScenePanelLEquipTest, ASwitchKeyAnimatesWithItsSoundOnlyWhileNoMenuStat
     ASSERT_EQ(heard.Sounds().size(), 1u);
     EXPECT_EQ(heard.Sounds()[0].name, "f100000002");
 
-    for (zk_int32 category : {0, 4, 6, 8, 10, 17}) {
+    for (zk_int32 category : {0, 4, 6, 8, 10, 11, 12, 13, 14, 15, 16, 17}) {
         SCOPED_TRACE(category);
         source.triggers = 0;
         scene->Update(1.0f / 30.0f);
@@ -248,6 +248,17 @@ TEST_F(FeScenePanelLEquipTest, ASwitchKeyAnimatesWithItsSoundOnlyWhileNoMenuStat
         EXPECT_TRUE(heard.Sounds().empty());
         manager.SetMenuStateCategory(category, false);
     }
+    // Another category leaves the animation on.
+    source.triggers = 0;
+    scene->Update(1.0f / 30.0f);
+    heard.Clear();
+    manager.SetMenuStateCategory(1, true);
+    source.hands[0].slotNumber = 3;
+    source.triggers = 0x4;
+    scene->Update(1.0f / 30.0f);
+    EXPECT_EQ(LabelAt(*scene, {kRoots[0], 1050005}), 108u);
+    EXPECT_EQ(heard.Sounds().size(), 1u);
+    manager.SetMenuStateCategory(1, false);
 }
 
 TEST_F(FeScenePanelLEquipTest, AmmunitionKindThreeShowsTheThirdAndFourthKindZeroHidesTheBox) {
