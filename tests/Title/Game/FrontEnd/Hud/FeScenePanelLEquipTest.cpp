@@ -209,8 +209,18 @@ TEST_F(FeScenePanelLEquipTest, SpellsShowTheCurrentOneFirstWithItsNumberAndAreGr
     EXPECT_EQ(state.greyed, 1);
     EXPECT_EQ(TextAt(*scene, {1050006, kCaption}), u"5");
     EXPECT_TRUE(Shown(*scene, {1050006, 1050033, kCaption}));
+    EXPECT_EQ(LabelAt(*scene, {kRoots[2]}), 103u) << "the first frame has no earlier spell to slide away";
+
+    // A new spell slot slides the earlier spells away with the switch sound.
+    SoundPlaybackTestSupport::HeardSounds heard;
+    ASSERT_TRUE(heard.IsHeld());
+    heard.Clear();
+    source.spellSlot = 1;
     source.spells[0] = -1;
     scene->Update(1.0f / 30.0f);
+    EXPECT_EQ(LabelAt(*scene, {kRoots[2]}), 132u);
+    ASSERT_EQ(heard.Sounds().size(), 1u);
+    EXPECT_EQ(heard.Sounds()[0].name, "f100000002");
     EXPECT_FALSE(Shown(*scene, {1050006, kCaption}));
     EXPECT_FALSE(Shown(*scene, {1050006, 1050033, kCaption}));
     source.query = false;
