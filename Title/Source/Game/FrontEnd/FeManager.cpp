@@ -51,7 +51,7 @@ constexpr ParamFile kParamFiles[FeParamSlot::kCount] = {
     {u"param:/FeColorPalette.param", "FeColorPalette", 0},
     {u"param:/FeControllerSetting.param", "FeControllerSetting", 0},
     {u"param:/FeTimeSetting.param", "FeTimeSetting", sizeof(zk_float32)},
-    {u"param:/FeHpStSetting.param", "FeHpStSetting", 0},
+    {u"param:/FeHpStSetting.param", "FeHpStSetting", FeParamSlot::kHpStSettingRowSize},
     {u"param:/FeWeaponThreshold.param", "FeWeaponThreshold", FeParamSlot::kWeaponThresholdRowSize},
     {u"param:/FeColorSetParam.param", "FeColorSetParam", FeParamSlot::kColorSetRowSize},
     {u"param:/FeScrollSpeedParam.param", "FeScrollSpeedParam", 0},

@@ -60,6 +60,8 @@ inline constexpr zk_int32 kCount = 11;
 inline constexpr zk_size_t kWeaponThresholdRowSize = 20;
 // A colour-set row begins with its red, green, blue and alpha bytes.
 inline constexpr zk_size_t kColorSetRowSize = 4;
+// An HP and stamina gauge row: its floats reach up to offset 0x30.
+inline constexpr zk_size_t kHpStSettingRowSize = 0x34;
 }  // namespace FeParamSlot
 
 // What the front end asks of the game around it.
@@ -404,6 +406,9 @@ public:
     // ---- System messages (texts of category 1)
     void RequestSystemMessage(zk_int32 messageId) { m_requestedSystemMessage = messageId; }
     void SetSystemMessageBlocked(bool blocked) { m_systemMessageBlocked = blocked; }
+    // While set, the HUD's soul counter stays shown (a menu mode sets it).
+    bool IsSoulDisplayForced() const { return m_soulDisplayForced; }
+    void SetSoulDisplayForced(bool forced) { m_soulDisplayForced = forced; }
     bool IsNowLoadingShown() const;
 
     // ---- Parameter tables ("param:/" files on the Regulation heap's allocator)
@@ -546,6 +551,7 @@ private:
     bool m_systemMessageShown = false;
     bool m_sessionErrorPending = false;
     bool m_systemMessageBlocked = false;
+    bool m_soulDisplayForced = false;
     bool m_suspendedUpdate = false;
     bool m_menuLockInhibit = true;
     bool m_shownForThisError = false;

@@ -609,9 +609,12 @@ protected:
         FeParamTableTest::Rows rows;
         for (zk_uint32 id : ids) {
             const zk_float32 seconds = static_cast<zk_float32>(id);
-            // A weapon threshold row holds its five thresholds; the others need only the first field.
-            std::vector<zk_uint8> data(slot == FeParamSlot::kWeaponThreshold ? FeParamSlot::kWeaponThresholdRowSize
-                                                                             : sizeof(seconds));
+            // A weapon threshold row holds its five thresholds, a gauge row its fields up to 0x30; the
+            // others need only the first field.
+            const zk_size_t size = slot == FeParamSlot::kWeaponThreshold ? FeParamSlot::kWeaponThresholdRowSize
+                                   : slot == FeParamSlot::kHpStSetting   ? FeParamSlot::kHpStSettingRowSize
+                                                                         : sizeof(seconds);
+            std::vector<zk_uint8> data(size);
             std::memcpy(data.data(), &seconds, sizeof(seconds));
             rows.push_back({id, data});
         }

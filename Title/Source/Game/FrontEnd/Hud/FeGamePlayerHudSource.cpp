@@ -75,3 +75,7 @@ zk_uint32 FeGamePlayerHudSource::GetMenuTriggerWord() const {
     FeManagerHost* host = m_manager != nullptr ? m_manager->GetHost() : nullptr;
     return host != nullptr ? host->GetMenuTriggerBits() : 0;
 }
+
+bool FeGamePlayerHudSource::IsSoulDisplayForced() const {
+    return m_manager != nullptr && m_manager->IsSoulDisplayForced();
+}

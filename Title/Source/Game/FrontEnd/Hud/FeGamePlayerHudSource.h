@@ -3,10 +3,11 @@
 // the menu trigger word. The player character serves as its own front-end query object and
 // action state. What has no landed source answers the base's "nothing there": the attribute
 // formula's HP maxima and the stamina table (so the bars are drawn at their full length), the
-// spell list, the quick items, the ammunition, the inventory's icon ids, the hold state and the
-// soul display force.
+// spell list, the quick items, the ammunition, the inventory's icon ids and the hold state. The
+// manager also answers whether the soul display is forced.
 //
-// Contract: main thread only; every query is O(1). The manager is borrowed (null: no trigger word).
+// Contract: main thread only; every query is O(1). The manager is borrowed (null: no trigger word
+// and no forced soul display).
 #pragma once
 
 #include "Title/Source/Game/FrontEnd/Hud/FePlayerHudSource.h"
@@ -33,6 +34,8 @@ public:
     bool CanCast() const override { return HasLocalPlayer(); }
     bool CanUseItems() const override { return HasLocalPlayer(); }
     zk_uint32 GetMenuTriggerWord() const override;
+    // The front-end manager's soul display force (false without a manager).
+    bool IsSoulDisplayForced() const override;
 
 private:
     FeManager* m_manager;

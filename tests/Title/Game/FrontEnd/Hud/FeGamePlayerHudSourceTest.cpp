@@ -9,6 +9,7 @@
 #include "Title/Source/Game/Character/SpEffect/ChrGameRules.h"
 #include "Title/Source/Game/Character/Status/ChrAttributeRecord.h"
 #include "Title/Source/Game/Character/Status/ChrGaugeRecord.h"
+#include "Title/Source/Game/FrontEnd/FeManager.h"
 #include "Title/Source/Game/FrontEnd/Hud/FeGamePlayerHudSource.h"
 #include "Title/Source/Game/FrontEnd/Hud/FeSceneHpGuage.h"
 
@@ -26,6 +27,14 @@ TEST(FeGamePlayerHudSource, WithoutAWorldNothingIsThere) {
     EXPECT_EQ(source.GetHpValues().maximum, 0);
     EXPECT_EQ(source.GetHand(0).itemId, -1);
     EXPECT_EQ(source.GetMenuTriggerWord(), 0u);
+    EXPECT_FALSE(source.IsSoulDisplayForced());
+
+    // The soul display's force is the front-end manager's.
+    FeManager manager;
+    const FeGamePlayerHudSource managed(&manager);
+    EXPECT_FALSE(managed.IsSoulDisplayForced());
+    manager.SetSoulDisplayForced(true);
+    EXPECT_TRUE(managed.IsSoulDisplayForced());
 }
 
 class FeGamePlayerHudSourceWorldTest : public ChrParamTableTestSupport::LocalPlayerWorldTest {};
