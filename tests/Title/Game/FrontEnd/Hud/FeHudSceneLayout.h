@@ -11,6 +11,7 @@
 #include "Title/Game/FrontEnd/Layout/FeLayoutTestSupport.h"
 #include "Title/Source/Game/FrontEnd/FeSceneBase.h"
 #include "Title/Source/Game/FrontEnd/Layout/FeComponentBase.h"
+#include "Title/Source/Game/FrontEnd/Layout/FeComponentScene.h"
 #include "Title/Source/Game/FrontEnd/Layout/FeComponentTextField.h"
 #include "Title/Source/Game/FrontEnd/Layout/FeComponentSprite.h"
 #include "Title/Source/Game/FrontEnd/Layout/FeLayoutFile.h"
