@@ -26,7 +26,8 @@ const zk_wchar* GuideText(zk_int32 textId) {
 }  // namespace FeSceneGuideDetail
 
 FeSceneGuide::~FeSceneGuide() {
-    m_category.Set(Manager(), kCategory, false);
+    // A scene that goes while it holds its category gives it back.
+    if (m_category.Holds()) m_category.Set(Manager(), kCategory, false);
 }
 
 FeManager* FeSceneGuide::Manager() const {

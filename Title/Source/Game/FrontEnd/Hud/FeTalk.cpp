@@ -8,7 +8,8 @@
 #include "Title/Source/Game/Input/AppPadState.h"
 
 FeTalk::~FeTalk() {
-    m_category.Set(Manager(), kMenuStateCategory, false);
+    // A scene that goes while it holds its category gives it back.
+    if (m_category.Holds()) m_category.Set(Manager(), kMenuStateCategory, false);
 }
 
 FeManager* FeTalk::Manager() const {

@@ -7,6 +7,8 @@
 
 #include "Title/Game/FrontEnd/Hud/FeHudSceneLayout.h"
 #include "Title/Source/Game/FrontEnd/FeManager.h"
+#include "ClassLibrary/Core/Math/ZKMatrix44.h"
+#include "Title/Source/Game/FrontEnd/Hud/FeHudGameSources.h"
 #include "Title/Source/Game/FrontEnd/Hud/FeSceneLockOnSite.h"
 #include "Title/Source/Game/FrontEnd/Hud/FeSceneReticle.h"
 
@@ -248,6 +250,37 @@ TEST(FeSceneReticle, TheSightShowsTheLookOfANewKindOnly) {
     EXPECT_TRUE(reticle.IsAtLabel(102));
     reticle.Hide();
     EXPECT_TRUE(reticle.IsAtLabel(104));
+}
+
+TEST(FeGameLockOnSite, TheProjectionMapsClipSpaceOntoTheScreenAndRefusesPointsBehind) {
+    Matrix44 m = Matrix44::Identity();
+    zk_float32 x = -1.0f;
+    zk_float32 y = -1.0f;
+    // With the identity, clip space is the point itself with w 1: (0.5, 0.5) is right of and
+    // above the centre.
+    ASSERT_TRUE(FeGameLockOnSite::ProjectThrough(m, {0.5f, 0.5f, 0.2f}, 1920.0f, 1080.0f, x, y));
+    EXPECT_FLOAT_EQ(x, 1440.0f);
+    EXPECT_FLOAT_EQ(y, 270.0f);
+    // w taken from z: a point with z 2 halves; one behind (z below 0) or on the plane does not project.
+    m.row[2] = Vector4{0.0f, 0.0f, 1.0f, 1.0f};
+    m.row[3] = Vector4{0.0f, 0.0f, 0.0f, 0.0f};
+    ASSERT_TRUE(FeGameLockOnSite::ProjectThrough(m, {1.0f, -1.0f, 2.0f}, 1280.0f, 720.0f, x, y));
+    EXPECT_FLOAT_EQ(x, 960.0f);
+    EXPECT_FLOAT_EQ(y, 540.0f);
+    EXPECT_FALSE(FeGameLockOnSite::ProjectThrough(m, {1.0f, 1.0f, -2.0f}, 1280.0f, 720.0f, x, y));
+    EXPECT_FALSE(FeGameLockOnSite::ProjectThrough(m, {1.0f, 1.0f, 0.0f}, 1280.0f, 720.0f, x, y));
+}
+
+TEST(FeGameLockOnSite, WithoutAGameWorldThereIsNoPlayerTargetOrCamera) {
+    const FeGameLockOnSite game;
+    FeSceneLockOnSite::Target target;
+    EXPECT_FALSE(game.HasLocalPlayer());
+    EXPECT_FALSE(game.GetLockOnTarget(target));
+    EXPECT_FALSE(game.ResolvesTarget(5));
+    zk_float32 x = 0.0f;
+    zk_float32 y = 0.0f;
+    EXPECT_FALSE(game.Project({0.0f, 0.0f, 1.0f}, 1280.0f, 720.0f, x, y));
+    EXPECT_GT(game.GetScreenHeight(), 0.0f);
 }
 
 }  // namespace FeSceneLockOnSiteTest
