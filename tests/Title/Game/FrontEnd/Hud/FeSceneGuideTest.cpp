@@ -171,6 +171,12 @@ TEST(FeSceneGuide, WithoutALayoutEveryRequestOnlyKeepsItsState) {
     guide.CloseGuide();
     EXPECT_TRUE(guide.IsClosed());
     EXPECT_FALSE(manager.IsMenuStateCategoryActive(Guide::kCategory));
+    {
+        Guide shown(&manager);
+        shown.ShowGuide(10, 1);
+        EXPECT_TRUE(manager.IsMenuStateCategoryActive(Guide::kCategory));
+    }
+    EXPECT_FALSE(manager.IsMenuStateCategoryActive(Guide::kCategory)) << "given back as the scene goes";
 }
 
 }  // namespace FeSceneGuideTest
