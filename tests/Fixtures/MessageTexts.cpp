@@ -34,6 +34,14 @@ void MessageTexts::SetMapMessages(std::int32_t mapId, const std::map<std::int32_
     m_repository.LoadMapTexts(mapId);
 }
 
+void MessageTexts::SetTalkTexts(std::int32_t mapId, const std::map<std::int32_t, std::u16string>& texts) {
+    zk_wchar area[13];
+    FormatMapAreaName(mapId, area);
+    m_source.files[u"map:/Menu/Text/" + Folder() + u"/talk/" + area + u".fmg"] = WriteFmg(texts);
+    m_repository.ReleaseMapTexts(mapId);
+    m_repository.LoadMapTexts(mapId);
+}
+
 void SetMessageLanguage(const std::string& platformLanguage) {
     const bool running = plat::steam::testing::GetState().initialized;
     if (!running) SteamAPI_Init();

@@ -24,6 +24,9 @@ public:
     void Set(std::int32_t category, std::int32_t id, const std::u16string& text);
     // The map message file of an area (held in a map text slot from now on).
     void SetMapMessages(std::int32_t mapId, const std::map<std::int32_t, std::u16string>& texts);
+    // The talk file of an area (held in a map text slot from now on, with its map messages). A
+    // later Set loads the categories anew and lets the areas go: set the talk texts last.
+    void SetTalkTexts(std::int32_t mapId, const std::map<std::int32_t, std::u16string>& texts);
     FeMessageRepository& GetRepository() { return m_repository; }
 
 private:
