@@ -89,7 +89,10 @@ bool StepEnemyBar(DelayedBar& bar, zk_float32 d, zk_float32 frames, bool hpFell,
         return false;
     }
     if (hpFell) bar.delayTimer = 0.0f;
-    if (bar.accumulatedDamage < 1) {
+    // The number's time clears the sum while the bar may still slide: only a new hit starts a
+    // sequence and adds to the sum, or the slide would start over every frame (never landing on
+    // the bar) and the cleared number would come back.
+    if (bar.accumulatedDamage < 1 && hpFell) {
         bar.hpAtStart = previousHp;
         bar.startFrame = bar.frame;
         bar.step = (d - bar.frame) * b;
@@ -104,6 +107,7 @@ bool StepEnemyBar(DelayedBar& bar, zk_float32 d, zk_float32 frames, bool hpFell,
         }
         if (bar.delayTimer >= c) bar.frame = FeHpGaugeWorldDetail::Slide(bar.frame, bar.step * frames, d);
     }
+    if (!hpFell) return false;
     const zk_int32 damage = bar.hpAtStart - currentHp;
     const bool grew = damage > bar.accumulatedDamage;
     bar.accumulatedDamage = damage;

@@ -30,19 +30,22 @@ void FeSceneEnemyHpGuage::Close() {
     FeSceneBase::Close();
     FeLayoutSceneLinked* own = GetLayoutScene();
     if (own == nullptr) return;
-    const FeComponentScene* root = own->GetRoot();
-    const zk_uint8 fitFlags = root != nullptr ? root->GetFitFlags() : 0;
+    const FeComponentScene* scene = own->GetRoot();
+    const zk_uint8 fitFlags = scene != nullptr ? scene->GetFitFlags() : 0;
     for (zk_uint32 i = 0; i < kCapacity; ++i) {
         if (m_copies[i].GetScene() == nullptr) m_copies[i].SetScene(FeLayoutSystem::CloneScene(own, fitFlags));
         RestCopy(i);
     }
-    // Where the frame sits from the root: placing the root there puts the frame on the character.
+    // Where the root sits from the frame: placing the bar there puts the frame on the character.
+    // Measured on the layout's own placements, as nothing has been laid out yet at set-up.
     FrontendEx::FexLayoutSceneHolder self;
     self.SetScene(own);
-    const FrontendEx::FexVector2 rootAt = SceneObjProxy(&self, {kRoot}).Position.Get();
-    const FrontendEx::FexVector2 frameAt = SceneObjProxy(&self, {kFrame}).Position.Get();
-    m_offset.x = rootAt.x - frameAt.x;
-    m_offset.y = rootAt.y - frameAt.y;
+    zk_float32 root[2] = {0.0f, 0.0f};
+    zk_float32 frame[2] = {0.0f, 0.0f};
+    if (FeComponentBase* component = SceneObjProxy(&self, {kRoot}).Get()) component->GetBasePosition(root[0], root[1]);
+    if (FeComponentBase* component = SceneObjProxy(&self, {kFrame}).Get()) component->GetBasePosition(frame[0], frame[1]);
+    m_offset.x = root[0] - frame[0];
+    m_offset.y = root[1] - frame[1];
 }
 
 void FeSceneEnemyHpGuage::RestCopy(zk_uint32 index) {
@@ -230,7 +233,9 @@ void FeSceneEnemyHpGuage::StepSlot(zk_uint32 index, zk_float32 dt, const FeHpGau
 
     slot.showTimer += dt;
     // A dead enemy's bar closes once its delayed bar has caught up with the empty one.
-    if (slot.hp == 0 && slot.previousHp == 0 && slot.delayed.frame == d) slot.showTimer = showSeconds;
+    // Set only from below, so the time then runs past it and the next frame closes the bar.
+    if (slot.hp == 0 && slot.previousHp == 0 && slot.delayed.frame == d && slot.showTimer < showSeconds)
+        slot.showTimer = showSeconds;
 
     SceneObjProxy(&copy).Position.Set((slot.screen.x + m_offset.x) * scale, (slot.screen.y + m_offset.y) * scale);
     ShowFrame(SceneObjProxy(&copy, {kBar}), d);
