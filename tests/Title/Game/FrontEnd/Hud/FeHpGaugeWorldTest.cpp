@@ -2,9 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "ClassLibrary/Core/Math/ZKMatrix44.h"
+#include "Title/Source/Game/FrontEnd/Hud/FeHpGaugeGameWorld.h"
 #include "Title/Source/Game/FrontEnd/Hud/FeHpGaugeWorld.h"
 
 namespace FeHpGaugeWorldTest {
@@ -68,6 +70,25 @@ TEST(FeHpGauge, RatiosClampAndProjectionsRejectPointsBehindTheCamera) {
     EXPECT_FLOAT_EQ(at.y, 540.0f);
     EXPECT_FALSE(FeHpGauge::ProjectToScreen(m, {0.0f, 0.0f, 0.0f}, 1280.0f, 720.0f, at)) << "w = 0";
     EXPECT_FALSE(FeHpGauge::ProjectToScreen(m, {0.0f, 0.0f, -1.0f}, 1280.0f, 720.0f, at));
+}
+
+TEST(FeHpGaugeGameWorld, WithoutAGameItAnswersNothingThere) {
+    const FeHpGaugeGameWorld game;
+    EXPECT_FALSE(game.IsHudSuppressed());
+    EXPECT_EQ(game.GetSettings().damageNumberSeconds, 5.0f);
+    EXPECT_EQ(game.GetCharacterCount(), 0u);
+    FeHpGaugeCharacter character;
+    EXPECT_FALSE(game.GetCharacter(0, character));
+    FeHpGaugeScreenPoint at;
+    EXPECT_FALSE(game.Project({0.0f, 0.0f, 1.0f}, at)) << "no camera";
+    EXPECT_FALSE(game.GetLockOnTarget(character));
+    EXPECT_FALSE(game.HasMultiplayerSession());
+    EXPECT_GT(game.GetScreenHeight(), 0.0f);
+    zk_wchar out[4];
+    game.FilterText(u"abcdef", out, 4);
+    EXPECT_EQ(std::u16string(out), u"abc") << "no checker: unchanged, cut to the buffer";
+    game.FilterText(nullptr, out, 4);
+    EXPECT_EQ(std::u16string(out), u"");
 }
 
 }  // namespace FeHpGaugeWorldTest

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "Title/Game/FrontEnd/Hud/FeHpGaugeTestSupport.h"
+#include "Title/Source/Game/FrontEnd/Hud/FeHpGaugeScenes.h"
 #include "Title/Source/Game/FrontEnd/Hud/FeSceneBossHpGuage.h"
 
 namespace FeSceneBossHpGuageTest {
@@ -150,6 +151,29 @@ TEST_F(BossGaugeTest, TheDelayedBarWaitsThenSlidesAndAPausedFrameSnapsIt) {
     for (int i = 0; i < 20 && gauge.IsDelaying(); ++i) gauge.Update(kFrame);
     EXPECT_FALSE(gauge.IsDelaying());
     EXPECT_FLOAT_EQ(gauge.GetDelayedRatio(), 0.4f);
+}
+
+TEST_F(BossGaugeTest, TheManagersRequestsReachTheGaugeOfTheirIndexOnly) {
+    FeHpGaugeScenes scenes;
+    scenes.boss[1] = &gauge;
+    for (zk_int32 index : {-1, 0, 2, 3}) {
+        scenes.ShowBossGauge(index, 7, 500, 1);
+        scenes.SetBossGaugeValue(index, 10);
+        scenes.CloseBossGauge(index);
+    }
+    scenes.ResetGauges();
+    scenes.FollowHide();
+    EXPECT_EQ(gauge.GetMaxHp(), 0) << "no other index reaches it";
+    EXPECT_EQ(LabelOf(Scene()), 101u);
+
+    scenes.ShowBossGauge(1, 7, 500, 1);
+    scenes.SetBossGaugeValue(1, 400);
+    EXPECT_EQ(gauge.GetMaxHp(), 500);
+    EXPECT_EQ(gauge.GetShowDamage(), 1);
+    EXPECT_EQ(gauge.GetCurrentHp(), 400);
+    EXPECT_EQ(LabelOf(Scene()), 102u);
+    scenes.CloseBossGauge(1);
+    EXPECT_EQ(LabelOf(Scene()), 104u);
 }
 
 }  // namespace FeSceneBossHpGuageTest
