@@ -110,7 +110,8 @@ void FeSceneEnemyHpGuage::Update(zk_float32 dt) {
 }
 
 bool FeSceneEnemyHpGuage::AddCandidate(const FeHpGaugeCharacter& character, bool lockOn) {
-    if (m_candidateCount >= kCapacity) return false;
+    // Handle number 0 marks a free slot, so a character without one cannot have a bar.
+    if (m_candidateCount >= kCapacity || (character.handle & 0x1FFFFFu) == 0) return false;
     Candidate record;
     record.world = character.GetGaugePoint();
     if (!World().Project(record.world, record.screen)) return false;

@@ -101,6 +101,7 @@ TEST_F(EnemyGaugeTest, OnlyEnemiesInFrontOfTheCameraAreCandidates) {
         {"the local player", [](FeHpGaugeCharacter& c) { c.isLocalPlayer = true; }, false, false, false},
         {"a type without the bar", [](FeHpGaugeCharacter& c) { c.chrTypeGaugeColumn = 0; }, false, false, false},
         {"no HP bar state", [](FeHpGaugeCharacter& c) { c.specialStateFlags = 0x11; }, false, false, false},
+        {"without a handle number", [](FeHpGaugeCharacter& c) { c.handle = 0x200000; }, false, false, false},
         {"behind the camera", [](FeHpGaugeCharacter& c) { c.position.z = -1.0f; }, false, false, false},
         {"a remote player's", [](FeHpGaugeCharacter& c) { c.isRemotePlayer = c.remoteDisplayFlag = true; }, true, true,
          true},
