@@ -33,10 +33,11 @@ bool FeHpGaugeGameWorld::IsHudSuppressed() const {
 FeHpGaugeSettings FeHpGaugeGameWorld::GetSettings() const {
     const FeManager* manager = GetFeManager();
     if (manager == nullptr) return FeHpGaugeSettings();
-    // The manager checks its time-setting rows for their float; it hands the HP-bar setting rows
-    // on unchecked, so their fields keep the defaults until it checks them for kHpStRowSize bytes.
+    // The manager checks its time-setting rows for their float and the gauge setting rows for the
+    // player gauge's fields, which reach past the bars' own.
+    static_assert(FeParamSlot::kHpStSettingRowSize >= FeHpGaugeSettings::kHpStRowSize);
     return FeHpGaugeSettings::FromRows(manager->GetTimeSetting(FeHpGaugeSettings::kDamageTimeRow),
-                                       manager->GetHpStSetting(), 0);
+                                       manager->GetHpStSetting(), FeParamSlot::kHpStSettingRowSize);
 }
 
 const zk_wchar* FeHpGaugeGameWorld::GetCharaName(zk_int32 nameId) const {
