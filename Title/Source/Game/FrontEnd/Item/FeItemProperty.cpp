@@ -86,6 +86,7 @@ Value SpecValue(const ItemSpecRecord& spec, zk_int32 id) {
     if (id >= 29 && id <= 39) return Float(spec.Value(id - 19));
     if (id >= 41 && id <= 46) return Float(spec.Value(id - 20));
     if (id >= 47 && id <= 54) return Int(spec.words[id - 47]);
+    if (id >= 70 && id <= 75) return Int(spec.parameterId);
     switch (id) {
         case 55:
             return Int(spec.bytes[2]);
@@ -346,12 +347,13 @@ FeItemValueText FeItemData::FormatValue(zk_wchar* buffer, zk_int32 length, zk_in
         return Text(0, GetFeItemPropertyInfo(0).defaultValue, false, u"");
     if ((options & 0x4u) != 0)
         for (zk_int32 i = 0; i < length; ++i) buffer[i] = 0;
+    // What the buffer holds, whatever the width the float output takes for its digits.
+    const zk_int32 capacity = length;
     if ((options & 0x100u) != 0) {
         asFloat = IsForcedFloatId(id);
-        if (asFloat && decimals == 0 && length >= 3) {
-            decimals = 2;
-            length -= 2;
-        }
+        // Two decimals when none were asked and there is room for them; the digits before the
+        // point take what is left (below).
+        if (asFloat && decimals == 0 && length >= 3) decimals = 2;
     }
     const bool blankFill = (options & 0x1u) != 0;
     const bool terminate = (options & 0x2u) != 0;
@@ -383,14 +385,14 @@ FeItemValueText FeItemData::FormatValue(zk_wchar* buffer, zk_int32 length, zk_in
     if (asFloat) {
         // The integer part takes what the decimals, the point and the terminator leave, so the
         // text never runs past the buffer.
-        const zk_int32 integerWidth = length - (decimals > 0 ? decimals + 1 : 0) - (terminate ? 1 : 0);
+        const zk_int32 integerWidth = capacity - (decimals > 0 ? decimals + 1 : 0) - (terminate ? 1 : 0);
         const zk_float32 value = FeItemSpecValueF(spec, id);
         if (integerWidth >= 1) WriteFixedPoint(buffer, integerWidth, decimals, value, blankFill, terminate);
         FeItemValueText result;
         result.id = id;
         result.value = FloatBits(value);
         result.isFloat = true;
-        result.text = BufferText(buffer, length);
+        result.text = BufferText(buffer, capacity);
         return result;
     }
     zk_int32 value = FeItemSpecValueI(spec, id);
