@@ -28,6 +28,7 @@ struct ItemSpecRecord {
     zk_float32 lowerIsBetter;
     zk_uint8 state;
     zk_uint8 condition;
+    // Row of the inventory's item type table (GetItemTypeKind, GetItemTypeFlags).
     zk_uint8 specKindRow;
     // Level in the low nibble, infusion kind in the high one.
     zk_uint8 levelInfusion;

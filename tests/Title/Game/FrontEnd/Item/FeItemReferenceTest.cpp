@@ -282,6 +282,37 @@ TEST_F(FeItemReferenceTest, GreyedLines) {
     EXPECT_FALSE(FeItemIsLineGreyed(Key(1, FeItemContent::kReinforce)));
 }
 
+TEST_F(FeItemReferenceTest, GreyedLinesOfTheBoxesTheShopAndTheSpellMenus) {
+    // The item box: a movable entry (secondary entry of the item with marker bit 1) and an amount.
+    inventory.AddStored(700, 1, 4000, 8);
+    FeSecondaryEntry& box = inventory.AddSecondary(2000, 4100, 4000, 8);
+    EXPECT_TRUE(FeItemIsLineGreyed(Key(1, FeItemContent::kBoxStored)));  // no amount
+    inventory.SetAmount(1, 2);
+    EXPECT_TRUE(FeItemIsLineGreyed(Key(1, FeItemContent::kBoxCarried)));  // marker bit 1 clear
+    box.marker = 2;
+    EXPECT_FALSE(FeItemIsLineGreyed(Key(1, FeItemContent::kBoxCarried)));
+    EXPECT_FALSE(FeItemIsLineGreyed(Key(1, FeItemContent::kBoxStored)));
+
+    // The shop: a line whose marker (property 88) is 0 is sold out; otherwise its price.
+    FeSecondaryEntry& line = inventory.AddSecondary(1000, 4101, 1000, 0);
+    line.firstValue = 50;
+    EXPECT_TRUE(FeItemIsLineGreyed(Key(4101, FeItemContent::kShopPurchase)));
+    line.marker = 3;
+    player.currency = 49;
+    EXPECT_TRUE(FeItemIsLineGreyed(Key(4101, FeItemContent::kShopPurchase)));
+    player.currency = 50;
+    EXPECT_FALSE(FeItemIsLineGreyed(Key(4101, FeItemContent::kShopPurchase)));
+    EXPECT_EQ(Str(FeItemAmountText(Key(4101, FeItemContent::kShopPurchase))), u"3");
+    line.marker = -1;  // the player's own line shows no amount
+    EXPECT_EQ(Str(FeItemAmountText(Key(4101, FeItemContent::kShopPurchase))), u"");
+
+    // The spell book: the state mark.
+    inventory.AddStored(800, 2, 8000, 9);
+    EXPECT_FALSE(FeItemIsLineGreyed(Key(2, FeItemContent::kSpellBook)));
+    inventory.propertyFlags[8000] = 0x02;
+    EXPECT_TRUE(FeItemIsLineGreyed(Key(2, FeItemContent::kSpellBook)));
+}
+
 TEST_F(FeItemReferenceTest, AmountsFlagsAndEquipment) {
     FeStoredEntry& entry = inventory.AddStored(700, 12, 4000, 8);
     entry.valueWord = 37;
