@@ -78,8 +78,9 @@ bool FeItemFilterAlways(const FeItemSlotKey&) { return true; }
 
 bool FeItemFilterSpecial(const FeItemSlotKey& key) {
     const FeItemReference reference = FeItemReference::FromSlot(key);
-    return reference.GetCategory() == 0 && reference.Resolve().IsValid() &&
-           FeItemSpecValueI(reference.Resolve().spec, 55) == 31;
+    if (reference.GetCategory() != 0) return false;
+    const FeItemData data = reference.Resolve();
+    return data.IsValid() && FeItemSpecValueI(data.spec, 55) == 31;
 }
 
 bool FeItemFilterNotSpecial(const FeItemSlotKey& key) {

@@ -123,7 +123,8 @@ public:
         return inventory != nullptr ? inventory->CountHeld(itemId, 3) : 0;
     }
     bool Accepts999(zk_int32 itemId) override { return MaxCount(itemId) >= 999; }
-    zk_int32 GetHoldLimit() override { return 99; }
+    // The built inventory keeps one limit per item: its row's maximum count.
+    zk_int32 GetHoldLimit(zk_int32 itemId) override { return MaxCount(itemId); }
     zk_int32 GetSlotAmount(zk_int32 slot) override {
         ItemInventory2Manager* manager = Manager();
         return manager != nullptr ? manager->GetHeldQuantity(slot) : 0;

@@ -90,7 +90,8 @@ public:
     // ---- Amounts
     virtual zk_int32 CountHeld(zk_int32 /*itemId*/) { return 0; }
     virtual bool Accepts999(zk_int32 /*itemId*/) { return false; }
-    virtual zk_int32 GetHoldLimit() { return 0; }
+    // How many of the item the inventory holds at most when it does not take 999.
+    virtual zk_int32 GetHoldLimit(zk_int32 /*itemId*/) { return 0; }
     // The inventory's counter of item 60155000.
     virtual zk_int32 GetCounterValue() { return 0; }
     // The inventory's amount of the slot's item.
@@ -128,6 +129,17 @@ public:
     virtual bool GetUpgradeRow(zk_int32 /*parameterId*/, FeItemUpgradeRow& /*out*/) { return false; }
     // Whether the item's first cost row exists.
     virtual bool HasCostRow(zk_int32 /*parameterId*/) { return false; }
+
+    // ---- The spec builders: out's values again from the parameter rows for the level, the
+    // infusion kind and the extra value; false (out as it was) without a builder or a row.
+    virtual bool BuildWeaponSpec(ItemSpecRecord& /*out*/, zk_int32 /*parameterId*/, zk_int32 /*level*/,
+                                 zk_int32 /*infusion*/, zk_float32 /*extraValue*/) {
+        return false;
+    }
+    virtual bool BuildArmourSpec(ItemSpecRecord& /*out*/, zk_int32 /*parameterId*/, zk_int32 /*level*/,
+                                 zk_int32 /*infusion*/, zk_float32 /*extraValue*/) {
+        return false;
+    }
 };
 
 // The inventory the menus read: the installed one, else the game's (over the game data

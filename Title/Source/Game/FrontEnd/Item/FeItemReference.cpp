@@ -273,7 +273,8 @@ zk_int32 FeItemReference::GetAmountHeld() const {
 zk_int32 FeItemReference::GetAmountLimit() const {
     if (!IsValid()) return 0;
     FeItemInventory* inventory = GetFeItemInventory();
-    return inventory->Accepts999(GetDisplayItemId()) ? 999 : inventory->GetHoldLimit();
+    const zk_int32 id = GetDisplayItemId();
+    return inventory->Accepts999(id) ? 999 : inventory->GetHoldLimit(id);
 }
 
 zk_int32 FeItemReference::GetLevel() const {
@@ -496,6 +497,44 @@ zk_float32 FeItemReference::GetValueF(zk_int32 id) const {
     if (spec != nullptr) return FeItemSpecValueF(*spec, id);
     if (secondary != nullptr) return static_cast<zk_float32>(FeItemSecondaryValueI(*secondary, id));
     return 0.0f;
+}
+
+// ---- Rebuilt spec records
+
+namespace FeItemReferenceDetail {
+
+// 1 weapon-like, 2 armour-like, 0 neither (the key of the record's kind row).
+zk_int32 BuilderOf(const ItemSpecRecord& spec) {
+    const zk_uint8 key = GetItemTypeKind(spec.specKindRow);
+    if (key == 3 || key == 4) return 1;
+    return key == 5 ? 2 : 0;
+}
+
+FeItemData Rebuilt(const FeItemData& data, zk_int32 level, zk_int32 infusion, bool armourToo) {
+    if (!data.IsValid()) return FeItemData();
+    FeItemData result = data;
+    const zk_int32 builder = BuilderOf(data.spec);
+    FeItemInventory* inventory = GetFeItemInventory();
+    const ItemSpecRecord& spec = data.spec;
+    if (builder == 1)
+        inventory->BuildWeaponSpec(result.spec, spec.parameterId, level, infusion, spec.extraValue);
+    else if (builder == 2 && armourToo)
+        inventory->BuildArmourSpec(result.spec, spec.parameterId, level, infusion, spec.extraValue);
+    return result;
+}
+
+}  // namespace FeItemReferenceDetail
+
+FeItemData FeItemData::WithLevel(zk_int32 level) const {
+    return FeItemReferenceDetail::Rebuilt(*this, level, spec.Infusion(), true);
+}
+
+FeItemData FeItemData::WithInfusion(zk_int32 infusion) const {
+    return FeItemReferenceDetail::Rebuilt(*this, spec.Level(), infusion, false);
+}
+
+FeItemData FeItemData::Refresh() const {
+    return FeItemReferenceDetail::Rebuilt(*this, spec.Level(), spec.Infusion(), true);
 }
 
 // ---- Slot keys

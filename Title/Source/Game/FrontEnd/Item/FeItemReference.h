@@ -75,6 +75,14 @@ struct FeItemData {
                                 zk_uint32 options) const;
     // The short form of a property's text (5 characters, options 0x10F; id 0 "/", id 65 a text).
     FeItemValueText ValueText(zk_int32 id) const;
+
+    // The same item rebuilt by the inventory's spec builders: weapon-like spec kinds (3, 4) for
+    // another level (infusion kept) or infusion kind (level kept), armour-like (5) for another
+    // level; other kinds, and a builder that gives nothing, keep a plain copy. Empty when invalid.
+    FeItemData WithLevel(zk_int32 level) const;
+    FeItemData WithInfusion(zk_int32 infusion) const;
+    // Rebuilt with the current level and infusion.
+    FeItemData Refresh() const;
 };
 
 // The price of a line: (value, count, third); see FeItemReference::GetPrice.

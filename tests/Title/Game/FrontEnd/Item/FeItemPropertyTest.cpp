@@ -212,6 +212,37 @@ TEST_F(FeItemPropertyTest, FloatOutputStaysInsideTheBuffer) {
     EXPECT_EQ(Str(data.FormatValue(buffer, 3, 2, true, 1, 0x103).text), u" 8");
 }
 
+TEST_F(FeItemPropertyTest, RebuiltSpecRecordsByKind) {
+    FeItemData weapon(Blank());
+    weapon.spec.specKindRow = 4;  // key 3: weapon-like
+    weapon.spec.parameterId = 31;
+    weapon.spec.SetLevelInfusion(2, 6);
+    EXPECT_EQ(weapon.WithLevel(5).spec.Level(), 5);
+    EXPECT_EQ(weapon.WithLevel(5).spec.Infusion(), 6);
+    EXPECT_EQ(weapon.WithInfusion(3).spec.Level(), 2);
+    EXPECT_EQ(weapon.WithInfusion(3).spec.Infusion(), 3);
+    EXPECT_EQ(weapon.Refresh().spec.Level(), 2);
+    ASSERT_EQ(inventory.builds.size(), 5u);
+    EXPECT_EQ(inventory.builds[0].kind, 'w');
+    EXPECT_EQ(inventory.builds[0].parameterId, 31);
+
+    FeItemData armour(Blank());
+    armour.spec.specKindRow = 6;  // key 5: armour-like
+    armour.spec.SetLevelInfusion(1, 0);
+    EXPECT_EQ(armour.WithLevel(4).spec.Level(), 4);
+    EXPECT_EQ(inventory.builds.back().kind, 'a');
+    EXPECT_EQ(armour.WithInfusion(2).spec.Infusion(), 0);  // a plain copy
+    EXPECT_EQ(inventory.builds.size(), 6u);
+
+    FeItemData goods(Blank());
+    goods.spec.SetLevelInfusion(1, 0);
+    const FeItemData copy = goods.WithLevel(9);
+    EXPECT_TRUE(copy.IsValid());
+    EXPECT_EQ(copy.spec.Level(), 1);
+    EXPECT_FALSE(FeItemData().WithLevel(3).IsValid());
+    EXPECT_EQ(inventory.builds.size(), 6u);
+}
+
 TEST_F(FeItemPropertyTest, ShortForms) {
     FeItemData data(Blank());
     EXPECT_EQ(Str(data.ValueText(0).text), u"/");

@@ -127,7 +127,7 @@ public:
         return it == held.end() ? 0 : it->second;
     }
     bool Accepts999(zk_int32 itemId) override { return itemId == accepts999; }
-    zk_int32 GetHoldLimit() override { return holdLimit; }
+    zk_int32 GetHoldLimit(zk_int32) override { return holdLimit; }
     zk_int32 GetCounterValue() override { return counter; }
     zk_int32 GetSlotAmount(zk_int32 slot) override { return InRange(slot) ? m_entries[slot].amount : 0; }
     bool Discard(zk_int32 slot, zk_int32 amount, bool test) override {
@@ -188,6 +188,26 @@ public:
         return true;
     }
     bool HasCostRow(zk_int32 parameterId) override { return costRows.count(parameterId) != 0; }
+    // The builders write the level and infusion they were given and record the call (w or a).
+    bool BuildWeaponSpec(ItemSpecRecord& out, zk_int32 parameterId, zk_int32 level, zk_int32 infusion,
+                         zk_float32) override {
+        builds.push_back({'w', parameterId, level, infusion});
+        out.SetLevelInfusion(static_cast<zk_uint8>(level), static_cast<zk_uint8>(infusion));
+        return true;
+    }
+    bool BuildArmourSpec(ItemSpecRecord& out, zk_int32 parameterId, zk_int32 level, zk_int32 infusion,
+                         zk_float32) override {
+        builds.push_back({'a', parameterId, level, infusion});
+        out.SetLevelInfusion(static_cast<zk_uint8>(level), static_cast<zk_uint8>(infusion));
+        return true;
+    }
+    struct Build {
+        char kind;
+        zk_int32 parameterId;
+        zk_int32 level;
+        zk_int32 infusion;
+    };
+    std::vector<Build> builds;
 
     void SetAmount(zk_uint16 slot, zk_int32 amount) { m_entries[slot].amount = amount; }
 
