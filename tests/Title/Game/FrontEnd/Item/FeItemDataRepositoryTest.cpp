@@ -43,6 +43,10 @@ TEST_F(FeItemDataRepositoryTest, NoStoredSortPropertySortsBySortValueAscending) 
     AddWeapon(2, 1002, 10);
     AddWeapon(3, 1003, 20);
     AddWeapon(4, 1004, 0);  // sort value 0: the item id stands for it
+    // Without a parameter row the sort value is 2147483647: last, not a value that compares as
+    // nothing.
+    inventory.AddStored(10, 5, 1005, 0);
+    inventory.Spec(5);
     FeItemDataRepository::Pointer repository = FeItemDataRepository::CreateInventory();
     ASSERT_TRUE(repository);
     // Tab 1 of the inventory is the weapons up to code 120.
@@ -50,12 +54,13 @@ TEST_F(FeItemDataRepositoryTest, NoStoredSortPropertySortsBySortValueAscending) 
     repository->BuildList(1, list);
     EXPECT_EQ(list.sortProperty, 91);
     EXPECT_EQ(list.kind, FeItemContent::kInventory);
-    EXPECT_EQ(Slots(list), (std::vector<zk_uint16>{2, 3, 1, 4}));
+    EXPECT_EQ(Slots(list), (std::vector<zk_uint16>{2, 3, 1, 4, 5}));
     EXPECT_EQ(list.lines[0].key, 10u);
+    EXPECT_EQ(list.lines[4].key, 2147483647u);
     // Negative: the worse first.
     inventory.sortProperties[0] = -91;
     repository->BuildList(1, list);
-    EXPECT_EQ(Slots(list), (std::vector<zk_uint16>{4, 1, 3, 2}));
+    EXPECT_EQ(Slots(list), (std::vector<zk_uint16>{5, 4, 1, 3, 2}));
 }
 
 TEST_F(FeItemDataRepositoryTest, TiesBreakOnLevelThenOnTheSlot) {
