@@ -62,7 +62,9 @@ struct Preset {
     zk_int32 tab;
 };
 
-FeItemDataRepository::Pointer WeaponSlot() { return FeItemDataRepository::CreateForEquipSlot(1); }
+FeItemDataRepository::Pointer WeaponSlot() {
+    return FeItemDataRepository::CreateForEquipSlot(1);
+}
 
 const Preset kPresets[] = {
     {"inventory", FeItemDataRepository::CreateInventory, 1},
@@ -101,12 +103,13 @@ void BM_StableSortSameKeys(benchmark::State& state) {
     std::vector<FeItemList::Line> lines;
     for (auto _ : state) {
         lines = built;
-        std::stable_sort(lines.begin(), lines.end(), [](const FeItemList::Line& a, const FeItemList::Line& b) {
-            const zk_float32 ka = static_cast<zk_float32>(static_cast<zk_int32>(a.key));
-            const zk_float32 kb = static_cast<zk_float32>(static_cast<zk_int32>(b.key));
-            if (ka != kb) return ka < kb;
-            return a.slot > b.slot;
-        });
+        std::stable_sort(lines.begin(), lines.end(),
+                         [](const FeItemList::Line& a, const FeItemList::Line& b) {
+                             const zk_float32 ka = static_cast<zk_float32>(static_cast<zk_int32>(a.key));
+                             const zk_float32 kb = static_cast<zk_float32>(static_cast<zk_int32>(b.key));
+                             if (ka != kb) return ka < kb;
+                             return a.slot > b.slot;
+                         });
         benchmark::DoNotOptimize(lines.data());
     }
     state.SetItemsProcessed(state.iterations() * kItems);

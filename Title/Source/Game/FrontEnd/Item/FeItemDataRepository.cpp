@@ -74,7 +74,9 @@ FeItemTab TabOf(PropertyRange range, zk_int32 code) {
 
 // ---- Filters
 
-bool FeItemFilterAlways(const FeItemSlotKey&) { return true; }
+bool FeItemFilterAlways(const FeItemSlotKey&) {
+    return true;
+}
 
 bool FeItemFilterSpecial(const FeItemSlotKey& key) {
     const FeItemReference reference = FeItemReference::FromSlot(key);
@@ -165,7 +167,8 @@ void FeItemDataRepository::DeleteSelf() {
     if (heap != nullptr) heap->Free(this);
 }
 
-FeItemDataRepository::Pointer FeItemDataRepository::Make(zk_uint8 kind, FeItemFilter first, FeItemFilter second) {
+FeItemDataRepository::Pointer FeItemDataRepository::Make(zk_uint8 kind, FeItemFilter first,
+                                                         FeItemFilter second) {
     ZKKR::ZKAllocator* heap = GetFeDynamicAllocator();
     if (heap == nullptr) return Pointer();
     void* block = heap->AllocateAligned(sizeof(FeItemDataRepository), alignof(FeItemDataRepository));
@@ -236,7 +239,8 @@ void FeItemDataRepository::BuildList(zk_int32 tab, FeItemList& out) const {
     const bool secondary = m_kind == FeItemContent::kShopPurchase;
     for (zk_int32 index = range.first; index < range.end; ++index) {
         if (index < 0 || index >= kItemPropertyCount) continue;
-        FeItemReference cursor = FeItemReference::OpenList(context, GetItemPropertyRow(index).code, secondary);
+        FeItemReference cursor =
+            FeItemReference::OpenList(context, GetItemPropertyRow(index).code, secondary);
         // Bounded by the inventory's slot space, so a list that links back into itself ends.
         for (zk_int32 steps = 0; cursor.IsValid() && steps < 0x10000; ++steps) {
             const zk_uint16 slot = cursor.GetSlot();
@@ -252,8 +256,9 @@ void FeItemDataRepository::BuildList(zk_int32 tab, FeItemList& out) const {
     }
     if (out.dropped > 0) {
         char line[160];
-        std::snprintf(line, sizeof(line), "item list: tab %d (code %d) holds %d items; the first %d are listed",
-                      tab, range.code, out.count + out.dropped, FeItemList::kCapacity);
+        std::snprintf(line, sizeof(line),
+                      "item list: tab %d (code %d) holds %d items; the first %d are listed", tab, range.code,
+                      out.count + out.dropped, FeItemList::kCapacity);
         AppLog::Line(line);
     }
     out.Sort();
@@ -278,7 +283,9 @@ void AddRange(FeItemDataRepository& repository, PropertyRange range, zk_int32 co
     if (keepEmpty || tab.end > tab.first) repository.AddTab(tab);
 }
 
-PropertyRange Entry(zk_int32 code) { return GetInventoryGroupEntry(code); }
+PropertyRange Entry(zk_int32 code) {
+    return GetInventoryGroupEntry(code);
+}
 
 // The one-index range of a shop code.
 PropertyRange ShopEntry(zk_int32 code) {
@@ -319,7 +326,8 @@ FeItemDataRepository::Pointer FeItemDataRepository::CreateShopPurchase(zk_int32 
     if (repository) {
         static constexpr zk_int32 kCodes[6] = {1000, 1400, 1500, 1600, 1700, 1800};
         for (zk_int32 code : kCodes)
-            FeItemDataRepositoryDetail::AddRange(*repository, FeItemDataRepositoryDetail::ShopEntry(code), code);
+            FeItemDataRepositoryDetail::AddRange(*repository, FeItemDataRepositoryDetail::ShopEntry(code),
+                                                 code);
     }
     return repository;
 }

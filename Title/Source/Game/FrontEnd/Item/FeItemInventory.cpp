@@ -61,7 +61,8 @@ public:
     bool GetSpecRecord(zk_int32 slot, bool secondary, ItemSpecRecord& out) override {
         ItemInventory2* inventory = Inventory();
         if (inventory == nullptr) return false;
-        const ItemDetailRecord* detail = secondary ? inventory->GetShopDetail(slot) : inventory->GetEntryDetail(slot);
+        const ItemDetailRecord* detail =
+            secondary ? inventory->GetShopDetail(slot) : inventory->GetEntryDetail(slot);
         if (detail == nullptr) return false;
         std::memset(&out, 0, sizeof(out));
         out.itemId = detail->itemId;
@@ -132,7 +133,8 @@ public:
     bool Discard(zk_int32 slot, zk_int32 amount, bool test) override {
         ItemInventory2* inventory = Inventory();
         if (inventory == nullptr) return true;
-        return test ? inventory->CanDiscardFromEntry(slot, amount) : inventory->DiscardFromEntry(slot, amount);
+        return test ? inventory->CanDiscardFromEntry(slot, amount)
+                    : inventory->DiscardFromEntry(slot, amount);
     }
     bool Drop(zk_int32 slot, zk_int32 amount, bool test) override {
         ItemInventory2* inventory = Inventory();
@@ -143,7 +145,8 @@ public:
         ItemInventory2Manager* manager = Manager();
         if (manager == nullptr) return nullptr;
         if (ItemInventory2ListBase::IsGestureSlot(equipSlot))
-            return Mirror(manager->GetCoffer().GetGestureSlot(equipSlot - ItemInventory2ListBase::kFirstGestureSlot));
+            return Mirror(
+                manager->GetCoffer().GetGestureSlot(equipSlot - ItemInventory2ListBase::kFirstGestureSlot));
         if (equipSlot < 0 || equipSlot >= ItemInventory2ListBase::kBagSlotCount) return nullptr;
         return Mirror(manager->GetBag().GetSlot(equipSlot));
     }
@@ -263,4 +266,6 @@ FeItemInventory* GetFeItemInventory() {
                                                          : &FeItemInventoryDetail::g_game;
 }
 
-void SetFeItemInventory(FeItemInventory* inventory) { FeItemInventoryDetail::g_installed = inventory; }
+void SetFeItemInventory(FeItemInventory* inventory) {
+    FeItemInventoryDetail::g_installed = inventory;
+}

@@ -68,7 +68,9 @@ public:
     virtual const FeSecondaryEntry* GetSecondaryEntry(zk_int32 /*slot*/) { return nullptr; }
     // The spec record of the slot (of the second list when secondary is set); false leaves out
     // as it was.
-    virtual bool GetSpecRecord(zk_int32 /*slot*/, bool /*secondary*/, ItemSpecRecord& /*out*/) { return false; }
+    virtual bool GetSpecRecord(zk_int32 /*slot*/, bool /*secondary*/, ItemSpecRecord& /*out*/) {
+        return false;
+    }
     virtual const FeSecondaryEntry* FindSecondaryByItemId(zk_int32 /*itemId*/) { return nullptr; }
 
     // ---- Lists by property index (a row of the 36-row property table), walked entry by entry
@@ -124,7 +126,9 @@ public:
     virtual void SetupShop(zk_int32 /*first*/, zk_int32 /*second*/) {}
 
     // ---- Price rows of the character parameter store
-    virtual bool GetBasePrice(PriceRow /*row*/, zk_int32 /*parameterId*/, zk_int32& /*price*/) { return false; }
+    virtual bool GetBasePrice(PriceRow /*row*/, zk_int32 /*parameterId*/, zk_int32& /*price*/) {
+        return false;
+    }
     virtual bool GetShopLevelRate(zk_float32& /*rate*/) { return false; }
     virtual bool GetUpgradeRow(zk_int32 /*parameterId*/, FeItemUpgradeRow& /*out*/) { return false; }
     // Whether the item's first cost row exists.

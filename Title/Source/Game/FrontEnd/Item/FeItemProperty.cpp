@@ -43,17 +43,22 @@ zk_int64 Truncate(zk_float32 f) {
     return static_cast<zk_int64>(f);
 }
 
-zk_float32 AsFloat(const Value& v) { return v.isFloat ? v.f : static_cast<zk_float32>(v.i); }
-zk_int32 AsInt(const Value& v) { return static_cast<zk_int32>(v.isFloat ? Truncate(v.f) : v.i); }
+zk_float32 AsFloat(const Value& v) {
+    return v.isFloat ? v.f : static_cast<zk_float32>(v.i);
+}
+zk_int32 AsInt(const Value& v) {
+    return static_cast<zk_int32>(v.isFloat ? Truncate(v.f) : v.i);
+}
 
 struct InfoTable {
     FeItemPropertyInfo rows[96];
     constexpr InfoTable() : rows() {
         for (zk_int32 id = 0; id < 96; ++id) {
             zk_uint8 mode = FeItemCompareMode::kGreaterIsBetter;
-            if (id == 15 || id == 40 || id == 58 || id == 68 || id == 91) mode = FeItemCompareMode::kSmallerIsBetter;
-            if (id == 0 || id == 59 || id == 64 || id == 65 || (id >= 69 && id <= 75) || id == 79 || id == 82 ||
-                (id >= 84 && id <= 90))
+            if (id == 15 || id == 40 || id == 58 || id == 68 || id == 91)
+                mode = FeItemCompareMode::kSmallerIsBetter;
+            if (id == 0 || id == 59 || id == 64 || id == 65 || (id >= 69 && id <= 75) || id == 79 ||
+                id == 82 || (id >= 84 && id <= 90))
                 mode = FeItemCompareMode::kNone;
             zk_uint16 stat = kNoStat;
             if (id >= 17 && id <= 20) stat = static_cast<zk_uint16>(8 + id - 17);
@@ -166,9 +171,13 @@ Value SpecValue(const ItemSpecRecord& spec, zk_int32 id) {
     }
 }
 
-bool TypeHasCondition(zk_uint8 type) { return type <= 5 || type == 7; }
+bool TypeHasCondition(zk_uint8 type) {
+    return type <= 5 || type == 7;
+}
 
-zk_uint8 WordByte(zk_uint32 word, zk_int32 n) { return static_cast<zk_uint8>(word >> (8 * (n & 3))); }
+zk_uint8 WordByte(zk_uint32 word, zk_int32 n) {
+    return static_cast<zk_uint8>(word >> (8 * (n & 3)));
+}
 
 Value StoredValue(const FeStoredEntry& entry, zk_int32 id) {
     switch (id) {
@@ -279,9 +288,15 @@ zk_int32 FeItemSecondaryValueI(const FeSecondaryEntry& entry, zk_int32 id) {
     }
 }
 
-zk_uint32 FeItemGetValueU(const FeItemSlotKey& key, zk_int32 id) { return FeItemReference::FromSlot(key).GetValueU(id); }
-zk_int32 FeItemGetValueI(const FeItemSlotKey& key, zk_int32 id) { return FeItemReference::FromSlot(key).GetValueI(id); }
-zk_float32 FeItemGetValueF(const FeItemSlotKey& key, zk_int32 id) { return FeItemReference::FromSlot(key).GetValueF(id); }
+zk_uint32 FeItemGetValueU(const FeItemSlotKey& key, zk_int32 id) {
+    return FeItemReference::FromSlot(key).GetValueU(id);
+}
+zk_int32 FeItemGetValueI(const FeItemSlotKey& key, zk_int32 id) {
+    return FeItemReference::FromSlot(key).GetValueI(id);
+}
+zk_float32 FeItemGetValueF(const FeItemSlotKey& key, zk_int32 id) {
+    return FeItemReference::FromSlot(key).GetValueF(id);
+}
 
 zk_int32 FeItemGradeThresholdRow(zk_int32 id, zk_int32 infusion) {
     switch (id) {
@@ -308,8 +323,12 @@ zk_int32 FeItemGradeThresholdRow(zk_int32 id, zk_int32 infusion) {
 
 namespace FeItemPropertyDetail {
 
-bool IsForcedFloatId(zk_int32 id) { return id == 15 || (id >= 29 && id <= 38) || id == 40 || id == 58; }
-bool IsGradeId(zk_int32 id) { return id == 16 || (id >= 41 && id <= 46); }
+bool IsForcedFloatId(zk_int32 id) {
+    return id == 15 || (id >= 29 && id <= 38) || id == 40 || id == 58;
+}
+bool IsGradeId(zk_int32 id) {
+    return id == 16 || (id >= 41 && id <= 46);
+}
 bool IsRequirementId(zk_int32 id) {
     return (id >= 17 && id <= 20) || (id >= 51 && id <= 54) || id == 66 || id == 67;
 }
@@ -363,7 +382,8 @@ FeItemValueText FeItemData::FormatValue(zk_wchar* buffer, zk_int32 length, zk_in
             const zk_int32 grade = CountThreshold(value, FeItemGradeThresholdRow(id, spec.Infusion()));
             const FeItemMenuContext* context = GetFeItemMenuContext();
             const zk_wchar* text = u"";
-            if (context != nullptr) text = grade >= 0 && grade <= 5 ? context->GetGradeText(grade) : context->GetNoGradeText();
+            if (context != nullptr)
+                text = grade >= 0 && grade <= 5 ? context->GetGradeText(grade) : context->GetNoGradeText();
             return Text(id, FloatBits(value), true, text);
         }
         if (IsRequirementId(id) && FeItemSpecValueU(spec, id) == 0)
@@ -373,7 +393,8 @@ FeItemValueText FeItemData::FormatValue(zk_wchar* buffer, zk_int32 length, zk_in
                 case 3:
                     return Text(0, GetFeItemPropertyInfo(0).defaultValue, false, u"");
                 case 1:
-                    return Text(id, GetFeItemPropertyInfo(id).defaultValue, false, FeTextId{0, 99000001}.GetText());
+                    return Text(id, GetFeItemPropertyInfo(id).defaultValue, false,
+                                FeTextId{0, 99000001}.GetText());
                 case 2:
                     id = 60;
                     break;

@@ -31,12 +31,17 @@ constexpr zk_int32 kLongDescriptions = 10;
 
 FeItemMenuContext* g_context = nullptr;
 
-bool IsArrow(const FeStoredEntry& entry) { return (entry.condition & 0x03u) != 0; }
-bool IsBolt(const FeStoredEntry& entry) { return (entry.condition & 0x04u) != 0; }
+bool IsArrow(const FeStoredEntry& entry) {
+    return (entry.condition & 0x03u) != 0;
+}
+bool IsBolt(const FeStoredEntry& entry) {
+    return (entry.condition & 0x04u) != 0;
+}
 
 // The entries of the ammunition list that pass the test, at most capacity of them (into out when
 // given); answers how many.
-zk_int32 FilterAmmunition(FeItemInventory* inventory, bool bolts, const FeStoredEntry** out, zk_int32 capacity) {
+zk_int32 FilterAmmunition(FeItemInventory* inventory, bool bolts, const FeStoredEntry** out,
+                          zk_int32 capacity) {
     zk_int32 n = 0;
     const FeStoredEntry* entry = inventory->FirstStored(GetItemKindIndex(kAmmunitionCode));
     for (; entry != nullptr && n < capacity; entry = inventory->NextStored(entry)) {
@@ -65,7 +70,8 @@ zk_int32 FeItemSortRank(zk_int32 type) {
 zk_int32 FeAlternateItemId(zk_int32 itemId, zk_float32 value) {
     if (itemId == FeItemReferenceDetail::kBreakableId && value < FeItemReferenceDetail::kEpsilon)
         return FeItemReferenceDetail::kBrokenId;
-    if (itemId == FeItemReferenceDetail::kBrokenId && value > 0.0f) return FeItemReferenceDetail::kBreakableId;
+    if (itemId == FeItemReferenceDetail::kBrokenId && value > 0.0f)
+        return FeItemReferenceDetail::kBreakableId;
     return itemId;
 }
 
@@ -107,7 +113,8 @@ FeItemReference FeItemReference::FromPanelEntries(FeItemMenuContext* context) {
     zk_uint16 slots[FeItemMenuContext::kPanelEntries];
     inventory->GetPanelSlots(slots);
     for (zk_int32 i = 0; i < FeItemMenuContext::kPanelEntries; ++i)
-        context->m_panel[i] = slots[i] == FeItemSlotKey::kNoSlot ? nullptr : inventory->GetStoredEntry(slots[i]);
+        context->m_panel[i] =
+            slots[i] == FeItemSlotKey::kNoSlot ? nullptr : inventory->GetStoredEntry(slots[i]);
     reference.context = context;
     reference.array = context->m_panel;
     reference.arrayCount = FeItemMenuContext::kPanelEntries;
@@ -132,7 +139,8 @@ FeItemReference FeItemReference::OpenList(FeItemMenuContext* context, zk_int32 p
     if (context == nullptr) return reference;
     reference.context = context;
     FeItemInventory* inventory = GetFeItemInventory();
-    if (propertyCode == FeItemReferenceDetail::kArrowCode || propertyCode == FeItemReferenceDetail::kBoltCode) {
+    if (propertyCode == FeItemReferenceDetail::kArrowCode ||
+        propertyCode == FeItemReferenceDetail::kBoltCode) {
         const zk_int32 n = FeItemReferenceDetail::FilterAmmunition(
             inventory, propertyCode == FeItemReferenceDetail::kBoltCode, context->m_filter, kFilterCapacity);
         reference.array = context->m_filter;
@@ -155,8 +163,8 @@ FeItemReference FeItemReference::OpenList(FeItemMenuContext* context, zk_int32 p
 zk_int32 FeItemReference::CountList(FeItemMenuContext*, zk_int32 propertyCode) {
     FeItemInventory* inventory = GetFeItemInventory();
     if (propertyCode == FeItemReferenceDetail::kArrowCode || propertyCode == FeItemReferenceDetail::kBoltCode)
-        return FeItemReferenceDetail::FilterAmmunition(inventory, propertyCode == FeItemReferenceDetail::kBoltCode,
-                                                       nullptr, kFilterCapacity);
+        return FeItemReferenceDetail::FilterAmmunition(
+            inventory, propertyCode == FeItemReferenceDetail::kBoltCode, nullptr, kFilterCapacity);
     return inventory->CountList(GetItemKindIndex(propertyCode));
 }
 
@@ -259,7 +267,8 @@ zk_int32 FeItemReference::GetIconId() const {
     } else {
         icon = secondary->iconId;
     }
-    if (icon == FeItemReferenceDetail::kCountedItemId && first == 0) icon = FeItemReferenceDetail::kCountedItemIcon;
+    if (icon == FeItemReferenceDetail::kCountedItemId && first == 0)
+        icon = FeItemReferenceDetail::kCountedItemIcon;
     const zk_int32 rank = FeItemSortRank(GetItemType());
     if ((rank == 2 || rank == 3 || rank == 5 || rank == 7) && GetFeLocalPlayerAccessor()->GetAppearanceFlag())
         icon += FeItemReferenceDetail::kAppearanceIconOffset;
@@ -360,12 +369,14 @@ ZKTX::ZKWString FeItemReference::GetDisplayName(ZKKR::ZKAllocator* heap) const {
 
 ZKTX::ZKWString FeItemReference::GetDetailedDescription(ZKKR::ZKAllocator* heap) const {
     if (!IsValid()) return FeItemReferenceDetail::Empty(heap);
-    return FeTextId::WithFallback(FeItemReferenceDetail::kLongDescriptions, GetDisplayItemId()).ToString(heap);
+    return FeTextId::WithFallback(FeItemReferenceDetail::kLongDescriptions, GetDisplayItemId())
+        .ToString(heap);
 }
 
 ZKTX::ZKWString FeItemReference::GetShortDescription(ZKKR::ZKAllocator* heap) const {
     if (!IsValid()) return FeItemReferenceDetail::Empty(heap);
-    return FeTextId::WithFallback(FeItemReferenceDetail::kShortDescriptions, GetDisplayItemId()).ToString(heap);
+    return FeTextId::WithFallback(FeItemReferenceDetail::kShortDescriptions, GetDisplayItemId())
+        .ToString(heap);
 }
 
 ZKTX::ZKWString FeItemReference::GetReferenceName(ZKKR::ZKAllocator* heap) const {
@@ -400,7 +411,8 @@ void FeItemReference::GetRequirements(zk_uint16 (&values)[4]) const {
     if (kind == 3 || kind == 4) first = 51;
     if (kind == 5) first = 17;
     if (first == 0) return;
-    for (zk_int32 i = 0; i < 4; ++i) values[i] = static_cast<zk_uint16>(FeItemSpecValueU(data.spec, first + i));
+    for (zk_int32 i = 0; i < 4; ++i)
+        values[i] = static_cast<zk_uint16>(FeItemSpecValueU(data.spec, first + i));
 }
 
 zk_int32 FeItemReference::GetEquipSound() const {
@@ -466,7 +478,8 @@ bool FeItemReference::MeetsRequirements() const {
     const FeItemData data = Resolve();
     if (!data.IsValid()) return false;
     const FeLocalPlayerAccessor* player = GetFeLocalPlayerAccessor();
-    return player->GetStat(6) >= FeItemSpecValueI(data.spec, 66) && player->GetStat(7) >= FeItemSpecValueI(data.spec, 67);
+    return player->GetStat(6) >= FeItemSpecValueI(data.spec, 66) &&
+           player->GetStat(7) >= FeItemSpecValueI(data.spec, 67);
 }
 
 bool FeItemReference::Equip(zk_int32 equipSlot) const {
@@ -559,10 +572,12 @@ FeItemPrice FeItemGetPrice(const FeItemSlotKey& key) {
                 !inventory->GetBasePrice(FeItemInventory::kOtherRow, parameter, base))
                 base = 0;
             zk_float32 rate = 0.0f;
-            const zk_float32 factor =
-                inventory->GetShopLevelRate(rate) ? 1.0f + rate * static_cast<zk_float32>(reference.GetLevel()) : 1.0f;
+            const zk_float32 factor = inventory->GetShopLevelRate(rate)
+                                          ? 1.0f + rate * static_cast<zk_float32>(reference.GetLevel())
+                                          : 1.0f;
             const zk_float32 value = static_cast<zk_float32>(base) * factor;
-            price.value = std::isfinite(value) && std::fabs(value) < 2.1e9f ? static_cast<zk_int32>(value) : 0;
+            price.value =
+                std::isfinite(value) && std::fabs(value) < 2.1e9f ? static_cast<zk_int32>(value) : 0;
             return price;
         }
         case FeItemContent::kReinforce: {
@@ -578,7 +593,8 @@ FeItemPrice FeItemGetPrice(const FeItemSlotKey& key) {
         }
         case FeItemContent::kShopSale: {
             FeItemParamValues row;
-            if (inventory->GetItemParamValues(reference.GetDisplayItemId(), row)) price.value = -row.sellValue;
+            if (inventory->GetItemParamValues(reference.GetDisplayItemId(), row))
+                price.value = -row.sellValue;
             return price;
         }
         default:
@@ -601,7 +617,8 @@ bool FailsPrice(const FeItemSlotKey& key) {
 bool FeItemIsLineGreyed(const FeItemSlotKey& key) {
     const FeItemReference reference = FeItemReference::FromSlot(key);
     if (key.flag != 0 || !reference.IsValid()) return true;
-    if ((key.kind == FeItemContent::kShopSale || key.kind == FeItemContent::kEquipPresent) && reference.HasStateMark())
+    if ((key.kind == FeItemContent::kShopSale || key.kind == FeItemContent::kEquipPresent) &&
+        reference.HasStateMark())
         return true;
     switch (key.kind) {
         case FeItemContent::kEquipSlot:
@@ -668,15 +685,22 @@ void FeItemUnequipSlot(zk_int32 equipSlot) {
 }
 
 void FeItemUnequip(zk_int32 category, zk_int32 n) {
-    const FeItemReference reference = FeItemReference::FromEquipped(FeItemReferenceDetail::g_context, category, n);
+    const FeItemReference reference =
+        FeItemReference::FromEquipped(FeItemReferenceDetail::g_context, category, n);
     if (reference.IsValid()) GetFeItemInventory()->EmptyEquipmentSlot(FeItemEquipSlotBase(category) + n);
 }
 
-zk_int32 FeItemCategoryCount(zk_int32 category) { return GetFeItemInventory()->GetCategorySlotCount(category); }
+zk_int32 FeItemCategoryCount(zk_int32 category) {
+    return GetFeItemInventory()->GetCategorySlotCount(category);
+}
 
-bool FeItemIsUsePending() { return GetFeItemInventory()->IsUsePending(); }
+bool FeItemIsUsePending() {
+    return GetFeItemInventory()->IsUsePending();
+}
 
-void FeItemClearPendingUse() { GetFeItemInventory()->ClearPendingUse(); }
+void FeItemClearPendingUse() {
+    GetFeItemInventory()->ClearPendingUse();
+}
 
 bool FeItemRegisterIcon(const FeIconKey& key, zk_uint16 ownerBits) {
     FeIconTexManager* manager = FeIconTexManager::Get();
@@ -698,7 +722,8 @@ void FeItemMenuContext::Setup() {
     m_counts = nullptr;
     m_countSize = 0;
     if (m_allocator != nullptr) {
-        m_counts = static_cast<zk_uint16*>(m_allocator->AllocateAligned(sizeof(zk_uint16) * kItemCategoryCount, 4));
+        m_counts =
+            static_cast<zk_uint16*>(m_allocator->AllocateAligned(sizeof(zk_uint16) * kItemCategoryCount, 4));
         if (m_counts != nullptr) {
             m_countSize = kItemCategoryCount;
             for (zk_int32 i = 0; i < m_countSize; ++i) m_counts[i] = 0;
@@ -714,8 +739,14 @@ const zk_wchar* FeItemMenuContext::GetGradeText(zk_int32 index) const {
     return index >= 0 && index < kGradeTexts ? m_grades[index].c_str() : u"";
 }
 
-const zk_wchar* FeItemMenuContext::GetNoGradeText() const { return m_noGrade.c_str(); }
+const zk_wchar* FeItemMenuContext::GetNoGradeText() const {
+    return m_noGrade.c_str();
+}
 
-FeItemMenuContext* GetFeItemMenuContext() { return FeItemReferenceDetail::g_context; }
+FeItemMenuContext* GetFeItemMenuContext() {
+    return FeItemReferenceDetail::g_context;
+}
 
-void SetFeItemMenuContext(FeItemMenuContext* context) { FeItemReferenceDetail::g_context = context; }
+void SetFeItemMenuContext(FeItemMenuContext* context) {
+    FeItemReferenceDetail::g_context = context;
+}

@@ -71,8 +71,8 @@ struct FeItemData {
     // The value of a property as display text (FeItemProperty.h): into a buffer of length
     // characters with the given decimals; option bits 0x1 blank fill, 0x2 terminate, 0x4 clear the
     // buffer first, 0x8 grade and special texts, 0x100 float output for the float ids.
-    FeItemValueText FormatValue(zk_wchar* buffer, zk_int32 length, zk_int32 decimals, bool asFloat, zk_int32 id,
-                                zk_uint32 options) const;
+    FeItemValueText FormatValue(zk_wchar* buffer, zk_int32 length, zk_int32 decimals, bool asFloat,
+                                zk_int32 id, zk_uint32 options) const;
     // The short form of a property's text (5 characters, options 0x10F; id 0 "/", id 65 a text).
     FeItemValueText ValueText(zk_int32 id) const;
 
@@ -135,7 +135,8 @@ struct FeItemReference {
     // A cursor on the inventory's list of a property code; 610 (arrows) and 620 (bolts) walk the
     // ammunition list (600) filtered into the context's buffer, at most 128 entries.
     // secondary: the list of secondary entries (shop lines) of the code.
-    static FeItemReference OpenList(FeItemMenuContext* context, zk_int32 propertyCode, bool secondary = false);
+    static FeItemReference OpenList(FeItemMenuContext* context, zk_int32 propertyCode,
+                                    bool secondary = false);
     // The length of that list (for 610 and 620 the matching entries, at most 128).
     static zk_int32 CountList(FeItemMenuContext* context, zk_int32 propertyCode);
 

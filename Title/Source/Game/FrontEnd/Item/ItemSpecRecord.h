@@ -51,7 +51,9 @@ struct ItemSpecRecord {
     }
     // Requirement k (0 to 3), in the place of value floats 16 and 17.
     zk_uint16 Requirement(zk_int32 k) const { return GoodsHalf(60 + 2 * (k & 3)); }
-    void SetRequirement(zk_int32 k, zk_uint16 value) { std::memcpy(valueBlock + 60 + 2 * (k & 3), &value, 2); }
+    void SetRequirement(zk_int32 k, zk_uint16 value) {
+        std::memcpy(valueBlock + 60 + 2 * (k & 3), &value, 2);
+    }
     // The goods layout: bytes, 16-bit and 32-bit values at byte offsets of the value block.
     zk_uint8 GoodsByte(zk_int32 offset) const {
         return offset >= 0 && offset < kValueBlockSize ? valueBlock[offset] : 0;

@@ -96,14 +96,41 @@ TEST_F(FeItemDataRepositoryTest, PresetsAndTheirTabs) {
         {FeItemDataRepository::CreateDefault, 0, {}, FeItemFilterAlways, FeItemFilterAlways},
         {FeItemDataRepository::CreateBoxStored, 2, {2000}, FeItemFilterAlways, FeItemFilterAlways},
         {FeItemDataRepository::CreateRepair, 4, {1000, 1400, 1500}, FeItemFilterAlways, FeItemFilterAlways},
-        {FeItemDataRepository::CreateReinforceFull, 5, {1000, 1400}, FeItemFilterNotSpecial, FeItemFilterReinforceable},
-        {FeItemDataRepository::CreateReinforceWeapons, 5, {1000}, FeItemFilterNotSpecial, FeItemFilterReinforceable},
-        {FeItemDataRepository::CreateReinforceArmour, 5, {1400}, FeItemFilterAlways, FeItemFilterReinforceable},
-        {FeItemDataRepository::CreateReinforceSpecial, 5, {1000}, FeItemFilterSpecial, FeItemFilterReinforceable},
-        {FeItemDataRepository::CreateAttributeChange, 6, {1000}, FeItemFilterAlways, FeItemFilterAttributeRow},
-        {FeItemDataRepository::CreateShopSale, 7, {1000, 1400, 1500, 600, 700, 710, 720}, FeItemFilterAlways,
+        {FeItemDataRepository::CreateReinforceFull,
+         5,
+         {1000, 1400},
+         FeItemFilterNotSpecial,
+         FeItemFilterReinforceable},
+        {FeItemDataRepository::CreateReinforceWeapons,
+         5,
+         {1000},
+         FeItemFilterNotSpecial,
+         FeItemFilterReinforceable},
+        {FeItemDataRepository::CreateReinforceArmour,
+         5,
+         {1400},
+         FeItemFilterAlways,
+         FeItemFilterReinforceable},
+        {FeItemDataRepository::CreateReinforceSpecial,
+         5,
+         {1000},
+         FeItemFilterSpecial,
+         FeItemFilterReinforceable},
+        {FeItemDataRepository::CreateAttributeChange,
+         6,
+         {1000},
+         FeItemFilterAlways,
+         FeItemFilterAttributeRow},
+        {FeItemDataRepository::CreateShopSale,
+         7,
+         {1000, 1400, 1500, 600, 700, 710, 720},
+         FeItemFilterAlways,
          FeItemFilterAlways},
-        {FeItemDataRepository::CreateEquipPresent, 8, {400, 410, 420, 430}, FeItemFilterAlways, FeItemFilterAlways},
+        {FeItemDataRepository::CreateEquipPresent,
+         8,
+         {400, 410, 420, 430},
+         FeItemFilterAlways,
+         FeItemFilterAlways},
         {FeItemDataRepository::CreateNpcSpells, 9, {800}, FeItemFilterAlways, FeItemFilterAlways},
         {FeItemDataRepository::CreateSpellBook, 10, {800}, FeItemFilterAlways, FeItemFilterAlways},
         {FeItemDataRepository::CreateInventory, 11, {}, FeItemFilterAlways, FeItemFilterAlways},
@@ -121,11 +148,13 @@ TEST_F(FeItemDataRepositoryTest, PresetsAndTheirTabs) {
             continue;
         }
         std::vector<zk_int32> codes;
-        for (zk_int32 tab = 0; tab < repository->GetTabCount(); ++tab) codes.push_back(repository->GetTab(tab).code);
+        for (zk_int32 tab = 0; tab < repository->GetTabCount(); ++tab)
+            codes.push_back(repository->GetTab(tab).code);
         EXPECT_EQ(codes, test.codes) << int(test.kind);
     }
     // Equipment slots: weapons, armour pieces and the ammunition filters.
-    for (zk_int32 slot = 0; slot < 52; ++slot) EXPECT_LE(FeItemDataRepository::CreateForEquipSlot(slot)->GetTabCount(), 14);
+    for (zk_int32 slot = 0; slot < 52; ++slot)
+        EXPECT_LE(FeItemDataRepository::CreateForEquipSlot(slot)->GetTabCount(), 14);
     EXPECT_EQ(FeItemDataRepository::CreateForEquipSlot(7)->GetTab(0).code, 410);
     EXPECT_EQ(FeItemDataRepository::CreateForEquipSlot(12)->GetFirstFilter(), FeItemFilterArrow);
     EXPECT_EQ(FeItemDataRepository::CreateForEquipSlot(15)->GetFirstFilter(), FeItemFilterBolt);
@@ -203,7 +232,8 @@ TEST_F(FeItemDataRepositoryTest, ATabOfMoreThan2048ItemsKeepsTheFirst2048AndSays
     EXPECT_EQ(list.count, FeItemList::kCapacity);
     EXPECT_EQ(list.dropped, 52);
     size_t lines = 0;
-    for (size_t at = out.find("item list:"); at != std::string::npos; at = out.find("item list:", at + 1)) ++lines;
+    for (size_t at = out.find("item list:"); at != std::string::npos; at = out.find("item list:", at + 1))
+        ++lines;
     EXPECT_EQ(lines, 1u) << out;
     EXPECT_NE(out.find("holds 2100 items"), std::string::npos) << out;
     // Every slot listed is one of the first 2048 offered, once.

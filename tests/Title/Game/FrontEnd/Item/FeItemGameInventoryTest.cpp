@@ -42,7 +42,7 @@ TEST_F(FeItemGameInventoryTest, ListsAndQueriesReadTheBag) {
     EXPECT_EQ(cursor.GetCategory(), 4);
     EXPECT_EQ(cursor.GetAmountHeld(), first == 70 ? 5 : 3);
     EXPECT_EQ(cursor.GetValueI(80), first == 70 ? 5 : 3);  // the entry's quantity
-    EXPECT_EQ(cursor.GetAmountLimit(), 99);               // the row's maximum count
+    EXPECT_EQ(cursor.GetAmountLimit(), 99);                // the row's maximum count
     const FeItemData data = cursor.Resolve();
     ASSERT_TRUE(data.IsValid());
     EXPECT_EQ(data.spec.itemId, first);

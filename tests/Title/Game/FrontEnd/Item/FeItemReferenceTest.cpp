@@ -109,7 +109,8 @@ TEST_F(FeItemReferenceTest, CountedItemIconAndLevelFollowItsCounter) {
 TEST_F(FeItemReferenceTest, ArrowAndBoltListsFilterTheAmmunitionAndStopAt128) {
     // 150 arrows (bit 0 or bit 1), 50 bolts (bit 2) and 10 entries of neither.
     zk_uint16 slot = 100;
-    for (zk_int32 i = 0; i < 150; ++i) inventory.AddStored(600, slot++, 5000 + i, 6).condition = (i % 2) ? 1 : 2;
+    for (zk_int32 i = 0; i < 150; ++i)
+        inventory.AddStored(600, slot++, 5000 + i, 6).condition = (i % 2) ? 1 : 2;
     for (zk_int32 i = 0; i < 50; ++i) inventory.AddStored(600, slot++, 6000 + i, 6).condition = 4;
     for (zk_int32 i = 0; i < 10; ++i) inventory.AddStored(600, slot++, 7000 + i, 6);
     EXPECT_EQ(FeItemReference::CountList(&context, 610), 128);
@@ -188,8 +189,8 @@ TEST_F(FeItemReferenceTest, DisplayNameTakesTheInfusionFormatAndTheLevel) {
         const char16_t* name;
     };
     const Case cases[] = {
-        {0, 0, 0, u"Sword"},          {0, 3, 0, u"Sword+3"},       {0, 3, 1, u"Heavy Sword+3"},
-        {1, 0, 2, u"Sharp Sword"},    {0, 0, 12, u"Sword"},        {8, 3, 1, u"Sword"},
+        {0, 0, 0, u"Sword"},       {0, 3, 0, u"Sword+3"}, {0, 3, 1, u"Heavy Sword+3"},
+        {1, 0, 2, u"Sharp Sword"}, {0, 0, 12, u"Sword"},  {8, 3, 1, u"Sword"},
     };
     for (const Case& test : cases) {
         FeItemTest::FakeInventory own;

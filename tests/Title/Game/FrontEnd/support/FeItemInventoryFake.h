@@ -265,7 +265,8 @@ private:
         Links& link = secondary ? m_entries[slot].secondaryLink : m_entries[slot].storedLink;
         link.previous = list.last;
         link.next = -1;
-        if (list.last >= 0) (secondary ? m_entries[list.last].secondaryLink : m_entries[list.last].storedLink).next = slot;
+        if (list.last >= 0)
+            (secondary ? m_entries[list.last].secondaryLink : m_entries[list.last].storedLink).next = slot;
         if (list.first < 0) list.first = slot;
         list.last = slot;
         ++list.count;

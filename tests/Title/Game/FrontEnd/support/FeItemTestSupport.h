@@ -16,7 +16,9 @@
 
 namespace FeItemTest {
 
-inline std::u16string Str(const ZKTX::ZKWString& text) { return std::u16string(text.data(), text.size()); }
+inline std::u16string Str(const ZKTX::ZKWString& text) {
+    return std::u16string(text.data(), text.size());
+}
 
 class ItemFixture : public ::testing::Test {
 protected:
