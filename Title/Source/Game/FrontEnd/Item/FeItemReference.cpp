@@ -6,6 +6,7 @@
 #include "Title/Source/Game/FrontEnd/FeLocalPlayerAccessor.h"
 #include "Title/Source/Game/FrontEnd/Item/FeItemInventory.h"
 #include "Title/Source/Game/FrontEnd/Item/FeItemProperty.h"
+#include "Title/Source/Game/FrontEnd/Text/FeTextFormat.h"
 #include "Title/Source/Game/FrontEnd/Text/FeTextId.h"
 #include "Title/Source/Game/Item2/ItemInventory2BasicTypes.h"
 
@@ -21,7 +22,7 @@ constexpr zk_int32 kItemIconKind = 6;
 constexpr zk_int32 kAmmunitionCode = 600;
 constexpr zk_int32 kArrowCode = 610;
 constexpr zk_int32 kBoltCode = 620;
-constexpr zk_int32 kInfusionFormatId = 20059202;
+constexpr zk_size_t kNameCapacity = 512;
 // Text categories.
 constexpr zk_int32 kCommonTexts = 0;
 constexpr zk_int32 kGradeTexts = 7;
@@ -355,13 +356,12 @@ FeItemData FeItemReference::Resolve() const {
 ZKTX::ZKWString FeItemReference::GetDisplayName(ZKKR::ZKAllocator* heap) const {
     if (!IsValid()) return FeItemReferenceDetail::Empty(heap);
     const zk_wchar* name = FeTextId{FeItemReferenceDetail::kItemNames, GetDisplayItemId()}.GetText();
-    const zk_int32 kind = GetInfusionKind();
-    ZKTX::ZKWString text = kind >= 1 && kind <= 9
-                               ? FeTextId{FeItemReferenceDetail::kCommonTexts,
-                                          FeItemReferenceDetail::kInfusionFormatId + kind - 1}
-                                     .Format(name, heap)
-                               : FeItemReferenceDetail::Empty(heap);
-    if (!(kind >= 1 && kind <= 9)) text.append(name);
+    // The inventory's infusion format ("%s" for none and for kinds outside 1-9).
+    const zk_wchar* format = GetCustomAttributeName(static_cast<zk_uint32>(GetInfusionKind()));
+    zk_wchar buffer[FeItemReferenceDetail::kNameCapacity];
+    const zk_size_t length = FormatTextWithString(buffer, FeItemReferenceDetail::kNameCapacity, format, name);
+    ZKTX::ZKWString text = FeItemReferenceDetail::Empty(heap);
+    text.append(buffer, length);
     const zk_int32 level = GetLevel();
     if (level != 0) text.append(NumberText(u"+%d", level, heap));
     return text;
