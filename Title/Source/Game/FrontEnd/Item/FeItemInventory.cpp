@@ -40,6 +40,9 @@ void FeItemInventory::GetPanelSlots(zk_uint16 (&slots)[4]) {
 
 namespace FeItemInventoryDetail {
 
+static_assert(sizeof(ItemDetailKindArea) >= ItemSpecRecord::kValueBlockSize,
+              "the kind area holds a value block");
+
 // The game data manager's ItemInventory2 seen as the menus' inventory. Entries are mirrored into
 // records of their slot index when they are handed out, so a handed-out pointer stays readable
 // for the frame whatever the inventory does with its own entry.
@@ -65,18 +68,35 @@ public:
             secondary ? inventory->GetShopDetail(slot) : inventory->GetEntryDetail(slot);
         if (detail == nullptr) return false;
         std::memset(&out, 0, sizeof(out));
+        // The detail's kind area is laid out as the value block (26 four-byte values, the armour
+        // requirements in the place of values 16 and 17, the goods' bytes and words at the start)
+        // followed by the weapons' word block; the four bytes in the place of value 9 are the
+        // byte block.
+        const zk_uint8* area = reinterpret_cast<const zk_uint8*>(&detail->area);
+        constexpr zk_size_t kAreaSize = sizeof(detail->area);
+        std::memcpy(out.valueBlock, area,
+                    kAreaSize < sizeof(out.valueBlock) ? kAreaSize : sizeof(out.valueBlock));
+        if (kAreaSize >= sizeof(out.valueBlock) + sizeof(out.words))
+            std::memcpy(out.words, area + sizeof(out.valueBlock), sizeof(out.words));
+        std::memcpy(out.bytes, area + 32, sizeof(out.bytes));
         out.itemId = detail->itemId;
         out.iconId = detail->itemId;
         out.parameterId = detail->ownParameterId;
         out.extraValue = detail->durability;
-        out.extraFloats[0] = detail->maxDurability;
-        out.extraFloats[1] = detail->weight;
+        out.extraFloats[0] = detail->durability;
+        out.extraFloats[1] = detail->maxDurability;
+        out.lowerIsBetter = detail->weight;
+        // One byte: a count above 255 shows as 255.
+        out.state = static_cast<zk_uint8>(detail->count > 255 ? 255 : detail->count);
         out.condition = detail->gauge;
+        out.specKindRow = detail->itemTypeIndex;
         out.SetLevelInfusion(detail->upgradeByte, detail->attributeByte);
         out.itemType = detail->itemClass;
         out.ownerKind = detail->origin;
-        // Bits 3 and 4 of the detail's flags are the discard and drop permissions.
+        // Bit 1 of the detail's flags is the equipped mark, bits 3 and 4 the discard and drop
+        // permissions.
         out.flags = detail->flags;
+        if (detail->itemClass == 6) out.ammunition = detail->area.arrow.typeFlags;
         return true;
     }
     const FeStoredEntry* FirstStored(zk_int32 propertyIndex) override {
@@ -208,6 +228,7 @@ private:
         out.slot = static_cast<zk_uint16>(slot);
         out.type = entry->itemClass;
         out.ownerKind = entry->origin;
+        out.flags = entry->flags;
         std::memcpy(&out.valueWord, entry->kind, sizeof(out.valueWord));
         // The lists' kind bytes: type flags (3) of ammunition; gauge (4), upgrade (5) and
         // attribute (6) of equipment.

@@ -25,6 +25,8 @@ struct FeStoredEntry {
     zk_uint8 level = 0;
     zk_uint8 infusion = 0;
     zk_uint8 ownerKind = 0;
+    // Bit 1: the state mark the menus test (the entry is equipped).
+    zk_uint8 flags = 0;
     // The kind's value word (quantity and usage bytes of goods, durability bits of equipment).
     zk_uint32 valueWord = 0;
 };

@@ -312,9 +312,9 @@ zk_int32 FeItemReference::GetInfusionKind() const {
 
 bool FeItemReference::HasStateMark() const {
     if (!IsValid()) return false;
-    if (stored == nullptr && spec != nullptr) return (spec->flags & ItemSpecRecord::kStateMark) != 0;
-    zk_uint8 flags = 0;
-    return GetFeItemInventory()->GetItemPropertyFlags(GetDisplayItemId(), flags) && (flags & 0x02u) != 0;
+    if (stored != nullptr) return (stored->flags & ItemSpecRecord::kStateMark) != 0;
+    if (spec != nullptr) return (spec->flags & ItemSpecRecord::kStateMark) != 0;
+    return false;
 }
 
 bool FeItemReference::IsDiscardable() const {

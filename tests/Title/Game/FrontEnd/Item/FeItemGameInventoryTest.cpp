@@ -46,6 +46,8 @@ TEST_F(FeItemGameInventoryTest, ListsAndQueriesReadTheBag) {
     const FeItemData data = cursor.Resolve();
     ASSERT_TRUE(data.IsValid());
     EXPECT_EQ(data.spec.itemId, first);
+    EXPECT_EQ(data.spec.itemType, 8);
+    EXPECT_EQ(cursor.HasStateMark(), false);  // not equipped
     cursor.MoveTo(1);
     ASSERT_TRUE(cursor.IsValid());
     EXPECT_EQ(cursor.GetDisplayItemId(), first == 70 ? 71 : 70);
@@ -59,6 +61,13 @@ TEST_F(FeItemGameInventoryTest, ListsAndQueriesReadTheBag) {
     key.kind = FeItemContent::kInventory;
     key.slot = FeItemReference::OpenList(&context, 700).GetSlot();
     EXPECT_EQ(FeItemReference::FromSlot(key).GetDisplayItemId(), first);
+    // Equipping it into the first quick slot (inventory slot 18) marks it.
+    EXPECT_TRUE(FeItemReference::FromSlot(key).Equip(18));
+    EXPECT_EQ(FeItemEquipmentSlotKey(18).slot, key.slot);
+    EXPECT_TRUE(FeItemReference::FromSlot(key).HasStateMark());
+    EXPECT_EQ(FeItemReference::FromEquipped(&context, 4, 0).GetSlot(), key.slot);
+    FeItemUnequipSlot(18);
+    EXPECT_EQ(FeItemEquipmentSlotKey(18).slot, 0xFFFF);
     // The game's front-end manager holds the dynamic heap the repository is made on.
     FeItemDataRepository::Pointer repository = FeItemDataRepository::CreateInventory();
     ASSERT_TRUE(repository);

@@ -268,7 +268,7 @@ TEST_F(FeItemReferenceTest, GreyedLines) {
     EXPECT_TRUE(FeItemIsLineGreyed(flagged));
     // The shop sale greys an item with the state mark.
     EXPECT_FALSE(FeItemIsLineGreyed(Key(1, FeItemContent::kShopSale)));
-    inventory.propertyFlags[1000] = 0x02;
+    inventory.Stored(1).flags = 0x02;
     EXPECT_TRUE(FeItemIsLineGreyed(Key(1, FeItemContent::kShopSale)));
 
     // Reinforcement: enough currency, but not enough of the material.
@@ -310,7 +310,7 @@ TEST_F(FeItemReferenceTest, GreyedLinesOfTheBoxesTheShopAndTheSpellMenus) {
     // The spell book: the state mark.
     inventory.AddStored(800, 2, 8000, 9);
     EXPECT_FALSE(FeItemIsLineGreyed(Key(2, FeItemContent::kSpellBook)));
-    inventory.propertyFlags[8000] = 0x02;
+    inventory.Stored(2).flags = 0x02;
     EXPECT_TRUE(FeItemIsLineGreyed(Key(2, FeItemContent::kSpellBook)));
 }
 

@@ -49,6 +49,7 @@ public:
         Link(m_secondaryLists[GetItemKindIndex(propertyCode)], slot, true);
         return e.secondary;
     }
+    FeStoredEntry& Stored(zk_uint16 slot) { return m_entries[slot].stored; }
     // The spec record the slot resolves to (zeroed, with the item's id and type).
     ItemSpecRecord& Spec(zk_uint16 slot, bool secondary = false) {
         ItemSpecRecord& spec = secondary ? m_entries[slot].secondarySpec : m_entries[slot].spec;
