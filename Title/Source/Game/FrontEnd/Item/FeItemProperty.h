@@ -44,7 +44,8 @@ struct FeItemValueText {
     zk_uint32 value = 0;
     // The value holds the bits of a float.
     bool isFloat = false;
-    ZKTX::ZKWString text;
+    // On the system heap: assignments keep a string's heap, and a value text outlives the frame.
+    ZKTX::ZKWString text{u""};
 
     zk_float32 AsFloat() const;
     // 1 when first is better than second (same id), else 0.

@@ -730,8 +730,8 @@ void FeItemMenuContext::Setup() {
         }
     }
     for (zk_int32 n = 0; n < kGradeTexts; ++n)
-        m_grades[n] = FeTextId{FeItemReferenceDetail::kGradeTexts, 2210110 + 10 * n}.ToString(m_allocator);
-    m_noGrade = FeTextId{FeItemReferenceDetail::kGradeTexts, 2210100}.ToString(m_allocator);
+        m_grades[n] = FeTextId{FeItemReferenceDetail::kGradeTexts, 2210110 + 10 * n}.GetText();
+    m_noGrade = FeTextId{FeItemReferenceDetail::kGradeTexts, 2210100}.GetText();
     for (zk_int32& cursor : m_cursors) cursor = -1;
 }
 

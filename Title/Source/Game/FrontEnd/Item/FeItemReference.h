@@ -255,8 +255,9 @@ private:
     FeManager* m_owner;
     zk_uint16* m_counts = nullptr;
     zk_int32 m_countSize = 0;
-    ZKTX::ZKWString m_grades[kGradeTexts];
-    ZKTX::ZKWString m_noGrade;
+    // On the system heap (assignments keep a string's heap).
+    ZKTX::ZKWString m_grades[kGradeTexts] = {u"", u"", u"", u"", u"", u""};
+    ZKTX::ZKWString m_noGrade{u""};
     zk_int32 m_cursors[5] = {-1, -1, -1, -1, -1};
 };
 

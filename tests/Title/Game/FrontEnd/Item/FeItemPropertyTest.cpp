@@ -190,6 +190,17 @@ TEST_F(FeItemPropertyTest, FormattingRaisesFractionsAndShowsRequirementTexts) {
     text = data.FormatValue(buffer, 3, 0, false, 80, 0xB);
     EXPECT_EQ(text.id, 60);
     EXPECT_EQ(Str(text.text), u" 7");
+    // Grades: without the front end's threshold table every value has no grade.
+    data.spec.SetValue(21, 55.0f);  // id 41
+    text = data.FormatValue(buffer, 3, 0, false, 41, 0x8);
+    EXPECT_EQ(Str(text.text), u"-");
+    EXPECT_TRUE(text.isFloat);
+    EXPECT_FLOAT_EQ(text.AsFloat(), 55.0f);
+    EXPECT_EQ(std::u16string(context.GetGradeText(0)), u"S");
+    EXPECT_EQ(std::u16string(context.GetGradeText(5)), u"E");
+    EXPECT_EQ(FeItemGradeThresholdRow(43, 8), 7);
+    EXPECT_EQ(FeItemGradeThresholdRow(43, 1), 3);
+    EXPECT_EQ(FeItemGradeThresholdRow(17, 0), -1);
     // Invalid data, no buffer, no length.
     EXPECT_EQ(FeItemData().FormatValue(buffer, 3, 0, false, 17, 0).id, 0);
     EXPECT_TRUE(data.FormatValue(nullptr, 3, 0, false, 17, 0).text.empty());
