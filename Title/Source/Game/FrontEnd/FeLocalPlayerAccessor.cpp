@@ -35,6 +35,11 @@ public:
     }
     zk_int32 GetEquipIcons(EquipIcon*, zk_int32) const override { return 0; }
     bool SlotWantsRepair(zk_int32) const override { return false; }
+    zk_int32 GetStat(zk_int32 n) const override {
+        const PlayerGameData* data = GetLocalPlayerGameData();
+        if (data == nullptr || n < 0 || n >= PlayerGameData::kAttributeCount) return 0;
+        return data->GetEffectiveAttribute(n);
+    }
 };
 
 GameAccessor g_game;

@@ -1,4 +1,4 @@
-// Stand-in for: front end — the local player accessor: the game's answers the player's currency and level, whether it has a status, and its special effects' icons; it gives no equipment list, no item wanting repair and no state query that holds
+// Stand-in for: front end — the local player accessor: the game's answers the player's currency, level and stats, whether it has a status, and its special effects' icons; it gives no appearance flag, no equipment list, no item wanting repair and no state query that holds
 // What the menus and HUD scenes read of the local player: its currency and level, the three state
 // queries of its character, the icons of its active special effects, the icons of its equipment
 // list and the equipment slots whose item wants repair. Menus ask the installed accessor, which is
@@ -33,6 +33,10 @@ public:
     virtual zk_int32 GetEquipIcons(EquipIcon* icons, zk_int32 capacity) const = 0;
     // The equipment slot holds an item that the repair listing shows.
     virtual bool SlotWantsRepair(zk_int32 slot) const = 0;
+    // The appearance flag that armour icons follow (false: the plain icons).
+    virtual bool GetAppearanceFlag() const { return false; }
+    // Status value n of the player (the item requirements compare stats 6 and 7); 0 without one.
+    virtual zk_int32 GetStat(zk_int32 /*n*/) const { return 0; }
 };
 
 // The installed accessor, else the game's.

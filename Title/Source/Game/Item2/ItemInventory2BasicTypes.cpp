@@ -242,6 +242,11 @@ zk_uint8 GetItemTypeFlags(zk_int32 typeIndex) {
     return typeIndex >= 0 && typeIndex < count ? IIBT::kTypeFlags[typeIndex].flags : 0;
 }
 
+zk_uint8 GetItemTypeKind(zk_int32 typeIndex) {
+    constexpr zk_int32 count = static_cast<zk_int32>(sizeof(IIBT::kTypeFlags) / sizeof(IIBT::kTypeFlags[0]));
+    return typeIndex >= 0 && typeIndex < count ? IIBT::kTypeFlags[typeIndex].kind : 0;
+}
+
 PropertyRange GetFlaskGroup() { return IIBT::Whole(IIBT::kFlaskGroup); }
 PropertyRange GetWeaponsGroup() { return IIBT::Whole(IIBT::kWeapons); }
 PropertyRange GetWeaponsTo120Group() { return IIBT::Slice(IIBT::kWeapons, 0, 12); }

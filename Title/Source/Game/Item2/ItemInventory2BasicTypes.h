@@ -104,6 +104,8 @@ inline constexpr zk_int32 kCustomAttributeFirstMessageId = 20059202;
 // ---- Item type flags (the ItemTypeParam kind byte)
 zk_int32 GetItemTypeIndex(zk_uint32 kind);
 zk_uint8 GetItemTypeFlags(zk_int32 typeIndex);
+// The kind byte of row typeIndex (0 outside the table).
+zk_uint8 GetItemTypeKind(zk_int32 typeIndex);
 
 // ---- Property groups
 PropertyRange GetFlaskGroup();

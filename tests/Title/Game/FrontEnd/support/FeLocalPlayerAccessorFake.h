@@ -40,7 +40,12 @@ public:
         return false;
     }
 
+    bool GetAppearanceFlag() const override { return appearance; }
+    zk_int32 GetStat(zk_int32 n) const override { return n >= 0 && n < 12 ? stats[n] : 0; }
+
     bool status = true;
+    bool appearance = false;
+    zk_int32 stats[12] = {};
     zk_int32 currency = 0;
     zk_int32 level = 1;
     bool states[3] = {false, false, false};
