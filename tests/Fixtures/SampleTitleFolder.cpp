@@ -79,6 +79,7 @@
 #include "Framework/Source/Draw/System/AppFontRenderer.h"
 #include "Framework/Source/Resource/AppResourceManager.h"
 #include "Title/Source/Game/FrontEnd/Layout/FeRenderSystem.h"
+#include "Title/Source/Game/FrontEnd/Hud/FeSceneGuide.h"
 #include "Title/Source/Game/FrontEnd/Text/FeMessageRepository.h"
 #include "Title/Source/Graphics/Filter/AppBlackOutFilter.h"
 #include "Title/Source/Graphics/Draw/AppDecalManager.h"
@@ -857,6 +858,9 @@ std::vector<SampleParamTable> SampleParamTables() {
                                     ChrParamRow(2, static_cast<zk_uint32>(kPlainRowSize)).F32(0, 5.0f)}));
         } else if (slot == FeParamSlot::kWeaponThreshold) {
             add(path, FeParamSlot::kWeaponThresholdRowSize, PlainTable(FeParamSlot::kWeaponThresholdRowSize));
+        } else if (slot == FeParamSlot::kHpStSetting) {
+            // Without a row 1 the gauges keep their own settings.
+            add(path, FeParamSlot::kHpStSettingRowSize, PlainTable(FeParamSlot::kHpStSettingRowSize));
         } else {
             add(path, kPlainRowSize, PlainTable(kPlainRowSize));
         }
@@ -997,6 +1001,10 @@ Bytes SampleMessageFile(zk_int32 category) {
     std::map<std::int32_t, std::u16string> texts;
     if (category == 0) {
         texts = {{1, u"OK"}, {2, u"Cancel"}, {3, u"Yes"}, {4, u"No"}};
+    } else if (category == FeSceneGuide::kCategory) {
+        // The key guides' texts: the sample bonfire's rest.
+        const zk_wchar* name = MessageCategoryName(category);
+        texts = {{1, name != nullptr ? name : u""}, {kSampleRestGuideText, u"Rest"}};
     } else {
         const zk_wchar* name = MessageCategoryName(category);
         texts = {{1, name != nullptr ? name : u""}};

@@ -46,8 +46,6 @@ constexpr zk_uint8 kCylinder = 1;
 // Facing mode 2 (towards the region's origin) with both limits at a half turn: any facing.
 constexpr zk_uint8 kTowardsOrigin = 2;
 constexpr zk_uint8 kAnyAngle = 180;
-// The rest's prompt text (the default text of action 14).
-constexpr zk_int32 kRestText = 110;
 
 // The state's key guide: the bonfire's guide row offering the action.
 PfbbProgram GuideAction(zk_int32 actionId) {
@@ -114,7 +112,7 @@ Bytes SampleBonfirePrefab() {
 Bytes SampleKeyGuideTable(zk_size_t rowSize) {
     using namespace SampleWorldRestDetail;
     ChrParamRow guide(static_cast<zk_uint32>(kSampleBonfireKeyGuideRow), static_cast<zk_uint32>(rowSize));
-    guide.I32(kTextIdAt, kRestText)
+    guide.I32(kTextIdAt, kSampleRestGuideText)
         .F32(kMeasuresAt, kSampleBonfireGuideRadius)
         .F32(kMeasuresAt + 4, kSampleBonfireGuideHalfHeight)
         .F32(kMeasuresAt + 8, kSampleBonfireGuideRadius)

@@ -28,6 +28,8 @@ constexpr zk_uint8 kSampleBonfireLitState = 30;
 constexpr zk_int32 kSampleBonfireKeyGuideRow = 1100;
 constexpr zk_int32 kSampleKindleAction = 13;
 constexpr zk_int32 kSampleRestAction = 14;
+// The rest's prompt text (the default text of action 14), one of the sample's key-guide texts.
+constexpr zk_int32 kSampleRestGuideText = 110;
 // The guide region: a vertical cylinder about the bonfire's origin.
 constexpr zk_float32 kSampleBonfireGuideRadius = 2.0f;
 constexpr zk_float32 kSampleBonfireGuideHalfHeight = 2.0f;

@@ -2,6 +2,11 @@
 
 #include "Title/Source/Game/FrontEnd/Ex/FexLayoutBndResourceProxy.h"
 #include "Title/Source/Game/FrontEnd/FeHudOperator.h"
+#include "Title/Source/Game/FrontEnd/Hud/FeGamePlayerHudSource.h"
+#include "Title/Source/Game/FrontEnd/Hud/FeHpGaugeGameWorld.h"
+#include "Title/Source/Game/FrontEnd/Hud/FeHudGameSources.h"
+#include "Title/Source/Game/FrontEnd/Hud/FeHudOnlineStatus.h"
+#include "Title/Source/Game/FrontEnd/Hud/FeHudScenes.h"
 #include "Title/Source/Game/FrontEnd/FeManager.h"
 #include "Title/Source/Game/FrontEnd/FeOperatorStandIns.h"
 #include "Title/Source/Game/SaveData/SaveLoadSystem.h"
@@ -42,20 +47,32 @@ public:
     }
 };
 
-// The binder and the world go first and are gone last, so the HUD operator's destructor can still
-// let its binder go.
+// The binder, the world, the scenes' sources and the scene set go first and are gone last, so the
+// HUD operator's destructor can still let its binder and its scenes go.
 struct HudParts {
-    explicit HudParts(AppResourceManagerBase* resources) : binder(resources) {}
+    HudParts(FeManager& manager, AppResourceManagerBase* resources)
+        : binder(resources),
+          player(&manager),
+          scenes(FeHudScenes::Sources{&manager, &player, &online, &lockOn, &talk, &gauges}) {}
     HudBinder binder;
     HudWorld world;
+    FeGamePlayerHudSource player;
+    FeHudOnlineStatus online;
+    FeGameLockOnSite lockOn;
+    FeGameTalk talk;
+    FeHpGaugeGameWorld gauges;
+    FeHudScenes scenes;
 };
 
 class GameHudOperator : private HudParts, public FeHudOperator {
 public:
     GameHudOperator(FeManager& manager, AppResourceManagerBase* resources, ZKKR::ZKAllocator* sceneAllocator,
                     ZKKR::ZKAllocator* binderAllocator)
-        : HudParts(resources),
-          FeHudOperator(&manager, &binder, &world, nullptr, sceneAllocator, binderAllocator) {}
+        : HudParts(manager, resources),
+          FeHudOperator(&manager, &binder, &world, &scenes, sceneAllocator, binderAllocator) {
+        scenes.SetHud(this);
+    }
+    ~GameHudOperator() override { Unload(); }
 };
 
 FeOperatorBase* MakeFrontend(const FeGameOperatorFactory::Context& context, ZKKR::ZKAllocator* allocator,

@@ -57,7 +57,10 @@ void FeHudOperator::CreateScenes() {
     for (const FeHudSceneTable::SceneEntry& entry : FeHudSceneTable::kScenes) {
         const FeLayoutFile* item = m_binder->GetItem(entry.binderItem);
         if (item == nullptr) continue;  // a missing item skips its scenes
-        FeSceneBase* scene = new (m_sceneAllocator) FeSceneBase();
+        FeSceneBase* scene = m_typedScenes != nullptr && entry.slot != FeHudSceneTable::kNoSlot
+                                 ? m_typedScenes->MakeScene(entry.slot, m_sceneAllocator)
+                                 : nullptr;
+        if (scene == nullptr) scene = new (m_sceneAllocator) FeSceneBase();
         if (scene == nullptr) continue;
         scene->Attach(m_sceneAllocator, item, entry.sceneId, entry.fitFlags, entry.priority);
         if (entry.slot == FeHudSceneTable::kNoSlot) {
@@ -83,10 +86,12 @@ void FeHudOperator::Update(zk_float32 dt) {
     const bool screenFaded = host != nullptr && host->GetFadeValue() > 0.0f;
     if (screenFaded || (m_manager != nullptr && m_manager->IsNowLoadingShown())) {
         UpdateSlots(dt);
+        if (m_typedScenes != nullptr) m_typedScenes->UpdateScenes(dt);
         return;
     }
     UpdateStatusMessage(dt);
     UpdateSlots(dt);
+    if (m_typedScenes != nullptr) m_typedScenes->UpdateScenes(dt);
     if (m_pendingMapName >= 1) ShowMapName(m_pendingMapName);
 }
 
@@ -122,6 +127,7 @@ void FeHudOperator::UpdateReset() {
     for (FeSceneBase* scene : m_slots) {
         if (scene != nullptr) scene->PopHide();
     }
+    if (m_typedScenes != nullptr) m_typedScenes->FollowHide();
     if (DisplayOption() != 2) m_playerGroup.PlayLabel(FeSceneBase::kLabelShown);
 }
 
@@ -181,14 +187,17 @@ zk_int32 FeHudOperator::GetTopLayer(bool ignoreTopmost) const {
 
 void FeHudOperator::HideScenes(zk_uint32 flags) {
     FeHudSceneTable::Hide(m_slots, flags);
+    if (m_typedScenes != nullptr) m_typedScenes->FollowHide();
 }
 
 void FeHudOperator::ShowScenes(zk_uint32 flags) {
     FeHudSceneTable::Show(m_slots, flags);
+    if (m_typedScenes != nullptr) m_typedScenes->FollowHide();
 }
 
 void FeHudOperator::RefreshScenes() {
     FeHudSceneTable::Refresh(m_slots);
+    if (m_typedScenes != nullptr) m_typedScenes->FollowHide();
 }
 
 void FeHudOperator::ShowDirectionMessage(zk_int32 type) {
@@ -201,6 +210,7 @@ void FeHudOperator::ShowDirectionMessage(zk_int32 type) {
     for (FeSceneBase* scene : m_slots) {
         if (scene != nullptr) scene->PushHide();
     }
+    if (m_typedScenes != nullptr) m_typedScenes->FollowHide();
 }
 
 bool FeHudOperator::IsDirectionMessageShown() const {

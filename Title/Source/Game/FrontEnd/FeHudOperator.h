@@ -59,6 +59,17 @@ public:
     class TypedScenes {
     public:
         virtual ~TypedScenes() = default;
+        // The scene of a HUD slot, made on the allocator; null makes a plain scene. The operator
+        // attaches, updates and deletes what it is given.
+        virtual FeSceneBase* MakeScene(zk_int32 slot, ZKKR::ZKAllocator* allocator) {
+            (void)slot;
+            (void)allocator;
+            return nullptr;
+        }
+        // Each frame once the scenes exist, after they were updated.
+        virtual void UpdateScenes(zk_float32 dt) { (void)dt; }
+        // After the operator hid, showed or refreshed its scenes.
+        virtual void FollowHide() {}
         virtual bool HasSoulChanged() { return false; }
         // The enemy gauges, co-op gauges, lock-on site and soul counter reset.
         virtual void ResetGauges() {}

@@ -11,6 +11,7 @@
 #include "Title/Source/Game/FrontEnd/FeCommandSound.h"
 #include "Title/Source/Game/FrontEnd/FeHeapSet.h"
 #include "Title/Source/Game/FrontEnd/FeIconTexManager.h"
+#include "Title/Source/Game/FrontEnd/Item/FeItemReference.h"
 #include "Title/Source/Game/FrontEnd/Layout/FeLayoutSystem.h"
 
 namespace FeManagerRules {
@@ -134,6 +135,7 @@ void FeManager::Initialize(HeapMemory* menuHeap, FeRenderSystem* renderSystem) {
         m_iconsOwned = FeIconTexManager::Create(launch, m_resources, heaps->GetResourceAllocator()) != nullptr;
         if (m_iconsOwned) FeIconTexManager::Get()->Update();
     }
+    CreateItemMenuContext(launch);
     if (auto* nowLoading = static_cast<FeOperatorNowLoadingBase*>(CreateOperator(FeOperatorSlot::kNowLoading))) {
         nowLoading->ShowLoading(1);
         nowLoading->Update(0.0f);
@@ -167,6 +169,7 @@ void FeManager::Finalize() {
     m_iconsOwned = false;
     ReleaseParamTables();
     DestroyMessageTexts();
+    DestroyItemMenuContext();
     // What the front end let go must leave the Menu heap before the heaps are given back.
     if (m_resources != nullptr) m_resources->PurgeUnused();
     if (m_layoutSystemOwned) FeLayoutSystem::Shutdown();
@@ -212,7 +215,24 @@ void FeManager::EnterGame() {
     LoadSlotsLoad(0, FeOperatorSlot::kTitle);
 }
 
+void FeManager::CreateItemMenuContext(ZKKR::ZKAllocator* allocator) {
+    if (allocator == nullptr || m_itemContext != nullptr || GetFeItemMenuContext() != nullptr) return;
+    m_itemContext = new (allocator) FeItemMenuContext(allocator, this);
+    if (m_itemContext == nullptr) return;
+    m_itemContextAllocator = allocator;
+    m_itemContext->Setup();
+    SetFeItemMenuContext(m_itemContext);
+}
+
+void FeManager::DestroyItemMenuContext() {
+    // Its destructor uninstalls it.
+    ZKKR::DeleteObject(m_itemContext, m_itemContextAllocator);
+    m_itemContext = nullptr;
+    m_itemContextAllocator = nullptr;
+}
+
 void FeManager::SetupOperators() {
+    if (m_itemContext != nullptr) m_itemContext->Setup();
     for (FeOperatorBase* op : m_slots)
         if (op != nullptr) op->Setup();
 }

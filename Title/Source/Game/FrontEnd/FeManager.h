@@ -27,6 +27,7 @@
 #include "Title/Source/Game/FrontEnd/FeStatusTextCache.h"
 #include "Title/Source/Game/FrontEnd/Text/FeTextId.h"
 
+class FeItemMenuContext;
 class AppResourceManagerBase;
 class HeapMemory;
 struct FeAdoptionItemList;
@@ -468,6 +469,9 @@ public:
     FeMessageRepository* GetMessageRepository() const;
     // The local player's status texts, refreshed by each Update.
     const FeStatusTextCache& GetStatusTextCache() const { return m_statusTexts; }
+    // The item references' context (on the launch heap from Initialize to Finalize; null
+    // without front-end heaps or while another manager's is installed).
+    FeItemMenuContext* GetItemMenuContext() const { return m_itemContext; }
     // An area's talk and map message texts, held while the area is up: false without the
     // repository, when a slot already holds the area or all are taken / when none holds it.
     bool LoadMapTexts(zk_int32 mapId);
@@ -509,6 +513,8 @@ private:
 private:
     void CreateMessageTexts(ZKKR::ZKAllocator* fileAllocator, ZKKR::ZKAllocator* ownAllocator);
     void DestroyMessageTexts();
+    void CreateItemMenuContext(ZKKR::ZKAllocator* allocator);
+    void DestroyItemMenuContext();
 
     FeOperatorBase* CreateOperator(zk_int32 slot);
     void DeleteOperator(zk_int32 slot);
@@ -572,6 +578,8 @@ private:
     FeTextFileSource* m_textSource = nullptr;
     FeMessageRepository* m_messageRepository = nullptr;
     FeStatusTextCache m_statusTexts;
+    FeItemMenuContext* m_itemContext = nullptr;
+    ZKKR::ZKAllocator* m_itemContextAllocator = nullptr;
     ResourceObjectRef m_fontSets[kFontSetCount];
 };
 

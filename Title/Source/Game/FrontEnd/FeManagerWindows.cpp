@@ -14,7 +14,6 @@ constexpr zk_int32 kSpecButtonText = 100;
 constexpr zk_int32 kSpecNumber = 10;
 constexpr zk_int32 kFirstChoiceText = 202;
 constexpr zk_int32 kSecondChoiceText = 203;
-constexpr zk_int32 kTalkChoiceCategory = 8;
 constexpr zk_int32 kMenuHeapId = 26;
 }  // namespace FeManagerWindowsDetail
 
@@ -168,9 +167,9 @@ void FeManager::ShowTalkChoices(zk_int32 textA, zk_int32 textB) {
     const FeHudOperator* hud = GetHudOperator();
     auto* scenes = hud != nullptr ? hud->ScenesOf(FeHudSceneTable::kTalk) : nullptr;
     if (scenes == nullptr) return;
+    // The talk scene holds the choice's menu-state category while the choice is open.
     scenes->ShowTalkChoices(textA > 0 ? textA : FeManagerWindowsDetail::kFirstChoiceText,
                             textB > 0 ? textB : FeManagerWindowsDetail::kSecondChoiceText);
-    SetMenuStateCategory(FeManagerWindowsDetail::kTalkChoiceCategory, true);
 }
 
 bool FeManager::IsTalkChoiceOpen() const {

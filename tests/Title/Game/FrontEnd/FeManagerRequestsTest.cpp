@@ -270,7 +270,7 @@ TEST_F(FeManagerRequests, GaugesTalkChoicesNoticesAndTheGuideReachTheirHudScenes
     manager->CloseBossGauge(2);
     manager->ShowTalkChoices(0, 31);
     EXPECT_TRUE(manager->IsTalkChoiceOpen());
-    EXPECT_TRUE(manager->IsMenuStateCategoryActive(8));
+    EXPECT_FALSE(manager->IsMenuStateCategoryActive(8)) << "the talk scene holds the choice's category";
     factory.scenes.choiceResult = 2;
     EXPECT_EQ(manager->GetTalkChoiceResult(), 2);
     manager->CloseTalkChoice();

@@ -79,3 +79,7 @@ zk_uint32 FeGamePlayerHudSource::GetMenuTriggerWord() const {
 bool FeGamePlayerHudSource::IsSoulDisplayForced() const {
     return m_manager != nullptr && m_manager->IsSoulDisplayForced();
 }
+
+bool FeGamePlayerHudSource::HasItemMenuContext() const {
+    return m_manager != nullptr && m_manager->GetItemMenuContext() != nullptr;
+}

@@ -36,6 +36,8 @@ public:
     zk_uint32 GetMenuTriggerWord() const override;
     // The front-end manager's soul display force (false without a manager).
     bool IsSoulDisplayForced() const override;
+    // The front-end manager holds the item references' context.
+    bool HasItemMenuContext() const override;
 
 private:
     FeManager* m_manager;

@@ -7,10 +7,12 @@
 #include "Title/Source/Game/Character/Core/ChrHandle.h"
 #include "Title/Source/Game/Character/Core/ChrType.h"
 #include "Title/Source/Game/Character/Core/Manager/CharacterManager.h"
+#include "Title/Source/Game/Character/Operator/CharacterLockTargetCtrl.h"
 #include "Title/Source/Game/Character/Status/ChrHpCtrl.h"
 #include "Title/Source/Game/FrontEnd/FeManager.h"
 #include "Title/Source/Game/FrontEnd/Text/FeTextId.h"
 #include "Title/Source/Game/Regulation/WordCheckerHolder.h"
+#include "Title/Source/Game/Target/TargetCtrl.h"
 #include "Title/Source/Game/World/GameWorld.h"
 #include "Title/Source/Graphics/Camera/ViewParam.h"
 
@@ -22,6 +24,22 @@ constexpr zk_int32 kCharaNameCategory = 4;
 const CharacterManager* Characters() {
     const GameWorld* world = GetGameWorld();
     return world != nullptr ? world->GetCharacterManager() : nullptr;
+}
+
+// What a gauge reads of a character.
+void Describe(const CharacterCtrl& character, FeHpGaugeCharacter& out) {
+    out = FeHpGaugeCharacter();
+    out.handle = ChrHandle::FromWord(character.GetHandleWord()).GetSerial();
+    out.hp = character.GetHpCtrl()->GetHp();
+    out.maxHp = character.GetHpCtrl()->GetHpCap();
+    out.currentMaxHp = character.GetHpCtrl()->GetHpMax();
+    Vector4 position{};
+    character.GetPosition(&position);
+    out.position = {position.x, position.y, position.z};
+    const GameWorld* world = GetGameWorld();
+    out.isLocalPlayer = world != nullptr && world->GetLocalPlayerCharacter() == &character;
+    out.chrTypeGaugeColumn = ChrType::GetTraits(character.GetChrType()).column4;
+    out.visible = character.IsVisible();
 }
 
 }  // namespace FeHpGaugeGameWorldDetail
@@ -72,18 +90,24 @@ bool FeHpGaugeGameWorld::GetCharacter(zk_uint32 index, FeHpGaugeCharacter& out) 
     if (characters == nullptr || index >= characters->GetActiveList().size()) return false;
     const CharacterCtrl* character = CastGameEntity<CharacterCtrl>(characters->GetActiveList()[index]);
     if (character == nullptr) return false;
-    out = FeHpGaugeCharacter();
-    out.handle = ChrHandle::FromWord(character->GetHandleWord()).GetSerial();
-    out.hp = character->GetHpCtrl()->GetHp();
-    out.maxHp = character->GetHpCtrl()->GetHpCap();
-    out.currentMaxHp = character->GetHpCtrl()->GetHpMax();
-    Vector4 position{};
-    character->GetPosition(&position);
-    out.position = {position.x, position.y, position.z};
+    FeHpGaugeGameWorldDetail::Describe(*character, out);
+    return true;
+}
+
+bool FeHpGaugeGameWorld::GetLockOnTarget(FeHpGaugeCharacter& target) const {
     const GameWorld* world = GetGameWorld();
-    out.isLocalPlayer = world != nullptr && world->GetLocalPlayerCharacter() == character;
-    out.chrTypeGaugeColumn = ChrType::GetTraits(character->GetChrType()).column4;
-    out.visible = character->IsVisible();
+    const CharacterCtrl* player = world != nullptr ? world->GetLocalPlayerCharacter() : nullptr;
+    const CharacterLockTargetCtrl* lock = player != nullptr ? player->GetLockTargetCtrl() : nullptr;
+    const LockTargetEntry* entry = lock != nullptr ? lock->GetLockedEntry() : nullptr;
+    TargetCtrl* resolved = entry != nullptr ? CharacterLockTargetCtrl::ResolveTarget(entry->target) : nullptr;
+    if (resolved == nullptr || resolved->GetKind() != kTargetKindCharacter) return false;
+    const CharacterCtrl* character = static_cast<TargetCharacterCtrl*>(resolved)->GetCharacter();
+    if (character == nullptr) return false;
+    FeHpGaugeGameWorldDetail::Describe(*character, target);
+    Vector4 point{};
+    resolved->GetTargetPoint(&point);
+    target.hasLockPosition = true;
+    target.lockPosition = {point.x, point.y, point.z};
     return true;
 }
 

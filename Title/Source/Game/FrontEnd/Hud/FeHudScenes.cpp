@@ -1,0 +1,157 @@
+#include "Title/Source/Game/FrontEnd/Hud/FeHudScenes.h"
+
+#include "ClassLibrary/Core/Kernel/ZKNew.h"
+#include "Title/Source/Game/FrontEnd/FeHudSceneTable.h"
+#include "Title/Source/Game/FrontEnd/Hud/FeSceneBossHpGuage.h"
+#include "Title/Source/Game/FrontEnd/Hud/FeSceneCoopPlayerHpGuage.h"
+#include "Title/Source/Game/FrontEnd/Hud/FeSceneEnemyHpGuage.h"
+#include "Title/Source/Game/FrontEnd/Hud/FeSceneGuide.h"
+#include "Title/Source/Game/FrontEnd/Hud/FeSceneHpGuage.h"
+#include "Title/Source/Game/FrontEnd/Hud/FeScenePanelLEquip.h"
+#include "Title/Source/Game/FrontEnd/Hud/FeScenePlayerNetCurrentKeyword.h"
+#include "Title/Source/Game/FrontEnd/Hud/FeScenePlayerVoiceChatIcon.h"
+#include "Title/Source/Game/FrontEnd/Hud/FeSceneReticle.h"
+#include "Title/Source/Game/FrontEnd/Hud/FeSceneSoul.h"
+
+FeSceneBase* FeHudScenes::MakeScene(zk_int32 slot, ZKKR::ZKAllocator* allocator) {
+    using Slot = FeHudSceneTable::Slot;
+    const Sources& s = m_sources;
+    switch (slot) {
+        case Slot::kHpGauge:
+            return new (allocator) FeSceneHpGuage(s.manager, s.player);
+        case Slot::kNetKeyword:
+            return new (allocator) FeScenePlayerNetCurrentKeyword(s.online);
+        case Slot::kVoiceChatIcon:
+            return new (allocator) FeScenePlayerVoiceChatIcon(s.online);
+        case Slot::kSoul:
+            return new (allocator) FeSceneSoul(s.player);
+        case Slot::kEquipmentPanel:
+            return new (allocator) FeScenePanelLEquip(s.manager, s.player);
+        case Slot::kGuide:
+            return new (allocator) FeSceneGuide(s.manager);
+        case Slot::kLockOnSite:
+            return new (allocator) FeSceneLockOnSite(s.lockOn, s.manager);
+        case Slot::kEnemyGauges:
+            return new (allocator) FeSceneEnemyHpGuage(s.gauges);
+        case Slot::kCoopGauges:
+            return new (allocator) FeSceneCoopPlayerHpGuage(s.gauges);
+        case Slot::kTalk:
+            return new (allocator) FeTalk(s.talk, s.manager);
+        case Slot::kTalkBackdrop:
+            return new (allocator) FeTalkBack();
+        case Slot::kBossGauge0:
+        case Slot::kBossGauge1:
+        case Slot::kBossGauge2:
+            return new (allocator) FeSceneBossHpGuage(s.gauges);
+        case Slot::kReticle:
+            return new (allocator) FeSceneReticle();
+        default:
+            return nullptr;
+    }
+}
+
+template <class T>
+T* FeHudScenes::SceneOf(zk_int32 slot) const {
+    // A slot whose scene could not be made holds a plain scene instead.
+    return m_hud != nullptr ? dynamic_cast<T*>(m_hud->GetScene(slot)) : nullptr;
+}
+
+FeSceneHpGuage* FeHudScenes::GetHpGauge() const { return SceneOf<FeSceneHpGuage>(FeHudSceneTable::kHpGauge); }
+FeSceneSoul* FeHudScenes::GetSoul() const { return SceneOf<FeSceneSoul>(FeHudSceneTable::kSoul); }
+FeScenePanelLEquip* FeHudScenes::GetPanel() const {
+    return SceneOf<FeScenePanelLEquip>(FeHudSceneTable::kEquipmentPanel);
+}
+FeSceneGuide* FeHudScenes::GetGuide() const { return SceneOf<FeSceneGuide>(FeHudSceneTable::kGuide); }
+FeTalk* FeHudScenes::GetTalk() const { return SceneOf<FeTalk>(FeHudSceneTable::kTalk); }
+FeSceneLockOnSite* FeHudScenes::GetLockOnSite() const {
+    return SceneOf<FeSceneLockOnSite>(FeHudSceneTable::kLockOnSite);
+}
+
+FeHpGaugeScenes FeHudScenes::GetGauges() const {
+    FeHpGaugeScenes gauges;
+    for (zk_int32 i = 0; i < FeHpGaugeScenes::kBossGaugeCount; ++i)
+        gauges.boss[i] = SceneOf<FeSceneBossHpGuage>(FeHudSceneTable::kBossGauge0 + i);
+    gauges.enemies = SceneOf<FeSceneEnemyHpGuage>(FeHudSceneTable::kEnemyGauges);
+    gauges.coop = SceneOf<FeSceneCoopPlayerHpGuage>(FeHudSceneTable::kCoopGauges);
+    return gauges;
+}
+
+void FeHudScenes::UpdateScenes(zk_float32 dt) {
+    (void)dt;
+    FeScenePanelLEquip* panel = GetPanel();
+    if (panel != nullptr && !panel->IsStarted()) panel->Refresh();
+}
+
+void FeHudScenes::FollowHide() { GetGauges().FollowHide(); }
+
+bool FeHudScenes::HasSoulChanged() {
+    const FeSceneSoul* soul = GetSoul();
+    return soul != nullptr && soul->HasSoulChanged();
+}
+
+void FeHudScenes::ResetGauges() {
+    GetGauges().ResetGauges();
+    if (FeSceneLockOnSite* site = GetLockOnSite()) site->Reset();
+    if (FeSceneSoul* soul = GetSoul()) soul->Reset();
+}
+
+void FeHudScenes::OpenTalk(zk_int32 mapId, zk_int32 lineId, zk_int32 nameId, zk_float32 seconds, bool autoClose) {
+    if (FeTalk* talk = GetTalk()) talk->Open(mapId, lineId, nameId, seconds, autoClose);
+}
+
+bool FeHudScenes::IsTalkClosed() const {
+    const FeTalk* talk = GetTalk();
+    return talk == nullptr || talk->IsClosed();
+}
+
+void FeHudScenes::CloseTalk() {
+    if (FeTalk* talk = GetTalk()) talk->CloseTalk();
+}
+
+void FeHudScenes::ShowTalkChoices(zk_int32 textA, zk_int32 textB) {
+    if (FeTalk* talk = GetTalk()) talk->ShowChoices(textA, textB);
+}
+
+bool FeHudScenes::IsTalkChoiceOpen() const {
+    const FeTalk* talk = GetTalk();
+    return talk != nullptr && talk->IsChoiceOpen();
+}
+
+zk_int32 FeHudScenes::GetTalkChoiceResult() const {
+    const FeTalk* talk = GetTalk();
+    return talk != nullptr ? talk->GetChoiceResult() : 0;
+}
+
+void FeHudScenes::CloseTalkChoice() {
+    if (FeTalk* talk = GetTalk()) talk->CloseChoice();
+}
+
+void FeHudScenes::ShowBossGauge(zk_int32 index, zk_int32 nameId, zk_int32 maximum, zk_int32 showDamage) {
+    GetGauges().ShowBossGauge(index, nameId, maximum, showDamage);
+}
+
+void FeHudScenes::SetBossGaugeValue(zk_int32 index, zk_int32 value) { GetGauges().SetBossGaugeValue(index, value); }
+
+void FeHudScenes::CloseBossGauge(zk_int32 index) { GetGauges().CloseBossGauge(index); }
+
+FeSceneBase* FeHudScenes::GetLockOnSiteScene() const { return GetLockOnSite(); }
+
+void FeHudScenes::ShowGuide(zk_int32 textId, zk_int32 flag) {
+    if (FeSceneGuide* guide = GetGuide()) guide->ShowGuide(textId, flag);
+}
+
+void FeHudScenes::ShowGuideAlt(zk_int32 textId, zk_int32 flag) {
+    if (FeSceneGuide* guide = GetGuide()) guide->ShowGuideAlt(textId, flag);
+}
+
+void FeHudScenes::SetGuideRequest(zk_uint8 state) {
+    if (FeSceneGuide* guide = GetGuide()) guide->ApplyRequest(state != 0);
+}
+
+void FeHudScenes::CloseGuide() {
+    if (FeSceneGuide* guide = GetGuide()) guide->CloseGuide();
+}
+
+void FeHudScenes::SetGuideTexts(zk_uint8 flag) {
+    if (FeSceneGuide* guide = GetGuide()) guide->SetGuideTexts(flag);
+}

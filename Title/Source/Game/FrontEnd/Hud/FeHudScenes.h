@@ -1,0 +1,81 @@
+// The HUD's scenes of their own: which scene class each HUD slot gets (the player gauge, the soul
+// counter, the equipment panel, the network icons, the guide, the lock-on site, the talk and its
+// backdrop, the enemy, co-op and boss gauges, the reticle; the other slots keep plain scenes), and
+// the HUD operator's requests of gauges, talk, guide and lock-on site reaching them.
+//
+// Contract: main thread only. The scenes belong to the HUD operator; this set finds them through
+// the operator each time (null when a slot holds none or another class), so it holds nothing that
+// could outlive them. The sources are borrowed and must outlive the scenes. Every request is O(1);
+// UpdateScenes and FollowHide O(gauges).
+#pragma once
+
+#include "Title/Source/Game/FrontEnd/FeHudOperator.h"
+#include "Title/Source/Game/FrontEnd/Hud/FeHpGaugeScenes.h"
+#include "Title/Source/Game/FrontEnd/Hud/FeSceneLockOnSite.h"
+#include "Title/Source/Game/FrontEnd/Hud/FeTalk.h"
+
+class FeHpGaugeWorld;
+class FeHudOnlineStatus;
+class FePlayerHudSource;
+class FeSceneGuide;
+class FeSceneHpGuage;
+class FeScenePanelLEquip;
+class FeSceneSoul;
+
+class FeHudScenes : public FeHudOperator::TypedScenes {
+public:
+    // What the scenes read of the game; any may be null (the scene's own "nothing there").
+    struct Sources {
+        FeManager* manager = nullptr;
+        FePlayerHudSource* player = nullptr;
+        const FeHudOnlineStatus* online = nullptr;
+        const FeSceneLockOnSite::Game* lockOn = nullptr;
+        const FeTalk::Game* talk = nullptr;
+        const FeHpGaugeWorld* gauges = nullptr;
+    };
+
+    explicit FeHudScenes(const Sources& sources) : m_sources(sources) {}
+    // The operator whose slots hold the scenes this set made.
+    void SetHud(const FeHudOperator* hud) { m_hud = hud; }
+
+    FeSceneBase* MakeScene(zk_int32 slot, ZKKR::ZKAllocator* allocator) override;
+    // The equipment panel refreshes until it has started.
+    void UpdateScenes(zk_float32 dt) override;
+    void FollowHide() override;
+
+    bool HasSoulChanged() override;
+    void ResetGauges() override;
+    void OpenTalk(zk_int32 mapId, zk_int32 lineId, zk_int32 nameId, zk_float32 seconds, bool autoClose) override;
+    bool IsTalkClosed() const override;
+    void CloseTalk() override;
+    void ShowTalkChoices(zk_int32 textA, zk_int32 textB) override;
+    bool IsTalkChoiceOpen() const override;
+    zk_int32 GetTalkChoiceResult() const override;
+    void CloseTalkChoice() override;
+    void ShowBossGauge(zk_int32 index, zk_int32 nameId, zk_int32 maximum, zk_int32 showDamage) override;
+    void SetBossGaugeValue(zk_int32 index, zk_int32 value) override;
+    void CloseBossGauge(zk_int32 index) override;
+    FeSceneBase* GetLockOnSiteScene() const override;
+    void ShowGuide(zk_int32 textId, zk_int32 flag) override;
+    void ShowGuideAlt(zk_int32 textId, zk_int32 flag) override;
+    // Any state but 0 asks for the guide's usable look.
+    void SetGuideRequest(zk_uint8 state) override;
+    void CloseGuide() override;
+    void SetGuideTexts(zk_uint8 flag) override;
+
+    // The scenes (null when not made).
+    FeSceneHpGuage* GetHpGauge() const;
+    FeSceneSoul* GetSoul() const;
+    FeScenePanelLEquip* GetPanel() const;
+    FeSceneGuide* GetGuide() const;
+    FeTalk* GetTalk() const;
+    FeSceneLockOnSite* GetLockOnSite() const;
+    FeHpGaugeScenes GetGauges() const;
+
+private:
+    template <class T>
+    T* SceneOf(zk_int32 slot) const;
+
+    Sources m_sources;
+    const FeHudOperator* m_hud = nullptr;
+};
