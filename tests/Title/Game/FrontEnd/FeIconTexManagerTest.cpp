@@ -17,10 +17,13 @@
 #include "Framework/Source/Resource/TextureFileResourceObject.h"
 #include "Framework/Source/Memory/HeapMemory.h"
 #include "Title/Game/FrontEnd/Layout/FeLayoutTestSupport.h"
+#include "Title/Game/FrontEnd/support/FeItemInventoryFake.h"
 #include "Title/Game/FrontEnd/support/FeLocalPlayerAccessorFake.h"
 #include "Title/Source/Game/FrontEnd/Ex/FexComponentProxy.h"
 #include "Title/Source/Game/FrontEnd/FeHeapSet.h"
 #include "Title/Source/Game/FrontEnd/FeIconTexManager.h"
+#include "Title/Source/Game/FrontEnd/Item/FeItemIcon.h"
+#include "Title/Source/Game/FrontEnd/Item/FeItemReference.h"
 #include "Title/Source/Game/FrontEnd/Layout/FeComponentBase.h"
 #include "Title/Source/Game/FrontEnd/Layout/FeLayoutSystem.h"
 #include "Title/Source/Game/FrontEnd/Layout/FrontEndLayoutModule.h"
@@ -296,6 +299,106 @@ TEST_F(FeIconTexManagerTest, AnImagePropertyShowsAnIconOnceItsFileHasLoaded) {
     }
     DestroyFeHeaps();
     menu.Release();
+}
+
+// A slot's part: what the slot made of it.
+class SlotPart : public FeComponentLinked {
+public:
+    bool HitTest(float, float) const override { return false; }
+    void Update(float, zk_uint8, const FeMatrix34&) override {}
+    void DrawShapes() override {}
+    void DrawTexts() override {}
+    bool IsHidden() const override { return hidden; }
+    void SetHidden(bool h) override { hidden = h; }
+    void SetFrame(float f, bool stopped) override {
+        frame = f;
+        frameStopped = stopped;
+    }
+    void SetTextCopy(const zk_wchar* t, zk_uint32 length) override {
+        text.clear();
+        for (zk_uint32 i = 0; t != nullptr && i < length && t[i] != 0; ++i) text.push_back(t[i]);
+        texts++;
+    }
+    void SetReplacementTextureObjectOnChild(Texture* t, zk_uint32 quad, zk_uint32 child) override {
+        texture = t;
+        quadIndex = quad;
+        childIndex = child;
+    }
+    bool hidden = false;
+    float frame = 0.0f;
+    bool frameStopped = false;
+    std::u16string text;
+    zk_int32 texts = 0;
+    Texture* texture = nullptr;
+    zk_uint32 quadIndex = 9;
+    zk_uint32 childIndex = 9;
+};
+
+// An item's icon shows once the icon manager holds its texture; a slot shows the item's
+// condition or amount by its type and hides everything for no item.
+TEST_F(FeIconTexManagerTest, AnItemsIconAndSlotFollowTheItem) {
+    FeItemTest::FakeInventory inventory;
+    FeItemMenuContext context{nullptr, nullptr};
+    context.Setup();
+    SetFeItemMenuContext(&context);
+    FeStoredEntry& sword = inventory.AddStored(10, 5, 100, 0);
+    sword.condition = 51;  // a fifth of full
+    sword.flags = 0x2;
+    const FeItemReference item = FeItemReference::FromSlot(FeItemSlotKey{FeItemContent::kInventory, 5});
+    ASSERT_TRUE(item.IsValid());
+
+    SlotPart icon, mark, gauge, amount, state;
+    icon.hidden = true;
+    EXPECT_EQ(SetItemIcon(&icon, FeItemReference(), 0), FeIconTexManager::kLookupNone) << "no item";
+    EXPECT_TRUE(icon.hidden);
+    EXPECT_EQ(SetItemIcon(nullptr, item, 0), FeIconTexManager::kLookupNone);
+    EXPECT_EQ(SetItemIcon(&icon, item, 3), FeIconTexManager::kLookupNone) << "nobody holds the icon";
+    EXPECT_FALSE(icon.hidden);
+    ASSERT_TRUE(manager->Acquire({6, 100}, 0));
+    const FeItemSlotComponents slot{&icon, &mark, &gauge, &amount, &state};
+    EXPECT_EQ(SetItemSlot(item, slot, 3), 0) << "the icon's file is loading";
+    EXPECT_EQ(icon.texture, nullptr);
+    Texture* loaded = Deliver(u"menu:/tex/Icon/IC_0000000100.tpf");
+    EXPECT_EQ(SetItemSlot(item, slot, 3), 1);
+    EXPECT_EQ(icon.texture, loaded);
+    EXPECT_EQ(icon.childIndex, 3u);
+    EXPECT_EQ(icon.quadIndex, 0u);
+    EXPECT_TRUE(amount.hidden);
+    EXPECT_FALSE(gauge.hidden);
+    EXPECT_TRUE(mark.hidden);
+    EXPECT_FLOAT_EQ(gauge.frame, 1.0f + 9.0f * (1.0f - 51.0f / 255.0f));
+    EXPECT_TRUE(gauge.frameStopped);
+    EXPECT_FALSE(state.hidden) << "the equipped mark";
+
+    sword.condition = 0;
+    sword.flags = 0;
+    SetItemSlot(item, slot, 3);
+    EXPECT_FALSE(mark.hidden) << "zero condition";
+    EXPECT_FLOAT_EQ(gauge.frame, 10.0f);
+    EXPECT_TRUE(state.hidden);
+
+    // Goods show their amount instead of a gauge; other types neither.
+    FeStoredEntry& herb = inventory.AddStored(10, 6, 100, 6);
+    const FeItemReference goods = FeItemReference::FromSlot(FeItemSlotKey{FeItemContent::kInventory, 6});
+    SetItemSlot(goods, slot, 0);
+    EXPECT_TRUE(gauge.hidden);
+    EXPECT_TRUE(mark.hidden);
+    EXPECT_FALSE(amount.hidden);
+    EXPECT_EQ(amount.texts, 1);
+    herb.type = 9;
+    SetItemSlot(goods, slot, 0);
+    EXPECT_TRUE(amount.hidden);
+    EXPECT_TRUE(gauge.hidden);
+    // No item, or one without an icon: all five hidden, and the slot is done.
+    herb.iconId = 0;
+    state.hidden = icon.hidden = false;
+    EXPECT_EQ(SetItemSlot(goods, slot, 0), 1);
+    for (const SlotPart* part : {&icon, &mark, &gauge, &amount, &state}) EXPECT_TRUE(part->hidden);
+    EXPECT_EQ(SetItemSlot(FeItemReference(), FeItemSlotComponents{}, 0), 1);
+
+    FeIconTexManager::Destroy();
+    EXPECT_EQ(SetItemIcon(&icon, item, 0), 0) << "no icon manager";
+    SetFeItemMenuContext(nullptr);
 }
 
 }  // namespace FeIconTexManagerTest

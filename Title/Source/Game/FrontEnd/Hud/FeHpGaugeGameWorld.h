@@ -7,6 +7,9 @@
 // layer keeps no player table yet), a character's lock point, its special-state flags and its
 // enemy generator entry.
 //
+// Stand-in for: online services — the HP gauges' session, remote player table and phantom
+// types: no session and no remote player.
+//
 // Contract: main thread only; reads the game each call, holds nothing. GetCharacter is O(1).
 #pragma once
 
