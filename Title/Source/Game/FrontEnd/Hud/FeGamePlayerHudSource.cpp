@@ -6,6 +6,8 @@
 #include "Title/Source/Game/Character/Status/ChrGaugeRecord.h"
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
 #include "Title/Source/Game/FrontEnd/FeManager.h"
+#include "Title/Source/Game/FrontEnd/Item/FeItemProperty.h"
+#include "Title/Source/Game/FrontEnd/Item/FeItemReference.h"
 #include "Title/Source/Game/World/GameWorld.h"
 
 bool FeGamePlayerHudSource::HasLocalPlayer() const {
@@ -80,6 +82,40 @@ bool FeGamePlayerHudSource::IsSoulDisplayForced() const {
     return m_manager != nullptr && m_manager->IsSoulDisplayForced();
 }
 
-bool FeGamePlayerHudSource::HasItemMenuContext() const {
-    return m_manager != nullptr && m_manager->GetItemMenuContext() != nullptr;
+bool FeGamePlayerHudSource::HasItemMenuContext() const { return GetFeItemMenuContext() != nullptr; }
+
+FePlayerHudSource::Entry FeGamePlayerHudSource::Describe(const FeItemReference& item, ZKTX::ZKWString& name) const {
+    Entry entry;
+    if (!item.IsValid()) return entry;
+    constexpr zk_int32 kDisplayItemId = 68;
+    constexpr zk_int32 kIconId = 69;
+    constexpr zk_int32 kCount = 80;
+    constexpr zk_int32 kOwnedCount = 60;
+    entry.valid = true;
+    const zk_uint16 slot = item.GetSlot();
+    entry.slotIndex = slot == FeItemSlotKey::kNoSlot ? static_cast<zk_int16>(-1) : static_cast<zk_int16>(slot);
+    for (zk_int32 kind = 0; kind <= 2; ++kind) {
+        if (item.IsOwnerKind(kind)) entry.ownerKind = kind;
+    }
+    entry.displayItemId = item.GetValueI(kDisplayItemId);
+    entry.iconId = item.GetValueI(kIconId);
+    entry.count = item.GetValueI(kCount);
+    entry.ownedCount = item.GetValueI(kOwnedCount);
+    name = item.GetDisplayName();
+    entry.name = name.c_str();
+    return entry;
+}
+
+FePlayerHudSource::Entry FeGamePlayerHudSource::GetQuickItem(zk_int32 offset) const {
+    if (offset < 0 || offset >= kEntries) return {};
+    FeItemReference item = FeItemReference::FromPanelEntries(GetFeItemMenuContext());
+    item.MoveTo(offset);
+    return Describe(item, m_quickNames[offset]);
+}
+
+FePlayerHudSource::Entry FeGamePlayerHudSource::GetAmmunition(zk_int32 n) const {
+    constexpr zk_int32 kAmmunitionCategory = 3;
+    if (n < 0 || n >= kEntries) return {};
+    const FeItemReference item = FeItemReference::FromEquipped(GetFeItemMenuContext(), kAmmunitionCategory, n);
+    return Describe(item, m_ammunitionNames[n]);
 }

@@ -4,12 +4,15 @@
 
 #include "Title/Game/Character/LocalPlayerWorldTest.h"
 #include "Title/Game/FrontEnd/Layout/FeLayoutTestSupport.h"
+#include "Title/Game/FrontEnd/support/FeItemInventoryFake.h"
 #include "Title/Game/FrontEnd/support/FePlayerHudSupport.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/SpEffect/ChrGameRules.h"
 #include "Title/Source/Game/Character/Status/ChrAttributeRecord.h"
 #include "Title/Source/Game/Character/Status/ChrGaugeRecord.h"
 #include "Title/Source/Game/FrontEnd/FeManager.h"
+#include "Title/Source/Game/FrontEnd/Item/FeItemInventory.h"
+#include "Title/Source/Game/FrontEnd/Item/FeItemReference.h"
 #include "Title/Source/Game/FrontEnd/Hud/FeGamePlayerHudSource.h"
 #include "Title/Source/Game/FrontEnd/Hud/FeSceneHpGuage.h"
 
@@ -35,6 +38,41 @@ TEST(FeGamePlayerHudSource, WithoutAWorldNothingIsThere) {
     EXPECT_FALSE(managed.IsSoulDisplayForced());
     manager.SetSoulDisplayForced(true);
     EXPECT_TRUE(managed.IsSoulDisplayForced());
+}
+
+// The quick items and the ammunition are the item references' panel entries and equipped
+// ammunition; nothing without an item context.
+TEST(FeGamePlayerHudSource, QuickItemsAndAmmunitionComeThroughTheItemReferences) {
+    FeItemTest::FakeInventory inventory;
+    FeStoredEntry& herb = inventory.AddStored(10, 7, 40000, 8);
+    herb.valueWord = 3;
+    inventory.panel[1] = 7;
+    inventory.AddStored(10, 9, 2000000, 6).valueWord = 25;
+    inventory.equipped[FeItemEquipSlotBase(3)] = 9;  // the first ammunition slot
+    const FeGamePlayerHudSource source(nullptr);
+    EXPECT_FALSE(source.HasItemMenuContext());
+    EXPECT_FALSE(source.GetQuickItem(1).valid);
+
+    FeItemMenuContext context{nullptr, nullptr};
+    context.Setup();
+    SetFeItemMenuContext(&context);
+    EXPECT_TRUE(source.HasItemMenuContext());
+    EXPECT_FALSE(source.GetQuickItem(0).valid) << "an empty panel slot";
+    const FePlayerHudSource::Entry quick = source.GetQuickItem(1);
+    ASSERT_TRUE(quick.valid);
+    EXPECT_EQ(quick.slotIndex, 7);
+    EXPECT_EQ(quick.ownerKind, 0);
+    EXPECT_EQ(quick.displayItemId, 40000);
+    EXPECT_EQ(quick.iconId, 40000);
+    EXPECT_EQ(quick.count, 3);
+    EXPECT_NE(quick.name, nullptr);
+    const FePlayerHudSource::Entry arrows = source.GetAmmunition(0);
+    ASSERT_TRUE(arrows.valid);
+    EXPECT_EQ(arrows.displayItemId, 2000000);
+    EXPECT_EQ(arrows.count, 25);
+    EXPECT_FALSE(source.GetAmmunition(1).valid);
+    EXPECT_FALSE(source.GetQuickItem(4).valid) << "four entries";
+    SetFeItemMenuContext(nullptr);
 }
 
 class FeGamePlayerHudSourceWorldTest : public ChrParamTableTestSupport::LocalPlayerWorldTest {};
