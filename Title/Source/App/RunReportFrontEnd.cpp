@@ -10,6 +10,7 @@
 #include <string>
 #include <utility>
 
+#include "ClassLibrary/Core/Text/ZKTextEncoding.h"
 #include "Title/Source/App/AppSubsystems.h"
 #include "Title/Source/App/RunReportSamplers.h"
 #include "Title/Source/Game/FrontEnd/FeHeapSet.h"
@@ -26,33 +27,16 @@ namespace RunReportSamplers {
 
 namespace RunReportFrontEndDetail {
 
-// UTF-8 of a front-end text (an unpaired surrogate becomes U+FFFD).
+// UTF-8 of a front-end text.
 std::string Utf8(const zk_wchar* text) {
-    std::string out;
-    for (const zk_wchar* at = text; at != nullptr && *at != 0; ++at) {
-        zk_uint32 c = *at;
-        if (c >= 0xD800 && c <= 0xDBFF && at[1] >= 0xDC00 && at[1] <= 0xDFFF) {
-            c = 0x10000 + ((c - 0xD800) << 10) + (at[1] - 0xDC00);
-            ++at;
-        } else if (c >= 0xD800 && c <= 0xDFFF) {
-            c = 0xFFFD;
-        }
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-        } else if (c < 0x800) {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            out += static_cast<char>(0xE0 | (c >> 12));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            out += static_cast<char>(0xF0 | (c >> 18));
-            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
+    if (text == nullptr) return std::string();
+    std::string out(static_cast<zk_size_t>(ZKTX::EncodedLengthFromWide(text, 0, ZKTX::CS_UTF8)), '\0');
+    zk_int32 consumed = 0;
+    const zk_int32 written =
+        ZKTX::EncodeFromWide(ZKTX::CS_UTF8, out.data(), static_cast<zk_int32>(out.size()), text, consumed);
+    out.resize(static_cast<zk_size_t>(written));
+    // The encoder counts the terminator in.
+    while (!out.empty() && out.back() == '\0') out.pop_back();
     return out;
 }
 
