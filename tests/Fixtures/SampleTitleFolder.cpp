@@ -613,7 +613,7 @@ std::string BareFileName(const std::string& path) {
 
 // A HUD layout: scenes 0 to 3 (every scene id the HUD asks of an item), each playing the front
 // end's labels.
-Bytes SampleHudLayout() {
+Bytes SamplePlainHudLayout() {
     const std::vector<zk_uint8> bytes = ZKTest::WriteFloFile(ZKTest::FloLabelledScenesSpec());
     return Bytes(bytes.begin(), bytes.end());
 }
@@ -638,26 +638,25 @@ Bytes SampleHudTreeLayout(const std::vector<FloTreeNode>& tree) {
     return Bytes(bytes.begin(), bytes.end());
 }
 
-// The HUD binder: one layout per binder item 0-23, in item order; the equipment panel's and the
-// key guide's carry their elements, every other item the plain layout.
+// The HUD binder: one layout per binder item 0-23, in item order.
 Bytes SampleHudBinder() {
     std::vector<std::pair<std::string, Bytes>> entries;
-    const Bytes layout = SampleHudLayout();
     for (zk_int32 item = 0; item < kSampleHudBinderItems; ++item) {
         char name[32];
         std::snprintf(name, sizeof name, "menu\\hud_%02d.flo", item);
-        if (item == kSampleEquipPanelItem) {
-            entries.push_back({name, SampleHudTreeLayout(EquipPanelLayoutTree())});
-        } else if (item == kSampleKeyGuideItem) {
-            entries.push_back({name, SampleHudTreeLayout(KeyGuideLayoutTree())});
-        } else {
-            entries.push_back({name, layout});
-        }
+        entries.push_back({name, SampleHudLayout(item)});
     }
     return WriteDcx(WriteFrontEndBindBinder(entries)).bytes;
 }
 
 }  // namespace SampleTitleFolderParts
+
+Bytes SampleHudLayout(zk_int32 item) {
+    using namespace SampleTitleFolderParts;
+    if (item == kSampleEquipPanelItem) return SampleHudTreeLayout(EquipPanelLayoutTree());
+    if (item == kSampleKeyGuideItem) return SampleHudTreeLayout(KeyGuideLayoutTree());
+    return SamplePlainHudLayout();
+}
 
 std::vector<SampleAreaFile> SampleMapAreaFiles(const std::string& mapName) {
     using namespace SampleTitleFolderParts;
