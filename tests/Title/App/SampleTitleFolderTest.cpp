@@ -635,30 +635,32 @@ TEST(SampleHudLayouts, EveryItemShowsItsScenesAndThePanelAndTheGuideFindTheirEle
     source.hands[0] = {ZKTest::kSampleStartingWeaponId, 100.0f, 100.0f, 0.0f, 0};
     source.hands[1] = {kEquipBareHandWeaponId, 0.0f, 0.0f, 0.0f, 0};
     FeScenePanelLEquip panel(&manager, &source);
-    ASSERT_TRUE(panel.Attach(heap.get(), files[4].get(), 0, 0x21, -2));
+    EXPECT_TRUE(panel.Attach(heap.get(), files[4].get(), 0, 0x21, -2));
     panel.Update(1.0f / 30.0f);
     for (const zk_uint32 hand : {1050002u, 1050001u}) {
         SCOPED_TRACE(hand);
         EXPECT_TRUE(FePlayerHudTest::Shown(panel, {hand, EquipPanelGroup::kIconElement}));
         auto* icon = dynamic_cast<FeComponentComposite*>(FePlayerHudTest::At(panel, {hand, EquipPanelGroup::kIconElement}));
-        ASSERT_NE(icon, nullptr);
-        EXPECT_NE(icon->GetFirstChild(), nullptr) << "the image the icon replaces the texture of";
+        EXPECT_TRUE(icon != nullptr && icon->GetFirstChild() != nullptr) << "the image the icon replaces the texture of";
     }
     panel.Detach(heap.get());
 
     ZKTest::MessageTexts texts;
     texts.Set(FeSceneGuide::kCategory, 110, u"Rest");
     FeSceneGuide guide(&manager);
-    ASSERT_TRUE(guide.Attach(heap.get(), files[7].get(), 0, 0x24, 0));
+    EXPECT_TRUE(guide.Attach(heap.get(), files[7].get(), 0, 0x24, 0));
     guide.ShowGuide(110, 1);
     EXPECT_EQ(FePlayerHudTest::TextAt(guide, {FeSceneGuide::kMainText}), u"Rest");
-    auto* field = dynamic_cast<FeComponentTextField*>(FePlayerHudTest::At(guide, {FeSceneGuide::kMainText}));
-    ASSERT_NE(field, nullptr);
-    ASSERT_NE(field->GetRecord(), nullptr);
-    const zk_uint16 font = field->GetRecord()->fontId;
-    EXPECT_TRUE(font == FeManager::kFontSetIds[0] || font == FeManager::kFontSetIds[1]) << font;
-    EXPECT_GT(field->GetRecord()->right - field->GetRecord()->left, 0);
-    EXPECT_FALSE(field->IsHidden());
+    // The element is the part's object, which holds the field.
+    auto* element = dynamic_cast<FeComponentComposite*>(FePlayerHudTest::At(guide, {FeSceneGuide::kMainText}));
+    auto* field = element != nullptr ? dynamic_cast<FeComponentTextField*>(element->GetFirstChild()) : nullptr;
+    const FloTextBox* box = field != nullptr ? field->GetRecord() : nullptr;
+    EXPECT_NE(box, nullptr);
+    if (box != nullptr) {
+        EXPECT_TRUE(box->fontId == FeManager::kFontSetIds[0] || box->fontId == FeManager::kFontSetIds[1]) << box->fontId;
+        EXPECT_GT(box->right - box->left, 0);
+        EXPECT_FALSE(element->IsHidden() || field->IsHidden());
+    }
     guide.CloseGuide();
     guide.Detach(heap.get());
 }
