@@ -4,6 +4,9 @@ namespace ZKTest {
 
 namespace FloTreeWriterImpl {
 
+// The frame at which the label at index starts.
+zk_uint16 LabelStart(size_t index) { return static_cast<zk_uint16>(1 + 10 * index); }
+
 class Writer {
 public:
     explicit Writer(const FloTreeOptions& options) : m_options(options) {}
@@ -27,7 +30,7 @@ private:
         group.hasLabels = true;
         group.hasEvents = true;
         for (size_t i = 0; i < m_options.labels.size(); ++i)
-            group.labels.push_back({m_options.labels[i], FloTreeLabelStart(i)});
+            group.labels.push_back({m_options.labels[i], LabelStart(i)});
         FloPartSpec late;
         late.elementId = 10;
         late.startFrame = 5;

@@ -35,9 +35,6 @@ struct FloTreeOptions {
     FloTextBoxSpec textBox;
 };
 
-// The frame at which the label at index starts.
-inline zk_uint16 FloTreeLabelStart(size_t index) { return static_cast<zk_uint16>(1 + 10 * index); }
-
 FloFileSpec FloTreeSpec(const std::vector<FloTreeNode>& roots, const FloTreeOptions& options);
 
 }  // namespace ZKTest
