@@ -21,7 +21,9 @@
 #include "Fixtures/CameraExFollowParamWriter.h"
 #include "Fixtures/ChrParamWriter.h"
 #include "Fixtures/DcxWriter.h"
+#include "Fixtures/FloTreeWriter.h"
 #include "Fixtures/FloWriter.h"
+#include "Fixtures/HudLayoutTrees.h"
 #include "Fixtures/FontBinderWriter.h"
 #include "Fixtures/DdsWriter.h"
 #include "Fixtures/DecalArchiveWriter.h"
@@ -80,6 +82,7 @@
 #include "Framework/Source/Resource/AppResourceManager.h"
 #include "Title/Source/Game/FrontEnd/Layout/FeRenderSystem.h"
 #include "Title/Source/Game/FrontEnd/Hud/FeSceneGuide.h"
+#include "Title/Source/Game/FrontEnd/Hud/FeScenePanelLEquip.h"
 #include "Title/Source/Game/FrontEnd/Text/FeMessageRepository.h"
 #include "Title/Source/Graphics/Filter/AppBlackOutFilter.h"
 #include "Title/Source/Graphics/Draw/AppDecalManager.h"
@@ -610,24 +613,50 @@ std::string BareFileName(const std::string& path) {
 
 // A HUD layout: scenes 0 to 3 (every scene id the HUD asks of an item), each playing the front
 // end's labels.
-Bytes SampleHudLayout() {
+Bytes SamplePlainHudLayout() {
     const std::vector<zk_uint8> bytes = ZKTest::WriteFloFile(ZKTest::FloLabelledScenesSpec());
+    return Bytes(bytes.begin(), bytes.end());
+}
+
+// The HUD binder items whose layouts carry the elements their scenes look for.
+constexpr zk_int32 kSampleEquipPanelItem = 4;
+constexpr zk_int32 kSampleKeyGuideItem = 7;
+
+// A HUD layout of the element tree: scenes 0 to 3 show it, every group plays the labels the
+// panel's groups and the guide play besides the front end's own (which come last, in the order
+// the plain layout has them, so a scene runs from each into the next as there), and its text
+// fields draw with the front end's first font set.
+Bytes SampleHudTreeLayout(const std::vector<FloTreeNode>& tree) {
+    FloTreeOptions options;
+    options.labels = {108, 112, 122, 123, 124, 125, 132, 154, 101, 102, 103, 104, 115, 116};
+    options.sceneIds = {0, 1, 2, 3};
+    options.textBox.fontId = static_cast<zk_uint16>(FeManager::kFontSetIds[0]);
+    options.textBox.size = 20;
+    options.textBox.right = 320;
+    options.textBox.bottom = 24;
+    const std::vector<zk_uint8> bytes = ZKTest::WriteFloFile(FloTreeSpec(tree, options));
     return Bytes(bytes.begin(), bytes.end());
 }
 
 // The HUD binder: one layout per binder item 0-23, in item order.
 Bytes SampleHudBinder() {
     std::vector<std::pair<std::string, Bytes>> entries;
-    const Bytes layout = SampleHudLayout();
     for (zk_int32 item = 0; item < kSampleHudBinderItems; ++item) {
         char name[32];
         std::snprintf(name, sizeof name, "menu\\hud_%02d.flo", item);
-        entries.push_back({name, layout});
+        entries.push_back({name, SampleHudLayout(item)});
     }
     return WriteDcx(WriteFrontEndBindBinder(entries)).bytes;
 }
 
 }  // namespace SampleTitleFolderParts
+
+Bytes SampleHudLayout(zk_int32 item) {
+    using namespace SampleTitleFolderParts;
+    if (item == kSampleEquipPanelItem) return SampleHudTreeLayout(EquipPanelLayoutTree());
+    if (item == kSampleKeyGuideItem) return SampleHudTreeLayout(KeyGuideLayoutTree());
+    return SamplePlainHudLayout();
+}
 
 std::vector<SampleAreaFile> SampleMapAreaFiles(const std::string& mapName) {
     using namespace SampleTitleFolderParts;
@@ -1088,6 +1117,14 @@ bool AddSampleTitleData(TitleFolderOptions& options, const SampleTitleKeys& keys
         zk_wchar path[32];
         if (!FrontendEx::FexLayoutBndResourceProxy(FeHudOperator::kBinderNumber).FormatPath(path, 32)) return false;
         placed &= Place(options, path, SampleHudBinder());
+    }
+    // The icons of what the new player holds in its hands, which the HUD's equipment panel shows:
+    // the starting weapon and the bare hand.
+    for (const zk_int32 id : {kSampleStartingWeaponId, kEquipBareHandWeaponId}) {
+        ZKTX::ZKWString path;
+        if (!GameDataPath::Icon(FeScenePanelLEquip::kIconKind, id, path)) return false;
+        const std::string name = BareFileName(Narrow(path.c_str()));
+        placed &= Place(options, path.c_str(), WriteSingleTextureContainer(name, 0xFF808080u));
     }
     // The world map list: the start map alone, and its area's files.
     placed &= Place(options, MapManager::kWorldListPath, WriteMapWorldList({"m10_02_00_00"}));

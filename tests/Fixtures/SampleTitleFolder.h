@@ -66,6 +66,10 @@ Bytes SampleWordFilterLexicon();
 Bytes SampleMessageFile(zk_int32 category);
 std::string SampleMessageFilePath(zk_int32 category);
 
+// The layout of HUD binder item 0-23: the equipment panel's (item 4) and the key guide's (item 7)
+// carry the elements their scenes look for, every other item has the plain labelled layout.
+Bytes SampleHudLayout(zk_int32 item);
+
 // Adds the sample data set to options: the archives' entries and the folder's files, with the
 // regulation and word-filter files sealed under the keys and the three key files. False when a
 // file has no place in the folder or could not be sealed.

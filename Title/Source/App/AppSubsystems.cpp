@@ -339,7 +339,9 @@ void AppSubsystems::ApplyPendingDisplaySettings() {
 }
 
 void AppSubsystems::DrawTextQueue() {
-    if (m_fontSystem != nullptr) m_fontSystem->DrawQueue();
+    if (m_fontSystem == nullptr) return;
+    m_fontSystem->DrawQueue();
+    ++m_textQueueFrames;
 }
 
 void AppSubsystems::EndScene() {

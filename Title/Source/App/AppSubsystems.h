@@ -127,6 +127,9 @@ public:
     // Draws the font system's queued texts over the frame: once per frame, on the main thread
     // under the draw system's lock, after the frame's list has been replayed and before EndScene.
     virtual void DrawTextQueue();
+    // The frames whose queue DrawTextQueue drew. The font system's own count is higher: a text
+    // drawer's end (the front end's texts) draws the queue in the middle of a frame too.
+    zk_uint64 GetTextQueueFrameCount() const { return m_textQueueFrames; }
     virtual void EndScene();
     virtual void Present();
     virtual bool SupportsDeferredDrawing();
@@ -274,6 +277,7 @@ private:
     ZKKR::ZKAllocator* m_graphicsAllocator = nullptr;
     GXDrawSceneManager* m_drawSceneManager = nullptr;
     ZKGR::ZKFontSystem* m_fontSystem = nullptr;
+    zk_uint64 m_textQueueFrames = 0;
     AppFontRenderer* m_fontRenderer = nullptr;
     FilterManager* m_filterManager = nullptr;
     FeRenderSystem* m_feRenderSystem = nullptr;

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "ClassLibrary/Core/Math/ZKMatrix44.h"
-#include "ClassLibrary/Graphics/Font/ZKFontSystem.h"
 #include "Orvane/Source/Interface/OrvaneManager.h"
 #include "Title/Source/Graphics/Filter/AppFogFilter.h"
 #include "Title/Source/App/AppSubsystems.h"
@@ -41,8 +40,8 @@ void SampleFrame(RunReport::Phase phase) {
                 RunReport::SetStrings("fogCameraPosition",
                                       RunReportFrame::Position(camera->row[3].x, camera->row[3].y, camera->row[3].z));
     }
-    if (const ZKGR::ZKFontSystem* fonts = subsystems->GetFontSystem())
-        RunReport::SetInt("textQueueDraws", static_cast<long long>(fonts->GetQueueDrawCount()));
+    if (subsystems->GetFontSystem() != nullptr)
+        RunReport::SetInt("textQueueDraws", static_cast<long long>(subsystems->GetTextQueueFrameCount()));
     if (const GameWorld* game = GetGameWorld()) {
         if (const ScreenFade* fade = game->GetFade()) RunReport::SetInt("fadeShaderBinds", fade->shaderBinds);
         if (const CameraManager* cameras = game->GetCameraManager()) {

@@ -104,6 +104,7 @@ TEST_F(FrameCallsTest, EachFrameLatchesTheRecordsAfterTheirWritersAndDrawsTheTex
     for (int i = 1; i <= 3; ++i) {
         const zk_uint64 latches = draw->GetEnvironmentLatchCount();
         const zk_uint64 queueDraws = fonts->GetQueueDrawCount();
+        const zk_uint64 queueFrames = subsystems.GetTextQueueFrameCount();
         const zk_uint32 presents = subsystems.GetPresentCount();
         // The fog filter writes its contrast into record 0 in this frame's update: the latched
         // copy holds it only when the latch comes after.
@@ -117,6 +118,7 @@ TEST_F(FrameCallsTest, EachFrameLatchesTheRecordsAfterTheirWritersAndDrawsTheTex
         // The queue is drawn with the frame in flight, before it is presented.
         EXPECT_EQ(subsystems.GetPresentCount(), presents + 1) << i;
         EXPECT_EQ(fonts->GetQueueDrawCount(), queueDraws + 1) << i;
+        EXPECT_EQ(subsystems.GetTextQueueFrameCount(), queueFrames + 1) << i;
         EXPECT_EQ(fonts->GetQueuedCount(), 0u) << i;
         bool textDrawn = false;
         for (const auto& memoryDraw : plat::d3d9::testing::MemoryDraws())
@@ -237,7 +239,7 @@ TEST_F(FrameCallsTest, TheReportReadsTheCountsAndTheFogsCameraBesideTheActiveOne
         return json.find("\"" + name + "\": " + value) != std::string::npos;
     };
     EXPECT_TRUE(field("environmentLatches", std::to_string(FrameworkDrawSystem()->GetEnvironmentLatchCount()))) << json;
-    EXPECT_TRUE(field("textQueueDraws", std::to_string(subsystems.GetFontSystem()->GetQueueDrawCount()))) << json;
+    EXPECT_TRUE(field("textQueueDraws", std::to_string(subsystems.GetTextQueueFrameCount()))) << json;
     EXPECT_TRUE(field("fadeShaderBinds", std::to_string(Game()->GetFade()->shaderBinds))) << json;
     EXPECT_TRUE(field("fogCameraPosition", "[\"1.000\", \"2.500\", \"-3.000\"]")) << json;
     EXPECT_TRUE(field("activeCameraPosition", "[\"1.000\", \"2.500\", \"-3.000\"]")) << json;

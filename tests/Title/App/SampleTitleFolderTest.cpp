@@ -3,8 +3,9 @@
 // regulation and shared parts binders, and every consumer that asks for a parameter table, a
 // special-effect file, the decal data or the word-filter lexicon finds and accepts what it asked
 // for; the start-up draw inputs (model shaders and their information, the default environment,
-// the materials, the filter, simple and font programs) are taken too. The guard against the
-// folder drifting from what the code asks for.
+// the materials, the filter, simple and font programs) are taken too, and the HUD's equipment
+// panel and key guide find their elements in their layouts. The guard against the folder
+// drifting from what the code asks for.
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -16,10 +17,13 @@
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "ClassLibrary/Core/Math/ZKMatrix44.h"
 #include "ClassLibrary/Core/System/SettingsTable.h"
+#include "Fixtures/BufferHeap.h"
+#include "Fixtures/MessageTexts.h"
 #include "Fixtures/RumbleParamWriter.h"
 #include "Fixtures/SampleTitleFolder.h"
 #include "Fixtures/SampleWorldFloor.h"
 #include "Fixtures/SampleWorldHitEffect.h"
+#include "Fixtures/SampleWorldStartingItems.h"
 #include "Framework/Source/Draw/Context/SimpleShaderSet.h"
 #include "Framework/Source/Draw/Filter/FilterManager.h"
 #include "Framework/Source/Draw/Filter/GXCubeMapBlurFilter.h"
@@ -38,6 +42,11 @@
 #include "Framework/Source/Resource/RegulationResourceObject.h"
 #include "Framework/Source/Resource/TextureContainer.h"
 #include "Title/App/AppTestSupport.h"
+#include "Title/Game/FrontEnd/Layout/FeLayoutTestSupport.h"
+#include "Title/Game/FrontEnd/support/FePlayerHudSupport.h"
+#include "Title/Source/Game/FrontEnd/FeManager.h"
+#include "Title/Source/Game/FrontEnd/Hud/FeSceneGuide.h"
+#include "Title/Source/Game/FrontEnd/Hud/FeScenePanelLEquip.h"
 #include "Title/Source/Graphics/Filter/AppBlackOutFilter.h"
 #include "Title/Source/Graphics/Draw/AppDecalManager.h"
 #include "Title/Source/Graphics/Filter/AppFogFilter.h"
@@ -598,3 +607,62 @@ TEST(SampleWorldFloor, TheNavigationMeshCoversTheGroundAtTheFloorsHeight) {
     // The top platform lies past the mesh, behind the ladder.
     EXPECT_EQ(ZKTest::SampleFloorHeight(0.0f, 33.0f), ZKTest::kSampleTopPlatformTop);
 }
+
+namespace SampleTitleFolderTest {
+
+// The HUD binder's layouts: every item shows scenes 0 to 3 (all the HUD asks of an item); the
+// equipment panel's gives both hands an icon element that holds an image, and the key guide's
+// main text field takes the prompt's text and draws it with a font set of the front end's.
+TEST(SampleHudLayouts, EveryItemShowsItsScenesAndThePanelAndTheGuideFindTheirElements) {
+    FeLayoutTestSupport::SystemOnHeap system;
+    ZKTest::BufferHeap heap{1 << 20};
+    FeManager manager;
+    std::vector<std::vector<zk_uint8>> layouts;
+    std::vector<std::unique_ptr<FeLayoutFile>> files;
+    for (zk_int32 item = 0; item < 24; ++item) {
+        SCOPED_TRACE(item);
+        layouts.push_back(ZKTest::SampleHudLayout(item));
+        files.push_back(std::make_unique<FeLayoutFile>());
+        ASSERT_TRUE(files.back()->Attach(layouts.back().data(), static_cast<zk_uint32>(layouts.back().size())));
+        for (zk_uint32 sceneId = 0; sceneId < 4; ++sceneId) {
+            FeSceneBase scene;
+            EXPECT_TRUE(scene.Attach(heap.get(), files.back().get(), sceneId, 0, 0)) << sceneId;
+            scene.Detach(heap.get());
+        }
+    }
+
+    FePlayerHudTest::FakeSource source;
+    source.hands[0] = {ZKTest::kSampleStartingWeaponId, 100.0f, 100.0f, 0.0f, 0};
+    source.hands[1] = {kEquipBareHandWeaponId, 0.0f, 0.0f, 0.0f, 0};
+    FeScenePanelLEquip panel(&manager, &source);
+    EXPECT_TRUE(panel.Attach(heap.get(), files[4].get(), 0, 0x21, -2));
+    panel.Update(1.0f / 30.0f);
+    for (const zk_uint32 hand : {1050002u, 1050001u}) {
+        SCOPED_TRACE(hand);
+        EXPECT_TRUE(FePlayerHudTest::Shown(panel, {hand, EquipPanelGroup::kIconElement}));
+        auto* icon = dynamic_cast<FeComponentComposite*>(FePlayerHudTest::At(panel, {hand, EquipPanelGroup::kIconElement}));
+        EXPECT_TRUE(icon != nullptr && icon->GetFirstChild() != nullptr) << "the image the icon replaces the texture of";
+    }
+    panel.Detach(heap.get());
+
+    ZKTest::MessageTexts texts;
+    texts.Set(FeSceneGuide::kCategory, 110, u"Rest");
+    FeSceneGuide guide(&manager);
+    EXPECT_TRUE(guide.Attach(heap.get(), files[7].get(), 0, 0x24, 0));
+    guide.ShowGuide(110, 1);
+    EXPECT_EQ(FePlayerHudTest::TextAt(guide, {FeSceneGuide::kMainText}), u"Rest");
+    // The element is the part's object, which holds the field.
+    auto* element = dynamic_cast<FeComponentComposite*>(FePlayerHudTest::At(guide, {FeSceneGuide::kMainText}));
+    auto* field = element != nullptr ? dynamic_cast<FeComponentTextField*>(element->GetFirstChild()) : nullptr;
+    const FloTextBox* box = field != nullptr ? field->GetRecord() : nullptr;
+    EXPECT_NE(box, nullptr);
+    if (box != nullptr) {
+        EXPECT_TRUE(box->fontId == FeManager::kFontSetIds[0] || box->fontId == FeManager::kFontSetIds[1]) << box->fontId;
+        EXPECT_GT(box->right - box->left, 0);
+        EXPECT_FALSE(element->IsHidden() || field->IsHidden());
+    }
+    guide.CloseGuide();
+    guide.Detach(heap.get());
+}
+
+}  // namespace SampleTitleFolderTest

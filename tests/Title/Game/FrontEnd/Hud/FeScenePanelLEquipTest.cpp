@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "Fixtures/HudLayoutTrees.h"
 #include "Title/Game/FrontEnd/Layout/FeLayoutTestSupport.h"
 #include "Title/Game/FrontEnd/support/FePlayerHudSupport.h"
 #include "Title/Game/Sound/SoundPlaybackTestSupport.h"
@@ -14,53 +15,18 @@
 namespace FeScenePanelLEquipTest {
 
 using FePlayerHudTest::FakeSource;
-using FePlayerHudTest::Group;
 using FePlayerHudTest::Item;
 using FePlayerHudTest::LabelAt;
-using FePlayerHudTest::Labelled;
-using FePlayerHudTest::Leaf;
 using FePlayerHudTest::LoadedTree;
 using FePlayerHudTest::Node;
 using FePlayerHudTest::Shown;
-using FePlayerHudTest::Text;
 using FePlayerHudTest::TextAt;
 using Panel = FeScenePanelLEquip;
 
 constexpr zk_uint32 kCaption = 99990002;
 constexpr zk_uint32 kRoots[4] = {1050002, 1050001, 1050003, 1050004};
 
-Node SlotGroup(zk_uint32 root, bool list) {
-    std::vector<Node> marks;
-    for (zk_uint32 i = 0; i < 10; ++i) marks.push_back(Leaf(99992544 + i));
-    std::vector<Node> children = {Labelled(1050000),
-                                  Labelled(1050010),
-                                  Leaf(1050020),
-                                  Leaf(99992550),
-                                  Labelled(1050032),
-                                  Labelled(1050005),
-                                  Group(99992544, {Group(99992544, marks)})};
-    if (list) {
-        children.push_back(Labelled(1050014));
-        children.push_back(Leaf(1050015));
-        children.push_back(Leaf(1050016));
-    }
-    return Group(root, children);
-}
-
-std::vector<Node> PanelTree() {
-    return {SlotGroup(kRoots[0], false),
-            SlotGroup(kRoots[1], false),
-            SlotGroup(kRoots[2], true),
-            SlotGroup(kRoots[3], true),
-            Group(1050006, {Text(kCaption), Group(1050033, {Text(kCaption)})}),
-            Group(1050007, {Text(kCaption)}),
-            Group(1050008, {Text(kCaption)}),
-            Group(99992638, {Text(kCaption)}),
-            Group(1050018, {Labelled(1050019)}),
-            Group(1050013, {Text(kCaption)}),
-            Group(1050017, {Labelled(1050019)}),
-            Group(1050012, {Text(kCaption)})};
-}
+std::vector<Node> PanelTree() { return ZKTest::EquipPanelLayoutTree(); }
 
 TEST(FeEquipIconCache, HoldsSixKeysDropsTheOldestAndAnswersZeroForNoKey) {
     FakeSource source;

@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "Fixtures/FloWriter.h"
+#include "Fixtures/FloTreeWriter.h"
 #include "Title/Source/Game/FrontEnd/FeSceneBase.h"
 #include "Title/Source/Game/FrontEnd/Hud/FePlayerHudSource.h"
 #include "Title/Source/Game/FrontEnd/Layout/FeComponentScene.h"
@@ -27,85 +27,24 @@ inline const std::vector<zk_uint32>& TreeLabels() {
     return labels;
 }
 
-struct Node {
-    zk_uint32 id = 0;
-    std::vector<Node> children;
-    bool text = false;
-    bool labelled = false;
-};
+using Node = ZKTest::FloTreeNode;
 
-inline Node Leaf(zk_uint32 id) {
-    return Node{id, {}, false, false};
-}
-inline Node Text(zk_uint32 id) {
-    return Node{id, {}, true, false};
-}
+inline Node Leaf(zk_uint32 id) { return ZKTest::FloTreeLeaf(id); }
+inline Node Text(zk_uint32 id) { return ZKTest::FloTreeText(id); }
 inline Node Labelled(zk_uint32 id, std::vector<Node> children = {}) {
-    return Node{id, std::move(children), false, true};
+    return ZKTest::FloTreeGroup(id, std::move(children));
 }
-inline Node Group(zk_uint32 id, std::vector<Node> children) {
-    return Node{id, std::move(children), false, true};
+inline Node Group(zk_uint32 id, std::vector<Node> children) { return ZKTest::FloTreeGroup(id, std::move(children)); }
+
+// The tree as scene 0, every group playing TreeLabels().
+inline ZKTest::FloFileSpec TreeSpec(const std::vector<Node>& roots) {
+    ZKTest::FloTreeOptions options;
+    options.labels = TreeLabels();
+    return ZKTest::FloTreeSpec(roots, options);
 }
-
-class TreeWriter {
-public:
-    ZKTest::FloFileSpec Write(const std::vector<Node>& roots) {
-        m_spec = ZKTest::FloFileSpec();
-        m_spec.shapes = {{10, {ZKTest::FloQuadSpec{}}}};
-        m_spec.groups.reserve(64);
-        const zk_uint32 root = AddGroup(roots);
-        m_spec.scenes = {{0, root, 0, 0}};
-        return m_spec;
-    }
-
-private:
-    // Answers the group's index; its id is index + 1.
-    zk_uint32 AddGroup(const std::vector<Node>& children) {
-        const zk_uint32 index = static_cast<zk_uint32>(m_spec.groups.size());
-        m_spec.groups.emplace_back();
-        ZKTest::FloGroupSpec group;
-        group.id = static_cast<zk_uint16>(index + 1);
-        group.frameCount = 10 * static_cast<zk_uint32>(TreeLabels().size()) + 10;
-        group.hasLabels = true;
-        zk_uint16 frame = 1;
-        for (zk_uint32 label : TreeLabels()) {
-            group.labels.push_back({label, frame});
-            frame = static_cast<zk_uint16>(frame + 10);
-        }
-        group.hasEvents = true;  // every part gets an object of its own, found by its id
-        // An image that starts late gives the group the timeline that plays its labels.
-        ZKTest::FloPartSpec late;
-        late.elementId = 10;
-        late.startFrame = 5;
-        group.parts.push_back(late);
-        for (const Node& child : children) {
-            ZKTest::FloPartSpec part;
-            part.lookupId = child.id;
-            if (child.text) {
-                ZKTest::FloTextBoxSpec box;
-                box.id = static_cast<zk_uint16>(m_spec.textBoxes.size() + 1);
-                m_spec.textBoxes.push_back(box);
-                part.kind = 8;
-                part.elementId = box.id;
-            } else if (!child.children.empty() || child.labelled) {
-                part.kind = 4;
-                part.elementId = static_cast<zk_uint16>(AddGroup(child.children) + 1);
-            } else {
-                part.kind = 1;
-                part.elementId = 10;
-            }
-            group.parts.push_back(part);
-        }
-        m_spec.groups[index] = group;
-        return index;
-    }
-
-    ZKTest::FloFileSpec m_spec;
-};
 
 struct LoadedTree {
-    explicit LoadedTree(const std::vector<Node>& roots)
-        : bytes(ZKTest::WriteFloFile(TreeWriter().Write(roots))) {
+    explicit LoadedTree(const std::vector<Node>& roots) : bytes(ZKTest::WriteFloFile(TreeSpec(roots))) {
         loaded = file.Attach(bytes.data(), static_cast<zk_uint32>(bytes.size()));
     }
     std::vector<zk_uint8> bytes;
