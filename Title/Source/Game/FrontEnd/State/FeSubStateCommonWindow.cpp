@@ -33,7 +33,7 @@ void FeSubStateCommonWindowBase::OnEnter() {
         const bool firstDefaulted = m_firstText == nullptr;
         const zk_wchar* first = firstDefaulted ? m_services->GetText(kDefaultFirstText) : m_firstText;
         const zk_wchar* second = m_secondText != nullptr ? m_secondText : m_services->GetText(kDefaultSecondText);
-        // With a defaulted first choice the cursor starts on the second.
+        // The initial-cursor byte is set exactly when the first choice text was defaulted.
         if (manager != nullptr) manager->OpenCommonSelectWindow3Text(message, first, second, 1, 1, firstDefaulted ? 1 : 0, 1);
     }
     m_elapsed = 0.0f;
