@@ -115,7 +115,7 @@ constexpr zk_size_t kHeapSize = 0x200000;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace FeStateFlowFuzz;
-    if (size > 4096) return 0;
+    if (size > 16384) return 0;
     static unsigned char* block = new unsigned char[kHeapSize];
     static RegularHeapMemory* heap = [] {
         RegularHeapMemory* made = new RegularHeapMemory(99);
