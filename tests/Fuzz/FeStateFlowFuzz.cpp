@@ -49,8 +49,8 @@ public:
     }
     void RegisterTransitions(FeTransitionList& list, ZKKR::ZKAllocator* allocator) override {
         for (const TransitionRow& row : g_table->rows[static_cast<size_t>(m_row)].transitions)
-            FeTransitionEqualValue<zk_int32>::Register(list, allocator, row.target,
-                                                       &g_table->values[static_cast<size_t>(row.watch)], row.expected);
+            FeTransitionEqualValue<zk_int32>::Register(
+                list, allocator, row.target, &g_table->values[static_cast<size_t>(row.watch)], row.expected);
     }
     bool IsBusy() const override { return g_table->rows[static_cast<size_t>(m_row)].busy; }
 
@@ -62,7 +62,8 @@ class FuzzMainState : public FeMainStateBase {
 public:
     void BuildSubStates(FeSubStateList& list, ZKKR::ZKAllocator* allocator) override {
         for (size_t i = 0; i < g_table->rows.size(); ++i)
-            list.Add(FeStateNew<FuzzSubState>(allocator, g_table->rows[i].number, static_cast<zk_int32>(i)), allocator);
+            list.Add(FeStateNew<FuzzSubState>(allocator, g_table->rows[i].number, static_cast<zk_int32>(i)),
+                     allocator);
     }
     const zk_int32* GetRequestedMainState() const override {
         return g_table->requested >= 0 ? &g_table->requested : nullptr;
@@ -137,7 +138,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const zk_int32 transitionCount = flags % 50;
         for (zk_int32 t = 0; t < transitionCount; ++t) {
             const std::uint8_t packed = in.Next();
-            row.transitions.push_back({static_cast<zk_int32>(in.Next() % 26) - 1, packed & 3, (packed >> 2) & 3});
+            row.transitions.push_back(
+                {static_cast<zk_int32>(in.Next() % 26) - 1, packed & 3, (packed >> 2) & 3});
         }
         table.rows.push_back(std::move(row));
     }
@@ -150,39 +152,39 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             const std::uint8_t op = in.Next();
             const std::uint8_t arg = in.Next();
             switch (op % 9) {
-            case 0:
-            case 1:
-                flow.Update(static_cast<zk_float32>(arg) / 64.0f);
-                break;
-            case 2:
-                flow.SetForcedSubState(static_cast<zk_int32>(arg % 26) - 1);
-                break;
-            case 3:
-                table.values[arg & 3] = (arg >> 2) & 3;
-                break;
-            case 4:
-                if (!table.rows.empty()) {
-                    SubStateRow& row = table.rows[arg % table.rows.size()];
-                    row.busy = !row.busy;
-                }
-                break;
-            case 5:
-                if (FeMainStateBase* main = flow.GetMainState()) main->RequestRebuild();
-                break;
-            case 6:
-                table.refuseMain = (arg & 1) != 0;
-                flow.ChangeMainState(arg);
-                break;
-            case 7:
-                table.refuseMain = (arg & 1) != 0;
-                flow.Start(arg);
-                break;
-            default:
-                // A main state request for one update.
-                table.requested = (arg & 1) != 0 ? arg : -1;
-                flow.Update(0.0f);
-                table.requested = -1;
-                break;
+                case 0:
+                case 1:
+                    flow.Update(static_cast<zk_float32>(arg) / 64.0f);
+                    break;
+                case 2:
+                    flow.SetForcedSubState(static_cast<zk_int32>(arg % 26) - 1);
+                    break;
+                case 3:
+                    table.values[arg & 3] = (arg >> 2) & 3;
+                    break;
+                case 4:
+                    if (!table.rows.empty()) {
+                        SubStateRow& row = table.rows[arg % table.rows.size()];
+                        row.busy = !row.busy;
+                    }
+                    break;
+                case 5:
+                    if (FeMainStateBase* main = flow.GetMainState()) main->RequestRebuild();
+                    break;
+                case 6:
+                    table.refuseMain = (arg & 1) != 0;
+                    flow.ChangeMainState(arg);
+                    break;
+                case 7:
+                    table.refuseMain = (arg & 1) != 0;
+                    flow.Start(arg);
+                    break;
+                default:
+                    // A main state request for one update.
+                    table.requested = (arg & 1) != 0 ? arg : -1;
+                    flow.Update(0.0f);
+                    table.requested = -1;
+                    break;
             }
             Check(flow);
         }

@@ -3,15 +3,25 @@
 #include "Title/Source/Game/FrontEnd/FeManager.h"
 #include "Title/Source/Game/World/GameWorld.h"
 
-FeManager* FeFlowServices::GetFrontEnd() { return GetFeManager(); }
+FeManager* FeFlowServices::GetFrontEnd() {
+    return GetFeManager();
+}
 
-const zk_wchar* FeFlowServices::GetText(const FeTextId& text) { return text.GetText(); }
+const zk_wchar* FeFlowServices::GetText(const FeTextId& text) {
+    return text.GetText();
+}
 
-void FeFlowServices::StartFadeToOne(zk_float32 seconds, zk_uint8 mode) { ::StartFadeToOne(seconds, mode); }
+void FeFlowServices::StartFadeToOne(zk_float32 seconds, zk_uint8 mode) {
+    ::StartFadeToOne(seconds, mode);
+}
 
-void FeFlowServices::StartFadeToZero(zk_float32 seconds, zk_uint8 mode) { ::StartFadeToZero(seconds, mode); }
+void FeFlowServices::StartFadeToZero(zk_float32 seconds, zk_uint8 mode) {
+    ::StartFadeToZero(seconds, mode);
+}
 
-bool FeFlowServices::IsFading() { return ::IsFading(); }
+bool FeFlowServices::IsFading() {
+    return ::IsFading();
+}
 
 const FeMenuInput& FeFlowServices::GetFrameInput() {
     static const FeMenuInput empty;
@@ -25,11 +35,17 @@ FeFlowServices& FeFlowServices::GetDefault() {
 
 namespace FeFlowWindow {
 
-bool IsClosed(FeManager* manager) { return manager == nullptr || manager->IsCommonSelectWindowClosed(0); }
+bool IsClosed(FeManager* manager) {
+    return manager == nullptr || manager->IsCommonSelectWindowClosed(0);
+}
 
-bool IsCloseDone(FeManager* manager) { return manager == nullptr || manager->IsCommonSelectWindowCloseFinished(0); }
+bool IsCloseDone(FeManager* manager) {
+    return manager == nullptr || manager->IsCommonSelectWindowCloseFinished(0);
+}
 
-zk_int32 GetResult(FeManager* manager) { return manager != nullptr ? manager->GetCommonSelectResult(0) : 3; }
+zk_int32 GetResult(FeManager* manager) {
+    return manager != nullptr ? manager->GetCommonSelectResult(0) : 3;
+}
 
 void Close(FeManager* manager) {
     if (manager != nullptr) manager->CloseCommonSelectWindow(0);
@@ -39,7 +55,8 @@ void ClearResult(FeManager* manager) {
     if (manager != nullptr) manager->ClearCommonSelectResult(0);
 }
 
-zk_int32 OpenMessage(FeManager* manager, const zk_wchar* message, zk_int32 secondFlag, zk_int32 frameVariant) {
+zk_int32 OpenMessage(FeManager* manager, const zk_wchar* message, zk_int32 secondFlag,
+                     zk_int32 frameVariant) {
     if (manager == nullptr) return 0;
     FeCommonSelectRequest request;
     request.messageText = message;

@@ -28,7 +28,9 @@ public:
     // The running game's services.
     static FeFlowServices& GetDefault();
     // The services given, or the default for null.
-    static FeFlowServices& Resolve(FeFlowServices* services) { return services != nullptr ? *services : GetDefault(); }
+    static FeFlowServices& Resolve(FeFlowServices* services) {
+        return services != nullptr ? *services : GetDefault();
+    }
 };
 
 // The common select window as the sub-states drive it: request 0 (whatever window is current) of

@@ -3,7 +3,9 @@
 FeJobUsableSubState::FeJobUsableSubState(zk_int32 number, FeFlowServices* services)
     : FeSubStateBase(number), m_services(&FeFlowServices::Resolve(services)) {}
 
-void FeJobUsableSubState::OnLeave() { m_job.Reset(); }
+void FeJobUsableSubState::OnLeave() {
+    m_job.Reset();
+}
 
 void FeJobUsableSubState::Update(zk_float32 elapsed) {
     // The common select window, while open, takes the player's input from the top group.

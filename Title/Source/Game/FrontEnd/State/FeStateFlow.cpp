@@ -9,7 +9,9 @@ void FeTransitionBase::PlaySound() const {
 FeStateFlow::FeStateFlow(ZKKR::ZKAllocator* allocator, zk_uint32 userValue, FeMainStateFactory factory)
     : m_allocator(allocator), m_userValue(userValue), m_factory(factory) {}
 
-FeStateFlow::~FeStateFlow() { Shutdown(); }
+FeStateFlow::~FeStateFlow() {
+    Shutdown();
+}
 
 bool FeStateFlow::CreateLists() {
     m_subStates = FeStateNew<FeSubStateList>(m_allocator);
@@ -65,7 +67,8 @@ void FeStateFlow::Start(zk_int32 mainStateNumber) {
 }
 
 void FeStateFlow::ChangeMainState(zk_int32 mainStateNumber) {
-    FeMainStateBase* next = m_factory != nullptr ? m_factory(m_allocator, mainStateNumber, m_userValue) : nullptr;
+    FeMainStateBase* next =
+        m_factory != nullptr ? m_factory(m_allocator, mainStateNumber, m_userValue) : nullptr;
     LeaveMainState();
     m_mainState = next;
     if (m_mainState == nullptr) return;
@@ -77,7 +80,8 @@ void FeStateFlow::ChangeMainState(zk_int32 mainStateNumber) {
     EnterMainState();
 }
 
-FeTransitionBase* FeStateFlow::FindFiredTransition(const FeTransitionList* list, const FeSubStateBase* subState) const {
+FeTransitionBase* FeStateFlow::FindFiredTransition(const FeTransitionList* list,
+                                                   const FeSubStateBase* subState) const {
     (void)subState;
     if (list == nullptr) return nullptr;
     for (zk_int32 i = 0; i < list->GetCount(); ++i) {

@@ -80,7 +80,8 @@ using FeSubStateList = TMenuStateBaseList<FeSubStateBase, 88>;
 // A transition to a state by number. Fires never in the base.
 class FeTransitionBase {
 public:
-    explicit FeTransitionBase(zk_int32 target, zk_int32 soundNumber = -1) : m_target(target), m_sound(soundNumber) {}
+    explicit FeTransitionBase(zk_int32 target, zk_int32 soundNumber = -1)
+        : m_target(target), m_sound(soundNumber) {}
     virtual ~FeTransitionBase() = default;
     virtual bool IsFired() const { return false; }
     virtual void OnFired() {}
@@ -108,9 +109,10 @@ public:
     bool IsFired() const override { return m_watched != nullptr && *m_watched == m_expected; }
 
     // Makes one on the allocator and appends it to the list; false when it was left out.
-    static bool Register(FeTransitionList& list, ZKKR::ZKAllocator* allocator, zk_int32 target, const T* watched,
-                         T expected) {
-        return list.Add(FeStateNew<FeTransitionEqualValue<T>>(allocator, target, watched, expected), allocator);
+    static bool Register(FeTransitionList& list, ZKKR::ZKAllocator* allocator, zk_int32 target,
+                         const T* watched, T expected) {
+        return list.Add(FeStateNew<FeTransitionEqualValue<T>>(allocator, target, watched, expected),
+                        allocator);
     }
 
 private:
@@ -135,7 +137,9 @@ public:
         (void)list;
         (void)allocator;
     }
-    virtual void ClearTransitions(FeTransitionList& list, ZKKR::ZKAllocator* allocator) { list.Clear(allocator); }
+    virtual void ClearTransitions(FeTransitionList& list, ZKKR::ZKAllocator* allocator) {
+        list.Clear(allocator);
+    }
     // While true, a forced change waits.
     virtual bool IsBusy() const { return false; }
 
@@ -160,7 +164,9 @@ public:
         (void)list;
         (void)allocator;
     }
-    virtual void ClearTransitions(FeTransitionList& list, ZKKR::ZKAllocator* allocator) { list.Clear(allocator); }
+    virtual void ClearTransitions(FeTransitionList& list, ZKKR::ZKAllocator* allocator) {
+        list.Clear(allocator);
+    }
     virtual void BuildSubStates(FeSubStateList& list, ZKKR::ZKAllocator* allocator) {
         (void)list;
         (void)allocator;
@@ -186,7 +192,8 @@ private:
 };
 
 // Makes a main state for a number on the allocator; null for none.
-using FeMainStateFactory = FeMainStateBase* (*)(ZKKR::ZKAllocator* allocator, zk_int32 number, zk_uint32 userValue);
+using FeMainStateFactory = FeMainStateBase* (*)(ZKKR::ZKAllocator* allocator, zk_int32 number,
+                                                zk_uint32 userValue);
 
 class FeStateFlow {
 public:
@@ -203,7 +210,8 @@ public:
     // is idle when the factory gave none).
     virtual void ChangeMainState(zk_int32 mainStateNumber);
     // The first transition of the list, in registration order, that fires; null for none.
-    virtual FeTransitionBase* FindFiredTransition(const FeTransitionList* list, const FeSubStateBase* subState) const;
+    virtual FeTransitionBase* FindFiredTransition(const FeTransitionList* list,
+                                                  const FeSubStateBase* subState) const;
 
     // One step with the frame's elapsed seconds.
     void Update(zk_float32 elapsed);

@@ -3,8 +3,8 @@
 #include "Title/Source/Game/FrontEnd/FeManager.h"
 
 FeSubStateCommonWindowBase::FeSubStateCommonWindowBase(zk_int32 number, zk_int16 firstTarget,
-                                                       const zk_wchar* buttonText, zk_float32 autoCloseSeconds,
-                                                       FeFlowServices* services)
+                                                       const zk_wchar* buttonText,
+                                                       zk_float32 autoCloseSeconds, FeFlowServices* services)
     : FeSubStateBase(number),
       m_firstTarget(firstTarget),
       m_secondTarget(-1),
@@ -13,9 +13,9 @@ FeSubStateCommonWindowBase::FeSubStateCommonWindowBase(zk_int32 number, zk_int16
       m_secondText(nullptr),
       m_services(&FeFlowServices::Resolve(services)) {}
 
-FeSubStateCommonWindowBase::FeSubStateCommonWindowBase(zk_int32 number, zk_int16 firstTarget, zk_int16 secondTarget,
-                                                       const zk_wchar* firstText, const zk_wchar* secondText,
-                                                       FeFlowServices* services)
+FeSubStateCommonWindowBase::FeSubStateCommonWindowBase(zk_int32 number, zk_int16 firstTarget,
+                                                       zk_int16 secondTarget, const zk_wchar* firstText,
+                                                       const zk_wchar* secondText, FeFlowServices* services)
     : FeSubStateBase(number),
       m_firstTarget(firstTarget),
       m_secondTarget(secondTarget),
@@ -32,9 +32,11 @@ void FeSubStateCommonWindowBase::OnEnter() {
     } else {
         const bool firstDefaulted = m_firstText == nullptr;
         const zk_wchar* first = firstDefaulted ? m_services->GetText(kDefaultFirstText) : m_firstText;
-        const zk_wchar* second = m_secondText != nullptr ? m_secondText : m_services->GetText(kDefaultSecondText);
+        const zk_wchar* second =
+            m_secondText != nullptr ? m_secondText : m_services->GetText(kDefaultSecondText);
         // The initial-cursor byte is set exactly when the first choice text was defaulted.
-        if (manager != nullptr) manager->OpenCommonSelectWindow3Text(message, first, second, 1, 1, firstDefaulted ? 1 : 0, 1);
+        if (manager != nullptr)
+            manager->OpenCommonSelectWindow3Text(message, first, second, 1, 1, firstDefaulted ? 1 : 0, 1);
     }
     m_elapsed = 0.0f;
     m_windowState = kShown;
@@ -56,24 +58,25 @@ void FeSubStateCommonWindowBase::TakeChoice(zk_uint8 choice) {
 void FeSubStateCommonWindowBase::Update(zk_float32 elapsed) {
     FeManager* manager = m_services->GetFrontEnd();
     switch (m_windowState) {
-    case kShown:
-        m_elapsed += elapsed;
-        if (FeFlowWindow::IsClosed(manager)) {
-            if (IsOneChoice()) {
+        case kShown:
+            m_elapsed += elapsed;
+            if (FeFlowWindow::IsClosed(manager)) {
+                if (IsOneChoice()) {
+                    TakeChoice(kFirstChoice);
+                } else {
+                    const zk_int32 result = FeFlowWindow::GetResult(manager);
+                    TakeChoice(result == 2 || result == 5 ? kSecondChoice : kFirstChoice);
+                }
+            } else if (m_autoCloseTime > 0.0f && m_elapsed >= m_autoCloseTime) {
                 TakeChoice(kFirstChoice);
-            } else {
-                const zk_int32 result = FeFlowWindow::GetResult(manager);
-                TakeChoice(result == 2 || result == 5 ? kSecondChoice : kFirstChoice);
             }
-        } else if (m_autoCloseTime > 0.0f && m_elapsed >= m_autoCloseTime) {
-            TakeChoice(kFirstChoice);
-        }
-        break;
-    case kClosing:
-        if (FeFlowWindow::IsCloseDone(manager)) m_windowState = m_choice == kSecondChoice ? kClosedSecond : kClosedFirst;
-        break;
-    default:
-        break;
+            break;
+        case kClosing:
+            if (FeFlowWindow::IsCloseDone(manager))
+                m_windowState = m_choice == kSecondChoice ? kClosedSecond : kClosedFirst;
+            break;
+        default:
+            break;
     }
 }
 
@@ -88,5 +91,6 @@ void FeSubStateCommonWindowBase::OnLeave() {
 void FeSubStateCommonWindowBase::RegisterTransitions(FeTransitionList& list, ZKKR::ZKAllocator* allocator) {
     FeTransitionEqualValue<zk_int8>::Register(list, allocator, m_firstTarget, &m_windowState, kClosedFirst);
     if (m_secondTarget >= 0)
-        FeTransitionEqualValue<zk_int8>::Register(list, allocator, m_secondTarget, &m_windowState, kClosedSecond);
+        FeTransitionEqualValue<zk_int8>::Register(list, allocator, m_secondTarget, &m_windowState,
+                                                  kClosedSecond);
 }

@@ -32,8 +32,9 @@ public:
     FeSubStateCommonWindowBase(zk_int32 number, zk_int16 firstTarget, const zk_wchar* buttonText,
                                zk_float32 autoCloseSeconds, FeFlowServices* services = nullptr);
     // Two choices: either text may be null for its common default.
-    FeSubStateCommonWindowBase(zk_int32 number, zk_int16 firstTarget, zk_int16 secondTarget, const zk_wchar* firstText,
-                               const zk_wchar* secondText, FeFlowServices* services = nullptr);
+    FeSubStateCommonWindowBase(zk_int32 number, zk_int16 firstTarget, zk_int16 secondTarget,
+                               const zk_wchar* firstText, const zk_wchar* secondText,
+                               FeFlowServices* services = nullptr);
 
     void OnEnter() override;
     void OnLeave() override;
@@ -71,11 +72,14 @@ private:
 // The plain form: a fixed message text.
 class FeSubStateCommonWindow : public FeSubStateCommonWindowBase {
 public:
-    FeSubStateCommonWindow(zk_int32 number, zk_int16 firstTarget, const zk_wchar* message, const zk_wchar* buttonText,
-                           zk_float32 autoCloseSeconds = 0.0f, FeFlowServices* services = nullptr)
-        : FeSubStateCommonWindowBase(number, firstTarget, buttonText, autoCloseSeconds, services), m_message(message) {}
-    FeSubStateCommonWindow(zk_int32 number, zk_int16 firstTarget, zk_int16 secondTarget, const zk_wchar* message,
-                           const zk_wchar* firstText, const zk_wchar* secondText, FeFlowServices* services = nullptr)
+    FeSubStateCommonWindow(zk_int32 number, zk_int16 firstTarget, const zk_wchar* message,
+                           const zk_wchar* buttonText, zk_float32 autoCloseSeconds = 0.0f,
+                           FeFlowServices* services = nullptr)
+        : FeSubStateCommonWindowBase(number, firstTarget, buttonText, autoCloseSeconds, services),
+          m_message(message) {}
+    FeSubStateCommonWindow(zk_int32 number, zk_int16 firstTarget, zk_int16 secondTarget,
+                           const zk_wchar* message, const zk_wchar* firstText, const zk_wchar* secondText,
+                           FeFlowServices* services = nullptr)
         : FeSubStateCommonWindowBase(number, firstTarget, secondTarget, firstText, secondText, services),
           m_message(message) {}
 

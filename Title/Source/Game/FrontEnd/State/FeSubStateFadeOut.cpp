@@ -2,7 +2,10 @@
 
 FeSubStateFadeOut::FeSubStateFadeOut(zk_int32 number, zk_int32 target, zk_float32 fadeSeconds,
                                      FeFlowServices* services)
-    : FeSubStateBase(number), m_target(target), m_fadeTime(fadeSeconds), m_services(&FeFlowServices::Resolve(services)) {}
+    : FeSubStateBase(number),
+      m_target(target),
+      m_fadeTime(fadeSeconds),
+      m_services(&FeFlowServices::Resolve(services)) {}
 
 void FeSubStateFadeOut::OnEnter() {
     m_services->StartFadeToOne(m_fadeTime, 1);

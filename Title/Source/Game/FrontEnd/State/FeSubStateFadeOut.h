@@ -9,7 +9,8 @@
 
 class FeSubStateFadeOut : public FeSubStateBase {
 public:
-    FeSubStateFadeOut(zk_int32 number, zk_int32 target, zk_float32 fadeSeconds, FeFlowServices* services = nullptr);
+    FeSubStateFadeOut(zk_int32 number, zk_int32 target, zk_float32 fadeSeconds,
+                      FeFlowServices* services = nullptr);
 
     void OnEnter() override;
     void OnLeave() override;

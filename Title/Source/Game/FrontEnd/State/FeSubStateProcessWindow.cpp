@@ -20,20 +20,20 @@ void FeSubStateProcessWindowBase::OnEnter() {
 
 void FeSubStateProcessWindowBase::Update(zk_float32 elapsed) {
     switch (m_processState) {
-    case kRunning:
-        m_elapsed += elapsed;
-        if (m_elapsed < m_minimumTime || IsRunning()) return;
-        FeFlowWindow::Close(m_services->GetFrontEnd());
-        m_processState = kClosing;
-        break;
-    case kClosing:
-        if (FeFlowWindow::IsCloseDone(m_services->GetFrontEnd())) {
-            m_result = Finish();
-            m_processState = kDone;
-        }
-        break;
-    default:
-        break;
+        case kRunning:
+            m_elapsed += elapsed;
+            if (m_elapsed < m_minimumTime || IsRunning()) return;
+            FeFlowWindow::Close(m_services->GetFrontEnd());
+            m_processState = kClosing;
+            break;
+        case kClosing:
+            if (FeFlowWindow::IsCloseDone(m_services->GetFrontEnd())) {
+                m_result = Finish();
+                m_processState = kDone;
+            }
+            break;
+        default:
+            break;
     }
 }
 
@@ -46,7 +46,8 @@ void FeSubStateProcessWindowBase::RegisterTransitions(FeTransitionList& list, ZK
     RegisterResultTransitions(list, allocator, &m_result);
 }
 
-void FeSubStateProcessWindowSimple::RegisterResultTransitions(FeTransitionList& list, ZKKR::ZKAllocator* allocator,
+void FeSubStateProcessWindowSimple::RegisterResultTransitions(FeTransitionList& list,
+                                                              ZKKR::ZKAllocator* allocator,
                                                               const zk_int32* result) {
     FeTransitionEqualValue<zk_int32>::Register(list, allocator, m_targetOnZero, result, 0);
     FeTransitionEqualValue<zk_int32>::Register(list, allocator, m_targetOnOne, result, 1);

@@ -142,7 +142,8 @@ FeSubStateBase* MakeTimedOneChoice(ZKKR::ZKAllocator* allocator, RecordingServic
 }
 
 FeSubStateBase* MakeTwoChoices(ZKKR::ZKAllocator* allocator, RecordingServices* services) {
-    return FeStateNew<NotingWindow>(allocator, 2, zk_int16{10}, zk_int16{20}, u"message", nullptr, nullptr, services);
+    return FeStateNew<NotingWindow>(allocator, 2, zk_int16{10}, zk_int16{20}, u"message", nullptr, nullptr,
+                                    services);
 }
 
 TEST_F(FeFlowSubStatesTest, AOneChoiceWindowTakesItsChoiceWhenItsTimeRunsOut) {
@@ -186,7 +187,8 @@ TEST_F(FeFlowSubStatesTest, TwoChoicesGoByTheWindowsResult) {
         const char* hook;
         zk_int32 target;
     };
-    for (const Case& c : {Case{1, "first", 10}, Case{2, "second", 20}, Case{3, "first", 10}, Case{5, "second", 20}}) {
+    for (const Case& c :
+         {Case{1, "first", 10}, Case{2, "second", 20}, Case{3, "first", 10}, Case{5, "second", 20}}) {
         SCOPED_TRACE(c.result);
         StartWith(&MakeTwoChoices);
         Common().closeDone = false;
@@ -215,7 +217,8 @@ TEST_F(FeFlowSubStatesTest, MissingChoiceTextsDefaultToTheCommonTexts) {
     EXPECT_EQ(defaulted.cancelAllowed, 1);
 
     StartWith([](ZKKR::ZKAllocator* allocator, RecordingServices* services) -> FeSubStateBase* {
-        return FeStateNew<NotingWindow>(allocator, 2, zk_int16{10}, zk_int16{20}, u"message", u"A", nullptr, services);
+        return FeStateNew<NotingWindow>(allocator, 2, zk_int16{10}, zk_int16{20}, u"message", u"A", nullptr,
+                                        services);
     });
     const FeCommonSelectRequest& given = Common().requests.back();
     EXPECT_EQ(std::u16string(given.option1Text), u"A");
@@ -256,8 +259,8 @@ FeSubStateBase* MakeProcess(ZKKR::ZKAllocator* allocator, RecordingServices* ser
 // A process decided on entry shows no window; its transition fires in the first update.
 TEST_F(FeFlowSubStatesTest, AProcessDecidedOnEntryShowsNoWindow) {
     script.make = [](ZKKR::ZKAllocator* allocator, RecordingServices* services) -> FeSubStateBase* {
-        ScriptedProcess* process = FeStateNew<ScriptedProcess>(allocator, 2, zk_int16{10}, zk_int16{20}, u"working",
-                                                               3.0f, services);
+        ScriptedProcess* process =
+            FeStateNew<ScriptedProcess>(allocator, 2, zk_int16{10}, zk_int16{20}, u"working", 3.0f, services);
         process->begin = 1;
         return process;
     };
@@ -292,8 +295,8 @@ TEST_F(FeFlowSubStatesTest, AProcessWindowStaysUpForItsMinimumTime) {
 
 TEST_F(FeFlowSubStatesTest, AProcessWindowWaitsForItsWork) {
     script.make = [](ZKKR::ZKAllocator* allocator, RecordingServices* services) -> FeSubStateBase* {
-        ScriptedProcess* process = FeStateNew<ScriptedProcess>(allocator, 2, zk_int16{10}, zk_int16{20}, u"working",
-                                                               1.0f, services);
+        ScriptedProcess* process =
+            FeStateNew<ScriptedProcess>(allocator, 2, zk_int16{10}, zk_int16{20}, u"working", 1.0f, services);
         process->running = true;
         process->finish = 0;
         return process;
@@ -333,7 +336,8 @@ TEST_F(FeFlowSubStatesTest, AFadeOutLeftEarlyRestoresTheScreenAtOnce) {
     StartWith(&MakeFadeOut);
     flow->SetForcedSubState(20);
     flow->Update(0.1f);
-    EXPECT_EQ(services.calls, (std::vector<std::string>{"fade to one 1.000000 1", "fade to zero 0.000000 1"}));
+    EXPECT_EQ(services.calls,
+              (std::vector<std::string>{"fade to one 1.000000 1", "fade to zero 0.000000 1"}));
 }
 
 // A job that reports what the test sets.

@@ -18,7 +18,9 @@ protected:
     ~FeStateFlowTest() override { FeFlowTest::CurrentScript() = nullptr; }
 
     // The log from now on.
-    Log Since(size_t mark) const { return Log(script.log.begin() + static_cast<std::ptrdiff_t>(mark), script.log.end()); }
+    Log Since(size_t mark) const {
+        return Log(script.log.begin() + static_cast<std::ptrdiff_t>(mark), script.log.end());
+    }
     RecordingSubState* Sub(zk_int32 number) const { return script.last->Find(number); }
     zk_int32 CurrentNumber() const {
         return flow.GetCurrentSubState() != nullptr ? flow.GetCurrentSubState()->GetNumber() : -1;
@@ -36,7 +38,8 @@ TEST_F(FeStateFlowTest, StartEntersTheMainStateAndItsFirstSubState) {
     EXPECT_TRUE(script.log.empty());
 
     flow.Start(0);
-    EXPECT_EQ(script.log, (Log{"make 0", "main 0 enter", "main 0 build", "main 0 main register", "1 enter", "1 register"}));
+    EXPECT_EQ(script.log, (Log{"make 0", "main 0 enter", "main 0 build", "main 0 main register", "1 enter",
+                               "1 register"}));
     EXPECT_TRUE(flow.IsInitialised());
     EXPECT_EQ(CurrentNumber(), 1);
     EXPECT_EQ(flow.GetMainState()->GetCurrentSubStateNumber(), 1);
@@ -45,8 +48,9 @@ TEST_F(FeStateFlowTest, StartEntersTheMainStateAndItsFirstSubState) {
     const size_t mark = script.log.size();
     flow.Update(0.1f);
     flow.Start(0);
-    EXPECT_EQ(Since(mark), (Log{"1 update", "1 clear", "1 leave", "main 0 leave", "main 0 destroyed", "make 0",
-                                "main 0 enter", "main 0 build", "main 0 main register", "1 enter", "1 register"}));
+    EXPECT_EQ(Since(mark),
+              (Log{"1 update", "1 clear", "1 leave", "main 0 leave", "main 0 destroyed", "make 0",
+                   "main 0 enter", "main 0 build", "main 0 main register", "1 enter", "1 register"}));
 }
 
 TEST_F(FeStateFlowTest, ATransitionChangesTheSubStateOnceAndTheNewOneRunsNextUpdate) {
@@ -187,8 +191,9 @@ TEST_F(FeStateFlowTest, ChangeMainStateMakesTheNewStateBeforeLeavingTheOld) {
     flow.Start(0);
     size_t mark = script.log.size();
     flow.ChangeMainState(5);
-    EXPECT_EQ(Since(mark), (Log{"make 5", "1 clear", "1 leave", "main 0 leave", "main 0 destroyed", "main 5 enter",
-                                "main 5 build", "main 5 main register", "1 enter", "1 register"}));
+    EXPECT_EQ(Since(mark),
+              (Log{"make 5", "1 clear", "1 leave", "main 0 leave", "main 0 destroyed", "main 5 enter",
+                   "main 5 build", "main 5 main register", "1 enter", "1 register"}));
 
     // No new state: the old one is still left and the flow becomes idle.
     script.refused = {6};
