@@ -13,7 +13,7 @@ namespace FeFlowTest {
 
 using Log = std::vector<std::string>;
 
-struct TransitionSpec {
+struct TransitionRow {
     zk_int32 target;
     // Which of the sub-state's two watched values, and the value that fires it.
     zk_int32 watch;
@@ -28,9 +28,9 @@ public:
     void Update(zk_float32) override { Note("update"); }
     void RegisterTransitions(FeTransitionList& list, ZKKR::ZKAllocator* allocator) override {
         Note("register");
-        for (const TransitionSpec& spec : transitions)
-            FeTransitionEqualValue<zk_int32>::Register(list, allocator, spec.target, &values[spec.watch & 1],
-                                                       spec.expected);
+        for (const TransitionRow& row : transitions)
+            FeTransitionEqualValue<zk_int32>::Register(list, allocator, row.target, &values[row.watch & 1],
+                                                       row.expected);
     }
     void ClearTransitions(FeTransitionList& list, ZKKR::ZKAllocator* allocator) override {
         Note("clear");
@@ -38,7 +38,7 @@ public:
     }
     bool IsBusy() const override { return busy; }
 
-    std::vector<TransitionSpec> transitions;
+    std::vector<TransitionRow> transitions;
     zk_int32 values[2] = {0, 0};
     bool busy = false;
 
