@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "ClassLibrary/Core/Kernel/ZKNew.h"
 #include "Framework/Source/Memory/AppMemoryManager.h"
 #include "Framework/Source/Memory/HeapMemory.h"
 #include "Framework/Source/Resource/AppResourceManager.h"
