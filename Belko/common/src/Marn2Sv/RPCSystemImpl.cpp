@@ -596,7 +596,15 @@ zk_int32 RPCSystemImpl::RunRound(bool& idle, zk_int32& busyRounds) {
 
 void RPCSystemImpl::WaitRound(zk_int32 microseconds) {
     using namespace RPCSystemImplDetail;
-    if (m_loginConnection != nullptr) {
+    // Finalize drops the connections under the lock while this thread may still be waiting.
+    bool login = false;
+    bool game = false;
+    {
+        ZKKR::ScopedLock guard(m_lock);
+        login = m_loginConnection != nullptr;
+        game = m_gameConnection != nullptr;
+    }
+    if (login) {
         Belko::Communication::TCPConnectionManager* manager =
             m_tcpRequestSystem != nullptr ? m_tcpRequestSystem->GetManager() : nullptr;
         if (manager == nullptr) {
@@ -606,7 +614,7 @@ void RPCSystemImpl::WaitRound(zk_int32 microseconds) {
             manager->GetSignal().Set(false);
             manager->GetSignal().Lock(microseconds);
         }
-    } else if (m_gameConnection != nullptr) {
+    } else if (game) {
         Belko::Communication::UDPConnectionManager* manager =
             m_udpRequestSystem != nullptr ? m_udpRequestSystem->GetManager() : nullptr;
         if (manager == nullptr) {
