@@ -19,7 +19,7 @@ namespace FeItemListBench {
 
 constexpr zk_int32 kItems = FeItemList::kCapacity;
 
-// 2,048 daggers with spec records, parameter rows (sort values with repeats, so tie-breaks run),
+// 2,048 daggers with figure records, parameter rows (sort values with repeats, so tie-breaks run),
 // upgrade and cost rows, on the dynamic heap with an item context installed.
 struct World {
     World() {
@@ -32,8 +32,8 @@ struct World {
             FeStoredEntry& entry = inventory.AddStored(10, slot, itemId, 0);
             entry.level = static_cast<zk_uint8>(seed % 10);
             entry.infusion = static_cast<zk_uint8>((seed >> 8) % 10);
-            ItemSpecRecord& spec = inventory.Spec(slot);
-            spec.parameterId = itemId;
+            ItemFigureRecord& figures = inventory.Figures(slot);
+            figures.parameterId = itemId;
             FeItemParamValues row;
             row.sortValue = static_cast<zk_int32>((seed >> 12) % 500);
             inventory.paramRows[itemId] = row;

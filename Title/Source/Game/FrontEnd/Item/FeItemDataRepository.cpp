@@ -82,7 +82,7 @@ bool FeItemFilterSpecial(const FeItemSlotKey& key) {
     const FeItemReference reference = FeItemReference::FromSlot(key);
     if (reference.GetCategory() != 0) return false;
     const FeItemData data = reference.Resolve();
-    return data.IsValid() && FeItemSpecValueI(data.spec, 55) == 31;
+    return data.IsValid() && FeItemFigureValueI(data.figures, 55) == 31;
 }
 
 bool FeItemFilterNotSpecial(const FeItemSlotKey& key) {
@@ -103,19 +103,19 @@ bool FeItemFilterReinforceable(const FeItemSlotKey& key) {
 bool FeItemFilterAttributeRow(const FeItemSlotKey& key) {
     const FeItemReference reference = FeItemReference::FromSlot(key);
     if (!reference.IsValid()) return false;
-    return GetFeItemInventory()->HasCostRow(reference.Resolve().spec.parameterId);
+    return GetFeItemInventory()->HasCostRow(reference.Resolve().figures.parameterId);
 }
 
 namespace FeItemDataRepositoryDetail {
 
-// The ammunition bits of a line: the stored entry's condition byte, else the spec record's
+// The ammunition bits of a line: the stored entry's condition byte, else the figure record's
 // ammunition byte.
 zk_uint8 AmmunitionBits(const FeItemSlotKey& key) {
     const FeItemReference reference = FeItemReference::FromSlot(key);
     if (!reference.IsValid()) return 0;
     if (reference.stored != nullptr) return reference.stored->condition;
     const FeItemData data = reference.Resolve();
-    return data.IsValid() ? data.spec.ammunition : 0;
+    return data.IsValid() ? data.figures.ammunition : 0;
 }
 
 }  // namespace FeItemDataRepositoryDetail

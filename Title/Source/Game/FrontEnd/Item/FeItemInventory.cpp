@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "Title/Source/Game/FrontEnd/Item/ItemSpecRecord.h"
+#include "Title/Source/Game/FrontEnd/Item/ItemFigureRecord.h"
 #include "Title/Source/Game/Item2/Item2ParamContainer.h"
 #include "Title/Source/Game/Item2/ItemDetailRecord.h"
 #include "Title/Source/Game/Item2/ItemInventory2.h"
@@ -40,7 +40,7 @@ void FeItemInventory::GetPanelSlots(zk_uint16 (&slots)[4]) {
 
 namespace FeItemInventoryDetail {
 
-static_assert(sizeof(ItemDetailKindArea) >= ItemSpecRecord::kValueBlockSize,
+static_assert(sizeof(ItemDetailKindArea) >= ItemFigureRecord::kValueBlockSize,
               "the kind area holds a value block");
 
 // The game data manager's ItemInventory2 seen as the menus' inventory. Entries are mirrored into
@@ -61,7 +61,7 @@ public:
         if (manager == nullptr) return nullptr;
         return Mirror(manager->GetShop().GetLine(slot));
     }
-    bool GetSpecRecord(zk_int32 slot, bool secondary, ItemSpecRecord& out) override {
+    bool GetFigureRecord(zk_int32 slot, bool secondary, ItemFigureRecord& out) override {
         ItemInventory2* inventory = Inventory();
         if (inventory == nullptr) return false;
         const ItemDetailRecord* detail =
@@ -89,7 +89,7 @@ public:
         // One byte: a count above 255 shows as 255.
         out.state = static_cast<zk_uint8>(detail->count > 255 ? 255 : detail->count);
         out.condition = detail->gauge;
-        out.specKindRow = detail->itemTypeIndex;
+        out.figureKindRow = detail->itemTypeIndex;
         out.SetLevelInfusion(detail->upgradeByte, detail->attributeByte);
         out.itemType = detail->itemClass;
         out.ownerKind = detail->origin;

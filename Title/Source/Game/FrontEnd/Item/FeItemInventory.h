@@ -1,5 +1,5 @@
 // What the menus' item references read of the player's inventory and of the parameter tables
-// behind prices: the entries of inventory slots, their lists by property index, the spec record of
+// behind prices: the entries of inventory slots, their lists by property index, the figure record of
 // a slot, the holding limits, the discard and drop checks, the equipment slots and the cost rows.
 // The base answers "nothing there" everywhere (null, 0, false), so a reference over it is empty;
 // the game's implementation (FeItemInventory.cpp) reads the game data manager's ItemInventory2.
@@ -12,7 +12,7 @@
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 
-struct ItemSpecRecord;
+struct ItemFigureRecord;
 
 // An entry of the stored list: an item the player holds (bag, warehouse or the gesture coffer).
 struct FeStoredEntry {
@@ -68,9 +68,9 @@ public:
     // ---- Entries by inventory slot index
     virtual const FeStoredEntry* GetStoredEntry(zk_int32 /*slot*/) { return nullptr; }
     virtual const FeSecondaryEntry* GetSecondaryEntry(zk_int32 /*slot*/) { return nullptr; }
-    // The spec record of the slot (of the second list when secondary is set); false leaves out
+    // The figure record of the slot (of the second list when secondary is set); false leaves out
     // as it was.
-    virtual bool GetSpecRecord(zk_int32 /*slot*/, bool /*secondary*/, ItemSpecRecord& /*out*/) {
+    virtual bool GetFigureRecord(zk_int32 /*slot*/, bool /*secondary*/, ItemFigureRecord& /*out*/) {
         return false;
     }
     virtual const FeSecondaryEntry* FindSecondaryByItemId(zk_int32 /*itemId*/) { return nullptr; }
@@ -136,14 +136,14 @@ public:
     // Whether the item's first cost row exists.
     virtual bool HasCostRow(zk_int32 /*parameterId*/) { return false; }
 
-    // ---- The spec builders: out's values again from the parameter rows for the level, the
+    // ---- The figure builders: out's values again from the parameter rows for the level, the
     // infusion kind and the extra value; false (out as it was) without a builder or a row.
-    virtual bool BuildWeaponSpec(ItemSpecRecord& /*out*/, zk_int32 /*parameterId*/, zk_int32 /*level*/,
-                                 zk_int32 /*infusion*/, zk_float32 /*extraValue*/) {
+    virtual bool BuildWeaponFigures(ItemFigureRecord& /*out*/, zk_int32 /*parameterId*/, zk_int32 /*level*/,
+                                    zk_int32 /*infusion*/, zk_float32 /*extraValue*/) {
         return false;
     }
-    virtual bool BuildArmourSpec(ItemSpecRecord& /*out*/, zk_int32 /*parameterId*/, zk_int32 /*level*/,
-                                 zk_int32 /*infusion*/, zk_float32 /*extraValue*/) {
+    virtual bool BuildArmourFigures(ItemFigureRecord& /*out*/, zk_int32 /*parameterId*/, zk_int32 /*level*/,
+                                    zk_int32 /*infusion*/, zk_float32 /*extraValue*/) {
         return false;
     }
 };

@@ -7,7 +7,7 @@
 #include "Title/Source/Game/FrontEnd/FeTextUtility.h"
 #include "Title/Source/Game/FrontEnd/Item/FeItemInventory.h"
 #include "Title/Source/Game/FrontEnd/Item/FeItemReference.h"
-#include "Title/Source/Game/FrontEnd/Item/ItemSpecRecord.h"
+#include "Title/Source/Game/FrontEnd/Item/ItemFigureRecord.h"
 #include "Title/Source/Game/FrontEnd/Text/FeTextId.h"
 #include "Title/Source/Game/Item2/ItemInventory2BasicTypes.h"
 
@@ -77,94 +77,94 @@ zk_uint8 AttributeThird(zk_uint32 kind) {
 }
 
 // The goods layout's byte of a selector row: 1 + the row (255: none, read as 0).
-zk_uint8 SelectorByte(const ItemSpecRecord& spec, zk_int32 kind) {
+zk_uint8 SelectorByte(const ItemFigureRecord& figures, zk_int32 kind) {
     const zk_uint8 row = GetEffectMeasureRow(kind);
-    return row == 255 ? 0 : spec.GoodsByte(1 + row);
+    return row == 255 ? 0 : figures.GoodsByte(1 + row);
 }
 
-Value SpecValue(const ItemSpecRecord& spec, zk_int32 id) {
-    if (id >= 1 && id <= 14) return Float(spec.Value(id));
-    if (id == 16) return Float(spec.Value(15));
-    if (id == 15 || id == 40 || id == 58) return Float(spec.lowerIsBetter);
-    if (id >= 17 && id <= 20) return Int(spec.Requirement(id - 17));
-    if (id >= 21 && id <= 28) return Float(spec.Value(id - 20));
-    if (id >= 29 && id <= 39) return Float(spec.Value(id - 19));
-    if (id >= 41 && id <= 46) return Float(spec.Value(id - 20));
-    if (id >= 47 && id <= 54) return Int(spec.words[id - 47]);
-    if (id >= 70 && id <= 75) return Int(spec.parameterId);
+Value FigureValue(const ItemFigureRecord& figures, zk_int32 id) {
+    if (id >= 1 && id <= 14) return Float(figures.Value(id));
+    if (id == 16) return Float(figures.Value(15));
+    if (id == 15 || id == 40 || id == 58) return Float(figures.lowerIsBetter);
+    if (id >= 17 && id <= 20) return Int(figures.Requirement(id - 17));
+    if (id >= 21 && id <= 28) return Float(figures.Value(id - 20));
+    if (id >= 29 && id <= 39) return Float(figures.Value(id - 19));
+    if (id >= 41 && id <= 46) return Float(figures.Value(id - 20));
+    if (id >= 47 && id <= 54) return Int(figures.words[id - 47]);
+    if (id >= 70 && id <= 75) return Int(figures.parameterId);
     switch (id) {
         case 55:
-            return Int(spec.bytes[2]);
+            return Int(figures.bytes[2]);
         case 56:
-            return Int(spec.bytes[0]);
+            return Int(figures.bytes[0]);
         case 57:
-            return Int(spec.bytes[1]);
+            return Int(figures.bytes[1]);
         case 60:
         case 63:
-            return Int(spec.GoodsByte(0));
+            return Int(figures.GoodsByte(0));
         case 61:
-            return Int(SelectorByte(spec, kFlaskPropertyUses));
+            return Int(SelectorByte(figures, kFlaskPropertyUses));
         case 62:
-            return Int(SelectorByte(spec, kFlaskPropertyEffect));
+            return Int(SelectorByte(figures, kFlaskPropertyEffect));
         case 64:
-            return Int(spec.GoodsByte(1));
+            return Int(figures.GoodsByte(1));
         case 65:
-            return Int(spec.GoodsWord(4));
+            return Int(figures.GoodsWord(4));
         case 66:
         case 67: {
-            const zk_uint16 bonus = GetFeItemInventory()->GetBonusPair(spec.itemId);
+            const zk_uint16 bonus = GetFeItemInventory()->GetBonusPair(figures.itemId);
             const zk_int32 taken = id == 66 ? (bonus & 0xFF) : (bonus >> 8);
-            const zk_int32 value = spec.GoodsHalf(id == 66 ? 8 : 10) - taken;
+            const zk_int32 value = figures.GoodsHalf(id == 66 ? 8 : 10) - taken;
             return Int(value < 0 ? 0 : value);
         }
         case 68:
-            return Int(FeAlternateItemId(spec.itemId, spec.condition));
+            return Int(FeAlternateItemId(figures.itemId, figures.condition));
         case 69:
-            return Int(FeAlternateItemId(spec.iconId, spec.condition));
+            return Int(FeAlternateItemId(figures.iconId, figures.condition));
         case 76:
-            return Float(spec.extraFloats[0]);
+            return Float(figures.extraFloats[0]);
         case 77:
-            return Int(spec.condition);
+            return Int(figures.condition);
         case 78:
-            return Float(spec.extraFloats[1]);
+            return Float(figures.extraFloats[1]);
         case 79:
-            return Int(GetItemTypeKind(spec.specKindRow));
+            return Int(GetItemTypeKind(figures.figureKindRow));
         case 80:
-            return Int(spec.state);
+            return Int(figures.state);
         case 81:
-            return Int((GetItemTypeFlags(spec.specKindRow) & 1u) != 0 ? spec.Level() : 0);
+            return Int((GetItemTypeFlags(figures.figureKindRow) & 1u) != 0 ? figures.Level() : 0);
         case 83:
-            return Int((GetItemTypeFlags(spec.specKindRow) & 2u) != 0 ? spec.Infusion() : 0);
+            return Int((GetItemTypeFlags(figures.figureKindRow) & 2u) != 0 ? figures.Infusion() : 0);
         case 85:
-            return Int(spec.itemType);
+            return Int(figures.itemType);
         case 86:
-            return Int(spec.ownerKind);
+            return Int(figures.ownerKind);
         case 90:
-            return Int(spec.bytes[2] != 0 ? spec.bytes[2] : spec.bytes[3] + 100);
+            return Int(figures.bytes[2] != 0 ? figures.bytes[2] : figures.bytes[3] + 100);
         case 91: {
             FeItemParamValues row;
-            if (!GetFeItemInventory()->GetItemParamValues(spec.itemId, row)) return Int(kNoRowSortValue);
-            return Int(row.sortValue != 0 ? row.sortValue : spec.itemId);
+            if (!GetFeItemInventory()->GetItemParamValues(figures.itemId, row)) return Int(kNoRowSortValue);
+            return Int(row.sortValue != 0 ? row.sortValue : figures.itemId);
         }
         case 92: {
             zk_int64 sum = 0;
-            for (zk_int32 n = 1; n <= 7; ++n) sum += Truncate(spec.Value(n));
+            for (zk_int32 n = 1; n <= 7; ++n) sum += Truncate(figures.Value(n));
             return Int(sum);
         }
         case 93: {
             static constexpr zk_int32 kTerms[9] = {10, 11, 12, 13, 14, 15, 16, 18, 19};
             zk_float32 sum = 0.0f;
-            for (zk_int32 n : kTerms) sum += spec.Value(n);
+            for (zk_int32 n : kTerms) sum += figures.Value(n);
             return Float(sum);
         }
         case 94: {
             static constexpr zk_int32 kTerms[12] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 12, 13};
             zk_float32 sum = 0.0f;
-            for (zk_int32 n : kTerms) sum += spec.Value(n);
+            for (zk_int32 n : kTerms) sum += figures.Value(n);
             return Float(sum);
         }
         case 95:
-            return Int(AttributeThird(spec.Infusion()));
+            return Int(AttributeThird(figures.Infusion()));
         default:
             // 59, 82, 84, 87-89 and everything outside 1-95.
             return Int(0);
@@ -251,14 +251,14 @@ zk_int32 FeItemValueText::Compare(const FeItemValueText& first, const FeItemValu
     return FeItemIsBetter(first.id, first.AsFloat(), second.AsFloat()) ? 1 : 0;
 }
 
-zk_float32 FeItemSpecValueF(const ItemSpecRecord& spec, zk_int32 id) {
-    return FeItemPropertyDetail::AsFloat(FeItemPropertyDetail::SpecValue(spec, id));
+zk_float32 FeItemFigureValueF(const ItemFigureRecord& figures, zk_int32 id) {
+    return FeItemPropertyDetail::AsFloat(FeItemPropertyDetail::FigureValue(figures, id));
 }
-zk_int32 FeItemSpecValueI(const ItemSpecRecord& spec, zk_int32 id) {
-    return FeItemPropertyDetail::AsInt(FeItemPropertyDetail::SpecValue(spec, id));
+zk_int32 FeItemFigureValueI(const ItemFigureRecord& figures, zk_int32 id) {
+    return FeItemPropertyDetail::AsInt(FeItemPropertyDetail::FigureValue(figures, id));
 }
-zk_uint32 FeItemSpecValueU(const ItemSpecRecord& spec, zk_int32 id) {
-    return static_cast<zk_uint32>(FeItemSpecValueI(spec, id));
+zk_uint32 FeItemFigureValueU(const ItemFigureRecord& figures, zk_int32 id) {
+    return static_cast<zk_uint32>(FeItemFigureValueI(figures, id));
 }
 zk_float32 FeItemStoredValueF(const FeStoredEntry& entry, zk_int32 id) {
     return FeItemPropertyDetail::AsFloat(FeItemPropertyDetail::StoredValue(entry, id));
@@ -378,18 +378,18 @@ FeItemValueText FeItemData::FormatValue(zk_wchar* buffer, zk_int32 length, zk_in
     const bool terminate = (options & 0x2u) != 0;
     if ((options & 0x8u) != 0) {
         if (IsGradeId(id)) {
-            const zk_float32 value = FeItemSpecValueF(spec, id);
-            const zk_int32 grade = CountThreshold(value, FeItemGradeThresholdRow(id, spec.Infusion()));
+            const zk_float32 value = FeItemFigureValueF(figures, id);
+            const zk_int32 grade = CountThreshold(value, FeItemGradeThresholdRow(id, figures.Infusion()));
             const FeItemMenuContext* context = GetFeItemMenuContext();
             const zk_wchar* text = u"";
             if (context != nullptr)
                 text = grade >= 0 && grade <= 5 ? context->GetGradeText(grade) : context->GetNoGradeText();
             return Text(id, FloatBits(value), true, text);
         }
-        if (IsRequirementId(id) && FeItemSpecValueU(spec, id) == 0)
+        if (IsRequirementId(id) && FeItemFigureValueU(figures, id) == 0)
             return Text(id, 0, false, FeTextId{0, 650}.GetText());
         if (id == 80 || id == 88) {
-            switch (spec.ownerKind) {
+            switch (figures.ownerKind) {
                 case 3:
                     return Text(0, GetFeItemPropertyInfo(0).defaultValue, false, u"");
                 case 1:
@@ -407,7 +407,7 @@ FeItemValueText FeItemData::FormatValue(zk_wchar* buffer, zk_int32 length, zk_in
         // The integer part takes what the decimals, the point and the terminator leave, so the
         // text never runs past the buffer.
         const zk_int32 integerWidth = capacity - (decimals > 0 ? decimals + 1 : 0) - (terminate ? 1 : 0);
-        const zk_float32 value = FeItemSpecValueF(spec, id);
+        const zk_float32 value = FeItemFigureValueF(figures, id);
         if (integerWidth >= 1) WriteFixedPoint(buffer, integerWidth, decimals, value, blankFill, terminate);
         FeItemValueText result;
         result.id = id;
@@ -416,9 +416,9 @@ FeItemValueText FeItemData::FormatValue(zk_wchar* buffer, zk_int32 length, zk_in
         result.text = BufferText(buffer, capacity);
         return result;
     }
-    zk_int32 value = FeItemSpecValueI(spec, id);
+    zk_int32 value = FeItemFigureValueI(figures, id);
     if (id == 76) {
-        zk_float32 f = FeItemSpecValueF(spec, id);
+        zk_float32 f = FeItemFigureValueF(figures, id);
         if (f > 0.0f && f < 1.0f) f = 1.0f;
         value = static_cast<zk_int32>(Truncate(f));
     }
@@ -434,7 +434,7 @@ FeItemValueText FeItemData::ValueText(zk_int32 id) const {
     using namespace FeItemPropertyDetail;
     const zk_uint32 defaultValue = GetFeItemPropertyInfo(id).defaultValue;
     if (!IsValid()) return Text(id, defaultValue, false, u"");
-    if (id == 65) return Text(id, defaultValue, false, FeTextId{12, spec.GoodsWord(4) + 29201}.GetText());
+    if (id == 65) return Text(id, defaultValue, false, FeTextId{12, figures.GoodsWord(4) + 29201}.GetText());
     if (id == 0) return Text(id, defaultValue, false, u"/");
     zk_wchar buffer[5] = {};
     return FormatValue(buffer, 5, 0, false, id, 0x10Fu);

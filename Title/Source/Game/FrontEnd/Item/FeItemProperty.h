@@ -1,4 +1,4 @@
-// Item values by property id (1 to 95): the same id asked of a spec record, a stored entry or a
+// Item values by property id (1 to 95): the same id asked of a figure record, a stored entry or a
 // secondary entry, read as unsigned, signed or float; the information table that says how two
 // values of an id compare; and the formatting of a value into display text.
 //
@@ -9,7 +9,7 @@
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "ClassLibrary/Core/Text/ZKBasicString.h"
 
-struct ItemSpecRecord;
+struct ItemFigureRecord;
 struct FeStoredEntry;
 struct FeSecondaryEntry;
 struct FeItemReference;
@@ -53,9 +53,9 @@ struct FeItemValueText {
 };
 
 // ---- The three records
-zk_float32 FeItemSpecValueF(const ItemSpecRecord& spec, zk_int32 id);
-zk_int32 FeItemSpecValueI(const ItemSpecRecord& spec, zk_int32 id);
-zk_uint32 FeItemSpecValueU(const ItemSpecRecord& spec, zk_int32 id);
+zk_float32 FeItemFigureValueF(const ItemFigureRecord& figures, zk_int32 id);
+zk_int32 FeItemFigureValueI(const ItemFigureRecord& figures, zk_int32 id);
+zk_uint32 FeItemFigureValueU(const ItemFigureRecord& figures, zk_int32 id);
 // Stored entries read integers (76 reads the value word as a float).
 zk_float32 FeItemStoredValueF(const FeStoredEntry& entry, zk_int32 id);
 zk_int32 FeItemStoredValueI(const FeStoredEntry& entry, zk_int32 id);

@@ -170,11 +170,11 @@ zk_int32 FeItemReference::CountList(FeItemMenuContext*, zk_int32 propertyCode) {
 }
 
 bool FeItemReference::IsValid() const {
-    return context != nullptr && (spec != nullptr || stored != nullptr || secondary != nullptr);
+    return context != nullptr && (figures != nullptr || stored != nullptr || secondary != nullptr);
 }
 
 void FeItemReference::MoveTo(zk_int32 n) {
-    if (context == nullptr || spec != nullptr || state == 1) return;
+    if (context == nullptr || figures != nullptr || state == 1) return;
     // An array cursor moves over empty elements too (the panel's slots may be empty), so it needs
     // no entry to move from.
     if (array != nullptr) {
@@ -234,7 +234,7 @@ zk_uint16 FeItemReference::GetSlot() const {
 zk_int32 FeItemReference::GetItemType() const {
     if (context == nullptr) return -1;
     if (stored != nullptr) return stored->type;
-    if (spec != nullptr) return spec->itemType;
+    if (figures != nullptr) return figures->itemType;
     if (secondary != nullptr) return secondary->type;
     return -1;
 }
@@ -242,14 +242,14 @@ zk_int32 FeItemReference::GetItemType() const {
 zk_uint8 FeItemReference::GetConditionByte() const {
     if (context == nullptr) return 0;
     if (stored != nullptr) return stored->condition;
-    if (spec != nullptr) return spec->condition;
+    if (figures != nullptr) return figures->condition;
     return 0;
 }
 
 zk_int32 FeItemReference::GetDisplayItemId() const {
     if (context == nullptr) return 0;
     if (stored != nullptr) return FeAlternateItemId(stored->itemId, stored->condition);
-    if (spec != nullptr) return FeAlternateItemId(spec->itemId, spec->condition);
+    if (figures != nullptr) return FeAlternateItemId(figures->itemId, figures->condition);
     if (secondary != nullptr) return secondary->itemId;
     return 0;
 }
@@ -262,9 +262,9 @@ zk_int32 FeItemReference::GetIconId() const {
     if (stored != nullptr) {
         icon = FeAlternateItemId(stored->iconId, stored->condition);
         first = stored->condition;
-    } else if (spec != nullptr) {
-        icon = FeAlternateItemId(spec->iconId, spec->condition);
-        first = spec->valueBlock[0];
+    } else if (figures != nullptr) {
+        icon = FeAlternateItemId(figures->iconId, figures->condition);
+        first = figures->valueBlock[0];
     } else {
         icon = secondary->iconId;
     }
@@ -297,7 +297,7 @@ zk_int32 FeItemReference::GetLevel() const {
     const zk_int32 type = GetItemType();
     if (type < 0 || type > 5) return 0;
     if (stored != nullptr) return stored->level;
-    if (spec != nullptr) return spec->Level();
+    if (figures != nullptr) return figures->Level();
     return 0;
 }
 
@@ -306,26 +306,26 @@ zk_int32 FeItemReference::GetInfusionKind() const {
     const zk_int32 type = GetItemType();
     if (type != 0 && type != 1) return 0;
     if (stored != nullptr) return stored->infusion;
-    if (spec != nullptr) return spec->Infusion();
+    if (figures != nullptr) return figures->Infusion();
     return 0;
 }
 
 bool FeItemReference::HasStateMark() const {
     if (!IsValid()) return false;
-    if (stored != nullptr) return (stored->flags & ItemSpecRecord::kStateMark) != 0;
-    if (spec != nullptr) return (spec->flags & ItemSpecRecord::kStateMark) != 0;
+    if (stored != nullptr) return (stored->flags & ItemFigureRecord::kStateMark) != 0;
+    if (figures != nullptr) return (figures->flags & ItemFigureRecord::kStateMark) != 0;
     return false;
 }
 
 bool FeItemReference::IsDiscardable() const {
     if (!IsValid()) return false;
-    if (stored == nullptr && spec != nullptr) return (spec->flags & ItemSpecRecord::kDiscardable) != 0;
+    if (stored == nullptr && figures != nullptr) return (figures->flags & ItemFigureRecord::kDiscardable) != 0;
     return GetFeItemInventory()->Discard(GetSlot(), 1, true);
 }
 
 bool FeItemReference::IsDroppable() const {
     if (!IsValid()) return false;
-    if (stored == nullptr && spec != nullptr) return (spec->flags & ItemSpecRecord::kDroppable) != 0;
+    if (stored == nullptr && figures != nullptr) return (figures->flags & ItemFigureRecord::kDroppable) != 0;
     return GetFeItemInventory()->Drop(GetSlot(), 1, true);
 }
 
@@ -343,10 +343,10 @@ FeItemData FeItemReference::Resolve() const {
     FeItemData data;
     if (!IsValid()) return data;
     if (stored != nullptr) {
-        if (GetFeItemInventory()->GetSpecRecord(stored->slot, false, data.spec)) data.valid = 1;
-    } else if (spec != nullptr) {
-        data = FeItemData(*spec);
-    } else if (GetFeItemInventory()->GetSpecRecord(secondary->slot, true, data.spec)) {
+        if (GetFeItemInventory()->GetFigureRecord(stored->slot, false, data.figures)) data.valid = 1;
+    } else if (figures != nullptr) {
+        data = FeItemData(*figures);
+    } else if (GetFeItemInventory()->GetFigureRecord(secondary->slot, true, data.figures)) {
         data.valid = 1;
     }
     if (!data.valid) data = FeItemData();
@@ -406,13 +406,13 @@ void FeItemReference::GetRequirements(zk_uint16 (&values)[4]) const {
     for (zk_uint16& value : values) value = 0;
     const FeItemData data = Resolve();
     if (!data.IsValid()) return;
-    const zk_int32 kind = static_cast<zk_int32>(FeItemSpecValueU(data.spec, 79));
+    const zk_int32 kind = static_cast<zk_int32>(FeItemFigureValueU(data.figures, 79));
     zk_int32 first = 0;
     if (kind == 3 || kind == 4) first = 51;
     if (kind == 5) first = 17;
     if (first == 0) return;
     for (zk_int32 i = 0; i < 4; ++i)
-        values[i] = static_cast<zk_uint16>(FeItemSpecValueU(data.spec, first + i));
+        values[i] = static_cast<zk_uint16>(FeItemFigureValueU(data.figures, first + i));
 }
 
 zk_int32 FeItemReference::GetEquipSound() const {
@@ -421,7 +421,7 @@ zk_int32 FeItemReference::GetEquipSound() const {
             return 100000032;
         case 1: {
             const FeItemData data = Resolve();
-            const zk_int32 armour = data.spec.armourParam;
+            const zk_int32 armour = data.figures.armourParam;
             if (armour == 2 || armour == 3 || armour == 13) return 100000011;
             if (armour == 24) return 100000012;
             return 100000013;
@@ -462,7 +462,7 @@ FeItemValues FeItemReference::GetItemValues() const {
 bool FeItemReference::IsOwnerKind(zk_int32 kind) const {
     if (context == nullptr) return false;
     if (stored != nullptr) return stored->ownerKind == kind;
-    if (spec != nullptr) return spec->ownerKind == kind;
+    if (figures != nullptr) return figures->ownerKind == kind;
     if (kind == 0) return secondary == nullptr || secondary->marker != -1;
     if (kind == 1) return secondary != nullptr && secondary->marker == -1;
     return false;
@@ -478,8 +478,8 @@ bool FeItemReference::MeetsRequirements() const {
     const FeItemData data = Resolve();
     if (!data.IsValid()) return false;
     const FeLocalPlayerAccessor* player = GetFeLocalPlayerAccessor();
-    return player->GetStat(6) >= FeItemSpecValueI(data.spec, 66) &&
-           player->GetStat(7) >= FeItemSpecValueI(data.spec, 67);
+    return player->GetStat(6) >= FeItemFigureValueI(data.figures, 66) &&
+           player->GetStat(7) >= FeItemFigureValueI(data.figures, 67);
 }
 
 bool FeItemReference::Equip(zk_int32 equipSlot) const {
@@ -491,7 +491,7 @@ bool FeItemReference::Equip(zk_int32 equipSlot) const {
 zk_uint32 FeItemReference::GetValueU(zk_int32 id) const {
     if (context == nullptr) return 0;
     if (stored != nullptr) return static_cast<zk_uint32>(FeItemStoredValueI(*stored, id));
-    if (spec != nullptr) return FeItemSpecValueU(*spec, id);
+    if (figures != nullptr) return FeItemFigureValueU(*figures, id);
     if (secondary != nullptr) return static_cast<zk_uint32>(FeItemSecondaryValueI(*secondary, id));
     return 0;
 }
@@ -499,7 +499,7 @@ zk_uint32 FeItemReference::GetValueU(zk_int32 id) const {
 zk_int32 FeItemReference::GetValueI(zk_int32 id) const {
     if (context == nullptr) return 0;
     if (stored != nullptr) return FeItemStoredValueI(*stored, id);
-    if (spec != nullptr) return FeItemSpecValueI(*spec, id);
+    if (figures != nullptr) return FeItemFigureValueI(*figures, id);
     if (secondary != nullptr) return FeItemSecondaryValueI(*secondary, id);
     return 0;
 }
@@ -507,18 +507,18 @@ zk_int32 FeItemReference::GetValueI(zk_int32 id) const {
 zk_float32 FeItemReference::GetValueF(zk_int32 id) const {
     if (context == nullptr) return 0.0f;
     if (stored != nullptr) return FeItemStoredValueF(*stored, id);
-    if (spec != nullptr) return FeItemSpecValueF(*spec, id);
+    if (figures != nullptr) return FeItemFigureValueF(*figures, id);
     if (secondary != nullptr) return static_cast<zk_float32>(FeItemSecondaryValueI(*secondary, id));
     return 0.0f;
 }
 
-// ---- Rebuilt spec records
+// ---- Rebuilt figure records
 
 namespace FeItemReferenceDetail {
 
 // 1 weapon-like, 2 armour-like, 0 neither (the key of the record's kind row).
-zk_int32 BuilderOf(const ItemSpecRecord& spec) {
-    const zk_uint8 key = GetItemTypeKind(spec.specKindRow);
+zk_int32 BuilderOf(const ItemFigureRecord& figures) {
+    const zk_uint8 key = GetItemTypeKind(figures.figureKindRow);
     if (key == 3 || key == 4) return 1;
     return key == 5 ? 2 : 0;
 }
@@ -526,28 +526,28 @@ zk_int32 BuilderOf(const ItemSpecRecord& spec) {
 FeItemData Rebuilt(const FeItemData& data, zk_int32 level, zk_int32 infusion, bool armourToo) {
     if (!data.IsValid()) return FeItemData();
     FeItemData result = data;
-    const zk_int32 builder = BuilderOf(data.spec);
+    const zk_int32 builder = BuilderOf(data.figures);
     FeItemInventory* inventory = GetFeItemInventory();
-    const ItemSpecRecord& spec = data.spec;
+    const ItemFigureRecord& figures = data.figures;
     if (builder == 1)
-        inventory->BuildWeaponSpec(result.spec, spec.parameterId, level, infusion, spec.extraValue);
+        inventory->BuildWeaponFigures(result.figures, figures.parameterId, level, infusion, figures.extraValue);
     else if (builder == 2 && armourToo)
-        inventory->BuildArmourSpec(result.spec, spec.parameterId, level, infusion, spec.extraValue);
+        inventory->BuildArmourFigures(result.figures, figures.parameterId, level, infusion, figures.extraValue);
     return result;
 }
 
 }  // namespace FeItemReferenceDetail
 
 FeItemData FeItemData::WithLevel(zk_int32 level) const {
-    return FeItemReferenceDetail::Rebuilt(*this, level, spec.Infusion(), true);
+    return FeItemReferenceDetail::Rebuilt(*this, level, figures.Infusion(), true);
 }
 
 FeItemData FeItemData::WithInfusion(zk_int32 infusion) const {
-    return FeItemReferenceDetail::Rebuilt(*this, spec.Level(), infusion, false);
+    return FeItemReferenceDetail::Rebuilt(*this, figures.Level(), infusion, false);
 }
 
 FeItemData FeItemData::Refresh() const {
-    return FeItemReferenceDetail::Rebuilt(*this, spec.Level(), spec.Infusion(), true);
+    return FeItemReferenceDetail::Rebuilt(*this, figures.Level(), figures.Infusion(), true);
 }
 
 // ---- Slot keys
@@ -565,7 +565,7 @@ FeItemPrice FeItemGetPrice(const FeItemSlotKey& key) {
             price.third = price.count > 0 ? 1 : 0;
             return price;
         case FeItemContent::kRepair: {
-            const zk_int32 parameter = reference.Resolve().spec.parameterId;
+            const zk_int32 parameter = reference.Resolve().figures.parameterId;
             zk_int32 base = 0;
             if (!inventory->GetBasePrice(FeItemInventory::kWeaponRow, parameter, base) &&
                 !inventory->GetBasePrice(FeItemInventory::kArmourRow, parameter, base) &&
@@ -584,7 +584,7 @@ FeItemPrice FeItemGetPrice(const FeItemSlotKey& key) {
             const zk_int32 level = reference.GetLevel();
             FeItemUpgradeRow row;
             if (level < 0 || level >= FeItemUpgradeRow::kLevels ||
-                !inventory->GetUpgradeRow(reference.Resolve().spec.parameterId, row))
+                !inventory->GetUpgradeRow(reference.Resolve().figures.parameterId, row))
                 return price;
             price.value = row.cost[level];
             price.count = row.materialId[level];

@@ -1,6 +1,6 @@
 // How menus and jobs name an item of the player's inventory: the key a menu keeps per listed line
 // (FeItemSlotKey), a reference into the inventory that also walks its lists (FeItemReference), a
-// copy of an item's spec record (FeItemData) and the menu context the front-end manager keeps for
+// copy of an item's figure record (FeItemData) and the menu context the front-end manager keeps for
 // them (FeItemMenuContext). Every answer comes from the installed inventory (FeItemInventory.h),
 // the message texts and the local player accessor; a missing inventory, entry or row gives the
 // query's neutral value (0, false, -1 for the type, an empty text or an empty FeItemData).
@@ -13,7 +13,7 @@
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "ClassLibrary/Core/Text/ZKBasicString.h"
 #include "Title/Source/Game/FrontEnd/FeIconTexManager.h"
-#include "Title/Source/Game/FrontEnd/Item/ItemSpecRecord.h"
+#include "Title/Source/Game/FrontEnd/Item/ItemFigureRecord.h"
 
 namespace ZKKR {
 class ZKAllocator;
@@ -59,13 +59,13 @@ struct FeItemSlotKey {
     zk_uint8 flag = 0;
 };
 
-// A copy of an item's spec record and whether it holds one. An empty one is all zero.
+// A copy of an item's figure record and whether it holds one. An empty one is all zero.
 struct FeItemData {
-    ItemSpecRecord spec;
+    ItemFigureRecord figures;
     zk_uint8 valid = 0;
 
-    FeItemData() { std::memset(&spec, 0, sizeof(spec)); }
-    explicit FeItemData(const ItemSpecRecord& record) : spec(record), valid(1) {}
+    FeItemData() { std::memset(&figures, 0, sizeof(figures)); }
+    explicit FeItemData(const ItemFigureRecord& record) : figures(record), valid(1) {}
     bool IsValid() const { return valid != 0; }
 
     // The value of a property as display text (FeItemProperty.h): into a buffer of length
@@ -76,7 +76,7 @@ struct FeItemData {
     // The short form of a property's text (5 characters, options 0x10F; id 0 "/", id 65 a text).
     FeItemValueText ValueText(zk_int32 id) const;
 
-    // The same item rebuilt by the inventory's spec builders: weapon-like spec kinds (3, 4) for
+    // The same item rebuilt by the inventory's figure builders: weapon-like figure kinds (3, 4) for
     // another level (infusion kept) or infusion kind (level kept), armour-like (5) for another
     // level; other kinds, and a builder that gives nothing, keep a plain copy. Empty when invalid.
     FeItemData WithLevel(zk_int32 level) const;
@@ -104,11 +104,11 @@ class FeItemMenuContext;
 
 // A reference to an item of the inventory and the cursor over an inventory list. Valid when the
 // context is set and one of the three records is; queries test them in the order stored entry,
-// spec record, secondary entry. 72 bytes with 64-bit pointers.
+// figure record, secondary entry. 72 bytes with 64-bit pointers.
 struct FeItemReference {
     static constexpr zk_int32 kFilterCapacity = 128;
 
-    const ItemSpecRecord* spec = nullptr;
+    const ItemFigureRecord* figures = nullptr;
     const FeStoredEntry* stored = nullptr;
     const FeSecondaryEntry* secondary = nullptr;
     const FeStoredEntry* storedNode = nullptr;
@@ -156,7 +156,7 @@ struct FeItemReference {
     zk_int32 GetLevel() const;
     zk_int32 GetInfusionKind() const;
     // The condition the icon and alternate-id rules use (the stored entry's condition byte, the
-    // spec record's condition byte; 0 for a secondary entry).
+    // figure record's condition byte; 0 for a secondary entry).
     zk_uint8 GetConditionByte() const;
     bool HasStateMark() const;
     bool IsDiscardable() const;
@@ -164,7 +164,7 @@ struct FeItemReference {
     // Discards or drops the amount (or only tests it); true for an invalid reference.
     bool Discard(zk_int32 amount, bool test) const;
     bool Drop(zk_int32 amount, bool test) const;
-    // The spec record of the slot (of the second list for a secondary entry).
+    // The figure record of the slot (of the second list for a secondary entry).
     FeItemData Resolve() const;
     // The item's name in its infusion format, then "+level" when the level is not 0.
     ZKTX::ZKWString GetDisplayName(ZKKR::ZKAllocator* heap = nullptr) const;
@@ -177,14 +177,14 @@ struct FeItemReference {
     zk_int32 GetShownCount() const;
     // (6, icon id); id 0 (no icon) for icon id 0.
     FeIconKey GetIconKey() const;
-    // Properties 51-54 of weapon-like spec kinds, 17-20 of armour-like ones; zeros otherwise.
+    // Properties 51-54 of weapon-like figure kinds, 17-20 of armour-like ones; zeros otherwise.
     void GetRequirements(zk_uint16 (&values)[4]) const;
     // The sound number played when the item is equipped.
     zk_int32 GetEquipSound() const;
     // Bits 1 and 2 of the item's property record flags (0 without a record).
     zk_uint8 GetItemFlags() const;
     FeItemValues GetItemValues() const;
-    // Owner kinds 0, 1 and 2 (stored and spec records only for 2).
+    // Owner kinds 0, 1 and 2 (stored and figure records only for 2).
     bool IsOwnerKind(zk_int32 kind) const;
     bool IsConditionZero() const;
     bool MeetsRequirements() const;

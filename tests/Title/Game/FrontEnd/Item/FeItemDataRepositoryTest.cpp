@@ -18,11 +18,11 @@ using FeItemTest::ItemFixture;
 
 class FeItemDataRepositoryTest : public ItemFixture {
 protected:
-    // A weapon of the dagger list (code 10) whose spec record's item id has the parameter row's
+    // A weapon of the dagger list (code 10) whose figure record's item id has the parameter row's
     // sort value.
     FeStoredEntry& AddWeapon(zk_uint16 slot, zk_int32 itemId, zk_int32 sortValue) {
         FeStoredEntry& entry = inventory.AddStored(10, slot, itemId, 0);
-        inventory.Spec(slot);
+        inventory.Figures(slot);
         FeItemParamValues row;
         row.sortValue = sortValue;
         inventory.paramRows[itemId] = row;
@@ -46,7 +46,7 @@ TEST_F(FeItemDataRepositoryTest, NoStoredSortPropertySortsBySortValueAscending) 
     // Without a parameter row the sort value is 2147483647: last, not a value that compares as
     // nothing.
     inventory.AddStored(10, 5, 1005, 0);
-    inventory.Spec(5);
+    inventory.Figures(5);
     FeItemDataRepository::Pointer repository = FeItemDataRepository::CreateInventory();
     ASSERT_TRUE(repository);
     // Tab 1 of the inventory is the weapons up to code 120.
@@ -197,10 +197,10 @@ TEST_F(FeItemDataRepositoryTest, ShopPurchaseNeedsAShopValueAndTheContext) {
 TEST_F(FeItemDataRepositoryTest, FiltersDecideWhatIsListed) {
     // Three weapons: one special (property 55 is 31), one at level 10, one reinforceable.
     AddWeapon(1, 1001, 1);
-    inventory.Spec(1).bytes[2] = 31;
+    inventory.Figures(1).bytes[2] = 31;
     AddWeapon(2, 1002, 2).level = 10;
     AddWeapon(3, 1003, 3);
-    for (zk_uint16 slot = 1; slot <= 3; ++slot) inventory.Spec(slot).parameterId = 500 + slot;
+    for (zk_uint16 slot = 1; slot <= 3; ++slot) inventory.Figures(slot).parameterId = 500 + slot;
     FeItemUpgradeRow row;
     row.cost[0] = 10;
     for (zk_int32 id = 501; id <= 503; ++id) inventory.upgradeRows[id] = row;

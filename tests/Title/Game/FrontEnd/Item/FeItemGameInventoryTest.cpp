@@ -45,8 +45,8 @@ TEST_F(FeItemGameInventoryTest, ListsAndQueriesReadTheBag) {
     EXPECT_EQ(cursor.GetAmountLimit(), 99);                // the row's maximum count
     const FeItemData data = cursor.Resolve();
     ASSERT_TRUE(data.IsValid());
-    EXPECT_EQ(data.spec.itemId, first);
-    EXPECT_EQ(data.spec.itemType, 8);
+    EXPECT_EQ(data.figures.itemId, first);
+    EXPECT_EQ(data.figures.itemType, 8);
     EXPECT_EQ(cursor.HasStateMark(), false);  // not equipped
     cursor.MoveTo(1);
     ASSERT_TRUE(cursor.IsValid());

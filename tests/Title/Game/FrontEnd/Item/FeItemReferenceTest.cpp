@@ -208,7 +208,7 @@ TEST_F(FeItemReferenceTest, DisplayNameTakesTheInfusionFormatAndTheLevel) {
 
 TEST_F(FeItemReferenceTest, ReinforcementCostEndsAtLevelTen) {
     FeStoredEntry& entry = inventory.AddStored(10, 4, 1000, 0);
-    inventory.Spec(4).parameterId = 77;
+    inventory.Figures(4).parameterId = 77;
     FeItemUpgradeRow row;
     for (zk_int32 i = 0; i < FeItemUpgradeRow::kLevels; ++i) {
         row.cost[i] = 100 * (i + 1);
@@ -230,7 +230,7 @@ TEST_F(FeItemReferenceTest, ReinforcementCostEndsAtLevelTen) {
 
 TEST_F(FeItemReferenceTest, PricesByContentKind) {
     inventory.AddStored(10, 4, 1000, 0).level = 2;
-    inventory.Spec(4).parameterId = 77;
+    inventory.Figures(4).parameterId = 77;
     inventory.basePrices[{FeItemInventory::kArmourRow, 77}] = 300;
     inventory.hasLevelRate = true;
     inventory.levelRate = 0.25f;
@@ -256,7 +256,7 @@ TEST_F(FeItemReferenceTest, PricesByContentKind) {
 
 TEST_F(FeItemReferenceTest, GreyedLines) {
     inventory.AddStored(10, 1, 1000, 0);
-    inventory.Spec(1).parameterId = 77;
+    inventory.Figures(1).parameterId = 77;
     inventory.basePrices[{FeItemInventory::kWeaponRow, 77}] = 300;
     player.currency = 299;
     EXPECT_TRUE(FeItemIsLineGreyed(Key(1, FeItemContent::kRepair)));
@@ -318,7 +318,7 @@ TEST_F(FeItemReferenceTest, AmountsFlagsAndEquipment) {
     FeStoredEntry& entry = inventory.AddStored(700, 12, 4000, 8);
     entry.valueWord = 37;
     inventory.held[4000] = 37;
-    inventory.Spec(12).state = 37;
+    inventory.Figures(12).state = 37;
     const FeItemReference reference = FeItemReference::FromSlot(Key(12));
     EXPECT_EQ(reference.GetAmountHeld(), 37);
     EXPECT_EQ(reference.GetAmountLimit(), 99);
@@ -350,14 +350,14 @@ TEST_F(FeItemReferenceTest, AmountsFlagsAndEquipment) {
     EXPECT_EQ(inventory.emptied.size(), 1u);
 }
 
-TEST_F(FeItemReferenceTest, RequirementsCompareTheStatsWithTheSpecRecord) {
+TEST_F(FeItemReferenceTest, RequirementsCompareTheStatsWithTheFigureRecord) {
     inventory.AddStored(10, 6, 1000, 0);
-    ItemSpecRecord& spec = inventory.Spec(6);
-    spec.specKindRow = 4;  // key 3: weapon-like
-    spec.valueBlock[8] = 12;
-    spec.valueBlock[10] = 14;
-    spec.words[4] = 16;
-    spec.words[7] = 19;
+    ItemFigureRecord& figures = inventory.Figures(6);
+    figures.figureKindRow = 4;  // key 3: weapon-like
+    figures.valueBlock[8] = 12;
+    figures.valueBlock[10] = 14;
+    figures.words[4] = 16;
+    figures.words[7] = 19;
     const FeItemReference reference = FeItemReference::FromSlot(Key(6));
     zk_uint16 values[4];
     reference.GetRequirements(values);

@@ -1,4 +1,4 @@
-// An inventory whose entries, lists, spec records and rows a test fills, installed as the menus'
+// An inventory whose entries, lists, figure records and rows a test fills, installed as the menus'
 // inventory while it lives. Entries keep their addresses (one record per slot index); lists are
 // linked in the order entries were added. It records the discards, drops and equipment changes it
 // was asked for.
@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "Title/Source/Game/FrontEnd/Item/FeItemInventory.h"
-#include "Title/Source/Game/FrontEnd/Item/ItemSpecRecord.h"
+#include "Title/Source/Game/FrontEnd/Item/ItemFigureRecord.h"
 #include "Title/Source/Game/Item2/ItemInventory2BasicTypes.h"
 
 namespace FeItemTest {
@@ -50,19 +50,19 @@ public:
         return e.secondary;
     }
     FeStoredEntry& Stored(zk_uint16 slot) { return m_entries[slot].stored; }
-    // The spec record the slot resolves to (zeroed, with the item's id and type).
-    ItemSpecRecord& Spec(zk_uint16 slot, bool secondary = false) {
-        ItemSpecRecord& spec = secondary ? m_entries[slot].secondarySpec : m_entries[slot].spec;
-        bool& has = secondary ? m_entries[slot].hasSecondarySpec : m_entries[slot].hasSpec;
+    // The figure record the slot resolves to (zeroed, with the item's id and type).
+    ItemFigureRecord& Figures(zk_uint16 slot, bool secondary = false) {
+        ItemFigureRecord& figures = secondary ? m_entries[slot].secondaryFigures : m_entries[slot].figures;
+        bool& has = secondary ? m_entries[slot].hasSecondaryFigures : m_entries[slot].hasFigures;
         if (!has) {
-            std::memset(&spec, 0, sizeof(spec));
+            std::memset(&figures, 0, sizeof(figures));
             const Entry& e = m_entries[slot];
-            spec.itemId = secondary ? e.secondary.itemId : e.stored.itemId;
-            spec.iconId = spec.itemId;
-            spec.itemType = secondary ? e.secondary.type : e.stored.type;
+            figures.itemId = secondary ? e.secondary.itemId : e.stored.itemId;
+            figures.iconId = figures.itemId;
+            figures.itemType = secondary ? e.secondary.type : e.stored.type;
             has = true;
         }
-        return spec;
+        return figures;
     }
 
     // ---- FeItemInventory
@@ -72,11 +72,11 @@ public:
     const FeSecondaryEntry* GetSecondaryEntry(zk_int32 slot) override {
         return InRange(slot) && m_entries[slot].hasSecondary ? &m_entries[slot].secondary : nullptr;
     }
-    bool GetSpecRecord(zk_int32 slot, bool secondary, ItemSpecRecord& out) override {
+    bool GetFigureRecord(zk_int32 slot, bool secondary, ItemFigureRecord& out) override {
         if (!InRange(slot)) return false;
         const Entry& e = m_entries[slot];
-        if (secondary ? !e.hasSecondarySpec : !e.hasSpec) return false;
-        out = secondary ? e.secondarySpec : e.spec;
+        if (secondary ? !e.hasSecondaryFigures : !e.hasFigures) return false;
+        out = secondary ? e.secondaryFigures : e.figures;
         return true;
     }
     const FeSecondaryEntry* FindSecondaryByItemId(zk_int32 itemId) override {
@@ -190,14 +190,14 @@ public:
     }
     bool HasCostRow(zk_int32 parameterId) override { return costRows.count(parameterId) != 0; }
     // The builders write the level and infusion they were given and record the call (w or a).
-    bool BuildWeaponSpec(ItemSpecRecord& out, zk_int32 parameterId, zk_int32 level, zk_int32 infusion,
-                         zk_float32) override {
+    bool BuildWeaponFigures(ItemFigureRecord& out, zk_int32 parameterId, zk_int32 level, zk_int32 infusion,
+                            zk_float32) override {
         builds.push_back({'w', parameterId, level, infusion});
         out.SetLevelInfusion(static_cast<zk_uint8>(level), static_cast<zk_uint8>(infusion));
         return true;
     }
-    bool BuildArmourSpec(ItemSpecRecord& out, zk_int32 parameterId, zk_int32 level, zk_int32 infusion,
-                         zk_float32) override {
+    bool BuildArmourFigures(ItemFigureRecord& out, zk_int32 parameterId, zk_int32 level, zk_int32 infusion,
+                            zk_float32) override {
         builds.push_back({'a', parameterId, level, infusion});
         out.SetLevelInfusion(static_cast<zk_uint8>(level), static_cast<zk_uint8>(infusion));
         return true;
@@ -245,16 +245,16 @@ private:
     struct Entry {
         FeStoredEntry stored;
         FeSecondaryEntry secondary;
-        ItemSpecRecord spec;
-        ItemSpecRecord secondarySpec;
+        ItemFigureRecord figures;
+        ItemFigureRecord secondaryFigures;
         Links storedLink;
         Links secondaryLink;
         zk_int32 amount = 0;
         zk_int32 storedList = 0;
         bool hasStored = false;
         bool hasSecondary = false;
-        bool hasSpec = false;
-        bool hasSecondarySpec = false;
+        bool hasFigures = false;
+        bool hasSecondaryFigures = false;
     };
     struct List {
         zk_int32 first = -1;

@@ -19,9 +19,9 @@ class FeObjectButtonEx;
 
 namespace FrontendEx {
 
-class FexButtonSpec {
+class FexTabButtonSource {
 public:
-    virtual ~FexButtonSpec() = default;
+    virtual ~FexTabButtonSource() = default;
     virtual zk_int32 GetIndex(zk_int32 tab) const { return tab; }
     virtual zk_int32 GetColumn(zk_int32 tab) const { return tab; }
     virtual zk_int32 GetRow(zk_int32 tab) const {
@@ -40,15 +40,15 @@ public:
     // main and the second component as link object) is made on the allocator and set up. Null
     // without a label or memory.
     static FeObjectButtonEx* CreateButton(ZKKR::ZKAllocator* allocator, const SceneObjProxy& scene, zk_int32 tab,
-                                          const FexButtonSpec& spec);
+                                          const FexTabButtonSource& source);
 };
 
-class FexTextTabSpec : public FexButtonSpec {
+class FexTextTab : public FexTabButtonSource {
 public:
     // The object is held as long as this tab's record lives (may be null).
-    FexTextTabSpec(const ComponentPath& captionPath, const ComponentPath& secondPath, FeGroupBase* group,
-                   const FeTextId& label, const FeTextId& extra1, const FeTextId& extra2,
-                   ZKUT::ZKReferenceCountObject* object = nullptr);
+    FexTextTab(const ComponentPath& captionPath, const ComponentPath& secondPath, FeGroupBase* group,
+               const FeTextId& label, const FeTextId& extra1, const FeTextId& extra2,
+               ZKUT::ZKReferenceCountObject* object = nullptr);
 
     bool HasLabel() const override { return !m_label.IsBlank(); }
     FeGroupBase* GetChildGroup() const override { return m_group; }

@@ -1,4 +1,4 @@
-// The spec record of an item as the menus read it: the value block (26 floats of equipment, with
+// The figure record of an item as the menus read it: the value block (26 floats of equipment, with
 // the four 16-bit requirement values in the place of floats 16 and 17, or the bytes and words of
 // goods at the same place), the word and byte blocks and the item's identity, level and kind
 // bytes. Plain data, copied whole into FeItemData; the accessors read the value block by position
@@ -9,7 +9,7 @@
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 
-struct ItemSpecRecord {
+struct ItemFigureRecord {
     static constexpr zk_int32 kValueCount = 26;
     static constexpr zk_int32 kValueBlockSize = kValueCount * 4;
     // Flags byte.
@@ -29,7 +29,7 @@ struct ItemSpecRecord {
     zk_uint8 state;
     zk_uint8 condition;
     // Row of the inventory's item type table (GetItemTypeKind, GetItemTypeFlags).
-    zk_uint8 specKindRow;
+    zk_uint8 figureKindRow;
     // Level in the low nibble, infusion kind in the high one.
     zk_uint8 levelInfusion;
     zk_uint8 itemType;
