@@ -205,7 +205,8 @@ TEST(FexMessageDialog, TheMakersRequestTheirSoundFirstOnlyForASoundAboveZero) {
 }
 
 TEST(FexMessageDialog, ACautionReportsItsPresetOnceDismissedAndEndsASequenceWithIt) {
-    for (FeJobResult preset : {FeJob::kFinished, FeJob::kFailed}) {
+    // A preset that is neither 2 nor 3 reports 3 rather than never ending.
+    for (FeJobResult preset : {FeJob::kFinished, FeJob::kFailed, FeJob::kRunning}) {
         SCOPED_TRACE(preset);
         Fixture f;
         zk_int32 after = 0;
@@ -222,8 +223,10 @@ TEST(FexMessageDialog, ACautionReportsItsPresetOnceDismissedAndEndsASequenceWith
         EXPECT_FALSE(IsJobFinished(sequence->GetResult()));
         f.common->cautionState = 3;  // dismissed
         f.Frame();
-        EXPECT_EQ(sequence->GetResult(), preset);
-        EXPECT_EQ(after, preset == FeJob::kFinished ? 1 : 0);
+        const FeJobResult expected = preset == FeJob::kFinished ? FeJob::kFinished : FeJob::kFailed;
+        EXPECT_EQ(sequence->GetResult(), expected);
+        EXPECT_EQ(caution->GetResult(), expected);
+        EXPECT_EQ(after, expected == FeJob::kFinished ? 1 : 0);
     }
 }
 

@@ -151,7 +151,8 @@ void ConfirmMessageJob::Update(zk_float32 elapsed, FeJobUpdateContext& context) 
 // ---- CautionMessageJob
 
 CautionMessageJob::CautionMessageJob(FexMenuWindow* host, const zk_wchar* text, FeJobResult presetResult)
-    : m_host(host), m_presetResult(presetResult) {
+    // Only 2 and 3 end a job: any other preset would leave it running for good, so it reports 3.
+    : m_host(host), m_presetResult(presetResult == kFinished ? kFinished : kFailed) {
     if (text != nullptr) m_text = text;
 }
 

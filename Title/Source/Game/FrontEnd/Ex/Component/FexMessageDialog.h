@@ -106,7 +106,7 @@ private:
 
 class CautionMessageJob : public FeBasicJob {
 public:
-    // presetResult: what the job reports once the caution closed (2 or 3).
+    // presetResult: what the job reports once the caution closed (2, or 3 for any other value).
     CautionMessageJob(FexMenuWindow* host, const zk_wchar* text, FeJobResult presetResult);
     ~CautionMessageJob() override;
     // First step: the dialog made and pushed (refused or no memory: 3). Then, once the manager's
