@@ -3,6 +3,7 @@
 // jobs that push a given group or one a factory makes; nothing is left on the host or the heap.
 #include <gtest/gtest.h>
 
+#include <new>
 #include <string>
 #include <vector>
 
