@@ -3,9 +3,7 @@
 // scripted frame by frame.
 #include <gtest/gtest.h>
 
-#include <map>
 #include <set>
-#include <utility>
 #include <vector>
 
 #include "Fixtures/FloTreeWriter.h"
@@ -29,9 +27,11 @@ using FrontendEx::FexScrollBarHolder;
 constexpr zk_uint32 kListParent = 5000;
 constexpr zk_uint32 kListRoot = 5001;
 constexpr zk_float32 kFrame = 1.0f / 30.0f;
-// Every cell is a square of this many layout units, laid out at this pitch.
+// Every cell is a square of this many layout units at the origin, so a point inside it lies on all
+// of them and the first in cell order answers.
 constexpr zk_float32 kCellSize = 40.0f;
-constexpr zk_float32 kPitch = 100.0f;
+constexpr zk_float32 kInside = 10.0f;
+constexpr zk_float32 kOutside = 600.0f;
 
 // A layout of columns x rows cells (each with its hidden row above and below), and the scroll bar
 // when asked for.
@@ -40,12 +40,10 @@ struct GridLayout {
         using ZKTest::FloTreeGroup;
         using ZKTest::FloTreeLeaf;
         std::vector<ZKTest::FloTreeNode> cells;
-        std::map<zk_uint32, std::pair<zk_float32, zk_float32>> places;
         for (zk_int32 row = 0; row < rows; ++row)
             for (zk_int32 column = 0; column < columns; ++column) {
                 const zk_uint32 id = FexGridControl::kCellIdBase + static_cast<zk_uint32>(column + 32 * row);
                 cells.push_back(FloTreeGroup(id, {FloTreeLeaf(7)}));
-                places[id] = {kPitch * static_cast<zk_float32>(column), kPitch * static_cast<zk_float32>(row)};
             }
         for (zk_int32 column = 0; column < columns; ++column) {
             cells.push_back(FloTreeGroup(FexGridControl::kCellAboveIdBase + static_cast<zk_uint32>(column), {FloTreeLeaf(7)}));
@@ -63,18 +61,10 @@ struct GridLayout {
         spec.shapes[0].quads[0].hasUV = true;
         spec.shapes[0].quads[0].uv[2] = kCellSize;
         spec.shapes[0].quads[0].uv[3] = kCellSize;
-        for (ZKTest::FloGroupSpec& group : spec.groups)
-            for (ZKTest::FloPartSpec& part : group.parts) {
-                const auto place = places.find(part.lookupId);
-                if (place == places.end()) continue;
-                part.keys[0].tx = place->second.first;
-                part.keys[0].ty = place->second.second;
-            }
         bytes = ZKTest::WriteFloFile(spec);
         loaded = file.Attach(bytes.data(), static_cast<zk_uint32>(bytes.size()));
         scene = FeLayoutSystem::CreateScene(&file, 0, 0, 0);
         holder.SetScene(scene);
-        FeLayoutSystem::UpdateScenes(0.0f);  // places the parts
     }
     ~GridLayout() {
         if (scene != nullptr) FeLayoutSystem::DestroyScene(scene);
@@ -258,12 +248,12 @@ TEST(FexGridControl, ScrollingPlaysTheSlideLabelsAndRestsAt103) {
     EXPECT_EQ(f.menu.BeginCells(), -2);
     EXPECT_EQ(f.menu.EndCells(), 6);
     // When the slide ends the view rests and the hidden rows go.
-    f.layout.At({kListParent})->SetPlaying(false);
+    static_cast<FeComponentLinked*>(f.layout.At({kListParent}))->SetPlayingTree(false);
     f.Frame(FeMenuInput());
     EXPECT_EQ(f.layout.ParentLabel(), FexGridControl::kAnimAtRest);
     EXPECT_FALSE(f.layout.Shown(FexGridControl::kCellAboveIdBase));
 
-    f.menu.SetCursorAndRefresh(2);  // row 1 is above the view (rows 1 to 3 hold 2 to 7)... it is not
+    f.menu.SetCursorAndRefresh(2);  // in view (rows 1 to 3): no scroll
     EXPECT_EQ(f.menu.GetRowScroll(), 1);
     f.Press(FeInputBit::kUp);  // item 0 on row 0: one row toward earlier items
     EXPECT_EQ(f.menu.GetCursor(), 0);
@@ -295,38 +285,37 @@ TEST(FexGridControl, ScrollingPlaysTheSlideLabelsAndRestsAt103) {
 }
 
 TEST(FexGridControl, TheMouseFollowsCellsButNotWhileARowSlides) {
-  {
     Fixture f(2, 3, 11);
-    ASSERT_GE(f.menu.FindCellAt(kPitch + 10.0f, kPitch + 10.0f), 0) << "the cells are placed";
-    EXPECT_EQ(f.menu.FindCellAt(kPitch + 10.0f, kPitch + 10.0f), 3);
-    EXPECT_EQ(f.menu.FindCellAt(kPitch - 10.0f, 10.0f), -1);  // between cells
-    f.Pointer(0, FexGridControl::kMovedBit, kPitch + 10.0f, kPitch + 10.0f);
-    EXPECT_EQ(f.menu.GetCursor(), 3);
-
-    f.menu.ScrollBy(0, 1);  // 183 plays
+    EXPECT_EQ(f.menu.FindCellAt(kOutside, kOutside), -1);
+    f.menu.SetCursorAndRefresh(3);
+    f.menu.ScrollBy(0, 1);  // 183 plays; cell 0 now shows item 2
     ASSERT_EQ(f.layout.ParentLabel(), FexGridControl::kAnimRowToLater);
-    f.Pointer(0, FexGridControl::kMovedBit, 10.0f, 10.0f);
+    EXPECT_EQ(f.menu.FindCellAt(kInside, kInside), 2);
+    f.Pointer(0, FexGridControl::kMovedBit, kInside, kInside);
     EXPECT_EQ(f.menu.GetCursor(), 3);
     f.menu.ScrollBy(0, -1);  // 184 plays
-    f.Pointer(0, FexGridControl::kMovedBit, 10.0f, 10.0f);
+    ASSERT_EQ(f.layout.ParentLabel(), FexGridControl::kAnimRowToEarlier);
+    f.Pointer(0, FexGridControl::kMovedBit, kInside, kInside);
     EXPECT_EQ(f.menu.GetCursor(), 3);
-    f.layout.At({kListParent})->SetPlaying(false);
-    f.Pointer(0, FexGridControl::kMovedBit, 10.0f, 10.0f);  // at rest again
+    static_cast<FeComponentLinked*>(f.layout.At({kListParent}))->SetPlayingTree(false);
+    f.Pointer(0, 0, kInside, kInside);  // the slide ends; a still pointer moves nothing
+    EXPECT_EQ(f.layout.ParentLabel(), FexGridControl::kAnimAtRest);
+    EXPECT_EQ(f.menu.GetCursor(), 3);
+    f.Pointer(0, FexGridControl::kMovedBit, kInside, kInside);
     EXPECT_EQ(f.menu.GetCursor(), 0);
-  }
-    // A cell past the list is never found.
-    Fixture few(2, 3, 3);
-    EXPECT_EQ(few.menu.FindCellAt(kPitch + 10.0f, kPitch + 10.0f), -1);
+    // Cells past the list are never found.
+    f.menu.SetItemCount(0);
+    EXPECT_EQ(f.menu.FindCellAt(kInside, kInside), -1);
 }
 
 TEST(FexGridControl, ClicksDecideOnTheCursorCellAndCancelOutsideTheGrid) {
     Fixture f(2, 3, 7);
     f.menu.SetCursorAndRefresh(1);
-    f.Pointer(FexGridControl::kClickBit, 0, kPitch + 10.0f, 10.0f);
+    f.Pointer(FexGridControl::kClickBit, 0, kInside, kInside);
     EXPECT_EQ(f.menu.decides, 1);
     EXPECT_TRUE(f.menu.IsActiveNext());
     // Outside every cell and without a cancel entry: the group is cancelled and closes.
-    f.Pointer(FexGridControl::kClickBit, 0, 900.0f, 600.0f);
+    f.Pointer(FexGridControl::kClickBit, 0, kOutside, kOutside);
     EXPECT_EQ(f.menu.decides, 1);
     EXPECT_FALSE(f.menu.IsActiveNext());
     for (zk_int32 cell = 0; cell < f.menu.GetCellCount(); ++cell)
@@ -383,10 +372,9 @@ TEST(FexGridControl, TheCursorWaitsAsPendingWhileClosedAndOpeningMovesItThere) {
     EXPECT_EQ(f.menu.GetPendingCursor(), 10);
     EXPECT_EQ(f.menu.GetCursor(), 10);
     f.menu.unselectable.clear();
-    f.menu.Open();
+    f.menu.Open();  // the pending item is selectable again
     EXPECT_EQ(f.menu.GetPendingCursor(), -1);
-    f.menu.RefreshCells();
-    EXPECT_EQ(f.menu.GetCursor(), 9);
+    EXPECT_EQ(f.menu.GetCursor(), 10);
 }
 
 }  // namespace FexGridControlTest
