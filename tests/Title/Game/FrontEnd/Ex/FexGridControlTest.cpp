@@ -56,12 +56,12 @@ struct GridLayout {
                                           FloTreeLeaf(FexScrollBarHolder::kDownButtonId)}));
         ZKTest::FloTreeOptions options;
         options.labels = {100, 103, 110, 111, 183, 184};
-        ZKTest::FloFileSpec spec =
+        auto flo =
             ZKTest::FloTreeSpec({FloTreeGroup(kListParent, {FloTreeGroup(kListRoot, cells)})}, options);
-        spec.shapes[0].quads[0].hasUV = true;
-        spec.shapes[0].quads[0].uv[2] = kCellSize;
-        spec.shapes[0].quads[0].uv[3] = kCellSize;
-        bytes = ZKTest::WriteFloFile(spec);
+        flo.shapes[0].quads[0].hasUV = true;
+        flo.shapes[0].quads[0].uv[2] = kCellSize;
+        flo.shapes[0].quads[0].uv[3] = kCellSize;
+        bytes = ZKTest::WriteFloFile(flo);
         loaded = file.Attach(bytes.data(), static_cast<zk_uint32>(bytes.size()));
         scene = FeLayoutSystem::CreateScene(&file, 0, 0, 0);
         holder.SetScene(scene);
