@@ -3,7 +3,9 @@
 // scripted frame by frame.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
+#include <utility>
 #include <vector>
 
 #include "Fixtures/FloTreeWriter.h"
@@ -27,11 +29,14 @@ using FrontendEx::FexScrollBarHolder;
 constexpr zk_uint32 kListParent = 5000;
 constexpr zk_uint32 kListRoot = 5001;
 constexpr zk_float32 kFrame = 1.0f / 30.0f;
-// Every cell is a square of this many layout units at the origin, so a point inside it lies on all
-// of them and the first in cell order answers.
+// Every cell and scroll-bar part is a square of this many layout units; cells are laid out at
+// the pitch, the scroll bar to their right (its track from the up button's bottom edge to the down
+// button).
 constexpr zk_float32 kCellSize = 40.0f;
-constexpr zk_float32 kInside = 10.0f;
-constexpr zk_float32 kOutside = 600.0f;
+constexpr zk_float32 kPitch = 100.0f;
+constexpr zk_float32 kBarX = 1000.0f;
+constexpr zk_float32 kDownButtonY = 400.0f;
+constexpr zk_float32 kOutside = 700.0f;
 
 // A layout of columns x rows cells (each with its hidden row above and below), and the scroll bar
 // when asked for.
@@ -40,15 +45,21 @@ struct GridLayout {
         using ZKTest::FloTreeGroup;
         using ZKTest::FloTreeLeaf;
         std::vector<ZKTest::FloTreeNode> cells;
+        std::map<zk_uint32, std::pair<zk_float32, zk_float32>> places;
+        const auto cellAt = [&](zk_uint32 id, zk_int32 column, zk_int32 row) {
+            cells.push_back(FloTreeGroup(id, {FloTreeLeaf(7)}));
+            places[id] = {kPitch * static_cast<zk_float32>(column), kPitch * static_cast<zk_float32>(row)};
+        };
         for (zk_int32 row = 0; row < rows; ++row)
-            for (zk_int32 column = 0; column < columns; ++column) {
-                const zk_uint32 id = FexGridControl::kCellIdBase + static_cast<zk_uint32>(column + 32 * row);
-                cells.push_back(FloTreeGroup(id, {FloTreeLeaf(7)}));
-            }
+            for (zk_int32 column = 0; column < columns; ++column)
+                cellAt(FexGridControl::kCellIdBase + static_cast<zk_uint32>(column + 32 * row), column, row);
         for (zk_int32 column = 0; column < columns; ++column) {
-            cells.push_back(FloTreeGroup(FexGridControl::kCellAboveIdBase + static_cast<zk_uint32>(column), {FloTreeLeaf(7)}));
-            cells.push_back(FloTreeGroup(FexGridControl::kCellBelowIdBase + static_cast<zk_uint32>(column), {FloTreeLeaf(7)}));
+            cellAt(FexGridControl::kCellAboveIdBase + static_cast<zk_uint32>(column), column, -1);
+            cellAt(FexGridControl::kCellBelowIdBase + static_cast<zk_uint32>(column), column, rows);
         }
+        places[FexScrollBarHolder::kBarId] = {kBarX, 0.0f};
+        places[FexScrollBarHolder::kTrackId] = {0.0f, kCellSize};
+        places[FexScrollBarHolder::kDownButtonId] = {0.0f, kDownButtonY};
         if (scrollBar)
             cells.push_back(FloTreeGroup(FexScrollBarHolder::kBarId,
                                          {FloTreeGroup(FexScrollBarHolder::kTrackId, {FloTreeLeaf(FexScrollBarHolder::kThumbId)}),
@@ -61,10 +72,19 @@ struct GridLayout {
         flo.shapes[0].quads[0].hasUV = true;
         flo.shapes[0].quads[0].uv[2] = kCellSize;
         flo.shapes[0].quads[0].uv[3] = kCellSize;
+        for (auto& group : flo.groups)
+            for (auto& part : group.parts) {
+                const auto place = places.find(part.lookupId);
+                if (place == places.end()) continue;
+                part.keys[0].tx = place->second.first;
+                part.keys[0].ty = place->second.second;
+            }
         bytes = ZKTest::WriteFloFile(flo);
         loaded = file.Attach(bytes.data(), static_cast<zk_uint32>(bytes.size()));
         scene = FeLayoutSystem::CreateScene(&file, 0, 0, 0);
         holder.SetScene(scene);
+        if (scene != nullptr) scene->Start();
+        FeLayoutSystem::UpdateScenes(0.5f);  // the parts take their places; no test moves time on
     }
     ~GridLayout() {
         if (scene != nullptr) FeLayoutSystem::DestroyScene(scene);
@@ -286,32 +306,40 @@ TEST(FexGridControl, ScrollingPlaysTheSlideLabelsAndRestsAt103) {
 
 TEST(FexGridControl, TheMouseFollowsCellsButNotWhileARowSlides) {
     Fixture f(2, 3, 11);
-    EXPECT_EQ(f.menu.FindCellAt(kOutside, kOutside), -1);
-    f.menu.SetCursorAndRefresh(3);
+    const zk_float32 in = 10.0f;  // inside a cell, from its corner
+    EXPECT_EQ(f.menu.FindCellAt(kPitch + in, kPitch + in), 3);
+    EXPECT_EQ(f.menu.FindCellAt(kPitch - in, in), -1);  // between cells
+    f.Pointer(0, FexGridControl::kMovedBit, kPitch + in, kPitch + in);
+    EXPECT_EQ(f.menu.GetCursor(), 3);
+    f.Pointer(0, 0, in, in);  // the pointer did not move
+    EXPECT_EQ(f.menu.GetCursor(), 3);
+
     f.menu.ScrollBy(0, 1);  // 183 plays; cell 0 now shows item 2
     ASSERT_EQ(f.layout.ParentLabel(), FexGridControl::kAnimRowToLater);
-    EXPECT_EQ(f.menu.FindCellAt(kInside, kInside), 2);
-    f.Pointer(0, FexGridControl::kMovedBit, kInside, kInside);
+    EXPECT_EQ(f.menu.FindCellAt(in, in), 2);
+    f.Pointer(0, FexGridControl::kMovedBit, in, in);
     EXPECT_EQ(f.menu.GetCursor(), 3);
     f.menu.ScrollBy(0, -1);  // 184 plays
     ASSERT_EQ(f.layout.ParentLabel(), FexGridControl::kAnimRowToEarlier);
-    f.Pointer(0, FexGridControl::kMovedBit, kInside, kInside);
+    f.Pointer(0, FexGridControl::kMovedBit, in, in);
     EXPECT_EQ(f.menu.GetCursor(), 3);
     static_cast<FeComponentLinked*>(f.layout.At({kListParent}))->SetPlayingTree(false);
-    f.Pointer(0, 0, kInside, kInside);  // the slide ends; a still pointer moves nothing
+    f.Pointer(0, FexGridControl::kMovedBit, in, in);  // the slide has ended: at rest again
     EXPECT_EQ(f.layout.ParentLabel(), FexGridControl::kAnimAtRest);
-    EXPECT_EQ(f.menu.GetCursor(), 3);
-    f.Pointer(0, FexGridControl::kMovedBit, kInside, kInside);
     EXPECT_EQ(f.menu.GetCursor(), 0);
     // Cells past the list are never found.
-    f.menu.SetItemCount(0);
-    EXPECT_EQ(f.menu.FindCellAt(kInside, kInside), -1);
+    f.menu.SetItemCount(3);
+    EXPECT_EQ(f.menu.FindCellAt(kPitch + in, kPitch + in), -1);
+    EXPECT_EQ(f.menu.FindCellAt(in, kPitch + in), 2);
 }
 
 TEST(FexGridControl, ClicksDecideOnTheCursorCellAndCancelOutsideTheGrid) {
     Fixture f(2, 3, 7);
     f.menu.SetCursorAndRefresh(1);
-    f.Pointer(FexGridControl::kClickBit, 0, kInside, kInside);
+    f.Pointer(FexGridControl::kClickBit, 0, 10.0f, 10.0f);  // on item 0, not the cursor's
+    EXPECT_EQ(f.menu.decides, 0);
+    EXPECT_TRUE(f.menu.IsActiveNext());
+    f.Pointer(FexGridControl::kClickBit, 0, kPitch + 10.0f, 10.0f);
     EXPECT_EQ(f.menu.decides, 1);
     EXPECT_TRUE(f.menu.IsActiveNext());
     // Outside every cell and without a cancel entry: the group is cancelled and closes.
@@ -320,6 +348,45 @@ TEST(FexGridControl, ClicksDecideOnTheCursorCellAndCancelOutsideTheGrid) {
     EXPECT_FALSE(f.menu.IsActiveNext());
     for (zk_int32 cell = 0; cell < f.menu.GetCellCount(); ++cell)
         EXPECT_NE(f.menu.GetCellButton(cell)->GetState(), FeObjectBase::kStateFocused);
+}
+
+TEST(FexGridControl, ScrollBarClicksStepAndPageTheRowsWithTheCursor) {
+    Fixture f(2, 3, 11, true);  // 6 rows, 3 in view
+    ASSERT_NE(f.menu.GetScrollBar(), nullptr);
+    const FexScrollBarHolder::Areas areas = f.menu.GetScrollBarHolder().GetAreas(1280.0f, 720.0f);
+    EXPECT_FLOAT_EQ(areas.track.x, kBarX);
+    EXPECT_FLOAT_EQ(areas.track.y, kCellSize);
+    EXPECT_FLOAT_EQ(areas.track.height, kDownButtonY - kCellSize);
+    EXPECT_FLOAT_EQ(areas.thumb.height, (kDownButtonY - kCellSize) / 2.0f + 1.0f);
+    const zk_float32 x = kBarX + 5.0f;
+    const auto click = [&](zk_uint32 repeat, zk_float32 y) {
+        FeMenuInput input;
+        input.pressed = FexGridControl::kClickBit;
+        input.repeat = repeat;
+        input.pointerX = x;
+        input.pointerY = y;
+        f.Frame(input);
+    };
+    click(0, kDownButtonY + 10.0f);  // the down button without its repeat bit: consumed, no step
+    EXPECT_EQ(f.menu.GetRowScroll(), 0);
+    EXPECT_TRUE(f.menu.IsActiveNext());
+    click(FexGridControl::kClickBit, kDownButtonY + 10.0f);
+    EXPECT_EQ(f.menu.GetRowScroll(), 1);
+    EXPECT_EQ(f.menu.GetCursor(), 2);
+    click(FexGridControl::kClickBit, 10.0f);  // the up button
+    EXPECT_EQ(f.menu.GetRowScroll(), 0);
+    EXPECT_EQ(f.menu.GetCursor(), 0);
+    click(0, 100.0f);  // the thumb: nothing
+    EXPECT_EQ(f.menu.GetRowScroll(), 0);
+    click(0, kDownButtonY - 5.0f);  // far below the thumb: pages to the last rows
+    EXPECT_EQ(f.menu.GetRowScroll(), 3);
+    EXPECT_EQ(f.menu.GetCursor(), 6);
+    EXPECT_EQ(f.menu.GetScrollBar()->GetIntPosition(), 3);
+    // Above the thumb, about three row heights from its middle: up by |k| + 1 = 3 rows.
+    click(0, kCellSize + 5.0f);
+    EXPECT_EQ(f.menu.GetRowScroll(), 0);
+    EXPECT_EQ(f.menu.GetCursor(), 0);
+    EXPECT_TRUE(f.menu.IsActiveNext());
 }
 
 TEST(FexGridControl, TheWheelScrollsARowAndTakesTheCursorAlong) {
