@@ -41,12 +41,13 @@ constexpr zk_float32 kOutside = 700.0f;
 // A layout of columns x rows cells (each with its hidden row above and below), and the scroll bar
 // when asked for.
 struct GridLayout {
-    GridLayout(zk_int32 columns, zk_int32 rows, bool scrollBar) {
+    GridLayout(zk_int32 columns, zk_int32 rows, bool scrollBar, std::set<zk_uint32> omitted = {}) {
         using ZKTest::FloTreeGroup;
         using ZKTest::FloTreeLeaf;
         std::vector<ZKTest::FloTreeNode> cells;
         std::map<zk_uint32, std::pair<zk_float32, zk_float32>> places;
         const auto cellAt = [&](zk_uint32 id, zk_int32 column, zk_int32 row) {
+            if (omitted.count(id) != 0) return;
             cells.push_back(FloTreeGroup(id, {FloTreeLeaf(7)}));
             places[id] = {kPitch * static_cast<zk_float32>(column), kPitch * static_cast<zk_float32>(row)};
         };
@@ -187,6 +188,29 @@ TEST(FexGridControl, SetupCountsTheCellsAndTheSizesFollowTheItemCount) {
     EXPECT_EQ(one.menu.GetLogicalRowCount(), 1);
     EXPECT_EQ(one.menu.GetMaxColumnScroll(), 7);
     EXPECT_EQ(one.menu.GetMaxRowScroll(), 0);
+}
+
+TEST(FexGridControl, AMissingCellEndsItsRowAndTheNextRowIsStillTried) {
+    FeLayoutTestSupport::SystemOnHeap system;
+    FeJobTest::FeDynamicHeapFixture heaps;
+    const zk_uint32 before = heaps.LiveBlocks();
+    {
+        GridLayout layout(3, 2, true, {FexGridControl::kCellIdBase + 1});  // (1, 0) is missing
+        Menu menu(layout);
+        menu.Setup(heaps.Heap(), nullptr);
+        EXPECT_EQ(menu.GetCellCount(), 4);  // (0, 0), then row 1 whole
+        EXPECT_EQ(menu.GetColumns(), 3);
+        EXPECT_EQ(menu.GetRows(), 2);
+        ASSERT_NE(menu.GetCellButton(1), nullptr);
+        EXPECT_EQ(menu.GetCellButton(1)->GetColumn(), 0u);
+        EXPECT_EQ(menu.GetCellButton(1)->GetRow(), 1u);
+        EXPECT_EQ(menu.GetCellButton(1)->GetButtonFlags(), FexGridControl::kCellButtonFlags);
+        EXPECT_NE(menu.GetScrollBar(), nullptr);
+        menu.Teardown(heaps.Heap());
+        EXPECT_EQ(menu.GetCellCount(), 0);
+        EXPECT_EQ(menu.GetScrollBar(), nullptr);
+    }
+    EXPECT_EQ(heaps.LiveBlocks(), before);  // cells, scroll bar and the standard layout proxy
 }
 
 TEST(FexGridControl, ALayoutWithoutCellsGivesAControlWhoseCursorOperationsAllRefuse) {
