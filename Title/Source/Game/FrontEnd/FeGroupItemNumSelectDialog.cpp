@@ -68,10 +68,10 @@ bool FeGroupItemNumSelectDialog::HandlePointer(const FeMenuInput& input) {
             acted = true;
         }
     }
-    if (input.held & FeInputBit::kWheelDown) {
+    if (input.held & FeInputBit::kWheelUp) {
         Increase(1, true);
         acted = true;
-    } else if (input.held & FeInputBit::kWheelUp) {
+    } else if (input.held & FeInputBit::kWheelDown) {
         Decrease(1, true);
         acted = true;
     }

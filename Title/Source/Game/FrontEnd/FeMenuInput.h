@@ -23,8 +23,8 @@ constexpr zk_uint32 kPointerInactive = 0x20000;
 constexpr zk_uint32 kExtraPrevious = 0x40000;
 constexpr zk_uint32 kExtraNext = 0x80000;
 constexpr zk_uint32 kExtraInput = 0xC0000;
-constexpr zk_uint32 kWheelDown = 0x100000;
-constexpr zk_uint32 kWheelUp = 0x200000;
+constexpr zk_uint32 kWheelUp = 0x100000;
+constexpr zk_uint32 kWheelDown = 0x200000;
 }  // namespace FeInputBit
 
 // Seven 32-bit words: buttons newly pressed, buttons pressed or repeating, bits held (with the

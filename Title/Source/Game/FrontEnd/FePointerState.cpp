@@ -33,8 +33,8 @@ void FePointerState::Derive(bool windowActive) {
     zk_uint32 state = 0;
     if (m_x != m_previousX || m_y != m_previousY) state |= FeInputBit::kPointerMoved;
     if (!windowActive) state |= FeInputBit::kPointerInactive;
-    if (m_wheelTotal > 0) state |= FeInputBit::kWheelUp;
-    if (m_wheelTotal < 0) state |= FeInputBit::kWheelDown;
+    if (m_wheelTotal > 0) state |= FeInputBit::kWheelDown;
+    if (m_wheelTotal < 0) state |= FeInputBit::kWheelUp;
     auto buttonBits = [](zk_uint8 buttons) {
         zk_uint32 bits = 0;
         if (buttons & kButton1) bits |= FeInputBit::kPointerButton1;

@@ -94,8 +94,8 @@ TEST(FeGroupItemNumSelectDialog, StepsWrapOnlyOnAFreshPressAndClampToTheRange) {
         {"fresh down at 1 wraps", 5, 1, kDown, kDown, kDown, 5, true},
         {"left adds 10, clamped", 5, 3, kLeft, kLeft, kLeft, 5, true},
         {"right takes 10, clamped", 5, 3, kRight, kRight, kRight, 1, true},
-        {"wheel 0x100000 wraps up", 5, 5, 0, 0, kWheelDown, 1, true},
-        {"wheel 0x200000 goes down", 5, 3, 0, 0, kWheelUp, 2, true},
+        {"wheel 0x100000 wraps up", 5, 5, 0, 0, kWheelUp, 1, true},
+        {"wheel 0x200000 goes down", 5, 3, 0, 0, kWheelDown, 2, true},
         {"maximum 1: fresh up wraps to 1", 1, 1, kUp, kUp, kUp, 1, true},
         {"maximum 1: held up does nothing", 1, 1, 0, kUp, kUp, 1, false},
     };
