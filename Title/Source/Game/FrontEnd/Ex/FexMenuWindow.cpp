@@ -1,6 +1,6 @@
 #include "Title/Source/Game/FrontEnd/Ex/FexMenuWindow.h"
 
-#include "Title/Source/Game/FrontEnd/Ex/FexCommandPopupStandIn.h"
+#include "Title/Source/Game/FrontEnd/Ex/FexCommandSelectJob.h"
 #include "Title/Source/Game/FrontEnd/FeGroupBase.h"
 #include "Title/Source/Game/FrontEnd/FeManager.h"
 
@@ -16,6 +16,8 @@ FexMenuWindow::~FexMenuWindow() {
     ClearModalJob();
     ClearParallelJob();
 }
+
+FeManager* FexMenuWindow::GetFrontEndManager() const { return m_manager != nullptr ? m_manager : GetFeManager(); }
 
 bool FexMenuWindow::PushGroup(FeGroupBase* group) {
     if (group == nullptr || m_groupCount >= kGroupCapacity) return false;
@@ -42,7 +44,7 @@ bool FexMenuWindow::OpenKeyGuideMenu(const FeMenuInput& input) {
     FexKeyGuideList list;
     GetKeyGuide(list);
     if (list.count <= 0) return false;
-    SetModalJob(MakeCommandPopupJob(list.entries, list.count, input.pointerX, input.pointerY));
+    SetModalJob(MakeKeyGuideContextMenuJob(this, list));
     return true;
 }
 
