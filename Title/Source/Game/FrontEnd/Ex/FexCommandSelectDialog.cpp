@@ -212,9 +212,10 @@ void FexCommandSelectDialog::OnOpen() {
     SetItemCount(m_commandCount);
     RefreshCells();
     ResetItemStates();
-    m_lastCursor = 0;
     SetCursorAndRefresh(m_settings->initialCursor);
     StartPreviewJob(m_settings->initialCursor);
+    // The cursor's preview has started: the next input step must not start it again.
+    m_lastCursor = GetCursor();
     m_busy = 0;
     m_holder.GetFrameCtrl().PlayAnimation(kLabelShown, 0, 0.0f);
     m_closed = 0;

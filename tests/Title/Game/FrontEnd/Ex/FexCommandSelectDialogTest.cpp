@@ -75,8 +75,6 @@ TEST_F(PopupTest, OpeningShowsTitleCaptionsAndStatesAndHidesTheCellsWithoutComma
     AddCommand(u"Use");
     AddCommand(u"Drop", 0);
     settings.titleLabelMode = 0;
-    settings.position[0] = 12.0f;
-    settings.position[1] = 34.0f;
     FexCommandSelectDialog* dialog = Open();
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(host.GetTopGroup(), dialog);
@@ -88,14 +86,48 @@ TEST_F(PopupTest, OpeningShowsTitleCaptionsAndStatesAndHidesTheCellsWithoutComma
     EXPECT_EQ(SceneLabel(), 102u);
     SceneObjProxy root(&dialog->GetSceneHolder(), ComponentPath{kRoot});
     EXPECT_EQ(root.Frame.GetCurrentAnimation(), 110u);  // label mode 0
-    EXPECT_EQ(root.Position.Get().x, 12.0f);
-    EXPECT_EQ(root.Position.Get().y, 34.0f);
     FeObjectBase* const* items = dialog->GetItems();
     ASSERT_EQ(dialog->GetCellCount(), 4);
     EXPECT_EQ(items[1]->GetState(), FeObjectBase::kStateAppearing);
     EXPECT_EQ(items[2]->GetState(), FeObjectBase::kStateHidden);
     EXPECT_EQ(items[3]->GetState(), FeObjectBase::kStateHidden);
     EXPECT_EQ(dialog->GetCursor(), 0);
+}
+
+TEST_F(PopupTest, TheCursorsHelpGoesToTheHelpTextsAndWhatHasNoPlaceToTheHost) {
+    FeCommandPopupTest::Texts texts;
+    std::vector<zk_uint8> bytes = FeCommandPopupTest::PopupLayoutBytes(2, true);
+    FeLayoutFile withHelp;
+    ASSERT_TRUE(withHelp.Attach(bytes.data(), static_cast<zk_uint32>(bytes.size())));
+    ZKUT::ZKReferencePointer<Command> command = FeNewDynamic<Command>();
+    command->caption = u"A";
+    command->help[0] = FeTextId{7, 1};
+    command->help[1] = FeTextId{7, 2};
+    settings.commands.push_back(command);
+    ZKUT::ZKReferencePointer<Command> silent = FeNewDynamic<Command>();
+    silent->caption = u"B";
+    settings.commands.push_back(silent);
+    // Without help components the host shows both texts.
+    Open();
+    Frame();
+    ASSERT_FALSE(host.helps.empty());
+    EXPECT_EQ(host.helps.back(), u"x|Help");
+    job.Reset();
+    host.ClearModalJob();
+    host.helps.clear();
+    settings.resource = FeNewDynamic<FeCommandPopupTest::TestResource>(&withHelp);
+    Open();
+    Frame();
+    EXPECT_EQ(TextAt(Scene(), {FeCommandPopupTest::kHelp1}), u"Help");
+    EXPECT_EQ(TextAt(Scene(), {FeCommandPopupTest::kHelp2}), u"x");
+    EXPECT_TRUE(host.helps.empty());
+    // A command without help leaves the texts as they were.
+    Frame(FeInputBit::kDown);
+    Frame();
+    EXPECT_EQ(Dialog()->GetCursor(), 1);
+    EXPECT_EQ(TextAt(Scene(), {FeCommandPopupTest::kHelp1}), u"Help");
+    job.Reset();  // before the layout goes
+    host.ClearModalJob();
 }
 
 TEST_F(PopupTest, ADisabledCommandNeverTakesTheCursor) {

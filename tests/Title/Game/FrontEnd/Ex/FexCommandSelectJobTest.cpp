@@ -94,6 +94,7 @@ TEST(FexCommandSelectSetup, ChainedCallsActOnTheLastCommandAndHelpCarriesOver) {
 
 TEST(FexCommandSelectSetup, BuildDropsInvisibleCommandsAndGivesHelpOnlyWhenNoneHasAny) {
     FeJobTest::FeDynamicHeapFixture heaps;
+    FeCommandPopupTest::Texts texts;
     struct Case {
         const char* what;
         bool secondHasHelp;
@@ -102,17 +103,19 @@ TEST(FexCommandSelectSetup, BuildDropsInvisibleCommandsAndGivesHelpOnlyWhenNoneH
     const Case cases[] = {
         {"no help at all", false, FeTextId{0, 19999}},
         {"one with help", true, FeTextId{0, 0}},
+        {"one with a blank help", false, FeTextId{0, 19999}},
     };
     for (const Case& c : cases) {
         FexCommandSelectSetup setup(nullptr, FexMenuMode(5));
         setup.AddCommand(u"A", Creator()).AddCommand(u"hidden", Creator()).SetVisible(0).AddCommand(u"C", Creator());
-        if (c.secondHasHelp) setup.SetHelpLeft(FeTextId{0, 7});
+        setup.SetHelpLeft(FeTextId{7, c.secondHasHelp ? 1 : 99});
         ZKUT::ZKReferencePointer<FexCommandSelectJob> job = setup.Build();
         ASSERT_TRUE(job) << c.what;
         const FexCommandSelectSettings::Commands& built = job->GetSettings().commands;
         ASSERT_EQ(built.size(), 2u) << c.what;
         EXPECT_EQ(std::u16string(built[1]->caption), u"C") << c.what;
         EXPECT_TRUE(Same(built[0]->help[0], c.wantFirst)) << c.what;
+        EXPECT_TRUE(Same(built[1]->help[0], c.secondHasHelp ? FeTextId{7, 1} : FeTextId{0, 19999})) << c.what;
         EXPECT_TRUE(Same(built[0]->help[1], FeTextId{0, 0})) << c.what;
         EXPECT_EQ(job->GetMenuMode().mode, 5) << c.what;
         EXPECT_EQ(job->GetResult(), FeJob::kNone) << c.what;

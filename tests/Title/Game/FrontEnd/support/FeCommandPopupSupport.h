@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "Fixtures/FloTreeWriter.h"
+#include "Fixtures/FmgFileSource.h"
+#include "Fixtures/FmgWriter.h"
 #include "Title/Game/FrontEnd/Layout/FeLayoutTestSupport.h"
 #include "Title/Game/FrontEnd/support/FeDynamicHeapFixture.h"
 #include "Title/Source/Game/FrontEnd/Ex/FexCommandSelectSettings.h"
@@ -19,6 +21,7 @@
 #include "Title/Source/Game/FrontEnd/Layout/FeLayoutFile.h"
 #include "Title/Source/Game/FrontEnd/Layout/FeLayoutScene.h"
 #include "Title/Source/Game/FrontEnd/Layout/FeLayoutSystem.h"
+#include "Title/Source/Game/FrontEnd/Text/FeMessageRepository.h"
 
 namespace FeCommandPopupTest {
 
@@ -119,8 +122,25 @@ inline std::u16string TextAt(FeLayoutSceneLinked* scene, std::vector<zk_uint32> 
     path.push_back(kText);
     FeComponentLinked* found = scene->FindComponentByPath(path.data(), static_cast<zk_uint32>(path.size()));
     auto* field = dynamic_cast<FeComponentTextField*>(found);
+    if (field == nullptr) {
+        auto* composite = dynamic_cast<FeComponentComposite*>(found);
+        field = composite != nullptr ? dynamic_cast<FeComponentTextField*>(composite->GetFirstChild()) : nullptr;
+    }
     return field != nullptr && field->GetText() != nullptr ? std::u16string(field->GetText()) : u"-";
 }
+
+// Texts of category 7 while it lives: 1 "x", 2 "Help", 3 "Use".
+class Texts {
+public:
+    Texts() {
+        source.files[u"menu:/Text/English/ingamemenu.fmg"] = ZKTest::WriteFmg({{1, u"x"}, {2, u"Help"}, {3, u"Use"}});
+        CreateMessageRepository(nullptr, nullptr, &source, false);
+    }
+    ~Texts() { DestroyMessageRepository(); }
+    Texts(const Texts&) = delete;
+    Texts& operator=(const Texts&) = delete;
+    ZKTest::FmgFileSource source;
+};
 
 // The front end's heaps (unless a front-end manager of the test's makes them), the layout system
 // and the popup layout.
