@@ -1,36 +1,14 @@
-// Stand-in for: front end — the common operator's sort window and number window
-// The two windows of the common operator that menu dialogs drive: the sort window (a title, a
-// sub-title and up to eleven entries on their layout parts, a highlight) and the number window (two
-// texts, a count and its maximum, its placement, and hit tests on its parts). The front end's
-// manager hands out those of its common operator (FeManager::GetCommonSortScene,
-// FeManager::GetCommonNumSelectScene); until the common operator lands there is none, and tests
-// give a fake common operator recording windows. Delete when the common operator lands.
+// Stand-in for: front end — the common operator's number window
+// The number window of the common operator that menu dialogs drive (two texts, a count and its
+// maximum, its placement, and hit tests on its parts). The front end's manager hands out its
+// common operator's (FeManager::GetCommonNumSelectScene); until the common operator lands there is
+// none, and tests give a fake common operator recording windows. Delete when the common operator
+// lands.
 //
 // Contract: main thread only; the windows belong to the common operator, never to a dialog.
 #pragma once
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
-
-class FeComponentBase;
-
-class FeSceneCommonSort {
-public:
-    static constexpr zk_int32 kEntryCount = 11;
-    // Texts: null for none.
-    virtual void SetTitle(const zk_wchar* text) = 0;
-    virtual void SetSubTitle(const zk_wchar* text) = 0;
-    // Text slot n (below 12).
-    virtual void SetEntryText(zk_int32 n, const zk_wchar* text) = 0;
-    // The layout part of entry n (below kEntryCount); null for larger n or without a layout.
-    virtual FeComponentBase* GetEntryPart(zk_int32 n) const = 0;
-    virtual void Open() = 0;
-    virtual void Close() = 0;
-    virtual bool IsClosed() const = 0;
-    virtual void SetHighlight(zk_int32 value) = 0;
-
-protected:
-    ~FeSceneCommonSort() = default;
-};
 
 class FeCommonItemNumSelect {
 public:
