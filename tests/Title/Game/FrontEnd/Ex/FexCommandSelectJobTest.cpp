@@ -306,4 +306,28 @@ TEST(FexCommandSelectJob, TheContextMenuListsTheEnabledLabelledKeysAndRunsTheCho
     EXPECT_EQ(empty->GetResult(), FeJob::kFinished);
 }
 
+TEST(FexCommandSelectJob, TheKeyGuideListHoldsOneEnabledEntryPerMaskAndRemovesByKey) {
+    FeJobTest::FeDynamicHeapFixture heaps;
+    using FrontendEx::FexKeyGuideEntry;
+    using FrontendEx::FexKeyGuideKey;
+    FrontendEx::FexKeyGuideList list;
+    FexKeyGuideEntry decide;
+    decide.key = FexKeyGuideKey::At(FexKeyGuideKey::kDecide);
+    FexKeyGuideEntry disabled;
+    disabled.key = FexKeyGuideKey::At(FexKeyGuideKey::kCancel);
+    disabled.enabled = FeNewDynamic<FixedTest>(false);
+    FexKeyGuideEntry cancel;
+    cancel.key = FexKeyGuideKey::At(FexKeyGuideKey::kCancel);
+    EXPECT_TRUE(list.Add(decide));
+    EXPECT_FALSE(list.Add(decide));  // its mask is held
+    EXPECT_FALSE(list.Add(disabled));
+    EXPECT_TRUE(list.Add(cancel));
+    ASSERT_EQ(list.count, 2);
+    list.Remove(*FexKeyGuideKey::At(FexKeyGuideKey::kDecide));
+    ASSERT_EQ(list.count, 1);
+    EXPECT_EQ(list.entries[0].key, cancel.key);
+    list.Remove(*FexKeyGuideKey::At(FexKeyGuideKey::kDecide));
+    EXPECT_EQ(list.count, 1);
+}
+
 }  // namespace FexCommandSelectJobTest
