@@ -211,6 +211,7 @@ TEST_F(ModeTest, ModesHoldTheirCategoryAndFlagsWhileThePopupIsOpen) {
 }
 
 TEST_F(ModeTest, DestroyingTheJobWhileThePopupIsOpenRemovesItAndEndsTheMode) {
+    const zk_uint32 blocks = GetFeDynamicAllocator()->GetAllocatedBlockCount();
     Start(0);
     ASSERT_EQ(host.GetGroupCount(), 1);
     ASSERT_EQ(front.manager.GetMenuOpenLockCount(), 1);
@@ -219,6 +220,8 @@ TEST_F(ModeTest, DestroyingTheJobWhileThePopupIsOpenRemovesItAndEndsTheMode) {
     EXPECT_EQ(host.GetGroupCount(), 0);
     EXPECT_EQ(State(), "00000");
     EXPECT_EQ(app.calls, (std::vector<std::string>{"save"}));
+    // The popup, its cells, scene, commands and job are all gone.
+    EXPECT_EQ(GetFeDynamicAllocator()->GetAllocatedBlockCount(), blocks);
 }
 
 TEST(FexCommandSelectJob, TheDefaultLayoutSourceNamesTheCommonListsParts) {
