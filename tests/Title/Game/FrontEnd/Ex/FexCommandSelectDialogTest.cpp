@@ -26,7 +26,7 @@ using FrontendEx::SceneObjProxy;
 typedef FexCommandSelectDialog::Command Command;
 
 // A popup of the given commands run by its job as the host's modal job.
-class PopupTest : public ::testing::Test {
+class FexCommandSelectPopup : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(world.loaded);
@@ -71,7 +71,7 @@ protected:
     ZKUT::ZKReferencePointer<FexCommandSelectJob> job;
 };
 
-TEST_F(PopupTest, OpeningShowsTitleCaptionsAndStatesAndHidesTheCellsWithoutCommand) {
+TEST_F(FexCommandSelectPopup, OpeningShowsTitleCaptionsAndStatesAndHidesTheCellsWithoutCommand) {
     AddCommand(u"Use");
     AddCommand(u"Drop", 0);
     settings.titleLabelMode = 0;
@@ -94,7 +94,7 @@ TEST_F(PopupTest, OpeningShowsTitleCaptionsAndStatesAndHidesTheCellsWithoutComma
     EXPECT_EQ(dialog->GetCursor(), 0);
 }
 
-TEST_F(PopupTest, TheCursorsHelpGoesToTheHelpTextsAndWhatHasNoPlaceToTheHost) {
+TEST_F(FexCommandSelectPopup, TheCursorsHelpGoesToTheHelpTextsAndWhatHasNoPlaceToTheHost) {
     FeCommandPopupTest::Texts texts;
     std::vector<zk_uint8> bytes = FeCommandPopupTest::PopupLayoutBytes(2, true);
     FeLayoutFile withHelp;
@@ -130,7 +130,7 @@ TEST_F(PopupTest, TheCursorsHelpGoesToTheHelpTextsAndWhatHasNoPlaceToTheHost) {
     host.ClearModalJob();
 }
 
-TEST_F(PopupTest, ADisabledCommandNeverTakesTheCursor) {
+TEST_F(FexCommandSelectPopup, ADisabledCommandNeverTakesTheCursor) {
     AddCommand(u"A");
     AddCommand(u"B", 0);
     AddCommand(u"C");
@@ -144,7 +144,7 @@ TEST_F(PopupTest, ADisabledCommandNeverTakesTheCursor) {
     EXPECT_EQ(dialog->GetCursor(), 0);
 }
 
-TEST_F(PopupTest, CloseStyleLeavesWhileTheCommandRunsAndComesBackOpen) {
+TEST_F(FexCommandSelectPopup, CloseStyleLeavesWhileTheCommandRunsAndComesBackOpen) {
     HeldCreator* use = AddCommand(u"Use");
     settings.decideStyle = FexCommandSelectSettings::kDecideClose;
     FexCommandSelectDialog* dialog = Open();
@@ -169,7 +169,7 @@ TEST_F(PopupTest, CloseStyleLeavesWhileTheCommandRunsAndComesBackOpen) {
     EXPECT_EQ(job->GetResult(), FeJob::kRunning);
 }
 
-TEST_F(PopupTest, CloseAfterSuccessStaysHiddenAndShutsAtTheNextInputStep) {
+TEST_F(FexCommandSelectPopup, CloseAfterSuccessStaysHiddenAndShutsAtTheNextInputStep) {
     HeldCreator* use = AddCommand(u"Use");
     settings.decideStyle = FexCommandSelectSettings::kDecideClose;
     settings.closeAfterSuccess = 1;
@@ -187,7 +187,7 @@ TEST_F(PopupTest, CloseAfterSuccessStaysHiddenAndShutsAtTheNextInputStep) {
     EXPECT_EQ(host.GetModalJob(), nullptr);
 }
 
-TEST_F(PopupTest, AFailedCommandBringsThePopupBackEvenWithCloseAfterSuccess) {
+TEST_F(FexCommandSelectPopup, AFailedCommandBringsThePopupBackEvenWithCloseAfterSuccess) {
     HeldCreator* use = AddCommand(u"Use");
     settings.decideStyle = FexCommandSelectSettings::kDecideClose;
     settings.closeAfterSuccess = 1;
@@ -202,7 +202,7 @@ TEST_F(PopupTest, AFailedCommandBringsThePopupBackEvenWithCloseAfterSuccess) {
     EXPECT_EQ(host.GetTopGroup(), dialog);
 }
 
-TEST_F(PopupTest, FlashStylePlays126OnTheCellThenItsOldLabel) {
+TEST_F(FexCommandSelectPopup, FlashStylePlays126OnTheCellThenItsOldLabel) {
     HeldCreator* use = AddCommand(u"Use");
     FexCommandSelectDialog* dialog = Open();  // label mode 2, style 0: flash
     const zk_uint32 before = CellLabel(0);
@@ -215,7 +215,7 @@ TEST_F(PopupTest, FlashStylePlays126OnTheCellThenItsOldLabel) {
     EXPECT_NE(before, 126u);
 }
 
-TEST_F(PopupTest, ABusyPopupAndAnIndexPastTheCommandsIgnoreDecide) {
+TEST_F(FexCommandSelectPopup, ABusyPopupAndAnIndexPastTheCommandsIgnoreDecide) {
     HeldCreator* first = AddCommand(u"A");
     HeldCreator* second = AddCommand(u"B");
     FexCommandSelectDialog* dialog = Open();
@@ -230,7 +230,7 @@ TEST_F(PopupTest, ABusyPopupAndAnIndexPastTheCommandsIgnoreDecide) {
     EXPECT_EQ(second->made, 0);
 }
 
-TEST_F(PopupTest, WithThePreviewFlagMovingTheCursorStartsThatCommandsJob) {
+TEST_F(FexCommandSelectPopup, WithThePreviewFlagMovingTheCursorStartsThatCommandsJob) {
     AddCommand(u"A");
     AddCommand(u"B");
     HeldCreator* third = AddCommand(u"C");
@@ -247,7 +247,7 @@ TEST_F(PopupTest, WithThePreviewFlagMovingTheCursorStartsThatCommandsJob) {
     EXPECT_EQ(dialog->GetModalJob(), third->job.Get());
 }
 
-TEST_F(PopupTest, CancelRunsTheCancelJobClosesThePopupAndEndsTheJob) {
+TEST_F(FexCommandSelectPopup, CancelRunsTheCancelJobClosesThePopupAndEndsTheJob) {
     AddCommand(u"A");
     ZKUT::ZKReferencePointer<HeldCreator> cancel = FeNewDynamic<HeldCreator>();
     settings.cancelCreator = cancel;
@@ -264,7 +264,7 @@ TEST_F(PopupTest, CancelRunsTheCancelJobClosesThePopupAndEndsTheJob) {
     EXPECT_EQ(host.GetGroupCount(), 0);
 }
 
-TEST_F(PopupTest, TheKeyGuideIsEmptyWhileAJobRunsOrWhenCancelIsNotListed) {
+TEST_F(FexCommandSelectPopup, TheKeyGuideIsEmptyWhileAJobRunsOrWhenCancelIsNotListed) {
     AddCommand(u"A");
     settings.cancelInKeyGuide = 0;
     FexCommandSelectDialog* dialog = Open();
@@ -280,7 +280,7 @@ TEST_F(PopupTest, TheKeyGuideIsEmptyWhileAJobRunsOrWhenCancelIsNotListed) {
     EXPECT_EQ(guide.count, 0);
 }
 
-TEST_F(PopupTest, NoLayoutSourceOrNoSceneMakesNoPopupAndTheJobFails) {
+TEST_F(FexCommandSelectPopup, NoLayoutSourceOrNoSceneMakesNoPopupAndTheJobFails) {
     AddCommand(u"A");
     EXPECT_EQ(FexCommandSelectDialog::Create(nullptr, &host), nullptr);
     ZKUT::ZKReferencePointer<FeCommandPopupTest::TestResource> empty = FeNewDynamic<FeCommandPopupTest::TestResource>(nullptr);

@@ -150,9 +150,9 @@ TEST(FexMenuMode, TheTableHoldsEightRowsAndOtherModesTheEmptyOne) {
 }
 
 // A popup job over the test layout on a host of a front-end manager with a common operator.
-class ModeTest : public ::testing::Test {
+class FexCommandSelectMode : public ::testing::Test {
 protected:
-    ModeTest() : world(2, false, false) { host.SetFrontEndManager(&front.manager); }
+    FexCommandSelectMode() : world(2, false, false) { host.SetFrontEndManager(&front.manager); }
     void TearDown() override {
         host.ClearModalJob();
         job.Reset();
@@ -178,7 +178,7 @@ protected:
     ZKUT::ZKReferencePointer<FexCommandSelectJob> job;
 };
 
-TEST_F(ModeTest, ModesHoldTheirCategoryAndFlagsWhileThePopupIsOpen) {
+TEST_F(FexCommandSelectMode, ModesHoldTheirCategoryAndFlagsWhileThePopupIsOpen) {
     struct Case {
         zk_int32 mode;
         const char* open;
@@ -210,7 +210,7 @@ TEST_F(ModeTest, ModesHoldTheirCategoryAndFlagsWhileThePopupIsOpen) {
     }
 }
 
-TEST_F(ModeTest, DestroyingTheJobWhileThePopupIsOpenRemovesItAndEndsTheMode) {
+TEST_F(FexCommandSelectMode, DestroyingTheJobWhileThePopupIsOpenRemovesItAndEndsTheMode) {
     const zk_uint32 blocks = GetFeDynamicAllocator()->GetAllocatedBlockCount();
     Start(0);
     ASSERT_EQ(host.GetGroupCount(), 1);
