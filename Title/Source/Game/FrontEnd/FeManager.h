@@ -361,6 +361,8 @@ public:
     FeSceneCommonSort* GetCommonSortScene() const;
     FeCommonItemNumSelect* GetCommonNumSelectScene() const;
     FeComponentBase* GetCommonLayoutItem() const;
+    // The common operator's layout of the command popups (null without it).
+    const FeLayoutFile* GetCommonCommandListLayout() const;
     zk_int32 GetCommonLayoutValue8() const;
     zk_int32 GetCommonLayoutValue20() const;
     // Gauge indexes 0-2 only.
@@ -415,6 +417,7 @@ public:
     // ---- Parameter tables ("param:/" files on the Regulation heap's allocator)
     // Not owned; null: the loads ask for nothing.
     void SetResourceManager(AppResourceManagerBase* resources) { m_resources = resources; }
+    AppResourceManagerBase* GetResourceManager() const { return m_resources; }
     // Slots 0 and 1.
     void LoadColorParams();
     // Slots 2-4 and 6-10; nothing while the time-setting table is held.

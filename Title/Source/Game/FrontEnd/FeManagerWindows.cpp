@@ -130,6 +130,11 @@ FeComponentBase* FeManager::GetCommonLayoutItem() const {
     return common != nullptr ? common->GetLayoutItem() : nullptr;
 }
 
+const FeLayoutFile* FeManager::GetCommonCommandListLayout() const {
+    const FeOperatorCommonBase* common = GetCommonOperator();
+    return common != nullptr ? common->GetCommandListLayout() : nullptr;
+}
+
 zk_int32 FeManager::GetCommonLayoutValue8() const {
     const FeOperatorCommonBase* common = GetCommonOperator();
     return common != nullptr ? common->GetLayoutValue8() : 0;

@@ -122,6 +122,7 @@ class FeSceneBase;
 class FeSceneCommonSort;
 class FeCommonItemNumSelect;
 class FeComponentBase;
+class FeLayoutFile;
 
 // The common operator: the common selection window, the sub selection window, the caution
 // window and the system message window. Survives every return to the title.
@@ -190,6 +191,8 @@ public:
     virtual FeComponentBase* GetLayoutItem() const { return nullptr; }
     virtual zk_int32 GetLayoutValue8() const { return 0; }
     virtual zk_int32 GetLayoutValue20() const { return 0; }
+    // The common binder's layout of the command popups; null while it has not loaded.
+    virtual const FeLayoutFile* GetCommandListLayout() const { return nullptr; }
 };
 
 class FeOperatorSpeciallyTreatedBase : public FeOperatorBase {

@@ -1,15 +1,36 @@
 #include "Title/Source/Game/FrontEnd/Ex/FexMenuWindow.h"
 
-#include "Title/Source/Game/FrontEnd/Ex/FexCommandPopupStandIn.h"
+#include "Title/Source/Game/FrontEnd/Ex/FexCommandSelectJob.h"
 #include "Title/Source/Game/FrontEnd/FeGroupBase.h"
 #include "Title/Source/Game/FrontEnd/FeManager.h"
 
 namespace FrontendEx {
 
+namespace FexKeyGuideListDetail {
+zk_uint32 MaskOf(const FexKeyGuideEntry& entry) { return entry.key != nullptr ? entry.key->inputMask : 0; }
+bool SameKey(const FexKeyGuideKey* a, const FexKeyGuideKey& b) {
+    return a != nullptr && a->inputMask == b.inputMask && a->repeat == b.repeat && a->label.category == b.label.category &&
+           a->label.id == b.label.id;
+}
+}  // namespace FexKeyGuideListDetail
+
 bool FexKeyGuideList::Add(const FexKeyGuideEntry& entry) {
-    if (count >= kCapacity) return false;
+    if (count >= kCapacity || !entry.IsEnabled()) return false;
+    for (zk_int32 i = 0; i < count; ++i)
+        if (FexKeyGuideListDetail::MaskOf(entries[i]) == FexKeyGuideListDetail::MaskOf(entry)) return false;
     entries[count++] = entry;
     return true;
+}
+
+void FexKeyGuideList::Remove(const FexKeyGuideKey& key) {
+    zk_int32 kept = 0;
+    for (zk_int32 i = 0; i < count; ++i) {
+        if (FexKeyGuideListDetail::SameKey(entries[i].key, key)) continue;
+        if (kept != i) entries[kept] = entries[i];
+        ++kept;
+    }
+    for (zk_int32 i = kept; i < count; ++i) entries[i] = FexKeyGuideEntry();
+    count = kept;
 }
 
 FexMenuWindow::~FexMenuWindow() {
@@ -44,7 +65,7 @@ bool FexMenuWindow::OpenKeyGuideMenu(const FeMenuInput& input) {
     FexKeyGuideList list;
     GetKeyGuide(list);
     if (list.count <= 0) return false;
-    SetModalJob(MakeCommandPopupJob(list.entries, list.count, input.pointerX, input.pointerY));
+    SetModalJob(MakeKeyGuideContextMenuJob(this, list));
     return true;
 }
 

@@ -27,13 +27,16 @@ public:
     virtual void RemoveGroup(FeGroupBase* group) = 0;
 };
 
-// Up to 16 entries of the key-guide display and its context menu.
+// Up to 16 entries of the key-guide display and its context menu, one per input mask.
 struct FexKeyGuideList {
     static constexpr zk_int32 kCapacity = 16;
     FexKeyGuideEntry entries[kCapacity];
     zk_int32 count = 0;
-    // False once full.
+    // Skips an entry whose enabled-test fails or whose key's input mask the list already holds;
+    // false when the entry was not added (skipped, or the list is full).
     bool Add(const FexKeyGuideEntry& entry);
+    // Removes every entry whose key descriptor equals the key (mask, repeat and label alike).
+    void Remove(const FexKeyGuideKey& key);
 };
 
 class FexMenuWindow : public FeGroupStack {

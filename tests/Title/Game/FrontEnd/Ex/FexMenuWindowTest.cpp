@@ -1,6 +1,5 @@
 // The menu window: the group stack and who gets the frame's input, the common window gate, the
-// modal and parallel jobs, the command lists with their sounds, the key-guide menu (through the
-// command popup's stand-in) and the table of command keys.
+// modal and parallel jobs, the command lists with their sounds, the key-guide menu and the table of command keys.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -10,7 +9,6 @@
 #include "Title/Game/FrontEnd/support/FeCommonOperatorFake.h"
 #include "Title/Game/FrontEnd/support/FeDynamicHeapFixture.h"
 #include "Title/Game/FrontEnd/support/FeMenuTestSupport.h"
-#include "Title/Source/Game/FrontEnd/Ex/FexCommandPopupStandIn.h"
 #include "Title/Source/Game/FrontEnd/Ex/FexGroupList.h"
 #include "Title/Source/Game/FrontEnd/Ex/FexMenuWindow.h"
 #include "Title/Source/Game/FrontEnd/FeCommandSound.h"
@@ -109,20 +107,6 @@ public:
 
 private:
     bool m_value;
-};
-
-class PopupLog : public FrontendEx::FexCommandPopupListener {
-public:
-    PopupLog() { FrontendEx::SetFexCommandPopupListener(this); }
-    ~PopupLog() override { FrontendEx::SetFexCommandPopupListener(nullptr); }
-    void OnCommandPopup(const FexKeyGuideEntry*, zk_int32 count, zk_float32 x, zk_float32 y) override {
-        openings.push_back({count, x, y});
-    }
-    struct Opening {
-        zk_int32 count;
-        zk_float32 x, y;
-    };
-    std::vector<Opening> openings;
 };
 
 TEST(FexMenuWindow, PushRefusesNoneAGroupThatStaysInactiveAndANinthAndRemoveTakesTheTopmostMatch) {
@@ -279,17 +263,14 @@ TEST(FexMenuWindow, TheFirstMatchingEnabledCommandOfTheChainRunsWithItsSoundAndA
     window.ClearModalJob();
 }
 
-TEST(FexMenuWindow, TheKeyGuideMenuKeyOpensThePopupAtThePointerOnlyWithEntriesAndNoModalJob) {
+TEST(FexMenuWindow, TheKeyGuideMenuKeyOpensThePopupOnlyWithEntriesAndNoModalJob) {
     FeJobTest::FeDynamicHeapFixture heaps;
     Log log;
-    PopupLog popups;
     Window window(&log);
-    FeMenuInput menuKey = Press(0x8000);
-    menuKey.pointerX = 320.0f;
-    menuKey.pointerY = 240.0f;
+    const FeMenuInput menuKey = Press(0x8000);
     window.Update(kFrame, menuKey);  // no key guide: the input passes
     EXPECT_EQ(Take(log), (Log{"owner:8000"}));
-    EXPECT_TRUE(popups.openings.empty());
+    EXPECT_EQ(window.GetModalJob(), nullptr);
     FexKeyGuideEntry entry;
     entry.key = FexKeyGuideKey::At(FexKeyGuideKey::kDecide);
     window.guide = {entry, entry};
@@ -297,17 +278,15 @@ TEST(FexMenuWindow, TheKeyGuideMenuKeyOpensThePopupAtThePointerOnlyWithEntriesAn
     window.SetModalJob(ZKUT::ZKReferencePointer<FeJob>(&job));
     window.Update(kFrame, menuKey);
     EXPECT_EQ(Take(log), (Log{"owner:8000", "job"}));
-    EXPECT_TRUE(popups.openings.empty());
     window.Update(kFrame, FeMenuInput());
     Take(log);
+    // The popup's job takes the key; without its binder no popup can be made and it fails in
+    // its first step, which leaves the slot empty.
+    const zk_uint32 blocks = heaps.LiveBlocks();
     window.Update(kFrame, menuKey);
     EXPECT_EQ(Take(log), (Log{"owner:0"}));
-    ASSERT_EQ(popups.openings.size(), 1u);
-    EXPECT_EQ(popups.openings[0].count, 2);
-    EXPECT_EQ(popups.openings[0].x, 320.0f);
-    EXPECT_EQ(popups.openings[0].y, 240.0f);
-    // The stand-in's popup ends in its first step.
     EXPECT_EQ(window.GetModalJob(), nullptr);
+    EXPECT_EQ(heaps.LiveBlocks(), blocks);
 }
 
 TEST(FexMenuWindow, TheCommandKeyTableHoldsTheThirtyKeysInOrder) {
