@@ -415,6 +415,7 @@ public:
     // ---- Parameter tables ("param:/" files on the Regulation heap's allocator)
     // Not owned; null: the loads ask for nothing.
     void SetResourceManager(AppResourceManagerBase* resources) { m_resources = resources; }
+    AppResourceManagerBase* GetResourceManager() const { return m_resources; }
     // Slots 0 and 1.
     void LoadColorParams();
     // Slots 2-4 and 6-10; nothing while the time-setting table is held.
