@@ -10,14 +10,16 @@
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "Framework/Source/Resource/ResourceObject.h"
+#include "Title/Source/Game/FrontEnd/Ex/FexLayoutBndResourceProxy.h"
 #include "Title/Source/Game/FrontEnd/FeOperators.h"
+#include "Title/Source/Game/FrontEnd/State/FeStateFlow.h"
 
 namespace ZKKR {
 class ZKAllocator;
 }
 class AppResourceManagerBase;
+class FeLayoutFile;
 class FeManager;
-class FeStateFlow;
 
 class FeOperatorTitle : public FeOperatorTitleBase {
 public:
@@ -47,8 +49,9 @@ public:
     };
 
     // manager: the front end that steps the operator (its message window and allocator);
-    // resources: where the binder and the table come from (null: nothing loads).
-    FeOperatorTitle(FeManager& manager, AppResourceManagerBase* resources);
+    // resources: where the binder and the table come from (null: nothing loads); mainStates: the
+    // title flow's main-state factory (the game passes MakeFeStateTitle).
+    FeOperatorTitle(FeManager& manager, AppResourceManagerBase* resources, FeMainStateFactory mainStates);
     ~FeOperatorTitle() override;
 
     void Load() override;
@@ -59,12 +62,18 @@ public:
     bool IsBusy() const override { return false; }
     zk_int32 GetTopLayer(bool ignoreTopmost) const override;
 
+    // What a loaded binder leads to: the title context over the layout (none for null), the save
+    // title, the flow and the title-active byte. Once only.
+    void BuildFrom(const FeLayoutFile* layout);
+    // Starts the flow and enters state 4, as the end of the fade-in does.
+    void EnterRunning();
+
     bool IsFinished() const { return m_state == kStateIdle; }
     zk_int32 GetState() const { return m_state; }
     FeStateFlow* GetFlow() const { return m_flow; }
     zk_int32 GetPendingMessage() const { return m_pendingMessage; }
     bool IsWatchArmed() const { return m_watchArmed != 0; }
-    ResourceObject* GetTitleBinder() const { return m_titleBinder.Get(); }
+    ResourceObject* GetTitleBinder() const { return m_titleBinder.GetBinderResource(); }
     ResourceObject* GetMovieText() const { return m_movieText.Get(); }
 
     // The TitleFlow message a connection-loss reason shows.
@@ -72,12 +81,14 @@ public:
 
 private:
     void BuildTitle();
+    bool m_built = false;
     void WatchConnection();
     ZKKR::ZKAllocator* FrontEndAllocator() const;
 
     FeManager& m_manager;
     AppResourceManagerBase* m_resources;
-    ResourceObjectRef m_titleBinder;
+    FeMainStateFactory m_mainStates;
+    FrontendEx::FexLayoutBndResourceProxy m_titleBinder{kTitleBinderNumber};
     ResourceObjectRef m_movieText;
     zk_int32 m_state = kStateIdle;
     FeStateFlow* m_flow = nullptr;

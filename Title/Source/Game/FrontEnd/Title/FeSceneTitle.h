@@ -46,6 +46,8 @@ public:
     static constexpr zk_uint32 kMenuListId = 17010025;
     static constexpr zk_uint32 kLogoAId = 17010002;
     static constexpr zk_uint32 kLogoBId = 17010000;
+    // The start prompt ("press a button").
+    static constexpr zk_uint32 kStartPromptId = 17010003;
     static constexpr zk_uint32 kOnlineNoticeId = 17010072;
     static constexpr zk_uint32 kVersionLabelId = 17010077;
     static constexpr zk_uint32 kVersionId = 17010076;

@@ -1,0 +1,183 @@
+// The title operator's connection watch and its lifecycle without a binder, over a front-end
+// manager whose common operator records the system message window it is asked to open.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "Framework/Source/Memory/HeapMemory.h"
+#include "Title/Game/FrontEnd/support/FeCommonOperatorFake.h"
+#include "Title/Source/Game/FrontEnd/FeHeapSet.h"
+#include "Title/Source/Game/FrontEnd/FeManager.h"
+#include "Title/Source/Game/FrontEnd/State/FeStateFlow.h"
+#include "Title/Source/Game/FrontEnd/Title/FeOperatorTitle.h"
+#include "Title/Source/Game/FrontEnd/Title/FeTitleContext.h"
+#include "Title/Source/Game/Online/NetTitleConnectionStandIn.h"
+
+namespace FeTitleOperatorTest {
+
+class SystemMessageCommon : public FeCommonTest::FakeCommonOperator {
+public:
+    void OpenSystemMessageWindow(const FeCommonSelectRequest& request) override {
+        opened.push_back(request);
+        state = 2;
+    }
+    zk_int32 GetSystemMessageState() const override { return state; }
+    void CloseSystemMessageWindow() override { state = FeWindowState::kClosed; }
+    std::vector<FeCommonSelectRequest> opened;
+    zk_int32 state = FeWindowState::kIdle;
+};
+
+class Factory : public FeOperatorFactory {
+public:
+    FeOperatorBase* Create(zk_int32 slot, ZKKR::ZKAllocator* allocator, FeManager&) override {
+        if (slot != FeOperatorSlot::kCommon) return nullptr;
+        return common = FeOperatorAllocation::New<SystemMessageCommon>(allocator);
+    }
+    SystemMessageCommon* common = nullptr;
+};
+
+class Connection : public NetTitleConnection {
+public:
+    bool IsGameServerLoggedIn() const override { return loggedIn; }
+    bool IsMatchmakingOnline() const override { return matchmaking; }
+    bool IsNetworkAvailable() const override { return network; }
+    zk_int32 GetDisconnectReason() const override { return reason; }
+    bool loggedIn = true;
+    bool matchmaking = true;
+    bool network = true;
+    zk_int32 reason = 0;
+};
+
+// An empty main state: the flow runs, the forced sub-state waits in the flow.
+FeMainStateBase* MakeEmptyMainState(ZKKR::ZKAllocator* allocator, zk_int32, zk_uint32) {
+    return FeStateNew<FeMainStateBase>(allocator);
+}
+
+class FeTitleOperator : public ::testing::Test {
+protected:
+    static constexpr zk_size_t kMenuHeapSize = 0x400000;
+    FeTitleOperator() : m_block(std::make_unique<unsigned char[]>(kMenuHeapSize)) {
+        m_menuHeap.CreateOnBuffer(m_block.get(), kMenuHeapSize, "Menu");
+        manager.SetOperatorFactory(&factory);
+        manager.Initialize(&m_menuHeap, nullptr);
+        manager.CreateResidentOperators();
+        NetSetTitleConnection(&connection);
+    }
+    ~FeTitleOperator() override {
+        op.reset();
+        FeTitleContext::Destroy(GetFeDynamicAllocator());
+        NetSetTitleConnection(nullptr);
+        manager.Finalize();
+        m_menuHeap.Release();
+    }
+    // The operator running its flow over a context without scenes, the watch armed.
+    FeTitleContext& StartRunning() {
+        op = std::make_unique<FeOperatorTitle>(manager, nullptr, &MakeEmptyMainState);
+        op->BuildFrom(nullptr);
+        FeTitleContext* context = FeTitleContext::Create(nullptr, 0, 0, GetFeDynamicAllocator());
+        op->EnterRunning();
+        context->networkErrorBits = 0x4;
+        op->Update(0.0f);
+        return *context;
+    }
+
+    std::unique_ptr<unsigned char[]> m_block;
+    RegularHeapMemory m_menuHeap{26};
+    Factory factory;
+    Connection connection;
+    FeManager manager;
+    std::unique_ptr<FeOperatorTitle> op;
+};
+
+TEST_F(FeTitleOperator, EachLossReasonShowsItsMessageFifteenFramesAfterItIsSeen) {
+    struct Case {
+        zk_int32 reason;
+        zk_int32 message;
+    };
+    for (const Case c : {Case{1, 910003}, Case{2, 910002}, Case{3, 910001}, Case{4, 910005}, Case{5, 900005},
+                         Case{6, 910004}, Case{-7, 910004}}) {
+        SCOPED_TRACE(c.reason);
+        FeTitleContext& context = StartRunning();
+        ASSERT_TRUE(op->IsWatchArmed());
+        connection.reason = c.reason;
+        op->Update(0.0f);
+        EXPECT_EQ(op->GetPendingMessage(), c.message);
+        for (zk_int32 frame = 1; frame < FeOperatorTitle::kMessageDelayFrames; ++frame) op->Update(0.0f);
+        EXPECT_TRUE(factory.common->opened.empty());
+        op->Update(0.0f);
+        ASSERT_EQ(factory.common->opened.size(), 1u);
+        const FeCommonSelectRequest& request = factory.common->opened.back();
+        EXPECT_EQ(request.message.category, 24);
+        EXPECT_EQ(request.message.id, c.message);
+        EXPECT_EQ(request.option1.id, 204);
+        EXPECT_EQ(op->GetState(), FeOperatorTitle::kStateMessage);
+        EXPECT_EQ(context.networkErrorBits, 0u);
+        EXPECT_FALSE(op->IsWatchArmed());
+        EXPECT_EQ(op->GetPendingMessage(), -1);
+
+        // Open: the flow waits; closed: the flow is forced back to 21 and the return byte is set.
+        op->Update(0.0f);
+        EXPECT_EQ(op->GetFlow()->GetForcedSubState(), -1);
+        factory.common->state = FeWindowState::kClosed;
+        op->Update(0.0f);
+        EXPECT_EQ(op->GetState(), FeOperatorTitle::kStateRunning);
+        EXPECT_EQ(op->GetFlow()->GetForcedSubState(), FeOperatorTitle::kReturnSubState);
+        EXPECT_EQ(context.returned, 1);
+        factory.common->opened.clear();
+        factory.common->state = FeWindowState::kIdle;
+        connection.reason = 0;
+        op.reset();
+        FeTitleContext::Destroy(GetFeDynamicAllocator());
+    }
+}
+
+TEST_F(FeTitleOperator, LoggedOutStatesGiveTheirOwnReasons) {
+    FeTitleContext& context = StartRunning();
+    (void)context;
+    connection.loggedIn = false;
+    connection.matchmaking = false;
+    op->Update(0.0f);
+    EXPECT_EQ(op->GetPendingMessage(), 910002);
+}
+
+TEST_F(FeTitleOperator, NoReasonWhileLoggedInKeepsTheWatchArmedAndSilent) {
+    StartRunning();
+    for (zk_int32 frame = 0; frame < 40; ++frame) op->Update(0.0f);
+    EXPECT_TRUE(op->IsWatchArmed());
+    EXPECT_EQ(op->GetPendingMessage(), -1);
+    EXPECT_TRUE(factory.common->opened.empty());
+}
+
+TEST_F(FeTitleOperator, TheFinishByteEndsTheTitle) {
+    FeTitleContext& context = StartRunning();
+    context.finish = 1;
+    op->Update(0.0f);
+    EXPECT_TRUE(op->IsFinished());
+    EXPECT_EQ(context.finish, 0);
+}
+
+TEST_F(FeTitleOperator, WithoutABinderNothingIsBuiltAndLoadingNeverEnds) {
+    op = std::make_unique<FeOperatorTitle>(manager, nullptr, &MakeEmptyMainState);
+    op->Load();
+    op->Setup();
+    for (zk_int32 frame = 0; frame < 5; ++frame) op->Update(0.0f);
+    EXPECT_EQ(op->GetState(), FeOperatorTitle::kStateLoading);
+    EXPECT_EQ(op->GetFlow(), nullptr);
+    EXPECT_EQ(FeTitleContext::Get(), nullptr);
+    EXPECT_FALSE(op->IsFinished());
+    EXPECT_EQ(op->GetTopLayer(false), 0);
+}
+
+TEST_F(FeTitleOperator, TopLayerIsTheLargestSceneLayerAndAtLeastOne) {
+    FeTitleContext* context = FeTitleContext::Create(nullptr, 0, 0, GetFeDynamicAllocator());
+    ASSERT_NE(context, nullptr);
+    op = std::make_unique<FeOperatorTitle>(manager, nullptr, &MakeEmptyMainState);
+    EXPECT_EQ(op->GetTopLayer(false), 1);
+    context->scenes[12]->SetLayer(7);
+    context->scenes[13]->SetLayer(FeSceneBase::kTopmostLayer);
+    EXPECT_EQ(op->GetTopLayer(true), 7);
+    EXPECT_EQ(op->GetTopLayer(false), FeSceneBase::kTopmostLayer);
+}
+
+}  // namespace FeTitleOperatorTest
