@@ -9,6 +9,7 @@
 #include "Title/Game/FrontEnd/support/FeCommonOperatorFake.h"
 #include "Title/Source/Game/FrontEnd/FeHeapSet.h"
 #include "Title/Source/Game/FrontEnd/FeManager.h"
+#include "Title/Source/Game/FrontEnd/FeSceneBase.h"
 #include "Title/Source/Game/FrontEnd/State/FeStateFlow.h"
 #include "Title/Source/Game/FrontEnd/Title/FeOperatorTitle.h"
 #include "Title/Source/Game/FrontEnd/Title/FeTitleContext.h"
