@@ -134,12 +134,40 @@ TEST_F(FeTitleOperator, EachLossReasonShowsItsMessageFifteenFramesAfterItIsSeen)
 }
 
 TEST_F(FeTitleOperator, LoggedOutStatesGiveTheirOwnReasons) {
-    FeTitleContext& context = StartRunning();
-    (void)context;
-    connection.loggedIn = false;
-    connection.matchmaking = false;
+    struct Case {
+        bool matchmaking;
+        bool network;
+        zk_int32 reason;
+        zk_int32 message;
+    };
+    // Offline matchmaking wins over a lost network; with both up the disconnect reason counts.
+    for (const Case c : {Case{false, false, 0, 910002}, Case{true, false, 0, 910003}, Case{true, true, 3, 910001},
+                         Case{true, true, 0, -1}}) {
+        StartRunning();
+        connection.loggedIn = false;
+        connection.matchmaking = c.matchmaking;
+        connection.network = c.network;
+        connection.reason = c.reason;
+        op->Update(0.0f);
+        EXPECT_EQ(op->GetPendingMessage(), c.message) << c.matchmaking << c.network << c.reason;
+        op.reset();
+        FeTitleContext::Destroy(GetFeDynamicAllocator());
+    }
+}
+
+TEST_F(FeTitleOperator, TheWatchArmsOnlyOnTheNetworkErrorBits) {
+    op = std::make_unique<FeOperatorTitle>(manager, nullptr, &MakeEmptyMainState);
+    op->BuildFrom(nullptr);
+    FeTitleContext& context = *FeTitleContext::Create(nullptr, 0, 0, GetFeDynamicAllocator());
+    op->EnterRunning();
+    context.networkErrorBits = 0x20;
+    connection.reason = 1;
+    for (zk_int32 frame = 0; frame < 20; ++frame) op->Update(0.0f);
+    EXPECT_FALSE(op->IsWatchArmed());
+    EXPECT_TRUE(factory.common->opened.empty());
+    context.networkErrorBits = 0x10;
     op->Update(0.0f);
-    EXPECT_EQ(op->GetPendingMessage(), 910002);
+    EXPECT_TRUE(op->IsWatchArmed());
 }
 
 TEST_F(FeTitleOperator, NoReasonWhileLoggedInKeepsTheWatchArmedAndSilent) {
