@@ -131,6 +131,11 @@ void FileLoadingService::WaitUntilIdle() {
     if (m_queueSet != nullptr) m_queueSet->WaitUntilIdle();
 }
 
+void FileLoadingService::WaitLowPriorityIdle() {
+    constexpr zk_int32 kPollMicroseconds = 100 * 1000;
+    while (HasLowPriorityLoads()) ZKKR::ZKThread::Sleep(kPollMicroseconds);
+}
+
 bool FileLoadingService::IsBusy() const { return m_queueSet != nullptr && m_queueSet->IsBusy(); }
 
 bool FileLoadingService::HasPrefetchPending() const {
