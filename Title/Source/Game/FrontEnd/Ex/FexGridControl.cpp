@@ -264,7 +264,8 @@ zk_int32 FexGridControl::SetCursor(zk_int32 index) {
     const zk_int32 width = GetRowWidth();
     // Past the list: refused, and not kept as pending either, so GetCursor never answers an
     // index beyond the rows.
-    if (index >= width * GetLogicalRowCount()) return kCursorRefused;
+    // Without cells nothing can take the cursor, and nothing is kept pending either.
+    if (index >= width * GetLogicalRowCount() || GetCellCount() == 0) return kCursorRefused;
     EnsureVisible(index);
     const zk_int32 cell = index - CellToItemIndex(0);
     zk_int32 result = kCursorRefused;
@@ -296,10 +297,16 @@ bool FexGridControl::MoveCursor(zk_int32 from, zk_int32 dx, zk_int32 dy) {
     const zk_int32 limit = ((acrossRow || downList) && from < m_itemCount) ? m_itemCount : width * GetLogicalRowCount();
     const zk_int32 target = from + step;
     if (static_cast<zk_uint32>(target) >= static_cast<zk_uint32>(limit)) return GetCursor() != from;
+    const zk_int32 rowScroll = GetRowScroll();
+    const zk_int32 columnScroll = m_columnScroll;
     // Each failed step lands further away, so the walk ends past either end of the list.
     for (zk_int32 i = target; SetCursor(i) == kCursorUnselectable; i += step) {
     }
-    return GetCursor() != from;
+    // A walk that found nothing may still have scrolled the view: the cursor's item moved to
+    // another cell, which takes the focus again so that the focused cell shows the cursor.
+    const bool moved = GetCursor() != from;
+    if (!moved && (rowScroll != GetRowScroll() || columnScroll != m_columnScroll) && IsActive()) SetCursor(from);
+    return moved;
 }
 
 void FexGridControl::WrapCursor(zk_int32 dx, zk_int32 dy) {

@@ -4,6 +4,7 @@
 #include "Fixtures/PanicText.h"
 #include "Title/Game/FrontEnd/Hud/FeHudSceneLayout.h"
 #include "Title/Game/FrontEnd/support/FeDynamicHeapFixture.h"
+#include "Title/Source/Game/FrontEnd/FeManager.h"
 #include "Title/Source/Game/FrontEnd/FeObjectButtonEx.h"
 #include "Title/Source/Game/FrontEnd/Title/FeGroupTitleTopMenu.h"
 #include "Title/Source/Game/FrontEnd/Title/FeSceneProgressBar.h"
@@ -89,6 +90,47 @@ TEST_F(FeSceneTitleMenu, DecidingAnEntrySelectsItsCommand) {
     scene.OpenTopMenu();
     EXPECT_EQ(scene.cursorToRestore, 3);
     EXPECT_EQ(scene.GetTopMenu()->GetSelectedCommand(), 0);
+    scene.CloseTopMenu();
+    scene.Detach(nullptr);
+}
+
+// The scene runs only in title mode, so it gets a manager that has entered the title.
+TEST_F(FeSceneTitleMenu, AChosenCommandBecomesTheResultAndCommandFourForgetsTheCursor) {
+    FeManager manager;
+    manager.StartTitle();
+    FeSceneTitle scene(&manager);
+    ASSERT_TRUE(layout.Attach(scene));
+    scene.OpenTopMenu();
+    scene.Update(0.0f);
+    EXPECT_EQ(scene.menuResult, 0);
+    FeGroupTitleTopMenu* menu = scene.GetTopMenu();
+    ASSERT_NE(menu, nullptr);
+    // Offline, entry 3 (command 4) is the one that can be chosen of the two online entries.
+    ASSERT_EQ(menu->SetCursor(3), FrontendEx::FexGridControl::kCursorSet);
+    menu->OnDecide();
+    scene.Update(0.0f);
+    EXPECT_EQ(scene.menuResult, 4);
+    EXPECT_EQ(scene.cursorToRestore, -1);
+    scene.CloseTopMenu();
+    scene.OpenTopMenu();
+    EXPECT_EQ(scene.cursorToRestore, 0);
+    scene.GetTopMenu()->OnDecide();
+    scene.Update(0.0f);
+    EXPECT_EQ(scene.menuResult, 1);
+    EXPECT_EQ(scene.cursorToRestore, 0);
+    scene.CloseTopMenu();
+    scene.Detach(nullptr);
+    manager.DestroyTitleOperator();
+}
+
+TEST_F(FeSceneTitleMenu, OutsideTheTitleTheSceneDoesNotRun) {
+    FeManager manager;
+    FeSceneTitle scene(&manager);
+    ASSERT_TRUE(layout.Attach(scene));
+    scene.OpenTopMenu();
+    scene.GetTopMenu()->OnDecide();
+    scene.Update(0.0f);
+    EXPECT_EQ(scene.menuResult, 0);
     scene.CloseTopMenu();
     scene.Detach(nullptr);
 }

@@ -1,18 +1,31 @@
-// The title operator's connection watch and its lifecycle without a binder, over a front-end
-// manager whose common operator records the system message window it is asked to open.
+// The title operator's connection watch over a front-end manager whose common operator records
+// the system message window it is asked to open, and its lifecycle with and without its binder.
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <vector>
 
+#include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
+#include "ClassLibrary/Core/Reflection/ZKStartupRegistration.h"
+#include "Fixtures/FloWriter.h"
+#include "Fixtures/TpfWriter.h"
 #include "Framework/Source/Memory/HeapMemory.h"
+#include "Framework/Source/Resource/FrameworkResourceModule.h"
+#include "Framework/Source/Resource/ParamFileResourceObject.h"
+#include "Title/Game/FrontEnd/Layout/FeLayoutTestSupport.h"
 #include "Title/Game/FrontEnd/support/FeCommonOperatorFake.h"
+#include "Title/Game/FrontEnd/support/FeDynamicHeapFixture.h"
 #include "Title/Source/Game/FrontEnd/FeHeapSet.h"
 #include "Title/Source/Game/FrontEnd/FeManager.h"
+#include "Title/Source/Game/FrontEnd/FeSceneBase.h"
+#include "Title/Source/Game/FrontEnd/Layout/FeBindResourceFileResourceObject.h"
+#include "Title/Source/Game/FrontEnd/Layout/FrontEndLayoutModule.h"
 #include "Title/Source/Game/FrontEnd/State/FeStateFlow.h"
 #include "Title/Source/Game/FrontEnd/Title/FeOperatorTitle.h"
+#include "Title/Source/Game/FrontEnd/Title/FeSceneTitle.h"
 #include "Title/Source/Game/FrontEnd/Title/FeTitleContext.h"
 #include "Title/Source/Game/Online/NetTitleConnectionStandIn.h"
+#include "Title/Source/Graphics/AppModel/AppResourceManager.h"
 
 namespace FeTitleOperatorTest {
 
@@ -133,12 +146,40 @@ TEST_F(FeTitleOperator, EachLossReasonShowsItsMessageFifteenFramesAfterItIsSeen)
 }
 
 TEST_F(FeTitleOperator, LoggedOutStatesGiveTheirOwnReasons) {
-    FeTitleContext& context = StartRunning();
-    (void)context;
-    connection.loggedIn = false;
-    connection.matchmaking = false;
+    struct Case {
+        bool matchmaking;
+        bool network;
+        zk_int32 reason;
+        zk_int32 message;
+    };
+    // Offline matchmaking wins over a lost network; with both up the disconnect reason counts.
+    for (const Case c : {Case{false, false, 0, 910002}, Case{true, false, 0, 910003}, Case{true, true, 3, 910001},
+                         Case{true, true, 0, -1}}) {
+        StartRunning();
+        connection.loggedIn = false;
+        connection.matchmaking = c.matchmaking;
+        connection.network = c.network;
+        connection.reason = c.reason;
+        op->Update(0.0f);
+        EXPECT_EQ(op->GetPendingMessage(), c.message) << c.matchmaking << c.network << c.reason;
+        op.reset();
+        FeTitleContext::Destroy(GetFeDynamicAllocator());
+    }
+}
+
+TEST_F(FeTitleOperator, TheWatchArmsOnlyOnTheNetworkErrorBits) {
+    op = std::make_unique<FeOperatorTitle>(manager, nullptr, &MakeEmptyMainState);
+    op->BuildFrom(nullptr);
+    FeTitleContext& context = *FeTitleContext::Create(nullptr, 0, 0, GetFeDynamicAllocator());
+    op->EnterRunning();
+    context.networkErrorBits = 0x20;
+    connection.reason = 1;
+    for (zk_int32 frame = 0; frame < 20; ++frame) op->Update(0.0f);
+    EXPECT_FALSE(op->IsWatchArmed());
+    EXPECT_TRUE(factory.common->opened.empty());
+    context.networkErrorBits = 0x10;
     op->Update(0.0f);
-    EXPECT_EQ(op->GetPendingMessage(), 910002);
+    EXPECT_TRUE(op->IsWatchArmed());
 }
 
 TEST_F(FeTitleOperator, NoReasonWhileLoggedInKeepsTheWatchArmedAndSilent) {
@@ -178,6 +219,87 @@ TEST_F(FeTitleOperator, TopLayerIsTheLargestSceneLayerAndAtLeastOne) {
     context->scenes[13]->SetLayer(FeSceneBase::kTopmostLayer);
     EXPECT_EQ(op->GetTopLayer(true), 7);
     EXPECT_EQ(op->GetTopLayer(false), FeSceneBase::kTopmostLayer);
+}
+
+}  // namespace FeTitleOperatorTest
+
+// ---- Loading through a resource manager
+
+namespace FeTitleOperatorTest {
+
+class FeTitleOperatorLoad : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        ZKRF::RegisterReflectionModule();
+        RegisterFrameworkResourceModule();
+        RegisterTitleFrontEndLayoutModule();
+    }
+    ~FeTitleOperatorLoad() override { NetSetTitleConnection(nullptr); }
+    template <class T>
+    ResourceObject* Find(const zk_wchar* path) const {
+        return resources.Find(path, ::ZKRF::GetRuntimeClassOf<T>());
+    }
+    // The title binder's one layout, whose scene 0 is the title scene, delivered as read.
+    void DeliverBinder(ResourceObject* object) {
+        ZKTest::FloFileSpec spec;
+        spec.groups.resize(1);
+        spec.scenes = {{0, 0, 0, 0}};
+        bytes = ZKTest::WriteFrontEndBindBinder({{"menu\\title.flo", ZKTest::WriteFloFile(spec)}});
+        auto* binder = static_cast<FeBindResourceFileResourceObject*>(object);
+        ASSERT_TRUE(binder->OnFileRead(bytes.data(), static_cast<zk_uint32>(bytes.size())));
+        binder->SetLoadState(kResourceLoadLoaded);
+    }
+
+    FeJobTest::FeDynamicHeapFixture heaps;
+    FeLayoutTestSupport::SystemOnHeap layouts;
+    AppResourceManager resources{ZKKR::GetFallbackHeap(), ZKKR::GetFallbackHeap()};
+    ZKTest::Bytes bytes;
+    FeManager manager;
+};
+
+TEST_F(FeTitleOperatorLoad, BuildsOnceBothResourcesLoadedThenFadesInAndRunsTheFlow) {
+    auto op = std::make_unique<FeOperatorTitle>(manager, &resources, &MakeEmptyMainState);
+    op->Load();
+    EXPECT_EQ(op->GetState(), FeOperatorTitle::kStateLoading);
+    ResourceObject* binder = op->GetTitleBinder();
+    ResourceObject* table = op->GetMovieText();
+    ASSERT_NE(binder, nullptr);
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(Find<FeBindResourceFileResourceObject>(u"menu:/17.febnd.dcx"), binder);
+    EXPECT_EQ(Find<ParamFileResourceObject>(u"param:/MovieTextParam.param"), table);
+
+    // One of the two is not enough.
+    DeliverBinder(binder);
+    for (zk_int32 frame = 0; frame < 3; ++frame) op->Update(0.0f);
+    EXPECT_EQ(op->GetState(), FeOperatorTitle::kStateLoading);
+    EXPECT_EQ(FeTitleContext::Get(), nullptr);
+
+    table->SetLoadState(kResourceLoadLoaded);
+    op->Update(0.0f);
+    EXPECT_EQ(op->GetState(), FeOperatorTitle::kStateWaitOperators);
+    FeTitleContext* context = FeTitleContext::Get();
+    ASSERT_NE(context, nullptr);
+    ASSERT_NE(context->titleScene, nullptr);
+    EXPECT_TRUE(context->titleScene->IsAttached());
+    EXPECT_EQ(context->scenes[0], context->scenes[FeTitleContext::kTitleSceneIndex]);
+    EXPECT_EQ(context->scenes[5], nullptr);
+    EXPECT_EQ(context->scenes[6], nullptr);
+    EXPECT_NE(context->scenes[12], nullptr);
+    EXPECT_NE(context->scenes[13], nullptr);
+    EXPECT_GE(context->text.capacity(), FeTitleContext::kTextCapacity);
+    EXPECT_NE(op->GetFlow(), nullptr);
+    EXPECT_TRUE(IsFeTitleActive());
+
+    op->Update(0.0f);
+    EXPECT_EQ(op->GetState(), FeOperatorTitle::kStateFadingIn);
+    op->Update(0.0f);
+    EXPECT_EQ(op->GetState(), FeOperatorTitle::kStateRunning);
+    EXPECT_NE(op->GetFlow()->GetMainState(), nullptr);
+
+    op.reset();
+    EXPECT_EQ(FeTitleContext::Get(), nullptr);
+    EXPECT_FALSE(IsFeTitleActive());
+    EXPECT_EQ(Find<ParamFileResourceObject>(u"param:/MovieTextParam.param"), nullptr);
 }
 
 }  // namespace FeTitleOperatorTest
