@@ -6,7 +6,9 @@
 
 #include "Title/Game/FrontEnd/Title/FeTitleFlowFake.h"
 #include "Title/Game/FrontEnd/support/FeDynamicHeapFixture.h"
+#include "Title/Source/Game/FrontEnd/FeManager.h"
 #include "Title/Source/Game/FrontEnd/Title/FeTitleSubStates.h"
+#include "Title/Source/Game/Input/AppPadState.h"
 
 namespace FeStateTitleTest {
 
@@ -97,6 +99,14 @@ TEST_F(FeStateTitleTest, StartPathsDependOnTheStartupModeAndTheFirstEntry) {
         EXPECT_EQ(CurrentAs<FeSubStateTitleMain>().GetIdleTime(), 0.0f);
         EXPECT_EQ(Entered(), c.path);
     }
+}
+
+TEST_F(FeStateTitleTest, TheFrontEndsTeardownMakesTheNextTitleAFirstOne) {
+    Start();
+    flow.reset();
+    ASSERT_TRUE(FeSubStateTitleInitBranch::HasEnteredBefore());
+    { FeManager manager; }  // its destructor runs the teardown
+    EXPECT_FALSE(FeSubStateTitleInitBranch::HasEnteredBefore());
 }
 
 TEST_F(FeStateTitleTest, LogosStayShownForTheirTime) {
@@ -418,6 +428,21 @@ TEST_F(FeStateTitleTest, WithoutAContextTheFlowStillReachesTheTitleMainScreen) {
     ASSERT_TRUE(RunTo(21));
     SkipOnce();
     EXPECT_TRUE(RunTo(47));
+}
+
+TEST(FeTitleSkipInputTest, DecideEitherWayOrAClickSkips) {
+    struct Case {
+        zk_uint64 pressed;
+        bool click;
+        bool skips;
+    };
+    for (const Case& c : {Case{0x10, false, true}, Case{0x10000, false, true}, Case{0, true, true},
+                          Case{0x20, false, false}, Case{0x100000, false, false}, Case{0, false, false}}) {
+        AppPadState state;
+        state.pressed = c.pressed;
+        EXPECT_EQ(FeTitleFlowServices::IsSkipInputOf(&state, c.click), c.skips) << std::hex << c.pressed;
+    }
+    EXPECT_FALSE(FeTitleFlowServices::IsSkipInputOf(nullptr, false));
 }
 
 }  // namespace FeStateTitleTest
