@@ -100,8 +100,9 @@ public:
     bool IsBusy() const;
     // Under the low-priority queue's lock, whether it has reads pending.
     bool HasLowPriorityLoads() const { return HasPrefetchPending(); }
-    // Blocks until the low-priority queue has no reads pending, looking again every 100 ms; returns
-    // at once when none are pending (callers that must not stall a frame check first).
+    // Blocks until the low-priority queue has no reads pending, ticking the loader every 100 ms;
+    // a read that never answers is given up after the load bound (in steps). Returns at once when
+    // none are pending. Main thread only.
     void WaitLowPriorityIdle();
     bool HasPrefetchPending() const;
     // A query the application's callers ask of the service; this service always answers false.
