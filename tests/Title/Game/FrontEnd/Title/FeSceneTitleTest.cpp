@@ -1,7 +1,9 @@
-// The title scene's top menu over a small title layout, and the progress bars' texts.
+// The title scene's top menu over a small title layout, the progress bars' texts, and the sample
+// folder's title layout under the title context.
 #include <gtest/gtest.h>
 
 #include "Fixtures/PanicText.h"
+#include "Fixtures/SampleTitleFolder.h"
 #include "Title/Game/FrontEnd/Hud/FeHudSceneLayout.h"
 #include "Title/Game/FrontEnd/support/FeDynamicHeapFixture.h"
 #include "Title/Source/Game/FrontEnd/FeManager.h"
@@ -9,6 +11,7 @@
 #include "Title/Source/Game/FrontEnd/Title/FeGroupTitleTopMenu.h"
 #include "Title/Source/Game/FrontEnd/Title/FeSceneProgressBar.h"
 #include "Title/Source/Game/FrontEnd/Title/FeSceneTitle.h"
+#include "Title/Source/Game/FrontEnd/Title/FeTitleContext.h"
 #include "Title/Source/Game/Online/NetTitleConnectionStandIn.h"
 
 namespace FeSceneTitleTest {
@@ -177,6 +180,40 @@ TEST(FeSceneProgressBarTexts, ProgressIsClampedToAWholePercentage) {
     }
     EXPECT_EQ(TextAt(bar, {FeSceneProgressBar::kSignId, kText}), u"\uFF05");
     bar.Detach(nullptr);
+}
+
+}  // namespace FeSceneTitleTest
+
+// ---- The sample folder's title layout
+
+namespace FeSceneTitleTest {
+
+TEST(FeSceneTitleSampleLayout, EveryTitleSceneBuildsAndFindsItsElements) {
+    FeJobTest::FeDynamicHeapFixture heaps;
+    FeLayoutTestSupport::SystemOnHeap system;
+    ZKTest::Bytes bytes = ZKTest::SampleTitleLayout();
+    FeLayoutFile file;
+    ASSERT_TRUE(file.Attach(bytes.data(), static_cast<zk_uint32>(bytes.size())));
+    FeTitleContext* context = FeTitleContext::Create(&file, 0, 0, heaps.Heap());
+    ASSERT_NE(context, nullptr);
+    for (zk_uint32 index : {0u, 12u, 13u}) EXPECT_TRUE(context->scenes[index]->IsAttached()) << index;
+    for (FeLayoutSceneLinked* linked : context->linkedScenes) EXPECT_NE(linked, nullptr);
+
+    FeSceneTitle& title = *context->titleScene;
+    title.OpenTopMenu();
+    ASSERT_NE(title.GetTopMenu(), nullptr);
+    for (zk_int32 entry = 0; entry < 6; ++entry) EXPECT_NE(title.GetTopMenu()->GetCellButton(entry), nullptr) << entry;
+    EXPECT_EQ(TextAt(title, {kRoot, kList, FeSceneTitle::kVersionId, kText}), u"1.01");
+    EXPECT_NE(title.FindStartPrompt(), nullptr);
+    title.CloseTopMenu();
+
+    context->progressBar2->progress = 1.0f;
+    context->progressBar2->Update(0.0f);
+    EXPECT_EQ(TextAt(*context->progressBar2,
+                     {FeTitleContext::kProgressBar2BasePart, FeSceneProgressBar::kNumberId, kText}),
+              u"100");
+    FeTitleContext::Destroy(heaps.Heap());
+    EXPECT_EQ(FeTitleContext::Get(), nullptr);
 }
 
 }  // namespace FeSceneTitleTest
