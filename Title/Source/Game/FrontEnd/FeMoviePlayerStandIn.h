@@ -1,4 +1,4 @@
-// Stand-in for: movie player — the front end's prologue player ends after a fixed number of frames
+// Stand-in for: front end — the movie player: the prologue ends after a fixed number of frames, no picture
 // The front end's movie player as the title's prologue drives it: PlayPrologue starts
 // "title:/movie/prologue.wmv", IsFinished answers whether it has ended, Stop ends it early, Close
 // and StopOnLeave put it away. No picture is shown: a started movie ends after kFrames queries of

@@ -122,12 +122,17 @@ void FeTitleFlowServices::CloseDataList() {
     // The save-list scene has no list of its own yet: nothing is open to close.
 }
 
+bool FeTitleFlowServices::IsSkipInputOf(const AppPadState* state, bool mouseClicked) {
+    if (state != nullptr && (state->IsPressed(FeTitleFlowServicesDetail::kDecideBit) ||
+                             state->IsPressed(FeTitleFlowServicesDetail::kSecondDecideBit)))
+        return true;
+    return mouseClicked;
+}
+
 bool FeTitleFlowServices::IsSkipInput() {
-    const AppPadState* state = FeTitleFlowServicesDetail::InputState();
-    if (state != nullptr && (state->IsPressed(FeTitleFlowServicesDetail::kDecideBit) || state->IsPressed(FeTitleFlowServicesDetail::kSecondDecideBit))) return true;
     InputServices* input = GetInputServices();
     AppInput* appInput = input != nullptr ? input->GetAppInput() : nullptr;
-    return appInput != nullptr && appInput->GetMouse().clicked != 0;
+    return IsSkipInputOf(FeTitleFlowServicesDetail::InputState(), appInput != nullptr && appInput->GetMouse().clicked != 0);
 }
 
 bool FeTitleFlowServices::IsDecideTriggered() {

@@ -12,6 +12,7 @@
 #include "Title/Source/Game/FrontEnd/State/FeFlowServices.h"
 #include "Title/Source/Game/Sound/SoundObject.h"
 
+class AppPadState;
 class FeTitleContext;
 class SaveSlotSummaryTable;
 struct MapEntryRequest;
@@ -53,6 +54,8 @@ public:
     // ---- Application
     // Action bit 0x10 or 0x10000 triggered this frame, or the mouse clicked.
     virtual bool IsSkipInput();
+    // The same test on a frame's input state (null: none) and the mouse's click flag.
+    static bool IsSkipInputOf(const AppPadState* state, bool mouseClicked);
     // Only the pad/keyboard decide bit (0x10).
     virtual bool IsDecideTriggered();
     // Non-zero: the normal start; 0 adds the copy warning and the fourth logo.
