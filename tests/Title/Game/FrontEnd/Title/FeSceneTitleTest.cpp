@@ -13,6 +13,7 @@
 #include "Title/Source/Game/FrontEnd/Title/FeSceneTitle.h"
 #include "Title/Source/Game/FrontEnd/Title/FeTitleContext.h"
 #include "Title/Source/Game/Online/NetTitleConnectionStandIn.h"
+#include "Title/Source/Game/World/Manager/GameApplication.h"
 
 namespace FeSceneTitleTest {
 
@@ -214,6 +215,64 @@ TEST(FeSceneTitleSampleLayout, EveryTitleSceneBuildsAndFindsItsElements) {
               u"100");
     FeTitleContext::Destroy(heaps.Heap());
     EXPECT_EQ(FeTitleContext::Get(), nullptr);
+}
+
+}  // namespace FeSceneTitleTest
+
+namespace FeSceneTitleTest {
+
+class FakeApplication : public GameApplication {
+public:
+    bool IsSkipDrawing() const override { return false; }
+    bool IsCloseRequested() const override { return closeRequested; }
+    void RequestClose() override { closeRequested = true; }
+    void FinishFrame() override {}
+    MtTaskWorkerPool* GetTaskWorkerPool() override { return nullptr; }
+    QualityGovernor* GetQualityGovernor() const override { return nullptr; }
+    zk_int32 GetStartupMode() const override { return startupMode; }
+    bool closeRequested = false;
+    zk_int32 startupMode = 0;
+};
+
+class FeSceneTitleApplication : public ::testing::Test {
+protected:
+    FeSceneTitleApplication() : bytes(ZKTest::SampleTitleLayout()) {
+        file.Attach(bytes.data(), static_cast<zk_uint32>(bytes.size()));
+        SetGameApplication(&application);
+    }
+    ~FeSceneTitleApplication() override { SetGameApplication(nullptr); }
+    FeJobTest::FeDynamicHeapFixture heaps;
+    FeLayoutTestSupport::SystemOnHeap system;
+    ZKTest::Bytes bytes;
+    FeLayoutFile file;
+    FakeApplication application;
+};
+
+TEST_F(FeSceneTitleApplication, TheLogosPlayTheStartUpModesLabel) {
+    for (const zk_int32 mode : {0, 2}) {
+        application.startupMode = mode;
+        FeSceneTitle scene;
+        ASSERT_TRUE(scene.Attach(heaps.Heap(), &file, 0, 0, 0));
+        ASSERT_TRUE(scene.ShowStartPrompt());
+        const zk_uint32 label = mode != 0 ? 199 : 190;
+        EXPECT_EQ(FeHudSceneTest::LabelAt(scene, {FeSceneTitle::kLogoAId}), label) << mode;
+        EXPECT_EQ(FeHudSceneTest::LabelAt(scene, {FeSceneTitle::kLogoBId}), label) << mode;
+        scene.Detach(heaps.Heap());
+    }
+}
+
+TEST_F(FeSceneTitleApplication, TheLastEntryAsksTheApplicationToClose) {
+    FeSceneTitle scene;
+    ASSERT_TRUE(scene.Attach(heaps.Heap(), &file, 0, 0, 0));
+    scene.OpenTopMenu();
+    FeGroupTitleTopMenu* menu = scene.GetTopMenu();
+    ASSERT_NE(menu, nullptr);
+    ASSERT_EQ(menu->SetCursor(5), FrontendEx::FexGridControl::kCursorSet);
+    menu->OnDecide();
+    EXPECT_TRUE(application.closeRequested);
+    EXPECT_EQ(menu->GetSelectedCommand(), 0);
+    scene.CloseTopMenu();
+    scene.Detach(heaps.Heap());
 }
 
 }  // namespace FeSceneTitleTest
