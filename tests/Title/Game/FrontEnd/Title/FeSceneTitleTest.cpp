@@ -54,6 +54,8 @@ TEST_F(FeSceneTitleMenu, EntriesFollowTheLoginAndTheSaveList) {
         FeSceneTitle scene;
         ASSERT_TRUE(layout.Attach(scene));
         scene.OpenTopMenu();
+        EXPECT_EQ(scene.GetHideCount(), 0);
+        EXPECT_TRUE(scene.IsOpenAnimationCurrent());
         FeGroupTitleTopMenu* menu = scene.GetTopMenu();
         ASSERT_NE(menu, nullptr);
         const TitleMenuEntryTable& entries = menu->GetEntries();
@@ -76,6 +78,8 @@ TEST_F(FeSceneTitleMenu, EntriesFollowTheLoginAndTheSaveList) {
         EXPECT_EQ(TextAt(scene, {kRoot, kList, 17010073, kText}), u"0.00");
         scene.CloseTopMenu();
         EXPECT_EQ(scene.GetTopMenu(), nullptr);
+        EXPECT_EQ(scene.GetHideCount(), 1);
+        EXPECT_FALSE(scene.IsShown());
         scene.Detach(nullptr);
     }
 }
@@ -143,7 +147,10 @@ TEST_F(FeSceneTitleMenu, WithoutALayoutTheStartPromptReportsFalse) {
     FeSceneTitle scene;
     EXPECT_FALSE(scene.ShowStartPrompt());
     ASSERT_TRUE(layout.Attach(scene));
+    // Started hidden; the prompt shows the scene.
+    EXPECT_EQ(scene.GetHideCount(), 1);
     EXPECT_TRUE(scene.ShowStartPrompt());
+    EXPECT_EQ(scene.GetHideCount(), 0);
     EXPECT_TRUE(scene.IsShown());
     EXPECT_TRUE(HiddenAt(scene, {FeSceneTitle::kStartPromptId}));
     scene.Detach(nullptr);
