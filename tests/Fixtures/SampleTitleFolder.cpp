@@ -655,7 +655,7 @@ Bytes SampleHudBinder() {
 
 }  // namespace SampleTitleFolderParts
 
-Bytes SampleTitleBinder() {
+Bytes SampleTitleLayout() {
     using namespace SampleTitleFolderParts;
     using ZKTest::FloTreeGroup;
     using ZKTest::FloTreeText;
@@ -689,7 +689,11 @@ Bytes SampleTitleBinder() {
     options.textBox.right = 320;
     options.textBox.bottom = 24;
     const std::vector<zk_uint8> bytes = ZKTest::WriteFloFile(FloTreeSpec(tree, options));
-    return WriteDcx(WriteFrontEndBindBinder({{"menu\\title.flo", Bytes(bytes.begin(), bytes.end())}})).bytes;
+    return Bytes(bytes.begin(), bytes.end());
+}
+
+Bytes SampleTitleBinder() {
+    return WriteDcx(WriteFrontEndBindBinder({{"menu\\title.flo", SampleTitleLayout()}})).bytes;
 }
 
 Bytes SampleHudLayout(zk_int32 item) {

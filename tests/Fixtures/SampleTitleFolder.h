@@ -70,8 +70,9 @@ std::string SampleMessageFilePath(zk_int32 category);
 // The layout of HUD binder item 0-23: the equipment panel's (item 4) and the key guide's (item 7)
 // carry the elements their scenes look for, every other item has the plain labelled layout.
 Bytes SampleHudLayout(zk_int32 item);
-// The title binder (17): one layout whose title scenes, progress bars and linked scenes all show
-// the title's elements.
+// The title binder (17, compressed) of its one layout, whose title scenes, progress bars and linked
+// scenes all show the title's elements.
+Bytes SampleTitleLayout();
 Bytes SampleTitleBinder();
 
 // Adds the sample data set to options: the archives' entries and the folder's files, with the

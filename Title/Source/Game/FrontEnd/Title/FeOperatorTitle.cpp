@@ -78,7 +78,7 @@ void FeOperatorTitle::Unload() {
         if (m_resources != nullptr) m_resources->Unregister(table);
         m_movieText.Assign(nullptr);
     }
-    if (m_built) SetFeTitleActive(false);
+    SetFeTitleActive(false);
     m_built = false;
 }
 

@@ -1,7 +1,9 @@
-// The title scene's top menu over a small title layout, and the progress bars' texts.
+// The title scene's top menu over a small title layout, the progress bars' texts, and the sample
+// folder's title layout under the title context.
 #include <gtest/gtest.h>
 
 #include "Fixtures/PanicText.h"
+#include "Fixtures/SampleTitleFolder.h"
 #include "Title/Game/FrontEnd/Hud/FeHudSceneLayout.h"
 #include "Title/Game/FrontEnd/support/FeDynamicHeapFixture.h"
 #include "Title/Source/Game/FrontEnd/FeManager.h"
@@ -9,7 +11,9 @@
 #include "Title/Source/Game/FrontEnd/Title/FeGroupTitleTopMenu.h"
 #include "Title/Source/Game/FrontEnd/Title/FeSceneProgressBar.h"
 #include "Title/Source/Game/FrontEnd/Title/FeSceneTitle.h"
+#include "Title/Source/Game/FrontEnd/Title/FeTitleContext.h"
 #include "Title/Source/Game/Online/NetTitleConnectionStandIn.h"
+#include "Title/Source/Game/World/Manager/GameApplication.h"
 
 namespace FeSceneTitleTest {
 
@@ -50,6 +54,8 @@ TEST_F(FeSceneTitleMenu, EntriesFollowTheLoginAndTheSaveList) {
         FeSceneTitle scene;
         ASSERT_TRUE(layout.Attach(scene));
         scene.OpenTopMenu();
+        EXPECT_EQ(scene.GetHideCount(), 0);
+        EXPECT_TRUE(scene.IsOpenAnimationCurrent());
         FeGroupTitleTopMenu* menu = scene.GetTopMenu();
         ASSERT_NE(menu, nullptr);
         const TitleMenuEntryTable& entries = menu->GetEntries();
@@ -72,6 +78,8 @@ TEST_F(FeSceneTitleMenu, EntriesFollowTheLoginAndTheSaveList) {
         EXPECT_EQ(TextAt(scene, {kRoot, kList, 17010073, kText}), u"0.00");
         scene.CloseTopMenu();
         EXPECT_EQ(scene.GetTopMenu(), nullptr);
+        EXPECT_EQ(scene.GetHideCount(), 1);
+        EXPECT_FALSE(scene.IsShown());
         scene.Detach(nullptr);
     }
 }
@@ -139,7 +147,10 @@ TEST_F(FeSceneTitleMenu, WithoutALayoutTheStartPromptReportsFalse) {
     FeSceneTitle scene;
     EXPECT_FALSE(scene.ShowStartPrompt());
     ASSERT_TRUE(layout.Attach(scene));
+    // Started hidden; the prompt shows the scene.
+    EXPECT_EQ(scene.GetHideCount(), 1);
     EXPECT_TRUE(scene.ShowStartPrompt());
+    EXPECT_EQ(scene.GetHideCount(), 0);
     EXPECT_TRUE(scene.IsShown());
     EXPECT_TRUE(HiddenAt(scene, {FeSceneTitle::kStartPromptId}));
     scene.Detach(nullptr);
@@ -177,6 +188,98 @@ TEST(FeSceneProgressBarTexts, ProgressIsClampedToAWholePercentage) {
     }
     EXPECT_EQ(TextAt(bar, {FeSceneProgressBar::kSignId, kText}), u"\uFF05");
     bar.Detach(nullptr);
+}
+
+}  // namespace FeSceneTitleTest
+
+// ---- The sample folder's title layout
+
+namespace FeSceneTitleTest {
+
+TEST(FeSceneTitleSampleLayout, EveryTitleSceneBuildsAndFindsItsElements) {
+    FeJobTest::FeDynamicHeapFixture heaps;
+    FeLayoutTestSupport::SystemOnHeap system;
+    ZKTest::Bytes bytes = ZKTest::SampleTitleLayout();
+    FeLayoutFile file;
+    ASSERT_TRUE(file.Attach(bytes.data(), static_cast<zk_uint32>(bytes.size())));
+    FeTitleContext* context = FeTitleContext::Create(&file, 0, 0, heaps.Heap());
+    ASSERT_NE(context, nullptr);
+    for (zk_uint32 index : {0u, 12u, 13u}) EXPECT_TRUE(context->scenes[index]->IsAttached()) << index;
+    for (FeLayoutSceneLinked* linked : context->linkedScenes) EXPECT_NE(linked, nullptr);
+
+    FeSceneTitle& title = *context->titleScene;
+    title.OpenTopMenu();
+    ASSERT_NE(title.GetTopMenu(), nullptr);
+    for (zk_int32 entry = 0; entry < 6; ++entry) EXPECT_NE(title.GetTopMenu()->GetCellButton(entry), nullptr) << entry;
+    EXPECT_EQ(TextAt(title, {kRoot, kList, FeSceneTitle::kVersionId, kText}), u"1.01");
+    EXPECT_NE(title.FindStartPrompt(), nullptr);
+    title.CloseTopMenu();
+
+    context->progressBar2->progress = 1.0f;
+    context->progressBar2->Update(0.0f);
+    EXPECT_EQ(TextAt(*context->progressBar2,
+                     {FeTitleContext::kProgressBar2BasePart, FeSceneProgressBar::kNumberId, kText}),
+              u"100");
+    FeTitleContext::Destroy(heaps.Heap());
+    EXPECT_EQ(FeTitleContext::Get(), nullptr);
+}
+
+}  // namespace FeSceneTitleTest
+
+namespace FeSceneTitleTest {
+
+class FakeApplication : public GameApplication {
+public:
+    bool IsSkipDrawing() const override { return false; }
+    bool IsCloseRequested() const override { return closeRequested; }
+    void RequestClose() override { closeRequested = true; }
+    void FinishFrame() override {}
+    MtTaskWorkerPool* GetTaskWorkerPool() override { return nullptr; }
+    QualityGovernor* GetQualityGovernor() const override { return nullptr; }
+    zk_int32 GetStartupMode() const override { return startupMode; }
+    bool closeRequested = false;
+    zk_int32 startupMode = 0;
+};
+
+class FeSceneTitleApplication : public ::testing::Test {
+protected:
+    FeSceneTitleApplication() : bytes(ZKTest::SampleTitleLayout()) {
+        file.Attach(bytes.data(), static_cast<zk_uint32>(bytes.size()));
+        SetGameApplication(&application);
+    }
+    ~FeSceneTitleApplication() override { SetGameApplication(nullptr); }
+    FeJobTest::FeDynamicHeapFixture heaps;
+    FeLayoutTestSupport::SystemOnHeap system;
+    ZKTest::Bytes bytes;
+    FeLayoutFile file;
+    FakeApplication application;
+};
+
+TEST_F(FeSceneTitleApplication, TheLogosPlayTheStartUpModesLabel) {
+    for (const zk_int32 mode : {0, 2}) {
+        application.startupMode = mode;
+        FeSceneTitle scene;
+        ASSERT_TRUE(scene.Attach(heaps.Heap(), &file, 0, 0, 0));
+        ASSERT_TRUE(scene.ShowStartPrompt());
+        const zk_uint32 label = mode != 0 ? 199 : 190;
+        EXPECT_EQ(FeHudSceneTest::LabelAt(scene, {FeSceneTitle::kLogoAId}), label) << mode;
+        EXPECT_EQ(FeHudSceneTest::LabelAt(scene, {FeSceneTitle::kLogoBId}), label) << mode;
+        scene.Detach(heaps.Heap());
+    }
+}
+
+TEST_F(FeSceneTitleApplication, TheLastEntryAsksTheApplicationToClose) {
+    FeSceneTitle scene;
+    ASSERT_TRUE(scene.Attach(heaps.Heap(), &file, 0, 0, 0));
+    scene.OpenTopMenu();
+    FeGroupTitleTopMenu* menu = scene.GetTopMenu();
+    ASSERT_NE(menu, nullptr);
+    ASSERT_EQ(menu->SetCursor(5), FrontendEx::FexGridControl::kCursorSet);
+    menu->OnDecide();
+    EXPECT_TRUE(application.closeRequested);
+    EXPECT_EQ(menu->GetSelectedCommand(), 0);
+    scene.CloseTopMenu();
+    scene.Detach(heaps.Heap());
 }
 
 }  // namespace FeSceneTitleTest

@@ -12,6 +12,7 @@
 #include "Framework/Source/Memory/HeapMemory.h"
 #include "Framework/Source/Resource/FrameworkResourceModule.h"
 #include "Framework/Source/Resource/ParamFileResourceObject.h"
+#include "Title/Game/FrontEnd/Hud/FeHudSceneLayout.h"
 #include "Title/Game/FrontEnd/Layout/FeLayoutTestSupport.h"
 #include "Title/Game/FrontEnd/support/FeCommonOperatorFake.h"
 #include "Title/Game/FrontEnd/support/FeDynamicHeapFixture.h"
@@ -239,12 +240,10 @@ protected:
     ResourceObject* Find(const zk_wchar* path) const {
         return resources.Find(path, ::ZKRF::GetRuntimeClassOf<T>());
     }
-    // The title binder's one layout, whose scene 0 is the title scene, delivered as read.
+    // The title binder's one layout (scenes 0 and 1), delivered as read.
     void DeliverBinder(ResourceObject* object) {
-        ZKTest::FloFileSpec spec;
-        spec.groups.resize(1);
-        spec.scenes = {{0, 0, 0, 0}};
-        bytes = ZKTest::WriteFrontEndBindBinder({{"menu\\title.flo", ZKTest::WriteFloFile(spec)}});
+        const std::vector<zk_uint8> layout = ZKTest::WriteFloFile(FeHudSceneTest::LayoutBuilder().Build({}));
+        bytes = ZKTest::WriteFrontEndBindBinder({{"menu\\title.flo", layout}});
         auto* binder = static_cast<FeBindResourceFileResourceObject*>(object);
         ASSERT_TRUE(binder->OnFileRead(bytes.data(), static_cast<zk_uint32>(bytes.size())));
         binder->SetLoadState(kResourceLoadLoaded);
