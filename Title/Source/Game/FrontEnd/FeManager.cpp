@@ -14,7 +14,7 @@
 #include "Title/Source/Game/FrontEnd/FeIconTexManager.h"
 #include "Title/Source/Game/FrontEnd/Item/FeItemReference.h"
 #include "Title/Source/Game/FrontEnd/Layout/FeLayoutSystem.h"
-#include "Title/Source/Game/FrontEnd/Title/FeStateTitle.h"
+#include "Title/Source/Game/FrontEnd/Title/FeTitleFirstEntry.h"
 
 namespace FeManagerRules {
 // Save error kinds that show 10002 or 10005; kind 4 shows nothing.

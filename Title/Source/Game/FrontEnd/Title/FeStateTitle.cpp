@@ -201,7 +201,3 @@ FeMainStateBase* MakeFeStateTitle(ZKKR::ZKAllocator* allocator, zk_int32 number,
     (void)userValue;
     return FeStateNew<FeStateTitle>(allocator);
 }
-
-void FeTitleResetFirstEntry() {
-    FeSubStateTitleInitBranch::ResetFirstEntry();
-}

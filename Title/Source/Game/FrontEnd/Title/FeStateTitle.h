@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Title/Source/Game/FrontEnd/State/FeStateFlow.h"
+#include "Title/Source/Game/FrontEnd/Title/FeTitleFirstEntry.h"
 
 class FeTitleFlowServices;
 
@@ -47,6 +48,3 @@ private:
 
 // The main-state factory the title operator hands to its flow.
 FeMainStateBase* MakeFeStateTitle(ZKKR::ZKAllocator* allocator, zk_int32 number = 0, zk_uint32 userValue = 0);
-
-// The next title flow starts as after program start (notice and logos again).
-void FeTitleResetFirstEntry();

@@ -1,13 +1,11 @@
 #include "Title/Source/Game/FrontEnd/Title/FeTitleSubStates.h"
 
 #include "Title/Source/Game/FrontEnd/Title/FeTitleContext.h"
+#include "Title/Source/Game/FrontEnd/Title/FeTitleFirstEntry.h"
 #include "Title/Source/Game/SaveData/SaveSlotSummaryTable.h"
 #include "Title/Source/Game/World/Manager/MapEntryRequest.h"
 
 namespace FeTitleSubStatesDetail {
-
-// Set by the first entry of the start branch in this process.
-zk_uint8 g_firstEntryDone = 0;
 
 // The system data's option bytes the title reads and writes.
 constexpr zk_int32 kPolicyDeclinedByte = 2;
@@ -27,17 +25,9 @@ FeSubStateTitleInitBranch::FeSubStateTitleInitBranch(zk_int32 number, zk_int32 f
                                                      FeTitleFlowServices* services)
     : FeSubStateTitleBase(number, services), m_firstTarget(firstTarget), m_againTarget(againTarget) {}
 
-bool FeSubStateTitleInitBranch::HasEnteredBefore() {
-    return FeTitleSubStatesDetail::g_firstEntryDone != 0;
-}
-
-void FeSubStateTitleInitBranch::ResetFirstEntry() {
-    FeTitleSubStatesDetail::g_firstEntryDone = 0;
-}
-
 void FeSubStateTitleInitBranch::OnEnter() {
-    m_result = HasEnteredBefore() ? 1 : 0;
-    FeTitleSubStatesDetail::g_firstEntryDone = 1;
+    m_result = FeTitleHasEnteredBefore() ? 1 : 0;
+    FeTitleMarkEntered();
     SaveSlotSummaryTable* slots = Services().GetSlotTable();
     FeTitleContext* context = Context();
     if (slots != nullptr && context != nullptr && FeTitleSubStatesDetail::IsSlot(slots->GetCurrentSlot()))

@@ -34,10 +34,6 @@ public:
     void RegisterTransitions(FeTransitionList& list, ZKKR::ZKAllocator* allocator) override;
     zk_int32 GetResult() const { return m_result; }
 
-    // The process-wide first-entry byte.
-    static bool HasEnteredBefore();
-    static void ResetFirstEntry();
-
 private:
     zk_int32 m_firstTarget;
     zk_int32 m_againTarget;

@@ -104,9 +104,9 @@ TEST_F(FeStateTitleTest, StartPathsDependOnTheStartupModeAndTheFirstEntry) {
 TEST_F(FeStateTitleTest, TheFrontEndsTeardownMakesTheNextTitleAFirstOne) {
     Start();
     flow.reset();
-    ASSERT_TRUE(FeSubStateTitleInitBranch::HasEnteredBefore());
+    ASSERT_TRUE(FeTitleHasEnteredBefore());
     { FeManager manager; }  // its destructor runs the teardown
-    EXPECT_FALSE(FeSubStateTitleInitBranch::HasEnteredBefore());
+    EXPECT_FALSE(FeTitleHasEnteredBefore());
 }
 
 TEST_F(FeStateTitleTest, LogosStayShownForTheirTime) {
