@@ -28,6 +28,7 @@ void FeSubStateTitleResultStep::RegisterTransitions(FeTransitionList& list, ZKKR
 class FeSubStateTitleTextWindow : public FeSubStateCommonWindowBase {
 public:
     using FeSubStateCommonWindowBase::FeSubStateCommonWindowBase;
+    void SetTitleServices(FeTitleFlowServices* services) { m_titleServices = services; }
 
 protected:
     const zk_wchar* GetMessageText() override {
@@ -35,7 +36,7 @@ protected:
         return context != nullptr ? context->text.c_str() : u"";
     }
 
-public:
+private:
     FeTitleFlowServices* m_titleServices = nullptr;
 };
 
@@ -98,7 +99,7 @@ public:
 
 private:
     void AddBuffered(FeSubStateTitleTextWindow* window) {
-        if (window != nullptr) window->m_titleServices = &m_services;
+        if (window != nullptr) window->SetTitleServices(&m_services);
         m_list.Add(window, m_allocator);
     }
 
