@@ -5,7 +5,9 @@
 #include <vector>
 
 #include "Title/Game/FrontEnd/Title/FeTitleFlowFake.h"
+#include "Title/Game/FrontEnd/support/FeCommonOperatorFake.h"
 #include "Title/Game/FrontEnd/support/FeDynamicHeapFixture.h"
+#include "Title/Source/Game/FrontEnd/FeHeapSet.h"
 #include "Title/Source/Game/FrontEnd/FeManager.h"
 #include "Title/Source/Game/FrontEnd/Title/FeTitleSubStates.h"
 #include "Title/Source/Game/Input/AppPadState.h"
@@ -428,6 +430,56 @@ TEST_F(FeStateTitleTest, WithoutAContextTheFlowStillReachesTheTitleMainScreen) {
     ASSERT_TRUE(RunTo(21));
     SkipOnce();
     EXPECT_TRUE(RunTo(47));
+}
+
+// The notices and questions of the table through the common window, the player answering.
+TEST(FeStateTitleWindowTest, WindowRowsShowTheirMessageAndFollowTheChoice) {
+    struct Case {
+        const char* name;
+        zk_int32 subState;
+        zk_int32 playerResult;  // -1: the player does not answer
+        zk_float32 waitSeconds;
+        zk_int32 target;
+    };
+    const Case cases[] = {
+        {"notice closes itself after 10 s", 2, -1, 10.0f, 17},
+        {"no new save file: quit", 7, 2, 0.0f, 80},
+        {"no new save file: retry", 7, 1, 0.0f, 6},
+        {"login question: retry", 41, 1, 0.0f, 37},
+        {"login question: offline", 42, 5, 0.0f, 32},
+        {"login failure notice", 38, 1, 0.0f, 32},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FeCommonTest::ManagerWithCommon front;
+        FakeTitleServices services;
+        services.frontEnd = &front.manager;
+        services.context.text = u"from the buffer";
+        FeTitleFlowServices::SetCurrent(&services);
+        FeTitleResetFirstEntry();
+        {
+            FeStateFlow flow(GetFeDynamicAllocator(), 0u, &MakeFeStateTitle);
+            flow.Start(0);
+            flow.SetForcedSubState(c.subState);
+            flow.Update(0.0f);
+            ASSERT_EQ(flow.GetCurrentSubState()->GetNumber(), c.subState);
+            FeCommonTest::FakeCommonOperator& common = *front.Common();
+            ASSERT_FALSE(common.requests.empty());
+            const bool buffered = c.subState >= 38 && c.subState <= 42;
+            EXPECT_EQ(std::u16string(common.requests.back().messageText), buffered ? u"from the buffer" : u"");
+            for (zk_float32 waited = 0.0f; waited < c.waitSeconds; waited += 0.5f) flow.Update(0.5f);
+            if (c.playerResult >= 0) {
+                common.selectState = FeWindowState::kClosed;
+                common.result = c.playerResult;
+            }
+            for (int i = 0; i < 3 && flow.GetCurrentSubState()->GetNumber() == c.subState; ++i) flow.Update(0.0f);
+            EXPECT_EQ(flow.GetCurrentSubState()->GetNumber(), c.target);
+            EXPECT_EQ(services.Logged("close application"), c.target == 80);
+        }
+        FeTitleFlowServices::SetCurrent(nullptr);
+    }
+    FeTitleResetFirstEntry();
+    GetFeTitleFlowRecord().Reset();
 }
 
 TEST(FeTitleSkipInputTest, DecideEitherWayOrAClickSkips) {

@@ -16,8 +16,8 @@ namespace FeTitleFlowTest {
 
 class FakeTitleServices : public FeTitleFlowServices {
 public:
-    // ---- Window services: no front end, so every window closes at once with its first choice.
-    FeManager* GetFrontEnd() override { return nullptr; }
+    // ---- Window services: without a front end every window closes at once with its first choice.
+    FeManager* GetFrontEnd() override { return frontEnd; }
     const zk_wchar* GetText(const FeTextId&) override { return u""; }
     void StartFadeToOne(zk_float32, zk_uint8) override { Note("fade to one"); }
     void StartFadeToZero(zk_float32 seconds, zk_uint8 mode) override {
@@ -142,6 +142,7 @@ public:
         zk_int32 left = 0;
     };
 
+    FeManager* frontEnd = nullptr;
     FeTitleContext context;
     SaveSlotSummaryTable slots;
     bool withContext = true;
