@@ -84,6 +84,10 @@
 #include "Title/Source/Game/FrontEnd/Hud/FeSceneGuide.h"
 #include "Title/Source/Game/FrontEnd/Hud/FeScenePanelLEquip.h"
 #include "Title/Source/Game/FrontEnd/Text/FeMessageRepository.h"
+#include "Title/Source/Game/FrontEnd/Title/FeOperatorTitle.h"
+#include "Title/Source/Game/FrontEnd/Title/FeSceneProgressBar.h"
+#include "Title/Source/Game/FrontEnd/Title/FeSceneTitle.h"
+#include "Title/Source/Game/FrontEnd/Title/FeTitleContext.h"
 #include "Title/Source/Graphics/Filter/AppBlackOutFilter.h"
 #include "Title/Source/Graphics/Draw/AppDecalManager.h"
 #include "Title/Source/Graphics/Filter/AppFogFilter.h"
@@ -651,6 +655,47 @@ Bytes SampleHudBinder() {
 
 }  // namespace SampleTitleFolderParts
 
+Bytes SampleTitleLayout() {
+    using namespace SampleTitleFolderParts;
+    using ZKTest::FloTreeGroup;
+    using ZKTest::FloTreeText;
+    const zk_uint32 text = FeSceneTitle::kTextId;
+    std::vector<FloTreeNode> list;
+    for (zk_uint32 part : {17010024u, 17010023u, 17010022u, 17010021u, 99992554u, 99992555u})
+        list.push_back(FloTreeGroup(part, {FloTreeText(text)}));
+    for (zk_uint32 object : {FeSceneTitle::kOnlineNoticeId, FeSceneTitle::kVersionLabelId, FeSceneTitle::kVersionId,
+                             FeSceneTitle::kRegulationLabelId, FeSceneTitle::kRegulationId})
+        list.push_back(FloTreeGroup(object, {FloTreeText(text)}));
+    const auto bar = [text] {
+        return std::vector<FloTreeNode>{FloTreeGroup(FeSceneProgressBar::kNumberId, {FloTreeText(text)}),
+                                        FloTreeGroup(FeSceneProgressBar::kSignId, {FloTreeText(text)})};
+    };
+    std::vector<FloTreeNode> tree = {FloTreeGroup(FeSceneTitle::kMenuRootId,
+                                                  {FloTreeGroup(FeSceneTitle::kMenuListId, list)}),
+                                     FloTreeGroup(FeSceneTitle::kLogoAId), FloTreeGroup(FeSceneTitle::kLogoBId),
+                                     FloTreeGroup(FeSceneTitle::kStartPromptId),
+                                     FloTreeGroup(FeTitleContext::kProgressBar2BasePart, bar())};
+    for (FloTreeNode& node : bar()) tree.push_back(std::move(node));
+    FloTreeOptions options;
+    // The labels the title's scenes and logo screens play, ten frames each (a third of a second),
+    // so every logo's label has ended well before its screen's time is up.
+    options.labels = {101, 102, 103, 104, 105, 108, 110, 111, 122, 190, 199};
+    options.sceneIds = {FeTitleContext::kTitleSceneIndex, FeTitleContext::kUserPolicySceneIndex,
+                        FeTitleContext::kDataListSceneIndex, FeTitleContext::kProgressBar1SceneIndex,
+                        FeTitleContext::kProgressBar2SceneIndex};
+    for (zk_uint32 linked : FeTitleContext::kLinkedSceneIds) options.sceneIds.push_back(linked);
+    options.textBox.fontId = static_cast<zk_uint16>(FeManager::kFontSetIds[0]);
+    options.textBox.size = 20;
+    options.textBox.right = 320;
+    options.textBox.bottom = 24;
+    const std::vector<zk_uint8> bytes = ZKTest::WriteFloFile(FloTreeSpec(tree, options));
+    return Bytes(bytes.begin(), bytes.end());
+}
+
+Bytes SampleTitleBinder() {
+    return WriteDcx(WriteFrontEndBindBinder({{"menu\\title.flo", SampleTitleLayout()}})).bytes;
+}
+
 Bytes SampleHudLayout(zk_int32 item) {
     using namespace SampleTitleFolderParts;
     if (item == kSampleEquipPanelItem) return SampleHudTreeLayout(EquipPanelLayoutTree());
@@ -994,6 +1039,8 @@ std::vector<SampleParamTable> SampleParamTables() {
     // The sound manager's four tables, one zero row each (long enough for every builder's read).
     for (zk_uint32 i = 0; i < Sound::AppSoundManager::kParamTableCount; ++i)
         add(Narrow(Sound::AppSoundManager::GetParamTablePath(i)), 4, PlainTable(4));
+    // The title's movie subtitles: no movie of the sample has any.
+    add(Narrow(FeOperatorTitle::kMovieTextPath), 4, PlainTable(4));
     return tables;
 }
 
@@ -1028,7 +1075,21 @@ Bytes SampleWordFilterLexicon() {
 Bytes SampleMessageFile(zk_int32 category) {
     // A few texts each; the common category holds the answers the dialogs show.
     std::map<std::int32_t, std::u16string> texts;
-    if (category == 0) {
+    if (category == FeSceneTitle::kTextCategory) {
+        texts = {{FeOperatorTitle::kSaveTitleTextId, u"Greyvault"},
+                 {FeSceneTitle::kOnlineNoticeText, u"Playing offline"},
+                 {FeSceneTitle::kVersionLabelText, u"App version"},
+                 {FeSceneTitle::kRegulationLabelText, u"Regulation version"},
+                 {2000110201, u"Continue"},
+                 {2000110202, u"Load game"},
+                 {2000110203, u"New game"}};
+    } else if (category == FeOperatorTitle::kTitleFlowCategory) {
+        texts = {{1, u"TitleFlow"}, {101, u"Press any button"}};
+        for (zk_int32 id = 110008; id <= 110016; ++id) texts[id] = u"Save data notice";
+        for (zk_int32 id : {120003, 120015, 210002, 230001}) texts[id] = u"Title notice";
+        for (zk_int32 id : {900002, 900005}) texts[id] = u"Connection notice";
+        for (zk_int32 id = 910001; id <= 910005; ++id) texts[id] = u"The connection to the server was lost.";
+    } else if (category == 0) {
         texts = {{1, u"OK"}, {2, u"Cancel"}, {3, u"Yes"}, {4, u"No"}};
     } else if (category == FeSceneGuide::kCategory) {
         // The key guides' texts: the sample bonfire's rest.
@@ -1118,6 +1179,13 @@ bool AddSampleTitleData(TitleFolderOptions& options, const SampleTitleKeys& keys
         if (!FrontendEx::FexLayoutBndResourceProxy(FeHudOperator::kBinderNumber).FormatPath(path, 32)) return false;
         placed &= Place(options, path, SampleHudBinder());
     }
+    // The title's binder: one layout whose scenes all show the title's elements.
+    {
+        zk_wchar path[32];
+        if (!FrontendEx::FexLayoutBndResourceProxy(FeOperatorTitle::kTitleBinderNumber).FormatPath(path, 32))
+            return false;
+        placed &= Place(options, path, SampleTitleBinder());
+    }
     // The icons of what the new player holds in its hands, which the HUD's equipment panel shows:
     // the starting weapon and the bare hand.
     for (const zk_int32 id : {kSampleStartingWeaponId, kEquipBareHandWeaponId}) {
@@ -1173,6 +1241,9 @@ bool AddSampleTitleData(TitleFolderOptions& options, const SampleTitleKeys& keys
     placed &= Place(options, AppFontRenderer::kVertexShaderPath, FilterProgramBytes(false));
     placed &= Place(options, AppFontRenderer::kFragmentShaderPath, FilterProgramBytes(true));
     for (zk_int32 category = 0; category < FeMessageRepository::kResidentCategoryCount; ++category)
+        placed &= Place(options, SampleMessageFilePath(category), SampleMessageFile(category));
+    // The title's own texts, loaded while the title is up.
+    for (zk_int32 category : {FeSceneTitle::kTextCategory, FeOperatorTitle::kTitleFlowCategory})
         placed &= Place(options, SampleMessageFilePath(category), SampleMessageFile(category));
     // The front end's two font sets of the language: one glyph page each.
     for (zk_int32 font = 0; font < FeManager::kFontSetCount; ++font) {

@@ -61,7 +61,8 @@ std::vector<RegulationFile> SampleSpEffectFiles();
 Bytes SampleRegulationImage();
 // The word-filter lexicon (one word a line, at least one word).
 Bytes SampleWordFilterLexicon();
-// The English message file of a resident category slot (0-22) of the message repository, and its
+// The English message file of a resident category slot (0-22) of the message repository or of the
+// title's categories 23 and 24, and its
 // path ("menu:/Text/English/<name>.fmg").
 Bytes SampleMessageFile(zk_int32 category);
 std::string SampleMessageFilePath(zk_int32 category);
@@ -69,6 +70,10 @@ std::string SampleMessageFilePath(zk_int32 category);
 // The layout of HUD binder item 0-23: the equipment panel's (item 4) and the key guide's (item 7)
 // carry the elements their scenes look for, every other item has the plain labelled layout.
 Bytes SampleHudLayout(zk_int32 item);
+// The title binder (17, compressed) of its one layout, whose title scenes, progress bars and linked
+// scenes all show the title's elements.
+Bytes SampleTitleLayout();
+Bytes SampleTitleBinder();
 
 // Adds the sample data set to options: the archives' entries and the folder's files, with the
 // regulation and word-filter files sealed under the keys and the three key files. False when a

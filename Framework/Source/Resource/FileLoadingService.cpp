@@ -131,6 +131,19 @@ void FileLoadingService::WaitUntilIdle() {
     if (m_queueSet != nullptr) m_queueSet->WaitUntilIdle();
 }
 
+void FileLoadingService::WaitLowPriorityIdle() {
+    constexpr zk_int32 kStepMicroseconds = 100 * 1000;
+    // Reads complete only on the loader's tick, which runs on this (the main) thread: the wait
+    // ticks the loader itself, or a queued read would never end. Every step ages the reads as a
+    // frame does, so one that never answers is given up after the load bound and the wait ends.
+    while (m_queueSet != nullptr && HasLowPriorityLoads()) {
+        Tick();
+        if (!HasLowPriorityLoads()) break;
+        ZKKR::ZKThread::Sleep(kStepMicroseconds);
+        m_queueSet->AgeReads(m_loadBoundFrames);
+    }
+}
+
 bool FileLoadingService::IsBusy() const { return m_queueSet != nullptr && m_queueSet->IsBusy(); }
 
 bool FileLoadingService::HasPrefetchPending() const {

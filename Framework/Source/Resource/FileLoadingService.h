@@ -100,6 +100,10 @@ public:
     bool IsBusy() const;
     // Under the low-priority queue's lock, whether it has reads pending.
     bool HasLowPriorityLoads() const { return HasPrefetchPending(); }
+    // Blocks until the low-priority queue has no reads pending, ticking the loader every 100 ms;
+    // a read that never answers is given up after the load bound (in steps). Returns at once when
+    // none are pending. Main thread only.
+    void WaitLowPriorityIdle();
     bool HasPrefetchPending() const;
     // A query the application's callers ask of the service; this service always answers false.
     bool GetReservedQuery() const { return false; }

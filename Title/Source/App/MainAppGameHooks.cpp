@@ -17,6 +17,14 @@ public:
     void FinishFrame() override { GetMainApp()->FinishFrame(); }
     bool IsLoadGateBusy() const override { return GetMainApp()->IsLoadGateBusy(); }
     MtTaskWorkerPool* GetTaskWorkerPool() override { return GetMainApp()->GetTaskWorkerPool(); }
+    // Only the game's own application has a start-up mode and render filters.
+    zk_int32 GetStartupMode() const override {
+        RaveloMainApp* app = dynamic_cast<RaveloMainApp*>(GetMainApp());
+        return app != nullptr ? app->GetStartupMode() : 0;
+    }
+    void RefreshRenderFilters() override {
+        if (RaveloMainApp* app = dynamic_cast<RaveloMainApp*>(GetMainApp())) app->RefreshRenderFilters();
+    }
     // Only the game's own application has a quality governor.
     QualityGovernor* GetQualityGovernor() const override {
         RaveloMainApp* app = dynamic_cast<RaveloMainApp*>(GetMainApp());

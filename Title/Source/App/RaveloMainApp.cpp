@@ -22,6 +22,8 @@
 #include "Title/Source/Graphics/Draw/MtTaskWorkerPool.h"
 #include "Title/Source/Graphics/Draw/QualityGovernor.h"
 #include "Title/Source/App/SceneManager.h"
+#include "Title/Source/App/AppSubsystems.h"
+#include "Framework/Source/Draw/Filter/FilterManager.h"
 #include "Title/Source/Graphics/Draw/UserFolder.h"
 #include "Title/Source/Graphics/AppModel/AppFlverModelCtrl.h"
 #include "Title/Source/Graphics/AppModel/AppFlverModelDraw.h"
@@ -219,6 +221,8 @@ zk_int32 RaveloMainApp::TaskWorkerCount(zk_uint32 processors) {
 }
 
 bool RaveloMainApp::InitializeFramework() {
+    // The start-up has run: the title's logo screens take the started-up path from here on.
+    m_startupMode = 2;
     AppSubsystems* subsystems = GetAppSubsystems();
     ZKKR::ZKAllocator* system = RaveloMainAppParts::SystemHeap();
     m_frameworkLevel = 2;
@@ -452,4 +456,10 @@ bool RaveloMainApp::LoadGraphicsConfig(zk_int32& width, zk_int32& height, bool& 
         }
     }
     return m_fallback.width != 0 && m_fallback.height != 0;
+}
+
+void RaveloMainApp::RefreshRenderFilters() {
+    AppSubsystems* subsystems = GetAppSubsystems();
+    FilterManager* filters = subsystems != nullptr ? subsystems->GetFilterManager() : nullptr;
+    if (filters != nullptr) filters->OnSettingsChanged();
 }

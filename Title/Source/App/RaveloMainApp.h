@@ -67,12 +67,19 @@ public:
     static const zk_wchar* const* GetPathAlias(zk_int32 index);
 
     SceneManager* GetSceneManager() const { return m_sceneManager; }
+    // The start-up mode word: 2 once the application has started up (the title's logo screens
+    // read it), 0 before.
+    zk_int32 GetStartupMode() const { return m_startupMode; }
+    void SetStartupMode(zk_int32 mode) { m_startupMode = mode; }
+    // Has the filter manager take the current settings again (nothing without one).
+    void RefreshRenderFilters();
     QualityGovernor* GetQualityGovernor() const { return m_qualityGovernor; }
     const AppDisplayMode& GetLargestMode() const { return m_largestMode; }
     const AppDisplayMode& GetDesktopMode() const { return m_desktopMode; }
     const AppDisplayMode& GetFallbackResolution() const { return m_fallback; }
 
 private:
+    zk_int32 m_startupMode = 0;
     // The quality governor's "WaterInteraction" feature.
     static constexpr zk_int32 kWaterInteractionFeature = 6;
 

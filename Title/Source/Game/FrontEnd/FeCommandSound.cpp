@@ -65,3 +65,10 @@ zk_int64 PlaySoundNumber(zk_int32 number) {
 }
 
 zk_int64 PlayMenuSound2() { return FeCommandSoundDetail::Play(Sound::SoundID(FeCommandSoundDetail::kMenuSoundKind, 2)); }
+
+Sound::SoundObject FePlayMenuMusic(zk_int32 cue) {
+    Sound::SoundPlayback* playback = Sound::GetSoundPlayback();
+    if (playback == nullptr) return Sound::SoundObject();
+    return playback->PlaySound(Sound::SoundID(FeCommandSoundDetail::kMenuSoundKind, cue),
+                               FeCommandSoundDetail::kMenuSoundGroup);
+}

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
+#include "Title/Source/Game/Sound/SoundObject.h"
 
 struct FeCommandSE {
     static constexpr zk_int32 kTablePriority = -2147483647 - 1;
@@ -31,3 +32,6 @@ zk_int64 PlayPendingCommandSound();
 zk_int64 PlaySoundNumber(zk_int32 number);
 // The menu sound "m%09d" of 2.
 zk_int64 PlayMenuSound2();
+// Starts the menu music cue "m%09d" of the number and answers its sound object (empty when the
+// sound manager does not run).
+Sound::SoundObject FePlayMenuMusic(zk_int32 cue);

@@ -14,6 +14,7 @@
 #include "Title/Source/Game/FrontEnd/FeIconTexManager.h"
 #include "Title/Source/Game/FrontEnd/Item/FeItemReference.h"
 #include "Title/Source/Game/FrontEnd/Layout/FeLayoutSystem.h"
+#include "Title/Source/Game/FrontEnd/Title/FeTitleFirstEntry.h"
 
 namespace FeManagerRules {
 // Save error kinds that show 10002 or 10005; kind 4 shows nothing.
@@ -157,6 +158,8 @@ bool FeManager::AreBindersReady() const {
 
 void FeManager::Finalize() {
     DestroyTitleOperator();
+    // A front end set up again starts its title as after program start.
+    FeTitleResetFirstEntry();
     ReleaseMenuOperators();
     for (zk_int32 slot : {FeOperatorSlot::kNowLoading, FeOperatorSlot::kCommon}) {
         if (m_slots[slot] != nullptr) m_slots[slot]->Unload();

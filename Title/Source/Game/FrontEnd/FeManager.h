@@ -286,6 +286,22 @@ public:
     void ResumeOperators();
     // Some slot's IsBusy.
     bool IsAnyOperatorBusy() const;
+
+    // ---- The in-game operator's pages that the title shows (FeManagerTitlePages.cpp)
+    // Each opening first makes the in-game operator current. A page's state: 2 confirmed, 3
+    // cancelled, 0 while none was opened.
+    void OpenScreenSettingsPage();
+    void OpenGameSettingsPage();
+    zk_int32 GetScreenSettingsPageState() const;
+    zk_int32 GetGameSettingsPageState() const;
+    // Makes the in-game operator current.
+    void UseIngameOperator() { SwitchMenuOperator(FeMenuKind::kInGame); }
+    // Closes the current menu operator again.
+    void EndMenuOperator() { SwitchMenuOperator(FeMenuKind::kNone); }
+    bool IsMenuOperatorLoading() const;
+    // The status page of the in-game operator (a save slot's character at the title).
+    void StartStatusPage();
+    bool IsStatusPageRunning() const;
     // Mode 1 only while no window flag is set, modes 2 and 3 while none but 0x2 is; each takes the
     // next layer and sets flags 0x1000001.
     void OpenPlayerMessageWindow(const zk_wchar* text);

@@ -205,11 +205,19 @@ public:
     // line), so it is never written over. True when the file was kept aside.
     bool SetAsideUnreadableSave(const char* why);
     SaveDataSectionLists* GetSectionLists() const { return m_lists; }
+    // The title the save files carry, at most kSaveTitleLength characters (a longer text is cut).
+    static constexpr zk_size_t kSaveTitleLength = 127;
+    void SetSaveTitle(const zk_wchar* text) {
+        m_saveTitle.clear();
+        for (zk_size_t i = 0; text != nullptr && text[i] != 0 && i < kSaveTitleLength; ++i) m_saveTitle.push_back(text[i]);
+    }
+    const std::u16string& GetSaveTitle() const { return m_saveTitle; }
     // The objects the sections save; refreshed from the game manager before each write and read.
     SaveDataSectionContext* GetSectionContext() const;
 
 private:
     bool Start(bool load);
+    std::u16string m_saveTitle;
     zk_int32 AnswerQuestion(zk_int32 sessionState, bool load);
     // Shutdown's answer to a session that waits for one; nothing is restarted or applied.
     void AnswerWhileShuttingDown();

@@ -114,6 +114,7 @@ void FeStateFlow::EnterSubState(FeSubStateBase* subState) {
     subState->OnEnter();
     m_mainState->m_currentSubState = subState->GetNumber();
     subState->RegisterTransitions(*m_subStateTransitions, m_allocator);
+    m_mainState->OnSubStateEntered(subState->GetNumber());
 }
 
 void FeStateFlow::LeaveSubState() {

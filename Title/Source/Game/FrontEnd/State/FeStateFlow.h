@@ -174,6 +174,8 @@ public:
     virtual void ClearSubStates(FeSubStateList& list, ZKKR::ZKAllocator* allocator) { list.Clear(allocator); }
     // A main state number the flow should change to, or null (the base never asks).
     virtual const zk_int32* GetRequestedMainState() const { return nullptr; }
+    // Told after each entry of a sub-state (a re-entry too), once the sub-state is current.
+    virtual void OnSubStateEntered(zk_int32 number) { (void)number; }
 
     // The number of the current sub-state; -1 before the first and after a change found none.
     zk_int32 GetCurrentSubStateNumber() const { return m_currentSubState; }

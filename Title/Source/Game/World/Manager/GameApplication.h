@@ -26,6 +26,10 @@ public:
     // The application's load gate is busy: its flag set and its pending-load count not zero. While
     // it is, a wanted map area stays idle instead of loading its files.
     virtual bool IsLoadGateBusy() const { return false; }
+    // The application's start-up mode word (0 without an application; the start-up sets 2).
+    virtual zk_int32 GetStartupMode() const { return 0; }
+    // Has the render filters take the current settings again.
+    virtual void RefreshRenderFilters() {}
 
     // The options' brightness (0 to 100): the draw system's colour scale follows at once. Nothing
     // without a draw system.

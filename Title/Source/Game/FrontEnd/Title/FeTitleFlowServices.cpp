@@ -1,0 +1,318 @@
+#include "Title/Source/Game/FrontEnd/Title/FeTitleFlowServices.h"
+
+#include "Framework/Source/Resource/FileLoadingService.h"
+#include "Title/Source/Game/FrontEnd/FeManager.h"
+#include "Title/Source/Game/FrontEnd/FeMoviePlayerStandIn.h"
+#include "Title/Source/Game/FrontEnd/Layout/FeLayoutScene.h"
+#include "Title/Source/Game/FrontEnd/Title/FeSceneTitle.h"
+#include "Title/Source/Game/FrontEnd/Title/FeTitleContext.h"
+#include "Title/Source/Game/Input/AppInput.h"
+#include "Title/Source/Game/Input/AppPadState.h"
+#include "Title/Source/Game/Input/InputServices.h"
+#include "Title/Source/Game/Online/NetSvrManagerStandIn.h"
+#include "Title/Source/Game/Online/NetTitleConnectionStandIn.h"
+#include "Title/Source/Game/SaveData/SaveLoadSystem.h"
+#include "Title/Source/Game/SaveData/SaveSlotSummaryTable.h"
+#include "Title/Source/Game/Sound/SoundID.h"
+#include "Title/Source/Game/Sound/SoundManager.h"
+#include "Title/Source/Game/World/Data/GameDataManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
+#include "Title/Source/Game/World/Manager/GameApplication.h"
+#include "Title/Source/Game/World/Manager/GameManager.h"
+
+namespace FeTitleFlowServicesDetail {
+
+FeTitleFlowServices* g_installed = nullptr;
+
+// The skip input's action bits: decide (0x10) and the second decide (0x10000).
+constexpr zk_int32 kDecideBit = 4;
+constexpr zk_int32 kSecondDecideBit = 16;
+
+FeLayoutSceneLinked* FindLinkedScene(FeTitleContext* context, zk_uint32 sceneId) {
+    if (context == nullptr) return nullptr;
+    for (zk_int32 i = 0; i < FeTitleContext::kLinkedSceneCount; ++i)
+        if (FeTitleContext::kLinkedSceneIds[i] == sceneId) return context->linkedScenes[i];
+    return nullptr;
+}
+
+FeSceneTitle* TitleScene(FeTitleContext* context) {
+    return context != nullptr ? context->titleScene : nullptr;
+}
+
+const AppPadState* InputState() {
+    return GetFeInputState();
+}
+
+}  // namespace FeTitleFlowServicesDetail
+
+FeTitleContext* FeTitleFlowServices::GetContext() {
+    return FeTitleContext::Get();
+}
+
+bool FeTitleFlowServices::HasLinkedScene(zk_uint32 sceneId) {
+    return FeTitleFlowServicesDetail::FindLinkedScene(GetContext(), sceneId) != nullptr;
+}
+
+void FeTitleFlowServices::RewindLinkedScene(zk_uint32 sceneId) {
+    if (FeLayoutSceneLinked* scene = FeTitleFlowServicesDetail::FindLinkedScene(GetContext(), sceneId)) {
+        scene->SetDrawSuppression(0);
+        scene->Start();
+        scene->PlayLabel(101, true, 0.0f);
+    }
+}
+
+void FeTitleFlowServices::PlayLinkedAnimation(zk_uint32 sceneId, zk_uint32 label, zk_int32 argument) {
+    if (FeLayoutSceneLinked* scene = FeTitleFlowServicesDetail::FindLinkedScene(GetContext(), sceneId))
+        scene->PlayLabel(label, argument != 0, 0.0f);
+}
+
+bool FeTitleFlowServices::IsLinkedAnimationPlaying(zk_uint32 sceneId, zk_uint32 label) {
+    FeLayoutSceneLinked* scene = FeTitleFlowServicesDetail::FindLinkedScene(GetContext(), sceneId);
+    return scene != nullptr && scene->IsPlayingLabel(label);
+}
+
+void FeTitleFlowServices::HideLinkedScene(zk_uint32 sceneId) {
+    if (FeLayoutSceneLinked* scene = FeTitleFlowServicesDetail::FindLinkedScene(GetContext(), sceneId)) scene->SetDrawSuppression(1);
+}
+
+bool FeTitleFlowServices::HasTitleScene() {
+    return FeTitleFlowServicesDetail::TitleScene(GetContext()) != nullptr;
+}
+
+void FeTitleFlowServices::ShowStartPrompt() {
+    if (FeSceneTitle* scene = FeTitleFlowServicesDetail::TitleScene(GetContext())) scene->ShowStartPrompt();
+}
+
+void FeTitleFlowServices::UpdateTitleScene(zk_float32 dt) {
+    if (FeSceneTitle* scene = FeTitleFlowServicesDetail::TitleScene(GetContext())) scene->Update(dt);
+}
+
+bool FeTitleFlowServices::IsTitleOpenAnimationCurrent() {
+    FeSceneTitle* scene = FeTitleFlowServicesDetail::TitleScene(GetContext());
+    return scene != nullptr && scene->IsOpenAnimationCurrent();
+}
+
+void FeTitleFlowServices::StartTitleMusic() {
+    if (FeSceneTitle* scene = FeTitleFlowServicesDetail::TitleScene(GetContext())) scene->StartMusic();
+}
+
+bool FeTitleFlowServices::IsTitleMusicPlaying() {
+    FeSceneTitle* scene = FeTitleFlowServicesDetail::TitleScene(GetContext());
+    return scene != nullptr && scene->IsMusicPlaying();
+}
+
+void FeTitleFlowServices::StopTitleMusic() {
+    if (FeSceneTitle* scene = FeTitleFlowServicesDetail::TitleScene(GetContext())) scene->StopMusic();
+}
+
+void FeTitleFlowServices::OpenTopMenu() {
+    if (FeSceneTitle* scene = FeTitleFlowServicesDetail::TitleScene(GetContext())) scene->OpenTopMenu();
+}
+
+void FeTitleFlowServices::CloseTopMenu() {
+    if (FeSceneTitle* scene = FeTitleFlowServicesDetail::TitleScene(GetContext())) scene->CloseTopMenu();
+}
+
+zk_int32 FeTitleFlowServices::GetTopMenuResult() {
+    FeSceneTitle* scene = FeTitleFlowServicesDetail::TitleScene(GetContext());
+    return scene != nullptr ? scene->menuResult : 0;
+}
+
+void FeTitleFlowServices::CloseDataList() {
+    // The save-list scene has no list of its own yet: nothing is open to close.
+}
+
+bool FeTitleFlowServices::IsSkipInputOf(const AppPadState* state, bool mouseClicked) {
+    if (state != nullptr && (state->IsPressed(FeTitleFlowServicesDetail::kDecideBit) ||
+                             state->IsPressed(FeTitleFlowServicesDetail::kSecondDecideBit)))
+        return true;
+    return mouseClicked;
+}
+
+bool FeTitleFlowServices::IsSkipInput() {
+    InputServices* input = GetInputServices();
+    AppInput* appInput = input != nullptr ? input->GetAppInput() : nullptr;
+    return IsSkipInputOf(FeTitleFlowServicesDetail::InputState(), appInput != nullptr && appInput->GetMouse().clicked != 0);
+}
+
+bool FeTitleFlowServices::IsDecideTriggered() {
+    const AppPadState* state = FeTitleFlowServicesDetail::InputState();
+    return state != nullptr && state->IsPressed(FeTitleFlowServicesDetail::kDecideBit);
+}
+
+zk_int32 FeTitleFlowServices::GetStartupMode() {
+    GameApplication* application = GetGameApplication();
+    return application != nullptr ? application->GetStartupMode() : 0;
+}
+
+void FeTitleFlowServices::RequestClose() {
+    if (GameApplication* application = GetGameApplication()) application->RequestClose();
+}
+
+SaveSlotSummaryTable* FeTitleFlowServices::GetSlotTable() {
+    GameWorld* world = GetGameWorld();
+    GameDataManager* data = world != nullptr ? world->GetGameDataManager() : nullptr;
+    return data != nullptr ? data->GetSaveSlotSummaries() : nullptr;
+}
+
+void FeTitleFlowServices::CancelPendingSaveLoad() {
+    GameWorld* world = GetGameWorld();
+    if (SaveLoadSystem* saves = world != nullptr ? world->GetSaveLoadSystem() : nullptr) saves->CancelLoad();
+}
+
+Sound::SoundObject FeTitleFlowServices::PlayMusic(zk_int32 number) {
+    Sound::SoundPlayback* playback = Sound::GetSoundPlayback();
+    if (playback == nullptr) return Sound::SoundObject();
+    AppSoundID id;
+    id.SetKindId(1, number);
+    return playback->PlaySound(id, Sound::kGroupUnpaused);
+}
+
+void FeTitleFlowServices::StopSound(const Sound::SoundObject& sound) {
+    sound.Stop();
+}
+
+bool FeTitleFlowServices::IsSoundEmpty(const Sound::SoundObject& sound) {
+    return sound.IsEmpty();
+}
+
+bool FeTitleFlowServices::IsSoundPlaying(const Sound::SoundObject& sound) {
+    return sound.IsPlaying();
+}
+
+bool FeTitleFlowServices::HasSoundManager() {
+    return Sound::GetSoundManager() != nullptr;
+}
+
+bool FeTitleFlowServices::IsSoundSuppressed() {
+    Sound::SoundManager* sound = Sound::GetSoundManager();
+    return sound != nullptr && sound->IsPaused();
+}
+
+void FeTitleFlowServices::LogoutGameServer() {
+    if (NetSvrManager* server = NetGetSvrManager()) server->Logout();
+}
+
+void FeTitleFlowServices::ClearDisconnectReason() {
+    NetClearDisconnectReason();
+}
+
+bool FeTitleFlowServices::IsGameServerLoggedIn() {
+    return NetIsGameServerLoggedIn();
+}
+
+void FeTitleFlowServices::OpenSettingsPage(zk_int32 page) {
+    FeManager* manager = GetFrontEnd();
+    if (manager == nullptr) return;
+    if (page == kGameSettingsPage)
+        manager->OpenGameSettingsPage();
+    else
+        manager->OpenScreenSettingsPage();
+}
+
+zk_int32 FeTitleFlowServices::GetSettingsPageState(zk_int32 page) {
+    FeManager* manager = GetFrontEnd();
+    // Without the front end no page can be shown: the player's settings stand as they are.
+    if (manager == nullptr) return kPageConfirmed;
+    return page == kGameSettingsPage ? manager->GetGameSettingsPageState() : manager->GetScreenSettingsPageState();
+}
+
+bool FeTitleFlowServices::IsAnyOperatorBusy() {
+    FeManager* manager = GetFrontEnd();
+    return manager != nullptr && manager->IsAnyOperatorBusy();
+}
+
+void FeTitleFlowServices::EndMenuOperator() {
+    if (FeManager* manager = GetFrontEnd()) manager->EndMenuOperator();
+}
+
+void FeTitleFlowServices::UseIngameOperator() {
+    if (FeManager* manager = GetFrontEnd()) manager->UseIngameOperator();
+}
+
+bool FeTitleFlowServices::IsMenuOperatorLoading() {
+    FeManager* manager = GetFrontEnd();
+    return manager != nullptr && manager->IsMenuOperatorLoading();
+}
+
+void FeTitleFlowServices::StartStatusPage() {
+    if (FeManager* manager = GetFrontEnd()) manager->StartStatusPage();
+}
+
+bool FeTitleFlowServices::IsStatusPageRunning() {
+    FeManager* manager = GetFrontEnd();
+    return manager != nullptr && manager->IsStatusPageRunning();
+}
+
+bool FeTitleFlowServices::HasPreviewCharacter() {
+    FeTitleContext* context = GetContext();
+    return context != nullptr && !context->previewCharacter.IsEmpty();
+}
+
+bool FeTitleFlowServices::IsPreviewModelReady() {
+    return HasPreviewCharacter();
+}
+
+void FeTitleFlowServices::CreatePreviewCharacter() {}
+
+void FeTitleFlowServices::DeletePreviewCharacter() {}
+
+void FeTitleFlowServices::ApplySaveSummary(const zk_uint8* summary) {
+    (void)summary;
+}
+
+bool FeTitleFlowServices::AreMenuPreviewPicturesDone() {
+    return true;
+}
+
+void FeTitleFlowServices::DeletePreviewCharacters() {
+    DeletePreviewCharacter();
+}
+
+void FeTitleFlowServices::ClearLocalPlayerName() {}
+
+void FeTitleFlowServices::PrepareNewGamePlayer(zk_int32 startValue, zk_int32 playerCharacterNumber) {
+    (void)startValue;
+    (void)playerCharacterNumber;
+}
+
+void FeTitleFlowServices::WaitLowPriorityIdle() {
+    if (FileLoadingService* files = GetFileLoadingService()) files->WaitLowPriorityIdle();
+}
+
+bool FeTitleFlowServices::PlayPrologue() {
+    return GetFeMoviePlayer().PlayPrologue();
+}
+
+bool FeTitleFlowServices::IsMovieFinished() {
+    return GetFeMoviePlayer().IsFinished();
+}
+
+void FeTitleFlowServices::CloseMovie() {
+    GetFeMoviePlayer().Close();
+}
+
+void FeTitleFlowServices::StopMovie() {
+    GetFeMoviePlayer().Stop();
+}
+
+void FeTitleFlowServices::StopMovieOnLeave() {
+    GetFeMoviePlayer().StopOnLeave();
+}
+
+void FeTitleFlowServices::RequestGameStart(const MapEntryRequest& request, zk_int32 startValue) {
+    if (GameManager* game = GetGameManager()) game->RequestStart(request, startValue);
+}
+
+FeTitleFlowServices& FeTitleFlowServices::Get() {
+    return FeTitleFlowServicesDetail::g_installed != nullptr ? *FeTitleFlowServicesDetail::g_installed : GetDefaultTitle();
+}
+
+void FeTitleFlowServices::SetCurrent(FeTitleFlowServices* services) {
+    FeTitleFlowServicesDetail::g_installed = services;
+}
+
+FeTitleFlowServices& FeTitleFlowServices::GetDefaultTitle() {
+    static FeTitleFlowServices services;
+    return services;
+}

@@ -1,0 +1,129 @@
+// What the title flow's sub-states ask of the game around them besides the window services: the
+// title context and its scenes, the skip input, the start-up mode, the save slots, sound, the
+// online layer, the settings pages and the movie player of the front end, the preview characters
+// and the game start. The default answers the running game's; a test installs its own with
+// SetCurrent. Every sub-state of one flow holds the services it was built with.
+//
+// Contract: main thread only; every call is O(1) plus the service's own work, except
+// WaitLowPriorityIdle, which blocks until the file loading service's low-priority reads are done.
+#pragma once
+
+#include "ClassLibrary/Core/Kernel/ZKTypes.h"
+#include "Title/Source/Game/FrontEnd/State/FeFlowServices.h"
+#include "Title/Source/Game/Sound/SoundObject.h"
+
+class AppPadState;
+class FeTitleContext;
+class SaveSlotSummaryTable;
+struct MapEntryRequest;
+
+class FeTitleFlowServices : public FeFlowServices {
+public:
+    // The settings pages the title shows through the in-game operator.
+    static constexpr zk_int32 kScreenSettingsPage = 0;
+    static constexpr zk_int32 kGameSettingsPage = 1;
+    // A page's state once the player has answered it.
+    static constexpr zk_int32 kPageConfirmed = 2;
+    static constexpr zk_int32 kPageCancelled = 3;
+
+    // ---- Context and scenes
+    // Null while no title exists: the sub-states then act as without their scenes.
+    virtual FeTitleContext* GetContext();
+    // The linked layout scene of the title binder by its scene id (3, 7, 8, 14, 9, 2, 10, 11).
+    virtual bool HasLinkedScene(zk_uint32 sceneId);
+    virtual void RewindLinkedScene(zk_uint32 sceneId);
+    // argument not 0 holds the animation at its first frame.
+    virtual void PlayLinkedAnimation(zk_uint32 sceneId, zk_uint32 label, zk_int32 argument);
+    virtual bool IsLinkedAnimationPlaying(zk_uint32 sceneId, zk_uint32 label);
+    virtual void HideLinkedScene(zk_uint32 sceneId);
+    // The title scene: every call does nothing (answers false / 0) without one.
+    virtual bool HasTitleScene();
+    virtual void ShowStartPrompt();
+    virtual void UpdateTitleScene(zk_float32 dt);
+    virtual bool IsTitleOpenAnimationCurrent();
+    virtual void StartTitleMusic();
+    virtual bool IsTitleMusicPlaying();
+    virtual void StopTitleMusic();
+    virtual void OpenTopMenu();
+    virtual void CloseTopMenu();
+    // 0 none, 1 new game, 2 load, 3 information, 4 go online.
+    virtual zk_int32 GetTopMenuResult();
+    // Closes, hides and releases the save-list scene's list.
+    virtual void CloseDataList();
+
+    // ---- Application
+    // Action bit 0x10 or 0x10000 triggered this frame, or the mouse clicked.
+    virtual bool IsSkipInput();
+    // The same test on a frame's input state (null: none) and the mouse's click flag.
+    static bool IsSkipInputOf(const AppPadState* state, bool mouseClicked);
+    // Only the pad/keyboard decide bit (0x10).
+    virtual bool IsDecideTriggered();
+    // Non-zero: the normal start; 0 adds the copy warning and the fourth logo.
+    virtual zk_int32 GetStartupMode();
+    virtual void RequestClose();
+
+    // ---- Save data
+    // The system data's slot summaries; null without the game data manager.
+    virtual SaveSlotSummaryTable* GetSlotTable();
+    virtual void CancelPendingSaveLoad();
+
+    // ---- Sound
+    // Music number n ("m%09d") started; an empty object without a sound manager.
+    virtual Sound::SoundObject PlayMusic(zk_int32 number);
+    virtual void StopSound(const Sound::SoundObject& sound);
+    virtual bool IsSoundEmpty(const Sound::SoundObject& sound);
+    virtual bool IsSoundPlaying(const Sound::SoundObject& sound);
+    virtual bool HasSoundManager();
+    // The sound manager's pause state.
+    virtual bool IsSoundSuppressed();
+
+    // ---- Online
+    virtual void LogoutGameServer();
+    virtual void ClearDisconnectReason();
+    virtual bool IsGameServerLoggedIn();
+
+    // ---- Front end: settings pages, the in-game operator and the status page
+    virtual void OpenSettingsPage(zk_int32 page);
+    virtual zk_int32 GetSettingsPageState(zk_int32 page);
+    virtual bool IsAnyOperatorBusy();
+    virtual void EndMenuOperator();
+    virtual void UseIngameOperator();
+    virtual bool IsMenuOperatorLoading();
+    virtual void StartStatusPage();
+    virtual bool IsStatusPageRunning();
+
+    // ---- Characters
+    virtual bool HasPreviewCharacter();
+    virtual bool IsPreviewModelReady();
+    virtual void CreatePreviewCharacter();
+    virtual void DeletePreviewCharacter();
+    // The slot's summary applied to the preview (null: none).
+    virtual void ApplySaveSummary(const zk_uint8* summary);
+    // Both menu preview pictures (types 3 and 2) finished and not busy.
+    virtual bool AreMenuPreviewPicturesDone();
+    // The title's preview character and both menu preview characters deleted.
+    virtual void DeletePreviewCharacters();
+    // The local player's name emptied.
+    virtual void ClearLocalPlayerName();
+    // The local player's game data takes the start value, the count after it becomes 1 and the
+    // word after that is cleared; the character manager's player-character number is set.
+    virtual void PrepareNewGamePlayer(zk_int32 startValue, zk_int32 playerCharacterNumber);
+
+    // ---- Movie and loading
+    virtual void WaitLowPriorityIdle();
+    // False when the movie could not start.
+    virtual bool PlayPrologue();
+    virtual bool IsMovieFinished();
+    virtual void CloseMovie();
+    virtual void StopMovie();
+    virtual void StopMovieOnLeave();
+
+    // ---- Game start
+    virtual void RequestGameStart(const MapEntryRequest& request, zk_int32 startValue);
+
+    // The installed services, or the running game's.
+    static FeTitleFlowServices& Get();
+    // Null restores the running game's.
+    static void SetCurrent(FeTitleFlowServices* services);
+    static FeTitleFlowServices& GetDefaultTitle();
+};

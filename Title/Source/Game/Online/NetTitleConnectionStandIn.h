@@ -1,0 +1,25 @@
+// Stand-in for: online services — the game-server login, matchmaking, network and disconnect state the title watches
+// What the title's connection watch and its top menu ask of the online layer: whether the game
+// server is logged in, whether the matchmaking library is online, whether the network is
+// available and the reason the last connection ended (0: none). The default answers offline play:
+// not logged in, matchmaking and network not reported lost, no disconnect reason, so the watch
+// stays silent. Tests install their own answers. Delete when the online layer lands.
+#pragma once
+
+#include "ClassLibrary/Core/Kernel/ZKTypes.h"
+
+class NetTitleConnection {
+public:
+    virtual ~NetTitleConnection() = default;
+    virtual bool IsGameServerLoggedIn() const { return false; }
+    virtual bool IsMatchmakingOnline() const { return true; }
+    virtual bool IsNetworkAvailable() const { return true; }
+    virtual zk_int32 GetDisconnectReason() const { return 0; }
+};
+
+// Not owned; null restores the offline answers.
+void NetSetTitleConnection(const NetTitleConnection* connection);
+const NetTitleConnection& NetGetTitleConnection();
+
+bool NetIsGameServerLoggedIn();
+zk_int32 NetGetDisconnectReason();
