@@ -111,7 +111,7 @@ TEST_F(GameLifecycleTest, TheHeadlessRunReachesIdleStartsAPlayRunsItAndTearsDown
 }
 
 TEST_F(GameLifecycleTest, TheTitleFlowStartsThePlayOfTheHeadlessRunOnce) {
-    GetFrontEndStandInControl().frontEndStartsPlay = true;
+    TitleStartsPlay();
     ASSERT_TRUE(Start());
     ASSERT_NE(Game(), nullptr);
     ASSERT_TRUE(RunFrames(200, [&] { return Game()->IsInGame(); })) << "state " << Game()->GetState();

@@ -100,7 +100,7 @@ TEST_F(GameResourcesTest, AFolderOfSomeTablesFillsTheirOwnersAndTheMissingOnesAr
     WriteParam("ModelLinkLodTypeParam.param", TableOfRowSize(14));
     // A bullet table whose rows are too short for the bullet code: loaded, and refused by its check.
     WriteParam("BulletParam.param", TableOfRowSize(8));
-    GetFrontEndStandInControl().frontEndStartsPlay = true;
+    TitleStartsPlay();
     ASSERT_TRUE(Start());
     ASSERT_TRUE(RunFrames(200, [&] { return Game()->IsInGame(); })) << "state " << Game()->GetState();
     ASSERT_TRUE(DrainLoader(app->GetFileLoadingServiceObject()));

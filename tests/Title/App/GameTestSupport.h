@@ -5,6 +5,7 @@
 #pragma once
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "ClassLibrary/Core/Kernel/ZKClock.h"
 #include "Framework/Source/Memory/AppMemoryManager.h"
 #include "Framework/Source/Resource/AppCharacterResources.h"
+#include "Fixtures/FakeTitleOperator.h"
 #include "Fixtures/MapAreasWithoutFiles.h"
 #include "Fixtures/SfxOneStateEffects.h"
 #include "Platform/Havok/HavokTesting.h"
@@ -127,7 +129,8 @@ protected:
 };
 
 // The application with its first scene and the game manager it creates; the stand-ins' call log
-// is on and their answers reset (so the title flow asks for no play unless a test says so).
+// is on and their answers reset (so the title flow asks for no play unless a test calls
+// TitleStartsPlay).
 class GameAppTest : public AppTestSupport::AppTest {
 protected:
     void SetUp() override {
@@ -140,6 +143,7 @@ protected:
     }
     void TearDown() override {
         Stop();
+        fakeTitle.reset();
         GameCallLog::SetEnabled(false);
         GameCallLog::Clear();
         ResetStandInControls();
@@ -148,6 +152,9 @@ protected:
         ZKTest::RemoveOneStateEffects();
     }
     GameManagerImp* Game() const { return static_cast<GameManagerImp*>(GetGameManager()); }
+    // From here on every title the game makes asks for the play once at the title, as a player's
+    // "start" would.
+    void TitleStartsPlay() { fakeTitle.emplace(); }
     // Runs application frames 16 ms apart until done() or the bound; answers whether done() held.
     // Each frame's file reads end before the next frame, as on the game's virtual clock, so how
     // many frames a load takes does not depend on how fast the loader thread runs beside them.
@@ -161,6 +168,9 @@ protected:
         }
         return done();
     }
+
+private:
+    std::optional<ZKTest::ScopedFakeTitleOperator> fakeTitle;
 };
 
 }  // namespace GameTestSupport

@@ -88,7 +88,16 @@ FeOperatorBase* MakeStandIn(const FeGameOperatorFactory::Context& context, ZKKR:
     return CreateFeOperatorStandIn(Slot, allocator, manager);
 }
 
+// What SetFeTitleOperatorMaker set (null: the game's own title).
+FeGameOperatorFactory::Maker g_titleMaker = nullptr;
+
 }  // namespace FeGameOperators
+
+FeGameOperatorFactory::Maker SetFeTitleOperatorMaker(FeGameOperatorFactory::Maker maker) {
+    FeGameOperatorFactory::Maker previous = FeGameOperators::g_titleMaker;
+    FeGameOperators::g_titleMaker = maker;
+    return previous;
+}
 
 FeGameOperatorFactory::Maker FeGameOperatorFactory::GetMaker(zk_int32 slot) {
     // One row per slot; a kind that has no operator yet keeps its slot empty.
@@ -106,6 +115,7 @@ FeGameOperatorFactory::Maker FeGameOperatorFactory::GetMaker(zk_int32 slot) {
         nullptr,                                                       // 8 staff roll
         &MakeStandIn<Slot::ForMenuKind(FeMenuKind::kCharaMaking)>,     // 9 character making
     };
+    if (slot == Slot::kTitle && FeGameOperators::g_titleMaker != nullptr) return FeGameOperators::g_titleMaker;
     return slot >= 0 && slot < FeOperatorSlot::kCount ? kMakers[slot] : nullptr;
 }
 

@@ -32,12 +32,17 @@ public:
 
     FeOperatorBase* Create(zk_int32 slot, ZKKR::ZKAllocator* allocator, FeManager& manager) override;
 
-    // The maker of a slot (null: none).
+    // The maker of a slot (null: none); the title's is the one SetFeTitleOperatorMaker set, if any.
     static Maker GetMaker(zk_int32 slot);
 
 private:
     Context m_context;
 };
+
+// The tests' seam: while a maker is set, every factory makes the title slot's operator with it in
+// place of the game's own; null gives the game's own back. Answers the maker it replaces, so a
+// scope can put that back. Process-wide, main thread only; the running game never sets it.
+FeGameOperatorFactory::Maker SetFeTitleOperatorMaker(FeGameOperatorFactory::Maker maker);
 
 // The makers, one per slot kind.
 namespace FeGameOperators {

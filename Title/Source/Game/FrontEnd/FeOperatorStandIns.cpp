@@ -42,8 +42,7 @@ void FeNowLoadingOperatorStandIn::Update(zk_float32 dt) {
 
 void FeTitleOperatorStandIn::Update(zk_float32 dt) {
     (void)dt;
-    const FeOperatorStandInAnswers* answers = FeOperatorStandIns::g_answers;
-    if (m_playAsked || (answers != nullptr && !answers->StartsPlay())) return;
+    if (m_playAsked) return;
     GameWorld* game = GetGameWorld();
     if (game == nullptr || game->GetPhase() != 1) return;
     m_playAsked = true;

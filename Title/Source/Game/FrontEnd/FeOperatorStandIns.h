@@ -12,12 +12,11 @@
 
 class FeManager;
 
-// What a test says in the operators' place (none: the title asks for the play, a now-loading
-// display closes as soon as it is asked to).
+// What a test says in the operators' place (none: a now-loading display closes as soon as it is
+// asked to).
 class FeOperatorStandInAnswers {
 public:
     virtual ~FeOperatorStandInAnswers() = default;
-    virtual bool StartsPlay() const = 0;
     virtual bool IsNowLoadingClosed() const = 0;
 };
 // Not owned; null: the defaults.
@@ -40,7 +39,7 @@ private:
 };
 
 // Stand-in for: front end — the title operator: asks for the play with the game's
-// start value at its first update at the title (game phase 1), once, when the answers let it.
+// start value at its first update at the title (game phase 1), once.
 class FeTitleOperatorStandIn : public FeOperatorTitleBase {
 public:
     void SetStartMode(zk_uint8 mode) override { m_startMode = mode; }

@@ -1,6 +1,6 @@
 // The running game's operators: slot 0 is the HUD operator, whose binder comes through the
 // resource manager onto the Menu heap and whose scenes appear once that binder has loaded; the
-// slots without a maker stay empty.
+// slots without a maker stay empty. A test's title maker makes the title while set.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -9,6 +9,7 @@
 
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "ClassLibrary/Core/Reflection/ZKStartupRegistration.h"
+#include "Fixtures/FakeTitleOperator.h"
 #include "Fixtures/TpfWriter.h"
 #include "Framework/Source/Memory/HeapMemory.h"
 #include "Framework/Source/Resource/FrameworkResourceModule.h"
@@ -112,6 +113,37 @@ TEST_F(FeGameOperatorFactoryTest, EverySlotButTheCommonOperatorAndTheStaffRollHa
     }
     EXPECT_EQ(FeGameOperatorFactory::GetMaker(-1), nullptr);
     EXPECT_EQ(FeGameOperatorFactory::GetMaker(FeOperatorSlot::kCount), nullptr);
+}
+
+// Each installed title maker makes the title until it ends and the one before it is back; null is
+// the game's own title.
+TEST_F(FeGameOperatorFactoryTest, AnInstalledTitleMakerMakesTheTitleUntilTheOneBeforeItIsBack) {
+    enum Made { kNone, kGames, kQuiet, kAsking };
+    ZKKR::ZKAllocator* allocator = menuHeap.GetAllocator();
+    const auto made = [&] {
+        FeOperatorBase* op = factory.Create(FeOperatorSlot::kTitle, allocator, *manager);
+        const auto* fake = dynamic_cast<ZKTest::FakeTitleOperator*>(op);
+        const Made kind = dynamic_cast<FeOperatorTitleBase*>(op) == nullptr ? kNone
+                          : fake == nullptr                                 ? kGames
+                          : fake->StartsPlay()                              ? kAsking
+                                                                            : kQuiet;
+        FeOperatorAllocation::Delete(allocator, op);
+        return kind;
+    };
+    const FeGameOperatorFactory::Maker before = SetFeTitleOperatorMaker(nullptr);
+    EXPECT_EQ(made(), kGames);
+    {
+        ZKTest::ScopedFakeTitleOperator quiet(false);
+        EXPECT_EQ(made(), kQuiet);
+        {
+            ZKTest::ScopedFakeTitleOperator asking;
+            EXPECT_EQ(made(), kAsking);
+            EXPECT_EQ(FeGameOperatorFactory::GetMaker(FeOperatorSlot::kTitle), &ZKTest::MakeFakeTitleOperator);
+        }
+        EXPECT_EQ(made(), kQuiet);
+    }
+    EXPECT_EQ(made(), kGames);
+    SetFeTitleOperatorMaker(before);
 }
 
 }  // namespace FeGameOperatorFactoryTest

@@ -51,7 +51,7 @@ protected:
         // The library takes the save key when the world starts it.
         key = ZKTest::RandomSaveKey();
         keyText.emplace(u"SaveLoad2.Title.EncryptionKey", SaveLoadTestSupport::Wide(ZKTest::SaveKeyText(key)).c_str());
-        GetFrontEndStandInControl().frontEndStartsPlay = true;
+        TitleStartsPlay();
         ASSERT_TRUE(Start(options)) << AppLog::GetStartupFailure();
         ASSERT_TRUE(RunFrames(200, [&] { return Game()->IsInGame(); })) << "state " << Game()->GetState();
         ASSERT_TRUE(DrainLoader(app->GetFileLoadingServiceObject()));

@@ -605,7 +605,7 @@ TEST_F(GameStepTest, ReturnToTitleAsksForTheClosingSaveThenReachesTheTitle) {
     ASSERT_TRUE(StepUntil(kGameStateIdle));
     // The front end is back at the title: a fresh title operator with start mode 1.
     const auto* title =
-        dynamic_cast<FeTitleOperatorStandIn*>(Manager()->GetFeManager()->GetOperator(FeOperatorSlot::kTitle));
+        dynamic_cast<ZKTest::FakeTitleOperator*>(Manager()->GetFeManager()->GetOperator(FeOperatorSlot::kTitle));
     ASSERT_NE(title, nullptr);
     EXPECT_EQ(title->GetStartMode(), 1);
     EXPECT_FALSE(Manager()->IsLeaving());

@@ -99,7 +99,7 @@ protected:
         ASSERT_TRUE(ZKTest::MakeSampleTitleKeys(keys));
         options.titleProperties = ZKTest::SampleTitleProperties();
         ASSERT_TRUE(ZKTest::AddSampleTitleData(options, keys));
-        GetFrontEndStandInControl().frontEndStartsPlay = true;
+        TitleStartsPlay();
         // The keys the entry reads from the folder's key files.
         RegulationResourceObject::SetRegulationKey(keys.regulation);
         WordCheckerFileCap::SetWordFilterKey(keys.wordFilter);
