@@ -6,9 +6,11 @@
 // the font sets the manager holds while it exists. After the front end has given its heaps back,
 // whether the Menu heap got all of its bytes back. The HUD's player gauge (its shown values and
 // maxima), the key guide's shown text and the icons the icon texture manager holds are the frame
-// limit's too.
+// limit's too. The title's walk (the sub-states it entered up to its first game start) and its game
+// starts.
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "ClassLibrary/Core/Text/ZKTextEncoding.h"
 #include "Title/Source/App/AppSubsystems.h"
@@ -21,6 +23,7 @@
 #include "Title/Source/Game/FrontEnd/Hud/FeSceneHpGuage.h"
 #include "Title/Source/Game/FrontEnd/Layout/FeRenderSystem.h"
 #include "Title/Source/Game/FrontEnd/Text/FeMessageRepository.h"
+#include "Title/Source/Game/FrontEnd/Title/FeStateTitle.h"
 #include "Title/Source/Game/World/GameWorld.h"
 
 namespace RunReportSamplers {
@@ -68,6 +71,10 @@ void SampleFrontEnd(RunReport::Phase phase) {
         RunReport::SetInt("frontEnd.messageFiles", texts->CountLoadedCategories());
         RunReport::SetInt("frontEnd.textLanguage", texts->GetLanguage());
     }
+    // The title's walk: the sub-states it entered up to the first game start, and its starts.
+    const FeTitleFlowRecord& title = GetFeTitleFlowRecord();
+    RunReport::SetInts("title.path", std::vector<long long>(title.path.begin(), title.path.end()));
+    RunReport::SetInt("title.gameStarts", title.gameStarts);
     if (phase == RunReport::Phase::AfterLastFrame) RunReportFrontEndState::g_frameLimitSampled = true;
     const bool afterFrameLimit =
         phase != RunReport::Phase::AfterLastFrame && RunReportFrontEndState::g_frameLimitSampled;

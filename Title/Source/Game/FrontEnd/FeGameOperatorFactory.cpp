@@ -9,6 +9,8 @@
 #include "Title/Source/Game/FrontEnd/Hud/FeHudScenes.h"
 #include "Title/Source/Game/FrontEnd/FeManager.h"
 #include "Title/Source/Game/FrontEnd/FeOperatorStandIns.h"
+#include "Title/Source/Game/FrontEnd/Title/FeOperatorTitle.h"
+#include "Title/Source/Game/FrontEnd/Title/FeStateTitle.h"
 #include "Title/Source/Game/SaveData/SaveLoadSystem.h"
 #include "Title/Source/Game/World/GameWorld.h"
 
@@ -81,6 +83,11 @@ FeOperatorBase* MakeFrontend(const FeGameOperatorFactory::Context& context, ZKKR
                                                       context.menuAllocator);
 }
 
+FeOperatorBase* MakeTitle(const FeGameOperatorFactory::Context& context, ZKKR::ZKAllocator* allocator,
+                          FeManager& manager) {
+    return FeOperatorAllocation::New<FeOperatorTitle>(allocator, manager, context.resources, &MakeFeStateTitle);
+}
+
 template <zk_int32 Slot>
 FeOperatorBase* MakeStandIn(const FeGameOperatorFactory::Context& context, ZKKR::ZKAllocator* allocator,
                             FeManager& manager) {
@@ -108,7 +115,7 @@ FeGameOperatorFactory::Maker FeGameOperatorFactory::GetMaker(zk_int32 slot) {
         &MakeStandIn<Slot::kNowLoading>,                               // 1 now-loading
         nullptr,                                                       // 2 common
         &MakeStandIn<Slot::kSpeciallyTreated>,                         // 3 specially-treated
-        &MakeStandIn<Slot::kTitle>,                                    // 4 title
+        &FeGameOperators::MakeTitle,                                   // 4 title
         &MakeStandIn<Slot::ForMenuKind(FeMenuKind::kInGame)>,          // 5 in-game menu
         &MakeStandIn<Slot::ForMenuKind(FeMenuKind::kTestBonfire)>,     // 6 test bonfire
         &MakeStandIn<Slot::ForMenuKind(FeMenuKind::kNpcMenu)>,         // 7 NPC menu

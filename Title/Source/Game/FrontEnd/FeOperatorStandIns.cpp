@@ -38,18 +38,6 @@ void FeNowLoadingOperatorStandIn::Update(zk_float32 dt) {
     }
 }
 
-// ---- Title
-
-void FeTitleOperatorStandIn::Update(zk_float32 dt) {
-    (void)dt;
-    if (m_playAsked) return;
-    GameWorld* game = GetGameWorld();
-    if (game == nullptr || game->GetPhase() != 1) return;
-    m_playAsked = true;
-    FeOperatorStandIns::Log("StartPlay");
-    game->RequestStartHere(game->GetStartValue());
-}
-
 // ---- Specially-treated
 
 void FeSpeciallyTreatedOperatorStandIn::OpenConfirmation(zk_int32 messageId, zk_int32 itemId, zk_int32 value) {
@@ -138,7 +126,6 @@ FeOperatorBase* CreateFeOperatorStandIn(zk_int32 slot, ZKKR::ZKAllocator* alloca
     switch (slot) {
         case Slot::kNowLoading: return New<FeNowLoadingOperatorStandIn>(allocator);
         case Slot::kSpeciallyTreated: return New<FeSpeciallyTreatedOperatorStandIn>(allocator);
-        case Slot::kTitle: return New<FeTitleOperatorStandIn>(allocator);
         case Slot::ForMenuKind(FeMenuKind::kInGame): return New<FeIngameOperatorStandIn>(allocator);
         case Slot::ForMenuKind(FeMenuKind::kTestBonfire): return New<FeBonfireOperatorStandIn>(allocator);
         case Slot::ForMenuKind(FeMenuKind::kNpcMenu):

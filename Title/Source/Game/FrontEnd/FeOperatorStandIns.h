@@ -1,4 +1,4 @@
-// The operators of the now-loading display, the title, the specially-treated confirmations and the
+// The operators of the now-loading display, the specially-treated confirmations and the
 // in-game, bonfire, NPC and character-making menus, as the running game needs them until their
 // menus are built: each keeps the state the manager asks of it and logs what it is asked to the
 // game call log ("FeOperator.<operation>"). CreateFeOperatorStandIn makes the one of a slot.
@@ -36,20 +36,6 @@ private:
     bool m_shown = false;
     bool m_endRequested = false;
     zk_int32 m_variant = 0;
-};
-
-// Stand-in for: front end — the title operator: asks for the play with the game's
-// start value at its first update at the title (game phase 1), once.
-class FeTitleOperatorStandIn : public FeOperatorTitleBase {
-public:
-    void SetStartMode(zk_uint8 mode) override { m_startMode = mode; }
-    void Update(zk_float32 dt) override;
-    zk_uint8 GetStartMode() const { return m_startMode; }
-    bool HasAskedForPlay() const { return m_playAsked; }
-
-private:
-    zk_uint8 m_startMode = 0;
-    bool m_playAsked = false;
 };
 
 // Stand-in for: front end — the specially-treated operator: always idle; a

@@ -330,17 +330,6 @@ TEST_F(FeManagerMenusTest, LoadingScreenItemsAreTheRowsWithoutFlagOrWithTheirFla
     EXPECT_TRUE(items.empty());
 }
 
-TEST_F(FeManagerMenusTest, TheTitleStandInAsksForNoPlayWithoutAGame) {
-    manager->SetOperatorFactory(&factory);
-    manager->Initialize(&menuHeap, nullptr);
-    manager->EnterTitle(1);
-    const auto* title = Slot<FeTitleOperatorStandIn>(FeOperatorSlot::kTitle);
-    ASSERT_NE(title, nullptr);
-    EXPECT_EQ(title->GetStartMode(), 1);
-    manager->Update(0.0f);
-    EXPECT_FALSE(title->HasAskedForPlay());
-}
-
 // The heap set is the process's one: a second manager (a test's own beside a game's) must not give
 // back the heaps the first one's operators live on.
 TEST_F(FeManagerMenusTest, ASecondManagerLeavesTheFirstOnesHeaps) {

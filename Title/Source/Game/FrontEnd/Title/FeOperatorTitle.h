@@ -60,6 +60,9 @@ public:
     void Unload() override;
     void Update(zk_float32 dt) override;
     bool IsBusy() const override { return false; }
+    // The title holds the manager's title mode (its scenes read input only in it; the menu buttons
+    // and system messages wait) from its load until it has finished.
+    bool HoldsTitle() const override { return m_state != kStateIdle; }
     zk_int32 GetTopLayer(bool ignoreTopmost) const override;
 
     // What a loaded binder leads to: the title context over the layout (none for null), the save
