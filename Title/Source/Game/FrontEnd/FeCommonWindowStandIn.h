@@ -1,10 +1,8 @@
-// Stand-in for: front end — the common operator's sort window and number window
-// The two windows of the common operator that menu dialogs drive: the sort window (a title, a
-// sub-title and up to eleven entries on their layout parts, a highlight) and the number window (two
-// texts, a count and its maximum, its placement, and hit tests on its parts). The front end's
-// manager hands out those of its common operator (FeManager::GetCommonSortScene,
-// FeManager::GetCommonNumSelectScene); until the common operator lands there is none, and tests
-// give a fake common operator recording windows. Delete when the common operator lands.
+// Stand-in for: front end — the common operator's sort window
+// The sort window of the common operator that menu dialogs drive: a title, a sub-title and up to
+// eleven entries on their layout parts, a highlight. The front end's manager hands out that of its
+// common operator (FeManager::GetCommonSortScene); until the sort scene lands there is none, and
+// tests give a fake common operator recording windows. Delete when the sort scene lands.
 //
 // Contract: main thread only; the windows belong to the common operator, never to a dialog.
 #pragma once
@@ -30,21 +28,4 @@ public:
 
 protected:
     ~FeSceneCommonSort() = default;
-};
-
-class FeCommonItemNumSelect {
-public:
-    virtual void SetPlacement(zk_uint8 layoutVariant, zk_float32 x, zk_float32 y) = 0;
-    virtual void SetFirstText(const zk_wchar* text) = 0;
-    virtual void SetSecondText(const zk_wchar* text) = 0;
-    virtual void SetValue(zk_int32 count, zk_int32 maximum) = 0;
-    virtual void Place() = 0;
-    virtual void Open() = 0;
-    virtual void Close() = 0;
-    virtual bool IsClosed() const = 0;
-    // Whether the point lies on the part at the path of part ids in the window's layout.
-    virtual bool HitTestPart(const zk_uint32* path, zk_uint32 depth, zk_float32 x, zk_float32 y) const = 0;
-
-protected:
-    ~FeCommonItemNumSelect() = default;
 };

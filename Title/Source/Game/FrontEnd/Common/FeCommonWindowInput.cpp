@@ -39,6 +39,14 @@ FeComponentBase* FindPath(const FeSceneBase& scene, std::initializer_list<zk_uin
     return FindPath(scene, path.begin(), static_cast<zk_uint32>(path.size()));
 }
 
+void MoveTo(FeComponentBase* element, zk_float32 x, zk_float32 y) {
+    if (element == nullptr) return;
+    FeMatrix34 translation = FeMatrix34::Identity();
+    translation.m[0][3] = x;
+    translation.m[1][3] = y;
+    element->SetLocalMatrix(translation, true);
+}
+
 bool PointerOn(const FeComponentBase* element, const Frame& frame) {
     return element != nullptr && element->HitTest(frame.pointerX, frame.pointerY);
 }

@@ -46,6 +46,8 @@ Frame Read(FeManager* manager);
 // The element at the path from the scene's root (at most ten ids), or null.
 FeComponentBase* FindPath(const FeSceneBase& scene, std::initializer_list<zk_uint32> path);
 FeComponentBase* FindPath(const FeSceneBase& scene, const zk_uint32* path, zk_uint32 length);
+// Moves the element's local position to (x, y) (nothing without one).
+void MoveTo(FeComponentBase* element, zk_float32 x, zk_float32 y);
 // The pointer lies on the element (false without one).
 bool PointerOn(const FeComponentBase* element, const Frame& frame);
 

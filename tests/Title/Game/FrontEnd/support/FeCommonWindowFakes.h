@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "Title/Source/Game/FrontEnd/Common/FeCommonItemNumSelect.h"
 #include "Title/Source/Game/FrontEnd/FeCommonWindowStandIn.h"
 
 namespace FeMenuTest {
@@ -61,7 +62,7 @@ public:
         closed = false;
         calls.push_back("Open");
     }
-    void Close() override {
+    void CloseBox() override {
         closed = true;
         calls.push_back("Close");
     }
