@@ -1,17 +1,18 @@
 #include "Title/Source/Game/FrontEnd/FeGroupSortDialog.h"
 
-#include "Title/Source/Game/FrontEnd/FeCommonWindowStandIn.h"
 #include "Title/Source/Game/FrontEnd/FeCommandSound.h"
 #include "Title/Source/Game/FrontEnd/FeObjectButtonEx.h"
 #include "Title/Source/Game/FrontEnd/FeManager.h"
+#include "Title/Source/Game/FrontEnd/FeSceneCommonSort.h"
 #include "Title/Source/Game/FrontEnd/Layout/FeComponentBase.h"
 
 FeGroupSortDialog::~FeGroupSortDialog() {
     FeSceneCommonSort* window = GetWindow();
-    if (window != nullptr && !window->IsClosed()) window->Close();
+    if (window != nullptr && window->IsShown()) window->Hide();
 }
 
 FeSceneCommonSort* FeGroupSortDialog::GetWindow() const {
+    if (m_boundWindow != nullptr) return m_boundWindow;
     return m_manager != nullptr ? m_manager->GetCommonSortScene() : nullptr;
 }
 
@@ -43,7 +44,7 @@ void FeGroupSortDialog::Setup(ZKKR::ZKAllocator* allocator, FeLayoutSceneLinked*
 }
 
 void FeGroupSortDialog::OnOpen() {
-    if (m_manager == nullptr) return;
+    if (m_manager == nullptr && m_boundWindow == nullptr) return;
     RequestInputSuspend(false);
     if (FeSceneCommonSort* window = GetWindow()) {
         window->SetTitle(GetTitleText());
@@ -67,7 +68,7 @@ void FeGroupSortDialog::OnOpen() {
             if (FeObjectBase* item = FindItemById(id)) item->SetState(FeObjectBase::kStateHidden);
         }
         m_pendingClose = 0;
-        window->Open();
+        window->Show();
         window->SetHighlight(GetHighlight());
     }
     if (GetParent() != nullptr) GetParent()->RequestInputSuspend(true);
@@ -76,7 +77,7 @@ void FeGroupSortDialog::OnOpen() {
 void FeGroupSortDialog::OnClose() {
     FexGroupList::OnClose();
     if (GetParent() != nullptr) GetParent()->RequestInputSuspend(false);
-    if (FeSceneCommonSort* window = GetWindow()) window->Close();
+    if (FeSceneCommonSort* window = GetWindow()) window->Hide();
 }
 
 void FeGroupSortDialog::HandleInput(zk_float32 frameTime, bool suspended, const FeMenuInput& input) {

@@ -3,7 +3,8 @@
 // dialog closes in the following frame; its parent waits while it shows.
 //
 // Contract: main thread only. The manager is the front end's (null: the dialog opens nothing);
-// the sort window is the common operator's and is closed, never freed, by the dialog.
+// the sort window is the common operator's (or the one bound with BindWindow) and is hidden,
+// never freed, by the dialog.
 #pragma once
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
@@ -47,6 +48,9 @@ public:
     bool IsClosePending() const { return m_pendingClose != 0; }
     zk_int32 GetShownEntryCount() const { return m_entryCount; }
     FeManager* GetManager() const { return m_manager; }
+    // The window the dialog drives in place of the common operator's (null: the operator's again);
+    // the sort scene binds its own dialog to itself, which it must outlive.
+    void BindWindow(FeSceneCommonSort* window) { m_boundWindow = window; }
 
 protected:
     void SetKeyBase(zk_int32 base) { m_keyBase = base; }
@@ -55,6 +59,7 @@ private:
     FeSceneCommonSort* GetWindow() const;
 
     FeManager* m_manager;
+    FeSceneCommonSort* m_boundWindow = nullptr;
     ZKKR::ZKAllocator* m_allocator = nullptr;
     zk_int32 m_chosenKey = 0;
     zk_uint8 m_pendingClose = 0;

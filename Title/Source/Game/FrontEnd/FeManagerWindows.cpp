@@ -2,7 +2,7 @@
 // notices, the key guide and the cut-scene talk: each finds the operator or HUD scene that owns
 // the window, forwards to it and answers its default when it does not exist.
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
-#include "Title/Source/Game/FrontEnd/FeCommonWindowStandIn.h"
+#include "Title/Source/Game/FrontEnd/FeSceneCommonSort.h"
 #include "Title/Source/Game/FrontEnd/FeHudOperator.h"
 #include "Title/Source/Game/FrontEnd/FeManager.h"
 #include "Title/Source/Game/Input/AppMouseEvent.h"
@@ -282,5 +282,5 @@ bool SetCommonSortTexts(const zk_wchar* title, const zk_wchar* subTitle, zk_int3
 bool IsCommonSortIdle() {
     FeManager* manager = GetFeManager();
     const FeSceneCommonSort* sort = manager != nullptr ? manager->GetCommonSortScene() : nullptr;
-    return sort == nullptr || sort->IsClosed();
+    return sort == nullptr || !sort->IsShown();
 }

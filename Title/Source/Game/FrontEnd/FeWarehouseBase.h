@@ -1,7 +1,9 @@
-// The part of a front-end page's warehouse that its groups read: the layout-object slot table
-// (entries of eleven layout-object references, the first being the entry's own object), the
-// frame's menu input and the repeat timers that ReadHeldInput keeps. ReadInput and ReadHeldInput
-// are O(bindings); the slot table is the owner's memory, not the warehouse's. Main thread only.
+// The plain holder the menus' warehouses start from: its owner and a value word given at
+// construction, seven group slots, a block of 48 more, a state word; and the part its groups read:
+// the layout-object slot table (entries of eleven layout-object references, the first being the
+// entry's own object), the frame's menu input and the repeat timers that ReadHeldInput keeps.
+// ReadInput and ReadHeldInput are O(bindings); the groups and the slot table are borrowed, never
+// freed by the warehouse. Main thread only.
 #pragma once
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
@@ -25,8 +27,12 @@ struct FeMenuInputBinding {
     zk_int32 actionBit;
 };
 
+class FeGroupBase;
+
 class FeWarehouseBase {
 public:
+    static constexpr zk_int32 kGroupCount = 7;
+    static constexpr zk_int32 kGroupBlockCount = 48;
     static constexpr zk_int32 kBindingCount = 16;
     static constexpr FeMenuInputBinding kBindings[kBindingCount] = {
         {0x1, 33},    {0x2, 34},    {0x4, 35},    {0x8, 36},    {0x10, 22},    {0x20, 23},
@@ -43,6 +49,39 @@ public:
 
     // manager: where the input state and the pointer state come from (null: empty input).
     explicit FeWarehouseBase(FeManager* manager = nullptr) : m_manager(manager) {}
+    // owner and value: what the warehouse's menu hands it; every other field starts empty.
+    FeWarehouseBase(void* owner, zk_int32 value, FeManager* manager = nullptr)
+        : m_manager(manager), m_owner(owner), m_value(value) {}
+    virtual ~FeWarehouseBase() = default;
+    FeWarehouseBase(const FeWarehouseBase&) = delete;
+    FeWarehouseBase& operator=(const FeWarehouseBase&) = delete;
+
+    // What a warehouse does once a frame beside its input; nothing in the base.
+    virtual void Update(zk_float32 elapsed) { (void)elapsed; }
+
+    void* GetOwner() const { return m_owner; }
+    zk_int32 GetValue() const { return m_value; }
+    // Group slot index (below kGroupCount) and block slot index (below kGroupBlockCount); an index
+    // outside answers null and stores nothing.
+    FeGroupBase* GetGroup(zk_int32 index) const {
+        return index >= 0 && index < kGroupCount ? m_groups[index] : nullptr;
+    }
+    void SetGroup(zk_int32 index, FeGroupBase* group) {
+        if (index >= 0 && index < kGroupCount) m_groups[index] = group;
+    }
+    FeGroupBase* GetBlockGroup(zk_int32 index) const {
+        return index >= 0 && index < kGroupBlockCount ? m_groupBlock[index] : nullptr;
+    }
+    void SetBlockGroup(zk_int32 index, FeGroupBase* group) {
+        if (index >= 0 && index < kGroupBlockCount) m_groupBlock[index] = group;
+    }
+    zk_uint32 GetState() const { return m_state; }
+    void SetState(zk_uint32 state) { m_state = state; }
+    // The start of every update: the frame's input words and the state word cleared.
+    void ClearFrameInput() {
+        ClearInput();
+        m_state = 0;
+    }
 
     FeManager* GetManager() const { return m_manager; }
     void SetManager(FeManager* manager) { m_manager = manager; }
@@ -86,4 +125,9 @@ private:
     zk_int32 m_slotCount = 0;
     zk_float32 m_repeatTimers[kRepeatTimerCount] = {};
     zk_int32 m_timerIndex = 0;
+    void* m_owner = nullptr;
+    zk_int32 m_value = 0;
+    FeGroupBase* m_groups[kGroupCount] = {};
+    FeGroupBase* m_groupBlock[kGroupBlockCount] = {};
+    zk_uint32 m_state = 0;
 };

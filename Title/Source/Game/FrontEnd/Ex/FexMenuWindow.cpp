@@ -17,6 +17,8 @@ FexMenuWindow::~FexMenuWindow() {
     ClearParallelJob();
 }
 
+FeManager* FexMenuWindow::GetFrontEndManager() const { return m_manager != nullptr ? m_manager : GetFeManager(); }
+
 bool FexMenuWindow::PushGroup(FeGroupBase* group) {
     if (group == nullptr || m_groupCount >= kGroupCapacity) return false;
     group->SetParent(m_owner);

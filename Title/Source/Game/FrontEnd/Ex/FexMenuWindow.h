@@ -72,6 +72,8 @@ public:
     // The manager whose common selection window, while open, takes the top group's input; null
     // (the default): the game's.
     void SetFrontEndManager(FeManager* manager) { m_manager = manager; }
+    // The manager set, else the game's (null without a game).
+    FeManager* GetFrontEndManager() const;
     FeGroupBase* GetTopGroup() const { return m_groupCount > 0 ? m_groups[m_groupCount - 1] : nullptr; }
     zk_int32 GetGroupCount() const { return m_groupCount; }
 

@@ -1,6 +1,7 @@
 // Recording sort and number windows of the common operator for the menu dialog tests: each keeps
 // what it was last given and the calls in order, and answers hit tests from the part paths a test
-// marks as under the pointer.
+// marks as under the pointer. The sort window is the real sort scene (without a layout) with its
+// window operations recorded instead.
 #pragma once
 
 #include <algorithm>
@@ -8,7 +9,7 @@
 #include <vector>
 
 #include "Title/Source/Game/FrontEnd/Common/FeCommonItemNumSelect.h"
-#include "Title/Source/Game/FrontEnd/FeCommonWindowStandIn.h"
+#include "Title/Source/Game/FrontEnd/FeSceneCommonSort.h"
 
 namespace FeMenuTest {
 
@@ -22,15 +23,15 @@ public:
     FeComponentBase* GetEntryPart(zk_int32 n) const override {
         return n >= 0 && n < kEntryCount ? entryParts[n] : nullptr;
     }
-    void Open() override {
+    void Show() override {
         closed = false;
-        calls.push_back("Open");
+        calls.push_back("Show");
     }
-    void Close() override {
+    void Hide() override {
         closed = true;
-        calls.push_back("Close");
+        calls.push_back("Hide");
     }
-    bool IsClosed() const override { return closed; }
+    bool IsShown() const override { return !closed; }
     void SetHighlight(zk_int32 value) override { highlights.push_back(value); }
 
     static std::u16string Text(const zk_wchar* text) { return text != nullptr ? text : u"<none>"; }
