@@ -6,10 +6,14 @@
 #include "Title/Source/Game/FrontEnd/Text/FeTextId.h"
 
 void FeSceneCommonHelp::Show(zk_int32 textId, const Anchor* owner) {
+    ShowText(FeTextId{kTextCategory, textId}.GetText(), owner);
+}
+
+void FeSceneCommonHelp::ShowText(const zk_wchar* text, const Anchor* owner) {
     PlaySoundNumber(kShowSound);
     PlayAnimation(kLabelAppear, 0);
     m_shown = true;
-    SetContent(textId, owner);
+    SetContentText(text, owner);
 }
 
 void FeSceneCommonHelp::SetContent(zk_int32 textId, const Anchor* owner) {

@@ -28,6 +28,8 @@ public:
 
     // Sound, 102, shown, then the content.
     void Show(zk_int32 textId, const Anchor* owner);
+    // The same with a text given directly (null: the empty text).
+    void ShowText(const zk_wchar* text, const Anchor* owner);
     void SetContent(zk_int32 textId, const Anchor* owner);
     // The same with a text given directly (null: the empty text).
     void SetContentText(const zk_wchar* text, const Anchor* owner);
