@@ -110,6 +110,7 @@
 #include "Title/Source/Game/Event/EventManager.h"
 #include "Title/Source/Game/World/Manager/RumbleManager.h"
 #include "Title/Source/Game/FrontEnd/FeHudOperator.h"
+#include "Title/Source/Game/FrontEnd/Common/FeOperatorCommon.h"
 #include "Title/Source/Game/FrontEnd/FeManager.h"
 #include "Title/Source/Game/Demo/DemoManager.h"
 #include "Title/Source/Game/Sound/AppSoundManager.h"
@@ -133,6 +134,7 @@ constexpr zk_size_t kPlainRowSize = 16;
 // The decal of the sample table and the id of its texture in the decal archive.
 constexpr zk_int32 kDecalTextureId = 1;
 constexpr zk_int32 kSampleHudBinderItems = 24;
+constexpr zk_int32 kSampleCommonBinderItems = 9;
 // The respawn-time table's one row.
 constexpr zk_uint32 kSampleRespawnRowId = 7301;
 
@@ -649,6 +651,18 @@ Bytes SampleHudBinder() {
         char name[32];
         std::snprintf(name, sizeof name, "menu\\hud_%02d.flo", item);
         entries.push_back({name, SampleHudLayout(item)});
+    }
+    return WriteDcx(WriteFrontEndBindBinder(entries)).bytes;
+}
+
+// The common binder (99): one labelled layout per binder item 0-8, so each of the common
+// operator's scenes finds its item.
+Bytes SampleCommonBinder() {
+    std::vector<std::pair<std::string, Bytes>> entries;
+    for (zk_int32 item = 0; item < kSampleCommonBinderItems; ++item) {
+        char name[32];
+        std::snprintf(name, sizeof name, "menu\\common_%02d.flo", item);
+        entries.push_back({name, SamplePlainHudLayout()});
     }
     return WriteDcx(WriteFrontEndBindBinder(entries)).bytes;
 }
@@ -1185,6 +1199,12 @@ bool AddSampleTitleData(TitleFolderOptions& options, const SampleTitleKeys& keys
         if (!FrontendEx::FexLayoutBndResourceProxy(FeOperatorTitle::kTitleBinderNumber).FormatPath(path, 32))
             return false;
         placed &= Place(options, path, SampleTitleBinder());
+    }
+    // The common operator's binder.
+    {
+        zk_wchar path[32];
+        if (!FrontendEx::FexLayoutBndResourceProxy(FeOperatorCommon::kBinderNumber).FormatPath(path, 32)) return false;
+        placed &= Place(options, path, SampleCommonBinder());
     }
     // The icons of what the new player holds in its hands, which the HUD's equipment panel shows:
     // the starting weapon and the bare hand.

@@ -3,6 +3,7 @@
 // render system does not exist; the shutdown sample keeps the values of the frame limit's. The
 // message texts' fields (files held, language index) are there while a message repository is, the
 // HUD's scene count while the HUD operator is (the frame limit's, like the last frame's counts),
+// the common operator's layout scenes once it has made them (the frame limit's too),
 // the font sets the manager holds while it exists. After the front end has given its heaps back,
 // whether the Menu heap got all of its bytes back. The HUD's player gauge (its shown values and
 // maxima), the key guide's shown text and the icons the icon texture manager holds are the frame
@@ -15,6 +16,7 @@
 #include "ClassLibrary/Core/Text/ZKTextEncoding.h"
 #include "Title/Source/App/AppSubsystems.h"
 #include "Title/Source/App/RunReportSamplers.h"
+#include "Title/Source/Game/FrontEnd/Common/FeOperatorCommon.h"
 #include "Title/Source/Game/FrontEnd/FeHeapSet.h"
 #include "Title/Source/Game/FrontEnd/FeHudOperator.h"
 #include "Title/Source/Game/FrontEnd/FeIconTexManager.h"
@@ -86,6 +88,11 @@ void SampleFrontEnd(RunReport::Phase phase) {
         RunReport::SetInt("hud.scenes", static_cast<long long>(hud->GetSceneCount()));
         RunReportFrontEndDetail::SampleHudScenes(*hud);
     }
+    // The common operator's layout scenes while they exist.
+    const auto* common =
+        frontEnd != nullptr ? dynamic_cast<const FeOperatorCommon*>(frontEnd->GetOperator(FeOperatorSlot::kCommon)) : nullptr;
+    if (common != nullptr && common->AreScenesCreated() && !afterFrameLimit)
+        RunReport::SetInt("frontEnd.commonScenes", common->GetLayoutSceneCount());
     if (const FeIconTexManager* icons = FeIconTexManager::Get(); icons != nullptr && !afterFrameLimit)
         RunReport::SetInt("hud.icons", icons->GetUsedSlotCount());
     if (frontEnd != nullptr) RunReport::SetInt("frontEnd.fontSets", frontEnd->GetFontSetCount());

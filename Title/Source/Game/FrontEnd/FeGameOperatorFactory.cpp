@@ -1,5 +1,6 @@
 #include "Title/Source/Game/FrontEnd/FeGameOperatorFactory.h"
 
+#include "Title/Source/Game/FrontEnd/Common/FeOperatorCommon.h"
 #include "Title/Source/Game/FrontEnd/Ex/FexLayoutBndResourceProxy.h"
 #include "Title/Source/Game/FrontEnd/FeHudOperator.h"
 #include "Title/Source/Game/FrontEnd/Hud/FeGamePlayerHudSource.h"
@@ -16,11 +17,12 @@
 
 namespace FeGameOperators {
 
-// The HUD binder through the resource manager: its layouts once it has loaded.
+// A layout binder of the number through the resource manager (the HUD's, the common operator's):
+// its layouts once it has loaded.
 class HudBinder : public FeHudOperator::Binder {
 public:
-    explicit HudBinder(AppResourceManagerBase* resources)
-        : m_proxy(FeHudOperator::kBinderNumber), m_resources(resources) {}
+    explicit HudBinder(AppResourceManagerBase* resources, zk_int32 number = FeHudOperator::kBinderNumber)
+        : m_proxy(number), m_resources(resources) {}
     void Load(ZKKR::ZKAllocator* allocator) override {
         m_proxy.SetAllocator(allocator);
         m_proxy.Load(m_resources);
@@ -88,6 +90,28 @@ FeOperatorBase* MakeTitle(const FeGameOperatorFactory::Context& context, ZKKR::Z
     return FeOperatorAllocation::New<FeOperatorTitle>(allocator, manager, context.resources, &MakeFeStateTitle);
 }
 
+// The binder and the talk option go first and are gone last, so the common operator's destructor
+// can still let its binder and its scenes go.
+struct CommonParts {
+    explicit CommonParts(AppResourceManagerBase* resources) : binder(resources, FeOperatorCommon::kBinderNumber) {}
+    HudBinder binder;
+    FeGameTalk talk;
+};
+
+class GameCommonOperator : private CommonParts, public FeOperatorCommon {
+public:
+    GameCommonOperator(FeManager& manager, AppResourceManagerBase* resources, ZKKR::ZKAllocator* sceneAllocator,
+                       ZKKR::ZKAllocator* binderAllocator)
+        : CommonParts(resources), FeOperatorCommon(&manager, &binder, &talk, sceneAllocator, binderAllocator) {}
+    ~GameCommonOperator() override { Unload(); }
+};
+
+FeOperatorBase* MakeCommon(const FeGameOperatorFactory::Context& context, ZKKR::ZKAllocator* allocator,
+                           FeManager& manager) {
+    return FeOperatorAllocation::New<GameCommonOperator>(allocator, manager, context.resources, allocator,
+                                                         context.menuAllocator);
+}
+
 template <zk_int32 Slot>
 FeOperatorBase* MakeStandIn(const FeGameOperatorFactory::Context& context, ZKKR::ZKAllocator* allocator,
                             FeManager& manager) {
@@ -113,7 +137,7 @@ FeGameOperatorFactory::Maker FeGameOperatorFactory::GetMaker(zk_int32 slot) {
     static constexpr Maker kMakers[Slot::kCount] = {
         &FeGameOperators::MakeFrontend,                                // 0 frontend (HUD)
         &MakeStandIn<Slot::kNowLoading>,                               // 1 now-loading
-        nullptr,                                                       // 2 common
+        &FeGameOperators::MakeCommon,                                  // 2 common
         &MakeStandIn<Slot::kSpeciallyTreated>,                         // 3 specially-treated
         &FeGameOperators::MakeTitle,                                   // 4 title
         &MakeStandIn<Slot::ForMenuKind(FeMenuKind::kInGame)>,          // 5 in-game menu

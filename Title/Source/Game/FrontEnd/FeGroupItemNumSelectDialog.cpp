@@ -1,6 +1,6 @@
 #include "Title/Source/Game/FrontEnd/FeGroupItemNumSelectDialog.h"
 
-#include "Title/Source/Game/FrontEnd/FeCommonWindowStandIn.h"
+#include "Title/Source/Game/FrontEnd/Common/FeCommonItemNumSelect.h"
 #include "Title/Source/Game/FrontEnd/FeCommandSound.h"
 
 FeGroupItemNumSelectDialog::~FeGroupItemNumSelectDialog() { CloseWindow(); }
@@ -11,7 +11,7 @@ FeCommonItemNumSelect* FeGroupItemNumSelectDialog::GetWindow() const {
 
 void FeGroupItemNumSelectDialog::CloseWindow() {
     FeCommonItemNumSelect* window = GetWindow();
-    if (window != nullptr && !window->IsClosed()) window->Close();
+    if (window != nullptr && !window->IsClosed()) window->CloseBox();
 }
 
 void FeGroupItemNumSelectDialog::OnOpen() {

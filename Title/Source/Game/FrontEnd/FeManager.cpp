@@ -101,6 +101,12 @@ void FeManager::DeleteOperator(zk_int32 slot) {
     FeOperatorAllocation::Delete(SlotAllocator(slot), op);
 }
 
+FeOperatorBase* FeManager::RemakeOperator(zk_int32 slot) {
+    if (slot < 0 || slot >= FeOperatorSlot::kCount) return nullptr;
+    DeleteOperator(slot);
+    return CreateOperator(slot);
+}
+
 FeOperatorBase* FeManager::GetOperator(zk_int32 slot) const {
     return slot >= 0 && slot < FeOperatorSlot::kCount ? m_slots[slot] : nullptr;
 }

@@ -119,6 +119,9 @@ public:
 
     // Not owned; set before Initialize. Null: no operators / the host's steps do nothing.
     void SetOperatorFactory(FeOperatorFactory* factory) { m_factory = factory; }
+    // Deletes the slot's operator and makes it anew with the current factory (a host that swaps
+    // the factory of a running manager swaps its resident operators so).
+    FeOperatorBase* RemakeOperator(zk_int32 slot);
     void SetHost(FeManagerHost* host) { m_host = host; }
     FeManagerHost* GetHost() const { return m_host; }
 

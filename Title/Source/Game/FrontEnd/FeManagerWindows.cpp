@@ -2,7 +2,6 @@
 // notices, the key guide and the cut-scene talk: each finds the operator or HUD scene that owns
 // the window, forwards to it and answers its default when it does not exist.
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
-#include "Title/Source/Game/FrontEnd/FeCommonWindowStandIn.h"
 #include "Title/Source/Game/FrontEnd/FeSceneCommonSort.h"
 #include "Title/Source/Game/FrontEnd/FeHudOperator.h"
 #include "Title/Source/Game/FrontEnd/FeManager.h"

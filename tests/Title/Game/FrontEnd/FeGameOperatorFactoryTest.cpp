@@ -1,6 +1,7 @@
-// The running game's operators: slot 0 is the HUD operator, whose binder comes through the
-// resource manager onto the Menu heap and whose scenes appear once that binder has loaded; the
-// slots without a maker stay empty. A test's title maker makes the title while set.
+// The running game's operators: slot 0 is the HUD operator and slot 2 the common operator, whose
+// binders come through the resource manager onto the Menu heap and whose scenes appear once those
+// binders have loaded; the slot without a maker stays empty. A test's title maker makes the title
+// while set.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -15,6 +16,7 @@
 #include "Framework/Source/Resource/FrameworkResourceModule.h"
 #include "Title/Game/FrontEnd/Layout/FeLayoutTestSupport.h"
 #include "Title/Game/FrontEnd/support/FeHudTestSupport.h"
+#include "Title/Source/Game/FrontEnd/Common/FeOperatorCommon.h"
 #include "Title/Source/Game/FrontEnd/FeGameOperatorFactory.h"
 #include "Title/Source/Game/FrontEnd/FeHudOperator.h"
 #include "Title/Source/Game/FrontEnd/FeManager.h"
@@ -46,7 +48,8 @@ protected:
         menuHeap.Release();
     }
     // The HUD binder's file with a layout for each of the first items.
-    void DeliverHudBinder(zk_int32 items) {
+    void DeliverHudBinder(zk_int32 items) { DeliverBinder(u"menu:/01.febnd.dcx", items); }
+    void DeliverBinder(const zk_wchar* path, zk_int32 items) {
         std::vector<std::pair<std::string, ZKTest::Bytes>> entries;
         const FeHudTest::LoadedLayout layout;
         for (zk_int32 item = 0; item < items; ++item) {
@@ -56,7 +59,7 @@ protected:
         }
         bytes = ZKTest::WriteFrontEndBindBinder(entries);
         auto* binder = static_cast<FeBindResourceFileResourceObject*>(
-            resources.Find(u"menu:/01.febnd.dcx", ZKRF::GetRuntimeClassOf<FeBindResourceFileResourceObject>()));
+            resources.Find(path, ZKRF::GetRuntimeClassOf<FeBindResourceFileResourceObject>()));
         ASSERT_NE(binder, nullptr);
         EXPECT_EQ(binder->GetFileDataAllocator(), menuHeap.GetAllocator());
         ASSERT_TRUE(binder->OnFileRead(bytes.data(), static_cast<zk_uint32>(bytes.size())));
@@ -81,7 +84,6 @@ TEST_F(FeGameOperatorFactoryTest, TheHudMakesItsScenesFromTheBinderItLoadsThroug
     manager->EnterGame();
     FeHudOperator* hud = manager->GetHudOperator();
     ASSERT_NE(hud, nullptr);
-    EXPECT_EQ(manager->GetOperator(FeOperatorSlot::kCommon), nullptr);
     manager->Update(0.1f);
     EXPECT_TRUE(hud->IsBusy());
     DeliverHudBinder(24);
@@ -106,9 +108,28 @@ TEST_F(FeGameOperatorFactoryTest, TheMenusStillMadeOfStandInsOpenThroughTheirSlo
     EXPECT_NE(manager->GetNpcMenuResult(), FeManager::kNpcMenuRefused);
 }
 
-TEST_F(FeGameOperatorFactoryTest, EverySlotButTheCommonOperatorAndTheStaffRollHasAMaker) {
+TEST_F(FeGameOperatorFactoryTest, TheCommonOperatorMakesItsScenesFromBinder99AndSurvivesTheTitle) {
+    manager->Initialize(&menuHeap, nullptr);
+    manager->CreateResidentOperators();
+    auto* common = dynamic_cast<FeOperatorCommon*>(manager->GetOperator(FeOperatorSlot::kCommon));
+    ASSERT_NE(common, nullptr);
+    manager->Update(0.1f);
+    EXPECT_FALSE(common->AreScenesCreated());
+    DeliverBinder(u"menu:/99.febnd.dcx", 9);
+    manager->Update(0.1f);
+    ASSERT_TRUE(common->AreScenesCreated());
+    EXPECT_EQ(common->GetLayoutSceneCount(), 10);
+    EXPECT_NE(manager->GetCommonSortScene(), nullptr);
+    EXPECT_NE(manager->GetCommonNumSelectScene(), nullptr);
+    EXPECT_GT(manager->OpenCommonSelectWindowText(u"Quit?", u"OK", 0, 0), 0);
+    EXPECT_FALSE(manager->IsCommonSelectWindowClosed(0));
+    manager->ReleaseForTitle();
+    EXPECT_EQ(manager->GetOperator(FeOperatorSlot::kCommon), common);
+}
+
+TEST_F(FeGameOperatorFactoryTest, EverySlotButTheStaffRollHasAMaker) {
     for (zk_int32 slot = 0; slot < FeOperatorSlot::kCount; ++slot) {
-        const bool none = slot == FeOperatorSlot::kCommon || slot == FeOperatorSlot::ForMenuKind(FeMenuKind::kEndroll);
+        const bool none = slot == FeOperatorSlot::ForMenuKind(FeMenuKind::kEndroll);
         EXPECT_EQ(FeGameOperatorFactory::GetMaker(slot) == nullptr, none) << "slot " << slot;
     }
     EXPECT_EQ(FeGameOperatorFactory::GetMaker(-1), nullptr);

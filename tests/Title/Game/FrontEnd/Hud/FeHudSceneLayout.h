@@ -26,7 +26,9 @@ constexpr zk_float32 kLabelSeconds = 0.4f;
 
 inline const std::vector<zk_uint32>& Labels() {
     static const std::vector<zk_uint32> labels = {101, 102, 103, 104, 105, 106, 108, 123,
-                                                  124, 125, 126, 129, 134, 135, 136, 200, 110, 201};
+                                                  124, 125, 126, 129, 134, 135, 136, 200, 110, 201,
+                                                  // the common windows' own
+                                                  111, 112, 122, 133};
     return labels;
 }
 

@@ -83,6 +83,8 @@ public:
     bool Install(FeManager* manager) {
         if (manager == nullptr) return false;
         manager->SetOperatorFactory(this);
+        // The game's own common operator gives way to the fake.
+        manager->RemakeOperator(FeOperatorSlot::kCommon);
         manager->CreateResidentOperators();
         return common != nullptr;
     }

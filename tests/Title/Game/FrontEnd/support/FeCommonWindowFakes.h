@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "Title/Source/Game/FrontEnd/FeCommonWindowStandIn.h"
+#include "Title/Source/Game/FrontEnd/Common/FeCommonItemNumSelect.h"
 #include "Title/Source/Game/FrontEnd/FeSceneCommonSort.h"
 
 namespace FeMenuTest {
@@ -63,7 +63,7 @@ public:
         closed = false;
         calls.push_back("Open");
     }
-    void Close() override {
+    void CloseBox() override {
         closed = true;
         calls.push_back("Close");
     }

@@ -176,8 +176,9 @@ protected:
         FeManager* frontEnd = m_manager->GetFeManager();
         if (frontEnd == nullptr) return false;
         frontEnd->SetOperatorFactory(&m_loggedFrontEnd);
+        frontEnd->RemakeOperator(FeOperatorSlot::kCommon);
         frontEnd->CreateResidentOperators();
-        return frontEnd->GetCommonOperator() != nullptr;
+        return dynamic_cast<LoggedCommonOperator*>(frontEnd->GetCommonOperator()) != nullptr;
     }
     void StepOnce(zk_float32 frameTime) { GameManagerStepTest::StepOnce(m_manager, frameTime); }
     bool StepUntil(zk_int32 state, zk_float32 frameTime = 0.5f) {
