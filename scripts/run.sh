@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # Builds the game and the sample title folder's writer, makes the title folder (build/sample-title)
 # when it is missing or older than the writer, and starts the game on it, headless. Arguments go
-# to the game; unless they say otherwise it runs 1100 frames on the virtual clock, plays the sample
-# world's input file (tools/MakeTitleFolder/SampleWorld.input) and writes its run report to
-# build/run-report.json, which the last line names, so a run with no arguments ends by itself. A
-# --title-dir names another folder, and a --continue run plays on from the save the last run left
-# (then no input file is played unless --input names one: the story's input starts from the
-# start).
+# to the game; unless they say otherwise it runs 1646 frames on the virtual clock, plays the sample
+# world's input file (tools/MakeTitleFolder/SampleWorld.input: the title's walk to a new game, then
+# the story) and writes its run report to build/run-report.json, which the last line names, so a
+# run with no arguments ends by itself. A --title-dir names another folder (then no input file is
+# played unless --input names one), and a --continue run plays on from the save the last run left,
+# playing SampleWorld.continue.input (the title's walk to that play) unless --input names another.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 bash "$root/scripts/build.sh" --target Greyvault2 --target MakeTitleFolder >&2
@@ -46,9 +46,13 @@ for argument in "$@"; do
   previous="$argument"
 done
 if [ "$has_clock" -eq 0 ]; then set -- --clock virtual "$@"; fi
-if [ "$has_frames" -eq 0 ]; then set -- --frames 1100 "$@"; fi
-if [ "$has_input" -eq 0 ] && [ "$has_title" -eq 0 ] && [ "$has_continue" -eq 0 ]; then
-  set -- --input "$root/tools/MakeTitleFolder/SampleWorld.input" "$@"
+if [ "$has_frames" -eq 0 ]; then set -- --frames 1646 "$@"; fi
+if [ "$has_input" -eq 0 ] && [ "$has_title" -eq 0 ]; then
+  if [ "$has_continue" -eq 1 ]; then
+    set -- --input "$root/tools/MakeTitleFolder/SampleWorld.continue.input" "$@"
+  else
+    set -- --input "$root/tools/MakeTitleFolder/SampleWorld.input" "$@"
+  fi
 fi
 if [ -z "$report" ]; then
   report="$root/build/run-report.json"

@@ -4,6 +4,9 @@ namespace ZKTest {
 
 namespace FloTreeWriterImpl {
 
+// The timeline event that stops the group's playback.
+constexpr zk_uint32 kFloStopEvent = 1;
+
 // The frame at which the label at index starts.
 zk_uint16 LabelStart(size_t index) { return static_cast<zk_uint16>(1 + 10 * index); }
 
@@ -29,8 +32,12 @@ private:
         group.frameCount = 10 * static_cast<zk_uint32>(m_options.labels.size()) + 10;
         group.hasLabels = true;
         group.hasEvents = true;
-        for (size_t i = 0; i < m_options.labels.size(); ++i)
+        for (size_t i = 0; i < m_options.labels.size(); ++i) {
             group.labels.push_back({m_options.labels[i], LabelStart(i)});
+            for (const zk_uint32 held : m_options.holdLabels)
+                if (held == m_options.labels[i])
+                    group.events.push_back({kFloStopEvent, static_cast<zk_uint16>(LabelStart(i) + 9), 0});
+        }
         FloPartSpec late;
         late.elementId = 10;
         late.startFrame = 5;

@@ -29,6 +29,9 @@ inline FloTreeNode FloTreeGroup(zk_uint32 id, std::vector<FloTreeNode> children 
 struct FloTreeOptions {
     // The labels every group plays, in the order of their first frames.
     std::vector<zk_uint32> labels;
+    // Labels whose last frame stops the timeline, as a layout's shown and rest poses hold (the
+    // others run on into the label that follows).
+    std::vector<zk_uint32> holdLabels;
     // The scene ids that show the root's elements.
     std::vector<zk_uint32> sceneIds = {0};
     // What every text field is (its id is given by the writer): font, size, box and colour.

@@ -294,17 +294,22 @@ Bytes PlayerRowTable(zk_int32 slot, zk_size_t rowSize) {
     return WriteChrParamTable({ChrParamRow(0, size), player});
 }
 
-// The player status a new game's local player starts from (row 1, the start value of a new
-// game): its eleven attributes, whose first nine make its level (their sum less 53).
+// The player status a new game's local player starts from, under the start values of a new game:
+// 1, the game's own start record's, and 10, the title's new game's. Its eleven attributes, whose
+// first nine make its level (their sum less 53).
 constexpr zk_int16 kSamplePlayerAttributes[11] = {8, 8, 8, 7, 7, 7, 7, 7, 6, 0, 0};
 constexpr zk_uint32 kPlayerStatusAttributesAt = 12;
 Bytes SamplePlayerStatusTable(zk_size_t rowSize) {
     const zk_uint32 size = static_cast<zk_uint32>(std::max(rowSize, kPlainRowSize));
-    ChrParamRow status(1, size);
-    for (zk_uint32 i = 0; i < 11; ++i)
-        status.U16(kPlayerStatusAttributesAt + 2 * i, static_cast<zk_uint16>(kSamplePlayerAttributes[i]));
-    SetSampleStartingEquipment(status);
-    return WriteChrParamTable({ChrParamRow(0, size), status});
+    std::vector<ChrParamRow> rows = {ChrParamRow(0, size)};
+    for (const zk_uint32 id : {1u, 10u}) {
+        ChrParamRow status(id, size);
+        for (zk_uint32 i = 0; i < 11; ++i)
+            status.U16(kPlayerStatusAttributesAt + 2 * i, static_cast<zk_uint16>(kSamplePlayerAttributes[i]));
+        SetSampleStartingEquipment(status);
+        rows.push_back(status);
+    }
+    return WriteChrParamTable(rows);
 }
 
 // The scaling rows (multiplay rows) of the local player (id 100) and of the enemy: 125 percent
@@ -694,6 +699,9 @@ Bytes SampleTitleLayout() {
     // The labels the title's scenes and logo screens play, ten frames each (a third of a second),
     // so every logo's label has ended well before its screen's time is up.
     options.labels = {101, 102, 103, 104, 105, 108, 110, 111, 122, 190, 199};
+    // The rest pose, the shown pose and the close hold where they end, so an open (102) settles in
+    // the shown pose and a close in its last frame.
+    options.holdLabels = {101, 103, 104};
     options.sceneIds = {FeTitleContext::kTitleSceneIndex, FeTitleContext::kUserPolicySceneIndex,
                         FeTitleContext::kDataListSceneIndex, FeTitleContext::kProgressBar1SceneIndex,
                         FeTitleContext::kProgressBar2SceneIndex};

@@ -49,13 +49,14 @@ failed_line() { grep -x "Greyvault2: Resources: $2 failed to load: .*" "$work/$1
 listed() { python3 -c 'import json, sys
 sys.exit(0 if sys.argv[2] in json.load(open(sys.argv[1]))["resources"]["failedPaths"] else 1)' "$work/$1.json" "$2"; }
 
-# An effect binder cut after its compression header, anywhere inside its data: the run ends, and
-# the binder is a failed load with its line.
+# An effect binder cut after its compression header, anywhere inside its data: the run (through
+# the title's walk to the play, which loads the binder) ends, and the binder is a failed load with
+# its line.
 effect="sfx/sfx9999.ffxbnd.dcx"
 for length in 76 150 250; do
   copy "cut$length"
   head -c "$length" "$work/sample/$effect" >"$work/cut$length/$effect"
-  run "cut$length" 60
+  run "cut$length" 606 --input "$input"
   [ "$status" = 0 ] || fail "exit status $status with the effect binder cut to $length bytes"
   [ "$(failed_line "cut$length" "title:/$effect")" = "Greyvault2: Resources: title:/$effect failed to load: its compressed data is damaged or cut short" ] \
     || fail "no one line for the binder cut to $length bytes"
@@ -74,7 +75,7 @@ for damage in cut garbage; do
   else
     python3 -c 'import sys; sys.stdout.buffer.write(bytes((i * 37 + 11) % 256 for i in range(300)))' >"$table"
   fi
-  run "keys-$damage" 1100 --input "$input"
+  run "keys-$damage" 1646 --input "$input"
   [ "$status" = 0 ] || fail "exit status $status with a $damage key configuration"
   grep -q -x "Greyvault2: Resources: title:/param/KeyConfigParam.param failed to load: the table fails its checks; the default key map takes its place" \
     "$work/keys-$damage.txt" || fail "no line for the $damage key configuration"
@@ -94,7 +95,8 @@ first=$(grep -m1 "^Greyvault2: Resources: " "$work/wrong-key.txt")
 [ "$first" = "Greyvault2: Resources: title:/enc_regulation.bnd.dcx failed to load: the regulation key does not open the regulation (a wrong key, or damaged bytes)" ] \
   || fail "the first failed load is not the regulation's with its cause: $first"
 
-# The start-up's draw inputs: a removed font folder or shader folder is named, file by file.
+# The start-up's draw inputs: a removed font folder or shader folder is named, file by file (the
+# decals' shaders load with the play, after the title's walk).
 copy no-font
 rm -rf "$work/no-font/font"
 run no-font 30
@@ -103,7 +105,7 @@ listed no-font "title:/font/Vertex.fxo" && failed_line no-font "title:/font/Vert
   || fail "the missing font shader is not named"
 copy no-shader
 rm -rf "$work/no-shader/shader"
-run no-shader 30
+run no-shader 606 --input "$input"
 [ "$status" = 0 ] || fail "exit status $status without the shader folder"
 for path in FlverShader.bnd Filter.bnd Simple/Simple_V.fxo Simple/Simple_Color_F.fxo Decal.bnd SfxShader.bnd; do
   listed no-shader "title:/shader/$path" && failed_line no-shader "title:/shader/$path" >/dev/null \

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Smoke test of the game: builds the sample title folder, runs 1100 headless frames with HOME and
+# Smoke test of the game: builds the sample title folder, runs 1646 headless frames with HOME and
 # XDG_* in a temporary folder, and checks the exit status, the start-up and shutdown order, that
 # the game gets into a play, the two files the run writes, that every frame run was drawn and
 # every drawn frame presented, that the frames went to the draw command thread and every list it
@@ -21,16 +21,24 @@
 # the ladder's top. A new game where the player stands still is walked to and killed by the enemy,
 # reloads at the map entry, where the living enemy is created again once the area is built, and
 # ends at its frame limit with exit status 0 and nothing failed. On the bare folder the game
-# still plays with every load but the key configuration's failed and listed; a start-up that fails
+# stays at the title (it has no title binder) with every load but the key configuration's failed
+# and listed; a start-up that fails
 # (a missing folder, an input file it cannot read) exits non-zero with one line that says why.
-# The report's player is the created local player on the sample folder, the game manager's fallback
-# player on the bare one. README's list of run report fields is the list of fields these runs write.
+# The report's player is the created local player on the sample folder; on the bare one no play
+# starts, so there is none. README's list of run report fields is the list of fields these runs write.
 # Usage: Greyvault2Smoke.sh MAKE_TITLE_FOLDER GREYVAULT2
 set -u
 make_title="$1"
 game="$2"
-# The sample world's recorded input, as scripts/run.sh plays it.
+# The sample world's recorded input, as scripts/run.sh plays it: the title's walk to a new game,
+# then the story, and the input a --continue run plays, the title's walk to the save's play.
 input="$(cd "$(dirname "$0")/../.." && pwd)/tools/MakeTitleFolder/SampleWorld.input"
+continue_input="$(cd "$(dirname "$0")/../.." && pwd)/tools/MakeTitleFolder/SampleWorld.continue.input"
+# The frames each walk adds before the game starts: an input written for a game without the title
+# plays after the new game's walk with its frames moved on by as many (with_title_walk), and a
+# continued run plays that many frames more.
+title_walk_frames=546
+continue_walk_frames=496
 work="$(mktemp -d /tmp/greyvault2-smoke-XXXXXX)"
 trap 'rm -rf "$work"' EXIT
 fail() { echo "smoke: $*" >&2; echo "--- output ---" >&2; cat "$work/out.txt" >&2 2>/dev/null; exit 1; }
@@ -51,9 +59,14 @@ run_game() {
     timeout 120 "$@" "$game" --frames "$frames" --clock virtual --frame-step 0.016 --title-dir "$title" \
     --input "$play_input" --report "${out%.txt}.json" ${game_options[@]+"${game_options[@]}"} >"$out" 2>&1
 }
+# with_title_walk IN OUT: OUT is the shipped input's title walk (its lines before "# The story")
+# and then IN with every frame moved on by $title_walk_frames.
+with_title_walk() {
+  { sed '/^# The story/,$d' "$input"; awk -v shift="$title_walk_frames" '/^[0-9]/ { $1 = $1 + shift } { print }' "$1"; } >"$2"
+}
 # The sample input plays the whole story (the fight, the event region, the climb, the rest at the
 # bonfire on the top platform) before the frame limit.
-frames=1100
+frames=$((1100 + title_walk_frames))
 play_input="$input"
 
 # Options every run_game passes after the fixed ones (--continue below).
@@ -405,12 +418,14 @@ save_file=$(ls "$work/title-user/config/GreyvaultII/"*/GREYVII0000.sl2 2>/dev/nu
 # says so), and the event script, finding it set, opens the door again. The player stands on the ground, where the location checker, its probes
 # confirming walkable collision under it, holds a location.
 game_options=(--continue)
-printf '0\n' >"$work/stand.input"
-play_input="$work/stand.input"
-frames=120
+play_input="$continue_input"
+frames=$((120 + continue_walk_frames))
 run_game "$work/title" "$work/continue.txt"
 status=$?
+# The runs on damaged and foreign saves below play the shipped input's new game as far as a play
+# of 120 frames.
 play_input="$input"
+frames=$((120 + title_walk_frames))
 [ "$status" = 0 ] || { cat "$work/continue.txt" >&2; fail "exit status $status of the continued run"; }
 grep -q -x "Greyvault2: the play continues from save slot 0" "$work/continue.txt" \
   || { cat "$work/continue.txt" >&2; fail "the continued run did not load the save"; }
@@ -536,10 +551,10 @@ cmp -s "$work/intact.sl2" "$copy_save" || fail "the save was written without a k
 # counts them and the exit status stays 0: the whole story's rest and the play's end both try.
 mv "$copy_save" "$work/intact.sl2"
 mkdir "$copy_save"
-frames=1100
+frames=$((1100 + title_walk_frames))
 run_game "$work/title-copy" "$work/failed.txt"
 status=$?
-frames=120
+frames=$((120 + title_walk_frames))
 rmdir "$copy_save" && mv "$work/intact.sl2" "$copy_save"
 [ "$status" = 0 ] || { cat "$work/failed.txt" >&2; fail "exit status $status when the saves failed"; }
 [ "$(grep -c -x "Greyvault2: save failed: \"$copy_save\": a folder stands where the save file should be" "$work/failed.txt")" = 2 ] \
@@ -549,10 +564,11 @@ rmdir "$copy_save" && mv "$work/intact.sl2" "$copy_save"
   || fail "the report shows $(report_of "$work/failed.json" save.failed) saves failed, $(report_of "$work/failed.json" save.written) written, exit code $(report_of "$work/failed.json" exitCode)"
 # D held from the start turns the player from +z towards +x, and it runs metres that way, over
 # the step beside the start and down from its far side back onto the ground.
-turn_input="$(cd "$(dirname "$0")/../.." && pwd)/tests/Fixtures/SampleWorldTurn.input"
+with_title_walk "$(cd "$(dirname "$0")/../.." && pwd)/tests/Fixtures/SampleWorldTurn.input" "$work/turn.input"
+turn_input="$work/turn.input"
 user="$work/title-user"
 HOME="$user/home" XDG_CONFIG_HOME="$user/config" XDG_RUNTIME_DIR="$user/runtime" PLAT_INSTANCE_LOCK="$user/runtime/instance.lock" \
-  timeout 120 "$game" --frames 200 --clock virtual --title-dir "$work/title" --input "$turn_input" \
+  timeout 120 "$game" --frames $((200 + title_walk_frames)) --clock virtual --title-dir "$work/title" --input "$turn_input" \
   --report "$work/turn.json" >"$work/turn.txt" 2>&1
 status=$?
 [ "$status" = 0 ] || { cat "$work/turn.txt" >&2; fail "exit status $status of the turn"; }
@@ -564,16 +580,18 @@ sys.exit(0 if x > 2.0 and y < 0.2 and report["playerOnFloor"] == 1 and 1.0 < rep
   || fail "D held left the player at $(report_of "$work/turn.json" playerPosition) facing $(report_of "$work/turn.json" playerHeading)"
 
 # A fall off the far edge ends: the player runs off the top platform and past the ground's end,
-# where nothing is below. At frame 800 it falls, alive, below the ground's lowest point (1 m below
-# its top); by frame 1040 its movement row's longest fall (2 s) has killed it. No footstep sounds
+# where nothing is below. At frame 800 of its input (after the title's walk) it falls, alive, below
+# the ground's lowest point (1 m below its top); by frame 1040 its movement row's longest fall (2 s)
+# has killed it. No footstep sounds
 # while it falls, and the save of its death puts a continued play back on a floor where it ran.
-fall_input="$(cd "$(dirname "$0")/../.." && pwd)/tests/Fixtures/SampleWorldFall.input"
+with_title_walk "$(cd "$(dirname "$0")/../.." && pwd)/tests/Fixtures/SampleWorldFall.input" "$work/fall.input"
+fall_input="$work/fall.input"
 for fall_frames in 800 1040; do
   user="$work/title-fall-$fall_frames-user"
   mkdir -p "$user/home" "$user/config" "$user/runtime"
   chmod 700 "$user/runtime"
   HOME="$user/home" XDG_CONFIG_HOME="$user/config" XDG_RUNTIME_DIR="$user/runtime" PLAT_INSTANCE_LOCK="$user/runtime/instance.lock" \
-    timeout 120 "$game" --frames "$fall_frames" --clock virtual --title-dir "$work/title" --input "$fall_input" \
+    timeout 120 "$game" --frames $((fall_frames + title_walk_frames)) --clock virtual --title-dir "$work/title" --input "$fall_input" \
     --report "$work/fall-$fall_frames.json" >"$work/fall-$fall_frames.txt" 2>&1
   status=$?
   [ "$status" = 0 ] || { cat "$work/fall-$fall_frames.txt" >&2; fail "exit status $status of the fall to frame $fall_frames"; }
@@ -593,8 +611,8 @@ sys.exit(0 if dead["playerHitPoints"][0] == 0 and float(dead["playerPosition"][1
 [ "$(report_of "$work/fall-800.json" footstepCues)" -gt 0 ] || fail "the run to the edge played no footstep"
 user="$work/title-fall-1040-user"
 HOME="$user/home" XDG_CONFIG_HOME="$user/config" XDG_RUNTIME_DIR="$user/runtime" PLAT_INSTANCE_LOCK="$user/runtime/instance.lock" \
-  timeout 120 "$game" --frames 120 --clock virtual --title-dir "$work/title" --continue \
-  --report "$work/fall-continue.json" >"$work/fall-continue.txt" 2>&1
+  timeout 120 "$game" --frames $((120 + continue_walk_frames)) --clock virtual --title-dir "$work/title" --continue \
+  --input "$continue_input" --report "$work/fall-continue.json" >"$work/fall-continue.txt" 2>&1
 status=$?
 [ "$status" = 0 ] || { cat "$work/fall-continue.txt" >&2; fail "exit status $status of the play continued after the fall"; }
 python3 -c 'import json, sys
@@ -615,8 +633,9 @@ sys.exit(0 if report["player"] == "loaded" and report["playerOnFloor"] == 1 and 
 # when it is built by the reloaded world's frame 160 (the limit falls between that world's frames
 # 178 and 224, and the generator creates its character about 8 frames after the build), the
 # enemy's generator, whose entry is alive, has created it again, at its full 200 hit points.
-still_frames=1300
-printf '0\n' >"$work/still.input"
+still_frames=$((1300 + title_walk_frames))
+printf '0\n' >"$work/still.play"
+with_title_walk "$work/still.play" "$work/still.input"
 user="$work/title-still-user"
 mkdir -p "$user/home" "$user/config" "$user/runtime"
 chmod 700 "$user/runtime"
@@ -644,12 +663,14 @@ done
 # A rest just past the ladder's top saves the position the player stood at four 0.3 m moves
 # before (standing adds no sample, and no sample is taken on the ladder or in its exit): a play
 # continued from it starts on the ground before the ladder, standing.
-late_input="$(cd "$(dirname "$0")/../.." && pwd)/tests/Fixtures/SampleWorldLateRest.input"
+with_title_walk "$(cd "$(dirname "$0")/../.." && pwd)/tests/Fixtures/SampleWorldLateRest.input" "$work/late.input"
+late_input="$work/late.input"
 user="$work/title-late-user"
 mkdir -p "$user/home" "$user/config" "$user/runtime"
 chmod 700 "$user/runtime"
 for late_run in story continue; do
-  if [ "$late_run" = story ]; then late_options=(--frames 3100 --input "$late_input"); else late_options=(--frames 120 --continue); fi
+  if [ "$late_run" = story ]; then late_options=(--frames $((3100 + title_walk_frames)) --input "$late_input")
+  else late_options=(--frames $((120 + continue_walk_frames)) --continue --input "$continue_input"); fi
   HOME="$user/home" XDG_CONFIG_HOME="$user/config" XDG_RUNTIME_DIR="$user/runtime" PLAT_INSTANCE_LOCK="$user/runtime/instance.lock" \
     timeout 120 "$game" --clock virtual --title-dir "$work/title" "${late_options[@]}" \
     --report "$work/late-$late_run.json" >"$work/late-$late_run.txt" 2>&1
@@ -666,16 +687,17 @@ sys.exit(0 if report["player"] == "loaded" and report["playerOnFloor"] == 1 and 
 
 
 # On the minimal folder every resource fails but the key configuration table, each with its line,
-# and the game still plays.
+# and the game stays at the title: without the title's binder the title shows nothing and starts
+# no game.
 "$make_title" --bare "$work/bare" || fail "cannot make the bare title folder"
 run_game "$work/bare" "$work/bare.txt"
 status=$?
 [ "$status" = 0 ] || { cat "$work/bare.txt" >&2; fail "exit status $status on the bare folder"; }
 bare_failed=$(report_of "$work/bare.json" resources.failed)
-[ "$(report_of "$work/bare.json" gameManager.reachedInGame)" = true ] || fail "the bare folder's run never got in game"
-# Without character tables no player can be created: the game manager's fallback player takes its place.
-[ "$(report_of "$work/bare.json" player)" = '"fallback"' ] || fail "the bare folder's player is $(report_of "$work/bare.json" player)"
-[ "$(report_of "$work/bare.json" playerEquipSlots)" = missing ] || fail "the fallback player reports an equipment set"
+[ "$(report_of "$work/bare.json" gameManager.reachedInGame)" = false ] || fail "the bare folder's run got in game"
+[ "$(report_of "$work/bare.json" title.path)" = "[]" ] && [ "$(report_of "$work/bare.json" title.gameStarts)" = 0 ] \
+  || fail "the bare folder's title walked $(report_of "$work/bare.json" title.path) and started $(report_of "$work/bare.json" title.gameStarts) games"
+[ "$(report_of "$work/bare.json" player)" = missing ] || fail "the bare folder's player is $(report_of "$work/bare.json" player)"
 # Every load fails but the key configuration table's, the one file of the folder that loads.
 [ "$bare_failed" -gt 0 ] && [ "$((bare_failed + 1))" = "$(report_of "$work/bare.json" resources.requested)" ] \
   || fail "on the bare folder $bare_failed of $(report_of "$work/bare.json" resources.requested) resources failed"

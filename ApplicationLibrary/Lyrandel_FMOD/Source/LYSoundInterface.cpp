@@ -206,6 +206,11 @@ LYSoundHandle PlayCue3D(const char* name, const LYVector3& position, zk_uint32 b
     return PlayCue3D(name, position, LYSoundInterfaceDetail::Params(bankArgument, group, flag));
 }
 
+bool HoldsCueEvent(const char* name) {
+    LYFmodSoundManager* manager = LYSoundInterfaceDetail::Running();
+    return manager != nullptr && manager->HoldsEvent(name);
+}
+
 bool StopAllCues() {
     if (LYSoundInterfaceDetail::Running() == nullptr) return false;
     return LYSoundInterfaceDetail::PostCue(20, 0);

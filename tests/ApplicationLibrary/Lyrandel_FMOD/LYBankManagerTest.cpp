@@ -45,6 +45,7 @@ public:
     zk_int32 BindCue(const char*, ZKLY::ILYCue*) override { return bindAnswer; }
     bool Poll() override { return pollAnswer; }
     bool SetEventRecordOf(const char* event, ZKLY::ILYCue*) override { return event == holds; }
+    bool HoldsEvent(const char* event) override { return event == holds; }
     bool LoadEventGroup(const char*) override { return false; }
     bool LoadFsbFile(const char*, const char*) override { return false; }
     bool LoadFsbMemory(void*, zk_uint32, const char*, bool) override { return false; }
@@ -395,9 +396,13 @@ TEST_F(LYBankManagerTest, PreparingAndMarkersAskOnlyPacksThatMayAnswer) {
     ScriptedPack* created = AddPack("a");
     created->holds = "sfx/hit";
     EXPECT_FALSE(banks->PrepareCue("sfx/hit", nullptr)) << "a pack not yet loaded is not asked";
+    EXPECT_FALSE(banks->HoldsEvent("sfx/hit"));
     created->SetState(ZKLY::ILYBankPack::kLoaded);
     EXPECT_TRUE(banks->PrepareCue("sfx/hit", nullptr));
     EXPECT_FALSE(banks->PrepareCue("sfx/miss", nullptr));
+    // The question a caller asks before making a cue walks the same packs.
+    EXPECT_TRUE(banks->HoldsEvent("sfx/hit"));
+    EXPECT_FALSE(banks->HoldsEvent("sfx/miss"));
     EXPECT_TRUE(banks->HasPackNamed("a"));
     EXPECT_FALSE(banks->HasPackNamed("ab"));
 

@@ -59,6 +59,8 @@ LYSoundHandle CreateCueOnEmitter(const char* name, ILYEmitter* emitter, zk_uint3
 LYSoundHandle PlayCue(const char* name, zk_uint32 bankArgument, zk_uint32 group);
 LYSoundHandle PlayCue3D(const char* name, const LYVector3& position, zk_uint32 bankArgument, zk_uint32 group,
                         zk_uint8 flag);
+// Whether a loaded project defines the event (false while the library does not run).
+bool HoldsCueEvent(const char* name);
 bool StopAllCues();
 bool StopCueGroup(zk_uint32 group);
 bool SetCueGroupPaused(zk_uint32 group, bool paused);

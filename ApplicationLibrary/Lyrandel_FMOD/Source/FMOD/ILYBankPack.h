@@ -60,6 +60,8 @@ public:
     virtual bool LoadStream(const char* path, zk_int32 bufferSize, const void* markers, zk_uint32 markerSize,
                             bool secondary) = 0;
     virtual zk_uint16 FindSystemId(const char* name) = 0;
+    // Whether the loaded project defines the event (a pack without one answers no).
+    virtual bool HoldsEvent(const char* name) { (void)name; return false; }
     virtual void ReleaseWaveBanks() = 0;
     virtual LYEventNameView GetEventNames() = 0;
     virtual bool Rebuild() = 0;

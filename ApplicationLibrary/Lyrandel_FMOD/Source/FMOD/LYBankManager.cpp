@@ -67,6 +67,20 @@ bool LYBankManager::PrepareCue(const char* name, ILYCue* cue) {
     return found;
 }
 
+bool LYBankManager::HoldsEvent(const char* name) {
+    bool found = false;
+    GetLock().Lock(-1);
+    for (LYHandle handle : GetLiveHandles()) {
+        ILYBankPack* pack = Get(handle);
+        if (pack != nullptr && pack->GetState() == ILYBankPack::kLoaded && pack->HoldsEvent(name)) {
+            found = true;
+            break;
+        }
+    }
+    GetLock().Unlock();
+    return found;
+}
+
 bool LYBankManager::FindStreamMarker(zk_uint32 bankId, const char* marker, FMOD::Sound** sound, zk_uint32* value,
                                      LYFmodSampleBank** bank) {
     bool found = false;

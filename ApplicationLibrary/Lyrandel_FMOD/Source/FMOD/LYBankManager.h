@@ -32,6 +32,8 @@ public:
     // every pack answered so); PrepareCue asks the loaded packs to give the cue its event record.
     zk_int32 BindCue(const char* name, ILYCue* cue);
     virtual bool PrepareCue(const char* name, ILYCue* cue);
+    // Under the registry lock: whether a loaded pack defines the event.
+    bool HoldsEvent(const char* name);
     bool FindStreamMarker(zk_uint32 bankId, const char* marker, FMOD::Sound** sound, zk_uint32* value,
                           LYFmodSampleBank** bank);
     bool HasPackNamed(const char* name);

@@ -92,6 +92,10 @@ bool LYFmodBankPack::LoadStream(const char* path, zk_int32 bufferSize, const voi
     return sampleBank != nullptr && sampleBank->LoadStream(path, bufferSize, markers, markerSize, secondary);
 }
 
+bool LYFmodBankPack::HoldsEvent(const char* name) {
+    return soundBank != nullptr && soundBank->HoldsEvent(name);
+}
+
 zk_uint16 LYFmodBankPack::FindSystemId(const char* name) {
     return soundBank != nullptr ? soundBank->FindSystemId(name) : 0xFFFF;
 }

@@ -28,6 +28,7 @@ public:
     bool LoadStream(const char* path, zk_int32 bufferSize, const void* markers, zk_uint32 markerSize,
                     bool secondary) override;
     zk_uint16 FindSystemId(const char* name) override;
+    bool HoldsEvent(const char* name) override;
     void ReleaseWaveBanks() override;
     LYEventNameView GetEventNames() override;
     bool Rebuild() override;

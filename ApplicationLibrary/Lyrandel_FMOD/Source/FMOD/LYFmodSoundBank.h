@@ -56,6 +56,7 @@ public:
     zk_int32 BindCue(const char* name, LYFmodCueBase* cue);
     bool SetEventRecordOf(const char* name, LYFmodCueBase* cue);
     zk_uint16 FindSystemId(const char* name);
+    bool HoldsEvent(const char* name) { return FindEntry(name) != nullptr; }
     // Hands each registered wave-bank name back to the sound manager's name list.
     void ReleaseWaveBanks();
     void MarkUnloading();

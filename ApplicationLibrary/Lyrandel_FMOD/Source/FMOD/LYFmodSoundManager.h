@@ -290,6 +290,9 @@ public:
 
     bool AnyCueBusy();
     void SetSkipEventCheck(bool skip) { skipEventCheck = skip ? 1 : 0; }
+    // On the calling thread, as cue creation's event check: whether a loaded project defines the
+    // event, so a caller can tell at once a cue that would never sound.
+    bool HoldsEvent(const char* name);
     static float GetDistanceScale() { return s_distanceScale; }
     zk_uint32 GetDriverCount() const { return __atomic_load_n(&driverCount, __ATOMIC_ACQUIRE); }
     LYFmodPanner& GetPanner() { return *panner; }

@@ -144,6 +144,14 @@ LYSoundHandle LYFmodSoundManager::MakeCue(const char* name, CueEmitter emitterKi
     return LYSoundHandle{cueHandle, emitterHandle};
 }
 
+bool LYFmodSoundManager::HoldsEvent(const char* name) {
+    if (name == nullptr) return false;
+    updateLock.Lock(-1);
+    const bool held = banks->HoldsEvent(name);
+    updateLock.Unlock();
+    return held;
+}
+
 bool LYFmodSoundManager::CheckCueEvent(ILYCue* cue, const char* name) {
     updateLock.Lock(-1);
     const bool held = banks->PrepareCue(name, cue);

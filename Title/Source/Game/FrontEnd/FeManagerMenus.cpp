@@ -200,8 +200,10 @@ bool FeManager::IsFrontendBusy() const {
     // The running game makes no common operator yet: counting its missing windows as busy would
     // hold the whole front end busy every frame, so without it they count as idle.
     if (common == nullptr) return false;
-    return common->GetSelectState() != FeWindowState::kIdle || common->GetSubSelectState() != FeWindowState::kIdle ||
-           common->GetSystemMessageState() != FeWindowState::kIdle;
+    // A window that has closed (state 4 until it opens again) keeps nothing busy: only one that is
+    // up (opening, open or closing) does.
+    return !FeWindowState::IsClosed(common->GetSelectState()) || !FeWindowState::IsClosed(common->GetSubSelectState()) ||
+           !FeWindowState::IsClosed(common->GetSystemMessageState());
 }
 
 bool FeManager::IsFrontendBusyEx() const {

@@ -120,6 +120,8 @@ SoundObject SoundPlayback::CreateSound(const SoundID& id, zk_int32 group) {
     return SoundObject(handle.cue, handle.emitter, Vector4{0.0f, 0.0f, 0.0f, 0.0f});
 }
 
+bool SoundPlayback::HoldsEvent(const SoundID& id) const { return ZKLY::HoldsCueEvent(id.GetName()); }
+
 SoundObject SoundPlayback::PlaySound(const SoundID& id, zk_int32 group) {
     if (!MayCreate(group)) return SoundObject();
     const ZKLY::LYSoundHandle handle = ZKLY::PlayCue(id.GetName(), 0xFFFFFFFFu, static_cast<zk_uint32>(group));

@@ -95,6 +95,9 @@ public:
     // context's word 0 and passes to the cue; a name no loaded bank defines gives an empty object.
     SoundObject CreateSoundOnSphere(const SoundID& id, const Vector4& sphere, zk_int32 group);
     SoundObject CreateSoundOnBox(const SoundID& id, const Obb& box, zk_int32 group);
+    // Whether a loaded bank defines the sound's event: a cue of one it does not is made all the
+    // same and only let go later on the sound thread.
+    bool HoldsEvent(const SoundID& id) const;
     // How many cues the Play forms started (gave a cue for).
     zk_uint32 GetCuesPlayed() const { return m_cuesPlayed; }
 

@@ -210,6 +210,25 @@ TEST_F(FeManagerRequests, WithoutTheCommonOrHudOperatorEveryWindowAnswersItsDefa
     EXPECT_TRUE(IsCommonSortIdle());
 }
 
+// Only a window that is up keeps the front end busy: one that has closed stays in state 4 until it
+// opens again, and the game's input and key guides must not wait on it.
+TEST_F(FeManagerRequests, OnlyAWindowThatIsUpKeepsTheFrontEndBusy) {
+    factory.makeCommon = true;
+    StartGame();
+    struct Case {
+        zk_int32 select, system;
+        bool busy;
+    };
+    for (const Case c : {Case{FeWindowState::kIdle, FeWindowState::kIdle, false}, Case{1, FeWindowState::kIdle, true},
+                         Case{2, FeWindowState::kClosed, true}, Case{3, FeWindowState::kIdle, true},
+                         Case{FeWindowState::kClosed, FeWindowState::kClosed, false},
+                         Case{FeWindowState::kClosed, 2, true}}) {
+        factory.common->selectState = c.select;
+        factory.common->systemState = c.system;
+        EXPECT_EQ(manager->IsFrontendBusy(), c.busy) << c.select << " " << c.system;
+    }
+}
+
 TEST_F(FeManagerRequests, TheCommonWindowVariantsBuildTheirRequestsAndForward) {
     factory.makeCommon = true;
     StartGame();

@@ -73,6 +73,8 @@ public:
     virtual void StopSound(const Sound::SoundObject& sound);
     virtual bool IsSoundEmpty(const Sound::SoundObject& sound);
     virtual bool IsSoundPlaying(const Sound::SoundObject& sound);
+    // Failed to play or has ended.
+    virtual bool IsSoundStopped(const Sound::SoundObject& sound);
     virtual bool HasSoundManager();
     // The sound manager's pause state.
     virtual bool IsSoundSuppressed();

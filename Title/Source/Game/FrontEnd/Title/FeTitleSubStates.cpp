@@ -213,7 +213,10 @@ void FeSubStateTitleMain::Update(zk_float32 dt) {
             break;
         case 2:
             services.UpdateTitleScene(dt);
-            if (services.IsSoundEmpty(m_jingle) || services.IsSoundPlaying(m_jingle)) m_result = 3;
+            // A jingle that could not play (its cue is missing) or is already over counts as started,
+            // or the screen would wait for it for ever.
+            if (services.IsSoundEmpty(m_jingle) || services.IsSoundPlaying(m_jingle) || services.IsSoundStopped(m_jingle))
+                m_result = 3;
             break;
         case 3:
             services.UpdateTitleScene(dt);

@@ -4,6 +4,8 @@
 
 #include "ClassLibrary/Core/Kernel/ZKTrace.h"
 #include "Framework/Source/Memory/AppMemoryManager.h"
+#include "Title/Source/Game/Input/AppInput.h"
+#include "Title/Source/Game/Input/InputServices.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
 #include "Title/Source/Graphics/Draw/AppDecalManager.h"
 #include "Title/Source/Graphics/Draw/CubeEnvironmentCapture.h"
@@ -469,6 +471,11 @@ void GameManagerImp::BuildWorldSystems() {
                 m_feManager->SetOperatorFactory(&m_feOperatorFactory);
                 m_feManager->Initialize(m_menuHeapCreated ? &m_menuHeap : nullptr, GetFeAppRenderSystem());
                 m_feManager->LoadColorParams();
+                // The menus read the first pad's state, which the application's input renews each
+                // frame in place.
+                InputServices* input = GetInputServices();
+                if (AppInput* appInput = input != nullptr ? input->GetAppInput() : nullptr)
+                    m_feManager->SetCurrentInputState(&appInput->GetCurrentInputState());
                 m_feManager->EnterTitle(0);
             }
         }

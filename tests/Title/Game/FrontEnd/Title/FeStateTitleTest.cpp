@@ -169,6 +169,21 @@ TEST_F(FeStateTitleTest, AMissingLogoOrWarningSceneEndsAtOnce) {
     EXPECT_FALSE(services.Logged("rewind 11"));
 }
 
+// A jingle that never starts (its cue is missing) or is over before the screen looks must not
+// hold the title main screen for ever.
+TEST_F(FeStateTitleTest, AJingleThatCannotPlayDoesNotHoldTheTitleMainScreen) {
+    Start();  // the first entry passes the notices once
+    flow.reset();
+    Start();
+    flow->Update(0.0f);
+    ASSERT_EQ(Current(), 21);
+    services.soundEmpty = false;
+    services.soundPlaying = false;
+    services.soundStopped = true;
+    SkipOnce();
+    ASSERT_TRUE(RunTo(4, 0.25f, 3));
+}
+
 TEST_F(FeStateTitleTest, TheTitleMainScreenResetsTheTitleAndGoesOnAfterTheJingle) {
     services.context.returned = 1;
     services.context.networkErrorBits = 0x1F;

@@ -70,7 +70,8 @@ public:
     void CancelPendingSaveLoad() override { Note("cancel save load"); }
 
     // ---- Sound: every object reads as empty (no sound manager) unless soundEmpty is cleared; the
-    // jingle plays while soundPlaying.
+    // jingle plays while soundPlaying and has
+    // stopped (failed or ended) while soundStopped.
     Sound::SoundObject PlayMusic(zk_int32 number) override {
         Note("music " + std::to_string(number));
         return Sound::SoundObject();
@@ -78,6 +79,7 @@ public:
     void StopSound(const Sound::SoundObject&) override { Note("stop sound"); }
     bool IsSoundEmpty(const Sound::SoundObject&) override { return soundEmpty; }
     bool IsSoundPlaying(const Sound::SoundObject&) override { return soundPlaying; }
+    bool IsSoundStopped(const Sound::SoundObject&) override { return soundStopped; }
     bool HasSoundManager() override { return true; }
     bool IsSoundSuppressed() override { return soundSuppressed; }
 
@@ -157,6 +159,7 @@ public:
     zk_int32 menuResult = 0;
     bool soundEmpty = true;
     bool soundPlaying = false;
+    bool soundStopped = false;
     bool soundSuppressed = false;
     bool loggedIn = false;
     std::map<zk_int32, zk_int32> pageStates = {{kScreenSettingsPage, kPageConfirmed},
