@@ -165,7 +165,7 @@ Sound::SoundObject FeTitleFlowServices::PlayMusic(zk_int32 number) {
     if (playback == nullptr) return Sound::SoundObject();
     AppSoundID id;
     id.SetKindId(1, number);
-    // A piece no loaded bank defines would only be let go later on the sound thread; the screens
+    // Music no loaded bank defines would only be let go later on the sound thread; the screens
     // that wait on it (the start jingle) take it as no sound at once.
     if (!playback->HoldsEvent(id)) return Sound::SoundObject();
     return playback->PlaySound(id, Sound::kGroupUnpaused);
