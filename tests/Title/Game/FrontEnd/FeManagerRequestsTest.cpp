@@ -19,33 +19,13 @@
 #include "Title/Game/FrontEnd/support/FeHudTestSupport.h"
 #include "Title/Source/Game/FrontEnd/FeHudOperator.h"
 #include "Title/Source/Game/FrontEnd/FeManager.h"
+#include "Title/Game/FrontEnd/support/FeManagerHostFake.h"
 
 namespace FeManagerRequestsTest {
 
 using Table = FeHudSceneTable;
 
-class Host : public FeManagerHost {
-public:
-    zk_int32 GetPhase() const override { return phase; }
-    bool IsInGame() const override { return true; }
-    void StartReturnToTitle() override {}
-    zk_uint32 GetMenuTriggerBits() const override { return 0; }
-    zk_float32 GetFadeValue() const override { return fadeValue; }
-    bool IsFadeRunning() const override { return fadeRunning; }
-    bool IsCutscenePlaying() const override { return cutscene; }
-    zk_int32 GetHudDisplayOption() const override { return hudOption; }
-    bool HasOnlineSession() const override { return false; }
-    bool HasSessionError() const override { return false; }
-    zk_int32 GetSessionErrorKind() const override { return 0; }
-    bool DropsMenus() const override { return false; }
-    zk_int32 GetSaveErrorKind() const override { return 0; }
-    void OnMenuStateCategory(zk_int32, bool) override {}
-    zk_int32 phase = 2;
-    zk_float32 fadeValue = 0.0f;
-    bool fadeRunning = false;
-    bool cutscene = false;
-    zk_int32 hudOption = 1;
-};
+using Host = FeManagerHostFake;
 
 // The common operator: the requests it is given and the window states tests set.
 class FakeCommon : public FeOperatorCommonBase {

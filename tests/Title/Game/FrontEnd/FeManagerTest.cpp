@@ -28,6 +28,7 @@
 #include "Title/Source/Game/FrontEnd/FeIconTexManager.h"
 #include "Title/Source/Game/FrontEnd/FeManager.h"
 #include "Title/Source/Game/FrontEnd/Text/FeMessageRepository.h"
+#include "Title/Game/FrontEnd/support/FeManagerHostFake.h"
 
 namespace FeManagerTest {
 
@@ -144,33 +145,8 @@ private:
 };
 
 // The game around the front end, recording the listener's calls and the returns to the title.
-class RecordingHost : public FeManagerHost {
-public:
-    zk_int32 GetPhase() const override { return phase; }
-    bool IsInGame() const override { return inGame; }
-    void StartReturnToTitle() override { ++returnsToTitle; }
-    zk_uint32 GetMenuTriggerBits() const override { return triggers; }
-    zk_float32 GetFadeValue() const override { return fade; }
-    bool IsFadeRunning() const override { return false; }
-    bool IsCutscenePlaying() const override { return false; }
-    zk_int32 GetHudDisplayOption() const override { return 1; }
-    bool HasOnlineSession() const override { return session; }
-    bool HasSessionError() const override { return sessionErrorKind != 0; }
-    zk_int32 GetSessionErrorKind() const override { return sessionErrorKind; }
-    bool DropsMenus() const override { return false; }
-    zk_int32 GetSaveErrorKind() const override { return saveErrorKind; }
-    void OnMenuStateCategory(zk_int32 category, bool on) override {
-        heard.push_back(std::to_string(category) + (on ? " on" : " off"));
-    }
-    zk_int32 phase = 2;
-    bool inGame = true;
-    bool session = true;
-    zk_uint32 triggers = 0;
-    zk_float32 fade = 0.0f;
-    zk_int32 sessionErrorKind = 0;
-    zk_int32 saveErrorKind = 0;
-    zk_int32 returnsToTitle = 0;
-    std::vector<std::string> heard;
+struct RecordingHost : FeManagerHostFake {
+    RecordingHost() { session = true; }
 };
 
 class FeManagerTest : public ::testing::Test {

@@ -12,6 +12,7 @@
 #include "Title/Source/Game/FrontEnd/FeManager.h"
 #include "Title/Source/Game/FrontEnd/Hud/FeHudElement.h"
 #include "Title/Source/Game/Input/AppPadState.h"
+#include "Title/Game/FrontEnd/support/FeManagerHostFake.h"
 
 namespace FeCommonWindowsTest {
 
@@ -246,23 +247,9 @@ TEST_F(FeCommonSelectWindowTest, AMessageLongerThanTheBufferIsCut) {
 }
 
 TEST_F(FeCommonSelectWindowTest, WhileReturningToTheTitleOnlyTheKeepRunningWindowRuns) {
-    class ReturningHost : public FeManagerHost {
-    public:
-        zk_int32 GetPhase() const override { return 4; }
-        bool IsInGame() const override { return false; }
-        void StartReturnToTitle() override {}
-        zk_uint32 GetMenuTriggerBits() const override { return 0; }
-        zk_float32 GetFadeValue() const override { return 0.0f; }
-        bool IsFadeRunning() const override { return false; }
-        bool IsCutscenePlaying() const override { return false; }
-        zk_int32 GetHudDisplayOption() const override { return 1; }
-        bool HasOnlineSession() const override { return false; }
-        bool HasSessionError() const override { return false; }
-        zk_int32 GetSessionErrorKind() const override { return 0; }
-        bool DropsMenus() const override { return false; }
-        zk_int32 GetSaveErrorKind() const override { return 0; }
-        void OnMenuStateCategory(zk_int32, bool) override {}
-    } host;
+    FeManagerHostFake host;
+    host.phase = 4;
+    host.inGame = false;
     OpenAndSettle(OneButton());
     manager.SetHost(&host);
     Step(window, kDecide);

@@ -11,6 +11,7 @@
 #include "Title/Source/Game/FrontEnd/Hud/FeHudGameSources.h"
 #include "Title/Source/Game/FrontEnd/Hud/FeSceneLockOnSite.h"
 #include "Title/Source/Game/FrontEnd/Hud/FeSceneReticle.h"
+#include "Title/Game/FrontEnd/support/FeManagerHostFake.h"
 
 namespace FeSceneLockOnSiteTest {
 
@@ -52,24 +53,7 @@ public:
     mutable std::vector<std::vector<zk_float32>> projected;
 };
 
-class Host : public FeManagerHost {
-public:
-    zk_int32 GetPhase() const override { return 2; }
-    bool IsInGame() const override { return true; }
-    void StartReturnToTitle() override {}
-    zk_uint32 GetMenuTriggerBits() const override { return 0; }
-    zk_float32 GetFadeValue() const override { return 0.0f; }
-    bool IsFadeRunning() const override { return false; }
-    bool IsCutscenePlaying() const override { return cutscene; }
-    zk_int32 GetHudDisplayOption() const override { return 1; }
-    bool HasOnlineSession() const override { return false; }
-    bool HasSessionError() const override { return false; }
-    zk_int32 GetSessionErrorKind() const override { return 0; }
-    bool DropsMenus() const override { return false; }
-    zk_int32 GetSaveErrorKind() const override { return 0; }
-    void OnMenuStateCategory(zk_int32, bool) override {}
-    bool cutscene = false;
-};
+using Host = FeManagerHostFake;
 
 TEST(FeSceneLockOnSite, ThePlacementScalesByTheScreenHeightAboutAPointRightOfTheSite) {
     struct Case {
