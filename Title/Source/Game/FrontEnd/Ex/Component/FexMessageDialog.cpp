@@ -52,6 +52,22 @@ void DiscardDialog(FexMenuWindow* host, ZKKR::ZKAllocator* allocator, FeGroupBas
 
 FeManager* ManagerOf(const FexMenuWindow* host) { return host != nullptr ? host->GetFrontEndManager() : nullptr; }
 
+// Makes the job's dialog on the front end's dynamic heap (set up first when asked) and pushes it
+// onto the host: false, with nothing left behind, when it cannot be made or pushed.
+template <class T, class... Args>
+bool OpenDialog(FexMenuWindow* host, ZKKR::ZKAllocator*& allocator, T*& dialog, bool setup, Args&&... args) {
+    allocator = GetFeDynamicAllocator();
+    dialog = NewGroup<T>(allocator, ManagerOf(host), static_cast<Args&&>(args)...);
+    if (dialog == nullptr) return false;
+    if (setup) dialog->Setup(nullptr, nullptr);
+    if (host == nullptr || !host->PushGroup(dialog)) {
+        DiscardDialog(host, allocator, dialog);
+        dialog = nullptr;
+        return false;
+    }
+    return true;
+}
+
 void RequestSound(zk_int32 number) {
     FeCommandSE request;
     request.number = number;
@@ -124,21 +140,7 @@ void ConfirmMessageJob::Update(zk_float32 elapsed, FeJobUpdateContext& context) 
     (void)context;
     if (HasEnded()) return;
     if (m_dialog == nullptr) {
-        m_allocator = GetFeDynamicAllocator();
-        m_dialog = MessageDialogDetail::NewGroup<ConfirmMessageDialog>(m_allocator,
-                                                                       MessageDialogDetail::ManagerOf(m_host), &m_record);
-        if (m_dialog == nullptr) {
-            SetResult(kFailed);
-            return;
-        }
-        m_dialog->Setup(nullptr, nullptr);
-        if (m_host == nullptr || !m_host->PushGroup(m_dialog)) {
-            MessageDialogDetail::DiscardDialog(m_host, m_allocator, m_dialog);
-            m_dialog = nullptr;
-            SetResult(kFailed);
-            return;
-        }
-        SetResult(kRunning);
+        SetResult(MessageDialogDetail::OpenDialog(m_host, m_allocator, m_dialog, true, &m_record) ? kRunning : kFailed);
         return;
     }
     if (m_dialog->IsActiveNext()) return;
@@ -163,20 +165,8 @@ void CautionMessageJob::Update(zk_float32 elapsed, FeJobUpdateContext& context) 
     (void)context;
     if (HasEnded()) return;
     if (m_dialog == nullptr) {
-        m_allocator = GetFeDynamicAllocator();
-        m_dialog = MessageDialogDetail::NewGroup<CautionMessageDialog>(m_allocator,
-                                                                       MessageDialogDetail::ManagerOf(m_host), m_text.c_str());
-        if (m_dialog == nullptr) {
-            SetResult(kFailed);
-            return;
-        }
-        if (m_host == nullptr || !m_host->PushGroup(m_dialog)) {
-            MessageDialogDetail::DiscardDialog(m_host, m_allocator, m_dialog);
-            m_dialog = nullptr;
-            SetResult(kFailed);
-            return;
-        }
-        SetResult(kRunning);
+        SetResult(MessageDialogDetail::OpenDialog(m_host, m_allocator, m_dialog, false, m_text.c_str()) ? kRunning
+                                                                                                          : kFailed);
         return;
     }
     FeManager* manager = m_dialog->GetManager();
