@@ -30,7 +30,7 @@ namespace FeTitleShownCharacterTest {
 using ZKTest::ChrParamRow;
 using Table = SaveSlotSummaryTable;
 
-class ShownCharacterTest : public ChrParamTableTestSupport::ModelWorldTest {
+class FeTitleShownCharacter : public ChrParamTableTestSupport::ModelWorldTest {
 protected:
     void SetUp() override {
         ModelWorldTest::SetUp();
@@ -79,7 +79,7 @@ protected:
     PlayerStatusRecord* progress = nullptr;
 };
 
-TEST_F(ShownCharacterTest, TheTitleMakesOneHeldHiddenCharacterOutOfTheWorldAndLetsEachGo) {
+TEST_F(FeTitleShownCharacter, TheTitleMakesOneHeldHiddenCharacterOutOfTheWorldAndLetsEachGo) {
     InstallResident();
     context->CreatePreviewCharacter();
     CharacterCtrl* first = Shown();
@@ -115,7 +115,7 @@ TEST_F(ShownCharacterTest, TheTitleMakesOneHeldHiddenCharacterOutOfTheWorldAndLe
     EXPECT_TRUE(IsPending(third));
 }
 
-TEST_F(ShownCharacterTest, WithoutThePlayerBodyNothingIsMadeAndNothingPointsAtIt) {
+TEST_F(FeTitleShownCharacter, WithoutThePlayerBodyNothingIsMadeAndNothingPointsAtIt) {
     context->CreatePreviewCharacter();
     EXPECT_TRUE(context->previewCharacter.IsEmpty());
     EXPECT_EQ(game->GetTitlePreviewCharacter(), nullptr);
@@ -124,7 +124,7 @@ TEST_F(ShownCharacterTest, WithoutThePlayerBodyNothingIsMadeAndNothingPointsAtIt
     EXPECT_FALSE(FeTitleFlowServices::GetDefaultTitle().IsPreviewModelReady());
 }
 
-TEST_F(ShownCharacterTest, ASummaryDressesTheCharacterOnlyWithItsStoredAppearanceAndFillsTheProgressRecord) {
+TEST_F(FeTitleShownCharacter, ASummaryDressesTheCharacterOnlyWithItsStoredAppearanceAndFillsTheProgressRecord) {
     InstallResident();
     struct Case {
         const char* what;
@@ -160,7 +160,7 @@ TEST_F(ShownCharacterTest, ASummaryDressesTheCharacterOnlyWithItsStoredAppearanc
     EXPECT_EQ(progress->GetCharacterValue(), 7);
 }
 
-TEST_F(ShownCharacterTest, ANewGameResetsTheProgressRecordAndTheTopMenuEmptiesTheName) {
+TEST_F(FeTitleShownCharacter, ANewGameResetsTheProgressRecordAndTheTopMenuEmptiesTheName) {
     FeTitleFlowServices& services = FeTitleFlowServices::GetDefaultTitle();
     progress->SetName(u"Earlier");
     progress->SetRound(5);
