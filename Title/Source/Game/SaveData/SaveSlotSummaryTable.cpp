@@ -5,10 +5,14 @@
 #include "ClassLibrary/Core/Kernel/ZKClock.h"
 #include "ClassLibrary/Core/Util/ZKByteOrder.h"
 #include "ClassLibrary/IO/ZKInputStream.h"
+#include "ClassLibrary/IO/ZKMemoryInputStream.h"
 #include "ClassLibrary/IO/ZKOutputStream.h"
 #include "Title/Source/Game/Character/Core/Player/PlayerCtrl.h"
 #include "Title/Source/Game/Character/Core/Player/PlayerGameData.h"
+#include "Title/Source/Game/Character/Equip/EquipSet.h"
+#include "Title/Source/Game/Character/Model/Asm/ChrAsmCtrl.h"
 #include "Title/Source/Game/SaveData/PlayerStatusRecord.h"
+#include "Title/Source/Game/World/Data/GameDataManager.h"
 #include "Title/Source/Game/World/GameWorld.h"
 
 namespace SaveSlotSummaryTableDetail {
@@ -155,6 +159,32 @@ void SaveSlotSummaryTable::RefreshCurrentEntry(zk_int32 kind, const SaveSlotSumm
     if (kind == 5) flags |= kFlagKind5;
     entry[kFlagsAt] = flags;
     if (zk_uint8* current = GetEntry(m_currentSlot)) std::memcpy(current, entry, kEntrySize);
+}
+
+bool SaveSlotSummaryTable::ApplyAppearance(const zk_uint8* entry, CharacterCtrl* character) {
+    if (entry == nullptr || (entry[kFlagsAt] & kFlagAppearance) == 0) return false;
+    PlayerCtrl* player = character != nullptr ? PlayerCtrl::CastFrom(character) : nullptr;
+    ChrAsmCtrl* assembly = player != nullptr ? player->GetAppearance() : nullptr;
+    if (assembly == nullptr) return false;
+    GameWorld* game = GetGameWorld();
+    GameDataManager* data = game != nullptr ? game->GetGameDataManager() : nullptr;
+    ZKIO::ZKMemoryInputStream ids(entry + kEquipAt, EquipSet::kIdBlockSize);
+    assembly->GetEquipSet().Read(ids, EquipSet::kFlagIdBlock, data != nullptr ? data->GetItemInventory() : nullptr);
+    // A face that cannot take a look keeps its own.
+    assembly->ReadRecordBlock(entry + kFaceAt);
+    return true;
+}
+
+void SaveSlotSummaryTable::ApplyProgress(const zk_uint8* entry, PlayerStatusRecord& progress) {
+    using namespace SaveSlotSummaryTableDetail;
+    if (entry == nullptr) return;
+    zk_wchar name[kNameCharacters + 1] = {};
+    for (zk_int32 i = 0; i < kNameCharacters; ++i) {
+        name[i] = static_cast<zk_wchar>(ZKUT::LoadLittleEndian16(entry + kNameAt + 2 * i));
+        if (name[i] == 0) break;
+    }
+    progress.SetName(name);
+    progress.SetCharacterValue(ZKUT::LoadLittleEndian16(entry + kCharacterValueAt));
 }
 
 void SaveSlotSummaryTable::Save(zk_int32 kind, const SaveSlotSummarySource& source, zk_uint8 (&out)[kSectionSize]) {

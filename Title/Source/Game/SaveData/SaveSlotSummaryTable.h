@@ -14,6 +14,7 @@ class ZKInputStream;
 class ZKOutputStream;
 }  // namespace ZKIO
 class PlayerStatusRecord;
+class CharacterCtrl;
 
 // What a save takes of the player character for the current entry; filled by the caller (see
 // SaveSlotSummaryTable::CollectPlayer).
@@ -118,6 +119,14 @@ public:
     // The player's part of a save from the game's local player character; false without one (the
     // summary is then left as it is).
     static bool CollectPlayer(SaveSlotPlayerSummary& out);
+    // The other way, for a character shown in the slot's place: when the entry has its
+    // appearance stored (kFlagAppearance), the character's assembly takes the entry's equipment
+    // ids (with the game's item inventory) and its face record. False, nothing changed, without
+    // an entry, a player character with an assembly or a stored appearance.
+    static bool ApplyAppearance(const zk_uint8* entry, CharacterCtrl* character);
+    // The entry's name (at most 31 characters: the rest is cut) and its 16-bit character value
+    // into the progress record; nothing without an entry.
+    static void ApplyProgress(const zk_uint8* entry, PlayerStatusRecord& progress);
 
     // A save of kind 0-5 (kind 0 resets the table first): the current entry refreshed for kinds
     // 2-5, unused slots below the current one marked used and free, the option byte and the

@@ -238,6 +238,14 @@ public:
     void PreDestroy() override;
     void Finalize() override;
     ZKRF::ZKRuntimeClass* GetRuntimeClass() const override;
+
+    // ---- The hold count: raised by each holder that keeps the character (the title's shown
+    // character, the staff roll), lowered when it lets go; never below 0.
+    void RaiseHoldCount() { ++m_holdCount; }
+    void LowerHoldCount() {
+        if (m_holdCount > 0) --m_holdCount;
+    }
+    zk_int32 GetHoldCount() const { return m_holdCount; }
     void OnCollideCharacter(const GameEntityCollideRecord* record) override;
     void ReceiveHit(HitDamageResult* result, const HitDamageInfo* info) override;
     bool ApplyHit(const HitDamageInfo* info, GameEntity* target, HitDamageResult* result) override;
@@ -705,6 +713,7 @@ protected:
     GameEntityHandle m_groundHandle;
     Vector4 m_groundPosition = {0.0f, 0.0f, 0.0f, 1.0f};
     Vector4 m_groundNormal = {0.0f, 1.0f, 0.0f, 0.0f};
+    zk_int32 m_holdCount = 0;
 };
 
 // The character's place on the navigation graph is kept by a ChrNaviGraphLocationComponent (see

@@ -6,9 +6,21 @@
 #include "Title/Source/Game/FrontEnd/State/FeStateFlow.h"
 #include "Title/Source/Game/FrontEnd/Title/FeSceneProgressBar.h"
 #include "Title/Source/Game/FrontEnd/Title/FeSceneTitle.h"
+#include "Title/Source/Game/Character/Core/CharacterCtrl.h"
+#include "Title/Source/Game/Character/Core/Manager/CharacterManager.h"
+#include "Title/Source/Game/Character/Core/Manager/ChrCreateRequests.h"
+#include "Title/Source/Game/SaveData/PlayerStatusRecord.h"
+#include "Title/Source/Game/SaveData/SaveSlotSummaryTable.h"
+#include "Title/Source/Game/World/Data/GameDataManager.h"
+#include "Title/Source/Game/World/Manager/GameManager.h"
 
 namespace FeTitleContextState {
 FeTitleContext* g_context = nullptr;
+
+CharacterManager* Characters() {
+    GameManager* game = GetGameManager();
+    return game != nullptr ? game->GetCharacterManager() : nullptr;
+}
 }  // namespace FeTitleContextState
 
 FeTitleContext::FeTitleContext() {
@@ -69,8 +81,7 @@ void FeTitleContext::BuildScenes(const FeLayoutFile* file, zk_int32 a, zk_int32 
 }
 
 void FeTitleContext::Release(ZKKR::ZKAllocator* allocator) {
-    // The preview character belongs to the character manager; the title only forgets it here.
-    previewCharacter = GameEntityHandle();
+    if (!previewCharacter.IsEmpty()) DeletePreviewCharacter();
     for (FeSceneBase*& scene : scenes) {
         if (scene == nullptr) continue;
         scene->Detach(allocator);
@@ -92,4 +103,41 @@ void FeTitleContext::Release(ZKKR::ZKAllocator* allocator) {
 
 zk_int32 FeTitleContext::GetTopSceneLayer(bool ignoreTopmost) const {
     return FeSceneBase::GetTopSceneLayer(scenes, kSceneCount, ignoreTopmost);
+}
+
+void FeTitleContext::CreatePreviewCharacter() {
+    if (!previewCharacter.IsEmpty()) DeletePreviewCharacter();
+    CharacterManager* characters = FeTitleContextState::Characters();
+    if (characters == nullptr) return;
+    TitlePreviewRequest request;
+    request.outOfWorld = 1;
+    request.hidden = 1;
+    GameEntityHandle handle;
+    characters->CreateTitlePreview(handle, request);
+    previewCharacter = handle;
+    if (CharacterCtrlBase* active = handle.GetActiveCharacter())
+        if (CharacterCtrl* character = CharacterCtrl::CastFrom(active)) character->RaiseHoldCount();
+    CharacterCtrlBase* made = handle.GetCharacter();
+    if (GameManager* game = GetGameManager())
+        game->SetTitlePreviewCharacter(made != nullptr ? CharacterCtrl::CastFrom(made) : nullptr);
+}
+
+void FeTitleContext::DeletePreviewCharacter() {
+    CharacterCtrlBase* character = previewCharacter.GetCharacter();
+    CharacterManager* characters = FeTitleContextState::Characters();
+    if (character != nullptr && characters != nullptr) characters->DeleteCharacter(character);
+    previewCharacter = GameEntityHandle();
+    if (GameManager* game = GetGameManager()) game->SetTitlePreviewCharacter(nullptr);
+}
+
+void FeTitleContext::ApplySaveSummary(const zk_uint8* summary) {
+    if (CharacterManager* characters = FeTitleContextState::Characters()) characters->SetPreviewWord(0);
+    CreatePreviewCharacter();
+    if (summary == nullptr) return;
+    if (CharacterCtrlBase* shown = previewCharacter.GetCharacter())
+        SaveSlotSummaryTable::ApplyAppearance(summary, CharacterCtrl::CastFrom(shown));
+    GameManager* game = GetGameManager();
+    GameDataManager* data = game != nullptr ? game->GetGameDataManager() : nullptr;
+    if (PlayerStatusRecord* progress = data != nullptr ? data->GetPlayerStatus() : nullptr)
+        SaveSlotSummaryTable::ApplyProgress(summary, *progress);
 }

@@ -57,8 +57,22 @@ public:
     // Stores the layout and the values and makes the title scenes (a missing layout makes
     // scenes that stay detached) and the linked layout scenes.
     void BuildScenes(const FeLayoutFile* layout, zk_int32 valueA, zk_int32 valueB, ZKKR::ZKAllocator* allocator);
-    // Deletes every scene and linked layout scene and clears the typed pointers.
+    // Deletes the shown character, every scene and linked layout scene and clears the typed
+    // pointers.
     void Release(ZKKR::ZKAllocator* allocator);
+
+    // ---- The character the title shows (the game's character manager's; nothing without one)
+    // The one shown before is let go; a new one is made (out of the physics world, hidden from
+    // the world's drawing), held once (its hold count) and becomes the game manager's title
+    // character. The handle stays empty when the manager cannot make it.
+    void CreatePreviewCharacter();
+    // The shown character goes to the character manager's deletion; the handle empties and the
+    // game manager's title character is cleared.
+    void DeletePreviewCharacter();
+    // A save slot's summary (its 496-byte entry; null: none) shown: the manager's preview word
+    // cleared, a new character made and, with an entry, dressed in the entry's stored appearance;
+    // the game's progress record takes the entry's name and character value.
+    void ApplySaveSummary(const zk_uint8* summary);
 
     // The largest layer of the table's scenes, at least 1 (see FeSceneBase::GetTopSceneLayer).
     zk_int32 GetTopSceneLayer(bool ignoreTopmost) const;

@@ -1,6 +1,8 @@
 #include "Title/Source/Game/FrontEnd/Title/FeTitleFlowServices.h"
 
 #include "Framework/Source/Resource/FileLoadingService.h"
+#include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
+#include "Title/Source/Game/Character/Core/Manager/CharacterManager.h"
 #include "Title/Source/Game/FrontEnd/FeManager.h"
 #include "Title/Source/Game/FrontEnd/FeMoviePlayerStandIn.h"
 #include "Title/Source/Game/FrontEnd/Layout/FeLayoutScene.h"
@@ -11,6 +13,7 @@
 #include "Title/Source/Game/Input/InputServices.h"
 #include "Title/Source/Game/Online/NetSvrManagerStandIn.h"
 #include "Title/Source/Game/Online/NetTitleConnectionStandIn.h"
+#include "Title/Source/Game/SaveData/PlayerStatusRecord.h"
 #include "Title/Source/Game/SaveData/SaveLoadSystem.h"
 #include "Title/Source/Game/SaveData/SaveSlotSummaryTable.h"
 #include "Title/Source/Game/Sound/SoundID.h"
@@ -41,6 +44,22 @@ FeSceneTitle* TitleScene(FeTitleContext* context) {
 
 const AppPadState* InputState() {
     return GetFeInputState();
+}
+
+CharacterManager* Characters() {
+    GameWorld* world = GetGameWorld();
+    return world != nullptr ? world->GetCharacterManager() : nullptr;
+}
+
+PlayerStatusRecord* Progress() {
+    GameWorld* world = GetGameWorld();
+    GameDataManager* data = world != nullptr ? world->GetGameDataManager() : nullptr;
+    return data != nullptr ? data->GetPlayerStatus() : nullptr;
+}
+
+// The character the context shows, while it lives.
+CharacterCtrlBase* PreviewCharacter(FeTitleContext* context) {
+    return context != nullptr ? context->previewCharacter.GetCharacter() : nullptr;
 }
 
 }  // namespace FeTitleFlowServicesDetail
@@ -252,35 +271,55 @@ bool FeTitleFlowServices::IsStatusPageRunning() {
 }
 
 bool FeTitleFlowServices::HasPreviewCharacter() {
-    FeTitleContext* context = GetContext();
-    return context != nullptr && !context->previewCharacter.IsEmpty();
+    return FeTitleFlowServicesDetail::PreviewCharacter(GetContext()) != nullptr;
 }
 
 bool FeTitleFlowServices::IsPreviewModelReady() {
-    return HasPreviewCharacter();
+    CharacterCtrlBase* character = FeTitleFlowServicesDetail::PreviewCharacter(GetContext());
+    return character != nullptr && character->HasLoadedModel();
 }
 
-void FeTitleFlowServices::CreatePreviewCharacter() {}
+void FeTitleFlowServices::CreatePreviewCharacter() {
+    if (FeTitleContext* context = GetContext()) context->CreatePreviewCharacter();
+}
 
-void FeTitleFlowServices::DeletePreviewCharacter() {}
+void FeTitleFlowServices::DeletePreviewCharacter() {
+    if (FeTitleContext* context = GetContext()) context->DeletePreviewCharacter();
+}
 
 void FeTitleFlowServices::ApplySaveSummary(const zk_uint8* summary) {
-    (void)summary;
+    if (FeTitleContext* context = GetContext()) context->ApplySaveSummary(summary);
 }
 
 bool FeTitleFlowServices::AreMenuPreviewPicturesDone() {
+    // The menu preview pictures are drawn by the status page, which the front end does not show
+    // yet: nothing is left to wait for.
     return true;
 }
 
 void FeTitleFlowServices::DeletePreviewCharacters() {
     DeletePreviewCharacter();
+    CharacterManager* characters = FeTitleFlowServicesDetail::Characters();
+    if (characters == nullptr) return;
+    // The status page's two menu characters (types 3 and 2) sit in the manager's cached handles.
+    for (zk_int32 type : {3, 2})
+        if (CharacterCtrlBase* shown = characters->GetCachedHandle(type - 2).GetCharacter())
+            characters->DeleteCharacter(shown);
 }
 
-void FeTitleFlowServices::ClearLocalPlayerName() {}
+void FeTitleFlowServices::ClearLocalPlayerName() {
+    if (PlayerStatusRecord* progress = FeTitleFlowServicesDetail::Progress()) progress->SetName(nullptr);
+}
 
 void FeTitleFlowServices::PrepareNewGamePlayer(zk_int32 startValue, zk_int32 playerCharacterNumber) {
-    (void)startValue;
-    (void)playerCharacterNumber;
+    if (PlayerStatusRecord* progress = FeTitleFlowServicesDetail::Progress()) {
+        progress->SetCharacterValue(static_cast<zk_uint16>(startValue));
+        progress->SetRound(1);
+        // A new character starts without the item requirement reductions of an earlier one.
+        progress->ClearTable();
+    }
+    if (CharacterManager* characters = FeTitleFlowServicesDetail::Characters())
+        characters->SetPlayerAppearanceId(playerCharacterNumber);
 }
 
 void FeTitleFlowServices::WaitLowPriorityIdle() {

@@ -102,6 +102,11 @@ public:
     bool IsRegulationHeapCreated() const { return m_regulationHeapCreated; }
     ZKKR::ZKAllocator* GetMorphemeAllocator() const { return m_morphemeAllocator; }
 
+    // The character the title made to show (null while none): the title sets it when it makes
+    // one and clears it whenever it lets one go; nothing else writes it.
+    CharacterCtrl* GetTitlePreviewCharacter() const { return m_titlePreview; }
+    void SetTitlePreviewCharacter(CharacterCtrl* character) { m_titlePreview = character; }
+
 protected:
     ZKKR::ZKAllocator* m_allocator;
 
@@ -138,6 +143,7 @@ protected:
     ZKKR::ZKAllocator* m_morphemeAllocator = nullptr;
 
     MapEntryRequest m_baseStartRecord{};
+    CharacterCtrl* m_titlePreview = nullptr;
 };
 
 // The single game manager, or null.

@@ -59,6 +59,7 @@ class ChrEquipHeapInterface;
 class DemoCharacterCtrl;
 struct Matrix44;
 struct NetPreviewRequest;
+struct TitlePreviewRequest;
 struct NetworkPlayerCreateRequest;
 struct PlayerCreateRequest;
 class ChrPacketReceiver;
@@ -219,6 +220,11 @@ public:
     // block until then).
     void SetSettingsBlock(const ChrSettingsBlock& block) { m_settingsBlock = block; }
     const ChrSettingsBlock& GetSettingsBlock() const { return m_settingsBlock; }
+    // The word the title clears before it shows a saved character.
+    zk_uint32 GetPreviewWord() const { return m_previewWord; }
+    void SetPreviewWord(zk_uint32 word) { m_previewWord = word; }
+    // The player status id a new player is made with (the player-character number the title
+    // chooses for a new game; the start of a play sets it from its start value).
     zk_int32 GetPlayerAppearanceId() const { return m_playerAppearanceId; }
     void SetPlayerAppearanceId(zk_int32 id) { m_playerAppearanceId = id; }
     // Collision hits at most this far above their character attacker count as low (0 at
@@ -288,6 +294,10 @@ public:
     GameEntityHandle CreateNetworkPlayer(GameEntityHandle& out, const NetworkPlayerCreateRequest& request);
     GameEntityHandle CreateCharacter(GameEntityHandle& out, const CharacterCreateRequest& request);
     GameEntityHandle CreateNetPreview(GameEntityHandle& out, const NetPreviewRequest& request);
+    // The title's character: player-bodied like a network preview (type 4, a player slot, the
+    // player's equipment heaps), named "TitlePreview_%06u", kept in no cached handle; with the
+    // request's flags its physics proxy leaves the world and it is hidden.
+    GameEntityHandle CreateTitlePreview(GameEntityHandle& out, const TitlePreviewRequest& request);
     // The creators' character, resolved (null on failure): player-bodied only for the two player
     // creators, classes 1 and 2 for CreateCharacterEntity, any for the previews.
     CharacterCtrl* CreatePlayerCharacter(const PlayerCreateRequest& request);
@@ -475,6 +485,7 @@ private:
     // Five settings without a reader in the manager itself.
     zk_uint8 m_settings[kSettingCount] = {3, 3, 4, 3, 3};
     zk_uint32 m_reservedWord = 0;
+    zk_uint32 m_previewWord = 0;
     zk_uint32 m_serial = 1;
     ResourceObjectRef m_params[kChrParamSlotCount];
     // The verdicts of the row-size check for the bytes each slot last showed.

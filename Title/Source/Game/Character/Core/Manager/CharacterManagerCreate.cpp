@@ -646,6 +646,44 @@ GameEntityHandle CharacterManager::CreateNetPreview(GameEntityHandle& out, const
     return out;
 }
 
+GameEntityHandle CharacterManager::CreateTitlePreview(GameEntityHandle& out, const TitlePreviewRequest& request) {
+    using namespace CharacterManagerCreate;
+    out = GameEntityHandle();
+    const zk_int32 id = request.characterId;
+    const void* row = GetChrParam(id);
+    // The title shows a player's body only.
+    if (row == nullptr || (id != m_residentCharacterId && !IsPlayerBodied(row))) return out;
+    ChrInitInfo info;
+    SetName(info, "TitlePreview_%06u", id);
+    info.position = request.position;
+    info.rotation = request.orientation;
+    info.paramId = id;
+    const zk_int32 classValue = ClassFromRow(row);
+    info.classValue = static_cast<zk_uint8>(classValue);
+    info.type = 4;
+    info.teamType = ComputeTeamType(classValue, info.type, 0, false);
+    info.creation.value3 = static_cast<zk_uintptr>(static_cast<zk_uint32>(request.value3));
+    info.creation.mediumQuality = 0;
+    ChrKindSetup kind;
+    kind.controllers = ChrKindSetup::Controllers::PlayerPreview;
+    ChrAsmCreateRequest assembly;
+    assembly.characterId = id;
+    assembly.copyMode = 1;
+    assembly.valueA = request.valueA;
+    assembly.valueB = request.valueB;
+    assembly.usePlayerEquipment = 1;
+    TakeStatusRows(*this, row, assembly);
+    CharacterCtrl* character =
+        CreateAndRegister(id, true, m_allocator, info, kind, &assembly, GetPlayerEquipHeap());
+    if (character == nullptr) return out;
+    out = GameEntityHandle::FromEntity(character);
+    if (request.outOfWorld != 0)
+        if (ChrPhysicsCtrl* physics = character->GetPhysicsCtrl())
+            if (ChrPhysicalProxy* proxy = physics->GetProxy()) proxy->LeaveWorld();
+    if (request.hidden != 0) character->SetShown(false);
+    return out;
+}
+
 CharacterCtrl* CharacterManager::CreatePlayerCharacter(const PlayerCreateRequest& request) {
     GameEntityHandle handle;
     return CharacterManagerCreate::Resolve(CreatePlayer(handle, request), true);

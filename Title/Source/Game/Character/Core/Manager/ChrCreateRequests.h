@@ -62,6 +62,20 @@ struct NetPreviewRequest {
     zk_int32 value5 = -1;
 };
 
+// The title's character: the resident player body shown on the title's pages. Its two picture
+// values go to its assembly (below 1: it draws itself); the flags keep it out of the physics
+// world and out of the world's drawing, so that it never meets the characters of a play.
+struct TitlePreviewRequest {
+    Vector4 position = {0.0f, 0.0f, 0.0f, 1.0f};
+    Vector4 orientation = {0.0f, 0.0f, 0.0f, 1.0f};
+    zk_int32 characterId = 100;
+    zk_int32 value3 = 1;
+    zk_int32 valueA = -1;
+    zk_int32 valueB = -1;
+    zk_uint8 outOfWorld = 0;
+    zk_uint8 hidden = 0;
+};
+
 // Which controllers a creator gives its character, with the request values they are made with.
 struct ChrKindSetup {
     enum class Controllers : zk_uint8 {
