@@ -151,6 +151,23 @@ FeSceneBase* FeOperatorCommon::GetScene(zk_int32 slot) const {
     return slot >= 0 && slot < kSlotCount ? m_slots[slot] : nullptr;
 }
 
+const FeLayoutFile* FeOperatorCommon::ItemWhileCreated(zk_uint32 item) const {
+    // A binder with fewer items answers null for the missing one.
+    return m_scenesCreated && m_binder != nullptr ? m_binder->GetItem(item) : nullptr;
+}
+
+const FeLayoutFile* FeOperatorCommon::GetLayoutItem() const {
+    return ItemWhileCreated(FeOperatorCommonDetail::kSortItem);
+}
+
+const FeLayoutFile* FeOperatorCommon::GetLayoutValue8() const {
+    return ItemWhileCreated(FeOperatorCommonDetail::kItemInfoItem);
+}
+
+const FeLayoutFile* FeOperatorCommon::GetLayoutValue20() const {
+    return ItemWhileCreated(FeOperatorCommonDetail::kDemoTalkItem);
+}
+
 zk_int32 FeOperatorCommon::GetLayoutSceneCount() const {
     zk_int32 count = 0;
     for (zk_int32 slot = 0; slot < kSlotCount; ++slot) {
@@ -259,6 +276,10 @@ void FeOperatorCommon::UpdateHelp(const zk_wchar* content, zk_int32 value) {
 }
 
 bool FeOperatorCommon::IsHelpShown() const { return m_help != nullptr && m_help->IsShown(); }
+
+zk_int32 FeOperatorCommon::ShowNetworkMessage(const zk_wchar* text) {
+    return m_networkMessage != nullptr ? m_networkMessage->Add(text) : 0;
+}
 
 void FeOperatorCommon::UpdateNetworkMessage(zk_int32 value) {
     if (m_networkMessage != nullptr) m_networkMessage->MarkDone(value);

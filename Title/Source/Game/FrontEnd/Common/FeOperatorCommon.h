@@ -84,7 +84,9 @@ public:
     void ShowHelp(const zk_wchar* content, zk_int32 value) override;
     void UpdateHelp(const zk_wchar* content, zk_int32 value) override;
     bool IsHelpShown() const override;
-    // The banner: value is the serial of a message now done.
+    // The banner: queues a message and answers its serial (0 without the banner); value is the
+    // serial of a message now done.
+    zk_int32 ShowNetworkMessage(const zk_wchar* text) override;
     void UpdateNetworkMessage(zk_int32 value) override;
     // The cut-scene subtitle: a talk line of the area (closing by itself after its time) or a
     // prologue text.
@@ -95,6 +97,10 @@ public:
     const zk_wchar* GetDemoTalkText() const override;
     FeSceneCommonSort* GetSortScene() const override { return m_sort; }
     FeCommonItemNumSelect* GetNumSelectScene() const override { return m_numSelect; }
+    // Binder items 3 (the command popups' list), 2 and 5, only while the scenes exist.
+    const FeLayoutFile* GetLayoutItem() const override;
+    const FeLayoutFile* GetLayoutValue8() const override;
+    const FeLayoutFile* GetLayoutValue20() const override;
 
     bool AreScenesCreated() const { return m_scenesCreated; }
     FeSceneBase* GetScene(zk_int32 slot) const;
@@ -114,6 +120,7 @@ public:
 
 private:
     void CreateScenes();
+    const FeLayoutFile* ItemWhileCreated(zk_uint32 item) const;
     template <class T>
     T* Make(zk_int32 slot, zk_uint32 item, zk_uint8 fitFlags, zk_int32 priority, T* scene);
 
