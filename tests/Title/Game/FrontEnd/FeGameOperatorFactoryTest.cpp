@@ -12,7 +12,10 @@
 #include "ClassLibrary/Core/Reflection/ZKStartupRegistration.h"
 #include "Fixtures/FakeTitleOperator.h"
 #include "Fixtures/TpfWriter.h"
+#include "Framework/Resource/TextureTestSupport.h"
 #include "Framework/Source/Memory/HeapMemory.h"
+#include "Framework/Source/Resource/DrawSystem.h"
+#include "Framework/Source/Resource/TextureContainer.h"
 #include "Framework/Source/Resource/FrameworkResourceModule.h"
 #include "Title/Game/FrontEnd/Layout/FeLayoutTestSupport.h"
 #include "Title/Game/FrontEnd/support/FeHudTestSupport.h"
@@ -21,7 +24,10 @@
 #include "Title/Source/Game/FrontEnd/FeHudOperator.h"
 #include "Title/Source/Game/FrontEnd/FeManager.h"
 #include "Title/Source/Game/FrontEnd/Layout/FeBindResourceFileResourceObject.h"
+#include "Title/Source/Game/FrontEnd/Layout/FeLayoutSystem.h"
 #include "Title/Source/Game/FrontEnd/Layout/FrontEndLayoutModule.h"
+#include "Title/Source/Game/FrontEnd/Text/FeMessageRepository.h"
+#include "Title/Source/Game/World/Data/GameDataPath.h"
 #include "Title/Source/Graphics/AppModel/AppResourceManager.h"
 
 namespace FeGameOperatorFactoryTest {
@@ -125,6 +131,30 @@ TEST_F(FeGameOperatorFactoryTest, TheCommonOperatorMakesItsScenesFromBinder99And
     EXPECT_FALSE(manager->IsCommonSelectWindowClosed(0));
     manager->ReleaseForTitle();
     EXPECT_EQ(manager->GetOperator(FeOperatorSlot::kCommon), common);
+}
+
+// The common operator holds the message language's texture binder from its load until it goes;
+// the binder's textures are the front end's while it is loaded.
+TEST_F(FeGameOperatorFactoryTest, TheCommonOperatorHoldsTheLanguageTexturesUntilItGoes) {
+    TextureTestSupport::FakeDrawSystem draw;
+    SetDrawSystem(&draw);
+    ZKTX::ZKWString path;
+    ASSERT_TRUE(GameDataPath::LanguageTextureBinder(path));
+    EXPECT_EQ(std::u16string(path.c_str()), u"menu:/tex/language/" + std::u16string(GetLanguageFolder()) + u".fetexbnd.dcx");
+    manager->Initialize(&menuHeap, nullptr);
+    manager->CreateResidentOperators();
+    auto* binder = static_cast<FeBindResourceFileResourceObject*>(
+        resources.Find(path.c_str(), ZKRF::GetRuntimeClassOf<FeBindResourceFileResourceObject>()));
+    ASSERT_NE(binder, nullptr);
+    EXPECT_TRUE(binder->IsTexturesOnly());
+    EXPECT_EQ(binder->GetFileDataAllocator(), menuHeap.GetAllocator());
+    bytes = ZKTest::WriteFrontEndBindBinder({{"menu\\words.tpf", ZKTest::MakeSingleTpf("FE_Words")}});
+    ASSERT_TRUE(binder->OnFileRead(bytes.data(), static_cast<zk_uint32>(bytes.size())));
+    EXPECT_NE(FeLayoutSystem::GetTextureContainer()->FindTexture(u"FE_Words"), nullptr);
+    manager.reset();
+    EXPECT_EQ(resources.Find(path.c_str(), ZKRF::GetRuntimeClassOf<FeBindResourceFileResourceObject>()), nullptr);
+    EXPECT_EQ(FeLayoutSystem::GetTextureContainer()->FindTexture(u"FE_Words"), nullptr);
+    SetDrawSystem(nullptr);
 }
 
 TEST_F(FeGameOperatorFactoryTest, EverySlotButTheStaffRollHasAMaker) {

@@ -46,19 +46,27 @@ const zk_wchar* TextOf(const zk_wchar* direct, const FeTextId& id) {
 }  // namespace FeOperatorCommonDetail
 
 FeOperatorCommon::FeOperatorCommon(FeManager* manager, Binder* binder, const FeTalk::Game* talkGame,
-                                   ZKKR::ZKAllocator* sceneAllocator, ZKKR::ZKAllocator* binderAllocator)
+                                   ZKKR::ZKAllocator* sceneAllocator, ZKKR::ZKAllocator* binderAllocator,
+                                   TextureBinder* languageTextures)
     : m_manager(manager),
       m_binder(binder),
       m_talkGame(talkGame),
+      m_languageTextures(languageTextures),
       m_sceneAllocator(sceneAllocator),
       m_binderAllocator(binderAllocator) {}
 
 FeOperatorCommon::~FeOperatorCommon() { Unload(); }
 
 void FeOperatorCommon::Load() {
-    if (m_scenesCreated || m_binder == nullptr || m_binderRequested) return;
-    m_binder->Load(m_binderAllocator);
-    m_binderRequested = true;
+    if (m_scenesCreated) return;
+    if (m_binder != nullptr && !m_binderRequested) {
+        m_binder->Load(m_binderAllocator);
+        m_binderRequested = true;
+    }
+    if (m_languageTextures != nullptr && !m_texturesRequested) {
+        m_languageTextures->Load(m_binderAllocator);
+        m_texturesRequested = true;
+    }
 }
 
 void FeOperatorCommon::Unload() {
@@ -80,6 +88,8 @@ void FeOperatorCommon::Unload() {
     m_cursor = nullptr;
     if (m_binder != nullptr && m_binderRequested) m_binder->Release();
     m_binderRequested = false;
+    if (m_languageTextures != nullptr && m_texturesRequested) m_languageTextures->Release();
+    m_texturesRequested = false;
     m_scenesCreated = false;
 }
 

@@ -48,9 +48,19 @@ public:
     // The binder's layouts by item (the HUD's binder interface, on binder 99).
     using Binder = FeHudOperator::Binder;
 
-    // manager, binder and talkGame may be null; none is owned.
+    // The language texture binder ("menu:/tex/language/<language>.fetexbnd.dcx"): its textures
+    // are there for the layouts while it is held; the scenes do not wait for it.
+    class TextureBinder {
+    public:
+        virtual ~TextureBinder() = default;
+        virtual void Load(ZKKR::ZKAllocator* allocator) = 0;
+        virtual void Release() = 0;
+    };
+
+    // manager, binder, talkGame and languageTextures may be null; none is owned.
     FeOperatorCommon(FeManager* manager, Binder* binder, const FeTalk::Game* talkGame,
-                     ZKKR::ZKAllocator* sceneAllocator, ZKKR::ZKAllocator* binderAllocator);
+                     ZKKR::ZKAllocator* sceneAllocator, ZKKR::ZKAllocator* binderAllocator,
+                     TextureBinder* languageTextures = nullptr);
     ~FeOperatorCommon() override;
 
     void Load() override;
@@ -127,10 +137,12 @@ private:
     FeManager* m_manager;
     Binder* m_binder;
     const FeTalk::Game* m_talkGame;
+    TextureBinder* m_languageTextures;
     ZKKR::ZKAllocator* m_sceneAllocator;
     ZKKR::ZKAllocator* m_binderAllocator;
     FeSceneBase* m_slots[kSlotCount] = {};
     bool m_binderRequested = false;
+    bool m_texturesRequested = false;
     FeCommonSelectWindow* m_common = nullptr;
     FeCommonSelectWindow* m_system = nullptr;
     FeCommonSelectWindow* m_subSelect = nullptr;
