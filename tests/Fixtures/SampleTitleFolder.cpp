@@ -683,17 +683,7 @@ Bytes SampleContextMenuLayout() {
     return Bytes(bytes.begin(), bytes.end());
 }
 
-// The common binder (99): one labelled layout per binder item 0-9, so each of the common
-// operator's scenes finds its item, and the key guide's context menu as item 10.
-Bytes SampleCommonBinder() {
-    std::vector<std::pair<std::string, Bytes>> entries;
-    for (zk_int32 item = 0; item <= kSampleContextMenuItem; ++item) {
-        char name[32];
-        std::snprintf(name, sizeof name, "menu\\common_%02d.flo", item);
-        entries.push_back({name, item == kSampleContextMenuItem ? SampleContextMenuLayout() : SamplePlainHudLayout()});
-    }
-    return WriteDcx(WriteFrontEndBindBinder(entries)).bytes;
-}
+Bytes SampleCommonBinder() { return WriteDcx(SampleCommonBindBinder()).bytes; }
 
 // The English language textures: one small texture pack.
 Bytes SampleLanguageTextureBinder() {
@@ -743,6 +733,17 @@ Bytes SampleTitleLayout() {
     options.textBox.bottom = 24;
     const std::vector<zk_uint8> bytes = ZKTest::WriteFloFile(FloTreeSpec(tree, options));
     return Bytes(bytes.begin(), bytes.end());
+}
+
+Bytes SampleCommonBindBinder() {
+    using namespace SampleTitleFolderParts;
+    std::vector<std::pair<std::string, Bytes>> entries;
+    for (zk_int32 item = 0; item <= kSampleContextMenuItem; ++item) {
+        char name[32];
+        std::snprintf(name, sizeof name, "menu\\common_%02d.flo", item);
+        entries.push_back({name, item == kSampleContextMenuItem ? SampleContextMenuLayout() : SamplePlainHudLayout()});
+    }
+    return WriteFrontEndBindBinder(entries);
 }
 
 Bytes SampleTitleBinder() {

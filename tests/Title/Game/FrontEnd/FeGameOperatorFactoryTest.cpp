@@ -11,6 +11,7 @@
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "ClassLibrary/Core/Reflection/ZKStartupRegistration.h"
 #include "Fixtures/FakeTitleOperator.h"
+#include "Fixtures/SampleTitleFolder.h"
 #include "Fixtures/TpfWriter.h"
 #include "Framework/Resource/TextureTestSupport.h"
 #include "Framework/Source/Memory/HeapMemory.h"
@@ -18,7 +19,12 @@
 #include "Framework/Source/Resource/TextureContainer.h"
 #include "Framework/Source/Resource/FrameworkResourceModule.h"
 #include "Title/Game/FrontEnd/Layout/FeLayoutTestSupport.h"
+#include "Title/Game/FrontEnd/support/FeCommandPopupSupport.h"
 #include "Title/Game/FrontEnd/support/FeHudTestSupport.h"
+#include "Title/Game/FrontEnd/support/FeMenuTestSupport.h"
+#include "Title/Source/Game/FrontEnd/Ex/FexCommandSelectDialog.h"
+#include "Title/Source/Game/FrontEnd/Ex/FexCommandSelectJob.h"
+#include "Title/Source/Game/FrontEnd/Ex/FexKeyGuideKey.h"
 #include "Title/Source/Game/FrontEnd/Common/FeOperatorCommon.h"
 #include "Title/Source/Game/FrontEnd/FeGameOperatorFactory.h"
 #include "Title/Source/Game/FrontEnd/FeHudOperator.h"
@@ -155,6 +161,42 @@ TEST_F(FeGameOperatorFactoryTest, TheCommonOperatorHoldsTheLanguageTexturesUntil
     EXPECT_EQ(resources.Find(path.c_str(), ZKRF::GetRuntimeClassOf<FeBindResourceFileResourceObject>()), nullptr);
     EXPECT_EQ(FeLayoutSystem::GetTextureContainer()->FindTexture(u"FE_Words"), nullptr);
     SetDrawSystem(nullptr);
+}
+
+// The key guide's context menu opens on the sample folder's common binder, whose item 10 holds
+// the menu's cells, through the resource manager of the host's front end.
+TEST_F(FeGameOperatorFactoryTest, TheKeyGuidesContextMenuOpensOnTheSampleCommonBinder) {
+    manager->Initialize(&menuHeap, nullptr);
+    manager->CreateResidentOperators();
+    auto* binder = static_cast<FeBindResourceFileResourceObject*>(
+        resources.Find(u"menu:/99.febnd.dcx", ZKRF::GetRuntimeClassOf<FeBindResourceFileResourceObject>()));
+    ASSERT_NE(binder, nullptr);
+    bytes = ZKTest::SampleCommonBindBinder();
+    ASSERT_TRUE(binder->OnFileRead(bytes.data(), static_cast<zk_uint32>(bytes.size())));
+    binder->SetLoadState(kResourceLoadLoaded);
+    ASSERT_EQ(binder->GetLayoutCount(), 11u);
+    manager->Update(0.1f);
+
+    FeCommandPopupTest::Host host;
+    host.SetFrontEndManager(manager.get());
+    FrontendEx::FexKeyGuideList list;
+    FrontendEx::FexKeyGuideEntry decide;
+    decide.key = FrontendEx::FexKeyGuideKey::At(FrontendEx::FexKeyGuideKey::kDecide);
+    list.Add(decide);
+    ZKUT::ZKReferencePointer<FeJob> job = FrontendEx::MakeKeyGuideContextMenuJob(&host, list);
+    ASSERT_TRUE(job);
+    host.SetModalJob(job);
+    host.Update(FeMenuTest::kFrame, FeMenuInput());
+    FrontendEx::FexCommandSelectDialog* dialog = static_cast<FrontendEx::FexCommandSelectJob*>(job.Get())->GetDialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(host.GetTopGroup(), dialog);
+    FeLayoutSceneLinked* scene = dialog->GetSceneHolder().GetScene();
+    ASSERT_NE(scene, nullptr);
+    EXPECT_EQ(scene->GetFile(), binder->GetLayout(10));
+    const zk_uint32 caption[] = {99992544, 99992608, 99990002};
+    EXPECT_NE(scene->FindComponentByPath(caption, 3), nullptr);
+    host.ClearModalJob();
+    job.Reset();
 }
 
 TEST_F(FeGameOperatorFactoryTest, EverySlotButTheStaffRollHasAMaker) {

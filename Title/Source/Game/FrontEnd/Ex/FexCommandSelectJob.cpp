@@ -149,11 +149,11 @@ ZKUT::ZKReferencePointer<FexCommandSelectResourceProxy> MakeDefaultCommandSelect
         FeNewDynamic<FexCommandSelectJobDetail::DefaultResourceProxy>(manager).Get());
 }
 
-ZKUT::ZKReferencePointer<FexCommandSelectResourceProxy> _CreateCotextMenuResource() {
+ZKUT::ZKReferencePointer<FexCommandSelectResourceProxy> _CreateCotextMenuResource(const FeManager* manager) {
     ZKUT::ZKReferencePointer<FexCommandSelectJobDetail::CustomResource> resource =
         FeNewDynamic<FexCommandSelectJobDetail::CustomResource>();
     if (resource) {
-        const FeManager* manager = GetFeManager();
+        if (manager == nullptr) manager = GetFeManager();
         StepJobOnce(resource->GetSource().MakeLoadJob(manager != nullptr ? manager->GetResourceManager() : nullptr));
     }
     return ZKUT::ZKReferencePointer<FexCommandSelectResourceProxy>(resource.Get());
@@ -184,7 +184,7 @@ ZKUT::ZKReferencePointer<FeJob> MakeKeyGuideContextMenuJob(FexMenuWindow* host, 
     if (height > 0) y = y * 720.0f / static_cast<zk_float32>(height);
     settings.position[0] = x;
     settings.position[1] = y;
-    setup.SetResourceProxy(_CreateCotextMenuResource());
+    setup.SetResourceProxy(_CreateCotextMenuResource(manager));
     settings.decideStyle = FexCommandSelectSettings::kDecideClose;
     settings.closeAfterSuccess = 1;
     typedef JOB_CREATOR_FUNC_ARG2<ZKUT::ZKReferencePointer<FeJob>, FeCommandProc, zk_int32> Call;

@@ -56,8 +56,8 @@ private:
 ZKUT::ZKReferencePointer<FexCommandSelectResourceProxy> MakeDefaultCommandSelectResource(
     const FeManager* manager = nullptr);
 // The layout source of the key guide's context menu (the front end's binder 99, layout 10), its
-// loading started.
-ZKUT::ZKReferencePointer<FexCommandSelectResourceProxy> _CreateCotextMenuResource();
+// loading started through the manager's resource manager (null: the running game's manager).
+ZKUT::ZKReferencePointer<FexCommandSelectResourceProxy> _CreateCotextMenuResource(const FeManager* manager = nullptr);
 
 // The popup of the key guide's entries at the pointer: one command per entry that is enabled and
 // whose key has a label; choosing one runs its action and closes the popup.
