@@ -134,7 +134,10 @@ constexpr zk_size_t kPlainRowSize = 16;
 // The decal of the sample table and the id of its texture in the decal archive.
 constexpr zk_int32 kDecalTextureId = 1;
 constexpr zk_int32 kSampleHudBinderItems = 24;
-constexpr zk_int32 kSampleCommonBinderItems = 9;
+// The common binder's item of the key guide's context menu, and its cells (one per key-guide
+// entry a list can hold).
+constexpr zk_int32 kSampleContextMenuItem = 10;
+constexpr zk_uint32 kSampleContextMenuCells = 16;
 // The respawn-time table's one row.
 constexpr zk_uint32 kSampleRespawnRowId = 7301;
 
@@ -660,16 +663,34 @@ Bytes SampleHudBinder() {
     return WriteDcx(WriteFrontEndBindBinder(entries)).bytes;
 }
 
-// The common binder (99): one labelled layout per binder item 0-8, so each of the common
-// operator's scenes finds its item.
-Bytes SampleCommonBinder() {
-    std::vector<std::pair<std::string, Bytes>> entries;
-    for (zk_int32 item = 0; item < kSampleCommonBinderItems; ++item) {
-        char name[32];
-        std::snprintf(name, sizeof name, "menu\\common_%02d.flo", item);
-        entries.push_back({name, SamplePlainHudLayout()});
-    }
-    return WriteDcx(WriteFrontEndBindBinder(entries)).bytes;
+// The key guide's context menu (common binder item 10): a cell per key-guide entry at the root,
+// each a group whose caption group holds the command's text, and the popup's hit area.
+Bytes SampleContextMenuLayout() {
+    using ZKTest::FloTreeGroup;
+    using ZKTest::FloTreeText;
+    std::vector<FloTreeNode> roots = {ZKTest::FloTreeLeaf(99993600)};
+    for (zk_uint32 i = 0; i < kSampleContextMenuCells; ++i)
+        roots.push_back(FloTreeGroup(99992544 + i, {FloTreeGroup(99992608, {FloTreeText(99990002)})}));
+    FloTreeOptions options;
+    // The popup's own labels and its cells' (enabled, disabled, decided) besides the front end's.
+    options.labels = {101, 102, 103, 104, 110, 112, 122, 126, 201};
+    options.holdLabels = {101, 103, 104};
+    options.textBox.fontId = static_cast<zk_uint16>(FeManager::kFontSetIds[0]);
+    options.textBox.size = 20;
+    options.textBox.right = 320;
+    options.textBox.bottom = 24;
+    const std::vector<zk_uint8> bytes = ZKTest::WriteFloFile(FloTreeSpec(roots, options));
+    return Bytes(bytes.begin(), bytes.end());
+}
+
+Bytes SampleCommonBinder() { return WriteDcx(SampleCommonBindBinder()).bytes; }
+
+// The English language textures: one small texture pack.
+Bytes SampleLanguageTextureBinder() {
+    return WriteDcx(WriteFrontEndBindBinder(
+                        {{"menu\\tex\\language\\English\\FE_Language.tpf",
+                          WriteSingleTextureContainer("FE_Language", 0xFFFFFFFFu)}}))
+        .bytes;
 }
 
 }  // namespace SampleTitleFolderParts
@@ -712,6 +733,17 @@ Bytes SampleTitleLayout() {
     options.textBox.bottom = 24;
     const std::vector<zk_uint8> bytes = ZKTest::WriteFloFile(FloTreeSpec(tree, options));
     return Bytes(bytes.begin(), bytes.end());
+}
+
+Bytes SampleCommonBindBinder() {
+    using namespace SampleTitleFolderParts;
+    std::vector<std::pair<std::string, Bytes>> entries;
+    for (zk_int32 item = 0; item <= kSampleContextMenuItem; ++item) {
+        char name[32];
+        std::snprintf(name, sizeof name, "menu\\common_%02d.flo", item);
+        entries.push_back({name, item == kSampleContextMenuItem ? SampleContextMenuLayout() : SamplePlainHudLayout()});
+    }
+    return WriteFrontEndBindBinder(entries);
 }
 
 Bytes SampleTitleBinder() {
@@ -1214,6 +1246,9 @@ bool AddSampleTitleData(TitleFolderOptions& options, const SampleTitleKeys& keys
         if (!FrontendEx::FexLayoutBndResourceProxy(FeOperatorCommon::kBinderNumber).FormatPath(path, 32)) return false;
         placed &= Place(options, path, SampleCommonBinder());
     }
+    // The common operator's language textures, for the English texts the folder holds.
+    placed &= Place(options, "menu:/tex/language/" + Narrow(LanguageFolderOf(1)) + ".fetexbnd.dcx",
+                    SampleLanguageTextureBinder());
     // The icons of what the new player holds in its hands, which the HUD's equipment panel shows:
     // the starting weapon and the bare hand.
     for (const zk_int32 id : {kSampleStartingWeaponId, kEquipBareHandWeaponId}) {

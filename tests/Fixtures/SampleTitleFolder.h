@@ -73,6 +73,10 @@ Bytes SampleHudLayout(zk_int32 item);
 // The title binder (17, compressed) of its one layout, whose title scenes, progress bars and linked
 // scenes all show the title's elements.
 Bytes SampleTitleLayout();
+// The common binder (99) before its compression: a labelled layout for each of items 0-9 and the
+// key guide's context menu as item 10 (a cell 99992544 + i per entry, its caption group 99992608
+// holding the text, and the hit area 99993600).
+Bytes SampleCommonBindBinder();
 Bytes SampleTitleBinder();
 
 // Adds the sample data set to options: the archives' entries and the folder's files, with the

@@ -35,6 +35,9 @@
 #include "Framework/Source/Draw/System/AppFontRenderer.h"
 #include "Title/Source/Game/FrontEnd/Layout/FeRenderSystem.h"
 #include "Title/Source/Game/FrontEnd/FeManager.h"
+#include "Title/Source/Game/FrontEnd/Ex/FexMenuMode.h"
+#include "Title/Source/Game/SaveData/SaveLoadSystem.h"
+#include "Title/Source/Game/World/GameWorld.h"
 #include "Title/Source/App/MainApp.h"
 #include "Title/Source/Game/World/AppLog.h"
 #include "Title/Source/Game/Sound/AppSoundManager.h"
@@ -68,6 +71,20 @@ public:
     }
 };
 InputHost g_inputHost;
+
+// What the front end's menu modes ask of the application: the subsystems in use keep the flag
+// byte and reset their input; the save request goes to the running game's save-load system.
+class MenuModeHooks : public FrontendEx::FexMenuModeApplication {
+public:
+    void SetInputFlag(zk_uint8 value) override { GetAppSubsystems()->SetInputSuspendFlag(value); }
+    void ResetInputState() override { GetAppSubsystems()->ResetInputState(); }
+    void RequestMenuSave() override {
+        GameWorld* game = GetGameWorld();
+        if (SaveLoadSystem* saves = game != nullptr ? game->GetSaveLoadSystem() : nullptr)
+            saves->RequestSave(SaveRequestCode::MenuClosed);
+    }
+};
+MenuModeHooks g_menuModeHooks;
 
 // Graphics and game code ask the object in use through their own interfaces: they are told of
 // every change, starting with the default before any code runs.
@@ -129,11 +146,19 @@ bool AppSubsystems::InitializeInput(ZKKR::ZKAllocator* heap, const AppKeyConfigT
                                static_cast<zk_int32>(count), m_inputManager);
     }
     m_input = true;
+    FrontendEx::SetFexMenuModeApplication(&AppSubsystemsState::g_menuModeHooks);
     return true;
+}
+
+void AppSubsystems::ResetInputState() {
+    if (m_appInput != nullptr) m_appInput->ResetInputState();
 }
 
 void AppSubsystems::FinalizeInput() {
     Note("Input.Finalize");
+    if (FrontendEx::GetFexMenuModeApplication() == &AppSubsystemsState::g_menuModeHooks)
+        FrontendEx::SetFexMenuModeApplication(nullptr);
+    m_inputSuspendFlag = 1;
     if (m_appInput != nullptr) {
         m_appInput->Finalize();
         ZKKR::DeleteObject(m_appInput, ZKKR::GetAllocatorOf(m_appInput));

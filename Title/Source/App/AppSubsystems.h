@@ -103,6 +103,12 @@ public:
     // The input object and its soft keyboard while input is up, else null.
     AppInput* GetAppInput() const override { return m_appInput; }
     SoftKeyManager* GetSoftKeyManager() const override;
+    // The input flag byte the front end's menu modes clear while a popup holds their mode (1
+    // otherwise), and the input state reset they ask for as such a popup closes (nothing without
+    // input). The running input installs them for the menu modes and takes them back with itself.
+    void SetInputSuspendFlag(zk_uint8 value) { m_inputSuspendFlag = value; }
+    zk_uint8 GetInputSuspendFlag() const { return m_inputSuspendFlag; }
+    void ResetInputState();
 
     // Draw system.
     virtual bool InitializeDrawSystem(const AppDrawDeviceSettings& settings);
@@ -285,6 +291,7 @@ private:
     bool m_input = false;
     bool m_networkServiceStarted = false;
     AppInput* m_appInput = nullptr;
+    zk_uint8 m_inputSuspendFlag = 1;
     ZKUID::ZKUserInputManagerImpl* m_inputManager = nullptr;
     bool m_drawSystem = false;
     bool m_gui = false;

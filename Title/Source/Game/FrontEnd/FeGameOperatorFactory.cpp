@@ -1,5 +1,10 @@
 #include "Title/Source/Game/FrontEnd/FeGameOperatorFactory.h"
 
+#include "ClassLibrary/Core/Text/ZKBasicString.h"
+#include "Framework/Source/Resource/AppResourceManager.h"
+#include "Framework/Source/Resource/FileLoadingQueueSet.h"
+#include "Framework/Source/Resource/ResourceCategory.h"
+
 #include "Title/Source/Game/FrontEnd/Common/FeOperatorCommon.h"
 #include "Title/Source/Game/FrontEnd/Ex/FexLayoutBndResourceProxy.h"
 #include "Title/Source/Game/FrontEnd/FeHudOperator.h"
@@ -8,11 +13,13 @@
 #include "Title/Source/Game/FrontEnd/Hud/FeHudGameSources.h"
 #include "Title/Source/Game/FrontEnd/Hud/FeHudOnlineStatus.h"
 #include "Title/Source/Game/FrontEnd/Hud/FeHudScenes.h"
+#include "Title/Source/Game/FrontEnd/Layout/FeBindResourceFileResourceObject.h"
 #include "Title/Source/Game/FrontEnd/FeManager.h"
 #include "Title/Source/Game/FrontEnd/FeOperatorStandIns.h"
 #include "Title/Source/Game/FrontEnd/Title/FeOperatorTitle.h"
 #include "Title/Source/Game/FrontEnd/Title/FeStateTitle.h"
 #include "Title/Source/Game/SaveData/SaveLoadSystem.h"
+#include "Title/Source/Game/World/Data/GameDataPath.h"
 #include "Title/Source/Game/World/GameWorld.h"
 
 namespace FeGameOperators {
@@ -90,11 +97,48 @@ FeOperatorBase* MakeTitle(const FeGameOperatorFactory::Context& context, ZKKR::Z
     return FeOperatorAllocation::New<FeOperatorTitle>(allocator, manager, context.resources, &MakeFeStateTitle);
 }
 
-// The binder and the talk option go first and are gone last, so the common operator's destructor
-// can still let its binder and its scenes go.
+// The language texture binder of the message language, a front-end binder of texture packs
+// through the resource manager (found there when another holder has it already). Release takes it
+// out of the resource manager, so its textures leave the front end.
+class LanguageTextureBinder : public FeOperatorCommon::TextureBinder {
+public:
+    explicit LanguageTextureBinder(AppResourceManagerBase* resources) : m_resources(resources) {}
+    void Load(ZKKR::ZKAllocator* allocator) override {
+        if (m_resources == nullptr || m_binder.Get() != nullptr) return;
+        ZKTX::ZKWString path;
+        if (!GameDataPath::LanguageTextureBinder(path)) return;
+        ResourceObject* found =
+            m_resources->Find(path.c_str(), ::ZKRF::GetRuntimeClassOf<FeBindResourceFileResourceObject>());
+        if (found == nullptr) {
+            if (allocator == nullptr) allocator = m_resources->GetResourceAllocator();
+            auto* made = new (allocator) FeBindResourceFileResourceObject(path.c_str(), path.c_str(), allocator);
+            if (made == nullptr) return;
+            made->SetTexturesOnly(true);
+            made->SetReadFlags(kFileReadDcx);
+            if (made->GetUsage().category == 0) made->GetUsage().SetCategory(GetResourceCategoryFromPath(path.c_str()));
+            m_resources->Register(made);
+            found = made;
+        }
+        m_binder.Assign(found);
+    }
+    void Release() override {
+        if (m_binder.Get() != nullptr) m_resources->Unregister(m_binder.Get());
+        m_binder.Reset();
+    }
+    const ResourceObject* GetBinder() const { return m_binder.Get(); }
+
+private:
+    AppResourceManagerBase* m_resources;
+    ResourceObjectRef m_binder;
+};
+
+// The binders and the talk option go first and are gone last, so the common operator's destructor
+// can still let its binders and its scenes go.
 struct CommonParts {
-    explicit CommonParts(AppResourceManagerBase* resources) : binder(resources, FeOperatorCommon::kBinderNumber) {}
+    explicit CommonParts(AppResourceManagerBase* resources)
+        : binder(resources, FeOperatorCommon::kBinderNumber), languageTextures(resources) {}
     HudBinder binder;
+    LanguageTextureBinder languageTextures;
     FeGameTalk talk;
 };
 
@@ -102,7 +146,8 @@ class GameCommonOperator : private CommonParts, public FeOperatorCommon {
 public:
     GameCommonOperator(FeManager& manager, AppResourceManagerBase* resources, ZKKR::ZKAllocator* sceneAllocator,
                        ZKKR::ZKAllocator* binderAllocator)
-        : CommonParts(resources), FeOperatorCommon(&manager, &binder, &talk, sceneAllocator, binderAllocator) {}
+        : CommonParts(resources),
+          FeOperatorCommon(&manager, &binder, &talk, sceneAllocator, binderAllocator, &languageTextures) {}
     ~GameCommonOperator() override { Unload(); }
 };
 

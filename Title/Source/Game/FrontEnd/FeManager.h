@@ -39,6 +39,7 @@ class FeSceneBase;
 class FeSceneCommonSort;
 class FeCommonItemNumSelect;
 class FeComponentBase;
+class FeLayoutFile;
 class IDrawContext;
 class AppPadState;
 struct AppMouseEvent;
@@ -369,7 +370,8 @@ public:
     void UpdateCommonHelp(const zk_wchar* content, zk_int32 value);
     bool IsCommonHelpShown() const;
     void ShowServerMessage(const zk_wchar* text, zk_int32 value);
-    zk_int32 ShowNetworkMessage(zk_int32 value);
+    // Queues the text on the network banner; answers the message's serial (0 without a banner).
+    zk_int32 ShowNetworkMessage(const zk_wchar* text);
     void UpdateNetworkMessage(zk_int32 value);
     void ShowDemoTalk(zk_int32 mapId, zk_int32 textId, zk_float32 seconds);
     void SetDemoTalk(zk_int32 textId, zk_float32 seconds, zk_int32 flag);
@@ -379,11 +381,11 @@ public:
     const zk_wchar* GetDemoTalkText() const;
     FeSceneCommonSort* GetCommonSortScene() const;
     FeCommonItemNumSelect* GetCommonNumSelectScene() const;
-    FeComponentBase* GetCommonLayoutItem() const;
-    // The common operator's layout of the command popups (null without it).
-    const FeLayoutFile* GetCommonCommandListLayout() const;
-    zk_int32 GetCommonLayoutValue8() const;
-    zk_int32 GetCommonLayoutValue20() const;
+    // Layouts of the common binder (null without the common operator's scenes); the first is the
+    // command popups' list.
+    const FeLayoutFile* GetCommonLayoutItem() const;
+    const FeLayoutFile* GetCommonLayoutValue8() const;
+    const FeLayoutFile* GetCommonLayoutValue20() const;
     // Gauge indexes 0-2 only.
     void ShowBossGauge(zk_int32 index, zk_int32 nameId, zk_int32 maximum, zk_int32 showDamage);
     void SetBossGaugeValue(zk_int32 index, zk_int32 value);

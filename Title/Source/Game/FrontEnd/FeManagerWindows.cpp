@@ -78,9 +78,9 @@ void FeManager::ShowServerMessage(const zk_wchar* text, zk_int32 value) {
     if (FeOperatorCommonBase* common = GetCommonOperator()) common->ShowServerMessage(text, value);
 }
 
-zk_int32 FeManager::ShowNetworkMessage(zk_int32 value) {
+zk_int32 FeManager::ShowNetworkMessage(const zk_wchar* text) {
     FeOperatorCommonBase* common = GetCommonOperator();
-    return common != nullptr ? common->ShowNetworkMessage(value) : 0;
+    return common != nullptr ? common->ShowNetworkMessage(text) : 0;
 }
 
 void FeManager::UpdateNetworkMessage(zk_int32 value) {
@@ -124,24 +124,19 @@ FeCommonItemNumSelect* FeManager::GetCommonNumSelectScene() const {
     return common != nullptr ? common->GetNumSelectScene() : nullptr;
 }
 
-FeComponentBase* FeManager::GetCommonLayoutItem() const {
+const FeLayoutFile* FeManager::GetCommonLayoutItem() const {
     const FeOperatorCommonBase* common = GetCommonOperator();
     return common != nullptr ? common->GetLayoutItem() : nullptr;
 }
 
-const FeLayoutFile* FeManager::GetCommonCommandListLayout() const {
+const FeLayoutFile* FeManager::GetCommonLayoutValue8() const {
     const FeOperatorCommonBase* common = GetCommonOperator();
-    return common != nullptr ? common->GetCommandListLayout() : nullptr;
+    return common != nullptr ? common->GetLayoutValue8() : nullptr;
 }
 
-zk_int32 FeManager::GetCommonLayoutValue8() const {
+const FeLayoutFile* FeManager::GetCommonLayoutValue20() const {
     const FeOperatorCommonBase* common = GetCommonOperator();
-    return common != nullptr ? common->GetLayoutValue8() : 0;
-}
-
-zk_int32 FeManager::GetCommonLayoutValue20() const {
-    const FeOperatorCommonBase* common = GetCommonOperator();
-    return common != nullptr ? common->GetLayoutValue20() : 0;
+    return common != nullptr ? common->GetLayoutValue20() : nullptr;
 }
 
 // ---- HUD scenes

@@ -165,8 +165,9 @@ public:
         (void)text;
         (void)value;
     }
-    virtual zk_int32 ShowNetworkMessage(zk_int32 value) {
-        (void)value;
+    // Queues a banner message; answers its serial (0 without a banner).
+    virtual zk_int32 ShowNetworkMessage(const zk_wchar* text) {
+        (void)text;
         return 0;
     }
     virtual void UpdateNetworkMessage(zk_int32 value) { (void)value; }
@@ -185,14 +186,15 @@ public:
     virtual void CloseDemoTalk() {}
     virtual FeSceneBase* GetDemoTalkButton() const { return nullptr; }
     virtual const zk_wchar* GetDemoTalkText() const { return nullptr; }
-    // The sort and number-select scenes the menu dialogs drive, and the common layout list.
+    // The sort and number-select scenes the menu dialogs drive, and three layouts of the common
+    // binder the menus make scenes from (null while the operator's scenes do not exist).
     virtual FeSceneCommonSort* GetSortScene() const { return nullptr; }
     virtual FeCommonItemNumSelect* GetNumSelectScene() const { return nullptr; }
-    virtual FeComponentBase* GetLayoutItem() const { return nullptr; }
-    virtual zk_int32 GetLayoutValue8() const { return 0; }
-    virtual zk_int32 GetLayoutValue20() const { return 0; }
-    // The common binder's layout of the command popups; null while it has not loaded.
-    virtual const FeLayoutFile* GetCommandListLayout() const { return nullptr; }
+    virtual const FeLayoutFile* GetLayoutItem() const { return nullptr; }
+    virtual const FeLayoutFile* GetLayoutValue8() const { return nullptr; }
+    virtual const FeLayoutFile* GetLayoutValue20() const { return nullptr; }
+    // The common binder's layout of the command popups (the first of the three above).
+    const FeLayoutFile* GetCommandListLayout() const { return GetLayoutItem(); }
 };
 
 class FeOperatorSpeciallyTreatedBase : public FeOperatorBase {

@@ -49,6 +49,8 @@ public:
     void SetCursorRequest(bool show, zk_int32 bit);
     void WarpCursor(zk_int32 x, zk_int32 y);
     void ResetClickState() { m_pads.ResetClickState(); }
+    // The pad states' edges and buffered clicks go (the menus' input state reset).
+    void ResetInputState() { m_pads.ResetInputState(); }
     void SetWindowsKeyEnabled(bool enabled);
     // 1 German, 2 French, 0 any other layout.
     static zk_int32 GetKeyboardLayoutKind();

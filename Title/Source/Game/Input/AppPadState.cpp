@@ -341,6 +341,10 @@ void AppPadManager::ResetClickState() {
     m_states[1].ResetClickState();
 }
 
+void AppPadManager::ResetInputState() {
+    for (AppPadState& state : m_states) state.ResetInputState();
+}
+
 void AppPadManager::Update(zk_float32 seconds, bool keyboardPlay) {
     if (m_source == nullptr) return;
     m_states[0].Update(*m_source, seconds, m_rumbleAllowed, keyboardPlay, true);

@@ -71,6 +71,14 @@ public:
         clickPending = 0;
         heldClick[0] = heldClick[1] = heldClick[2] = 0;
     }
+    // Drops this update's edges (pressed, repeat, released, also of the click view) and the
+    // buffered clicks and wheel. The held words stay, so a button still held is not pressed anew.
+    void ResetInputState() {
+        pressed = repeat = released = 0;
+        clickPressed = clickRepeat = clickReleased = 0;
+        wheelTotal = 0;
+        ResetClickState();
+    }
 
     bool IsDown(zk_int32 bit) const { return (buttons >> bit) & 1u; }
     bool IsPressed(zk_int32 bit) const { return (pressed >> bit) & 1u; }
@@ -131,6 +139,8 @@ public:
     void OnMouseEvent(const AppMouseEvent& event);
     void SetCursorPosition(zk_int32 x, zk_int32 y);
     void ResetClickState();
+    // ResetInputState of the three states.
+    void ResetInputState();
     void SetInputOff(bool off) { m_inputOff = off; }
     // Stops rumble on each state's pad and clears the states.
     void Teardown();

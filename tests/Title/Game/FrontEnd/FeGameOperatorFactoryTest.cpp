@@ -11,17 +11,29 @@
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "ClassLibrary/Core/Reflection/ZKStartupRegistration.h"
 #include "Fixtures/FakeTitleOperator.h"
+#include "Fixtures/SampleTitleFolder.h"
 #include "Fixtures/TpfWriter.h"
+#include "Framework/Resource/TextureTestSupport.h"
 #include "Framework/Source/Memory/HeapMemory.h"
+#include "Framework/Source/Resource/DrawSystem.h"
+#include "Framework/Source/Resource/TextureContainer.h"
 #include "Framework/Source/Resource/FrameworkResourceModule.h"
 #include "Title/Game/FrontEnd/Layout/FeLayoutTestSupport.h"
+#include "Title/Game/FrontEnd/support/FeCommandPopupSupport.h"
 #include "Title/Game/FrontEnd/support/FeHudTestSupport.h"
+#include "Title/Game/FrontEnd/support/FeMenuTestSupport.h"
+#include "Title/Source/Game/FrontEnd/Ex/FexCommandSelectDialog.h"
+#include "Title/Source/Game/FrontEnd/Ex/FexCommandSelectJob.h"
+#include "Title/Source/Game/FrontEnd/Ex/FexKeyGuideKey.h"
 #include "Title/Source/Game/FrontEnd/Common/FeOperatorCommon.h"
 #include "Title/Source/Game/FrontEnd/FeGameOperatorFactory.h"
 #include "Title/Source/Game/FrontEnd/FeHudOperator.h"
 #include "Title/Source/Game/FrontEnd/FeManager.h"
 #include "Title/Source/Game/FrontEnd/Layout/FeBindResourceFileResourceObject.h"
+#include "Title/Source/Game/FrontEnd/Layout/FeLayoutSystem.h"
 #include "Title/Source/Game/FrontEnd/Layout/FrontEndLayoutModule.h"
+#include "Title/Source/Game/FrontEnd/Text/FeMessageRepository.h"
+#include "Title/Source/Game/World/Data/GameDataPath.h"
 #include "Title/Source/Graphics/AppModel/AppResourceManager.h"
 
 namespace FeGameOperatorFactoryTest {
@@ -125,6 +137,66 @@ TEST_F(FeGameOperatorFactoryTest, TheCommonOperatorMakesItsScenesFromBinder99And
     EXPECT_FALSE(manager->IsCommonSelectWindowClosed(0));
     manager->ReleaseForTitle();
     EXPECT_EQ(manager->GetOperator(FeOperatorSlot::kCommon), common);
+}
+
+// The common operator holds the message language's texture binder from its load until it goes;
+// the binder's textures are the front end's while it is loaded.
+TEST_F(FeGameOperatorFactoryTest, TheCommonOperatorHoldsTheLanguageTexturesUntilItGoes) {
+    TextureTestSupport::FakeDrawSystem draw;
+    SetDrawSystem(&draw);
+    ZKTX::ZKWString path;
+    ASSERT_TRUE(GameDataPath::LanguageTextureBinder(path));
+    EXPECT_EQ(std::u16string(path.c_str()), u"menu:/tex/language/" + std::u16string(GetLanguageFolder()) + u".fetexbnd.dcx");
+    manager->Initialize(&menuHeap, nullptr);
+    manager->CreateResidentOperators();
+    auto* binder = static_cast<FeBindResourceFileResourceObject*>(
+        resources.Find(path.c_str(), ZKRF::GetRuntimeClassOf<FeBindResourceFileResourceObject>()));
+    ASSERT_NE(binder, nullptr);
+    EXPECT_TRUE(binder->IsTexturesOnly());
+    EXPECT_EQ(binder->GetFileDataAllocator(), menuHeap.GetAllocator());
+    bytes = ZKTest::WriteFrontEndBindBinder({{"menu\\words.tpf", ZKTest::MakeSingleTpf("FE_Words")}});
+    ASSERT_TRUE(binder->OnFileRead(bytes.data(), static_cast<zk_uint32>(bytes.size())));
+    EXPECT_NE(FeLayoutSystem::GetTextureContainer()->FindTexture(u"FE_Words"), nullptr);
+    manager.reset();
+    EXPECT_EQ(resources.Find(path.c_str(), ZKRF::GetRuntimeClassOf<FeBindResourceFileResourceObject>()), nullptr);
+    EXPECT_EQ(FeLayoutSystem::GetTextureContainer()->FindTexture(u"FE_Words"), nullptr);
+    SetDrawSystem(nullptr);
+}
+
+// The key guide's context menu opens on the sample folder's common binder, whose item 10 holds
+// the menu's cells, through the resource manager of the host's front end.
+TEST_F(FeGameOperatorFactoryTest, TheKeyGuidesContextMenuOpensOnTheSampleCommonBinder) {
+    manager->Initialize(&menuHeap, nullptr);
+    manager->CreateResidentOperators();
+    auto* binder = static_cast<FeBindResourceFileResourceObject*>(
+        resources.Find(u"menu:/99.febnd.dcx", ZKRF::GetRuntimeClassOf<FeBindResourceFileResourceObject>()));
+    ASSERT_NE(binder, nullptr);
+    bytes = ZKTest::SampleCommonBindBinder();
+    ASSERT_TRUE(binder->OnFileRead(bytes.data(), static_cast<zk_uint32>(bytes.size())));
+    binder->SetLoadState(kResourceLoadLoaded);
+    ASSERT_EQ(binder->GetLayoutCount(), 11u);
+    manager->Update(0.1f);
+
+    FeCommandPopupTest::Host host;
+    host.SetFrontEndManager(manager.get());
+    FrontendEx::FexKeyGuideList list;
+    FrontendEx::FexKeyGuideEntry decide;
+    decide.key = FrontendEx::FexKeyGuideKey::At(FrontendEx::FexKeyGuideKey::kDecide);
+    list.Add(decide);
+    ZKUT::ZKReferencePointer<FeJob> job = FrontendEx::MakeKeyGuideContextMenuJob(&host, list);
+    ASSERT_TRUE(job);
+    host.SetModalJob(job);
+    host.Update(FeMenuTest::kFrame, FeMenuInput());
+    FrontendEx::FexCommandSelectDialog* dialog = static_cast<FrontendEx::FexCommandSelectJob*>(job.Get())->GetDialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(host.GetTopGroup(), dialog);
+    FeLayoutSceneLinked* scene = dialog->GetSceneHolder().GetScene();
+    ASSERT_NE(scene, nullptr);
+    EXPECT_EQ(scene->GetFile(), binder->GetLayout(10));
+    const zk_uint32 caption[] = {99992544, 99992608, 99990002};
+    EXPECT_NE(scene->FindComponentByPath(caption, 3), nullptr);
+    host.ClearModalJob();
+    job.Reset();
 }
 
 TEST_F(FeGameOperatorFactoryTest, EverySlotButTheStaffRollHasAMaker) {

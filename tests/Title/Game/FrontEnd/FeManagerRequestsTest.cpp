@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -55,7 +56,9 @@ public:
     void ShowServerMessage(const zk_wchar*, zk_int32 value) override {
         calls.push_back("ShowServerMessage " + std::to_string(value));
     }
-    zk_int32 ShowNetworkMessage(zk_int32 value) override { return value + 1; }
+    zk_int32 ShowNetworkMessage(const zk_wchar* text) override {
+        return static_cast<zk_int32>(std::char_traits<zk_wchar>::length(text)) + 1;
+    }
     void ShowDemoTalk(zk_int32 mapId, zk_int32 textId, zk_float32) override {
         calls.push_back("ShowDemoTalk " + std::to_string(mapId) + " " + std::to_string(textId));
     }
@@ -171,14 +174,15 @@ TEST_F(FeManagerRequests, WithoutTheCommonOrHudOperatorEveryWindowAnswersItsDefa
     EXPECT_TRUE(manager->IsCommonSelectWindowCloseFinished(0));
     EXPECT_TRUE(manager->IsCautionWindowClosed());
     EXPECT_FALSE(manager->IsCommonHelpShown());
-    EXPECT_EQ(manager->ShowNetworkMessage(4), 0);
+    EXPECT_EQ(manager->ShowNetworkMessage(u"four"), 0);
     EXPECT_TRUE(manager->IsDemoTalkIdle());
     EXPECT_EQ(manager->GetDemoTalkButton(), nullptr);
     EXPECT_EQ(manager->GetDemoTalkText(), nullptr);
     EXPECT_EQ(manager->GetCommonSortScene(), nullptr);
     EXPECT_EQ(manager->GetCommonNumSelectScene(), nullptr);
     EXPECT_EQ(manager->GetCommonLayoutItem(), nullptr);
-    EXPECT_EQ(manager->GetCommonLayoutValue8() + manager->GetCommonLayoutValue20(), 0);
+    EXPECT_EQ(manager->GetCommonLayoutValue8(), nullptr);
+    EXPECT_EQ(manager->GetCommonLayoutValue20(), nullptr);
     EXPECT_FALSE(manager->IsTalkChoiceOpen());
     EXPECT_EQ(manager->GetTalkChoiceResult(), 0);
     EXPECT_FALSE(manager->IsAdoptionItemShown());
@@ -254,7 +258,7 @@ TEST_F(FeManagerRequests, TheCommonWindowVariantsBuildTheirRequestsAndForward) {
     EXPECT_EQ(factory.common->calls, (std::vector<std::string>{"ShowHelp 3", "UpdateHelp 4", "ShowServerMessage 5",
                                                                "ShowDemoTalk 10 20", "CloseDemoTalk"}));
     EXPECT_TRUE(manager->IsCommonHelpShown());
-    EXPECT_EQ(manager->ShowNetworkMessage(4), 5);
+    EXPECT_EQ(manager->ShowNetworkMessage(u"four"), 5);
     EXPECT_FALSE(manager->IsDemoTalkIdle());
 }
 

@@ -79,6 +79,25 @@ TEST_F(PadStates, HeldActionRepeatsOnThePressThenSixteenUpdatesLaterThenEverySec
     EXPECT_FALSE(State0().IsRepeat(12));
 }
 
+// The menus' input reset drops the frame's edges and buffered clicks, but a button still held is
+// not pressed again by the next update, and its release still shows.
+TEST_F(PadStates, TheInputResetDropsEdgesWithoutPressingAHeldButtonAgain) {
+    Build();
+    source.pads[0].bits = Bit(12);
+    Step();
+    ASSERT_TRUE(State0().IsPressed(12));
+    manager.ResetInputState();
+    EXPECT_FALSE(State0().IsPressed(12));
+    EXPECT_FALSE(State0().IsRepeat(12));
+    EXPECT_EQ(State0().clickPressed, 0u);
+    EXPECT_TRUE(State0().IsDown(12));
+    Step();
+    EXPECT_FALSE(State0().IsPressed(12));
+    source.pads[0].bits = 0;
+    Step();
+    EXPECT_TRUE(State0().IsReleased(12));
+}
+
 TEST_F(PadStates, MirrorBitsSwapAndSticks) {
     Build();
     source.pads[0].bits = Bit(0) | Bit(1) | Bit(2) | Bit(3) | Bit(6) | Bit(7) | Bit(14) | Bit(15);

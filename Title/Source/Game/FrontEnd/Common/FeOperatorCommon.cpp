@@ -46,19 +46,27 @@ const zk_wchar* TextOf(const zk_wchar* direct, const FeTextId& id) {
 }  // namespace FeOperatorCommonDetail
 
 FeOperatorCommon::FeOperatorCommon(FeManager* manager, Binder* binder, const FeTalk::Game* talkGame,
-                                   ZKKR::ZKAllocator* sceneAllocator, ZKKR::ZKAllocator* binderAllocator)
+                                   ZKKR::ZKAllocator* sceneAllocator, ZKKR::ZKAllocator* binderAllocator,
+                                   TextureBinder* languageTextures)
     : m_manager(manager),
       m_binder(binder),
       m_talkGame(talkGame),
+      m_languageTextures(languageTextures),
       m_sceneAllocator(sceneAllocator),
       m_binderAllocator(binderAllocator) {}
 
 FeOperatorCommon::~FeOperatorCommon() { Unload(); }
 
 void FeOperatorCommon::Load() {
-    if (m_scenesCreated || m_binder == nullptr || m_binderRequested) return;
-    m_binder->Load(m_binderAllocator);
-    m_binderRequested = true;
+    if (m_scenesCreated) return;
+    if (m_binder != nullptr && !m_binderRequested) {
+        m_binder->Load(m_binderAllocator);
+        m_binderRequested = true;
+    }
+    if (m_languageTextures != nullptr && !m_texturesRequested) {
+        m_languageTextures->Load(m_binderAllocator);
+        m_texturesRequested = true;
+    }
 }
 
 void FeOperatorCommon::Unload() {
@@ -80,6 +88,8 @@ void FeOperatorCommon::Unload() {
     m_cursor = nullptr;
     if (m_binder != nullptr && m_binderRequested) m_binder->Release();
     m_binderRequested = false;
+    if (m_languageTextures != nullptr && m_texturesRequested) m_languageTextures->Release();
+    m_texturesRequested = false;
     m_scenesCreated = false;
 }
 
@@ -149,6 +159,23 @@ void FeOperatorCommon::RefreshScenes() {
 
 FeSceneBase* FeOperatorCommon::GetScene(zk_int32 slot) const {
     return slot >= 0 && slot < kSlotCount ? m_slots[slot] : nullptr;
+}
+
+const FeLayoutFile* FeOperatorCommon::ItemWhileCreated(zk_uint32 item) const {
+    // A binder with fewer items answers null for the missing one.
+    return m_scenesCreated && m_binder != nullptr ? m_binder->GetItem(item) : nullptr;
+}
+
+const FeLayoutFile* FeOperatorCommon::GetLayoutItem() const {
+    return ItemWhileCreated(FeOperatorCommonDetail::kSortItem);
+}
+
+const FeLayoutFile* FeOperatorCommon::GetLayoutValue8() const {
+    return ItemWhileCreated(FeOperatorCommonDetail::kItemInfoItem);
+}
+
+const FeLayoutFile* FeOperatorCommon::GetLayoutValue20() const {
+    return ItemWhileCreated(FeOperatorCommonDetail::kDemoTalkItem);
 }
 
 zk_int32 FeOperatorCommon::GetLayoutSceneCount() const {
@@ -259,6 +286,10 @@ void FeOperatorCommon::UpdateHelp(const zk_wchar* content, zk_int32 value) {
 }
 
 bool FeOperatorCommon::IsHelpShown() const { return m_help != nullptr && m_help->IsShown(); }
+
+zk_int32 FeOperatorCommon::ShowNetworkMessage(const zk_wchar* text) {
+    return m_networkMessage != nullptr ? m_networkMessage->Add(text) : 0;
+}
 
 void FeOperatorCommon::UpdateNetworkMessage(zk_int32 value) {
     if (m_networkMessage != nullptr) m_networkMessage->MarkDone(value);

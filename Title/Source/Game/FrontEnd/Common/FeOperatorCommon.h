@@ -48,9 +48,19 @@ public:
     // The binder's layouts by item (the HUD's binder interface, on binder 99).
     using Binder = FeHudOperator::Binder;
 
-    // manager, binder and talkGame may be null; none is owned.
+    // The language texture binder ("menu:/tex/language/<language>.fetexbnd.dcx"): its textures
+    // are there for the layouts while it is held; the scenes do not wait for it.
+    class TextureBinder {
+    public:
+        virtual ~TextureBinder() = default;
+        virtual void Load(ZKKR::ZKAllocator* allocator) = 0;
+        virtual void Release() = 0;
+    };
+
+    // manager, binder, talkGame and languageTextures may be null; none is owned.
     FeOperatorCommon(FeManager* manager, Binder* binder, const FeTalk::Game* talkGame,
-                     ZKKR::ZKAllocator* sceneAllocator, ZKKR::ZKAllocator* binderAllocator);
+                     ZKKR::ZKAllocator* sceneAllocator, ZKKR::ZKAllocator* binderAllocator,
+                     TextureBinder* languageTextures = nullptr);
     ~FeOperatorCommon() override;
 
     void Load() override;
@@ -84,7 +94,9 @@ public:
     void ShowHelp(const zk_wchar* content, zk_int32 value) override;
     void UpdateHelp(const zk_wchar* content, zk_int32 value) override;
     bool IsHelpShown() const override;
-    // The banner: value is the serial of a message now done.
+    // The banner: queues a message and answers its serial (0 without the banner); value is the
+    // serial of a message now done.
+    zk_int32 ShowNetworkMessage(const zk_wchar* text) override;
     void UpdateNetworkMessage(zk_int32 value) override;
     // The cut-scene subtitle: a talk line of the area (closing by itself after its time) or a
     // prologue text.
@@ -95,6 +107,10 @@ public:
     const zk_wchar* GetDemoTalkText() const override;
     FeSceneCommonSort* GetSortScene() const override { return m_sort; }
     FeCommonItemNumSelect* GetNumSelectScene() const override { return m_numSelect; }
+    // Binder items 3 (the command popups' list), 2 and 5, only while the scenes exist.
+    const FeLayoutFile* GetLayoutItem() const override;
+    const FeLayoutFile* GetLayoutValue8() const override;
+    const FeLayoutFile* GetLayoutValue20() const override;
 
     bool AreScenesCreated() const { return m_scenesCreated; }
     FeSceneBase* GetScene(zk_int32 slot) const;
@@ -114,16 +130,19 @@ public:
 
 private:
     void CreateScenes();
+    const FeLayoutFile* ItemWhileCreated(zk_uint32 item) const;
     template <class T>
     T* Make(zk_int32 slot, zk_uint32 item, zk_uint8 fitFlags, zk_int32 priority, T* scene);
 
     FeManager* m_manager;
     Binder* m_binder;
     const FeTalk::Game* m_talkGame;
+    TextureBinder* m_languageTextures;
     ZKKR::ZKAllocator* m_sceneAllocator;
     ZKKR::ZKAllocator* m_binderAllocator;
     FeSceneBase* m_slots[kSlotCount] = {};
     bool m_binderRequested = false;
+    bool m_texturesRequested = false;
     FeCommonSelectWindow* m_common = nullptr;
     FeCommonSelectWindow* m_system = nullptr;
     FeCommonSelectWindow* m_subSelect = nullptr;

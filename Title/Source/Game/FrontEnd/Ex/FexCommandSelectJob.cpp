@@ -18,9 +18,10 @@ constexpr zk_int32 kRowIdCount = 11;
 // The common binder's list layout.
 class DefaultResourceProxy : public FexCommandSelectResourceProxy {
 public:
+    explicit DefaultResourceProxy(const FeManager* manager) : m_manager(manager) {}
     FeLayoutSceneLinked* CreateScene(ZKKR::ZKAllocator* allocator) override {
-        const FeManager* manager = GetFeManager();
-        const FeLayoutFile* layout = manager != nullptr ? manager->GetCommonCommandListLayout() : nullptr;
+        const FeManager* manager = m_manager != nullptr ? m_manager : GetFeManager();
+        const FeLayoutFile* layout = manager != nullptr ? manager->GetCommonLayoutItem() : nullptr;
         if (layout == nullptr) return nullptr;
         return FeLayoutSystem::CreateScene(layout, 0, 0, 20, allocator);
     }
@@ -47,6 +48,9 @@ public:
     ComponentPath GetIconPath(zk_int32) override { return ComponentPath::None(); }
     ComponentPath GetListRootPath() override { return ComponentPath::Append(GetSecondRootPath(), 99992900); }
     ComponentPath GetLastPath(zk_int32) override { return ComponentPath::None(); }
+
+private:
+    const FeManager* m_manager;
 };
 
 // The key guide's context menu: the front end's binder 99, its list at the scene's root.
@@ -111,7 +115,8 @@ void FexCommandSelectJob::DropDialog() {
 }
 
 FexCommandSelectDialog* FexCommandSelectJob::_CreateDialog() {
-    if (!m_settings.resource) m_settings.resource = MakeDefaultCommandSelectResource();
+    if (!m_settings.resource)
+        m_settings.resource = MakeDefaultCommandSelectResource(m_host != nullptr ? m_host->GetFrontEndManager() : nullptr);
     return FexCommandSelectDialog::Create(&m_settings, m_host);
 }
 
@@ -139,16 +144,16 @@ void FexCommandSelectJob::Update(zk_float32, FeJobUpdateContext&) {
     }
 }
 
-ZKUT::ZKReferencePointer<FexCommandSelectResourceProxy> MakeDefaultCommandSelectResource() {
+ZKUT::ZKReferencePointer<FexCommandSelectResourceProxy> MakeDefaultCommandSelectResource(const FeManager* manager) {
     return ZKUT::ZKReferencePointer<FexCommandSelectResourceProxy>(
-        FeNewDynamic<FexCommandSelectJobDetail::DefaultResourceProxy>().Get());
+        FeNewDynamic<FexCommandSelectJobDetail::DefaultResourceProxy>(manager).Get());
 }
 
-ZKUT::ZKReferencePointer<FexCommandSelectResourceProxy> _CreateCotextMenuResource() {
+ZKUT::ZKReferencePointer<FexCommandSelectResourceProxy> _CreateCotextMenuResource(const FeManager* manager) {
     ZKUT::ZKReferencePointer<FexCommandSelectJobDetail::CustomResource> resource =
         FeNewDynamic<FexCommandSelectJobDetail::CustomResource>();
     if (resource) {
-        const FeManager* manager = GetFeManager();
+        if (manager == nullptr) manager = GetFeManager();
         StepJobOnce(resource->GetSource().MakeLoadJob(manager != nullptr ? manager->GetResourceManager() : nullptr));
     }
     return ZKUT::ZKReferencePointer<FexCommandSelectResourceProxy>(resource.Get());
@@ -179,7 +184,7 @@ ZKUT::ZKReferencePointer<FeJob> MakeKeyGuideContextMenuJob(FexMenuWindow* host, 
     if (height > 0) y = y * 720.0f / static_cast<zk_float32>(height);
     settings.position[0] = x;
     settings.position[1] = y;
-    setup.SetResourceProxy(_CreateCotextMenuResource());
+    setup.SetResourceProxy(_CreateCotextMenuResource(manager));
     settings.decideStyle = FexCommandSelectSettings::kDecideClose;
     settings.closeAfterSuccess = 1;
     typedef JOB_CREATOR_FUNC_ARG2<ZKUT::ZKReferencePointer<FeJob>, FeCommandProc, zk_int32> Call;

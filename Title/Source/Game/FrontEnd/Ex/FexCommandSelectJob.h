@@ -51,11 +51,13 @@ private:
 };
 
 // The layout source of the popups that give none: the common binder's list layout, cells
-// 80050000-80050010 and 80050032 (none from cell 12 on).
-ZKUT::ZKReferencePointer<FexCommandSelectResourceProxy> MakeDefaultCommandSelectResource();
+// 80050000-80050010 and 80050032 (none from cell 12 on), from the manager's common operator (null:
+// the running game's manager).
+ZKUT::ZKReferencePointer<FexCommandSelectResourceProxy> MakeDefaultCommandSelectResource(
+    const FeManager* manager = nullptr);
 // The layout source of the key guide's context menu (the front end's binder 99, layout 10), its
-// loading started.
-ZKUT::ZKReferencePointer<FexCommandSelectResourceProxy> _CreateCotextMenuResource();
+// loading started through the manager's resource manager (null: the running game's manager).
+ZKUT::ZKReferencePointer<FexCommandSelectResourceProxy> _CreateCotextMenuResource(const FeManager* manager = nullptr);
 
 // The popup of the key guide's entries at the pointer: one command per entry that is enabled and
 // whose key has a label; choosing one runs its action and closes the popup.

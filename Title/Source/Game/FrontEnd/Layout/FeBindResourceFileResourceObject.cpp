@@ -144,7 +144,7 @@ bool FeBindResourceFileResourceObject::OnFileRead(void* data, zk_uint32 size) {
         }
     }
     reader.Close();
-    return layoutLoaded;
+    return layoutLoaded || m_texturesOnly;
 }
 
 void FeBindResourceFileResourceObject::ReleaseData() {

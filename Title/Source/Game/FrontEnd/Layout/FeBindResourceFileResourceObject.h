@@ -3,7 +3,8 @@
 // container; the
 // memory variant takes the (compressed) bytes from an already loaded memory resource when it can.
 //
-// Contract: main thread only. A load succeeds when at least one layout was read. A texture name
+// Contract: main thread only. A load succeeds when at least one layout was read, or, for a texture
+// binder (SetTexturesOnly), when the file is a binder at all. A texture name
 // the front end holds already is neither registered again nor counted. Release frees every layout
 // and unregisters every texture this object registered.
 #pragma once
@@ -21,6 +22,9 @@ public:
     FeBindResourceFileResourceObject(const zk_wchar* path, const zk_wchar* name, ZKKR::ZKAllocator* dataAllocator);
     ~FeBindResourceFileResourceObject() override;
 
+    // A binder of texture packs only (the language textures): its read needs no layout.
+    void SetTexturesOnly(bool texturesOnly) { m_texturesOnly = texturesOnly; }
+    bool IsTexturesOnly() const { return m_texturesOnly; }
     zk_uint32 GetMainSize() const { return m_mainSize; }
     zk_uint32 GetGraphicsSize() const { return m_graphicsSize; }
     zk_uint32 GetLayoutCount() const { return static_cast<zk_uint32>(m_layouts.size()); }
@@ -39,6 +43,7 @@ private:
 
     zk_uint32 m_mainSize;
     zk_uint32 m_graphicsSize;
+    bool m_texturesOnly = false;
     ZKUT::PODVector<void*> m_layoutBlocks;
     ZKUT::PODVector<FeLayoutFile*> m_layouts;
     ZKUT::PODVector<zk_wchar*> m_textureNames;

@@ -1,6 +1,7 @@
 // The common operator: its scenes made from binder 99's items once the binder has loaded (with
 // their fit flags and priorities, a missing item skipping its scenes), the window calls the
-// front-end manager forwards, the scene flags of hiding and showing, and the unload.
+// front-end manager forwards, the scene flags of hiding and showing, the unload, the three binder
+// layouts the menus read and the banner's serials.
 #include <gtest/gtest.h>
 
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
@@ -10,6 +11,7 @@
 #include "Title/Source/Game/FrontEnd/Common/FeCommonSelectWindow.h"
 #include "Title/Source/Game/FrontEnd/Common/FeDemoTalk.h"
 #include "Title/Source/Game/FrontEnd/Common/FeOperatorCommon.h"
+#include "Title/Source/Game/FrontEnd/Common/FeSceneCommonNetworkMessage.h"
 #include "Title/Source/Game/FrontEnd/Layout/FeComponentBase.h"
 #include "Title/Source/Game/FrontEnd/Layout/FeLayoutScene.h"
 #include "Title/Source/Game/FrontEnd/Layout/FeLayoutSystem.h"
@@ -136,6 +138,39 @@ TEST(FeOperatorCommon, TheSceneFlagsHideTheSelectionCautionAndSubtitleOnly) {
     c.common.RefreshScenes();
     EXPECT_EQ(c.common.GetScene(Op::kCommonSelect)->GetHideCount(), 0);
     EXPECT_EQ(c.common.GetScene(Op::kDemoTalk)->GetHideCount(), 0);
+}
+
+}  // namespace FeOperatorCommonTest
+
+namespace FeOperatorCommonTest {
+
+TEST(FeOperatorCommon, LayoutItemsAndTheBannerAnswerOnlyOnceTheScenesExist) {
+    Common c;
+    c.common.Load();
+    EXPECT_EQ(c.common.GetLayoutItem(), nullptr);
+    EXPECT_EQ(c.common.ShowNetworkMessage(u"Joined."), 0);
+    c.common.Update(0.1f);
+    EXPECT_EQ(c.common.GetLayoutItem(), &c.binder.items[3]->file);
+    EXPECT_EQ(c.common.GetCommandListLayout(), &c.binder.items[3]->file);
+    EXPECT_EQ(c.common.GetLayoutValue8(), &c.binder.items[2]->file);
+    EXPECT_EQ(c.common.GetLayoutValue20(), &c.binder.items[5]->file);
+
+    FeSceneCommonNetworkMessage::SetLastSerial(65533);
+    EXPECT_EQ(c.common.ShowNetworkMessage(u"Joined."), 65534);
+    EXPECT_EQ(c.common.ShowNetworkMessage(u"Left."), 0);
+    c.common.UpdateNetworkMessage(0);
+    const FeSceneCommonNetworkMessage* banner = c.common.GetNetworkMessage();
+    ASSERT_EQ(banner->GetCount(), 2);
+    EXPECT_FALSE(banner->IsDone(0));
+    EXPECT_TRUE(banner->IsDone(1));
+
+    c.common.Unload();
+    EXPECT_EQ(c.common.GetLayoutValue8(), nullptr);
+    Common few;
+    few.binder.missing = {5};
+    few.Made();
+    EXPECT_NE(few.common.GetLayoutItem(), nullptr);
+    EXPECT_EQ(few.common.GetLayoutValue20(), nullptr);
 }
 
 }  // namespace FeOperatorCommonTest

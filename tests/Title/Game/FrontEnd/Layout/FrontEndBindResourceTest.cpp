@@ -165,6 +165,20 @@ TEST_F(FrontEndBindTest, FailsWithoutAReadableLayoutButKeepsItsTexturesUntilRele
     EXPECT_FALSE(bind->OnFileRead(nullptr, 0));
 }
 
+// A texture binder needs no layout: its read succeeds on its packs alone, and a file that is no
+// binder still fails.
+TEST_F(FrontEndBindTest, ATextureBinderLoadsWithoutLayouts) {
+    ResourceObjectRef holder;
+    FeBindResourceFileResourceObject* bind = MakeBind(holder);
+    bind->SetTexturesOnly(true);
+    EXPECT_TRUE(Read(bind, ZKTest::WriteFrontEndBindBinder({{"menu\\words.tpf", ZKTest::MakeSingleTpf("FE_Words")}})));
+    EXPECT_EQ(bind->GetLayoutCount(), 0u);
+    EXPECT_TRUE(IsTextureRegistered(u"FE_Words"));
+    EXPECT_FALSE(Read(bind, ZKTest::MakeSingleTpf("x")));
+    bind->ReleaseData();
+    EXPECT_FALSE(IsTextureRegistered(u"FE_Words"));
+}
+
 TEST_F(FrontEndBindTest, SkipsALayoutWhoseStatedSizeItsStoredBytesCannotDeliver) {
     // A layout whose stored bytes pass the data block, and a compressed one whose few stored bytes
     // could never inflate to its stated size: each states 3.75 GiB, and neither may size a block.
