@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "ClassLibrary/Core/Kernel/ZKAllocator.h"
-#include "Title/Source/Game/FrontEnd/FeLocalPlayerAccessor.h"
+#include "Title/Source/Game/FrontEnd/FeLocalPlayerMenuSource.h"
 #include "Title/Source/Game/FrontEnd/Item/FeItemInventory.h"
 #include "Title/Source/Game/FrontEnd/Item/FeItemProperty.h"
 #include "Title/Source/Game/FrontEnd/Text/FeTextFormat.h"
@@ -271,7 +271,7 @@ zk_int32 FeItemReference::GetIconId() const {
     if (icon == FeItemReferenceDetail::kCountedItemId && first == 0)
         icon = FeItemReferenceDetail::kCountedItemIcon;
     const zk_int32 rank = FeItemSortRank(GetItemType());
-    if ((rank == 2 || rank == 3 || rank == 5 || rank == 7) && GetFeLocalPlayerAccessor()->GetAppearanceFlag())
+    if ((rank == 2 || rank == 3 || rank == 5 || rank == 7) && GetFeLocalPlayerMenuSource()->GetAppearanceFlag())
         icon += FeItemReferenceDetail::kAppearanceIconOffset;
     return icon;
 }
@@ -477,7 +477,7 @@ bool FeItemReference::IsConditionZero() const {
 bool FeItemReference::MeetsRequirements() const {
     const FeItemData data = Resolve();
     if (!data.IsValid()) return false;
-    const FeLocalPlayerAccessor* player = GetFeLocalPlayerAccessor();
+    const FeLocalPlayerMenuSource* player = GetFeLocalPlayerMenuSource();
     return player->GetStat(6) >= FeItemFigureValueI(data.figures, 66) &&
            player->GetStat(7) >= FeItemFigureValueI(data.figures, 67);
 }
@@ -608,7 +608,7 @@ namespace FeItemReferenceDetail {
 bool FailsPrice(const FeItemSlotKey& key) {
     const FeItemPrice price = FeItemGetPrice(key);
     const zk_int64 absolute = price.value < 0 ? -static_cast<zk_int64>(price.value) : price.value;
-    if (GetFeLocalPlayerAccessor()->GetCurrency() < absolute) return true;
+    if (GetFeLocalPlayerMenuSource()->GetCurrency() < absolute) return true;
     return price.count >= 1 && GetFeItemInventory()->CountHeld(price.count) < price.third;
 }
 
