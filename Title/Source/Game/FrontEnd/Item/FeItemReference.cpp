@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "ClassLibrary/Core/Kernel/ZKAllocator.h"
+#include "Title/Source/Game/Character/Equip/EquipSlot.h"
 #include "Title/Source/Game/FrontEnd/FeLocalPlayerMenuSource.h"
 #include "Title/Source/Game/FrontEnd/Item/FeItemInventory.h"
 #include "Title/Source/Game/FrontEnd/Item/FeItemProperty.h"
@@ -548,6 +549,18 @@ FeItemData FeItemData::WithInfusion(zk_int32 infusion) const {
 
 FeItemData FeItemData::Refresh() const {
     return FeItemReferenceDetail::Rebuilt(*this, figures.Level(), figures.Infusion(), true);
+}
+
+EquipSetEntry FeItemData::ToEquipRecord() const {
+    EquipSetEntry record;
+    if (!IsValid()) return record;
+    record.ref = EquipSlotRef::Init(figures.itemType, figures.parameterId);
+    record.ref.itemId = static_cast<zk_uint32>(figures.itemId);
+    record.quantity = 1;
+    record.level = static_cast<zk_uint8>(figures.Level());
+    record.attribute = static_cast<zk_uint8>(figures.Infusion());
+    record.durability = -1.0f;
+    return record;
 }
 
 // ---- Slot keys
