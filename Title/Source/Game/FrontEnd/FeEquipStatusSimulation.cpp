@@ -18,7 +18,7 @@
 namespace FeEquipStatusSimulationDetail {
 
 // The application heap the effect list is made on ("TempHeap").
-constexpr zk_int32 kTempHeapId = 14;
+constexpr zk_int32 kTempHeapId = kAppHeapTemp;
 
 // The weights of the equipment rows.
 constexpr ParamRowField<zk_float32> kWeaponWeight{32};
