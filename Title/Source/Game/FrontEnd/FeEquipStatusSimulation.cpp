@@ -48,12 +48,6 @@ zk_float32 WeightOf(const CharacterManager* characters, const EquipSetEntry& ent
     }
 }
 
-bool SameEntry(const EquipSetEntry& a, const EquipSetEntry& b) {
-    return a.ref.itemId == b.ref.itemId && a.ref.paramId == b.ref.paramId && a.ref.itemType == b.ref.itemType &&
-           a.quantity == b.quantity && a.level == b.level && a.attribute == b.attribute &&
-           a.durability == b.durability;
-}
-
 // The empty record a slot takes when its entry moves elsewhere.
 EquipSetEntry EmptyRecord() {
     EquipSetEntry record;
@@ -82,14 +76,16 @@ ItemInventory2* ItemStore() {
 
 }  // namespace FeEquipStatusSimulationDetail
 
-FeRingConflict FeCheckRingConflict(const EquipSet& set, zk_int32 slot, const EquipSetEntry& candidate) {
+FeRingConflict FeCheckRingConflict(const EquipSet& set, zk_int32 slot, const EquipSetEntry& candidate,
+                                   ItemInventory2* store, const InventoryEntry* entry) {
     FeRingConflict result;
     if (slot < kEquipSlotRings || slot >= kEquipSlotItems || candidate.ref.itemType != kEquipItemTypeRing) return result;
     const zk_int32 id = static_cast<zk_int32>(candidate.ref.itemId);
     for (zk_int32 other = kEquipSlotRings; other < kEquipSlotItems; ++other) {
         if (other == slot) continue;
         const EquipSetEntry& worn = set.GetEntry(other);
-        if (!worn.IsValid() || FeEquipStatusSimulationDetail::SameEntry(worn, candidate)) continue;
+        if (!worn.IsValid()) continue;
+        if (store != nullptr && entry != nullptr && store->GetEntryInEquipmentSlot(other) == entry) continue;
         const zk_int32 wornId = static_cast<zk_int32>(worn.ref.itemId);
         if (wornId == id) return {1, FeEquipStatusSimulationDetail::kRingConflictCategory,
                                   FeEquipStatusSimulationDetail::kSameRingText};
@@ -174,9 +170,10 @@ void FeEquipStatusSimulation::Recompute() {
 
 void FeEquipStatusSimulation::SetCandidate(zk_int32 slot, const FeItemData& item, const InventoryEntry* entry) {
     const EquipSetEntry record = item.ToEquipRecord();
-    if (FeCheckRingConflict(m_paramSet, slot, record).conflict != 0) return;
+    ItemInventory2* store = FeEquipStatusSimulationDetail::ItemStore();
+    if (FeCheckRingConflict(m_paramSet, slot, record, store, entry).conflict != 0) return;
     ReloadEffects();
-    const zk_int32 worn = FeFindEquippedSlot(FeEquipStatusSimulationDetail::ItemStore(), entry);
+    const zk_int32 worn = FeFindEquippedSlot(store, entry);
     if (worn >= 0 && worn < kEquipSlotCount) FeEquipStatusSimulationDetail::WriteSlot(m_paramSet, worn, FeEquipStatusSimulationDetail::EmptyRecord());
     FeEquipStatusSimulationDetail::WriteSlot(m_paramSet, slot, record);
     Recompute();

@@ -35,10 +35,12 @@ struct FeRingConflict {
     zk_int32 textId = 0;
 };
 
-// A ring (slots 16-19) whose item id, or id / 10, another ring slot already wears (an entry that
-// differs from the candidate's) conflicts: the first hit in slot order answers. Other slots never
+// A ring (slots 16-19) whose item id, or id / 10, another ring slot already wears conflicts: the
+// first hit in slot order answers. A slot that wears the candidate's own inventory entry (as the
+// item store tells; without a store every worn ring differs) does not count. Other slots never
 // conflict.
-FeRingConflict FeCheckRingConflict(const EquipSet& set, zk_int32 slot, const EquipSetEntry& candidate);
+FeRingConflict FeCheckRingConflict(const EquipSet& set, zk_int32 slot, const EquipSetEntry& candidate,
+                                   ItemInventory2* store, const InventoryEntry* entry);
 // The first of the 52 slots whose equipped inventory entry is the entry; -1 when none, for a null
 // entry or without an item store.
 zk_int32 FeFindEquippedSlot(ItemInventory2* store, const InventoryEntry* entry);
