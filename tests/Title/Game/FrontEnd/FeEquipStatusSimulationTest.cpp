@@ -9,6 +9,11 @@
 #include <cstdlib>
 
 #include "ClassLibrary/Core/Kernel/ZKAllocator.h"
+#include "Fixtures/ChrParamWriter.h"
+#include "Title/Game/Character/ChrParamTableTestSupport.h"
+#include "Title/Game/Item2/HeldItemsTestSupport.h"
+#include "Title/Game/World/Entity/EntityHandleTestSupport.h"
+#include "Title/Source/Game/Character/Core/Manager/ChrParamTables.h"
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "Framework/Source/Memory/AppMemoryManager.h"
 #include "Framework/Source/Memory/HeapMemory.h"
@@ -178,6 +183,86 @@ TEST(FeEquipStatusSimulation, WithoutAnItemStoreOrTablesNothingIsFoundAndNothing
     EXPECT_EQ(FeFindEquippedSlot(nullptr, nullptr), -1);
     EquipSet set;
     EXPECT_EQ(FeEquipSetWeightTotal(set), 0.0f);
+}
+
+// A game in play with weapon, armour and ring rows that carry weights, and goods item 5 in the bag.
+class FeEquipStatusSimulationWorldTest : public EntityHandleTestSupport::HandleWorldTest {
+protected:
+    static constexpr zk_int32 kSword = 100000;
+    static constexpr zk_int32 kHelm = 200000;
+    static constexpr zk_int32 kRing = 300;
+    static constexpr zk_int32 kGoods = 5;
+
+    void SetUp() override {
+        HandleWorldTest::SetUp();
+        using ZKTest::ChrParamRow;
+        tables = std::make_unique<ChrParamTableTestSupport::ChrParamTableInstaller>(characters);
+        ChrParamRow sword(kSword, GetChrParamRequiredRowSize(ChrParamSlot::WeaponParam));
+        sword.F32(32, 3.5f);
+        ChrParamRow helm(kHelm, GetChrParamRequiredRowSize(ChrParamSlot::ArmorParam));
+        helm.F32(52, 4.25f);
+        ChrParamRow ring(kRing, GetChrParamRequiredRowSize(ChrParamSlot::RingParam));
+        ring.F32(0, 0.5f);
+        ASSERT_TRUE(tables->Install(ChrParamSlot::WeaponParam, ZKTest::WriteChrParamTable({sword})));
+        ASSERT_TRUE(tables->Install(ChrParamSlot::ArmorParam, ZKTest::WriteChrParamTable({helm})));
+        ASSERT_TRUE(tables->Install(ChrParamSlot::RingParam, ZKTest::WriteChrParamTable({ring})));
+        items = std::make_unique<HeldItemsTestSupport::HeldItems>(game->GetGameDataManager(),
+                                                                  std::vector<zk_int32>{kGoods});
+        ASSERT_TRUE(items->Hold(kGoods, 3));
+    }
+    void TearDown() override {
+        items.reset();
+        tables.reset();
+        HandleWorldTest::TearDown();
+    }
+    std::unique_ptr<ChrParamTableTestSupport::ChrParamTableInstaller> tables;
+    std::unique_ptr<HeldItemsTestSupport::HeldItems> items;
+};
+
+TEST_F(FeEquipStatusSimulationWorldTest, TheWeightTotalSumsWeaponArmourAndRingSlotsOnly) {
+    EquipSetEntry entries[kEquipSlotCount];
+    entries[0] = Entry(kEquipItemTypeWeapon, kSword, kSword);
+    entries[5] = Entry(kEquipItemTypeWeapon, kSword, kSword);
+    entries[9] = Entry(kEquipItemTypeProtector, kHelm, kHelm);
+    entries[19] = Entry(kEquipItemTypeRing, kRing, kRing);
+    entries[16] = Entry(kEquipItemTypeRing, 301, 301);  // no row: weighs nothing
+    entries[10] = Entry(kEquipItemTypeWeapon, kSword, kSword);  // a quiver slot is not counted
+    entries[20] = Entry(kEquipItemTypeWeapon, kSword, kSword);  // nor an item slot
+    EquipSet set;
+    set.Assign(entries);
+    EXPECT_FLOAT_EQ(FeEquipSetWeightTotal(set), 3.5f + 3.5f + 4.25f + 0.5f);
+}
+
+TEST_F(FeEquipStatusSimulationWorldTest, AnEntryWornInAnotherSlotLeavesItEmptyFirst) {
+    ItemInventory2* inventory = items->GetInventory();
+    const InventoryEntry* entry = inventory->GetEntry(inventory->FindEntryIndexOf(kGoods));
+    ASSERT_NE(entry, nullptr);
+    inventory->EquipEntryInSlot(ConvertEquipSlotOrder(22), entry);
+    ASSERT_EQ(inventory->GetEntryInEquipmentSlot(22), entry);
+    EXPECT_EQ(FeFindEquippedSlot(inventory, entry), 22);
+
+    EquipSetEntry entries[kEquipSlotCount];
+    entries[22] = Entry(kEquipItemTypeGoods, kGoods, kGoods);
+    EquipSet worn;
+    worn.Assign(entries);
+    const FeEquipBlock block{&worn, nullptr};
+    FeEquipStatusSimulation simulation(nullptr, nullptr, &block);
+    FeItemData goods;
+    goods.valid = 1;
+    goods.figures.itemType = kEquipItemTypeGoods;
+    goods.figures.itemId = kGoods;
+    goods.figures.parameterId = kGoods;
+    simulation.SetCandidate(23, goods, entry);
+
+    const EquipSetEntry& emptied = simulation.GetParamSet().GetEntry(22);
+    EXPECT_EQ(emptied.ref.itemType, 255);
+    EXPECT_EQ(emptied.ref.paramId, 0);
+    EXPECT_EQ(emptied.quantity, 0);
+    EXPECT_EQ(emptied.level, 0);
+    EXPECT_EQ(emptied.attribute, 0);
+    EXPECT_EQ(emptied.durability, -1.0f);
+    EXPECT_EQ(simulation.GetParamSet().GetEntry(23).ref.itemId, static_cast<zk_uint32>(kGoods));
+    EXPECT_EQ(inventory->GetEntryInEquipmentSlot(22), entry);  // the real equipment is untouched
 }
 
 }  // namespace FeEquipStatusSimulationTest
