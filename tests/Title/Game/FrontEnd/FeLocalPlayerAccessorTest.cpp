@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
+#include "Title/Game/Character/LocalPlayerWorldTest.h"
+#include "Title/Source/Game/FrontEnd/FeLocalPlayerMenuSource.h"
 #include "Title/Source/Game/Character/Core/Player/PlayerCtrl.h"
 #include "Title/Source/Game/Character/Equip/EquipData.h"
 #include "Title/Source/Game/Character/Equip/EquipSet.h"
@@ -12,6 +14,7 @@
 namespace FeLocalPlayerAccessorTest {
 
 TEST(FeLocalPlayerAccessor, WithoutAPlayerEveryAnswerIsItsDefaultAndTheBlockIsRefilled) {
+    EXPECT_EQ(FeLocalPlayerAccessor().GetPlayerCtrl(), nullptr);  // no game: no player
     const FeLocalPlayerAccessor none(nullptr);
     EXPECT_EQ(none.GetPlayerGameData(), nullptr);
     EXPECT_EQ(none.GetLoadAmount(), 0.0f);
@@ -175,6 +178,27 @@ TEST(FeLocalPlayerAccessor, TextAndKindRecordsCarryTheirFixedParts) {
     EXPECT_EQ(FeMakeCommonTextId(25).id, 40000025);
     EXPECT_EQ(FeMakeKindValue(9).kind, 16);
     EXPECT_EQ(FeMakeKindValue(9).value, 9);
+}
+
+// The accessor a menu makes reads the game's local player, and so does the menus' list source.
+class FeLocalPlayerAccessorWorldTest : public ChrParamTableTestSupport::LocalPlayerWorldTest {};
+
+TEST_F(FeLocalPlayerAccessorWorldTest, AMenusAccessorHoldsTheGamesLocalPlayer) {
+    const FeLocalPlayerAccessor accessor;
+    ASSERT_EQ(accessor.GetPlayerCtrl(), player);
+    PlayerGameData* data = player->GetGameData();
+    ASSERT_NE(data, nullptr);
+    ASSERT_EQ(accessor.GetPlayerGameData(), data);
+    data->AddCurrency(250);
+    EXPECT_EQ(accessor.GetCurrency(), data->GetCurrency());
+    EXPECT_EQ(accessor.GetLevel(), data->GetLevel());
+
+    FeLocalPlayerMenuSource* source = GetFeLocalPlayerMenuSource();
+    EXPECT_TRUE(source->HasStatus());
+    EXPECT_EQ(source->GetCurrency(), static_cast<zk_int32>(data->GetCurrency()));
+    EXPECT_EQ(source->GetLevel(), data->GetLevel());
+    EXPECT_EQ(source->GetStat(4), data->GetEffectiveAttribute(4));
+    EXPECT_FALSE(source->HoldsStateQuery(0) || source->HoldsStateQuery(1) || source->HoldsStateQuery(2));
 }
 
 }  // namespace FeLocalPlayerAccessorTest
