@@ -76,7 +76,10 @@ void FeItemSelectBaseMenu::ReleaseItems(ZKKR::ZKAllocator* allocator) { ListGrou
 
 void FeItemSelectBaseMenu::OnDirectionDefault(const FeMenuInput&) { RefreshSelection(); }
 
-void FeItemSelectBaseMenu::OnCancel() { Close(); }
+void FeItemSelectBaseMenu::OnCancel() {
+    // The tabs' own cancel and the cancel command can both close the menu in one frame.
+    if (IsActiveNext()) Close();
+}
 
 void FeItemSelectBaseMenu::OnOpen() {
     m_explanation = 0;

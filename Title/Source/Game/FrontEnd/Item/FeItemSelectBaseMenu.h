@@ -182,12 +182,12 @@ public:
     void HandleInput(zk_float32 frameTime, bool suspended, const FeMenuInput& input) override;
     // Item count from the list, grid setup, cursor 0, redraw.
     void SetupTabs(ZKKR::ZKAllocator* allocator, FeLayoutSceneLinked* layout);
+    // Every visible tab gets its category text and plays 122 when the category is empty, else 112.
     void Redraw();
     void Invalidate() { m_refreshPending = 1; }
     bool IsRefreshPending() const { return m_refreshPending != 0; }
-    // What the last redraw gave the tab of category index n (122 empty, 112 otherwise; 0 not drawn).
-    zk_uint32 GetDrawnAnimation(zk_int32 index) const;
-    FeTextId GetDrawnText(zk_int32 index) const;
+    // The part of a visible tab that shows its text and look.
+    static constexpr zk_uint32 kTabTextId = 99992545;
     void HoldCursor() { m_cursorHeld = 1; }
     void ReleaseCursor() { m_cursorHeld = 0; }
     bool IsCursorHeld() const { return m_cursorHeld != 0; }
@@ -197,8 +197,6 @@ private:
     CategoryList* m_list;
     zk_uint8 m_refreshPending = 0;
     zk_uint8 m_cursorHeld = 0;
-    zk_uint32 m_drawnAnimation[kMaxTabs] = {};
-    FeTextId m_drawnText[kMaxTabs] = {};
 };
 
 class FeNpcItemSelectBaseMenu : public FeItemSelectBaseMenu {
@@ -233,8 +231,8 @@ public:
     zk_int32 GetCategoryCount() const;
 
 protected:
-    // The first item type of the category whose list is shown.
-    zk_uint8 GetShownFirstType() const { return m_shownFirstType; }
+    // The first item type of the category whose list is shown; -1 before the first list.
+    zk_int32 GetShownFirstType() const { return m_shownFirstType; }
     void RefreshCategoryIfChanged();
 
 private:
@@ -242,7 +240,7 @@ private:
     CategoryListAdapter m_adapter;
     CategoryListCtrl m_tabs;
     FeItemDataRepository::Pointer m_repository;
-    zk_uint8 m_shownFirstType = 0;
+    zk_int32 m_shownFirstType = -1;
 };
 
 class FeItemSelectMenu : public FeNpcItemSelectBaseMenu, public ItemSelectDialog::Listener {

@@ -1,7 +1,10 @@
 #include <memory>
 
 #include "Title/Source/Game/FrontEnd/FeCommandSound.h"
+#include "Title/Source/Game/FrontEnd/FeManager.h"
 #include "Title/Source/Game/FrontEnd/Item/FeItemSelectBaseMenu.h"
+#include "Title/Source/Game/SaveData/SaveLoadSystem.h"
+#include "Title/Source/Game/World/GameWorld.h"
 
 // ---- CategoryListCtrl
 
@@ -68,24 +71,16 @@ void CategoryListCtrl::SetupTabs(ZKKR::ZKAllocator* allocator, FeLayoutSceneLink
 }
 
 void CategoryListCtrl::Redraw() {
-    for (zk_int32 i = 0; i < kMaxTabs; ++i) {
-        m_drawnAnimation[i] = 0;
-        m_drawnText[i] = FeTextId{0, 0};
-    }
-    if (m_list == nullptr) return;
+    if (m_list == nullptr || GetLayoutProxy() == nullptr) return;
     const zk_int32 count = m_list->GetCount();
-    for (zk_int32 i = 0; i < count && i < kMaxTabs; ++i) {
-        m_drawnText[i] = m_list->GetText(i);
-        m_drawnAnimation[i] = m_list->IsEmpty(i) ? kAnimEmpty : kAnimFilled;
+    for (zk_int32 cell = 0; cell < GetCellCount(); ++cell) {
+        const zk_int32 index = CellToItemIndex(cell);
+        if (index < 0 || index >= count) continue;
+        FrontendEx::SceneObjProxy tab =
+            GetLayoutProxy()->GetCell(cell, 0).Child(FrontendEx::ComponentPath{kTabTextId});
+        tab.Text.SetTextId(m_list->GetText(index));
+        tab.Frame.PlayAnimation(m_list->IsEmpty(index) ? kAnimEmpty : kAnimFilled, 0, 0.0f);
     }
-}
-
-zk_uint32 CategoryListCtrl::GetDrawnAnimation(zk_int32 index) const {
-    return index >= 0 && index < kMaxTabs ? m_drawnAnimation[index] : 0;
-}
-
-FeTextId CategoryListCtrl::GetDrawnText(zk_int32 index) const {
-    return index >= 0 && index < kMaxTabs ? m_drawnText[index] : FeTextId{0, 0};
 }
 
 // ---- FeNpcItemSelectBaseMenu
@@ -130,7 +125,7 @@ zk_uint8 FeNpcItemSelectBaseMenu::GetCurrentCategory() const {
 }
 
 void FeNpcItemSelectBaseMenu::Update(zk_float32 frameTime, const FeMenuInput& input) {
-    const bool tabsWereActive = m_tabs.IsActive();
+    const bool tabsWereActive = m_tabs.IsActiveNext();
     if (GetGroupCount() == 0) {
         m_tabs.ReleaseCursor();
         const zk_int32 before = m_tabs.GetCursor();
@@ -142,11 +137,11 @@ void FeNpcItemSelectBaseMenu::Update(zk_float32 frameTime, const FeMenuInput& in
             EnterItemList();
         }
     }
-    if (tabsWereActive && !m_tabs.IsActive()) OnCancel();
+    if (tabsWereActive && !m_tabs.IsActiveNext()) OnCancel();
     FeItemSelectBaseMenu::Update(frameTime, input);
 }
 
-void FeNpcItemSelectBaseMenu::AfterInput(zk_float32) { RefreshSelection(); }
+void FeNpcItemSelectBaseMenu::AfterInput(zk_float32) { OnDirectionDefault(FeMenuInput()); }
 
 void FeNpcItemSelectBaseMenu::OnDirectionDefault(const FeMenuInput& input) {
     RefreshCategoryIfChanged();
@@ -154,15 +149,17 @@ void FeNpcItemSelectBaseMenu::OnDirectionDefault(const FeMenuInput& input) {
 }
 
 void FeNpcItemSelectBaseMenu::RefreshCategoryIfChanged() {
-    const zk_uint8 first = static_cast<zk_uint8>(m_repository ? m_repository->GetTabFirstIndex(m_tabs.GetCursor()) : 0);
+    const zk_int32 first = m_repository ? m_repository->GetTabFirstIndex(m_tabs.GetCursor()) : 0;
     if (first == m_shownFirstType) return;
     RefreshItemList(ItemSelectDialog::kSelectFirst);
     m_shownFirstType = first;
 }
 
 void FeNpcItemSelectBaseMenu::OnOpen() {
+    if (FeManager* manager = GetFrontEndManager()) manager->AddMenuOpenLock();
     FeItemSelectBaseMenu::OnOpen();
-    m_shownFirstType = 0;
+    // Not a type: the first refresh builds the list even when the first tab starts at type 0.
+    m_shownFirstType = -1;
     m_tabs.SetupTabs(GetFeDynamicAllocator(), GetSceneProxy()->GetScene());
     m_tabs.Open();
     if (GetCategoryCount() == 1) {
@@ -175,6 +172,10 @@ void FeNpcItemSelectBaseMenu::OnClose() {
     m_tabs.Close();
     FeItemSelectBaseMenu::OnClose();
     m_tabs.ReleaseItems(GetFeDynamicAllocator());
+    if (FeManager* manager = GetFrontEndManager()) manager->ReleaseMenuOpenLock();
+    GameWorld* game = GetGameWorld();
+    if (SaveLoadSystem* saves = game != nullptr ? game->GetSaveLoadSystem() : nullptr)
+        saves->RequestSave(SaveRequestCode::MenuClosed);
 }
 
 void FeNpcItemSelectBaseMenu::EnterItemList() {
@@ -242,7 +243,7 @@ void FeItemSelectMenu::RefreshView() {
 }
 
 ItemSelectDialog* FeItemSelectMenu::GetActiveDialog() const {
-    return m_dialog.IsActive() ? const_cast<ItemSelectDialog*>(&m_dialog) : nullptr;
+    return m_dialog.IsActiveNext() ? const_cast<ItemSelectDialog*>(&m_dialog) : nullptr;
 }
 
 FeItemInfoRecord FeItemSelectMenu::GetStatusInfo(const FeItemSlotKey&) const { return FeItemInfoRecord(); }
