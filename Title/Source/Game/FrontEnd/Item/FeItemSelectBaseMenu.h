@@ -74,6 +74,8 @@ public:
     static constexpr zk_uint8 kNoCategory = 255;
     static constexpr zk_int32 kSoundEmpty = 100000025;
     static constexpr zk_int32 kSoundDecide = 2;
+    static constexpr zk_uint32 kAnimOpen = 102;
+    static constexpr zk_uint32 kAnimClose = 104;
 
     FeItemSelectBaseMenu(const ItemMenuSetup& setup, ItemSelectMenuComponent* component);
     ~FeItemSelectBaseMenu() override;

@@ -1,7 +1,7 @@
 #include "Title/Source/Game/FrontEnd/Item/ItemSelectDialog.h"
 
 #include "Title/Source/Game/FrontEnd/Item/FeItemDataRepository.h"
-#include "Title/Source/Game/FrontEnd/Job/FeJob.h"
+#include "Title/Source/Game/FrontEnd/Job/FeFunctorJob.h"
 
 namespace ItemSelectDialogLists {
 
@@ -50,6 +50,35 @@ ItemSelectDialog::ItemSelectDialog(FrontendEx::FexLayoutSceneProxy* scene, const
 }
 
 ItemSelectDialog::~ItemSelectDialog() = default;
+
+void ItemSelectDialog::Setup(ZKKR::ZKAllocator* allocator, FeLayoutSceneLinked* layout) {
+    FrontendEx::FexGridControl::Setup(allocator, layout);
+    RegisterCommands();
+    m_category = 255;
+}
+
+void ItemSelectDialog::RegisterCommands() {
+    using Action = FeMemberFunctor<ItemSelectDialog, void>;
+    m_commands.Clear();
+    FrontendEx::FexKeyGuideEntry decide;
+    decide.key = FrontendEx::FexKeyGuideKey::At(FrontendEx::FexKeyGuideKey::kDecide);
+    // Deciding requests its own sound.
+    decide.sound = FeCommandSE{0, FeCommandSE::kTablePriority};
+    decide.action = MakeCommandExecFunctor(Action{this, &ItemSelectDialog::OnDecide});
+    m_commands.Add(decide);
+    m_commands.Add(FrontendEx::FexKeyGuideKey::At(FrontendEx::FexKeyGuideKey::kCancel),
+                   MakeCommandExecFunctor(Action{this, &ItemSelectDialog::OnCancel}));
+}
+
+void ItemSelectDialog::ReleaseItems(ZKKR::ZKAllocator* allocator) {
+    FrontendEx::FexGridControl::ReleaseItems(allocator);
+    if (m_iconHelp != nullptr) m_iconHelp->Teardown(allocator);
+}
+
+void ItemSelectDialog::OnCancel() {
+    FrontendEx::FexGridControl::OnCancel();
+    if (m_listener != nullptr) m_listener->OnListCancelled();
+}
 
 void ItemSelectDialog::SetItemList(zk_uint8 category, const FeItemList& list, SelectionPolicy policy,
                                    const FeItemData& reference) {

@@ -82,6 +82,14 @@ public:
                      FrontendEx::FexCommandList* ownerCommands);
     ~ItemSelectDialog() override;
 
+    // The grid's setup, then the own commands (decide and cancel, both always enabled).
+    void Setup(ZKKR::ZKAllocator* allocator, FeLayoutSceneLinked* layout) override;
+    void RegisterCommands();
+    // The grid's release, then the icon help group's teardown.
+    void ReleaseItems(ZKKR::ZKAllocator* allocator) override;
+    // The grid's cancel (which closes the dialog), then the listener's hook.
+    void OnCancel() override;
+
     // Wraps the list in a new list object and places the cursor by the policy.
     void SetItemList(zk_uint8 category, const FeItemList& list, SelectionPolicy policy, const FeItemData& reference);
     // The list, or the shared empty one.
