@@ -203,7 +203,7 @@ private:
 
 class FeNpcItemSelectBaseMenu : public FeItemSelectBaseMenu {
 public:
-    static constexpr zk_uint32 kDownBit = 0x4;
+    static constexpr zk_uint32 kDownBit = FeInputBit::kDown;
 
     class CategoryListAdapter : public CategoryListCtrl::CategoryList {
     public:

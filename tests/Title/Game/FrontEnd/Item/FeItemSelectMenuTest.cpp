@@ -45,7 +45,7 @@ public:
         using ZKTest::FloTreeLeaf;
         std::vector<ZKTest::FloTreeNode> tabs;
         for (zk_uint32 c = 0; c < kTabColumns; ++c)
-            tabs.push_back(FloTreeGroup(99992545 + c, {FloTreeLeaf(CategoryListCtrl::kTabTextId)}));
+            tabs.push_back(FloTreeGroup(99992545 + c, {FloTreeGroup(CategoryListCtrl::kTabTextId, {FloTreeLeaf(7)})}));
         std::vector<ZKTest::FloTreeNode> cells;
         for (zk_uint32 c = 0; c < 4; ++c) cells.push_back(FloTreeGroup(99992000 + c, {FloTreeLeaf(99992544)}));
         ZKTest::FloTreeOptions options;
