@@ -175,9 +175,23 @@ void FeItemSelectBaseMenu::GetKeyGuide(FrontendEx::FexKeyGuideList& list) const 
     }
 }
 
+void FeItemSelectBaseMenu::SetTitle(const FeTextId& text) {
+    m_titleText = text;
+    FrontendEx::SceneObjProxy part(&m_scene, FrontendEx::ComponentPath{99992700, 99992705, 99992705, 99990002});
+    part.Text.SetTextId(text);
+}
+
 void FeItemSelectBaseMenu::SetHelp(const FeTextId& first, const FeTextId& second) {
-    if (first.id != 0 || first.category != 0) m_helpText[0] = first;
-    if (second.id != 0 || second.category != 0) m_helpText[1] = second;
+    if (first.id != 0 || first.category != 0) {
+        m_helpText[0] = first;
+        FrontendEx::SceneObjProxy part(&m_scene, FrontendEx::ComponentPath{99992700, 99992710, 99992720, 99990002});
+        part.Text.SetTextId(first);
+    }
+    if (second.id != 0 || second.category != 0) {
+        m_helpText[1] = second;
+        FrontendEx::SceneObjProxy part(&m_scene, FrontendEx::ComponentPath{99992700, 99992710, 99992715, 99990002});
+        part.Text.SetTextId(second);
+    }
 }
 
 void FeItemSelectBaseMenu::RunPointerAction() {

@@ -109,7 +109,8 @@ public:
     // The enabled commands of the table, one per key, while the active dialog (if any) has control
     // and is on top; nothing otherwise.
     void GetKeyGuide(FrontendEx::FexKeyGuideList& list) const override;
-    void SetTitle(const FeTextId& text) { m_titleText = text; }
+    // The title part gets the text; each help part its text unless that one is empty.
+    void SetTitle(const FeTextId& text);
     void SetHelp(const FeTextId& first, const FeTextId& second);
 
     // ---- Command actions and tests

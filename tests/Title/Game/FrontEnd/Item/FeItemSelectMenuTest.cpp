@@ -67,7 +67,8 @@ public:
 class Menu : public FeItemSelectMenu {
 public:
     explicit Menu(const ItemMenuSetup& setup) : FeItemSelectMenu(setup) {}
-    void OnItemDecided(const FeItemSlotKey& entry, const ItemCellParts&) override { decided.push_back(entry.slot); }
+    void OnItemDecided(const FeItemSlotKey&, const ItemCellParts&) override {}
+    void OnListCancelled() override { ++cancelled; }
     void RefreshItemList(ItemSelectDialog::SelectionPolicy policy) override {
         policies.push_back(policy);
         FeItemSelectMenu::RefreshItemList(policy);
@@ -77,8 +78,8 @@ public:
         for (zk_int32 i = 0; i < CategoryListCtrl::kMaxTabs && GetTabs().GetCursor() < tab; ++i)
             Update(kFrame, Pressed(0x8));
     }
-    std::vector<zk_uint16> decided;
     std::vector<ItemSelectDialog::SelectionPolicy> policies;
+    int cancelled = 0;
 };
 
 class FeItemSelectMenuTest : public FeItemTest::ItemFixture {
@@ -306,6 +307,7 @@ TEST_F(FeItemSelectMenuTest, DownOnTheTabsEntersTheListAndCancelReturnsToTheTabs
 
     Frame(Pressed(0x200));
     Frame(FeMenuInput());
+    EXPECT_EQ(m.cancelled, 1);
     EXPECT_EQ(m.GetActiveDialog(), nullptr);
     EXPECT_EQ(m.GetGroupCount(), 0);
     EXPECT_TRUE(m.IsActiveNext());
