@@ -5,6 +5,8 @@
 #include "Title/Source/Game/Character/Core/Player/PlayerCtrl.h"
 #include "Title/Source/Game/Character/Equip/EquipData.h"
 #include "Title/Source/Game/Character/Equip/EquipSlot.h"
+#include "Title/Source/Game/SaveData/PlayerStatusRecord.h"
+#include "Title/Source/Game/World/Data/GameDataManager.h"
 #include "Title/Source/Game/World/GameWorld.h"
 
 namespace FeLocalPlayerAccessorDetail {
@@ -204,3 +206,23 @@ std::vector<FeStatusIconEntry> FeLocalPlayerAccessor::BuildStatusIconList() cons
 FeCommonTextId FeMakeCommonTextId(zk_int32 number) { return FeCommonTextId{0, 40000000 + number}; }
 
 FeKindValue FeMakeKindValue(zk_int32 value) { return FeKindValue{16, value}; }
+
+namespace FeLocalPlayerAccessorDetail {
+
+const PlayerStatusRecord* LocalProgress() {
+    const GameWorld* world = GetGameWorld();
+    const GameDataManager* data = world != nullptr ? world->GetGameDataManager() : nullptr;
+    return data != nullptr ? data->GetPlayerStatus() : nullptr;
+}
+
+}  // namespace FeLocalPlayerAccessorDetail
+
+const zk_wchar* FeGetLocalPlayerName() {
+    const PlayerStatusRecord* progress = FeLocalPlayerAccessorDetail::LocalProgress();
+    return progress != nullptr ? progress->GetName() : nullptr;
+}
+
+zk_int32 FeGetLocalPlayerStartValue() {
+    const PlayerStatusRecord* progress = FeLocalPlayerAccessorDetail::LocalProgress();
+    return progress != nullptr ? progress->GetCharacterValue() : 0;
+}

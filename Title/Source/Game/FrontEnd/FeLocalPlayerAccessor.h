@@ -174,3 +174,8 @@ struct FeKindValue {
     zk_int32 value = 0;
 };
 FeKindValue FeMakeKindValue(zk_int32 value);
+
+// The local player's name in the game data manager's progress record (null without one) and the
+// start value kept beside it (0 without one).
+const zk_wchar* FeGetLocalPlayerName();
+zk_int32 FeGetLocalPlayerStartValue();

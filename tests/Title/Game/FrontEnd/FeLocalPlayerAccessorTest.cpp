@@ -4,6 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include "Title/Source/Game/SaveData/PlayerStatusRecord.h"
+#include "Title/Source/Game/World/Data/GameDataManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
+
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "Title/Game/Character/LocalPlayerWorldTest.h"
 #include "Title/Source/Game/FrontEnd/FeLocalPlayerMenuSource.h"
@@ -15,6 +21,8 @@ namespace FeLocalPlayerAccessorTest {
 
 TEST(FeLocalPlayerAccessor, WithoutAPlayerEveryAnswerIsItsDefaultAndTheBlockIsRefilled) {
     EXPECT_EQ(FeLocalPlayerAccessor().GetPlayerCtrl(), nullptr);  // no game: no player
+    EXPECT_EQ(FeGetLocalPlayerName(), nullptr);
+    EXPECT_EQ(FeGetLocalPlayerStartValue(), 0);
     const FeLocalPlayerAccessor none(nullptr);
     EXPECT_EQ(none.GetPlayerGameData(), nullptr);
     EXPECT_EQ(none.GetLoadAmount(), 0.0f);
@@ -199,6 +207,16 @@ TEST_F(FeLocalPlayerAccessorWorldTest, AMenusAccessorHoldsTheGamesLocalPlayer) {
     EXPECT_EQ(source->GetLevel(), data->GetLevel());
     EXPECT_EQ(source->GetStat(4), data->GetEffectiveAttribute(4));
     EXPECT_FALSE(source->HoldsStateQuery(0) || source->HoldsStateQuery(1) || source->HoldsStateQuery(2));
+
+    // The name and start value come from the game data manager's progress record.
+    GameDataManager* gameData = GetGameWorld() != nullptr ? GetGameWorld()->GetGameDataManager() : nullptr;
+    PlayerStatusRecord* progress = gameData != nullptr ? gameData->GetPlayerStatus() : nullptr;
+    ASSERT_NE(progress, nullptr);
+    progress->SetName(u"Ash");
+    progress->SetCharacterValue(10);
+    ASSERT_NE(FeGetLocalPlayerName(), nullptr);
+    EXPECT_EQ(std::u16string(FeGetLocalPlayerName()), u"Ash");
+    EXPECT_EQ(FeGetLocalPlayerStartValue(), 10);
 }
 
 }  // namespace FeLocalPlayerAccessorTest
