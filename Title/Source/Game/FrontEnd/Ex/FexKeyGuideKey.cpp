@@ -78,7 +78,7 @@ bool SeenBefore(const FexCommandList* first, const FexCommandList* list, zk_int3
     for (const FexCommandList* walk = first; walk != nullptr; walk = walk->GetNext()) {
         const zk_int32 end = walk == list ? index : walk->GetCount();
         for (zk_int32 i = 0; i < end; ++i)
-            if (walk->GetEntry(i).key == key) return true;
+            if (walk->GetEntry(i).key != nullptr && walk->GetEntry(i).key->SameAs(*key)) return true;
         if (walk == list) return false;
     }
     return false;

@@ -34,6 +34,11 @@ struct FexKeyGuideKey {
     static const FexKeyGuideKey* At(zk_int32 index);
     // The input's pressed bits (with repeat, its repeat bits) hold the whole mask; never for mask 0.
     bool Matches(const FeMenuInput& input) const;
+    // Keys are the same when their input bits, label and sound number are.
+    bool SameAs(const FexKeyGuideKey& other) const {
+        return inputMask == other.inputMask && label.category == other.label.category && label.id == other.label.id &&
+               sound.number == other.sound.number;
+    }
 };
 
 struct FexKeyGuideEntry {
@@ -66,7 +71,7 @@ public:
 
     // The entry that takes the input: walking the chain, the first entry whose key matches; a key
     // met earlier in the chain is passed over, so a disabled entry also hides the later entries of
-    // its key. None when nothing matches or that entry is disabled. O(entries^2) over the chain.
+    // its key (keys alike by SameAs). None when nothing matches or that entry is disabled. O(entries^2) over the chain.
     const FexKeyGuideEntry* FindCommand(const FeMenuInput& input) const;
 
 private:

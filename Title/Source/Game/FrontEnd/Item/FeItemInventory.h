@@ -90,6 +90,7 @@ public:
     virtual zk_int32 GetCategorySlotCount(zk_int32 /*category*/) { return 0; }
     // The sort property stored for a category (signed; 0 none).
     virtual zk_int16 GetSortProperty(zk_int32 /*category*/) { return 0; }
+    virtual void SetSortProperty(zk_int32 /*category*/, zk_int16 /*property*/) {}
 
     // ---- Amounts
     virtual zk_int32 CountHeld(zk_int32 /*itemId*/) { return 0; }

@@ -119,6 +119,7 @@ public:
     zk_int32 GetCategorySlotCount(zk_int32 category) override {
         return IsItemCategoryValid(category) ? GetItemCategoryEntry(category).slotCount : 0;
     }
+    void SetSortProperty(zk_int32 category, zk_int16 property) override { sortProperties[category] = property; }
     zk_int16 GetSortProperty(zk_int32 category) override {
         auto it = sortProperties.find(category);
         return it == sortProperties.end() ? 0 : it->second;
