@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "Title/Source/Game/FrontEnd/Item/FeItemInventory.h"
+#include "Title/Source/Game/FrontEnd/Item/ItemSelectDialog.h"
 
 namespace FeCostLineDetail {
 
@@ -20,10 +21,10 @@ zk_int32 AppendNumber(zk_wchar (&out)[FeCostLine::kValueCapacity], zk_int32 at, 
 
 }  // namespace FeCostLineDetail
 
-FeCostLine FeCostLine::MakeCountLine(const FeItemCostInfo& info) {
+FeCostLine FeCostLine::MakeCountLine(const FeItemInfoRecord& info) {
     FeCostLine line;
     if (!info.valid) return line;
-    if (info.cost.materialItemId < 1) {
+    if (info.materialId < 1) {
         line.label = FeTextId{12, 20201};
         FeCostLineDetail::AppendNumber(line.value, 0, info.count, false);
     } else {
@@ -32,16 +33,16 @@ FeCostLine FeCostLine::MakeCountLine(const FeItemCostInfo& info) {
     return line;
 }
 
-FeCostLine FeCostLine::MakeMaterialLine(const FeItemCostInfo& info) {
+FeCostLine FeCostLine::MakeMaterialLine(const FeItemInfoRecord& info) {
     FeCostLine line;
-    if (!info.valid || info.cost.materialItemId < 1) return line;
-    line.label = FeTextId{8, info.cost.materialItemId};
+    if (!info.valid || info.materialId < 1) return line;
+    line.label = FeTextId{8, info.materialId};
     if (info.showCount) {
         FeItemInventory* inventory = GetFeItemInventory();
-        const zk_int32 held = inventory ? inventory->CountHeld(info.cost.materialItemId) : 0;
-        const zk_int32 at = FeCostLineDetail::AppendNumber(line.value, 0, info.cost.materialCount, true);
+        const zk_int32 held = inventory ? inventory->CountHeld(info.materialId) : 0;
+        const zk_int32 at = FeCostLineDetail::AppendNumber(line.value, 0, info.materialCount, true);
         FeCostLineDetail::AppendNumber(line.value, at, held, false);
-        if (held < info.cost.materialCount) {
+        if (held < info.materialCount) {
             line.animation = 152;
             line.lookPart = 99993015;
         }

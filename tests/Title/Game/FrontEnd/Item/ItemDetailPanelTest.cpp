@@ -6,6 +6,7 @@
 
 #include "Title/Source/Game/FrontEnd/Item/FeCostLine.h"
 #include "Title/Source/Game/FrontEnd/Item/FeItemProperty.h"
+#include "Title/Source/Game/FrontEnd/Item/ItemSelectDialog.h"
 #include "Title/Game/FrontEnd/support/FeItemInventoryFake.h"
 #include "Title/Game/FrontEnd/support/FeLocalPlayerAccessorFake.h"
 
@@ -105,7 +106,7 @@ TEST(ItemDetailPanelTest, CostLinesByMaterialAndHeldCount) {
     inventory.held[700] = 2;
     struct Case {
         const char* name;
-        FeItemCostInfo info;
+        FeItemInfoRecord info;
         FeTextId countLabel;
         std::u16string countValue;
         FeTextId materialLabel;
@@ -114,12 +115,12 @@ TEST(ItemDetailPanelTest, CostLinesByMaterialAndHeldCount) {
         zk_uint32 materialPart;
     };
     const Case cases[] = {
-        {"invalid", {7, {300, 700, 3}, 0, 1}, {0, 0}, u"", {0, 0}, u"", 103, 99993010},
-        {"currency only", {7, {300, 0, 0}, 1, 1}, {12, 20201}, u"7", {0, 0}, u"", 103, 99993010},
-        {"short of material", {7, {300, 700, 3}, 1, 1}, {12, 70201}, u"", {8, 700}, u"3/2", 152, 99993015},
-        {"enough material", {7, {0, 700, 2}, 1, 1}, {12, 70201}, u"", {8, 700}, u"2/2", 103, 99993010},
-        {"counts hidden", {7, {0, 700, 3}, 1, 0}, {12, 70201}, u"", {8, 700}, u"", 103, 99993010},
-        {"negative count", {-12, {0, 0, 0}, 1, 1}, {12, 20201}, u"-12", {0, 0}, u"", 103, 99993010},
+        {"invalid", {7, 300, 700, 3, 0, 1}, {0, 0}, u"", {0, 0}, u"", 103, 99993010},
+        {"currency only", {7, 300, 0, 0, 1, 1}, {12, 20201}, u"7", {0, 0}, u"", 103, 99993010},
+        {"short of material", {7, 300, 700, 3, 1, 1}, {12, 70201}, u"", {8, 700}, u"3/2", 152, 99993015},
+        {"enough material", {7, 0, 700, 2, 1, 1}, {12, 70201}, u"", {8, 700}, u"2/2", 103, 99993010},
+        {"counts hidden", {7, 0, 700, 3, 1, 0}, {12, 70201}, u"", {8, 700}, u"", 103, 99993010},
+        {"negative count", {-12, 0, 0, 0, 1, 1}, {12, 20201}, u"-12", {0, 0}, u"", 103, 99993010},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
