@@ -12,7 +12,7 @@
 #include "BenchCheck.h"
 #include "Title/Game/FrontEnd/support/FeDynamicHeapFixture.h"
 #include "Title/Game/FrontEnd/support/FeItemInventoryFake.h"
-#include "Title/Game/FrontEnd/support/FeLocalPlayerAccessorFake.h"
+#include "Title/Game/FrontEnd/support/FeLocalPlayerMenuSourceFake.h"
 #include "Title/Source/Game/FrontEnd/Item/FeItemDataRepository.h"
 
 namespace FeItemListBench {

@@ -6,7 +6,7 @@
 #include "Framework/Source/Resource/ResourceCategory.h"
 #include "Framework/Source/Resource/TextureFileResourceObject.h"
 #include "Title/Source/Game/FrontEnd/FeHeapSet.h"
-#include "Title/Source/Game/FrontEnd/FeLocalPlayerAccessor.h"
+#include "Title/Source/Game/FrontEnd/FeLocalPlayerMenuSource.h"
 #include "Title/Source/Game/FrontEnd/Layout/FeLayoutSystem.h"
 #include "Title/Source/Game/World/Data/GameDataPath.h"
 
@@ -185,8 +185,8 @@ void FeIconTexManager::ReleaseOwner(zk_uint16 ownerBits) {
 void FeIconTexManager::ReleaseOwnerAndReload(zk_uint16 ownerBits) {
     ReleaseOwner(ownerBits);
     if (ownerBits != kOwnerHudEquipment) return;
-    FeLocalPlayerAccessor::EquipIcon icons[FeIconTexManagerDetail::kEquipIconCapacity];
-    const zk_int32 count = GetFeLocalPlayerAccessor()->GetEquipIcons(icons, FeIconTexManagerDetail::kEquipIconCapacity);
+    FeLocalPlayerMenuSource::EquipIcon icons[FeIconTexManagerDetail::kEquipIconCapacity];
+    const zk_int32 count = GetFeLocalPlayerMenuSource()->GetEquipIcons(icons, FeIconTexManagerDetail::kEquipIconCapacity);
     bool owned = false;
     for (zk_int32 i = 0; i < count && i < FeIconTexManagerDetail::kEquipIconCapacity; ++i) {
         Acquire(icons[i].key, kOwnerHudEquipment);

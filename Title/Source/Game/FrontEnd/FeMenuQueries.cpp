@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "Title/Source/Game/FrontEnd/FeLocalPlayerAccessor.h"
+#include "Title/Source/Game/FrontEnd/FeLocalPlayerMenuSource.h"
 #include "Title/Source/Game/FrontEnd/FeManager.h"
 
 namespace FeMenuQueriesDetail {
@@ -34,7 +34,7 @@ constexpr zk_int32 kMenuCategories[] = {4, 6, 8, 10, 13, 14, 0, 17, 11, 12, 15, 
 // The effect icons of the local player as its accessor answers them.
 class PlayerIconSource final : public FeEffectIconSource {
 public:
-    explicit PlayerIconSource(const FeLocalPlayerAccessor& player) : m_player(player) {}
+    explicit PlayerIconSource(const FeLocalPlayerMenuSource& player) : m_player(player) {}
     bool HoldsStateQuery(zk_int32 query) const override { return m_player.HoldsStateQuery(query); }
     bool HasStatus() const override { return m_player.HasStatus(); }
     zk_int32 GetSpecialEffectIconIds(zk_int32* ids, zk_int32 capacity) const override {
@@ -44,7 +44,7 @@ public:
     bool IsStatusTestSet() const override { return false; }
 
 private:
-    const FeLocalPlayerAccessor& m_player;
+    const FeLocalPlayerMenuSource& m_player;
 };
 
 }  // namespace FeMenuQueriesDetail
@@ -80,7 +80,7 @@ void CollectActiveEffectIconIds(const FeEffectIconSource& source, zk_int32* ids,
 }
 
 void CollectActiveEffectIconIds(zk_int32* ids, zk_int32 n) {
-    FeMenuQueriesDetail::PlayerIconSource source(*GetFeLocalPlayerAccessor());
+    FeMenuQueriesDetail::PlayerIconSource source(*GetFeLocalPlayerMenuSource());
     CollectActiveEffectIconIds(source, ids, n);
 }
 

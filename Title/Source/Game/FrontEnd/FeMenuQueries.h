@@ -40,7 +40,7 @@ public:
 // 16 to 19 that want repair (each id once), and 200 for the status test (unless it is there).
 // Ids that do not fit are left out.
 void CollectActiveEffectIconIds(const FeEffectIconSource& source, zk_int32* ids, zk_int32 n);
-// The same from the local player's accessor (GetFeLocalPlayerAccessor); the application's status
+// The same from the local player's accessor (GetFeLocalPlayerMenuSource); the application's status
 // test is never set.
 void CollectActiveEffectIconIds(zk_int32* ids, zk_int32 n);
 

@@ -1,6 +1,6 @@
 #include "Title/Source/Game/FrontEnd/FeStatusTextCache.h"
 
-#include "Title/Source/Game/FrontEnd/FeLocalPlayerAccessor.h"
+#include "Title/Source/Game/FrontEnd/FeLocalPlayerMenuSource.h"
 #include "Title/Source/Game/FrontEnd/FeTextUtility.h"
 
 namespace FeStatusTextCacheDetail {
@@ -94,11 +94,11 @@ zk_uint8 FeStatusTextCache::GetFloatCellByte(zk_int32 cell) const {
     return cell >= 0 && cell < kPairCount ? m_pairs[cell].floatCell : 0;
 }
 
-bool FeLocalPlayerStatusTexts::HasStatus() const { return GetFeLocalPlayerAccessor()->HasStatus(); }
+bool FeLocalPlayerStatusTexts::HasStatus() const { return GetFeLocalPlayerMenuSource()->HasStatus(); }
 
 zk_int32 FeLocalPlayerStatusTexts::GetSingleValue(zk_int32 cell) const {
-    if (cell == FeStatusTextCacheDetail::kLevelCell) return GetFeLocalPlayerAccessor()->GetLevel();
-    if (cell == FeStatusTextCacheDetail::kCurrencyCell) return GetFeLocalPlayerAccessor()->GetCurrency();
+    if (cell == FeStatusTextCacheDetail::kLevelCell) return GetFeLocalPlayerMenuSource()->GetLevel();
+    if (cell == FeStatusTextCacheDetail::kCurrencyCell) return GetFeLocalPlayerMenuSource()->GetCurrency();
     return 0;
 }
 

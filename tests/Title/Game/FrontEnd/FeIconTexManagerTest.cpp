@@ -18,7 +18,7 @@
 #include "Framework/Source/Memory/HeapMemory.h"
 #include "Title/Game/FrontEnd/Layout/FeLayoutTestSupport.h"
 #include "Title/Game/FrontEnd/support/FeItemInventoryFake.h"
-#include "Title/Game/FrontEnd/support/FeLocalPlayerAccessorFake.h"
+#include "Title/Game/FrontEnd/support/FeLocalPlayerMenuSourceFake.h"
 #include "Title/Source/Game/FrontEnd/Ex/FexComponentProxy.h"
 #include "Title/Source/Game/FrontEnd/FeHeapSet.h"
 #include "Title/Source/Game/FrontEnd/FeIconTexManager.h"

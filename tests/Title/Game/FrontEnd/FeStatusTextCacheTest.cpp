@@ -8,7 +8,7 @@
 #include <string>
 
 #include "Title/StandIns/FeMenuOperatorFakes.h"
-#include "Title/Game/FrontEnd/support/FeLocalPlayerAccessorFake.h"
+#include "Title/Game/FrontEnd/support/FeLocalPlayerMenuSourceFake.h"
 #include "Title/Source/Game/FrontEnd/FeManager.h"
 
 namespace FeStatusTextCacheTest {

@@ -12,7 +12,7 @@
 
 #include "ClassLibrary/Core/Reflection/ZKStartupRegistration.h"
 #include "Framework/Source/Resource/FrameworkResourceModule.h"
-#include "Title/Game/FrontEnd/support/FeLocalPlayerAccessorFake.h"
+#include "Title/Game/FrontEnd/support/FeLocalPlayerMenuSourceFake.h"
 #include "Title/Game/FrontEnd/support/FeParamTableSupport.h"
 #include "Title/Game/Sound/SoundPlaybackTestSupport.h"
 #include "Title/Source/Game/FrontEnd/Ex/FexComponentProxy.h"
@@ -526,7 +526,7 @@ TEST(FeMenuQueries, TheGameSideEffectIconsComeFromTheLocalPlayerAccessor) {
     // The game's own accessor without a running game: no player, no icon.
     CollectActiveEffectIconIds(ids.data(), 8);
     EXPECT_EQ(ids, std::vector<zk_int32>(8, 0));
-    EXPECT_EQ(GetFeLocalPlayerAccessor()->GetCurrency(), 0);
+    EXPECT_EQ(GetFeLocalPlayerMenuSource()->GetCurrency(), 0);
 
     FeMenuTest::FakeLocalPlayer player;
     player.states[1] = true;

@@ -3,7 +3,8 @@
 #include <cmath>
 
 #include "ClassLibrary/Core/Kernel/ZKAllocator.h"
-#include "Title/Source/Game/FrontEnd/FeLocalPlayerAccessor.h"
+#include "Title/Source/Game/Character/Equip/EquipSlot.h"
+#include "Title/Source/Game/FrontEnd/FeLocalPlayerMenuSource.h"
 #include "Title/Source/Game/FrontEnd/Item/FeItemInventory.h"
 #include "Title/Source/Game/FrontEnd/Item/FeItemProperty.h"
 #include "Title/Source/Game/FrontEnd/Text/FeTextFormat.h"
@@ -271,7 +272,7 @@ zk_int32 FeItemReference::GetIconId() const {
     if (icon == FeItemReferenceDetail::kCountedItemId && first == 0)
         icon = FeItemReferenceDetail::kCountedItemIcon;
     const zk_int32 rank = FeItemSortRank(GetItemType());
-    if ((rank == 2 || rank == 3 || rank == 5 || rank == 7) && GetFeLocalPlayerAccessor()->GetAppearanceFlag())
+    if ((rank == 2 || rank == 3 || rank == 5 || rank == 7) && GetFeLocalPlayerMenuSource()->GetAppearanceFlag())
         icon += FeItemReferenceDetail::kAppearanceIconOffset;
     return icon;
 }
@@ -477,7 +478,7 @@ bool FeItemReference::IsConditionZero() const {
 bool FeItemReference::MeetsRequirements() const {
     const FeItemData data = Resolve();
     if (!data.IsValid()) return false;
-    const FeLocalPlayerAccessor* player = GetFeLocalPlayerAccessor();
+    const FeLocalPlayerMenuSource* player = GetFeLocalPlayerMenuSource();
     return player->GetStat(6) >= FeItemFigureValueI(data.figures, 66) &&
            player->GetStat(7) >= FeItemFigureValueI(data.figures, 67);
 }
@@ -550,6 +551,18 @@ FeItemData FeItemData::Refresh() const {
     return FeItemReferenceDetail::Rebuilt(*this, figures.Level(), figures.Infusion(), true);
 }
 
+EquipSetEntry FeItemData::ToEquipRecord() const {
+    EquipSetEntry record;
+    if (!IsValid()) return record;
+    record.ref = EquipSlotRef::Init(figures.itemType, figures.parameterId);
+    record.ref.itemId = static_cast<zk_uint32>(figures.itemId);
+    record.quantity = 1;
+    record.level = static_cast<zk_uint8>(figures.Level());
+    record.attribute = static_cast<zk_uint8>(figures.Infusion());
+    record.durability = -1.0f;
+    return record;
+}
+
 // ---- Slot keys
 
 FeItemPrice FeItemGetPrice(const FeItemSlotKey& key) {
@@ -608,7 +621,7 @@ namespace FeItemReferenceDetail {
 bool FailsPrice(const FeItemSlotKey& key) {
     const FeItemPrice price = FeItemGetPrice(key);
     const zk_int64 absolute = price.value < 0 ? -static_cast<zk_int64>(price.value) : price.value;
-    if (GetFeLocalPlayerAccessor()->GetCurrency() < absolute) return true;
+    if (GetFeLocalPlayerMenuSource()->GetCurrency() < absolute) return true;
     return price.count >= 1 && GetFeItemInventory()->CountHeld(price.count) < price.third;
 }
 

@@ -20,6 +20,7 @@ class ZKAllocator;
 }
 class FeManager;
 struct FeItemValueText;
+struct EquipSetEntry;
 struct FeStoredEntry;
 struct FeSecondaryEntry;
 
@@ -83,6 +84,9 @@ struct FeItemData {
     FeItemData WithInfusion(zk_int32 infusion) const;
     // Rebuilt with the current level and infusion.
     FeItemData Refresh() const;
+    // The record an equipment slot takes for the item: its type, item and parameter ids, one
+    // piece, its level and infusion, the row's maximum durability. Empty when invalid.
+    EquipSetEntry ToEquipRecord() const;
 };
 
 // The price of a line: (value, count, third); see FeItemReference::GetPrice.

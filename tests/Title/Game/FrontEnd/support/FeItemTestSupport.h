@@ -12,7 +12,7 @@
 #include "Title/Source/Game/FrontEnd/Item/FeItemReference.h"
 #include "Title/Source/Game/FrontEnd/Text/FeMessageRepository.h"
 #include "Title/Game/FrontEnd/support/FeItemInventoryFake.h"
-#include "Title/Game/FrontEnd/support/FeLocalPlayerAccessorFake.h"
+#include "Title/Game/FrontEnd/support/FeLocalPlayerMenuSourceFake.h"
 
 namespace FeItemTest {
 

@@ -232,6 +232,10 @@ public:
     void SetFlagByte(zk_uint8 value) { m_flagByte = value; }
     zk_uint8 GetSecondFlag() const { return m_secondFlag; }
 
+    // ---- The count kept beside the start value: 1-99 (0 or less stores 1, 100 or more 99)
+    void SetClampedCount(zk_int32 value) { m_clampedCount = value <= 0 ? 1 : (value >= 100 ? 99 : value); }
+    zk_int32 GetClampedCount() const { return m_clampedCount; }
+
     // ---- The status byte a peer synchronises (type-66 packets)
     zk_uint8 GetSyncedStatusByte() const { return m_syncedStatusByte; }
     // Stores a value that differs and refreshes the owner's equipment; answers whether it changed.
@@ -310,6 +314,7 @@ private:
     zk_uint8 m_flagByte = 0;
     zk_uint8 m_secondFlag = 0;
     zk_uint8 m_syncedStatusByte = 0;
+    zk_int32 m_clampedCount = 1;
     zk_uint8 m_pendingInventoryByte = 0;
     zk_float32 m_pendingInventoryFloat = 1.0f;
 };

@@ -4,14 +4,14 @@
 
 #include <vector>
 
-#include "Title/Source/Game/FrontEnd/FeLocalPlayerAccessor.h"
+#include "Title/Source/Game/FrontEnd/FeLocalPlayerMenuSource.h"
 
 namespace FeMenuTest {
 
-class FakeLocalPlayer : public FeLocalPlayerAccessor {
+class FakeLocalPlayer : public FeLocalPlayerMenuSource {
 public:
-    FakeLocalPlayer() { SetFeLocalPlayerAccessor(this); }
-    ~FakeLocalPlayer() override { SetFeLocalPlayerAccessor(nullptr); }
+    FakeLocalPlayer() { SetFeLocalPlayerMenuSource(this); }
+    ~FakeLocalPlayer() override { SetFeLocalPlayerMenuSource(nullptr); }
     FakeLocalPlayer(const FakeLocalPlayer&) = delete;
     FakeLocalPlayer& operator=(const FakeLocalPlayer&) = delete;
 
