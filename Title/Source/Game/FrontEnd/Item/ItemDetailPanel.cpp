@@ -1,7 +1,7 @@
 #include "Title/Source/Game/FrontEnd/Item/ItemDetailPanel.h"
 
 #include "Title/Source/Game/FrontEnd/Ex/FexComponentProxy.h"
-#include "Title/Source/Game/FrontEnd/FeLocalPlayerAccessor.h"
+#include "Title/Source/Game/FrontEnd/FeLocalPlayerMenuSource.h"
 #include "Title/Source/Game/FrontEnd/FeTextUtility.h"
 #include "Title/Source/Game/FrontEnd/Item/FeItemProperty.h"
 #include "Title/Source/Game/FrontEnd/Item/FeItemReference.h"
@@ -42,7 +42,7 @@ FeValueLook CompareStatLook(const FeItemValueText& value, const FeItemValueText&
         }
         return FeValueLooks::kNormal;
     }
-    const FeLocalPlayerAccessor* player = GetFeLocalPlayerAccessor();
+    const FeLocalPlayerMenuSource* player = GetFeLocalPlayerMenuSource();
     const zk_int32 attribute = player ? player->GetStat(info.linkedStat) : 0;
     if (value.AsFloat() > static_cast<zk_float32>(attribute)) return FeValueLooks::kWorse;
     return FeValueLooks::kNormal;

@@ -1,6 +1,6 @@
 #include "Title/Source/Game/FrontEnd/Item/ItemSelectDialog.h"
 
-#include "Title/Source/Game/FrontEnd/FeLocalPlayerAccessor.h"
+#include "Title/Source/Game/FrontEnd/FeLocalPlayerMenuSource.h"
 #include "Title/Source/Game/FrontEnd/Item/FeItemDataRepository.h"
 #include "Title/Source/Game/FrontEnd/Job/FeJob.h"
 
@@ -168,7 +168,7 @@ void ItemSelectDialog::DrawCell(const ItemCellParts& cellParts, const FeItemSlot
         const zk_int32 shown = magnitude > 2147483647 ? 2147483647 : static_cast<zk_int32>(magnitude);
         for (zk_uint32 lookPart : {FeValueLooks::kNormal.part, FeValueLooks::kWorse.part, FeValueLooks::kBetter.part})
             parts.cost.Child(ComponentPath{lookPart}).Text.SetNumber(shown);
-        const FeLocalPlayerAccessor* player = GetFeLocalPlayerAccessor();
+        const FeLocalPlayerMenuSource* player = GetFeLocalPlayerMenuSource();
         parts.cost.Frame.PlayAnimation(CostAnimation(value, player ? player->GetCurrency() : 0), 0, 0.0f);
     }
 

@@ -8,7 +8,7 @@
 #include "Title/Source/Game/FrontEnd/Item/FeItemProperty.h"
 #include "Title/Source/Game/FrontEnd/Item/ItemSelectDialog.h"
 #include "Title/Game/FrontEnd/support/FeItemInventoryFake.h"
-#include "Title/Game/FrontEnd/support/FeLocalPlayerAccessorFake.h"
+#include "Title/Game/FrontEnd/support/FeLocalPlayerMenuSourceFake.h"
 
 namespace ItemDetailPanelTest {
 
