@@ -1,6 +1,9 @@
 #include "Title/Source/Game/FrontEnd/Item/ItemSelectDialog.h"
 
+#include "Title/Source/Game/FrontEnd/FeCommandSound.h"
 #include "Title/Source/Game/FrontEnd/FeLocalPlayerMenuSource.h"
+#include "Title/Source/Game/FrontEnd/FeObjectButtonEx.h"
+#include "Title/Source/Game/FrontEnd/Item/FeItemSelectBaseMenu.h"
 #include "Title/Source/Game/FrontEnd/Item/FeItemDataRepository.h"
 #include "Title/Source/Game/FrontEnd/Job/FeJob.h"
 
@@ -202,4 +205,56 @@ void ItemSelectDialog::Redraw() {
     m_detail.SetScene(m_scene);
     m_detail.Show(IsActive() ? GetCurrentItem() : FeItemSlotKey(), m_reference);
     m_redraw = 0;
+}
+
+ItemCellParts ItemSelectDialog::MakeCursorCellParts() const {
+    const zk_int32 columns = GetColumns() > 0 ? GetColumns() : 1;
+    const zk_int32 cell = GetCursor() - CellToItemIndex(0);
+    const zk_int32 row = cell >= 0 ? cell / columns : -((-cell + columns - 1) / columns);
+    return MakeCellParts(GetCellProxy(cell - row * columns, row));
+}
+
+void ItemSelectDialog::AfterInput(zk_float32 frameTime) {
+    FrontendEx::FexGridControl::AfterInput(frameTime);
+    if (GetCursor() != m_cursorSeen) m_cursorSeen = GetCursor();
+    Redraw();
+}
+
+void ItemSelectDialog::OnDecide() {
+    const ItemCellParts parts = MakeCursorCellParts();
+    const FeItemSlotKey entry = GetCurrentItem();
+    const bool unavailable = DescribeEntry(entry).unavailable;
+    RequestCommandSound(FeCommandSE{unavailable ? 100000025 : 2, FeCommandSE::kTablePriority});
+    if (m_listener != nullptr) m_listener->OnItemDecided(entry, parts);
+}
+
+void ItemSelectDialog::OnButton800() {
+    const ItemCellParts parts = MakeCursorCellParts();
+    const FeItemSlotKey entry = GetCurrentItem();
+    const bool handled = m_listener != nullptr && m_listener->OnItemButton800(entry, parts);
+    if (!handled && m_component != nullptr) m_component->RunPointerAction();
+}
+
+void ItemSelectDialog::OnCancel() {
+    FrontendEx::FexGridControl::OnCancel();
+    if (m_listener != nullptr) m_listener->OnListCancelled();
+}
+
+void ItemSelectDialog::OnClose() {
+    FrontendEx::FexGridControl::OnClose();
+    m_cursorSeen = -1;
+}
+
+void ItemSelectDialog::ResetCellAnimations() {
+    for (zk_int32 cell = 0; cell < GetCellCount(); ++cell) {
+        FeObjectButtonEx* button = GetCellButton(cell);
+        if (button == nullptr) continue;
+        const zk_int32 columns = GetColumns() > 0 ? GetColumns() : 1;
+        FrontendEx::SceneObjProxy part = GetCellProxy(cell % columns, cell / columns);
+        const zk_uint32 label = part.Frame.GetCurrentAnimation();
+        if (label == 105 || label == 106 || label == 107 || label == 108 || label == 126 || label == 129)
+            part.Frame.PlayAnimation(103, 0, 0.0f);
+    }
+    UnfocusAll();
+    ResetItemStates();
 }

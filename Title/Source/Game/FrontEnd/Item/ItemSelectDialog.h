@@ -117,6 +117,22 @@ public:
     ItemCellParts MakeCellParts(const FrontendEx::SceneObjProxy& cellPart) const;
     void DrawCell(const ItemCellParts& parts, const FeItemSlotKey& entry, bool redraw) const;
     ItemDetailPanel& GetDetailPanel() { return m_detail; }
+
+    // Stores the cursor when it moved and redraws (every frame).
+    void AfterInput(zk_float32 frameTime) override;
+    // The current entry to the listener, with sound 100000025 for an unavailable entry, else 2.
+    void OnDecide() override;
+    // The listener first; when it does not handle the button, the component's pointer action.
+    void OnButton800() override;
+    // The grid's cancel, then the listener.
+    void OnCancel() override;
+    void OnClose() override;
+    // While the dialog is inactive: cells in a focus or press animation go back to 103, and no
+    // cell stays focused.
+    void ResetCellAnimations();
+    zk_int32 GetCursorSeen() const { return m_cursorSeen; }
+    // The parts of the cell that holds the cursor.
+    ItemCellParts MakeCursorCellParts() const;
     // The entry at the cursor; the empty entry past the end.
     FeItemSlotKey GetCurrentItem() const;
     // Moves the cursor to the first entry of the inventory index; nothing when there is none.
@@ -160,6 +176,7 @@ private:
     zk_uint8 m_redraw = 0;
     zk_uint8 m_subState[2] = {0, 0};
     zk_uint8 m_drawnCategory = 255;
+    zk_int32 m_cursorSeen = -1;
     FeItemData m_reference;
     ItemDetailPanel m_detail;
 };

@@ -5,8 +5,11 @@
 #include <memory>
 #include <vector>
 
+#include "Title/Source/Game/FrontEnd/FeCommandSound.h"
 #include "Title/Source/Game/FrontEnd/Item/FeItemDataRepository.h"
+#include "Title/Source/Game/FrontEnd/Item/FeItemSelectBaseMenu.h"
 #include "Title/Game/FrontEnd/support/FeDynamicHeapFixture.h"
+#include "Title/Game/FrontEnd/support/FeItemInventoryFake.h"
 
 namespace ItemSelectDialogListTest {
 
@@ -22,6 +25,12 @@ public:
 private:
     std::vector<FeItemSlotKey> m_keys;
 };
+
+zk_int32 TakePendingNumber() {
+    const zk_int32 number = GetPendingCommandSound().number;
+    PlayPendingCommandSound();  // takes it; nothing plays without a sound manager
+    return number;
+}
 
 FeItemSlotKey Key(zk_uint8 kind, zk_uint16 slot) {
     FeItemSlotKey key;
@@ -91,6 +100,63 @@ TEST(ItemSelectDialogListTest, SetItemListCopiesTheListAndPastTheEndIsEmpty) {
     }
     // The replaced lists went back to the front end's heap.
     EXPECT_EQ(heap.LiveBlocks(), before);
+}
+
+class RecordingListener : public ItemSelectDialog::Listener {
+public:
+    void OnItemDecided(const FeItemSlotKey& entry, const ItemCellParts&) override { decided.push_back(entry.slot); }
+    bool OnItemButton800(const FeItemSlotKey& entry, const ItemCellParts&) override {
+        buttons.push_back(entry.slot);
+        return handleButton;
+    }
+    void OnListCancelled() override { ++cancels; }
+    std::vector<zk_uint16> decided;
+    std::vector<zk_uint16> buttons;
+    bool handleButton = false;
+    int cancels = 0;
+};
+
+class CountingComponent : public ItemSelectMenuComponent {
+public:
+    void RunPointerAction() override { ++pointerActions; }
+    int pointerActions = 0;
+};
+
+TEST(ItemSelectDialogListTest, DecideButtonAndCancelReachTheListener) {
+    FeJobTest::FeDynamicHeapFixture heap;
+    RecordingListener listener;
+    CountingComponent component;
+    ItemSelectDialog dialog(nullptr, FrontendEx::ComponentPath{99992574}, FrontendEx::ComponentPath{99992900},
+                            &listener, nullptr, &component, nullptr);
+    auto list = std::make_unique<FeItemList>();
+    list->kind = 11;
+    list->count = 2;
+    list->lines[0].slot = 30;
+    list->lines[1].slot = 31;
+    dialog.SetItemList(4, *list, ItemSelectDialog::kSelectFirst, FeItemData());
+
+    PlayPendingCommandSound();
+    // Slot 30 names no item yet: unavailable.
+    dialog.OnDecide();
+    EXPECT_EQ(TakePendingNumber(), 100000025);
+    FeItemTest::FakeInventory inventory;
+    inventory.AddStored(10, 30, 1000, 0);
+    FeItemMenuContext context{nullptr, nullptr};
+    SetFeItemMenuContext(&context);
+    dialog.OnDecide();
+    SetFeItemMenuContext(nullptr);
+    EXPECT_EQ(TakePendingNumber(), 2);
+    EXPECT_EQ(listener.decided, (std::vector<zk_uint16>{30, 30}));
+    // Unhandled by the listener: the component's pointer action runs; handled: it does not.
+    dialog.OnButton800();
+    listener.handleButton = true;
+    dialog.OnButton800();
+    EXPECT_EQ(listener.buttons, (std::vector<zk_uint16>{30, 30}));
+    EXPECT_EQ(component.pointerActions, 1);
+    dialog.OnCancel();
+    EXPECT_EQ(listener.cancels, 1);
+    dialog.OnClose();
+    EXPECT_EQ(dialog.GetCursorSeen(), -1);
 }
 
 TEST(ItemSelectDialogListTest, CostLookAndGaugeThresholds) {
