@@ -139,6 +139,9 @@ public:
         ItemInventory2* inventory = Inventory();
         return inventory != nullptr ? inventory->GetCategorySortSetting(category) : 0;
     }
+    void SetSortProperty(zk_int32 category, zk_int16 property) override {
+        if (ItemInventory2* inventory = Inventory()) inventory->SetCategorySortSetting(category, property);
+    }
     zk_int32 CountHeld(zk_int32 itemId) override {
         ItemInventory2* inventory = Inventory();
         return inventory != nullptr ? inventory->CountHeld(itemId, 3) : 0;

@@ -58,6 +58,13 @@ struct FeItemSlotKey {
     zk_uint16 slot = kNoSlot;
     // Set: the line is greyed.
     zk_uint8 flag = 0;
+
+    // Kind 0, slot 0, no flag.
+    void Clear() {
+        kind = 0;
+        slot = 0;
+        flag = 0;
+    }
 };
 
 // A copy of an item's figure record and whether it holds one. An empty one is all zero.

@@ -3,6 +3,7 @@
 #include "Title/Source/Game/FrontEnd/FeCommandSound.h"
 #include "Title/Source/Game/FrontEnd/Item/FeItemInventory.h"
 #include "Title/Source/Game/FrontEnd/Job/FeFunctorJob.h"
+#include "Title/Source/Game/FrontEnd/Layout/FeLayoutScene.h"
 
 namespace FeItemSelectMenuDetail {
 
@@ -82,6 +83,10 @@ void FeItemSelectBaseMenu::OnCancel() {
 }
 
 void FeItemSelectBaseMenu::OnOpen() {
+    if (FeLayoutSceneLinked* scene = m_scene.GetScene()) {
+        scene->Start();
+        scene->PlayLabel(kAnimOpen, false, 0.0f);
+    }
     m_explanation = 0;
     SelectCurrentItem();
     RefreshView();
@@ -94,6 +99,11 @@ void FeItemSelectBaseMenu::OnOpen() {
 }
 
 void FeItemSelectBaseMenu::OnClose() {
+    if (m_scene.HasScene()) {
+        FeLayoutSceneLinked* scene = m_scene.GetScene();
+        scene->PlayLabel(kAnimClose, false, 0.0f);
+        scene->Stop();
+    }
     if (m_component != nullptr) {
         m_component->CloseInfo();
         m_component->CloseStatus();
@@ -147,21 +157,41 @@ void FeItemSelectBaseMenu::GetKeyGuide(FrontendEx::FexKeyGuideList& list) const 
     const bool inControl = dialog == nullptr ? GetGroupCount() == 0
                                              : !dialog->IsInSubState() && GetTopGroup() == static_cast<FeGroupBase*>(dialog);
     if (!inControl) return;
+    // The first entry of a key decides, listed or not: a disabled one hides the key.
+    constexpr zk_int32 kSeenCapacity = 64;
+    const FrontendEx::FexKeyGuideKey* seen[kSeenCapacity] = {};
+    zk_int32 seenCount = 0;
     for (const FrontendEx::FexCommandList* walk = &m_setup.commands; walk != nullptr; walk = walk->GetNext()) {
         for (zk_int32 i = 0; i < walk->GetCount(); ++i) {
             const FrontendEx::FexKeyGuideEntry& entry = walk->GetEntry(i);
-            if (entry.key == nullptr || !entry.IsEnabled()) continue;
-            bool seen = false;
-            for (zk_int32 k = 0; k < list.count && !seen; ++k)
-                seen = list.entries[k].key != nullptr && list.entries[k].key->SameAs(*entry.key);
-            if (!seen && list.count < FrontendEx::FexKeyGuideList::kCapacity) list.entries[list.count++] = entry;
+            if (entry.key == nullptr) continue;
+            bool met = false;
+            for (zk_int32 k = 0; k < seenCount && !met; ++k) met = seen[k]->SameAs(*entry.key);
+            if (met) continue;
+            if (seenCount < kSeenCapacity) seen[seenCount++] = entry.key;
+            if (entry.IsEnabled() && list.count < FrontendEx::FexKeyGuideList::kCapacity)
+                list.entries[list.count++] = entry;
         }
     }
 }
 
+void FeItemSelectBaseMenu::SetTitle(const FeTextId& text) {
+    m_titleText = text;
+    FrontendEx::SceneObjProxy part(&m_scene, FrontendEx::ComponentPath{99992700, 99992705, 99992705, 99990002});
+    part.Text.SetTextId(text);
+}
+
 void FeItemSelectBaseMenu::SetHelp(const FeTextId& first, const FeTextId& second) {
-    if (first.id != 0 || first.category != 0) m_helpText[0] = first;
-    if (second.id != 0 || second.category != 0) m_helpText[1] = second;
+    if (first.id != 0 || first.category != 0) {
+        m_helpText[0] = first;
+        FrontendEx::SceneObjProxy part(&m_scene, FrontendEx::ComponentPath{99992700, 99992710, 99992720, 99990002});
+        part.Text.SetTextId(first);
+    }
+    if (second.id != 0 || second.category != 0) {
+        m_helpText[1] = second;
+        FrontendEx::SceneObjProxy part(&m_scene, FrontendEx::ComponentPath{99992700, 99992710, 99992715, 99990002});
+        part.Text.SetTextId(second);
+    }
 }
 
 void FeItemSelectBaseMenu::RunPointerAction() {

@@ -74,6 +74,8 @@ public:
     static constexpr zk_uint8 kNoCategory = 255;
     static constexpr zk_int32 kSoundEmpty = 100000025;
     static constexpr zk_int32 kSoundDecide = 2;
+    static constexpr zk_uint32 kAnimOpen = 102;
+    static constexpr zk_uint32 kAnimClose = 104;
 
     FeItemSelectBaseMenu(const ItemMenuSetup& setup, ItemSelectMenuComponent* component);
     ~FeItemSelectBaseMenu() override;
@@ -107,7 +109,8 @@ public:
     // The enabled commands of the table, one per key, while the active dialog (if any) has control
     // and is on top; nothing otherwise.
     void GetKeyGuide(FrontendEx::FexKeyGuideList& list) const override;
-    void SetTitle(const FeTextId& text) { m_titleText = text; }
+    // The title part gets the text; each help part its text unless that one is empty.
+    void SetTitle(const FeTextId& text);
     void SetHelp(const FeTextId& first, const FeTextId& second);
 
     // ---- Command actions and tests
@@ -201,7 +204,7 @@ private:
 
 class FeNpcItemSelectBaseMenu : public FeItemSelectBaseMenu {
 public:
-    static constexpr zk_uint32 kDownBit = 0x4;
+    static constexpr zk_uint32 kDownBit = FeInputBit::kDown;
 
     class CategoryListAdapter : public CategoryListCtrl::CategoryList {
     public:

@@ -5,7 +5,7 @@
 #include "Title/Source/Game/FrontEnd/FeObjectButtonEx.h"
 #include "Title/Source/Game/FrontEnd/Item/FeItemSelectBaseMenu.h"
 #include "Title/Source/Game/FrontEnd/Item/FeItemDataRepository.h"
-#include "Title/Source/Game/FrontEnd/Job/FeJob.h"
+#include "Title/Source/Game/FrontEnd/Job/FeFunctorJob.h"
 
 namespace ItemSelectDialogLists {
 
@@ -54,6 +54,37 @@ ItemSelectDialog::ItemSelectDialog(FrontendEx::FexLayoutSceneProxy* scene, const
 }
 
 ItemSelectDialog::~ItemSelectDialog() = default;
+
+void ItemSelectDialog::Setup(ZKKR::ZKAllocator* allocator, FeLayoutSceneLinked* layout) {
+    FrontendEx::FexGridControl::Setup(allocator, layout);
+    RegisterCommands();
+    m_category = 255;
+    m_drawnCategory = 255;
+    m_reference = FeItemData();
+}
+
+void ItemSelectDialog::RegisterCommands() {
+    using Action = FeMemberFunctor<ItemSelectDialog, void>;
+    m_commands.Clear();
+    FrontendEx::FexKeyGuideEntry decide;
+    decide.key = FrontendEx::FexKeyGuideKey::At(FrontendEx::FexKeyGuideKey::kDecide);
+    // Deciding requests its own sound.
+    decide.sound = FeCommandSE{0, FeCommandSE::kTablePriority};
+    decide.action = MakeCommandExecFunctor(Action{this, &ItemSelectDialog::OnDecide});
+    m_commands.Add(decide);
+    m_commands.Add(FrontendEx::FexKeyGuideKey::At(FrontendEx::FexKeyGuideKey::kCancel),
+                   MakeCommandExecFunctor(Action{this, &ItemSelectDialog::OnCancel}));
+}
+
+void ItemSelectDialog::ReleaseItems(ZKKR::ZKAllocator* allocator) {
+    FrontendEx::FexGridControl::ReleaseItems(allocator);
+    if (m_iconHelp != nullptr) m_iconHelp->Teardown(allocator);
+}
+
+void ItemSelectDialog::OnCancel() {
+    FrontendEx::FexGridControl::OnCancel();
+    if (m_listener != nullptr) m_listener->OnListCancelled();
+}
 
 zk_int32 ItemSelectDialog::ChooseCursor(const ItemList& list, const FeItemSlotKey& current, zk_int32 oldIndex,
                                         SelectionPolicy policy) {
@@ -233,11 +264,6 @@ void ItemSelectDialog::OnButton800() {
     const FeItemSlotKey entry = GetCurrentItem();
     const bool handled = m_listener != nullptr && m_listener->OnItemButton800(entry, parts);
     if (!handled && m_component != nullptr) m_component->RunPointerAction();
-}
-
-void ItemSelectDialog::OnCancel() {
-    FrontendEx::FexGridControl::OnCancel();
-    if (m_listener != nullptr) m_listener->OnListCancelled();
 }
 
 void ItemSelectDialog::OnClose() {

@@ -83,6 +83,14 @@ public:
                      FrontendEx::FexCommandList* ownerCommands);
     ~ItemSelectDialog() override;
 
+    // The grid's setup, then the own commands (decide and cancel, both always enabled).
+    void Setup(ZKKR::ZKAllocator* allocator, FeLayoutSceneLinked* layout) override;
+    void RegisterCommands();
+    // The grid's release, then the icon help group's teardown.
+    void ReleaseItems(ZKKR::ZKAllocator* allocator) override;
+    // The grid's cancel (which closes the dialog), then the listener's hook.
+    void OnCancel() override;
+
     // Wraps the list in a new list object and places the cursor by the policy.
     void SetItemList(zk_uint8 category, const FeItemList& list, SelectionPolicy policy, const FeItemData& reference);
     // The cursor a new list gets: with kKeepEntry and more than one entry, the entry of the same
@@ -124,8 +132,6 @@ public:
     void OnDecide() override;
     // The listener first; when it does not handle the button, the component's pointer action.
     void OnButton800() override;
-    // The grid's cancel, then the listener.
-    void OnCancel() override;
     void OnClose() override;
     // While the dialog is inactive: cells in a focus or press animation go back to 103, and no
     // cell stays focused.
