@@ -61,6 +61,18 @@ void ItemSelectDialog::Setup(ZKKR::ZKAllocator* allocator, FeLayoutSceneLinked* 
     m_category = 255;
     m_drawnCategory = 255;
     m_reference = FeItemData();
+    FrontendEx::SceneObjProxy(m_scene, FrontendEx::ComponentPath{99992545, 99992545, 99992614,
+                                                                 FrontendEx::SceneObjProxy::kCaptionId})
+        .Text.SetTextId(FeTextId{12, 29210});
+    Redraw();
+    SelectCurrentItem();
+}
+
+void ItemSelectDialog::OnOpen() {
+    FrontendEx::FexGridControl::OnOpen();
+    SelectCurrentItem();
+    FocusCurrentItems();
+    Redraw();
 }
 
 void ItemSelectDialog::RegisterCommands() {

@@ -126,6 +126,8 @@ public:
     void DrawCell(const ItemCellParts& parts, const FeItemSlotKey& entry, bool redraw) const;
     ItemDetailPanel& GetDetailPanel() { return m_detail; }
 
+    // The grid's open, the cursor's item selected and focused, then a redraw.
+    void OnOpen() override;
     // Stores the cursor when it moved and redraws (every frame).
     void AfterInput(zk_float32 frameTime) override;
     // The current entry to the listener, with sound 100000025 for an unavailable entry, else 2.
