@@ -270,7 +270,16 @@ public:
     ItemSelectDialog& GetDialog() { return m_dialog; }
     const FeItemInfoRecord& GetInfoRecord() const { return m_info; }
 
+    static constexpr zk_uint32 kPointerMovedBit = 0x10000;  // in the held word
+    static constexpr zk_uint32 kClickBit = 0x2000;
+    static constexpr zk_uint32 kAnimCellAtRest = 103;
+
 private:
+    // The pointer over the tabs, the arrows and the cells; true when it acted.
+    bool HandlePointer(const FeMenuInput& input);
+    // While the dialog is not active its cells come to rest, unfocused.
+    void SettleDialogCells();
+
     ItemSelectDialog m_dialog;
     FeItemInfoRecord m_info;
 };

@@ -198,11 +198,67 @@ FeItemSelectMenu::FeItemSelectMenu(const ItemMenuSetup& setup)
 FeItemSelectMenu::~FeItemSelectMenu() = default;
 
 void FeItemSelectMenu::Update(zk_float32 frameTime, const FeMenuInput& input) {
+    const FeMenuInput empty;
+    const bool acted = HandlePointer(input);
     if (GetActiveDialog() != nullptr && GetTopGroup() == &m_dialog && m_dialog.GetItemList().GetCount() == 0) {
         m_dialog.Close();
         GetTabs().Invalidate();
     }
-    FeNpcItemSelectBaseMenu::Update(frameTime, input);
+    if (GetActiveDialog() == nullptr) SettleDialogCells();
+    FeNpcItemSelectBaseMenu::Update(frameTime, acted ? empty : input);
+}
+
+bool FeItemSelectMenu::HandlePointer(const FeMenuInput& input) {
+    const zk_float32 x = input.pointerX;
+    const zk_float32 y = input.pointerY;
+    ItemSelectDialog* dialog = GetActiveDialog();
+    const bool several = GetCategoryCount() > 1;
+    if ((input.held & kPointerMovedBit) != 0) {
+        if (dialog != nullptr) return false;
+        if (GetGroupCount() != 0) return false;
+        const zk_int32 cell = m_dialog.FindCellAt(x, y);
+        if (cell < 0) return false;
+        m_dialog.SetCursor(m_dialog.CellToItemIndex(cell));
+        EnterItemList();
+        return true;
+    }
+    if ((input.pressed & kClickBit) == 0) return false;
+    CategoryListCtrl& tabs = GetTabs();
+    if (dialog != nullptr && GetTopGroup() == dialog && !dialog->IsInSubState() && several) {
+        const zk_int32 cell = tabs.FindCellAt(x, y);
+        if (cell >= 0) {
+            const FeMenuInput empty;
+            m_dialog.Close();
+            tabs.ReleaseCursor();
+            tabs.SetCursor(tabs.CellToItemIndex(cell));
+            tabs.Update(0.0f, empty);
+            FeNpcItemSelectBaseMenu::Update(0.0f, empty);
+            EnterItemList();
+            return true;
+        }
+    }
+    FrontendEx::FexGridControl::LayoutProxy* proxy = tabs.GetLayoutProxy();
+    if (proxy == nullptr) return false;
+    const zk_int32 step = proxy->GetCellLeft().HitTest(x, y) ? -1 : (proxy->GetCellRight().HitTest(x, y) ? 1 : 0);
+    if (step == 0) return false;
+    if (dialog != nullptr) m_dialog.Close();
+    tabs.ReleaseCursor();
+    tabs.MoveCursor(tabs.GetCursor(), step, 0);
+    return true;
+}
+
+void FeItemSelectMenu::SettleDialogCells() {
+    FrontendEx::FexGridControl::LayoutProxy* proxy = m_dialog.GetLayoutProxy();
+    const zk_int32 columns = m_dialog.GetColumns();
+    if (proxy == nullptr || columns <= 0) return;
+    for (zk_int32 cell = 0; cell < m_dialog.GetCellCount(); ++cell) {
+        FrontendEx::SceneObjProxy part = proxy->GetCell(cell % columns, cell / columns);
+        const zk_uint32 label = part.Frame.GetCurrentAnimation();
+        const bool moving = (label >= 105 && label <= 108) || label == 126 || label == 129;
+        if (moving) part.Frame.PlayAnimation(kAnimCellAtRest, 0, 0.0f);
+    }
+    m_dialog.UnfocusAll();
+    m_dialog.ResetItemStates();
 }
 
 void FeItemSelectMenu::ReleaseItems(ZKKR::ZKAllocator* allocator) {

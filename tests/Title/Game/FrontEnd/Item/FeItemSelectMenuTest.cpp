@@ -29,6 +29,8 @@ constexpr zk_uint32 kTabRoot = 99992544;
 constexpr zk_int32 kTabColumns = 14;
 constexpr zk_int32 kWeaponsTab = 1;
 constexpr zk_int32 kSpellsTab = 10;
+constexpr zk_float32 kTabSize = 40.0f;
+constexpr zk_float32 kTabPitch = 60.0f;
 
 FeMenuInput Pressed(zk_uint32 bits) {
     FeMenuInput input;
@@ -53,6 +55,14 @@ public:
         auto flo = ZKTest::FloTreeSpec({FloTreeGroup(kTabRoot, {FloTreeGroup(kTabRoot, {FloTreeGroup(kTabRoot, tabs)})}),
                                         FloTreeGroup(99992574, cells)},
                                        options);
+        // Tab c is a square at (kTabPitch * c, 0).
+        flo.shapes[0].quads[0].hasUV = true;
+        flo.shapes[0].quads[0].uv[2] = kTabSize;
+        flo.shapes[0].quads[0].uv[3] = kTabSize;
+        for (auto& group : flo.groups)
+            for (auto& part : group.parts)
+                if (part.lookupId > 99992545 && part.lookupId < 99992545 + kTabColumns)
+                    part.keys[0].tx = kTabPitch * static_cast<zk_float32>(part.lookupId - 99992545);
         bytes = ZKTest::WriteFloFile(flo);
         loaded = file.Attach(bytes.data(), static_cast<zk_uint32>(bytes.size()));
     }
@@ -315,6 +325,27 @@ TEST_F(FeItemSelectMenuTest, DownOnTheTabsEntersTheListAndCancelReturnsToTheTabs
     // Cancel on the tabs closes the menu.
     Frame(Pressed(0x200));
     EXPECT_FALSE(m.IsActiveNext());
+}
+
+TEST_F(FeItemSelectMenuTest, AClickOnAnotherTabWhileTheListIsOpenSwitchesTheList) {
+    AddWeapon(1);
+    AddSpell(2);
+    Menu& m = Open(FeItemDataRepository::CreateInventory());
+    // The layout takes its places.
+    FeLayoutSystem::UpdateScenes(0.5f);
+    m.MoveToTab(kWeaponsTab);
+    Frame(Pressed(0x100));
+    ASSERT_EQ(m.GetActiveDialog(), &m.GetDialog());
+    ASSERT_EQ(m.GetDialog().GetCurrentItem().slot, 1);
+    FeMenuInput click;
+    click.pressed = FeItemSelectMenu::kClickBit;
+    click.pointerX = kTabPitch * kSpellsTab + kTabSize / 2;
+    click.pointerY = kTabSize / 2;
+    Frame(click);
+    Frame(FeMenuInput());
+    EXPECT_EQ(m.GetTabs().GetCursor(), kSpellsTab);
+    ASSERT_EQ(m.GetActiveDialog(), &m.GetDialog());
+    EXPECT_EQ(m.GetDialog().GetCurrentItem().slot, 2);
 }
 
 TEST_F(FeItemSelectMenuTest, OneCategoryOpensStraightIntoTheListAndCancelClosesTheMenu) {
