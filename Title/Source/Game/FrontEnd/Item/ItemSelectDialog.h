@@ -13,6 +13,7 @@
 #include "Title/Source/Game/FrontEnd/Ex/FexGridControl.h"
 #include "Title/Source/Game/FrontEnd/Ex/FexKeyGuideKey.h"
 #include "Title/Source/Game/FrontEnd/Item/FeItemReference.h"
+#include "Title/Source/Game/FrontEnd/Item/ItemDetailPanel.h"
 
 struct FeItemList;
 class ItemSelectMenuComponent;
@@ -92,8 +93,54 @@ public:
 
     // Wraps the list in a new list object and places the cursor by the policy.
     void SetItemList(zk_uint8 category, const FeItemList& list, SelectionPolicy policy, const FeItemData& reference);
+    // The cursor a new list gets: with kKeepEntry and more than one entry, the entry of the same
+    // kind and inventory index as the current one, else the old index clamped to the new last entry
+    // (0 for a negative old index); 0 in every other case.
+    static zk_int32 ChooseCursor(const ItemList& list, const FeItemSlotKey& current, zk_int32 oldIndex,
+                                 SelectionPolicy policy);
     // The list, or the shared empty one.
     const ItemList& GetItemList() const;
+    const FeItemData& GetReference() const { return m_reference; }
+
+    // What a cell shows of an entry.
+    struct CellLook {
+        bool unavailable = false;
+        bool mark1 = false;
+        bool mark2 = false;
+        bool mark3 = false;
+        zk_float32 gaugeRatio = 0.0f;
+        FeItemPrice cost;
+        zk_int32 attribute = -1;
+        FeIconKey icon;
+        bool empty = true;
+    };
+    static CellLook DescribeEntry(const FeItemSlotKey& entry);
+    // The cost shows for a value other than 0 or a material item; the worse look (152) when the
+    // player's currency is below the value (a value below 1 counts as 0), else 103.
+    static bool IsCostShown(const FeItemPrice& cost) { return cost.value != 0 || cost.count >= 1; }
+    static zk_uint32 CostAnimation(zk_int32 value, zk_int32 currency);
+    // The gauge shows above the smallest float step; its fill is 1 minus the ratio.
+    static bool IsGaugeShown(zk_float32 ratio) { return ratio > 1.1920929e-7f; }
+    // The nine parts of the cell whose part (given by the layout proxy) is at cellPath.
+    ItemCellParts MakeCellParts(const FrontendEx::SceneObjProxy& cellPart) const;
+    void DrawCell(const ItemCellParts& parts, const FeItemSlotKey& entry, bool redraw) const;
+    ItemDetailPanel& GetDetailPanel() { return m_detail; }
+
+    // The grid's open, the cursor's item selected and focused, then a redraw.
+    void OnOpen() override;
+    // Stores the cursor when it moved and redraws (every frame).
+    void AfterInput(zk_float32 frameTime) override;
+    // The current entry to the listener, with sound 100000025 for an unavailable entry, else 2.
+    void OnDecide() override;
+    // The listener first; when it does not handle the button, the component's pointer action.
+    void OnButton800() override;
+    void OnClose() override;
+    // While the dialog is inactive: cells in a focus or press animation go back to 103, and no
+    // cell stays focused.
+    void ResetCellAnimations();
+    zk_int32 GetCursorSeen() const { return m_cursorSeen; }
+    // The parts of the cell that holds the cursor.
+    ItemCellParts MakeCursorCellParts() const;
     // The entry at the cursor; the empty entry past the end.
     FeItemSlotKey GetCurrentItem() const;
     // Moves the cursor to the first entry of the inventory index; nothing when there is none.
@@ -136,4 +183,8 @@ private:
     zk_uint8 m_iconHelpPresent = 0;
     zk_uint8 m_redraw = 0;
     zk_uint8 m_subState[2] = {0, 0};
+    zk_uint8 m_drawnCategory = 255;
+    zk_int32 m_cursorSeen = -1;
+    FeItemData m_reference;
+    ItemDetailPanel m_detail;
 };
