@@ -197,8 +197,8 @@ bool FeManager::IsFrontendBusy() const {
     if (hud != nullptr && (hud->IsItemGetShown() || hud->GetPlayerMessageMode() != 0 || hud->IsSummonSignWindowOpen()))
         return true;
     const FeOperatorCommonBase* common = GetCommonOperator();
-    // The running game makes no common operator yet: counting its missing windows as busy would
-    // hold the whole front end busy every frame, so without it they count as idle.
+    // Without a common operator (a front end made without one, as many tests' are) its missing
+    // windows count as idle: counting them busy would hold the whole front end busy every frame.
     if (common == nullptr) return false;
     // A window that has closed (state 4 until it opens again) keeps nothing busy: only one that is
     // up (opening, open or closing) does.

@@ -103,8 +103,7 @@ public:
 };
 
 // A manager whose resident operators exist: with the fake common operator, or (withCommon false)
-// with none, as in the running game until the common operator lands. One at a time: the front-end
-// heaps it carves are the process's.
+// with none. One at a time: the front-end heaps it carves are the process's.
 class ManagerWithCommon {
 public:
     static constexpr zk_size_t kMenuHeapSize = 0x400000;
