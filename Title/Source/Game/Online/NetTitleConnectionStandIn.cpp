@@ -1,15 +1,17 @@
 #include "Title/Source/Game/Online/NetTitleConnectionStandIn.h"
 
+#include "Title/Source/Game/Online/OnlineServicesStandIn.h"
+
 namespace NetTitleConnectionStandInState {
-const NetTitleConnection g_offline;
-const NetTitleConnection* g_installed = nullptr;
+NetTitleConnection g_offline;
+NetTitleConnection* g_installed = nullptr;
 }  // namespace NetTitleConnectionStandInState
 
-void NetSetTitleConnection(const NetTitleConnection* connection) {
+void NetSetTitleConnection(NetTitleConnection* connection) {
     NetTitleConnectionStandInState::g_installed = connection;
 }
 
-const NetTitleConnection& NetGetTitleConnection() {
+NetTitleConnection& NetGetTitleConnection() {
     using namespace NetTitleConnectionStandInState;
     return g_installed != nullptr ? *g_installed : g_offline;
 }
@@ -17,3 +19,9 @@ const NetTitleConnection& NetGetTitleConnection() {
 bool NetIsGameServerLoggedIn() { return NetGetTitleConnection().IsGameServerLoggedIn(); }
 
 zk_int32 NetGetDisconnectReason() { return NetGetTitleConnection().GetDisconnectReason(); }
+
+void NetClearDisconnectReason() { NetGetTitleConnection().ClearDisconnectReason(); }
+
+void NetLogoutGameServer() {
+    if (NetSvrManager* server = NetGetSvrManager()) server->Logout();
+}

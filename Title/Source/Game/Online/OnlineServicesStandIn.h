@@ -406,6 +406,9 @@ public:
     // The status value the next player-status upload sends (the values handed over, in order).
     void SetMultiplayMode(zk_int32 value) { multiplayModes.push_back(value); }
     std::vector<zk_int32> multiplayModes;
+    // Ends the game-server session (counted: offline there is none).
+    void Logout() { ++logouts; }
+    zk_int32 logouts = 0;
 };
 
 // The current network parameter block's field the event-item window compares with.

@@ -11,7 +11,6 @@
 #include "Title/Source/Game/Input/AppInput.h"
 #include "Title/Source/Game/Input/AppPadState.h"
 #include "Title/Source/Game/Input/InputServices.h"
-#include "Title/Source/Game/Online/NetSvrManagerStandIn.h"
 #include "Title/Source/Game/Online/NetTitleConnectionStandIn.h"
 #include "Title/Source/Game/SaveData/PlayerStatusRecord.h"
 #include "Title/Source/Game/SaveData/SaveLoadSystem.h"
@@ -216,7 +215,7 @@ bool FeTitleFlowServices::IsSoundSuppressed() {
 }
 
 void FeTitleFlowServices::LogoutGameServer() {
-    if (NetSvrManager* server = NetGetSvrManager()) server->Logout();
+    NetLogoutGameServer();
 }
 
 void FeTitleFlowServices::ClearDisconnectReason() {

@@ -1,0 +1,41 @@
+// The title's online calls reach the online services' one server manager and the installed
+// connection: a logout is the server manager's own (and touches nothing else of it), and the
+// reason clear goes to the connection the title watches.
+#include <gtest/gtest.h>
+
+#include "Title/Source/Game/Online/NetTitleConnectionStandIn.h"
+#include "Title/Source/Game/Online/OnlineServicesStandIn.h"
+
+namespace NetTitleConnectionTest {
+
+class ReasonConnection : public NetTitleConnection {
+public:
+    zk_int32 GetDisconnectReason() const override { return reason; }
+    void ClearDisconnectReason() override { reason = 0; }
+    zk_int32 reason = 3;
+};
+
+TEST(NetTitleConnection, TheLogoutIsTheServerManagersAndTheClearReachesTheConnection) {
+    NetLogoutGameServer();  // without a server manager nothing happens
+    NetManagerRegistry* previous = GetNetManagerRegistry();
+    NetManagerRegistry registry;
+    NetSvrManager server;
+    server.playerCounter = 7;
+    registry.server = &server;
+    SetNetManagerRegistry(&registry);
+    NetLogoutGameServer();
+    EXPECT_EQ(server.logouts, 1);
+    EXPECT_EQ(server.playerCounter, 7);
+    SetNetManagerRegistry(previous);
+
+    ReasonConnection connection;
+    NetSetTitleConnection(&connection);
+    EXPECT_EQ(NetGetDisconnectReason(), 3);
+    NetClearDisconnectReason();
+    EXPECT_EQ(NetGetDisconnectReason(), 0);
+    NetSetTitleConnection(nullptr);
+    NetClearDisconnectReason();  // the offline connection has no reason to clear
+    EXPECT_EQ(NetGetDisconnectReason(), 0);
+}
+
+}  // namespace NetTitleConnectionTest
