@@ -636,6 +636,17 @@ Bytes SamplePlainHudLayout() {
 constexpr zk_int32 kSampleEquipPanelItem = 4;
 constexpr zk_int32 kSampleKeyGuideItem = 7;
 
+// A layout of the tree with the options' labels and scenes, whose text fields draw with the front
+// end's first font set.
+Bytes WriteSampleTreeLayout(const std::vector<FloTreeNode>& tree, FloTreeOptions options) {
+    options.textBox.fontId = static_cast<zk_uint16>(FeManager::kFontSetIds[0]);
+    options.textBox.size = 20;
+    options.textBox.right = 320;
+    options.textBox.bottom = 24;
+    const std::vector<zk_uint8> bytes = ZKTest::WriteFloFile(FloTreeSpec(tree, options));
+    return Bytes(bytes.begin(), bytes.end());
+}
+
 // A HUD layout of the element tree: scenes 0 to 3 show it, every group plays the labels the
 // panel's groups and the guide play besides the front end's own (which come last, in the order
 // the plain layout has them, so a scene runs from each into the next as there), and its text
@@ -644,12 +655,7 @@ Bytes SampleHudTreeLayout(const std::vector<FloTreeNode>& tree) {
     FloTreeOptions options;
     options.labels = {108, 112, 122, 123, 124, 125, 132, 154, 101, 102, 103, 104, 115, 116};
     options.sceneIds = {0, 1, 2, 3};
-    options.textBox.fontId = static_cast<zk_uint16>(FeManager::kFontSetIds[0]);
-    options.textBox.size = 20;
-    options.textBox.right = 320;
-    options.textBox.bottom = 24;
-    const std::vector<zk_uint8> bytes = ZKTest::WriteFloFile(FloTreeSpec(tree, options));
-    return Bytes(bytes.begin(), bytes.end());
+    return WriteSampleTreeLayout(tree, options);
 }
 
 // The HUD binder: one layout per binder item 0-23, in item order.
@@ -675,12 +681,7 @@ Bytes SampleContextMenuLayout() {
     // The popup's own labels and its cells' (enabled, disabled, decided) besides the front end's.
     options.labels = {101, 102, 103, 104, 110, 112, 122, 126, 201};
     options.holdLabels = {101, 103, 104};
-    options.textBox.fontId = static_cast<zk_uint16>(FeManager::kFontSetIds[0]);
-    options.textBox.size = 20;
-    options.textBox.right = 320;
-    options.textBox.bottom = 24;
-    const std::vector<zk_uint8> bytes = ZKTest::WriteFloFile(FloTreeSpec(roots, options));
-    return Bytes(bytes.begin(), bytes.end());
+    return WriteSampleTreeLayout(roots, options);
 }
 
 Bytes SampleCommonBinder() { return WriteDcx(SampleCommonBindBinder()).bytes; }
@@ -727,12 +728,7 @@ Bytes SampleTitleLayout() {
                         FeTitleContext::kDataListSceneIndex, FeTitleContext::kProgressBar1SceneIndex,
                         FeTitleContext::kProgressBar2SceneIndex};
     for (zk_uint32 linked : FeTitleContext::kLinkedSceneIds) options.sceneIds.push_back(linked);
-    options.textBox.fontId = static_cast<zk_uint16>(FeManager::kFontSetIds[0]);
-    options.textBox.size = 20;
-    options.textBox.right = 320;
-    options.textBox.bottom = 24;
-    const std::vector<zk_uint8> bytes = ZKTest::WriteFloFile(FloTreeSpec(tree, options));
-    return Bytes(bytes.begin(), bytes.end());
+    return WriteSampleTreeLayout(tree, options);
 }
 
 Bytes SampleCommonBindBinder() {
