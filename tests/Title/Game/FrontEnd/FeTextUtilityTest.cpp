@@ -288,6 +288,9 @@ TEST(FeTextUtility, ButtonTextsComeFromTheMessageTexts) {
 TEST(FeTextUtility, CommandSoundsKeepTheLastOfTheHighestPriorityAndPlayOncePerFrame) {
     SoundPlaybackTestSupport::HeardSounds heard;
     ASSERT_TRUE(heard.IsHeld());
+    // The pending request is the process's: a window or menu test run before this one may have
+    // left one behind.
+    PlayPendingCommandSound();
     heard.Clear();
     // The table: 0 for its numbers (the first of a repeated number), none for others.
     EXPECT_EQ(GetCommandSoundPriority({100000011, FeCommandSE::kTablePriority}), 0);
