@@ -60,6 +60,8 @@ public:
     virtual void AddItem(zk_int32 slot, zk_int32 itemId, zk_int32 quantity) = 0;
     virtual void RefreshParams() = 0;
     virtual void RefreshCharacter() = 0;
+    // The local player's 32-wide name field; null without the game data.
+    virtual zk_wchar* GetPlayerNameField() = 0;
 };
 
 class FeCharaMakingCmdList {

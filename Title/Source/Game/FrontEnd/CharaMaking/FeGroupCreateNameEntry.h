@@ -12,14 +12,13 @@
 
 #include "ClassLibrary/Core/Kernel/ZKReferencePointer.h"
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
-#include "Title/Source/Game/FrontEnd/Ex/FexComponentProxy.h"
 #include "Title/Source/Game/FrontEnd/Ex/FexGroupList.h"
 #include "Title/Source/Game/FrontEnd/Job/FeJob.h"
 #include "Title/Source/Game/FrontEnd/Text/FeTextId.h"
 
 class FeCharaMakingWarehouse;
 class FeManager;
-class PlayerGameData;
+class FeComponentBase;
 class SoftKeyManager;
 namespace FrontendEx {
 class FexLayoutSceneHolder;
@@ -110,23 +109,23 @@ public:
     void StoreName();
 
     FeEnteredName& GetEnteredName() { return m_name; }
-    const FrontendEx::ComponentHolder& GetHolder(zk_int32 index) const { return m_holders[index]; }
-    // Where the keyboard job goes (the game's by default) and whose name StoreName writes (the
-    // local player's by default: none, no write).
+    // The part bound to holder 0-5 (null before the first opening or outside).
+    FeComponentBase* GetHolderPart(zk_int32 index) const {
+        return index >= 0 && index < kHolderCount ? m_holders[index] : nullptr;
+    }
+    // Where the keyboard job goes (the game's by default).
     void SetServices(const FeSoftKeyJobServices& services) { m_services = services; }
-    void SetPlayerGameData(PlayerGameData* data) { m_playerData = data; }
     // Copies at most 31 characters and terminates; the field stays 32 wide (zero-padded).
     static void CopyPlayerName(const std::u16string& name, zk_wchar (&field)[kPlayerNameLength]);
 
 private:
     FeManager* Manager() const;
-    PlayerGameData* PlayerData() const;
+    void PlayOpenAnimation(zk_uint32 label);
 
     FeCharaMakingWarehouse* m_context;
     FrontendEx::FexLayoutSceneHolder* m_holder;
     FeEnteredName m_name;
     bool m_scopeStarted = false;
-    FrontendEx::ComponentHolder m_holders[kHolderCount];
+    FeComponentBase* m_holders[kHolderCount] = {};
     FeSoftKeyJobServices m_services;
-    PlayerGameData* m_playerData = nullptr;
 };
