@@ -6,7 +6,7 @@
 using FrontendEx::ComponentPath;
 
 FeCharaMakingListLayoutSource::FeCharaMakingListLayoutSource(FrontendEx::FexLayoutResourceProxy* source)
-    : FexCommandSelectCustomResourceProxy(source, kDialogLayoutIndex, ComponentPath::Self()), m_layoutSource(source) {}
+    : m_layoutSource(source) {}
 
 FeLayoutSceneLinked* FeCharaMakingListLayoutSource::CreateScene(ZKKR::ZKAllocator* allocator) {
     if (m_layoutSource == nullptr) return nullptr;

@@ -12,8 +12,9 @@ namespace FrontendEx {
 class FexLayoutResourceProxy;
 }
 
-class FeCharaMakingListLayoutSource : public FrontendEx::FexCommandSelectCustomResourceProxy {
+class FeCharaMakingListLayoutSource : public FrontendEx::FexCommandSelectResourceProxy {
 public:
+    static constexpr zk_int32 kScenePriority = 20;
     static constexpr zk_uint32 kFramePart = 99992575;
     static constexpr zk_uint32 kTextPart = 99992608;
     static constexpr zk_uint32 kFirstRowPart = 99992544;
@@ -24,8 +25,21 @@ public:
 
     // A scene of the source's layout on the allocator; none while the source has no layout.
     FeLayoutSceneLinked* CreateScene(ZKKR::ZKAllocator* allocator) override;
+    FrontendEx::ComponentPath GetRootPath() override { return FrontendEx::ComponentPath::Self(); }
+    FrontendEx::ComponentPath GetSecondRootPath() override { return FrontendEx::ComponentPath::Self(); }
+    FrontendEx::ComponentPath GetHitArea() override { return FrontendEx::ComponentPath{99993600}; }
     FrontendEx::ComponentPath GetTitlePath() override;
+    FrontendEx::ComponentPath GetHelpPath1() override { return FrontendEx::ComponentPath::None(); }
+    FrontendEx::ComponentPath GetHelpPath2() override { return FrontendEx::ComponentPath::None(); }
     FrontendEx::ComponentPath GetCaptionPath(zk_int32 cell) override;
+    FrontendEx::ComponentPath GetRightTextPath(zk_int32) override { return FrontendEx::ComponentPath::None(); }
+    FrontendEx::ComponentPath GetStatePath(zk_int32 cell) override { return GetLastPath(cell); }
+    FrontendEx::ComponentPath GetRowPath(zk_int32 row) override { return GetLastPath(row); }
+    FrontendEx::ComponentPath GetCellPath(zk_int32 column, zk_int32 row) override {
+        return column != 0 ? FrontendEx::ComponentPath::None() : GetRowPath(row);
+    }
+    FrontendEx::ComponentPath GetIconPath(zk_int32) override { return FrontendEx::ComponentPath::None(); }
+    FrontendEx::ComponentPath GetListRootPath() override { return FrontendEx::ComponentPath::None(); }
     FrontendEx::ComponentPath GetLastPath(zk_int32 index) override;
 
 private:

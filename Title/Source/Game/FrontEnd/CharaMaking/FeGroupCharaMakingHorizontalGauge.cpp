@@ -122,8 +122,8 @@ void FeGroupCharaMakingHorizontalGauge::StepBy(zk_float32 amount) {
 }
 
 bool FeGroupCharaMakingHorizontalGauge::HandlePointer(const FeMenuInput& input) {
-    const SceneObjProxy confirm = Part({kFramePart, kBarPart, kConfirmPart});
-    const SceneObjProxy bar = Part({kFramePart, kBarHitPart});
+    SceneObjProxy confirm = Part({kFramePart, kBarPart, kConfirmPart});
+    SceneObjProxy bar = Part({kFramePart, kBarHitPart});
     const bool click = (input.pressed & FeInputBit::kPointerButton1) != 0;
     const bool onBar = bar.HitTest(input.pointerX, input.pointerY);
     if (onBar && click) m_dragging = 1;
