@@ -250,7 +250,7 @@ FrontendEx::FexCommandSelectSetup FeCharaMakingCmdList::BeginPropertyDialog(zk_i
 
 // ---- Tab menus
 
-ZKUT::ZKReferencePointer<FeJob> FeCharaMakingCmdList::MakeBaseMenuJob() {
+ZKUT::ZKReferencePointer<FrontendEx::FexCommandSelectJob> FeCharaMakingCmdList::MakeBaseMenuDialog() {
     FrontendEx::FexCommandSelectSetup setup = BeginCommandDialog(kListKind);
     setup.SetTitleById(11030100);
     setup.GetSettings().decideStyle = kRunModeClose;
@@ -263,7 +263,11 @@ ZKUT::ZKReferencePointer<FeJob> FeCharaMakingCmdList::MakeBaseMenuJob() {
     AddLabelled(setup, 11010120, MakerCreator(this, &FeCharaMakingCmdList::MakeResetJob));
     AddLabelled(setup, 11010130, MakerCreator(this, &FeCharaMakingCmdList::MakeFinishJob));
     AddExtra(setup, IconHelpCommand(m_warehouse));
-    const JobPointer menu(setup.Build().Get());
+    return setup.Build();
+}
+
+ZKUT::ZKReferencePointer<FeJob> FeCharaMakingCmdList::MakeBaseMenuJob() {
+    const JobPointer menu(MakeBaseMenuDialog().Get());
     if (!menu) return JobPointer();
     return JobPointer(FeJobSequence::Sequence(CallJob(this, &FeCharaMakingCmdList::OpenEquipDisplay), menu,
                                               CallJob(this, &FeCharaMakingCmdList::CloseEquipDisplay))
@@ -278,23 +282,31 @@ ZKUT::ZKReferencePointer<FeJob> FeCharaMakingCmdList::MakeBodyMenuJob() {
     return JobPointer(setup.Build().Get());
 }
 
-ZKUT::ZKReferencePointer<FeJob> FeCharaMakingCmdList::MakeAppearanceMenuJob() {
+ZKUT::ZKReferencePointer<FrontendEx::FexCommandSelectJob> FeCharaMakingCmdList::MakeAppearanceMenuDialog() {
     FrontendEx::FexCommandSelectSetup setup = BeginCommandDialog(kListKind);
     const bool sexZero = m_preview == nullptr || m_preview->GetSex() == 0;
     AddTable(setup, this, kAppearanceMenu, static_cast<zk_int32>(std::size(kAppearanceMenu)), sexZero);
-    const JobPointer menu(setup.Build().Get());
+    return setup.Build();
+}
+
+ZKUT::ZKReferencePointer<FeJob> FeCharaMakingCmdList::MakeAppearanceMenuJob() {
+    const JobPointer menu(MakeAppearanceMenuDialog().Get());
     if (!menu) return JobPointer();
     return JobPointer(FeJobSequence::Sequence(MakeEnterFaceEditJob(), menu, MakeLeaveFaceEditJob()).Get());
 }
 
-ZKUT::ZKReferencePointer<FeJob> FeCharaMakingCmdList::MakeFaceMenuJob() {
+ZKUT::ZKReferencePointer<FrontendEx::FexCommandSelectJob> FeCharaMakingCmdList::MakeFaceMenuDialog() {
     FrontendEx::FexCommandSelectSetup setup = BeginCommandDialog(kListKind);
     const bool sexZero = m_preview == nullptr || m_preview->GetSex() == 0;
     for (zk_int32 i = 0; i < kFaceSubMenuCount; ++i) {
         AddLabelled(setup, 14010100 + 10 * i, MakerCreator(this, kFaceSubMenuMakers[i]));
         if (i + 1 == kSexZeroSubMenu && !sexZero) setup.SetVisible(0);
     }
-    const JobPointer menu(setup.Build().Get());
+    return setup.Build();
+}
+
+ZKUT::ZKReferencePointer<FeJob> FeCharaMakingCmdList::MakeFaceMenuJob() {
+    const JobPointer menu(MakeFaceMenuDialog().Get());
     if (!menu) return JobPointer();
     return JobPointer(FeJobSequence::Sequence(MakeEnterFaceEditJob(), menu, MakeLeaveFaceEditJob()).Get());
 }
