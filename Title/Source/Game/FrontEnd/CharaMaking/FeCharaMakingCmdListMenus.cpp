@@ -198,25 +198,6 @@ void AddExtra(FrontendEx::FexCommandSelectSetup& setup, const FrontendEx::FexKey
     setup.AddKeyGuideEntries(list);
 }
 
-// One property list's value set.
-struct ListShape {
-    FeCharaMakingCmdList::PROPERTY_ID property;
-    zk_int32 layoutKind;
-    zk_int32 title;  // 0: the dialog's default title
-    zk_int32 iconBase;
-    // The sex-1 value set moves the icons by 10000.
-    zk_uint8 sexOffset;
-};
-
-void Fill(FeCharaMakingPropertyList& list, const ListShape& shape, const zk_int32* values, zk_int32 count, bool sexOne) {
-    list.property = shape.property;
-    list.layoutKind = shape.layoutKind;
-    list.title = shape.title != 0 ? FeTextId{kTextCategory, shape.title} : FeTextId();
-    list.iconBase = shape.iconBase;
-    list.iconOffset = shape.sexOffset != 0 && sexOne ? 10000 : 0;
-    for (zk_int32 i = 0; i < count; ++i) list.Add(0, values[i]);
-}
-
 }  // namespace FeCharaMakingCmdListMenusDetail
 
 using namespace FeCharaMakingCmdListMenusDetail;
@@ -339,89 +320,38 @@ ZKUT::ZKReferencePointer<FeJob> FeCharaMakingCmdList::MakeFaceSubMenuJob14() { r
 
 // ---- Property lists
 
-ZKUT::ZKReferencePointer<FeJob> FeCharaMakingCmdList::MakeClassListJob() {
-    static constexpr zk_int32 kValues[] = {20, 30, 100, 50, 70, 80, 90, 110};
-    static constexpr zk_int32 kLabels[] = {11010001, 11010002, 11010009, 11010004, 11010006, 11010007, 11010008, 11010010};
-    static constexpr zk_int32 kHelps[] = {11090300, 11090310, 11090380, 11090330, 11090350, 11090360, 11090370, 11090390};
-    FeCharaMakingPropertyList list;
-    list.cmdList = this;
-    Fill(list, {kClass, 2, 11030100, 1000, 0}, kValues, 0, false);
-    for (zk_int32 i = 0; i < 8; ++i) list.Add(kLabels[i], kValues[i], FeTextId{kTextCategory, kHelps[i]});
-    list.extraCommand = IconHelpCommand(m_warehouse);
-    BeginClassOrGiftList();
-    const JobPointer job = list.Build();
-    if (!job) return JobPointer();
-    return JobPointer(FeJobSequence::Sequence(job, CallJob(this, &FeCharaMakingCmdList::EndClassOrGiftList)).Get());
-}
-
-ZKUT::ZKReferencePointer<FeJob> FeCharaMakingCmdList::MakeGiftListJob() {
-    FeCharaMakingPropertyList list;
-    list.cmdList = this;
-    Fill(list, {kGift, 2, 11030100, 1000, 0}, nullptr, 0, false);
-    for (zk_int32 i = 0; i < 8; ++i)
-        list.Add(11010500 + 10 * i, 500 + 10 * i, FeTextId{kTextCategory, 11090500 + 10 * i});
-    list.extraCommand = IconHelpCommand(m_warehouse);
-    BeginClassOrGiftList();
-    const JobPointer job = list.Build();
-    if (!job) return JobPointer();
-    return JobPointer(FeJobSequence::Sequence(job, CallJob(this, &FeCharaMakingCmdList::EndClassOrGiftList)).Get());
-}
-
 namespace FeCharaMakingCmdListMenusDetail {
-JobPointer MakeList(FeCharaMakingCmdList* cmdList, const ListShape& shape, const zk_int32* sexZero,
-                    const zk_int32* sexOne, zk_int32 count) {
-    FeCharaMakingPropertyList list;
-    list.cmdList = cmdList;
-    FeCharaMakingPreview* preview = cmdList->GetPreview();
-    const bool one = preview != nullptr && preview->GetSex() != 0;
-    Fill(list, shape, one ? sexOne : sexZero, count, one);
-    return list.Build();
+JobPointer MakeList(FeCharaMakingCmdList* cmdList, FeCharaMakingCmdList::PROPERTY_ID property) {
+    return FeCharaMakingPropertyList::Describe(cmdList, property).Build();
+}
+
+// The class and gift lists: the list open flag while they are shown, the icon help beside them.
+JobPointer MakeClassOrGiftList(FeCharaMakingCmdList* cmdList, FeCharaMakingCmdList::PROPERTY_ID property) {
+    FeCharaMakingPropertyList list = FeCharaMakingPropertyList::Describe(cmdList, property);
+    list.extraCommand = IconHelpCommand(cmdList->GetWarehouse());
+    cmdList->BeginClassOrGiftList();
+    const JobPointer job = list.Build();
+    if (!job) return JobPointer();
+    return JobPointer(FeJobSequence::Sequence(job, CallJob(cmdList, &FeCharaMakingCmdList::EndClassOrGiftList)).Get());
 }
 }  // namespace FeCharaMakingCmdListMenusDetail
 
-ZKUT::ZKReferencePointer<FeJob> FeCharaMakingCmdList::MakeSexListJob() {
-    static constexpr zk_int32 kValues[] = {0, 1};
-    return MakeList(this, {kSex, 3, 12030110, 2000, 0}, kValues, kValues, 2);
-}
-
-ZKUT::ZKReferencePointer<FeJob> FeCharaMakingCmdList::MakeBodyScaleListJob() {
-    static constexpr zk_int32 kZero[] = {0, 1, 2, 3, 4, 5, 6, 7};
-    static constexpr zk_int32 kOne[] = {20, 21, 22, 23, 24, 25, 26, 27};
-    return MakeList(this, {kBodyScale, 4, 0, 8000, 1}, kZero, kOne, 8);
-}
+ZKUT::ZKReferencePointer<FeJob> FeCharaMakingCmdList::MakeClassListJob() { return MakeClassOrGiftList(this, kClass); }
+ZKUT::ZKReferencePointer<FeJob> FeCharaMakingCmdList::MakeGiftListJob() { return MakeClassOrGiftList(this, kGift); }
+ZKUT::ZKReferencePointer<FeJob> FeCharaMakingCmdList::MakeSexListJob() { return MakeList(this, kSex); }
+ZKUT::ZKReferencePointer<FeJob> FeCharaMakingCmdList::MakeBodyScaleListJob() { return MakeList(this, kBodyScale); }
 
 ZKUT::ZKReferencePointer<FeJob> FeCharaMakingCmdList::MakeBodyVariantListJob() {
-    static constexpr zk_int32 kValues[] = {1, 2};
-    const JobPointer list = MakeList(this, {kBodyVariant, 3, 12030110, 6000, 1}, kValues, kValues, 2);
+    const JobPointer list = MakeList(this, kBodyVariant);
     if (!list) return JobPointer();
     return JobPointer(FeJobSequence::Sequence(CallJob(this, &FeCharaMakingCmdList::HideEquipment), list).Get());
 }
 
-ZKUT::ZKReferencePointer<FeJob> FeCharaMakingCmdList::MakeRacePresetListJob() {
-    static constexpr zk_int32 kZero[] = {4, 3, 2, 1};
-    static constexpr zk_int32 kOne[] = {24, 23, 22, 21};
-    return MakeList(this, {kRacePreset, 5, 0, 5000, 1}, kZero, kOne, 4);
-}
-
-ZKUT::ZKReferencePointer<FeJob> FeCharaMakingCmdList::MakeHairListJob() {
-    static constexpr zk_int32 kValues[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
-    return MakeList(this, {kHairStyle, 5, 0, 3000, 1}, kValues, kValues, 10);
-}
-
-ZKUT::ZKReferencePointer<FeJob> FeCharaMakingCmdList::MakeEyebrowListJob() {
-    static constexpr zk_int32 kValues[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
-    return MakeList(this, {kEyebrowStyle, 5, 0, 1000, 1}, kValues, kValues, 10);
-}
-
-ZKUT::ZKReferencePointer<FeJob> FeCharaMakingCmdList::MakeWhiskerListJob() {
-    static constexpr zk_int32 kValues[] = {1, 2, 3, 4, 5, 0};
-    return MakeList(this, {kWhiskerStyle, 5, 0, 4000, 0}, kValues, kValues, 6);
-}
-
-ZKUT::ZKReferencePointer<FeJob> FeCharaMakingCmdList::MakeTattooListJob() {
-    static constexpr zk_int32 kValues[] = {11, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
-    return MakeList(this, {kTattoo, 5, 0, 7000, 0}, kValues, kValues, 12);
-}
+ZKUT::ZKReferencePointer<FeJob> FeCharaMakingCmdList::MakeRacePresetListJob() { return MakeList(this, kRacePreset); }
+ZKUT::ZKReferencePointer<FeJob> FeCharaMakingCmdList::MakeHairListJob() { return MakeList(this, kHairStyle); }
+ZKUT::ZKReferencePointer<FeJob> FeCharaMakingCmdList::MakeEyebrowListJob() { return MakeList(this, kEyebrowStyle); }
+ZKUT::ZKReferencePointer<FeJob> FeCharaMakingCmdList::MakeWhiskerListJob() { return MakeList(this, kWhiskerStyle); }
+ZKUT::ZKReferencePointer<FeJob> FeCharaMakingCmdList::MakeTattooListJob() { return MakeList(this, kTattoo); }
 
 // ---- Page jobs
 

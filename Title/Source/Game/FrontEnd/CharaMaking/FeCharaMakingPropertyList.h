@@ -44,4 +44,9 @@ struct FeCharaMakingPropertyList {
     zk_int32 FindCurrentEntry() const;
     // The list's dialog job; empty without a command list (or memory).
     ZKUT::ZKReferencePointer<FeJob> Build() const;
+
+    // The list the menus offer for the property: its values (the sex-1 set while the preview's
+    // sex is not 0), labels, helps, icons and title; no extra command. Empty for an id outside
+    // 0-9.
+    static FeCharaMakingPropertyList Describe(FeCharaMakingCmdList* cmdList, zk_int32 property);
 };
