@@ -5,6 +5,7 @@
 #include "Framework/Source/Resource/FileLoadingQueueSet.h"
 #include "Framework/Source/Resource/ResourceCategory.h"
 
+#include "Title/Source/Game/FrontEnd/CharaMaking/FeOperatorTestCharaMaking.h"
 #include "Title/Source/Game/FrontEnd/Common/FeOperatorCommon.h"
 #include "Title/Source/Game/FrontEnd/Ex/FexLayoutBndResourceProxy.h"
 #include "Title/Source/Game/FrontEnd/FeHudOperator.h"
@@ -164,6 +165,12 @@ FeOperatorBase* MakeStandIn(const FeGameOperatorFactory::Context& context, ZKKR:
     return CreateFeOperatorStandIn(Slot, allocator, manager);
 }
 
+FeOperatorBase* MakeCharaMaking(const FeGameOperatorFactory::Context& context, ZKKR::ZKAllocator* allocator,
+                                 FeManager& manager) {
+    (void)context;
+    return FeOperatorAllocation::New<FeOperatorTestCharaMaking>(allocator, allocator, &manager);
+}
+
 // What SetFeTitleOperatorMaker set (null: the game's own title).
 FeGameOperatorFactory::Maker g_titleMaker = nullptr;
 
@@ -189,7 +196,7 @@ FeGameOperatorFactory::Maker FeGameOperatorFactory::GetMaker(zk_int32 slot) {
         &MakeStandIn<Slot::ForMenuKind(FeMenuKind::kTestBonfire)>,     // 6 test bonfire
         &MakeStandIn<Slot::ForMenuKind(FeMenuKind::kNpcMenu)>,         // 7 NPC menu
         nullptr,                                                       // 8 staff roll
-        &MakeStandIn<Slot::ForMenuKind(FeMenuKind::kCharaMaking)>,     // 9 character making
+        &FeGameOperators::MakeCharaMaking,                             // 9 character making
     };
     if (slot == Slot::kTitle && FeGameOperators::g_titleMaker != nullptr) return FeGameOperators::g_titleMaker;
     return slot >= 0 && slot < FeOperatorSlot::kCount ? kMakers[slot] : nullptr;

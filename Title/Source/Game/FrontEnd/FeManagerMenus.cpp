@@ -164,15 +164,9 @@ void FeManager::StartEndroll() {
 bool FeManager::IsEndrollRunning() const { return IsMenuKindOpen(FeMenuKind::kEndroll); }
 
 void FeManager::OpenCharaMakingWith(zk_uint8 variant) {
-    ReleaseMenuOperators();
-    m_currentMenuKind = FeMenuKind::kCharaMaking;
+    // A second opening while character making runs keeps its operator (it only changes the mode).
+    SwitchMenuOperator(FeMenuKind::kCharaMaking);
     const zk_int32 slot = FeOperatorSlot::ForMenuKind(FeMenuKind::kCharaMaking);
-    CreateOperator(slot);
-    for (zk_int32 menuSlot = FeOperatorSlot::kFirstMenu; menuSlot < FeOperatorSlot::kCount; ++menuSlot) {
-        if (m_slots[menuSlot] == nullptr) continue;
-        m_slots[menuSlot]->Setup();
-        m_slots[menuSlot]->Load();
-    }
     m_windowFlags |= kFlagCharaMaking | kFlagGuard;
     if (auto* making = Typed<FeOperatorCharaMakingBase>(slot)) {
         making->Open(variant);

@@ -105,19 +105,6 @@ void FeNpcMenuOperatorStandIn::Close() {
     FeOperatorStandIns::Log("CloseNpcMenu");
 }
 
-// ---- Character making
-
-void FeCharaMakingOperatorStandIn::Open(zk_uint8 variant) {
-    m_open = true;
-    FeOperatorStandIns::LogValue("OpenCharaMaking", variant);
-}
-
-void FeCharaMakingOperatorStandIn::Close() {
-    if (!m_open) return;
-    m_open = false;
-    FeOperatorStandIns::Log("CloseCharaMaking");
-}
-
 // ---- Factory
 
 FeOperatorBase* CreateFeOperatorStandIn(zk_int32 slot, ZKKR::ZKAllocator* allocator, FeManager& manager) {
@@ -130,7 +117,6 @@ FeOperatorBase* CreateFeOperatorStandIn(zk_int32 slot, ZKKR::ZKAllocator* alloca
         case Slot::ForMenuKind(FeMenuKind::kTestBonfire): return New<FeBonfireOperatorStandIn>(allocator);
         case Slot::ForMenuKind(FeMenuKind::kNpcMenu):
             return New<FeNpcMenuOperatorStandIn>(allocator, manager.GetNpcMenuResultWord());
-        case Slot::ForMenuKind(FeMenuKind::kCharaMaking): return New<FeCharaMakingOperatorStandIn>(allocator);
         default: return nullptr;
     }
 }

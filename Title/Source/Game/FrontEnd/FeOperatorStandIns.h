@@ -1,5 +1,5 @@
 // The operators of the now-loading display, the specially-treated confirmations and the
-// in-game, bonfire, NPC and character-making menus, as the running game needs them until their
+// in-game, bonfire and NPC menus, as the running game needs them until their
 // menus are built: each keeps the state the manager asks of it and logs what it is asked to the
 // game call log ("FeOperator.<operation>"). CreateFeOperatorStandIn makes the one of a slot.
 //
@@ -89,18 +89,6 @@ public:
 private:
     bool m_open = false;
     zk_int32 m_request = 0;
-};
-
-// Stand-in for: front end — the character-making operator: open from its opening
-// until closed; it builds no character.
-class FeCharaMakingOperatorStandIn : public FeOperatorCharaMakingBase {
-public:
-    void Open(zk_uint8 variant) override;
-    void Close() override;
-    bool IsOpen() const override { return m_open; }
-
-private:
-    bool m_open = false;
 };
 
 // The stand-in operator of a slot on the allocator (FeOperatorAllocation::New), or null for the

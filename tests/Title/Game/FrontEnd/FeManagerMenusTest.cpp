@@ -31,12 +31,20 @@ public:
     bool IsBusy() const override { return busy; }
     bool busy = false;
 };
-class CountingCharaMaking : public FeCharaMakingOperatorStandIn {
+class CountingCharaMaking : public FeOperatorCharaMakingBase {
 public:
     void Setup() override { ++setups; }
     void Load() override { ++loads; }
+    void Open(zk_uint8) override {
+        open = true;
+        ++opens;
+    }
+    void Close() override { open = false; }
+    bool IsOpen() const override { return open; }
     zk_int32 setups = 0;
     zk_int32 loads = 0;
+    zk_int32 opens = 0;
+    bool open = false;
 };
 class RecordingSpecial : public FeOperatorSpeciallyTreatedBase {
 public:
@@ -249,6 +257,12 @@ TEST_F(FeManagerMenusTest, CharaMakingReplacesTheMenuAndTheRequestWordOpensItOnc
     EXPECT_TRUE(manager->IsCharaMakingOpen());
     EXPECT_EQ(manager->GetWindowFlags() & 0x1001u, 0x1001u);
     EXPECT_TRUE(manager->IsFrontendBusyEx());
+    // A second opening while it runs keeps the operator and opens it again with the new variant.
+    manager->OpenCharaMakingVariant0();
+    EXPECT_EQ(Slot<CountingCharaMaking>(FeOperatorSlot::ForMenuKind(FeMenuKind::kCharaMaking)), making);
+    EXPECT_EQ(making->setups, 1);
+    EXPECT_EQ(making->opens, 2);
+    EXPECT_EQ(making->GetVariant(), 0);
     manager->ReleaseMenus();
     EXPECT_FALSE(manager->IsCharaMakingOpen());
     manager->SetCharaMakingRequest(1);

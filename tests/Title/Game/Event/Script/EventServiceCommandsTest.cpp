@@ -230,9 +230,10 @@ TEST_F(ServiceCommandTest, TheFrontEndSwitchesModesAndClearsItsRequestWords) {
     EXPECT_TRUE(frontEnd->IsCharaMakingOpen());
     EXPECT_EQ(making()->GetVariant(), 1);
     EXPECT_EQ(frontEnd->GetWindowFlags() & 0x1001u, 0x1001u);
-    // Character making again: a fresh operator of variant 0.
+    // Character making again: the same operator, now of variant 0.
+    const FeOperatorCharaMakingBase* first = making();
     Run(130451);
-    ASSERT_NE(making(), nullptr);
+    ASSERT_EQ(making(), first);
     EXPECT_EQ(making()->GetVariant(), 0);
     EXPECT_EQ(frontEnd->GetCurrentMenuKind(), FeMenuKind::kCharaMaking);
     Run(132251);

@@ -1,11 +1,12 @@
 // The front end the event system's tests give a manager: the fake common operator (its selection
 // window answers the event windows), a real HUD operator over the HUD test fakes (banners, talk
-// choices, notices) and the running game's operator stand-ins for every other slot. Declare it so
+// choices, notices) and the real character-making operator (no binder loads, so it stays starting) and the running game's operator stand-ins for every other slot. Declare it so
 // that it outlives the manager it serves (a fixture member outlives the fixture's TearDown).
 #pragma once
 
 #include "Title/Game/FrontEnd/support/FeCommonOperatorFake.h"
 #include "Title/Game/FrontEnd/support/FeGameHud.h"
+#include "Title/Source/Game/FrontEnd/CharaMaking/FeOperatorTestCharaMaking.h"
 #include "Title/Source/Game/FrontEnd/FeOperatorStandIns.h"
 
 namespace FeEventTest {
@@ -15,6 +16,8 @@ public:
     FeOperatorBase* Create(zk_int32 slot, ZKKR::ZKAllocator* allocator, FeManager& manager) override {
         if (slot == FeOperatorSlot::kFrontend) return FeHudTest::GameHud::Create(slot, allocator, manager);
         if (slot == FeOperatorSlot::kCommon) return common = FeOperatorAllocation::New<FeCommonTest::FakeCommonOperator>(allocator);
+        if (slot == FeOperatorSlot::ForMenuKind(FeMenuKind::kCharaMaking))
+            return FeOperatorAllocation::New<FeOperatorTestCharaMaking>(allocator, allocator, &manager);
         return CreateFeOperatorStandIn(slot, allocator, manager);
     }
     // Gives a manager that has its front-end heaps these operators; false when one is missing.
