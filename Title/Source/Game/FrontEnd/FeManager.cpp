@@ -49,9 +49,10 @@ struct ParamFile {
     // The bytes the front end reads from each row (0: the row is handed on whole).
     zk_size_t rowSize;
 };
-// The time setting's first field is its time in seconds.
+// The time setting's first field is its time in seconds; the colour pages read a palette row's
+// red, green and blue bytes at 0, 4 and 8.
 constexpr ParamFile kParamFiles[FeParamSlot::kCount] = {
-    {u"param:/FeColorPalette.param", "FeColorPalette", 0},
+    {u"param:/FeColorPalette.param", "FeColorPalette", 9},
     {u"param:/FeControllerSetting.param", "FeControllerSetting", 0},
     {u"param:/FeTimeSetting.param", "FeTimeSetting", sizeof(zk_float32)},
     {u"param:/FeHpStSetting.param", "FeHpStSetting", FeParamSlot::kHpStSettingRowSize},

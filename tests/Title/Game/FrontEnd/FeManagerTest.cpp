@@ -585,10 +585,11 @@ protected:
         FeParamTableTest::Rows rows;
         for (zk_uint32 id : ids) {
             const zk_float32 seconds = static_cast<zk_float32>(id);
-            // A weapon threshold row holds its five thresholds, a gauge row its fields up to 0x30; the
-            // others need only the first field.
+            // A weapon threshold row holds its five thresholds, a gauge row its fields up to 0x30, a
+            // palette row its three colour fields; the others need only the first field.
             const zk_size_t size = slot == FeParamSlot::kWeaponThreshold ? FeParamSlot::kWeaponThresholdRowSize
                                    : slot == FeParamSlot::kHpStSetting   ? FeParamSlot::kHpStSettingRowSize
+                                   : slot == FeParamSlot::kColorPalette  ? 12
                                                                          : sizeof(seconds);
             std::vector<zk_uint8> data(size);
             std::memcpy(data.data(), &seconds, sizeof(seconds));

@@ -20,6 +20,7 @@ class FeCharaMakingWarehouse;
 class FeManager;
 namespace FrontendEx {
 class FexCommandSelectSetup;
+class FexCommandSelectJob;
 }
 
 // One slot of the 52-slot equipment set a gift row gives: its item, 16-bit quantity and slot kind.
@@ -152,6 +153,11 @@ public:
     ZKUT::ZKReferencePointer<FeJob> MakeBodyMenuJob();
     ZKUT::ZKReferencePointer<FeJob> MakeAppearanceMenuJob();
     ZKUT::ZKReferencePointer<FeJob> MakeFaceMenuJob();
+    // The dialogs of the base, appearance and face menus alone (the menu jobs run them between
+    // their opening and closing steps).
+    ZKUT::ZKReferencePointer<FrontendEx::FexCommandSelectJob> MakeBaseMenuDialog();
+    ZKUT::ZKReferencePointer<FrontendEx::FexCommandSelectJob> MakeAppearanceMenuDialog();
+    ZKUT::ZKReferencePointer<FrontendEx::FexCommandSelectJob> MakeFaceMenuDialog();
     // Sub-menu 1-14 of the face menu.
     ZKUT::ZKReferencePointer<FeJob> MakeFaceSubMenuJob1();
     ZKUT::ZKReferencePointer<FeJob> MakeFaceSubMenuJob2();
