@@ -116,13 +116,14 @@ struct Fixture {
         texts.Set(0, 204, u"Close");
         PlayPendingCommandSound();
     }
-    ~Fixture() { scene.ClearModalJob(); }
-    // Steps the job as the scene's window's job for a frame.
+    ~Fixture() { Host()->ClearModalJob(); }
+    // The window the dialogs run on; steps the job as its job for a frame.
+    FrontendEx::FexMenuWindow* Host() { return scene.GetWarehouse().GetDialogHost(); }
     void Run(const JobPointer& job) {
-        scene.SetModalJob(job);
+        Host()->SetModalJob(job);
         Frame();
     }
-    void Frame() { scene.FexMenuWindow::Update(kFrame, FeMenuInput()); }
+    void Frame() { Host()->Update(kFrame, FeMenuInput()); }
     std::u16string ClassName() const { return list.GetClassName(); }
     std::u16string GiftName() const { return list.GetGiftName(); }
 
@@ -305,7 +306,7 @@ TEST(FeCharaMakingCmdList, FinishWithoutAGiftPlaysTheSoundAndCautionsOnly) {
     f.common->cautionText = nullptr;
     f.Run(listOpen);
     EXPECT_NE(f.common->cautionText, nullptr);
-    f.scene.ClearModalJob();
+    f.Host()->ClearModalJob();
     f.common->cautionState = 0;
 }
 
