@@ -33,7 +33,11 @@ FeCharaMakingWarehouse::~FeCharaMakingWarehouse() {
 }
 
 FrontendEx::FexMenuWindow* FeCharaMakingWarehouse::GetDialogHost() const {
-    if (FrontendEx::FexMenuWindow* window = GetTopPageWindow()) return window;
+    // The top page's window runs only while the top page does: with the name entry alone, the
+    // dialogs go on the scene's window, over the page.
+    if (IsTopPageActive()) {
+        if (FrontendEx::FexMenuWindow* window = GetTopPageWindow()) return window;
+    }
     return m_scene;
 }
 

@@ -60,7 +60,7 @@ public:
     // The scene's layout proxy (null without a scene).
     FrontendEx::FexLayoutSceneProxy* GetLayoutProxy() const { return m_layoutProxy; }
     FrontendEx::FexDynamicLayoutScene& GetDynamicLayout() { return m_dynamicLayout; }
-    // The menu window the dialogs run on: the top page's, else the scene's.
+    // The menu window the dialogs run on: the top page's while it is active, else the scene's.
     FrontendEx::FexMenuWindow* GetDialogHost() const;
     FeCharaMakingGroupBlock& GetGroupBlock() { return m_groups; }
     const FeCharaMakingGroupBlock& GetGroupBlock() const { return m_groups; }

@@ -6,7 +6,11 @@
 FeSceneTestCharaMaking::FeSceneTestCharaMaking(ZKKR::ZKAllocator* allocator, FeManager* manager)
     : m_warehouse(this, allocator, manager), m_block(&m_warehouse.GetGroupBlock()) {
     SetInputReader(&m_warehouse);
-    if (manager != nullptr) SetFrontEndManager(manager);
+    // The dialogs run on the top page's window: it answers to the same manager.
+    if (manager != nullptr) {
+        SetFrontEndManager(manager);
+        if (FrontendEx::FexMenuWindow* window = m_warehouse.GetTopPageWindow()) window->SetFrontEndManager(manager);
+    }
 }
 
 FeSceneTestCharaMaking::~FeSceneTestCharaMaking() {
