@@ -9,8 +9,14 @@
 #include <set>
 #include <vector>
 
+#include "Fixtures/FloTreeWriter.h"
 #include "Title/Game/FrontEnd/CharaMaking/FeCharaMakingPageTestSupport.h"
+#include "Title/Game/FrontEnd/Layout/FeLayoutTestSupport.h"
 #include "Title/Source/Game/FrontEnd/CharaMaking/FeGroupCharaMakingMontage.h"
+#include "Title/Source/Game/FrontEnd/Layout/FeComponentBase.h"
+#include "Title/Source/Game/FrontEnd/Layout/FeLayoutFile.h"
+#include "Title/Source/Game/FrontEnd/Layout/FeLayoutScene.h"
+#include "Title/Source/Game/FrontEnd/Layout/FeLayoutSystem.h"
 
 namespace FeGroupCharaMakingMontageTest {
 
@@ -107,6 +113,69 @@ TEST(FeGroupCharaMakingMontage, TheRevealTimerRunsASecondFromOpeningAndStopsAtZe
     montage.Update(0.3f, FeMenuInput());
     EXPECT_FLOAT_EQ(montage.GetRevealTimer(), 0.0f);
     montage.OnCancel();
+}
+
+// Six cells in three columns, each with its image part (below a holder of the same id) and its
+// waiting part.
+struct MontageLayout {
+    MontageLayout() {
+        using ZKTest::FloTreeGroup;
+        using ZKTest::FloTreeLeaf;
+        std::vector<ZKTest::FloTreeNode> cells;
+        for (zk_uint32 cell = 0; cell < 6; ++cell)
+            cells.push_back(FloTreeGroup(CellId(cell), {FloTreeGroup(99992544, {FloTreeLeaf(99992544)}),
+                                                        FloTreeLeaf(99992545)}));
+        ZKTest::FloTreeOptions options;
+        options.labels = {101, 102, 103, 104, 110, 111, 183, 184};
+        bytes = ZKTest::WriteFloFile(ZKTest::FloTreeSpec(cells, options));
+        loaded = file.Attach(bytes.data(), static_cast<zk_uint32>(bytes.size()));
+        scene = FeLayoutSystem::CreateScene(&file, 0, 0, 0);
+        if (scene != nullptr) scene->Start();
+    }
+    ~MontageLayout() {
+        if (scene != nullptr) FeLayoutSystem::DestroyScene(scene);
+    }
+    static zk_uint32 CellId(zk_uint32 cell) { return 99992000u + 32u * (cell / 3) + cell % 3; }
+    // Whether the cell's part (image or waiting) is shown.
+    bool Shown(zk_uint32 cell, bool image) const {
+        std::vector<zk_uint32> path = {CellId(cell), image ? 99992544u : 99992545u};
+        if (image) path.push_back(99992544u);
+        FeComponentBase* part = scene->FindComponentByPath(path.data(), static_cast<zk_uint32>(path.size()));
+        return part != nullptr && !part->IsHidden();
+    }
+    std::vector<zk_uint8> bytes;
+    FeLayoutFile file;
+    bool loaded = false;
+    FeLayoutSceneLinked* scene = nullptr;
+};
+
+TEST(FeGroupCharaMakingMontage, CellsShowTheirWaitingPartForASecondEvenWithTheCandidatesReady) {
+    FeLayoutTestSupport::SystemOnHeap system;
+    World world;
+    Prepare(world);
+    MontageLayout layout;
+    ASSERT_TRUE(layout.loaded);
+    world.Pages().holder.SetScene(layout.scene);
+    static int image = 0;
+    world.Preview().GetCharacter(4)->image = &image;
+    FeGroupCharaMakingMontage& montage = *world.Pages().montage;
+    montage.Open();
+    EXPECT_EQ(montage.GetCellCount(), 6);
+    for (zk_uint32 cell = 0; cell < 6; ++cell) {
+        EXPECT_TRUE(layout.Shown(cell, false)) << cell;
+        EXPECT_FALSE(layout.Shown(cell, true)) << cell;
+    }
+    montage.Update(0.0f, FeMenuInput());
+    montage.Update(0.6f, FeMenuInput());
+    EXPECT_TRUE(layout.Shown(2, false)) << "0.6 s in";
+    montage.Update(0.6f, FeMenuInput());
+    EXPECT_FALSE(layout.Shown(2, false)) << "1.2 s in, candidate 4 ready";
+    EXPECT_TRUE(layout.Shown(2, true));
+    world.Preview().GetCharacter(5)->ready = false;
+    montage.Update(0.1f, FeMenuInput());
+    EXPECT_TRUE(layout.Shown(3, false)) << "candidate 5 not ready";
+    montage.OnCancel();
+    world.Pages().holder.SetScene(nullptr);
 }
 
 }  // namespace FeGroupCharaMakingMontageTest
