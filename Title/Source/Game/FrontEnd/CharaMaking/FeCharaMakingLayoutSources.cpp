@@ -1,5 +1,6 @@
 #include "Title/Source/Game/FrontEnd/CharaMaking/FeCharaMakingLayoutSources.h"
 
+#include "Title/Source/Game/FrontEnd/Ex/FexComponentProxy.h"
 #include "Title/Source/Game/FrontEnd/Ex/FexLayoutSceneProxy.h"
 #include "Title/Source/Game/FrontEnd/Layout/FeLayoutSystem.h"
 
