@@ -52,7 +52,11 @@ FeGroupCharaMakingTop::FeGroupCharaMakingTop(FeCharaMakingWarehouse* warehouse, 
     m_leftList.SetParent(this);
 }
 
-FeGroupCharaMakingTop::~FeGroupCharaMakingTop() { m_job.Reset(); }
+FeGroupCharaMakingTop::~FeGroupCharaMakingTop() {
+    // A page torn down while open (the operator stopped) still gives its menu mode back.
+    if (m_scope.active != 0) m_scope.End(FrontEndManager());
+    m_job.Reset();
+}
 
 SceneObjProxy FeGroupCharaMakingTop::At(const ComponentPath& path) const {
     using namespace FeGroupCharaMakingTopDetail;
@@ -64,10 +68,13 @@ FeCharaMakingCmdList* FeGroupCharaMakingTop::CmdList() const {
     return m_warehouse != nullptr ? &m_warehouse->GetCmdList() : nullptr;
 }
 
-bool FeGroupCharaMakingTop::IsFrontEndBusy() const {
-    using namespace FeGroupCharaMakingTopDetail;
+FeManager* FeGroupCharaMakingTop::FrontEndManager() const {
     FeCharaMakingCmdList* list = CmdList();
-    const FeManager* manager = list != nullptr ? list->GetFrontEndManager() : GetFeManager();
+    return list != nullptr ? list->GetFrontEndManager() : GetFeManager();
+}
+
+bool FeGroupCharaMakingTop::IsFrontEndBusy() const {
+    const FeManager* manager = FrontEndManager();
     return manager != nullptr && manager->IsFrontendBusy();
 }
 
@@ -129,7 +136,7 @@ void FeGroupCharaMakingTop::OnFirstOpen() {
 void FeGroupCharaMakingTop::OnOpen() {
     using namespace FeGroupCharaMakingTopDetail;
     if (m_warehouse != nullptr) m_warehouse->GetPreview().Initialise();
-    m_scope.Begin();
+    m_scope.Begin(FrontEndManager());
 }
 
 void FeGroupCharaMakingTop::OnDecide() {
@@ -145,7 +152,7 @@ void FeGroupCharaMakingTop::OnClose() {
     using namespace FeGroupCharaMakingTopDetail;
     FexGroupList::OnClose();
     if (m_warehouse != nullptr && m_warehouse->GetScene() != nullptr) m_warehouse->GetScene()->Close();
-    m_scope.End();
+    m_scope.End(FrontEndManager());
     if (m_warehouse != nullptr) {
         m_warehouse->GetPreview().CommitToPlayer();
         m_warehouse->GetCmdList().ApplyToPlayer();

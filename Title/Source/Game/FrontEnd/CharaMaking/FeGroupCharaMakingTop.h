@@ -19,6 +19,7 @@
 
 class FeCharaMakingWarehouse;
 class FeCharaMakingCmdList;
+class FeManager;
 namespace FrontendEx {
 class FexLayoutSceneProxy;
 }
@@ -71,6 +72,8 @@ public:
 private:
     FrontendEx::SceneObjProxy At(const FrontendEx::ComponentPath& path) const;
     FeCharaMakingCmdList* CmdList() const;
+    // The command list's manager, else the game's.
+    FeManager* FrontEndManager() const;
     bool IsFrontEndBusy() const;
     void BuildTabs();
     void Turn(zk_float32 frameTime);
