@@ -8,6 +8,7 @@
 #pragma once
 
 #include "ClassLibrary/Core/Kernel/ZKReferencePointer.h"
+#include "Title/Source/Game/FrontEnd/CharaMaking/FeCharaMakingGamePlayerSink.h"
 #include "Title/Source/Game/FrontEnd/FeOperators.h"
 
 class FeLayoutBndHandle;
@@ -57,6 +58,8 @@ public:
     void SetMode(zk_uint8 mode) { m_mode = mode; }
     zk_int32 GetState() const { return m_state; }
     FeSceneTestCharaMaking* GetScene() const { return m_scene; }
+    // Where the scenes' command list hands the character (the game's by default).
+    void SetPlayerSink(FeCharaMakingPlayerSink* sink) { m_sink = sink != nullptr ? sink : &m_gameSink; }
 
 private:
     ZKKR::ZKAllocator* m_allocator;
@@ -64,6 +67,8 @@ private:
     FeCharaMakingBinderSource* m_source;
     FeCharaMakingBinderSource* m_ownSource = nullptr;
     FeSceneTestCharaMaking* m_scene = nullptr;
+    FeCharaMakingGamePlayerSink m_gameSink;
+    FeCharaMakingPlayerSink* m_sink = &m_gameSink;
     zk_uint8 m_mode = 0;
     zk_int32 m_state = kStateIdle;
 };

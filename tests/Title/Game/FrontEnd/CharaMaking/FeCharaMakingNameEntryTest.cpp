@@ -60,9 +60,11 @@ public:
     void AddItem(zk_int32, zk_int32, zk_int32) override {}
     void RefreshParams() override {}
     void RefreshCharacter() override {}
-    zk_wchar* GetPlayerNameField() override { return hasField ? name : nullptr; }
+    bool StorePlayerName(const zk_wchar* text) override {
+        for (int i = 0; i < 32; ++i) name[i] = text[i];
+        return true;
+    }
     zk_wchar name[32] = {};
-    bool hasField = true;
 };
 
 struct Fixture {
