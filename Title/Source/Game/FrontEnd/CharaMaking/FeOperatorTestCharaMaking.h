@@ -43,7 +43,9 @@ public:
 
     void Unload() override;
     void Update(zk_float32 dt) override;
-    bool IsBusy() const override { return m_state != kStateRunning; }
+    // Busy while it waits for its binder. An idle operator (never started, or its page closed)
+    // is not: it would hold every talk and the title's end until another menu replaced it.
+    bool IsBusy() const override { return m_state == kStateStarting; }
     // The manager's opening: Start, then the mode.
     void Open(zk_uint8 variant) override;
     void Close() override { Stop(); }

@@ -200,7 +200,7 @@ TEST(FeCharaMakingOperator, ABinderThatNeverLoadsKeepsItStartingAndAStartOutside
     Fixture f;
     Binder binder;
     FeOperatorTestCharaMaking op(GetFeDynamicAllocator(), &f.front.manager, &binder);
-    EXPECT_TRUE(op.IsBusy());
+    EXPECT_FALSE(op.IsBusy()) << "an idle operator holds nothing up";
     EXPECT_FALSE(op.IsOpen());
     op.Open(1);
     EXPECT_EQ(op.GetState(), FeOperatorTestCharaMaking::kStateStarting);
@@ -221,6 +221,7 @@ TEST(FeCharaMakingOperator, ABinderThatNeverLoadsKeepsItStartingAndAStartOutside
     op.Stop();
     EXPECT_EQ(op.GetState(), FeOperatorTestCharaMaking::kStateIdle);
     EXPECT_FALSE(op.IsOpen());
+    EXPECT_FALSE(op.IsBusy());
     EXPECT_GE(binder.releases, 1);
 }
 
