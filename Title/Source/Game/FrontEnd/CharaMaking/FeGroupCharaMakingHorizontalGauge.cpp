@@ -43,7 +43,7 @@ FeGroupCharaMakingHorizontalGauge::FeGroupCharaMakingHorizontalGauge(FeCharaMaki
                                                                      FrontendEx::FexLayoutSceneProxy* layout)
     : m_warehouse(warehouse), m_layout(layout), m_param(warehouse != nullptr ? &warehouse->GetPreview() : nullptr, 0) {}
 
-SceneObjProxy FeGroupCharaMakingHorizontalGauge::Part(const ComponentPath& path) const {
+SceneObjProxy FeGroupCharaMakingHorizontalGauge::At(const ComponentPath& path) const {
     return SceneObjProxy(m_layout, path);
 }
 
@@ -63,24 +63,24 @@ void FeGroupCharaMakingHorizontalGauge::SetUp(const zk_wchar* title, const zk_wc
 }
 
 void FeGroupCharaMakingHorizontalGauge::WriteTexts() {
-    Part({kFramePart, kTextPart, kTextPart, SceneObjProxy::kCaptionId}).Text.SetText(m_title.c_str());
-    Part({kFramePart, kLabelPart, kTextPart, SceneObjProxy::kCaptionId}).Text.SetText(m_firstLabel.c_str());
-    Part({kFramePart, kLabelPart, kLabelPart, SceneObjProxy::kCaptionId}).Text.SetText(m_secondLabel.c_str());
+    At({kFramePart, kTextPart, kTextPart, SceneObjProxy::kCaptionId}).Text.SetText(m_title.c_str());
+    At({kFramePart, kLabelPart, kTextPart, SceneObjProxy::kCaptionId}).Text.SetText(m_firstLabel.c_str());
+    At({kFramePart, kLabelPart, kLabelPart, SceneObjProxy::kCaptionId}).Text.SetText(m_secondLabel.c_str());
 }
 
 void FeGroupCharaMakingHorizontalGauge::PlaceBar() {
     zk_float32 percent = 0.0f;
     if (!FeCharaMakingGaugeMath::KnobPercent(m_current, m_param.GetMin(), m_param.GetMax(), percent)) return;
-    Part({kFramePart, kBarPart}).Frame.SetRatio(percent / 100.0f);
+    At({kFramePart, kBarPart}).Frame.SetRatio(percent / 100.0f);
 }
 
 void FeGroupCharaMakingHorizontalGauge::OnFirstOpen() {
     WriteTexts();
-    Part({kFramePart, kBarPart, kConfirmPart, kTextPart, kTextPart}).Text.SetTextId(FeTextId{0, 204});
+    At({kFramePart, kBarPart, kConfirmPart, kTextPart, kTextPart}).Text.SetTextId(FeTextId{0, 204});
 }
 
 void FeGroupCharaMakingHorizontalGauge::OnOpen() {
-    Part({kFramePart}).Frame.PlayAnimation(102, 0, 0.0f);
+    At({kFramePart}).Frame.PlayAnimation(102, 0, 0.0f);
     m_current = m_param.GetValue();
     m_param.SetSavedValue(m_current);
     m_dragging = 0;
@@ -92,7 +92,7 @@ void FeGroupCharaMakingHorizontalGauge::OnOpen() {
 
 void FeGroupCharaMakingHorizontalGauge::OnClose() {
     FexGroupList::OnClose();
-    Part({kFramePart}).Frame.PlayAnimation(104, 0, 0.0f);
+    At({kFramePart}).Frame.PlayAnimation(104, 0, 0.0f);
     m_dragging = 0;
 }
 
@@ -122,8 +122,8 @@ void FeGroupCharaMakingHorizontalGauge::StepBy(zk_float32 amount) {
 }
 
 bool FeGroupCharaMakingHorizontalGauge::HandlePointer(const FeMenuInput& input) {
-    SceneObjProxy confirm = Part({kFramePart, kBarPart, kConfirmPart});
-    SceneObjProxy bar = Part({kFramePart, kBarHitPart});
+    SceneObjProxy confirm = At({kFramePart, kBarPart, kConfirmPart});
+    SceneObjProxy bar = At({kFramePart, kBarHitPart});
     const bool click = (input.pressed & FeInputBit::kPointerButton1) != 0;
     const bool onBar = bar.HitTest(input.pointerX, input.pointerY);
     if (onBar && click) m_dragging = 1;

@@ -70,7 +70,7 @@ public:
     bool IsCancelEnabled() const { return true; }
 
 private:
-    FrontendEx::SceneObjProxy Part(const FrontendEx::ComponentPath& path) const;
+    FrontendEx::SceneObjProxy At(const FrontendEx::ComponentPath& path) const;
     // True when the pointer took the input.
     bool HandlePointer(const FeMenuInput& input);
     void PlaceBar();

@@ -43,7 +43,12 @@ SceneObjProxy FeGroupCharaMakingMontage::CellPart(zk_int32 cell, zk_uint32 part)
     return cellProxy.Child({part});
 }
 
-void FeGroupCharaMakingMontage::OnFirstOpen() { SetItemCount(kCellCount); }
+void FeGroupCharaMakingMontage::OnFirstOpen() {
+    // The cells are built from the layout the first time the page opens, on the warehouse's heap.
+    if (GetCellCount() == 0 && m_warehouse != nullptr && m_warehouse->GetAllocator() != nullptr)
+        Setup(m_warehouse->GetAllocator(), nullptr);
+    SetItemCount(kCellCount);
+}
 
 void FeGroupCharaMakingMontage::Generate() {
     if (m_preview == nullptr) return;

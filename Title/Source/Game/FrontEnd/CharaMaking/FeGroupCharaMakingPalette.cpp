@@ -94,14 +94,14 @@ FeGroupCharaMakingColorGauge::FeGroupCharaMakingColorGauge(FrontendEx::FexLayout
                                                            FeCharaMakingEditParam* channels)
     : m_layout(layout), m_channels(channels) {}
 
-SceneObjProxy FeGroupCharaMakingColorGauge::Part(const ComponentPath& path) const { return SceneObjProxy(m_layout, path); }
+SceneObjProxy FeGroupCharaMakingColorGauge::At(const ComponentPath& path) const { return SceneObjProxy(m_layout, path); }
 
 void FeGroupCharaMakingColorGauge::Setup(ZKKR::ZKAllocator* allocator, FeLayoutSceneLinked*) {
     if (GetItemCount() > 0 || allocator == nullptr) return;
     FeObjectBase* items[kRowCount] = {};
     zk_int32 made = 0;
     for (zk_int32 row = 0; row < kRowCount; ++row) {
-        const SceneObjProxy part = Part({kFrame, kSliderRoot, kFirstRowPart + static_cast<zk_uint32>(row)});
+        const SceneObjProxy part = At({kFrame, kSliderRoot, kFirstRowPart + static_cast<zk_uint32>(row)});
         FeObjectButtonEx* button = FeObjectBase::Create<FeObjectButtonEx>(
             allocator, row, 0u, static_cast<zk_uint32>(row), nullptr, part.Get(), nullptr, part.Get(), nullptr);
         if (button == nullptr) break;
@@ -110,7 +110,7 @@ void FeGroupCharaMakingColorGauge::Setup(ZKKR::ZKAllocator* allocator, FeLayoutS
     }
     if (!BuildItems(allocator, items, made) && GetItemCount() == 0)
         for (zk_int32 i = 0; i < made; ++i) FeObjectBase::Destroy(allocator, items[i]);
-    Part({kFrame, kSliderRoot, kConfirmPart}).SetCaption(FeTextId{0, 204}.GetText());
+    At({kFrame, kSliderRoot, kConfirmPart}).SetCaption(FeTextId{0, 204}.GetText());
 }
 
 zk_float32 FeGroupCharaMakingColorGauge::GetChannelValue(zk_int32 channel) const {
@@ -127,10 +127,10 @@ void FeGroupCharaMakingColorGauge::ShowChannels() {
     for (zk_int32 k = 0; k < 3; ++k) {
         zk_float32 percent = 0.0f;
         if (FeCharaMakingGaugeMath::KnobPercent(m_values[k], m_channels[k].GetMin(), m_channels[k].GetMax(), percent))
-            Part({kFrame, kSliderRoot, kFirstRowPart + static_cast<zk_uint32>(k), kChannelBar}).Frame.SetRatio(percent / 100.0f);
+            At({kFrame, kSliderRoot, kFirstRowPart + static_cast<zk_uint32>(k), kChannelBar}).Frame.SetRatio(percent / 100.0f);
         rgb[k] = ChannelByte(m_values[k]);
     }
-    const SceneObjProxy swatch = Part({kFrame, kSliderRoot, kSwatchPart});
+    const SceneObjProxy swatch = At({kFrame, kSliderRoot, kSwatchPart});
     if (swatch.Get() != nullptr) swatch.Color.SetColor(Argb(rgb));
 }
 
@@ -138,12 +138,12 @@ void FeGroupCharaMakingColorGauge::OnOpen() {
     SaveChannels(m_channels);
     RereadChannels();
     m_dragging = 0;
-    Part({kFrame, kSliderRoot, kConfirmPart}).Visible.SetVisible(true);
+    At({kFrame, kSliderRoot, kConfirmPart}).Visible.SetVisible(true);
 }
 
 void FeGroupCharaMakingColorGauge::OnClose() {
     FexGroupList::OnClose();
-    Part({kFrame, kSliderRoot, kConfirmPart}).Visible.SetVisible(false);
+    At({kFrame, kSliderRoot, kConfirmPart}).Visible.SetVisible(false);
     m_dragging = 0;
 }
 
@@ -173,7 +173,7 @@ bool FeGroupCharaMakingColorGauge::HandlePointer(const FeMenuInput& input) {
     const bool click = (input.pressed & FeInputBit::kPointerButton1) != 0;
     if (row == kConfirmRow) {
         m_dragging = 0;
-        const bool onConfirm = Part({kFrame, kSliderRoot, kConfirmPart}).HitTest(input.pointerX, input.pointerY);
+        const bool onConfirm = At({kFrame, kSliderRoot, kConfirmPart}).HitTest(input.pointerX, input.pointerY);
         if ((click && onConfirm) || input.pressed == FeInputBit::kDecide) {
             OnDecide();
             return true;
@@ -181,7 +181,7 @@ bool FeGroupCharaMakingColorGauge::HandlePointer(const FeMenuInput& input) {
         return false;
     }
     if (row < 0 || row >= 3) return false;
-    const SceneObjProxy bar = Part({kFrame, kSliderRoot, kFirstRowPart + static_cast<zk_uint32>(row), kChannelBar});
+    const SceneObjProxy bar = At({kFrame, kSliderRoot, kFirstRowPart + static_cast<zk_uint32>(row), kChannelBar});
     if (click && bar.HitTest(input.pointerX, input.pointerY)) m_dragging = 1;
     if (m_dragging != 0 && ((input.pressed | input.held) & FeInputBit::kPointerButton1) != 0) {
         const FrontendEx::FexVector2 left = FrontendEx::GetScreenValue(bar.Position);
@@ -294,11 +294,11 @@ FeGroupCharaMakingPalette::FeGroupCharaMakingPalette(FeCharaMakingWarehouse* war
     m_grid.SetParent(this);
 }
 
-SceneObjProxy FeGroupCharaMakingPalette::Part(const ComponentPath& path) const { return SceneObjProxy(m_layout, path); }
+SceneObjProxy FeGroupCharaMakingPalette::At(const ComponentPath& path) const { return SceneObjProxy(m_layout, path); }
 
 void FeGroupCharaMakingPalette::SetUp(const zk_wchar* title, zk_int32 redIndex, zk_int32 greenIndex, zk_int32 blueIndex) {
     m_title.assign(title != nullptr ? title : u"");
-    Part({kFrame, kText, kText, SceneObjProxy::kCaptionId}).Text.SetText(m_title.c_str());
+    At({kFrame, kText, kText, SceneObjProxy::kCaptionId}).Text.SetText(m_title.c_str());
     m_indexes[0] = redIndex;
     m_indexes[1] = greenIndex;
     m_indexes[2] = blueIndex;
@@ -311,8 +311,8 @@ void FeGroupCharaMakingPalette::Setup(ZKKR::ZKAllocator* allocator, FeLayoutScen
     if (allocator == nullptr) return;
     m_allocator = allocator;
     if (GetItemCount() == 0) {
-        const SceneObjProxy gridEntry = Part({kFrame, kGridRoot, kGridEntry});
-        const SceneObjProxy sliderEntry = Part({kFrame, kSliderRoot, kSliderEntry});
+        const SceneObjProxy gridEntry = At({kFrame, kGridRoot, kGridEntry});
+        const SceneObjProxy sliderEntry = At({kFrame, kSliderRoot, kSliderEntry});
         FeObjectBase* items[2] = {};
         zk_int32 made = 0;
         items[made] = FeObjectBase::Create<FeObjectButtonEx>(allocator, 0, 0u, 0u, &m_grid, gridEntry.Get(), nullptr,
@@ -335,18 +335,18 @@ void FeGroupCharaMakingPalette::ReleaseItems(ZKKR::ZKAllocator* allocator) {
 }
 
 void FeGroupCharaMakingPalette::OnFirstOpen() {
-    Part({kFrame, kText, kText, SceneObjProxy::kCaptionId}).Text.SetText(m_title.c_str());
+    At({kFrame, kText, kText, SceneObjProxy::kCaptionId}).Text.SetText(m_title.c_str());
     if (GetItemCount() == 0 && m_warehouse != nullptr) Setup(m_warehouse->GetAllocator(), nullptr);
 }
 
 void FeGroupCharaMakingPalette::OnOpen() {
-    Part({kFrame}).Frame.PlayAnimation(102, 0, 0.0f);
+    At({kFrame}).Frame.PlayAnimation(102, 0, 0.0f);
     SelectCurrentItem();
 }
 
 void FeGroupCharaMakingPalette::OnClose() {
     FexGroupList::OnClose();
-    Part({kFrame}).Frame.PlayAnimation(104, 0, 0.0f);
+    At({kFrame}).Frame.PlayAnimation(104, 0, 0.0f);
 }
 
 bool FeGroupCharaMakingPalette::IsChildActive() const { return m_colorGauge.IsActiveNext() || m_grid.IsActiveNext(); }
@@ -377,8 +377,8 @@ void FeGroupCharaMakingPalette::ShowKeyGuide(bool childWasActive) {
 void FeGroupCharaMakingPalette::HandleInput(zk_float32 frameTime, bool suspended, const FeMenuInput& input) {
     const bool childWasActive = IsChildActive();
     if (!suspended && !childWasActive && (input.pressed & FeInputBit::kPointerButton1) != 0) {
-        const bool onEntry = Part({kFrame, kGridRoot, kGridEntry}).HitTest(input.pointerX, input.pointerY) ||
-                             Part({kFrame, kSliderRoot, kSliderEntry}).HitTest(input.pointerX, input.pointerY);
+        const bool onEntry = At({kFrame, kGridRoot, kGridEntry}).HitTest(input.pointerX, input.pointerY) ||
+                             At({kFrame, kSliderRoot, kSliderEntry}).HitTest(input.pointerX, input.pointerY);
         if (!onEntry) {
             OnCancel();
             return;

@@ -67,7 +67,7 @@ public:
     bool IsBuilt() const { return GetItemCount() > 0; }
 
 private:
-    FrontendEx::SceneObjProxy Part(const FrontendEx::ComponentPath& path) const;
+    FrontendEx::SceneObjProxy At(const FrontendEx::ComponentPath& path) const;
     bool HandlePointer(const FeMenuInput& input);
     void StepChannel(zk_int32 channel, zk_float32 amount);
 
@@ -135,7 +135,7 @@ public:
     bool IsChildActive() const;
 
 private:
-    FrontendEx::SceneObjProxy Part(const FrontendEx::ComponentPath& path) const;
+    FrontendEx::SceneObjProxy At(const FrontendEx::ComponentPath& path) const;
     void ShowKeyGuide(bool childWasActive);
 
     FeCharaMakingWarehouse* m_warehouse;

@@ -54,7 +54,7 @@ FeGroupCharaMakingTop::FeGroupCharaMakingTop(FeCharaMakingWarehouse* warehouse, 
 
 FeGroupCharaMakingTop::~FeGroupCharaMakingTop() { m_job.Reset(); }
 
-SceneObjProxy FeGroupCharaMakingTop::Part(const ComponentPath& path) const { return SceneObjProxy(m_layout, path); }
+SceneObjProxy FeGroupCharaMakingTop::At(const ComponentPath& path) const { return SceneObjProxy(m_layout, path); }
 
 FeCharaMakingCmdList* FeGroupCharaMakingTop::CmdList() const {
     return m_warehouse != nullptr ? &m_warehouse->GetCmdList() : nullptr;
@@ -101,15 +101,15 @@ void FeGroupCharaMakingTop::ReleaseItems(ZKKR::ZKAllocator* allocator) {
 
 void FeGroupCharaMakingTop::OnOpenBegin() {
     BuildTabs();
-    Part({kPreviewImagePart}).Visible.SetVisible(false);
-    Part({kFramePart}).Frame.PlayAnimation(101, 1, 0.0f);
+    At({kPreviewImagePart}).Visible.SetVisible(false);
+    At({kFramePart}).Frame.PlayAnimation(101, 1, 0.0f);
     SelectCurrentItem();
 }
 
 void FeGroupCharaMakingTop::OnFirstOpen() {
     if (FeCharaMakingCmdList* list = CmdList()) list->SnapshotAndClearParams();
-    for (zk_uint32 i = 0; i < kAnimatedPartCount; ++i) Part({kFirstAnimatedPart + i}).Frame.PlayAnimation(101, 1, 0.0f);
-    Part({kFramePart}).Frame.PlayAnimation(102, 0, 0.0f);
+    for (zk_uint32 i = 0; i < kAnimatedPartCount; ++i) At({kFirstAnimatedPart + i}).Frame.PlayAnimation(101, 1, 0.0f);
+    At({kFramePart}).Frame.PlayAnimation(102, 0, 0.0f);
     m_finishing = 0;
 }
 
@@ -202,7 +202,7 @@ void FeGroupCharaMakingTop::HandleInput(zk_float32 frameTime, bool suspended, co
         reduced.pointerY2 = input.pointerY2;
         display->Update(frameTime, reduced);
     }
-    const SceneObjProxy image = Part({kPreviewImagePart});
+    const SceneObjProxy image = At({kPreviewImagePart});
     if (m_finishing != 0) {
         image.Image.SetImage(nullptr, 0, 0);
         image.Visible.SetVisible(false);

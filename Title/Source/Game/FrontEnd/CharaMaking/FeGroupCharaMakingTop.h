@@ -69,7 +69,7 @@ public:
     ZKUT::ZKReferencePointer<FeJob> MakeTabJob(zk_int32 tab);
 
 private:
-    FrontendEx::SceneObjProxy Part(const FrontendEx::ComponentPath& path) const;
+    FrontendEx::SceneObjProxy At(const FrontendEx::ComponentPath& path) const;
     FeCharaMakingCmdList* CmdList() const;
     bool IsFrontEndBusy() const;
     void BuildTabs();

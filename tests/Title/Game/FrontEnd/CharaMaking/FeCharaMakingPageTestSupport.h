@@ -1,0 +1,45 @@
+// What the character-making page tests share: the front end's heaps, a warehouse without a scene
+// (its pages made on the dynamic heap), range rows on its preview set and frame stepping.
+#pragma once
+
+#include <memory>
+
+#include "Title/Game/FrontEnd/support/FeDynamicHeapFixture.h"
+#include "Title/Game/FrontEnd/support/FeMenuTestSupport.h"
+#include "Title/Source/Game/FrontEnd/CharaMaking/FeCharaMakingWarehouse.h"
+#include "Title/Source/Game/FrontEnd/FeGroupBase.h"
+
+namespace FeCharaMakingPageTest {
+
+class World {
+public:
+    explicit World(FeManager* manager = nullptr)
+        : heaps(manager == nullptr ? new FeJobTest::FeDynamicHeapFixture() : nullptr),
+          warehouse(new FeCharaMakingWarehouse(nullptr, GetFeDynamicAllocator(), manager)) {}
+    ~World() { warehouse.reset(); }
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    FeCharaMakingPreview& Preview() { return warehouse->GetPreview(); }
+    FeCharaMakingGroupBlock& Pages() { return warehouse->GetGroupBlock(); }
+    FeCharaMakingCmdList& CmdList() { return warehouse->GetCmdList(); }
+    // A range row for the edit parameter, ends as given (either order).
+    void SetRange(zk_int32 index, zk_float32 first, zk_float32 second) {
+        FeCharaMakingParamRange range;
+        range.first = first;
+        range.second = second;
+        Preview().SetParamRange(index, range);
+    }
+    zk_float32 Param(zk_int32 index, zk_int32 target = 0) { return Preview().GetParam(target, index); }
+
+    std::unique_ptr<FeJobTest::FeDynamicHeapFixture> heaps;
+    std::unique_ptr<FeCharaMakingWarehouse> warehouse;
+};
+
+// Opens the group and steps it once, so that it takes input from the next frame on.
+inline void OpenAndSettle(FeGroupBase& group) {
+    group.Open();
+    group.Update(FeMenuTest::kFrame, FeMenuInput());
+}
+
+}  // namespace FeCharaMakingPageTest
