@@ -254,6 +254,16 @@ TEST(FeCharaMakingOperator, NameEntryModeOpensOnlyTheNameEntryAndTheConfirmation
     ASSERT_NE(page->GetHolderPart(5), nullptr);
     if (warehouse.GetTopPage() != nullptr) EXPECT_FALSE(warehouse.GetTopPage()->IsActive()) << "the name entry only";
 
+    // Until a valid name exists the cursor stays on the name field.
+    FeMenuInput down;
+    down.pressed = down.repeat = down.held = FeInputBit::kDown;
+    page->HandleInput(kFrame, false, down);
+    EXPECT_EQ(page->GetCurrentItemId(), 0);
+    page->GetEnteredName().text = u"Ash";
+    page->GetEnteredName().valid = 1;
+    page->HandleInput(kFrame, false, down);
+    EXPECT_EQ(page->GetCurrentItemId(), 1);
+
     NameSink sink;
     warehouse.GetCmdList().SetPlayerSink(&sink);
     page->GetEnteredName().text = u"Ash";
