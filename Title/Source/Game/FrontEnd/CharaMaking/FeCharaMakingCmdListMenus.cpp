@@ -200,11 +200,11 @@ void AddExtra(FrontendEx::FexCommandSelectSetup& setup, const FrontendEx::FexKey
 
 }  // namespace FeCharaMakingCmdListMenusDetail
 
-using namespace FeCharaMakingCmdListMenusDetail;
 
 // ---- Dialog builders
 
 FrontendEx::FexCommandSelectSetup FeCharaMakingCmdList::BeginCommandDialog(zk_int32 layoutKind) {
+    using namespace FeCharaMakingCmdListMenusDetail;
     FrontendEx::FexMenuWindow* host = m_warehouse != nullptr ? m_warehouse->GetDialogHost() : nullptr;
     FrontendEx::FexLayoutResourceProxy* layout = m_warehouse != nullptr ? m_warehouse->GetLayoutProxy() : nullptr;
     FrontendEx::FexCommandSelectSetup setup(host, FrontendEx::FexMenuMode());
@@ -223,6 +223,7 @@ FrontendEx::FexCommandSelectSetup FeCharaMakingCmdList::BeginCommandDialog(zk_in
 }
 
 FrontendEx::FexCommandSelectSetup FeCharaMakingCmdList::BeginPropertyDialog(zk_int32 layoutKind) {
+    using namespace FeCharaMakingCmdListMenusDetail;
     FrontendEx::FexCommandSelectSetup setup = BeginCommandDialog(layoutKind);
     setup.GetSettings().openCreator = CallCreator(this, &FeCharaMakingCmdList::Snapshot);
     setup.GetSettings().cancelCreator = CallCreator(this, &FeCharaMakingCmdList::RestoreSnapshot);
@@ -232,6 +233,7 @@ FrontendEx::FexCommandSelectSetup FeCharaMakingCmdList::BeginPropertyDialog(zk_i
 // ---- Tab menus
 
 ZKUT::ZKReferencePointer<FrontendEx::FexCommandSelectJob> FeCharaMakingCmdList::MakeBaseMenuDialog() {
+    using namespace FeCharaMakingCmdListMenusDetail;
     FrontendEx::FexCommandSelectSetup setup = BeginCommandDialog(kListKind);
     setup.SetTitleById(11030100);
     setup.GetSettings().decideStyle = kRunModeClose;
@@ -248,6 +250,7 @@ ZKUT::ZKReferencePointer<FrontendEx::FexCommandSelectJob> FeCharaMakingCmdList::
 }
 
 ZKUT::ZKReferencePointer<FeJob> FeCharaMakingCmdList::MakeBaseMenuJob() {
+    using namespace FeCharaMakingCmdListMenusDetail;
     const JobPointer menu(MakeBaseMenuDialog().Get());
     if (!menu) return JobPointer();
     return JobPointer(FeJobSequence::Sequence(CallJob(this, &FeCharaMakingCmdList::OpenEquipDisplay), menu,
@@ -256,6 +259,7 @@ ZKUT::ZKReferencePointer<FeJob> FeCharaMakingCmdList::MakeBaseMenuJob() {
 }
 
 ZKUT::ZKReferencePointer<FeJob> FeCharaMakingCmdList::MakeBodyMenuJob() {
+    using namespace FeCharaMakingCmdListMenusDetail;
     FrontendEx::FexCommandSelectSetup setup = BeginCommandDialog(kListKind);
     AddLabelled(setup, 12010100, MakerCreator(this, &FeCharaMakingCmdList::MakeSexListJob));
     AddLabelled(setup, 12010110, MakerCreator(this, &FeCharaMakingCmdList::MakeBodyScaleListJob));
@@ -264,6 +268,7 @@ ZKUT::ZKReferencePointer<FeJob> FeCharaMakingCmdList::MakeBodyMenuJob() {
 }
 
 ZKUT::ZKReferencePointer<FrontendEx::FexCommandSelectJob> FeCharaMakingCmdList::MakeAppearanceMenuDialog() {
+    using namespace FeCharaMakingCmdListMenusDetail;
     FrontendEx::FexCommandSelectSetup setup = BeginCommandDialog(kListKind);
     const bool sexZero = m_preview == nullptr || m_preview->GetSex() == 0;
     AddTable(setup, this, kAppearanceMenu, static_cast<zk_int32>(std::size(kAppearanceMenu)), sexZero);
@@ -271,12 +276,14 @@ ZKUT::ZKReferencePointer<FrontendEx::FexCommandSelectJob> FeCharaMakingCmdList::
 }
 
 ZKUT::ZKReferencePointer<FeJob> FeCharaMakingCmdList::MakeAppearanceMenuJob() {
+    using namespace FeCharaMakingCmdListMenusDetail;
     const JobPointer menu(MakeAppearanceMenuDialog().Get());
     if (!menu) return JobPointer();
     return JobPointer(FeJobSequence::Sequence(MakeEnterFaceEditJob(), menu, MakeLeaveFaceEditJob()).Get());
 }
 
 ZKUT::ZKReferencePointer<FrontendEx::FexCommandSelectJob> FeCharaMakingCmdList::MakeFaceMenuDialog() {
+    using namespace FeCharaMakingCmdListMenusDetail;
     FrontendEx::FexCommandSelectSetup setup = BeginCommandDialog(kListKind);
     const bool sexZero = m_preview == nullptr || m_preview->GetSex() == 0;
     for (zk_int32 i = 0; i < kFaceSubMenuCount; ++i) {
@@ -287,6 +294,7 @@ ZKUT::ZKReferencePointer<FrontendEx::FexCommandSelectJob> FeCharaMakingCmdList::
 }
 
 ZKUT::ZKReferencePointer<FeJob> FeCharaMakingCmdList::MakeFaceMenuJob() {
+    using namespace FeCharaMakingCmdListMenusDetail;
     const JobPointer menu(MakeFaceMenuDialog().Get());
     if (!menu) return JobPointer();
     return JobPointer(FeJobSequence::Sequence(MakeEnterFaceEditJob(), menu, MakeLeaveFaceEditJob()).Get());
@@ -303,20 +311,62 @@ JobPointer MakeFaceSubMenu(FeCharaMakingCmdList* list, zk_int32 number) {
 }
 }  // namespace FeCharaMakingCmdListMenusDetail
 
-ZKUT::ZKReferencePointer<FeJob> FeCharaMakingCmdList::MakeFaceSubMenuJob1() { return MakeFaceSubMenu(this, 1); }
-ZKUT::ZKReferencePointer<FeJob> FeCharaMakingCmdList::MakeFaceSubMenuJob2() { return MakeFaceSubMenu(this, 2); }
-ZKUT::ZKReferencePointer<FeJob> FeCharaMakingCmdList::MakeFaceSubMenuJob3() { return MakeFaceSubMenu(this, 3); }
-ZKUT::ZKReferencePointer<FeJob> FeCharaMakingCmdList::MakeFaceSubMenuJob4() { return MakeFaceSubMenu(this, 4); }
-ZKUT::ZKReferencePointer<FeJob> FeCharaMakingCmdList::MakeFaceSubMenuJob5() { return MakeFaceSubMenu(this, 5); }
-ZKUT::ZKReferencePointer<FeJob> FeCharaMakingCmdList::MakeFaceSubMenuJob6() { return MakeFaceSubMenu(this, 6); }
-ZKUT::ZKReferencePointer<FeJob> FeCharaMakingCmdList::MakeFaceSubMenuJob7() { return MakeFaceSubMenu(this, 7); }
-ZKUT::ZKReferencePointer<FeJob> FeCharaMakingCmdList::MakeFaceSubMenuJob8() { return MakeFaceSubMenu(this, 8); }
-ZKUT::ZKReferencePointer<FeJob> FeCharaMakingCmdList::MakeFaceSubMenuJob9() { return MakeFaceSubMenu(this, 9); }
-ZKUT::ZKReferencePointer<FeJob> FeCharaMakingCmdList::MakeFaceSubMenuJob10() { return MakeFaceSubMenu(this, 10); }
-ZKUT::ZKReferencePointer<FeJob> FeCharaMakingCmdList::MakeFaceSubMenuJob11() { return MakeFaceSubMenu(this, 11); }
-ZKUT::ZKReferencePointer<FeJob> FeCharaMakingCmdList::MakeFaceSubMenuJob12() { return MakeFaceSubMenu(this, 12); }
-ZKUT::ZKReferencePointer<FeJob> FeCharaMakingCmdList::MakeFaceSubMenuJob13() { return MakeFaceSubMenu(this, 13); }
-ZKUT::ZKReferencePointer<FeJob> FeCharaMakingCmdList::MakeFaceSubMenuJob14() { return MakeFaceSubMenu(this, 14); }
+ZKUT::ZKReferencePointer<FeJob> FeCharaMakingCmdList::MakeFaceSubMenuJob1() {
+    using namespace FeCharaMakingCmdListMenusDetail;
+    return MakeFaceSubMenu(this, 1);
+}
+ZKUT::ZKReferencePointer<FeJob> FeCharaMakingCmdList::MakeFaceSubMenuJob2() {
+    using namespace FeCharaMakingCmdListMenusDetail;
+    return MakeFaceSubMenu(this, 2);
+}
+ZKUT::ZKReferencePointer<FeJob> FeCharaMakingCmdList::MakeFaceSubMenuJob3() {
+    using namespace FeCharaMakingCmdListMenusDetail;
+    return MakeFaceSubMenu(this, 3);
+}
+ZKUT::ZKReferencePointer<FeJob> FeCharaMakingCmdList::MakeFaceSubMenuJob4() {
+    using namespace FeCharaMakingCmdListMenusDetail;
+    return MakeFaceSubMenu(this, 4);
+}
+ZKUT::ZKReferencePointer<FeJob> FeCharaMakingCmdList::MakeFaceSubMenuJob5() {
+    using namespace FeCharaMakingCmdListMenusDetail;
+    return MakeFaceSubMenu(this, 5);
+}
+ZKUT::ZKReferencePointer<FeJob> FeCharaMakingCmdList::MakeFaceSubMenuJob6() {
+    using namespace FeCharaMakingCmdListMenusDetail;
+    return MakeFaceSubMenu(this, 6);
+}
+ZKUT::ZKReferencePointer<FeJob> FeCharaMakingCmdList::MakeFaceSubMenuJob7() {
+    using namespace FeCharaMakingCmdListMenusDetail;
+    return MakeFaceSubMenu(this, 7);
+}
+ZKUT::ZKReferencePointer<FeJob> FeCharaMakingCmdList::MakeFaceSubMenuJob8() {
+    using namespace FeCharaMakingCmdListMenusDetail;
+    return MakeFaceSubMenu(this, 8);
+}
+ZKUT::ZKReferencePointer<FeJob> FeCharaMakingCmdList::MakeFaceSubMenuJob9() {
+    using namespace FeCharaMakingCmdListMenusDetail;
+    return MakeFaceSubMenu(this, 9);
+}
+ZKUT::ZKReferencePointer<FeJob> FeCharaMakingCmdList::MakeFaceSubMenuJob10() {
+    using namespace FeCharaMakingCmdListMenusDetail;
+    return MakeFaceSubMenu(this, 10);
+}
+ZKUT::ZKReferencePointer<FeJob> FeCharaMakingCmdList::MakeFaceSubMenuJob11() {
+    using namespace FeCharaMakingCmdListMenusDetail;
+    return MakeFaceSubMenu(this, 11);
+}
+ZKUT::ZKReferencePointer<FeJob> FeCharaMakingCmdList::MakeFaceSubMenuJob12() {
+    using namespace FeCharaMakingCmdListMenusDetail;
+    return MakeFaceSubMenu(this, 12);
+}
+ZKUT::ZKReferencePointer<FeJob> FeCharaMakingCmdList::MakeFaceSubMenuJob13() {
+    using namespace FeCharaMakingCmdListMenusDetail;
+    return MakeFaceSubMenu(this, 13);
+}
+ZKUT::ZKReferencePointer<FeJob> FeCharaMakingCmdList::MakeFaceSubMenuJob14() {
+    using namespace FeCharaMakingCmdListMenusDetail;
+    return MakeFaceSubMenu(this, 14);
+}
 
 // ---- Property lists
 
@@ -336,26 +386,55 @@ JobPointer MakeClassOrGiftList(FeCharaMakingCmdList* cmdList, FeCharaMakingCmdLi
 }
 }  // namespace FeCharaMakingCmdListMenusDetail
 
-ZKUT::ZKReferencePointer<FeJob> FeCharaMakingCmdList::MakeClassListJob() { return MakeClassOrGiftList(this, kClass); }
-ZKUT::ZKReferencePointer<FeJob> FeCharaMakingCmdList::MakeGiftListJob() { return MakeClassOrGiftList(this, kGift); }
-ZKUT::ZKReferencePointer<FeJob> FeCharaMakingCmdList::MakeSexListJob() { return MakeList(this, kSex); }
-ZKUT::ZKReferencePointer<FeJob> FeCharaMakingCmdList::MakeBodyScaleListJob() { return MakeList(this, kBodyScale); }
+ZKUT::ZKReferencePointer<FeJob> FeCharaMakingCmdList::MakeClassListJob() {
+    using namespace FeCharaMakingCmdListMenusDetail;
+    return MakeClassOrGiftList(this, kClass);
+}
+ZKUT::ZKReferencePointer<FeJob> FeCharaMakingCmdList::MakeGiftListJob() {
+    using namespace FeCharaMakingCmdListMenusDetail;
+    return MakeClassOrGiftList(this, kGift);
+}
+ZKUT::ZKReferencePointer<FeJob> FeCharaMakingCmdList::MakeSexListJob() {
+    using namespace FeCharaMakingCmdListMenusDetail;
+    return MakeList(this, kSex);
+}
+ZKUT::ZKReferencePointer<FeJob> FeCharaMakingCmdList::MakeBodyScaleListJob() {
+    using namespace FeCharaMakingCmdListMenusDetail;
+    return MakeList(this, kBodyScale);
+}
 
 ZKUT::ZKReferencePointer<FeJob> FeCharaMakingCmdList::MakeBodyVariantListJob() {
+    using namespace FeCharaMakingCmdListMenusDetail;
     const JobPointer list = MakeList(this, kBodyVariant);
     if (!list) return JobPointer();
     return JobPointer(FeJobSequence::Sequence(CallJob(this, &FeCharaMakingCmdList::HideEquipment), list).Get());
 }
 
-ZKUT::ZKReferencePointer<FeJob> FeCharaMakingCmdList::MakeRacePresetListJob() { return MakeList(this, kRacePreset); }
-ZKUT::ZKReferencePointer<FeJob> FeCharaMakingCmdList::MakeHairListJob() { return MakeList(this, kHairStyle); }
-ZKUT::ZKReferencePointer<FeJob> FeCharaMakingCmdList::MakeEyebrowListJob() { return MakeList(this, kEyebrowStyle); }
-ZKUT::ZKReferencePointer<FeJob> FeCharaMakingCmdList::MakeWhiskerListJob() { return MakeList(this, kWhiskerStyle); }
-ZKUT::ZKReferencePointer<FeJob> FeCharaMakingCmdList::MakeTattooListJob() { return MakeList(this, kTattoo); }
+ZKUT::ZKReferencePointer<FeJob> FeCharaMakingCmdList::MakeRacePresetListJob() {
+    using namespace FeCharaMakingCmdListMenusDetail;
+    return MakeList(this, kRacePreset);
+}
+ZKUT::ZKReferencePointer<FeJob> FeCharaMakingCmdList::MakeHairListJob() {
+    using namespace FeCharaMakingCmdListMenusDetail;
+    return MakeList(this, kHairStyle);
+}
+ZKUT::ZKReferencePointer<FeJob> FeCharaMakingCmdList::MakeEyebrowListJob() {
+    using namespace FeCharaMakingCmdListMenusDetail;
+    return MakeList(this, kEyebrowStyle);
+}
+ZKUT::ZKReferencePointer<FeJob> FeCharaMakingCmdList::MakeWhiskerListJob() {
+    using namespace FeCharaMakingCmdListMenusDetail;
+    return MakeList(this, kWhiskerStyle);
+}
+ZKUT::ZKReferencePointer<FeJob> FeCharaMakingCmdList::MakeTattooListJob() {
+    using namespace FeCharaMakingCmdListMenusDetail;
+    return MakeList(this, kTattoo);
+}
 
 // ---- Page jobs
 
 ZKUT::ZKReferencePointer<FeJob> FeCharaMakingCmdList::MakeGaugeJobAt(zk_int32 editIndex, zk_int32 textId) {
+    using namespace FeCharaMakingCmdListMenusDetail;
     if (m_warehouse == nullptr) return JobPointer();
     FeGroupCharaMakingHorizontalGauge* gauge = m_warehouse->GetGroupBlock().gauge;
     if (gauge == nullptr) return JobPointer();
@@ -365,6 +444,7 @@ ZKUT::ZKReferencePointer<FeJob> FeCharaMakingCmdList::MakeGaugeJobAt(zk_int32 ed
 }
 
 ZKUT::ZKReferencePointer<FeJob> FeCharaMakingCmdList::MakeColorJob(FG_CTRL_ID id) {
+    using namespace FeCharaMakingCmdListMenusDetail;
     if (m_warehouse == nullptr) return JobPointer();
     FeGroupCharaMakingPalette* palette = m_warehouse->GetGroupBlock().palette;
     if (palette == nullptr) return JobPointer();
@@ -374,6 +454,7 @@ ZKUT::ZKReferencePointer<FeJob> FeCharaMakingCmdList::MakeColorJob(FG_CTRL_ID id
 }
 
 ZKUT::ZKReferencePointer<FeJob> FeCharaMakingCmdList::MakeMontageJob() {
+    using namespace FeCharaMakingCmdListMenusDetail;
     if (m_warehouse == nullptr) return JobPointer();
     FeGroupCharaMakingMontage* montage = m_warehouse->GetGroupBlock().montage;
     if (montage == nullptr) return JobPointer();

@@ -57,11 +57,11 @@ zk_int16 ReadInt16(const zk_uint8* row, zk_size_t offset) {
 
 }  // namespace FeGroupCharaMakingEquipDisplayDetail
 
-using namespace FeGroupCharaMakingEquipDisplayDetail;
 
 // ---- FeGroupCharaMakingIconHelp
 
 bool FeGroupCharaMakingIconHelp::AddEntry(const SceneObjProxy& anchor, zk_int32 textId) {
+    using namespace FeGroupCharaMakingEquipDisplayDetail;
     if (m_entryCount >= kEntryCapacity) return false;
     m_entries[m_entryCount].anchor = anchor;
     m_entries[m_entryCount].textId = textId;
@@ -70,11 +70,13 @@ bool FeGroupCharaMakingIconHelp::AddEntry(const SceneObjProxy& anchor, zk_int32 
 }
 
 void FeGroupCharaMakingIconHelp::OnCancel() {
+    using namespace FeGroupCharaMakingEquipDisplayDetail;
     PlaySoundNumber(kSoundCancel);
     Close();
 }
 
 void FeGroupCharaMakingIconHelp::HandleInput(zk_float32 frameTime, bool suspended, const FeMenuInput& input) {
+    using namespace FeGroupCharaMakingEquipDisplayDetail;
     FexGroupList::HandleInput(frameTime, suspended, input);
     if (suspended || !IsActiveNext()) return;
     if ((input.pressed & (FeInputBit::kPointerButton2 | FeInputBit::kPointerButton1)) != 0) OnCancel();
@@ -85,19 +87,23 @@ void FeGroupCharaMakingIconHelp::HandleInput(zk_float32 frameTime, bool suspende
 FeGroupCharaMakingEquipDisplay::FeGroupCharaMakingEquipDisplay(FeCharaMakingWarehouse* warehouse,
                                                                FrontendEx::FexLayoutSceneProxy* layout)
     : m_warehouse(warehouse), m_layout(layout) {
+    using namespace FeGroupCharaMakingEquipDisplayDetail;
     m_iconHelp.SetParent(this);
 }
 
 SceneObjProxy FeGroupCharaMakingEquipDisplay::RowPart(const ComponentPath& path) const {
+    using namespace FeGroupCharaMakingEquipDisplayDetail;
     return SceneObjProxy(m_layout, ComponentPath::Concat({kButtonPart, kRowRootPart}, path));
 }
 
 bool FeGroupCharaMakingEquipDisplay::IsHiddenItem(zk_int32 itemId) {
+    using namespace FeGroupCharaMakingEquipDisplayDetail;
     return itemId == 0 || itemId == -1 || itemId == 3400000 || (itemId >= 21001100 && itemId <= 21001103);
 }
 
 void FeGroupCharaMakingEquipDisplay::MergeList(zk_uint8* classRow, const zk_uint8* giftRow, zk_size_t giftSize,
                                                zk_size_t offset, zk_int32 count) {
+    using namespace FeGroupCharaMakingEquipDisplayDetail;
     zk_int32 first = 0;
     while (first < count && ReadInt32(classRow, offset + 4 * static_cast<zk_size_t>(first)) >= 1) ++first;
     for (zk_int32 i = 0; first + i < count; ++i) {
@@ -109,6 +115,7 @@ void FeGroupCharaMakingEquipDisplay::MergeList(zk_uint8* classRow, const zk_uint
 }
 
 void FeGroupCharaMakingEquipDisplay::ShowClassAndGift(zk_int32 classValue, zk_int32 giftValue) {
+    using namespace FeGroupCharaMakingEquipDisplayDetail;
     m_classValue = classValue;
     m_giftValue = giftValue;
     std::memset(m_row, 0, sizeof m_row);
@@ -124,6 +131,7 @@ void FeGroupCharaMakingEquipDisplay::ShowClassAndGift(zk_int32 classValue, zk_in
 }
 
 void FeGroupCharaMakingEquipDisplay::FillRows() {
+    using namespace FeGroupCharaMakingEquipDisplayDetail;
     for (const ItemRow& row : kItemRows) {
         for (zk_int32 j = 0; j < row.cells; ++j) {
             const zk_int32 item = ReadInt32(m_row, row.offset + 4 * static_cast<zk_size_t>(j));
@@ -138,6 +146,7 @@ void FeGroupCharaMakingEquipDisplay::FillRows() {
 }
 
 void FeGroupCharaMakingEquipDisplay::FillIconHelp() {
+    using namespace FeGroupCharaMakingEquipDisplayDetail;
     m_iconHelp.ClearEntries();
     for (zk_int32 k = 0; k < kStatusRowCount; ++k) {
         const SceneObjProxy anchor = RowPart({kFirstAnchorPart + static_cast<zk_uint32>(k)});
@@ -147,6 +156,7 @@ void FeGroupCharaMakingEquipDisplay::FillIconHelp() {
 }
 
 void FeGroupCharaMakingEquipDisplay::OnFirstOpen() {
+    using namespace FeGroupCharaMakingEquipDisplayDetail;
     for (zk_int32 r = 0; r < kBlockCount; ++r)
         for (zk_int32 j = 0; j < kBlockCells; ++j)
             RowPart({99992000u + 32u * static_cast<zk_uint32>(r) + static_cast<zk_uint32>(j)}).Visible.SetVisible(false);
@@ -156,9 +166,13 @@ void FeGroupCharaMakingEquipDisplay::OnFirstOpen() {
     ShowClassAndGift(0, 0);
 }
 
-void FeGroupCharaMakingEquipDisplay::OnOpen() { SceneObjProxy(m_layout, {kButtonPart}).Frame.PlayAnimation(102, 0, 0.0f); }
+void FeGroupCharaMakingEquipDisplay::OnOpen() {
+    using namespace FeGroupCharaMakingEquipDisplayDetail;
+    SceneObjProxy(m_layout, {kButtonPart}).Frame.PlayAnimation(102, 0, 0.0f);
+}
 
 void FeGroupCharaMakingEquipDisplay::OnClose() {
+    using namespace FeGroupCharaMakingEquipDisplayDetail;
     FexGroupList::OnClose();
     SceneObjProxy(m_layout, {kButtonPart}).Frame.PlayAnimation(104, 0, 0.0f);
     if (m_iconHelp.IsActiveNext()) m_iconHelp.Close();
@@ -166,8 +180,12 @@ void FeGroupCharaMakingEquipDisplay::OnClose() {
 }
 
 void FeGroupCharaMakingEquipDisplay::OpenIconHelp() {
+    using namespace FeGroupCharaMakingEquipDisplayDetail;
     if (!CanOpenIconHelp()) return;
     SetModalJob(FeNewDynamic<FrontendEx::FexGroupExecJob>(this, &m_iconHelp));
 }
 
-bool FeGroupCharaMakingEquipDisplay::CanOpenIconHelp() const { return GetModalJob() == nullptr; }
+bool FeGroupCharaMakingEquipDisplay::CanOpenIconHelp() const {
+    using namespace FeGroupCharaMakingEquipDisplayDetail;
+    return GetModalJob() == nullptr;
+}

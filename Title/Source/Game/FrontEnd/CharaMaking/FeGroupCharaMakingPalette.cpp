@@ -72,11 +72,11 @@ void RestoreChannels(FeCharaMakingEditParam* channels) {
 
 }  // namespace FeGroupCharaMakingPaletteDetail
 
-using namespace FeGroupCharaMakingPaletteDetail;
 
 // ---- FeCharaMakingManagerPaletteRows
 
 bool FeCharaMakingManagerPaletteRows::GetColour(zk_int32 rowId, zk_uint8 (&rgb)[3]) const {
+    using namespace FeGroupCharaMakingPaletteDetail;
     const FeManager* manager = m_manager != nullptr ? m_manager : GetFeManager();
     if (manager == nullptr) return false;
     // The manager hands out palette rows only when each owns the nine bytes read here.
@@ -94,9 +94,13 @@ FeGroupCharaMakingColorGauge::FeGroupCharaMakingColorGauge(FrontendEx::FexLayout
                                                            FeCharaMakingEditParam* channels)
     : m_layout(layout), m_channels(channels) {}
 
-SceneObjProxy FeGroupCharaMakingColorGauge::At(const ComponentPath& path) const { return SceneObjProxy(m_layout, path); }
+SceneObjProxy FeGroupCharaMakingColorGauge::At(const ComponentPath& path) const {
+    using namespace FeGroupCharaMakingPaletteDetail;
+    return SceneObjProxy(m_layout, path);
+}
 
 void FeGroupCharaMakingColorGauge::Setup(ZKKR::ZKAllocator* allocator, FeLayoutSceneLinked*) {
+    using namespace FeGroupCharaMakingPaletteDetail;
     if (GetItemCount() > 0 || allocator == nullptr) return;
     FeObjectBase* items[kRowCount] = {};
     zk_int32 made = 0;
@@ -114,15 +118,18 @@ void FeGroupCharaMakingColorGauge::Setup(ZKKR::ZKAllocator* allocator, FeLayoutS
 }
 
 zk_float32 FeGroupCharaMakingColorGauge::GetChannelValue(zk_int32 channel) const {
+    using namespace FeGroupCharaMakingPaletteDetail;
     return channel >= 0 && channel < 3 ? m_values[channel] : 0.0f;
 }
 
 void FeGroupCharaMakingColorGauge::RereadChannels() {
+    using namespace FeGroupCharaMakingPaletteDetail;
     for (zk_int32 k = 0; k < 3; ++k) m_values[k] = m_channels[k].GetValue();
     ShowChannels();
 }
 
 void FeGroupCharaMakingColorGauge::ShowChannels() {
+    using namespace FeGroupCharaMakingPaletteDetail;
     zk_uint8 rgb[3] = {0, 0, 0};
     for (zk_int32 k = 0; k < 3; ++k) {
         zk_float32 percent = 0.0f;
@@ -135,6 +142,7 @@ void FeGroupCharaMakingColorGauge::ShowChannels() {
 }
 
 void FeGroupCharaMakingColorGauge::OnOpen() {
+    using namespace FeGroupCharaMakingPaletteDetail;
     SaveChannels(m_channels);
     RereadChannels();
     m_dragging = 0;
@@ -142,17 +150,20 @@ void FeGroupCharaMakingColorGauge::OnOpen() {
 }
 
 void FeGroupCharaMakingColorGauge::OnClose() {
+    using namespace FeGroupCharaMakingPaletteDetail;
     FexGroupList::OnClose();
     At({kFrame, kSliderRoot, kConfirmPart}).Visible.SetVisible(false);
     m_dragging = 0;
 }
 
 void FeGroupCharaMakingColorGauge::OnDecide() {
+    using namespace FeGroupCharaMakingPaletteDetail;
     PlaySoundNumber(FeGroupBase::kSoundDecide);
     Close();
 }
 
 void FeGroupCharaMakingColorGauge::OnCancel() {
+    using namespace FeGroupCharaMakingPaletteDetail;
     PlaySoundNumber(FeGroupBase::kSoundCancel);
     RestoreChannels(m_channels);
     RereadChannels();
@@ -160,6 +171,7 @@ void FeGroupCharaMakingColorGauge::OnCancel() {
 }
 
 void FeGroupCharaMakingColorGauge::StepChannel(zk_int32 channel, zk_float32 amount) {
+    using namespace FeGroupCharaMakingPaletteDetail;
     if (channel < 0 || channel >= 3) return;
     FeCharaMakingEditParam& param = m_channels[channel];
     const zk_float32 before = m_values[channel];
@@ -169,6 +181,7 @@ void FeGroupCharaMakingColorGauge::StepChannel(zk_int32 channel, zk_float32 amou
 }
 
 bool FeGroupCharaMakingColorGauge::HandlePointer(const FeMenuInput& input) {
+    using namespace FeGroupCharaMakingPaletteDetail;
     const zk_int32 row = GetRow();
     const bool click = (input.pressed & FeInputBit::kPointerButton1) != 0;
     if (row == kConfirmRow) {
@@ -199,6 +212,7 @@ bool FeGroupCharaMakingColorGauge::HandlePointer(const FeMenuInput& input) {
 }
 
 void FeGroupCharaMakingColorGauge::HandleInput(zk_float32 frameTime, bool suspended, const FeMenuInput& input) {
+    using namespace FeGroupCharaMakingPaletteDetail;
     if (suspended) {
         FexGroupList::HandleInput(frameTime, suspended, input);
         return;
@@ -219,24 +233,28 @@ void FeGroupCharaMakingColorGauge::HandleInput(zk_float32 frameTime, bool suspen
 
 FeGroupCharaMakingPaletteGrid::FeGroupCharaMakingPaletteGrid(FrontendEx::FexLayoutSceneProxy* layout,
                                                              FeCharaMakingEditParam* channels)
-    : FexGridControl(FeNewDynamic<PaletteCells>(layout)), m_layout(layout), m_channels(channels) {}
+    : FexGridControl(FeNewDynamic<FeGroupCharaMakingPaletteDetail::PaletteCells>(layout)), m_layout(layout), m_channels(channels) {}
 
 ComponentPath FeGroupCharaMakingPaletteGrid::CellPath(zk_int32 cell) {
+    using namespace FeGroupCharaMakingPaletteDetail;
     const zk_uint32 column = static_cast<zk_uint32>(cell % kColumns);
     const zk_uint32 row = static_cast<zk_uint32>(cell / kColumns);
     return ComponentPath{kFrame, kGridRoot, kGridEntry, kFirstColumnPart + column, kFirstCellRowPart + row};
 }
 
 const FeCharaMakingPaletteRows* FeGroupCharaMakingPaletteGrid::GetPaletteRows() const {
+    using namespace FeGroupCharaMakingPaletteDetail;
     return m_rows != nullptr ? m_rows : &m_managerRows;
 }
 
 void FeGroupCharaMakingPaletteGrid::Setup(ZKKR::ZKAllocator* allocator, FeLayoutSceneLinked* layout) {
+    using namespace FeGroupCharaMakingPaletteDetail;
     if (GetCellCount() == 0) FexGridControl::Setup(allocator, layout);
     FillCells();
 }
 
 void FeGroupCharaMakingPaletteGrid::FillCells() {
+    using namespace FeGroupCharaMakingPaletteDetail;
     zk_int32 count = 0;
     for (; count < kCellCount; ++count) {
         const SceneObjProxy cell(m_layout, CellPath(count));
@@ -248,6 +266,7 @@ void FeGroupCharaMakingPaletteGrid::FillCells() {
 }
 
 bool FeGroupCharaMakingPaletteGrid::ApplyCell(zk_int32 cell) {
+    using namespace FeGroupCharaMakingPaletteDetail;
     if (cell < 0 || cell >= GetListItemCount()) return false;
     zk_uint8 rgb[3] = {0, 0, 0};
     if (!GetPaletteRows()->GetColour(cell + 1, rgb)) return false;
@@ -256,23 +275,27 @@ bool FeGroupCharaMakingPaletteGrid::ApplyCell(zk_int32 cell) {
 }
 
 void FeGroupCharaMakingPaletteGrid::OnOpen() {
+    using namespace FeGroupCharaMakingPaletteDetail;
     FexGridControl::OnOpen();
     SaveChannels(m_channels);
     ApplyCell(GetCursor());
 }
 
 void FeGroupCharaMakingPaletteGrid::OnDecide() {
+    using namespace FeGroupCharaMakingPaletteDetail;
     PlaySoundNumber(FeGroupBase::kSoundDecide);
     Close();
 }
 
 void FeGroupCharaMakingPaletteGrid::OnCancel() {
+    using namespace FeGroupCharaMakingPaletteDetail;
     PlaySoundNumber(FeGroupBase::kSoundCancel);
     RestoreChannels(m_channels);
     Close();
 }
 
 void FeGroupCharaMakingPaletteGrid::HandleInput(zk_float32 frameTime, bool suspended, const FeMenuInput& input) {
+    using namespace FeGroupCharaMakingPaletteDetail;
     const zk_int32 before = GetCursor();
     FexGridControl::HandleInput(frameTime, suspended, input);
     if (suspended || !IsActiveNext()) return;
@@ -290,13 +313,18 @@ FeGroupCharaMakingPalette::FeGroupCharaMakingPalette(FeCharaMakingWarehouse* war
                  FeCharaMakingEditParam(warehouse != nullptr ? &warehouse->GetPreview() : nullptr, 0)},
       m_colorGauge(layout, m_channels),
       m_grid(layout, m_channels) {
+    using namespace FeGroupCharaMakingPaletteDetail;
     m_colorGauge.SetParent(this);
     m_grid.SetParent(this);
 }
 
-SceneObjProxy FeGroupCharaMakingPalette::At(const ComponentPath& path) const { return SceneObjProxy(m_layout, path); }
+SceneObjProxy FeGroupCharaMakingPalette::At(const ComponentPath& path) const {
+    using namespace FeGroupCharaMakingPaletteDetail;
+    return SceneObjProxy(m_layout, path);
+}
 
 void FeGroupCharaMakingPalette::SetUp(const zk_wchar* title, zk_int32 redIndex, zk_int32 greenIndex, zk_int32 blueIndex) {
+    using namespace FeGroupCharaMakingPaletteDetail;
     m_title.assign(title != nullptr ? title : u"");
     At({kFrame, kText, kText, SceneObjProxy::kCaptionId}).Text.SetText(m_title.c_str());
     m_indexes[0] = redIndex;
@@ -308,6 +336,7 @@ void FeGroupCharaMakingPalette::SetUp(const zk_wchar* title, zk_int32 redIndex, 
 }
 
 void FeGroupCharaMakingPalette::Setup(ZKKR::ZKAllocator* allocator, FeLayoutSceneLinked* layout) {
+    using namespace FeGroupCharaMakingPaletteDetail;
     if (allocator == nullptr) return;
     m_allocator = allocator;
     if (GetItemCount() == 0) {
@@ -329,29 +358,37 @@ void FeGroupCharaMakingPalette::Setup(ZKKR::ZKAllocator* allocator, FeLayoutScen
 }
 
 void FeGroupCharaMakingPalette::ReleaseItems(ZKKR::ZKAllocator* allocator) {
+    using namespace FeGroupCharaMakingPaletteDetail;
     m_grid.ReleaseItems(allocator);
     m_colorGauge.ReleaseItems(allocator);
     FexGroupList::ReleaseItems(allocator);
 }
 
 void FeGroupCharaMakingPalette::OnFirstOpen() {
+    using namespace FeGroupCharaMakingPaletteDetail;
     At({kFrame, kText, kText, SceneObjProxy::kCaptionId}).Text.SetText(m_title.c_str());
     if (GetItemCount() == 0 && m_warehouse != nullptr) Setup(m_warehouse->GetAllocator(), nullptr);
 }
 
 void FeGroupCharaMakingPalette::OnOpen() {
+    using namespace FeGroupCharaMakingPaletteDetail;
     At({kFrame}).Frame.PlayAnimation(102, 0, 0.0f);
     SelectCurrentItem();
 }
 
 void FeGroupCharaMakingPalette::OnClose() {
+    using namespace FeGroupCharaMakingPaletteDetail;
     FexGroupList::OnClose();
     At({kFrame}).Frame.PlayAnimation(104, 0, 0.0f);
 }
 
-bool FeGroupCharaMakingPalette::IsChildActive() const { return m_colorGauge.IsActiveNext() || m_grid.IsActiveNext(); }
+bool FeGroupCharaMakingPalette::IsChildActive() const {
+    using namespace FeGroupCharaMakingPaletteDetail;
+    return m_colorGauge.IsActiveNext() || m_grid.IsActiveNext();
+}
 
 void FeGroupCharaMakingPalette::OnCancel() {
+    using namespace FeGroupCharaMakingPaletteDetail;
     if (IsChildActive()) {
         if (m_colorGauge.IsActiveNext()) m_colorGauge.Close();
         if (m_grid.IsActiveNext()) m_grid.Close();
@@ -362,12 +399,14 @@ void FeGroupCharaMakingPalette::OnCancel() {
 }
 
 const FrontendEx::FexCommandList* FeGroupCharaMakingPalette::GetCommandList() const {
+    using namespace FeGroupCharaMakingPaletteDetail;
     if (GetModalJob() != nullptr) return &m_noCommands;
     FeCharaMakingPageCommands::AddCancelBinding(m_commands, const_cast<FeGroupCharaMakingPalette*>(this));
     return &m_commands;
 }
 
 void FeGroupCharaMakingPalette::ShowKeyGuide(bool childWasActive) {
+    using namespace FeGroupCharaMakingPaletteDetail;
     if (m_warehouse == nullptr) return;
     FrontendEx::FexMenuWindow* window = m_warehouse->GetTopPageWindow();
     if (window == nullptr) return;
@@ -375,6 +414,7 @@ void FeGroupCharaMakingPalette::ShowKeyGuide(bool childWasActive) {
 }
 
 void FeGroupCharaMakingPalette::HandleInput(zk_float32 frameTime, bool suspended, const FeMenuInput& input) {
+    using namespace FeGroupCharaMakingPaletteDetail;
     const bool childWasActive = IsChildActive();
     if (!suspended && !childWasActive && (input.pressed & FeInputBit::kPointerButton1) != 0) {
         const bool onEntry = At({kFrame, kGridRoot, kGridEntry}).HitTest(input.pointerX, input.pointerY) ||

@@ -45,30 +45,39 @@ constexpr zk_float32 kTimerEpsilon = -1.1920929e-7f;
 
 }  // namespace FeGroupCharaMakingTopDetail
 
-using namespace FeGroupCharaMakingTopDetail;
 
 FeGroupCharaMakingTop::FeGroupCharaMakingTop(FeCharaMakingWarehouse* warehouse, FrontendEx::FexLayoutSceneProxy* layout)
     : m_warehouse(warehouse), m_layout(layout), m_leftList(warehouse, layout) {
+    using namespace FeGroupCharaMakingTopDetail;
     m_leftList.SetParent(this);
 }
 
 FeGroupCharaMakingTop::~FeGroupCharaMakingTop() { m_job.Reset(); }
 
-SceneObjProxy FeGroupCharaMakingTop::At(const ComponentPath& path) const { return SceneObjProxy(m_layout, path); }
+SceneObjProxy FeGroupCharaMakingTop::At(const ComponentPath& path) const {
+    using namespace FeGroupCharaMakingTopDetail;
+    return SceneObjProxy(m_layout, path);
+}
 
 FeCharaMakingCmdList* FeGroupCharaMakingTop::CmdList() const {
+    using namespace FeGroupCharaMakingTopDetail;
     return m_warehouse != nullptr ? &m_warehouse->GetCmdList() : nullptr;
 }
 
 bool FeGroupCharaMakingTop::IsFrontEndBusy() const {
+    using namespace FeGroupCharaMakingTopDetail;
     FeCharaMakingCmdList* list = CmdList();
     const FeManager* manager = list != nullptr ? list->GetFrontEndManager() : GetFeManager();
     return manager != nullptr && manager->IsFrontendBusy();
 }
 
-zk_float32 FeGroupCharaMakingTop::GetTurnStep() { return s_turnStep; }
+zk_float32 FeGroupCharaMakingTop::GetTurnStep() {
+    using namespace FeGroupCharaMakingTopDetail;
+    return s_turnStep;
+}
 
 ZKUT::ZKReferencePointer<FeJob> FeGroupCharaMakingTop::MakeTabJob(zk_int32 tab) {
+    using namespace FeGroupCharaMakingTopDetail;
     FeCharaMakingCmdList* list = CmdList();
     if (list == nullptr || tab < 0 || tab >= kTabCount) return ZKUT::ZKReferencePointer<FeJob>();
     return MakeDynamicCreateJob(MakeFunctorJobCreator(
@@ -76,6 +85,7 @@ ZKUT::ZKReferencePointer<FeJob> FeGroupCharaMakingTop::MakeTabJob(zk_int32 tab) 
 }
 
 void FeGroupCharaMakingTop::BuildTabs() {
+    using namespace FeGroupCharaMakingTopDetail;
     if (GetItemCount() > 0) return;
     m_allocator = m_warehouse != nullptr ? m_warehouse->GetAllocator() : nullptr;
     if (m_allocator == nullptr) return;
@@ -96,10 +106,12 @@ void FeGroupCharaMakingTop::BuildTabs() {
 }
 
 void FeGroupCharaMakingTop::ReleaseItems(ZKKR::ZKAllocator* allocator) {
+    using namespace FeGroupCharaMakingTopDetail;
     FexGroupList::ReleaseItems(allocator != nullptr ? allocator : m_allocator);
 }
 
 void FeGroupCharaMakingTop::OnOpenBegin() {
+    using namespace FeGroupCharaMakingTopDetail;
     BuildTabs();
     At({kPreviewImagePart}).Visible.SetVisible(false);
     At({kFramePart}).Frame.PlayAnimation(101, 1, 0.0f);
@@ -107,6 +119,7 @@ void FeGroupCharaMakingTop::OnOpenBegin() {
 }
 
 void FeGroupCharaMakingTop::OnFirstOpen() {
+    using namespace FeGroupCharaMakingTopDetail;
     if (FeCharaMakingCmdList* list = CmdList()) list->SnapshotAndClearParams();
     for (zk_uint32 i = 0; i < kAnimatedPartCount; ++i) At({kFirstAnimatedPart + i}).Frame.PlayAnimation(101, 1, 0.0f);
     At({kFramePart}).Frame.PlayAnimation(102, 0, 0.0f);
@@ -114,11 +127,13 @@ void FeGroupCharaMakingTop::OnFirstOpen() {
 }
 
 void FeGroupCharaMakingTop::OnOpen() {
+    using namespace FeGroupCharaMakingTopDetail;
     if (m_warehouse != nullptr) m_warehouse->GetPreview().Initialise();
     m_scope.Begin();
 }
 
 void FeGroupCharaMakingTop::OnDecide() {
+    using namespace FeGroupCharaMakingTopDetail;
     if (GetModalJob() != nullptr) return;
     const zk_int32 tab = GetCurrentItemId();
     ZKUT::ZKReferencePointer<FeJob> job = MakeTabJob(tab);
@@ -127,6 +142,7 @@ void FeGroupCharaMakingTop::OnDecide() {
 }
 
 void FeGroupCharaMakingTop::OnClose() {
+    using namespace FeGroupCharaMakingTopDetail;
     FexGroupList::OnClose();
     if (m_warehouse != nullptr && m_warehouse->GetScene() != nullptr) m_warehouse->GetScene()->Close();
     m_scope.End();
@@ -139,18 +155,21 @@ void FeGroupCharaMakingTop::OnClose() {
 }
 
 void FeGroupCharaMakingTop::BeginFinish() {
+    using namespace FeGroupCharaMakingTopDetail;
     if (m_warehouse != nullptr) m_warehouse->GetPreview().SetPreviewFlag(0, 0);
     m_finishing = 1;
     m_timer = kFinishDelay;
 }
 
 void FeGroupCharaMakingTop::ShowHelp(const FrontendEx::FexKeyGuide& help) {
+    using namespace FeGroupCharaMakingTopDetail;
     const SceneObjProxy lines(m_layout, ComponentPath{kKeyGuideLines[0], kKeyGuideLines[1], kKeyGuideLines[2]});
     lines.Child({kFirstLine}).SetCaption(help.GetFirst().c_str());
     lines.Child({kSecondLine}).SetCaption(help.GetSecond().c_str());
 }
 
 void FeGroupCharaMakingTop::Turn(zk_float32 frameTime) {
+    using namespace FeGroupCharaMakingTopDetail;
     if (!s_turnStepKnown) {
         s_turnStep = frameTime * kTurnRate;
         s_turnStepKnown = true;
@@ -163,6 +182,7 @@ void FeGroupCharaMakingTop::Turn(zk_float32 frameTime) {
 }
 
 void FeGroupCharaMakingTop::StepFinishJob(zk_float32 frameTime) {
+    using namespace FeGroupCharaMakingTopDetail;
     if (!m_job) return;
     ZKUT::ZKReferencePointer<FeJob> job = m_job;
     FeJobUpdateContext context;
@@ -171,6 +191,7 @@ void FeGroupCharaMakingTop::StepFinishJob(zk_float32 frameTime) {
 }
 
 void FeGroupCharaMakingTop::Update(zk_float32 frameTime, const FeMenuInput& input) {
+    using namespace FeGroupCharaMakingTopDetail;
     if (m_timer > kTimerEpsilon)
         m_timer -= frameTime;
     else
@@ -189,6 +210,7 @@ void FeGroupCharaMakingTop::Update(zk_float32 frameTime, const FeMenuInput& inpu
 }
 
 void FeGroupCharaMakingTop::HandleInput(zk_float32 frameTime, bool suspended, const FeMenuInput& input) {
+    using namespace FeGroupCharaMakingTopDetail;
     FeGroupCharaMakingEquipDisplay* display =
         m_warehouse != nullptr ? m_warehouse->GetGroupBlock().equipDisplay : nullptr;
     if (display != nullptr && display->IsActiveNext()) {
