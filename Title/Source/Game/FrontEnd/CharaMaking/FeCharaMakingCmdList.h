@@ -61,8 +61,9 @@ public:
     virtual void AddItem(zk_int32 slot, zk_int32 itemId, zk_int32 quantity) = 0;
     virtual void RefreshParams() = 0;
     virtual void RefreshCharacter() = 0;
-    // The local player's 32-wide name field; null without the game data.
-    virtual zk_wchar* GetPlayerNameField() = 0;
+    // The name (at most 31 characters, terminated) into the local player's record; false without
+    // one.
+    virtual bool StorePlayerName(const zk_wchar* name) = 0;
 };
 
 class FeCharaMakingCmdList {

@@ -1,4 +1,4 @@
-// Stand-in for: character-making preview — the eight preview characters kept as plain records: edit parameters by index, face data records, the appearance choices, readiness and render images; nothing is spawned or drawn
+// Stand-in for: front end — the character-making preview characters, kept as plain records: edit parameters by index, face data records, the appearance choices, readiness and render images; nothing is spawned or drawn
 //
 // The preview set of character making: preview character 0 is the main preview, 2-7 the montage
 // candidates (1 is unused by the pages); -1 addresses characters 1-7 and -2 all eight. Every

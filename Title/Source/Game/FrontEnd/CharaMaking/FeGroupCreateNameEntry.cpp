@@ -255,7 +255,8 @@ void FeGroupCreateNameEntry::CopyPlayerName(const std::u16string& name, zk_wchar
 
 void FeGroupCreateNameEntry::StoreName() {
     FeCharaMakingPlayerSink* sink = m_context != nullptr ? m_context->GetCmdList().GetPlayerSink() : nullptr;
-    zk_wchar* field = sink != nullptr ? sink->GetPlayerNameField() : nullptr;
-    if (field == nullptr) return;
-    CopyPlayerName(m_name.text, *reinterpret_cast<zk_wchar(*)[kPlayerNameLength]>(field));
+    if (sink == nullptr) return;
+    zk_wchar field[kPlayerNameLength];
+    CopyPlayerName(m_name.text, field);
+    sink->StorePlayerName(field);
 }

@@ -79,6 +79,7 @@ void FeOperatorTestCharaMaking::Update(zk_float32 dt) {
             void* block = m_allocator->AllocateAligned(sizeof(FeSceneTestCharaMaking), alignof(FeSceneTestCharaMaking));
             if (block != nullptr) {
                 m_scene = ::new (block) FeSceneTestCharaMaking(m_allocator, m_manager);
+                m_scene->GetWarehouse().GetCmdList().SetPlayerSink(m_sink);
                 m_scene->Attach(m_allocator, layout, 0, 0, kScenePriority);
             }
         }

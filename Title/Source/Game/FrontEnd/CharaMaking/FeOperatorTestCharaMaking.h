@@ -8,6 +8,7 @@
 #pragma once
 
 #include "ClassLibrary/Core/Kernel/ZKReferencePointer.h"
+#include "Title/Source/Game/FrontEnd/CharaMaking/FeCharaMakingGamePlayerSink.h"
 #include "Title/Source/Game/FrontEnd/FeOperators.h"
 
 class FeLayoutBndHandle;
@@ -42,7 +43,9 @@ public:
 
     void Unload() override;
     void Update(zk_float32 dt) override;
-    bool IsBusy() const override { return m_state != kStateRunning; }
+    // Busy while it waits for its binder. An idle operator (never started, or its page closed)
+    // is not: it would hold every talk and the title's end until another menu replaced it.
+    bool IsBusy() const override { return m_state == kStateStarting; }
     // The manager's opening: Start, then the mode.
     void Open(zk_uint8 variant) override;
     void Close() override { Stop(); }
@@ -57,6 +60,8 @@ public:
     void SetMode(zk_uint8 mode) { m_mode = mode; }
     zk_int32 GetState() const { return m_state; }
     FeSceneTestCharaMaking* GetScene() const { return m_scene; }
+    // Where the scenes' command list hands the character (the game's by default).
+    void SetPlayerSink(FeCharaMakingPlayerSink* sink) { m_sink = sink != nullptr ? sink : &m_gameSink; }
 
 private:
     ZKKR::ZKAllocator* m_allocator;
@@ -64,6 +69,8 @@ private:
     FeCharaMakingBinderSource* m_source;
     FeCharaMakingBinderSource* m_ownSource = nullptr;
     FeSceneTestCharaMaking* m_scene = nullptr;
+    FeCharaMakingGamePlayerSink m_gameSink;
+    FeCharaMakingPlayerSink* m_sink = &m_gameSink;
     zk_uint8 m_mode = 0;
     zk_int32 m_state = kStateIdle;
 };

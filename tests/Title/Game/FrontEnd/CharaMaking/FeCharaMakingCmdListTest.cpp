@@ -71,7 +71,10 @@ public:
     }
     void RefreshParams() override { Log("params"); }
     void RefreshCharacter() override { Log("character"); }
-    zk_wchar* GetPlayerNameField() override { return name; }
+    bool StorePlayerName(const zk_wchar* text) override {
+        for (int i = 0; i < 32; ++i) name[i] = text[i];
+        return true;
+    }
 
     void Log(const std::string& line) {
         if (line == "clear" && !log.empty() && log.back() == "clear") return;

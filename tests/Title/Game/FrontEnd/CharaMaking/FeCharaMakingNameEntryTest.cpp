@@ -60,9 +60,11 @@ public:
     void AddItem(zk_int32, zk_int32, zk_int32) override {}
     void RefreshParams() override {}
     void RefreshCharacter() override {}
-    zk_wchar* GetPlayerNameField() override { return hasField ? name : nullptr; }
+    bool StorePlayerName(const zk_wchar* text) override {
+        for (int i = 0; i < 32; ++i) name[i] = text[i];
+        return true;
+    }
     zk_wchar name[32] = {};
-    bool hasField = true;
 };
 
 struct Fixture {
@@ -198,7 +200,7 @@ TEST(FeCharaMakingOperator, ABinderThatNeverLoadsKeepsItStartingAndAStartOutside
     Fixture f;
     Binder binder;
     FeOperatorTestCharaMaking op(GetFeDynamicAllocator(), &f.front.manager, &binder);
-    EXPECT_TRUE(op.IsBusy());
+    EXPECT_FALSE(op.IsBusy()) << "an idle operator holds nothing up";
     EXPECT_FALSE(op.IsOpen());
     op.Open(1);
     EXPECT_EQ(op.GetState(), FeOperatorTestCharaMaking::kStateStarting);
@@ -219,6 +221,7 @@ TEST(FeCharaMakingOperator, ABinderThatNeverLoadsKeepsItStartingAndAStartOutside
     op.Stop();
     EXPECT_EQ(op.GetState(), FeOperatorTestCharaMaking::kStateIdle);
     EXPECT_FALSE(op.IsOpen());
+    EXPECT_FALSE(op.IsBusy());
     EXPECT_GE(binder.releases, 1);
 }
 
@@ -250,6 +253,16 @@ TEST(FeCharaMakingOperator, NameEntryModeOpensOnlyTheNameEntryAndTheConfirmation
     ASSERT_NE(page->GetHolderPart(3), nullptr);
     ASSERT_NE(page->GetHolderPart(5), nullptr);
     if (warehouse.GetTopPage() != nullptr) EXPECT_FALSE(warehouse.GetTopPage()->IsActive()) << "the name entry only";
+
+    // Until a valid name exists the cursor stays on the name field.
+    FeMenuInput down;
+    down.pressed = down.repeat = down.held = FeInputBit::kDown;
+    page->HandleInput(kFrame, false, down);
+    EXPECT_EQ(page->GetCurrentItemId(), 0);
+    page->GetEnteredName().text = u"Ash";
+    page->GetEnteredName().valid = 1;
+    page->HandleInput(kFrame, false, down);
+    EXPECT_EQ(page->GetCurrentItemId(), 1);
 
     NameSink sink;
     warehouse.GetCmdList().SetPlayerSink(&sink);
