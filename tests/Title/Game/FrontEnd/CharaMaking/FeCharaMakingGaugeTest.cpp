@@ -91,6 +91,66 @@ TEST(FeGroupCharaMakingHorizontalGauge, AHeldKeySweepsTheRangeInOneSecondAndCanc
     EXPECT_FALSE(gauge.IsActiveNext());
 }
 
+// The gauge's bar: a 40-unit square at x 100 (its hit part), below the gauge's frame.
+struct BarLayout {
+    BarLayout() {
+        using ZKTest::FloTreeGroup;
+        using ZKTest::FloTreeLeaf;
+        ZKTest::FloTreeOptions options;
+        options.labels = {101, 102, 103, 104, 106, 107};
+        auto flo = ZKTest::FloTreeSpec({FloTreeGroup(99992555, {FloTreeGroup(99993600, {FloTreeLeaf(7)})})}, options);
+        flo.shapes[0].quads[0].hasUV = true;
+        flo.shapes[0].quads[0].uv[2] = 40.0f;
+        flo.shapes[0].quads[0].uv[3] = 40.0f;
+        for (auto& group : flo.groups)
+            for (auto& part : group.parts)
+                if (part.lookupId == 99993600) part.keys[0].tx = 100.0f;
+        bytes = ZKTest::WriteFloFile(flo);
+        loaded = file.Attach(bytes.data(), static_cast<zk_uint32>(bytes.size()));
+        scene = FeLayoutSystem::CreateScene(&file, 0, 0, 0);
+        if (scene != nullptr) scene->Start();
+        FeLayoutSystem::UpdateScenes(0.5f);
+    }
+    ~BarLayout() {
+        if (scene != nullptr) FeLayoutSystem::DestroyScene(scene);
+    }
+    std::vector<zk_uint8> bytes;
+    FeLayoutFile file;
+    bool loaded = false;
+    FeLayoutSceneLinked* scene = nullptr;
+};
+
+TEST(FeGroupCharaMakingHorizontalGauge, DraggingTheKnobWritesTheBarsShareSilentlyAndStopsAtTheEnds) {
+    FeLayoutTestSupport::SystemOnHeap system;
+    World world;
+    BarLayout layout;
+    ASSERT_TRUE(layout.loaded);
+    world.Pages().holder.SetScene(layout.scene);
+    FeMenuTest::SoundLog sounds;
+    FeGroupCharaMakingHorizontalGauge& gauge = *world.Pages().gauge;
+    constexpr zk_int32 kIndex = 4 + 40;
+    world.SetRange(kIndex, 0.0f, 10.0f);
+    world.Preview().SetParam(0, kIndex, 5.0f);
+    gauge.SetUp(u"", u"", u"", kIndex);
+    OpenAndSettle(gauge);
+    sounds.Take();
+    constexpr zk_uint32 kClick = FeInputBit::kPointerButton1;
+    gauge.Update(FeMenuTest::kFrame, FeMenuTest::Input(kClick, kClick, kClick, 110.0f, 10.0f));
+    EXPECT_TRUE(gauge.IsDragging());
+    EXPECT_FLOAT_EQ(world.Param(kIndex), 2.5f);
+    gauge.Update(FeMenuTest::kFrame, FeMenuTest::Input(0, 0, kClick, 500.0f, 10.0f));
+    EXPECT_FLOAT_EQ(world.Param(kIndex), 10.0f) << "past the right end: the maximum";
+    gauge.Update(FeMenuTest::kFrame, FeMenuTest::Input(0, 0, kClick, -50.0f, 10.0f));
+    EXPECT_FLOAT_EQ(world.Param(kIndex), 0.0f) << "past the left end: the minimum";
+    EXPECT_EQ(sounds.Take(), std::vector<zk_int32>{}) << "dragging writes without sound";
+    gauge.Update(FeMenuTest::kFrame, FeMenuTest::Input(0, 0, 0, -50.0f, 10.0f));
+    EXPECT_FALSE(gauge.IsDragging()) << "letting go ends the drag";
+    gauge.Update(FeMenuTest::kFrame, FeMenuTest::Input(kClick, kClick, kClick, 900.0f, 600.0f));
+    EXPECT_FALSE(gauge.IsActiveNext()) << "a click elsewhere cancels";
+    EXPECT_FLOAT_EQ(world.Param(kIndex), 5.0f);
+    world.Pages().holder.SetScene(nullptr);
+}
+
 // A layout holding the palette grid's cell parts (all but the omitted cell indexes).
 struct PaletteLayout {
     explicit PaletteLayout(zk_int32 cells) {
