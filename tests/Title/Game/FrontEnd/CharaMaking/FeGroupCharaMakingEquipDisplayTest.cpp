@@ -38,7 +38,7 @@ public:
     void AddItem(zk_int32, zk_int32, zk_int32) override {}
     void RefreshParams() override {}
     void RefreshCharacter() override {}
-    zk_wchar* GetPlayerNameField() override { return nullptr; }
+    bool StorePlayerName(const zk_wchar*) override { return false; }
 
     // A row of 296 bytes with the item ids written from the offset on.
     void SetItems(zk_int32 id, zk_size_t offset, const std::vector<zk_int32>& items) {
