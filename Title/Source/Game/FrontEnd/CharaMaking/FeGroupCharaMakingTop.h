@@ -66,6 +66,12 @@ public:
     FeGroupCharaMakingLeftList& GetLeftList() { return m_leftList; }
     // The step the turn uses: fixed at the first turning frame of the process (0 before it).
     static zk_float32 GetTurnStep();
+    // Forgets the step, as a new process would: the next turning frame fixes it again (tests that
+    // share a process start from it).
+    static void ResetTurnStep() {
+        s_turnStep = 0.0f;
+        s_turnStepKnown = false;
+    }
     // The current tab's menu job (none outside the four tabs).
     ZKUT::ZKReferencePointer<FeJob> MakeTabJob(zk_int32 tab);
 

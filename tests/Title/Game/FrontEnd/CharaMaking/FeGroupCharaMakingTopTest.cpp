@@ -79,6 +79,10 @@ TEST(FeGroupCharaMakingTop, TheStartButtonFinishesOnlyAfterTheFrontEndWasIdleFor
 
 TEST(FeGroupCharaMakingTop, ThePreviewTurnsByTheStepOfTheFirstTurningFrameWhateverTheFrameTime) {
     Fixture f;
+    // The page's timer runs out first; an earlier top page of this process may have fixed the
+    // step already.
+    f.Frame(0, 0, 0.02f);
+    FeGroupCharaMakingTop::ResetTurnStep();
     f.Frame(0, ActionBit(kTurnLeftAction), 0.02f);
     const zk_float32 step = FeGroupCharaMakingTop::GetTurnStep();
     ASSERT_GT(step, 0.0f);
