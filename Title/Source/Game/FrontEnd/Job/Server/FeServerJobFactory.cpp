@@ -276,7 +276,10 @@ void ValidateStringJob::Update(zk_float32, FeJobUpdateContext&) {
 
 NetSvrPlayerAppData MakeLocalAppData() {
     NetSvrPlayerAppData record;
-    LocalPlatformUserIdText(*reinterpret_cast<zk_wchar(*)[17]>(record.platformUserId));
+    zk_wchar platformId[17];
+    if (LocalPlatformUserIdText(platformId)) {
+        for (zk_uint32 i = 0; i < NetSvrPlayerAppData::kPlatformIdUnits; ++i) record.platformUserId[i] = platformId[i];
+    }
     GameWorld* world = GetGameWorld();
     GameDataManager* data = world != nullptr ? world->GetGameDataManager() : nullptr;
     const PlayerStatusRecord* status = data != nullptr ? data->GetPlayerStatus() : nullptr;
