@@ -257,7 +257,7 @@ TEST(FeServerJob, ARankingPageHoldsAtMostAHundredEntriesFilteredOverSeveralFrame
     }
     EXPECT_EQ(job->GetResult(), FeJob::kFinished);
     // Three names a frame within the 3 ms budget.
-    EXPECT_GE(frames, 34);
+    EXPECT_EQ(frames, 34);
     ASSERT_EQ(list.size(), 100u);
     EXPECT_EQ(list[99].values[4], 994);
     EXPECT_EQ(std::u16string(list[0].appData.characterName), std::u16string(32, u'Q'));
