@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace ZKTest {
@@ -23,5 +24,25 @@ struct PlayerInfoRecordFields {
 
 // The 120 bytes of the record; size other than 120 cuts or zero-pads the bytes to that length.
 std::vector<std::uint8_t> BuildPlayerInfoRecord(const PlayerInfoRecordFields& fields, std::size_t size = 120);
+
+}  // namespace ZKTest
+
+namespace ZKTest {
+
+// The ranking replies as the ranking fuzz target reads them from its input: a kind byte (0 a
+// page, 1 the own entry, 2 a detail, 3 the world record, 4 the basic information), then for pages
+// and the own entry a count byte and per entry its five values (20 bytes, little-endian), a length
+// byte and that many bytes of application data; for the others the rest of the input is the
+// detail bytes or the values.
+struct RankingReplyEntry {
+    std::int32_t values[5] = {0, 0, 0, 0, 0};
+    std::vector<std::uint8_t> appData;
+};
+std::vector<std::uint8_t> EncodeRankingReply(std::uint8_t kind, const std::vector<RankingReplyEntry>& entries,
+                                             const std::vector<std::uint8_t>& rest = {});
+
+// Seed corpora: records of assorted versions and lengths, and replies of 0 to 101 entries.
+std::vector<std::pair<std::string, std::vector<std::uint8_t>>> AppDataSeedImages();
+std::vector<std::pair<std::string, std::vector<std::uint8_t>>> RankingReplySeedImages();
 
 }  // namespace ZKTest
