@@ -95,9 +95,10 @@ FeHpGaugeScenes FeHudScenes::GetGauges() const {
 }
 
 void FeHudScenes::UpdateScenes(zk_float32 dt) {
-    (void)dt;
     FeScenePanelLEquip* panel = GetPanel();
     if (panel != nullptr && !panel->IsStarted()) panel->Refresh();
+    m_banner.LoadShared();
+    m_banner.Update(dt);
 }
 
 void FeHudScenes::FollowHide() { GetGauges().FollowHide(); }
@@ -239,3 +240,9 @@ void FeHudScenes::ShowStatusText(const zk_wchar* text, zk_float32 seconds) {
 void FeHudScenes::CloseStatusText() {
     if (FeSceneEventMessage* message = GetEventMessage(1)) message->CloseMessage();
 }
+
+void FeHudScenes::ShowBanner(zk_int32 type) { m_banner.Show(type); }
+
+bool FeHudScenes::IsBannerShown() const { return m_banner.IsShown(); }
+
+void FeHudScenes::CloseBanner() { m_banner.CloseAll(); }
