@@ -47,8 +47,8 @@ void FeGroupDirectionMessage::OnActivate() {
     ZKUT::ZKReferencePointer<FeJob> load = binder != nullptr ? binder->MakeLoadJob(m_resources) : ZKUT::ZKReferencePointer<FeJob>();
     ZKUT::ZKReferencePointer<FeJob> start =
         MakeFunctorJob(JOB_MEMBER_FUNCTOR_ARG0<FeGroupDirectionMessage>{&FeGroupDirectionMessage::StartLayouts, this});
-    // A binder that cannot be named gives no load job; the layouts then never come and the group
-    // closes once started.
+    // A binder that cannot be named gives no load job: the layouts start without a banner scene
+    // and the group closes.
     ZKUT::ZKReferencePointer<FixOrderJobSequence> sequence = FeJobSequence::Sequence(load, start);
     SetModalJob(ZKUT::ZKReferencePointer<FeJob>(sequence.Get()));
 }
@@ -79,7 +79,13 @@ FeLayoutSceneLinked* FeGroupDirectionMessage::GetSecondScene() const {
 
 void FeGroupDirectionMessage::HandleInput(zk_float32 frameTime, bool suspended, const FeMenuInput& input) {
     FexGroupList<FeGroupGrid>::HandleInput(frameTime, suspended, input);
-    if (m_started == 0 || GetModalJob() != nullptr) return;
+    if (GetModalJob() != nullptr) return;
+    // A job that ended without starting the layouts (its binder never came) closes the group
+    // too, so a banner whose binder is missing does not stay shown for ever.
+    if (m_started == 0) {
+        Close();
+        return;
+    }
     const FeLayoutSceneLinked* banner = GetBannerScene();
     if (banner == nullptr || banner->IsCurrentLabel(101)) Close();
 }
