@@ -40,13 +40,14 @@ std::vector<Element> Tree() {
     std::vector<Element> icons;
     for (const zk_uint32 icon : Scene::kIcons) icons.push_back(Group(icon));
     std::vector<Element> root;
-    root.push_back(Group(Scene::kHeader,
-                         {Group(Scene::kHeader, {Group(1070010, {Group(1070000, {Text(Scene::kCaption)}),
-                                                                 Group(1070013, {Text(Scene::kCaption)}),
-                                                                 Group(1070017)})})}));
+    root.push_back(
+        Group(Scene::kHeader, {Group(Scene::kHeader, {Group(1070010, {Group(1070000, {Text(Scene::kCaption)}),
+                                                                      Group(1070013, {Text(Scene::kCaption)}),
+                                                                      Group(1070017)})})}));
     for (const zk_uint32 row : Scene::kRows)
-        root.push_back(Group(row, {Group(Scene::kRowName, {Text(Scene::kCaption)}),
-                                   Group(Scene::kRowCount, {Text(Scene::kCaption)}), Group(Scene::kRowIcons, icons)}));
+        root.push_back(
+            Group(row, {Group(Scene::kRowName, {Text(Scene::kCaption)}),
+                        Group(Scene::kRowCount, {Text(Scene::kCaption)}), Group(Scene::kRowIcons, icons)}));
     return {Group(Scene::kRoot, root)};
 }
 
@@ -66,7 +67,9 @@ protected:
         ASSERT_TRUE(layout.Attach(scene));
         manager.SetCurrentInputState(&pad);
     }
-    std::u16string RowName(zk_uint32 row) const { return TextAt(scene, {Scene::kRoot, row, Scene::kRowName, 99990002}); }
+    std::u16string RowName(zk_uint32 row) const {
+        return TextAt(scene, {Scene::kRoot, row, Scene::kRowName, 99990002});
+    }
     std::u16string RowCount(zk_uint32 row) const {
         return TextAt(scene, {Scene::kRoot, row, Scene::kRowCount, 99990002});
     }
@@ -140,7 +143,8 @@ TEST_F(FeSceneAdoptionItemFixture, OneItemTakesOnlyTheBottomRowWithItsNameVarian
     for (zk_int32 row = 0; row < 7; ++row) EXPECT_EQ(RowCount(Scene::kRows[row]), u"") << row;
     // Type 1 shows icon 5; every other icon of the row stays hidden.
     for (zk_int32 icon = 0; icon < 7; ++icon)
-        EXPECT_EQ(HiddenAt(scene, {Scene::kRoot, 1070004, Scene::kRowIcons, Scene::kIcons[icon]}), icon != 5) << icon;
+        EXPECT_EQ(HiddenAt(scene, {Scene::kRoot, 1070004, Scene::kRowIcons, Scene::kIcons[icon]}), icon != 5)
+            << icon;
     EXPECT_FALSE(Category()) << "a plain list holds no menu state";
     EXPECT_EQ(LabelAt(scene, {Scene::kRoot, Scene::kHeader}), 122u);
 
@@ -166,14 +170,17 @@ TEST_F(FeSceneAdoptionItemFixture, KindOneShowsItsHeaderAndClosesOnTheOkButtonFr
     list.displayTime = 0.0f;  // until confirmed
     pad.pressed = Scene::kDecideBit;
     scene.Show(list);
-    EXPECT_EQ(TextAt(scene, {Scene::kRoot, Scene::kHeader, Scene::kHeader, 1070010, 1070000, 99990002}), u"Item found");
-    EXPECT_EQ(TextAt(scene, {Scene::kRoot, Scene::kHeader, Scene::kHeader, 1070010, 1070013, 99990002}), u"OK");
+    EXPECT_EQ(TextAt(scene, {Scene::kRoot, Scene::kHeader, Scene::kHeader, 1070010, 1070000, 99990002}),
+              u"Item found");
+    EXPECT_EQ(TextAt(scene, {Scene::kRoot, Scene::kHeader, Scene::kHeader, 1070010, 1070013, 99990002}),
+              u"OK");
     EXPECT_EQ(LabelAt(scene, {Scene::kRoot, Scene::kHeader}), 112u);
     EXPECT_EQ(LabelAt(scene, {Scene::kRoot, Scene::kHeader, Scene::kHeader}), 122u);
     EXPECT_TRUE(Category());
 
     scene.Update(kFrame);
-    EXPECT_EQ(scene.GetPhase(), Scene::kShownWithHeader) << "the press that came with the list does not count";
+    EXPECT_EQ(scene.GetPhase(), Scene::kShownWithHeader)
+        << "the press that came with the list does not count";
     scene.Update(kFrame);
     EXPECT_EQ(scene.GetPhase(), Scene::kClosing);
     EXPECT_EQ(scene.GetState(), Scene::kConfirming);

@@ -35,10 +35,11 @@ using Group = FeGroupDirectionMessage;
 TEST(FeGroupDirectionMessageTable, EachTypeHasItsBinderAndLayout) {
     const struct {
         zk_int32 type, kind, sub, layout;
-    } cases[] = {{2, 2, 0, 0},   {10, 2, 1, 0},  {12, 2, 2, 0},  {16, 2, 3, 0},  {17, 2, 4, 0},  {21, 2, 5, 0},
-                 {20, 1, 0, 21}, {3, 1, 0, 3},   {5, 1, 0, 5},   {7, 1, 0, 7},   {9, 1, 0, 9},   {11, 1, 0, 11},
-                 {13, 1, 0, 13}, {14, 1, 0, 14}, {18, 1, 0, 18}, {19, 1, 0, 19}, {22, 1, 0, 22}, {4, 0, 0, 0},
-                 {6, 0, 0, 0},   {8, 0, 0, 0},   {15, 0, 0, 0},  {1, 0, 0, 0},   {-5, 0, 0, 0},  {23, 0, 0, 0}};
+    } cases[] = {{2, 2, 0, 0},   {10, 2, 1, 0},  {12, 2, 2, 0},  {16, 2, 3, 0},  {17, 2, 4, 0},
+                 {21, 2, 5, 0},  {20, 1, 0, 21}, {3, 1, 0, 3},   {5, 1, 0, 5},   {7, 1, 0, 7},
+                 {9, 1, 0, 9},   {11, 1, 0, 11}, {13, 1, 0, 13}, {14, 1, 0, 14}, {18, 1, 0, 18},
+                 {19, 1, 0, 19}, {22, 1, 0, 22}, {4, 0, 0, 0},   {6, 0, 0, 0},   {8, 0, 0, 0},
+                 {15, 0, 0, 0},  {1, 0, 0, 0},   {-5, 0, 0, 0},  {23, 0, 0, 0}};
     for (const auto& c : cases) {
         const Group::Request request = Group::RequestOf(c.type);
         EXPECT_EQ(request.kind, c.kind) << c.type;
@@ -76,7 +77,8 @@ protected:
             resources.Find(path, ZKRF::GetRuntimeClassOf<FeBindResourceFileResourceObject>()));
         ASSERT_NE(binder, nullptr) << number;
         std::vector<std::pair<std::string, ZKTest::Bytes>> entries;
-        for (zk_int32 i = 0; i < count; ++i) entries.push_back({"menu\\banner" + std::to_string(i) + ".flo", layout});
+        for (zk_int32 i = 0; i < count; ++i)
+            entries.push_back({"menu\\banner" + std::to_string(i) + ".flo", layout});
         bytes.push_back(ZKTest::WriteFrontEndBindBinder(entries));
         ASSERT_TRUE(binder->OnFileRead(bytes.back().data(), static_cast<zk_uint32>(bytes.back().size())));
         binder->SetLoadState(kResourceLoadLoaded);
@@ -144,7 +146,8 @@ TEST_F(FeSceneDirectionMessageFixture, ABannerWhoseBinderNeverComesClosesWhenIts
     banner.Show(2);
     Frames(3);
     ASSERT_NE(Running(), nullptr);
-    const zk_int32 limit = static_cast<zk_int32>(FrontendEx::FexLayoutBndResourceProxy::kDefaultLoadWaitSeconds * 60) + 120;
+    const zk_int32 limit =
+        static_cast<zk_int32>(FrontendEx::FexLayoutBndResourceProxy::kDefaultLoadWaitSeconds * 60) + 120;
     for (zk_int32 i = 0; i < limit && banner.IsShown(); ++i) Frames(1);
     EXPECT_FALSE(banner.IsShown());
 }

@@ -36,7 +36,8 @@ using FeHudSceneTest::Text;
 using FeHudSceneTest::TextAt;
 
 TEST(FeSceneEventMessageTest, ShowsItsTextForItsTimeThenCloses) {
-    FeHudSceneTest::SceneLayout layout({Group(99992544, {Group(99992608, {Group(99992608, {Text(99990002)})})})});
+    FeHudSceneTest::SceneLayout layout(
+        {Group(99992544, {Group(99992608, {Group(99992608, {Text(99990002)})})})});
     FeSceneEventMessage message;
     ASSERT_TRUE(layout.Attach(message));
     EXPECT_TRUE(message.IsClosed());
@@ -66,12 +67,15 @@ TEST(FeSceneEventMessageTest, ShowsItsTextForItsTimeThenCloses) {
     EXPECT_EQ(message.GetTimeLeft(), 0.0f);
 }
 
-bool ReadNoFont(Memory&, const zk_wchar*) { return false; }
+bool ReadNoFont(Memory&, const zk_wchar*) {
+    return false;
+}
 
 // The application's font table with font 2 (glyphs 10 wide at size 20), installed for the test.
 class InstalledFont {
 public:
-    InstalledFont() : fonts(GetSystemHeapAllocator()), renderer(&fonts, GetSystemHeapAllocator(), nullptr, ReadNoFont) {
+    InstalledFont()
+        : fonts(GetSystemHeapAllocator()), renderer(&fonts, GetSystemHeapAllocator(), nullptr, ReadNoFont) {
         fonts.AddFont(2, ZKTest::ScriptedFont::Make());
         AppFontRenderer::Install(&renderer);
     }
@@ -188,7 +192,9 @@ protected:
         ASSERT_TRUE(file->OnFileRead(dds, sizeof(dds)));
         file->SetLoadState(kResourceLoadLoaded);
     }
-    zk_int32 References(zk_int32 id) const { return icons->GetReferenceCount(FeIconKey{FeSceneMapName::kIconKind, id}); }
+    zk_int32 References(zk_int32 id) const {
+        return icons->GetReferenceCount(FeIconKey{FeSceneMapName::kIconKind, id});
+    }
 
     TextureTestSupport::FakeDrawSystem draw;
     FeHudSceneTest::SceneLayout layout;

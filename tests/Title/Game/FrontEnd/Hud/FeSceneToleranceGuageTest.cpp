@@ -43,9 +43,10 @@ std::vector<Element> GaugeTree() {
     for (zk_uint32 k = 0; k < 6; ++k) icons.push_back(Group(Gauge::kFirstIcon + k));
     std::vector<Element> root;
     for (zk_uint32 i = 0; i < 3; ++i)
-        root.push_back(Group(Gauge::kFirstGauge + i, {Group(Gauge::kBarHolder, {Group(Gauge::kIconHolder, icons),
-                                                                                 Group(Gauge::kBuildUpBar),
-                                                                                 Group(Gauge::kActiveBar)})}));
+        root.push_back(
+            Group(Gauge::kFirstGauge + i,
+                  {Group(Gauge::kBarHolder, {Group(Gauge::kIconHolder, icons), Group(Gauge::kBuildUpBar),
+                                             Group(Gauge::kActiveBar)})}));
     return root;
 }
 
@@ -65,7 +66,8 @@ protected:
         // The bar element's timeline holds the frame.
         const auto* found = dynamic_cast<const FeComponentComposite*>(
             FeHudSceneTest::Find(gauge, {Gauge::kFirstGauge + i, Gauge::kBarHolder, bar}));
-        return found != nullptr && found->GetFirstChild() != nullptr ? found->GetFirstChild()->GetFrame() : -1.0f;
+        return found != nullptr && found->GetFirstChild() != nullptr ? found->GetFirstChild()->GetFrame()
+                                                                     : -1.0f;
     }
     std::vector<zk_int32> Rows() const {
         std::vector<zk_int32> rows;
@@ -154,12 +156,14 @@ TEST(FeSceneSpecialEffectIconTest, ALayoutWithFewerSlotsUsesOnlyThoseItHas) {
     FeSceneSpecialEffectIcon icons(&effects);
     ASSERT_TRUE(layout.Attach(icons));
     EXPECT_EQ(icons.GetSlotCount(), 3);
-    for (zk_uint32 k = 0; k < 3; ++k) EXPECT_TRUE(HiddenAt(icons, {FeSceneSpecialEffectIcon::kHolder, 99992544 + k}));
+    for (zk_uint32 k = 0; k < 3; ++k)
+        EXPECT_TRUE(HiddenAt(icons, {FeSceneSpecialEffectIcon::kHolder, 99992544 + k}));
 
     effects.ids = {31, 32, 33, 34};
     icons.Update(kFrame);
     for (zk_int32 k = 0; k < 3; ++k) {
-        EXPECT_FALSE(HiddenAt(icons, {FeSceneSpecialEffectIcon::kHolder, 99992544u + static_cast<zk_uint32>(k)}));
+        EXPECT_FALSE(
+            HiddenAt(icons, {FeSceneSpecialEffectIcon::kHolder, 99992544u + static_cast<zk_uint32>(k)}));
         EXPECT_EQ(icons.GetShownId(k), 31 + k);
     }
     EXPECT_EQ(icons.GetShownId(3), 0) << "no fourth slot";
