@@ -65,7 +65,8 @@ struct HudParts {
     HudParts(FeManager& manager, AppResourceManagerBase* resources)
         : binder(resources),
           player(&manager),
-          scenes(FeHudScenes::Sources{&manager, &player, &online, &lockOn, &talk, &gauges}) {}
+          scenes(FeHudScenes::Sources{&manager, &player, &online, &lockOn, &talk, &gauges, nullptr, &tolerance, nullptr,
+                                      resources}) {}
     HudBinder binder;
     HudWorld world;
     FeGamePlayerHudSource player;
@@ -73,6 +74,7 @@ struct HudParts {
     FeGameLockOnSite lockOn;
     FeGameTalk talk;
     FeHpGaugeGameWorld gauges;
+    FeGameTolerance tolerance;
     FeHudScenes scenes;
 };
 

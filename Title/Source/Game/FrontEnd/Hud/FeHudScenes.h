@@ -1,7 +1,8 @@
 // The HUD's scenes of their own: which scene class each HUD slot gets (the player gauge, the soul
 // counter, the equipment panel, the network icons, the guide, the lock-on site, the talk and its
-// backdrop, the enemy, co-op and boss gauges, the reticle; the other slots keep plain scenes), and
-// the HUD operator's requests of gauges, talk, guide and lock-on site reaching them.
+// backdrop, the enemy, co-op and boss gauges, the reticle, the notices (picked-up items, area name,
+// the two event messages, the server message) and the bad-status gauges and effect icons; the
+// other slots keep plain scenes), and the HUD operator's requests reaching them.
 //
 // Contract: main thread only. The scenes belong to the HUD operator; this set finds them through
 // the operator each time (null when a slot holds none or another class), so it holds nothing that
@@ -11,16 +12,24 @@
 
 #include "Title/Source/Game/FrontEnd/FeHudOperator.h"
 #include "Title/Source/Game/FrontEnd/Hud/FeHpGaugeScenes.h"
+#include "Title/Source/Game/FrontEnd/Hud/FeSceneAdoptionItem.h"
+#include "Title/Source/Game/FrontEnd/Hud/FeSceneDirectionMessage.h"
+#include "Title/Source/Game/FrontEnd/Hud/FeSceneToleranceGuage.h"
 #include "Title/Source/Game/FrontEnd/Hud/FeSceneLockOnSite.h"
 #include "Title/Source/Game/FrontEnd/Hud/FeTalk.h"
 
+class FeEffectIconSource;
 class FeHpGaugeWorld;
 class FeHudOnlineStatus;
 class FePlayerHudSource;
 class FeSceneGuide;
 class FeSceneHpGuage;
 class FeScenePanelLEquip;
+class FeSceneEventMessage;
+class FeSceneMapName;
+class FeSceneServerMessage;
 class FeSceneSoul;
+class FeSceneSpecialEffectIcon;
 
 class FeHudScenes : public FeHudOperator::TypedScenes {
 public:
@@ -32,14 +41,22 @@ public:
         const FeSceneLockOnSite::Game* lockOn = nullptr;
         const FeTalk::Game* talk = nullptr;
         const FeHpGaugeWorld* gauges = nullptr;
+        // The notices' and bad-status scenes' (null: item types unknown, no bad-status gauge, the
+        // local player's effect icons).
+        const FeSceneAdoptionItem::Items* items = nullptr;
+        const FeSceneToleranceGuage::Player* tolerance = nullptr;
+        const FeEffectIconSource* effects = nullptr;
+        // Where the banners' binders load from (null: no banner shows).
+        AppResourceManagerBase* resources = nullptr;
     };
 
-    explicit FeHudScenes(const Sources& sources) : m_sources(sources) {}
+    explicit FeHudScenes(const Sources& sources) : m_sources(sources), m_banner(sources.resources) {}
     // The operator whose slots hold the scenes this set made.
     void SetHud(const FeHudOperator* hud) { m_hud = hud; }
 
     FeSceneBase* MakeScene(zk_int32 slot, ZKKR::ZKAllocator* allocator) override;
-    // The equipment panel refreshes until it has started.
+    // The equipment panel refreshes until it has started; the banners run (the shared banner
+    // binder starts loading on the first call).
     void UpdateScenes(zk_float32 dt) override;
     void FollowHide() override;
 
@@ -63,6 +80,23 @@ public:
     void CloseGuide() override;
     void SetGuideTexts(zk_uint8 flag) override;
 
+    // The notices.
+    void ShowAdoptionItem(const FeAdoptionItemList& list) override;
+    bool IsAdoptionItemShown() const override;
+    // Shows what is queued and closes.
+    void CloseAdoptionItem() override;
+    void ShowMapName(zk_int32 id) override;
+    void CloseMapName() override;
+    // The first event message; the second one carries the local player's status texts.
+    void ShowEventMessage(const zk_wchar* text, zk_float32 seconds) override;
+    void CloseEventMessage() override;
+    void ResetEventMessage() override;
+    void ShowStatusText(const zk_wchar* text, zk_float32 seconds) override;
+    void CloseStatusText() override;
+    void ShowBanner(zk_int32 type) override;
+    bool IsBannerShown() const override;
+    void CloseBanner() override;
+
     // The scenes (null when not made).
     FeSceneHpGuage* GetHpGauge() const;
     FeSceneSoul* GetSoul() const;
@@ -71,6 +105,17 @@ public:
     FeTalk* GetTalk() const;
     FeSceneLockOnSite* GetLockOnSite() const;
     FeHpGaugeScenes GetGauges() const;
+    FeSceneAdoptionItem* GetAdoptionItem() const;
+    FeSceneMapName* GetMapName() const;
+    // Index 0 the first event message, 1 the second (the status texts').
+    FeSceneEventMessage* GetEventMessage(zk_int32 index) const;
+    FeSceneServerMessage* GetServerMessage() const;
+    FeSceneToleranceGuage* GetToleranceGauge() const;
+    FeSceneSpecialEffectIcon* GetSpecialEffectIcons() const;
+    // The area-name id whose picture was shown last; -1 before any (or without the scene).
+    zk_int32 GetShownMapName() const override;
+    // The banner scene (the set's own; it has no HUD slot).
+    FeSceneDirectionMessage& GetBanner() { return m_banner; }
 
 private:
     template <class T>
@@ -78,4 +123,5 @@ private:
 
     Sources m_sources;
     const FeHudOperator* m_hud = nullptr;
+    FeSceneDirectionMessage m_banner;
 };
