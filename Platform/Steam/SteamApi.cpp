@@ -243,6 +243,7 @@ ISteamApps* SteamApps() {
 namespace plat::steam::testing {
 
 void ResetUserStats();  // SteamUserStats.cpp
+void ResetFriends();    // SteamFriends.cpp
 
 void Reset() {
     SteamApiDetail::ClientState& state = SteamApiDetail::Client();
@@ -257,6 +258,7 @@ void Reset() {
     state.textInputCalls = GamepadTextInputCalls();
     state.gameLanguage = "english";
     ResetUserStats();
+    ResetFriends();
 }
 
 void SetGameLanguage(const std::string& language) {

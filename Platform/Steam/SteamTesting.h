@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "Platform/Steam/SteamApi.h"
 #include "Platform/Steam/SteamUserStats.h"
@@ -105,5 +106,12 @@ uint32_t IssuedTicketCount();
 // returned, as another thread running the callbacks at that moment would; nullptr (the default
 // after Reset) for none.
 void SetTicketPostedHook(void (*hook)());
+
+// The overlay openings of the friends interface since Reset, in order.
+struct OverlayOpening {
+    std::string dialog;
+    uint64_t steamId = 0;
+};
+std::vector<OverlayOpening> GetOverlayOpenings();
 
 }  // namespace plat::steam::testing

@@ -35,6 +35,7 @@
 #include "Title/Source/Game/Online/NetEventListener.h"
 #include "Title/Source/Game/Online/NetPacketReceiver.h"
 #include "Title/Source/Game/Online/OnlineHandles.h"
+#include "Title/Source/Game/Online/PowerStoneRankingStandIn.h"
 
 #include "ClassLibrary/Core/Math/ZKVector4.h"
 
@@ -461,6 +462,29 @@ public:
     // Ends the game-server session (counted: offline there is none).
     void Logout() { ++logouts; }
     zk_int32 logouts = 0;
+
+    // ---- What the front end's server jobs ask: the ranking interface, the service state, the
+    // local player's online character id and the bought-item report.
+    // The power-stone ranking interface (not owned; null: none, so no request can be sent).
+    PowerStoneRankingService* rankingService = nullptr;
+    PowerStoneRankingService* GetPowerStoneRankingService() const { return rankingService; }
+    // The service's state number; 1 is ready.
+    zk_int32 serviceState = 0;
+    zk_int32 GetOnlineServiceState() const { return serviceState; }
+    OnlineCharacterId characterId;
+    OnlineCharacterId GetOnlineCharacterId() const { return characterId; }
+    // The request interface the bought-item reports go through; each report sent once, no reply.
+    struct BoughtItemReport {
+        zk_uint16 npcMenuId = 0;
+        zk_uint32 values[4] = {0, 0, 0, 0};
+    };
+    bool hasRequestInterface = false;
+    bool HasRequestInterface() const { return hasRequestInterface; }
+    void ReportBoughtItem(zk_uint16 npcMenuId, zk_uint32 first, zk_uint32 zero, zk_uint32 second, zk_uint32 third) {
+        if (!hasRequestInterface) return;
+        boughtItemReports.push_back({npcMenuId, {first, zero, second, third}});
+    }
+    std::vector<BoughtItemReport> boughtItemReports;
 };
 
 // The current network parameter block's field the event-item window compares with.

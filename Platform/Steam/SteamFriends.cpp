@@ -1,0 +1,51 @@
+// The offline friends interface: overlay openings recorded for the test control.
+#include "Platform/Steam/SteamFriends.h"
+
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "Platform/Steam/SteamTesting.h"
+
+namespace SteamFriendsDetail {
+
+struct FriendsState {
+    std::mutex mutex;
+    std::vector<plat::steam::testing::OverlayOpening> openings;
+};
+
+FriendsState& Friends() {
+    static FriendsState* state = new FriendsState();
+    return *state;
+}
+
+class OfflineFriends final : public ISteamFriends {
+public:
+    void ActivateGameOverlayToUser(const char* dialog, CSteamID user) override {
+        FriendsState& state = Friends();
+        std::lock_guard<std::mutex> lock(state.mutex);
+        state.openings.push_back({dialog != nullptr ? dialog : "", user.ConvertToUint64()});
+    }
+};
+
+OfflineFriends g_friends;
+
+}  // namespace SteamFriendsDetail
+
+ISteamFriends* SteamFriends() { return SteamUtils() == nullptr ? nullptr : &SteamFriendsDetail::g_friends; }
+
+namespace plat::steam::testing {
+
+void ResetFriends() {
+    SteamFriendsDetail::FriendsState& state = SteamFriendsDetail::Friends();
+    std::lock_guard<std::mutex> lock(state.mutex);
+    state.openings.clear();
+}
+
+std::vector<OverlayOpening> GetOverlayOpenings() {
+    SteamFriendsDetail::FriendsState& state = SteamFriendsDetail::Friends();
+    std::lock_guard<std::mutex> lock(state.mutex);
+    return state.openings;
+}
+
+}  // namespace plat::steam::testing

@@ -1,0 +1,19 @@
+// The offline client's friends interface: the overlay opened on another user. Headless there is no
+// overlay to show, so each opening is recorded (SteamTesting.h) and nothing else happens.
+#pragma once
+
+#include <cstdint>
+
+#include "Platform/Steam/SteamUserStats.h"
+
+class ISteamFriends {
+public:
+    // Opens the overlay's dialog (such as "steamid", the user's profile) on the user.
+    virtual void ActivateGameOverlayToUser(const char* dialog, CSteamID user) = 0;
+
+protected:
+    virtual ~ISteamFriends() = default;
+};
+
+// Null before SteamAPI_Init and after SteamAPI_Shutdown.
+ISteamFriends* SteamFriends();
