@@ -373,7 +373,7 @@ public:
     zk_int32 ownSignWithdrawals = 0;
     // The other players of the session as the repatriation window lists them: id pair (session
     // id kNoSessionId / id -1: none), name, level, phantom type flags (bit 0: the level shows),
-    // phantom class, the type's second class value and the platform id ("" without one).
+    // phantom class, the type's second class value and the platform user id (0 without one).
     static constexpr zk_int16 kNoSessionId = 0x7FFF;
     static constexpr zk_uint32 kRemotePlayerCapacity = 3;
     struct RemotePlayer {
@@ -384,7 +384,7 @@ public:
         zk_uint32 typeFlags = 0;
         zk_int32 phantomClass = 0;
         zk_int32 secondClass = 0;
-        std::string platformId;
+        zk_uint64 platformId = 0;
     };
     // At most kRemotePlayerCapacity are listed; further entries are not players of the table.
     std::vector<RemotePlayer> remotePlayers;

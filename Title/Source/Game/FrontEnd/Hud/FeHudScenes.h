@@ -12,11 +12,14 @@
 #include "Title/Source/Game/FrontEnd/FeHudOperator.h"
 #include "Title/Source/Game/FrontEnd/Hud/FeHpGaugeScenes.h"
 #include "Title/Source/Game/FrontEnd/Hud/FeSceneLockOnSite.h"
+#include "Title/Source/Game/FrontEnd/Hud/FeSceneRepatriationWindow.h"
+#include "Title/Source/Game/FrontEnd/Hud/FeSceneSummonSignWindow.h"
 #include "Title/Source/Game/FrontEnd/Hud/FeTalk.h"
 
 class FeHpGaugeWorld;
 class FeHudOnlineStatus;
 class FePlayerHudSource;
+class FeSceneBloodMassage;
 class FeSceneGuide;
 class FeSceneHpGuage;
 class FeScenePanelLEquip;
@@ -32,6 +35,11 @@ public:
         const FeSceneLockOnSite::Game* lockOn = nullptr;
         const FeTalk::Game* talk = nullptr;
         const FeHpGaugeWorld* gauges = nullptr;
+        // The online windows': the sign manager (null: the game world's), the sign owner's
+        // portrait renderer (null: none) and the repatriation window's game (null: defaults).
+        SignManager* signs = nullptr;
+        FeSceneSummonSignWindow::Portrait* portrait = nullptr;
+        const FeSceneRepatriationWindow::Game* repatriation = nullptr;
     };
 
     explicit FeHudScenes(const Sources& sources) : m_sources(sources) {}
@@ -62,6 +70,20 @@ public:
     void SetGuideRequest(zk_uint8 state) override;
     void CloseGuide() override;
     void SetGuideTexts(zk_uint8 flag) override;
+    // The online windows: the player-message window opens plain in mode 1 and for an own or read
+    // message (without its id and rating count: the message histories open those on the scene)
+    // in modes 2 and 3; the summon sign window asks about the own sign, or about the sign of a
+    // handle; the repatriation window lists the session's players.
+    void OpenPlayerMessageWindow(zk_int32 mode, const zk_wchar* text) override;
+    zk_int32 GetPlayerMessageMode() const override;
+    void ClosePlayerMessageWindow() override;
+    void OpenSummonSignWindow(const zk_wchar* text, zk_int32 value) override;
+    void OpenSummonSignWindowForSign(zk_int32 signHandle, const zk_wchar* text, zk_int32 value) override;
+    bool IsSummonSignWindowOpen() const override;
+    bool IsSummonSignWindowBusy() const override;
+    void CloseSummonSignWindow() override;
+    void OpenRepatriationWindow() override;
+    bool IsRepatriationWindowOpen() const override;
 
     // The scenes (null when not made).
     FeSceneHpGuage* GetHpGauge() const;
@@ -71,6 +93,9 @@ public:
     FeTalk* GetTalk() const;
     FeSceneLockOnSite* GetLockOnSite() const;
     FeHpGaugeScenes GetGauges() const;
+    FeSceneBloodMassage* GetPlayerMessageWindow() const;
+    FeSceneSummonSignWindow* GetSummonSignWindow() const;
+    FeSceneRepatriationWindow* GetRepatriationWindow() const;
 
 private:
     template <class T>

@@ -65,7 +65,10 @@ void FeSceneBloodMassage::SetRatingPartsVisible(bool visible) {
 
 void FeSceneBloodMassage::SelectFirst(bool first) {
     m_firstSelected = first;
-    At(FirstChoicePath()).Frame.PlayAnimation(first ? kLabelSelected : kLabelUnselected, 0, 0.0f);
+    // A rated message's choice keeps its disabled look while the cursor moves over it.
+    const FrontendEx::SceneObjProxy firstChoice = At(FirstChoicePath());
+    if (firstChoice.Frame.GetCurrentAnimation() != kLabelDisabled)
+        firstChoice.Frame.PlayAnimation(first ? kLabelSelected : kLabelUnselected, 0, 0.0f);
     At(DeclinePath()).Frame.PlayAnimation(first ? kLabelUnselected : kLabelSelected, 0, 0.0f);
 }
 
@@ -112,6 +115,7 @@ void FeSceneBloodMassage::OpenRating(zk_int32 mode, const zk_wchar* text, zk_int
     m_messageId = messageId;
     PlayAnimation(kLabelAppear, 0);
     SetRatingPartsVisible(true);
+    At(FirstChoicePath()).Frame.PlayAnimation(kLabelUnselected, 0, 0.0f);
     SelectFirst(false);
     const FrontendEx::SceneObjProxy textField = At(kRatingText);
     zk_wchar fitted[512] = {};
