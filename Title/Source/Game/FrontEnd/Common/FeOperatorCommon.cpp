@@ -11,6 +11,7 @@
 #include "Title/Source/Game/FrontEnd/Common/FeSceneCommonNetworkMessage.h"
 #include "Title/Source/Game/FrontEnd/FeManager.h"
 #include "Title/Source/Game/FrontEnd/FeSceneCommonSort.h"
+#include "Title/Source/Game/FrontEnd/Hud/FeSceneServerMessage.h"
 #include "Title/Source/Game/FrontEnd/Layout/FeComponentBase.h"
 #include "Title/Source/Game/FrontEnd/Layout/FeLayoutScene.h"
 
@@ -119,7 +120,7 @@ void FeOperatorCommon::CreateScenes() {
     if (has(kDemoTalkItem)) m_demoTalk = Make(kDemoTalk, kDemoTalkItem, 0, 0, new (a) FeDemoTalk(m_talkGame));
     if (has(kNetworkItem))
         m_networkMessage = Make(kNetworkMessage, kNetworkItem, 0, 98, new (a) FeSceneCommonNetworkMessage(manager));
-    if (has(kServerItem)) m_serverMessage = Make(kServerMessage, kServerItem, 0, 120, new (a) FeSceneBase());
+    if (has(kServerItem)) m_serverMessage = Make(kServerMessage, kServerItem, 0, 120, new (a) FeSceneServerMessage());
     // The pointer has no layout of its own.
     m_cursor = new (a) FeSceneCommonCursor(manager);
     m_slots[kCursor] = m_cursor;
@@ -311,4 +312,9 @@ void FeOperatorCommon::CloseDemoTalk() {
 
 const zk_wchar* FeOperatorCommon::GetDemoTalkText() const {
     return m_demoTalk != nullptr ? m_demoTalk->GetText() : nullptr;
+}
+
+void FeOperatorCommon::ShowServerMessage(const zk_wchar* text, zk_int32 value) {
+    (void)value;
+    if (m_serverMessage != nullptr) m_serverMessage->Show(text);
 }

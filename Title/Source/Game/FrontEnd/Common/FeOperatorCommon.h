@@ -21,6 +21,7 @@ class FeDemoTalk;
 class FeSceneCommonCursor;
 class FeSceneCommonHelp;
 class FeSceneCommonNetworkMessage;
+class FeSceneServerMessage;
 
 class FeOperatorCommon : public FeOperatorCommonBase {
 public:
@@ -96,6 +97,8 @@ public:
     bool IsHelpShown() const override;
     // The banner: queues a message and answers its serial (0 without the banner); value is the
     // serial of a message now done.
+    // The server's pushes (the value is not shown).
+    void ShowServerMessage(const zk_wchar* text, zk_int32 value) override;
     zk_int32 ShowNetworkMessage(const zk_wchar* text) override;
     void UpdateNetworkMessage(zk_int32 value) override;
     // The cut-scene subtitle: a talk line of the area (closing by itself after its time) or a
@@ -125,7 +128,7 @@ public:
     FeSceneCommonHelp* GetHelp() const { return m_help; }
     FeCommonItemMenuInfo* GetItemInfo() const { return m_itemInfo; }
     FeSceneCommonNetworkMessage* GetNetworkMessage() const { return m_networkMessage; }
-    FeSceneBase* GetServerMessage() const { return m_serverMessage; }
+    FeSceneServerMessage* GetServerMessage() const { return m_serverMessage; }
     FeSceneCommonCursor* GetCursor() const { return m_cursor; }
 
 private:
@@ -153,7 +156,7 @@ private:
     FeCommonItemMenuInfo* m_itemInfo = nullptr;
     FeCommonItemNumSelect* m_numSelect = nullptr;
     FeSceneCommonNetworkMessage* m_networkMessage = nullptr;
-    FeSceneBase* m_serverMessage = nullptr;
+    FeSceneServerMessage* m_serverMessage = nullptr;
     FeSceneCommonCursor* m_cursor = nullptr;
     bool m_scenesCreated = false;
 };

@@ -6,13 +6,17 @@
 #include "Title/Source/Game/FrontEnd/Hud/FeSceneBossHpGuage.h"
 #include "Title/Source/Game/FrontEnd/Hud/FeSceneCoopPlayerHpGuage.h"
 #include "Title/Source/Game/FrontEnd/Hud/FeSceneEnemyHpGuage.h"
+#include "Title/Source/Game/FrontEnd/Hud/FeSceneEventMessage.h"
 #include "Title/Source/Game/FrontEnd/Hud/FeSceneGuide.h"
 #include "Title/Source/Game/FrontEnd/Hud/FeSceneHpGuage.h"
+#include "Title/Source/Game/FrontEnd/Hud/FeSceneMapName.h"
 #include "Title/Source/Game/FrontEnd/Hud/FeScenePanelLEquip.h"
 #include "Title/Source/Game/FrontEnd/Hud/FeScenePlayerNetCurrentKeyword.h"
 #include "Title/Source/Game/FrontEnd/Hud/FeScenePlayerVoiceChatIcon.h"
 #include "Title/Source/Game/FrontEnd/Hud/FeSceneReticle.h"
+#include "Title/Source/Game/FrontEnd/Hud/FeSceneServerMessage.h"
 #include "Title/Source/Game/FrontEnd/Hud/FeSceneSoul.h"
+#include "Title/Source/Game/FrontEnd/Hud/FeSceneSpecialEffectIcon.h"
 
 FeSceneBase* FeHudScenes::MakeScene(zk_int32 slot, ZKKR::ZKAllocator* allocator) {
     using Slot = FeHudSceneTable::Slot;
@@ -46,6 +50,20 @@ FeSceneBase* FeHudScenes::MakeScene(zk_int32 slot, ZKKR::ZKAllocator* allocator)
             return new (allocator) FeSceneBossHpGuage(s.gauges);
         case Slot::kReticle:
             return new (allocator) FeSceneReticle();
+        // The notices and the bad-status scenes.
+        case Slot::kAdoptionItem:
+            return new (allocator) FeSceneAdoptionItem(s.manager, s.items);
+        case Slot::kMapName:
+            return new (allocator) FeSceneMapName(s.manager);
+        case Slot::kEventMessage1:
+        case Slot::kEventMessage2:
+            return new (allocator) FeSceneEventMessage();
+        case Slot::kServerMessage:
+            return new (allocator) FeSceneServerMessage();
+        case Slot::kToleranceGauge:
+            return new (allocator) FeSceneToleranceGuage(s.tolerance, s.manager);
+        case Slot::kSpecialEffectIcons:
+            return new (allocator) FeSceneSpecialEffectIcon(s.effects);
         case Slot::kPlayerMessageWindow:
             return new (allocator) FeSceneBloodMassage(s.manager);
         case Slot::kSummonSignWindow:
@@ -162,6 +180,74 @@ void FeHudScenes::CloseGuide() {
 void FeHudScenes::SetGuideTexts(zk_uint8 flag) {
     if (FeSceneGuide* guide = GetGuide()) guide->SetGuideTexts(flag);
 }
+
+// ---- The notices and the bad-status scenes
+
+FeSceneAdoptionItem* FeHudScenes::GetAdoptionItem() const {
+    return SceneOf<FeSceneAdoptionItem>(FeHudSceneTable::kAdoptionItem);
+}
+FeSceneMapName* FeHudScenes::GetMapName() const { return SceneOf<FeSceneMapName>(FeHudSceneTable::kMapName); }
+FeSceneEventMessage* FeHudScenes::GetEventMessage(zk_int32 index) const {
+    if (index != 0 && index != 1) return nullptr;
+    return SceneOf<FeSceneEventMessage>(index == 0 ? FeHudSceneTable::kEventMessage1 : FeHudSceneTable::kEventMessage2);
+}
+FeSceneServerMessage* FeHudScenes::GetServerMessage() const {
+    return SceneOf<FeSceneServerMessage>(FeHudSceneTable::kServerMessage);
+}
+FeSceneToleranceGuage* FeHudScenes::GetToleranceGauge() const {
+    return SceneOf<FeSceneToleranceGuage>(FeHudSceneTable::kToleranceGauge);
+}
+FeSceneSpecialEffectIcon* FeHudScenes::GetSpecialEffectIcons() const {
+    return SceneOf<FeSceneSpecialEffectIcon>(FeHudSceneTable::kSpecialEffectIcons);
+}
+
+zk_int32 FeHudScenes::GetShownMapName() const {
+    const FeSceneMapName* name = GetMapName();
+    return name != nullptr ? name->GetShownId() : -1;
+}
+
+void FeHudScenes::ShowAdoptionItem(const FeAdoptionItemList& list) {
+    if (FeSceneAdoptionItem* items = GetAdoptionItem()) items->Show(list);
+}
+
+bool FeHudScenes::IsAdoptionItemShown() const {
+    const FeSceneAdoptionItem* items = GetAdoptionItem();
+    return items != nullptr && items->IsOpen();
+}
+
+void FeHudScenes::CloseAdoptionItem() {
+    if (FeSceneAdoptionItem* items = GetAdoptionItem()) items->CloseAll();
+}
+
+void FeHudScenes::ShowMapName(zk_int32 id) {
+    if (FeSceneMapName* name = GetMapName()) name->Request(id);
+}
+
+void FeHudScenes::CloseMapName() {
+    if (FeSceneMapName* name = GetMapName()) name->CloseName();
+}
+
+void FeHudScenes::ShowEventMessage(const zk_wchar* text, zk_float32 seconds) {
+    if (FeSceneEventMessage* message = GetEventMessage(0)) message->Show(text, seconds);
+}
+
+void FeHudScenes::CloseEventMessage() {
+    if (FeSceneEventMessage* message = GetEventMessage(0)) message->CloseMessage();
+}
+
+void FeHudScenes::ResetEventMessage() {
+    if (FeSceneEventMessage* message = GetEventMessage(0)) message->Reset();
+}
+
+void FeHudScenes::ShowStatusText(const zk_wchar* text, zk_float32 seconds) {
+    if (FeSceneEventMessage* message = GetEventMessage(1)) message->Show(text, seconds);
+}
+
+void FeHudScenes::CloseStatusText() {
+    if (FeSceneEventMessage* message = GetEventMessage(1)) message->CloseMessage();
+}
+
+// ---- The online windows
 
 FeSceneBloodMassage* FeHudScenes::GetPlayerMessageWindow() const {
     return SceneOf<FeSceneBloodMassage>(FeHudSceneTable::kPlayerMessageWindow);

@@ -1,7 +1,9 @@
 // The HUD's scenes of their own: which scene class each HUD slot gets (the player gauge, the soul
 // counter, the equipment panel, the network icons, the guide, the lock-on site, the talk and its
-// backdrop, the enemy, co-op and boss gauges, the reticle; the other slots keep plain scenes), and
-// the HUD operator's requests of gauges, talk, guide and lock-on site reaching them.
+// backdrop, the enemy, co-op and boss gauges, the reticle, the notices (picked-up items, area name,
+// the two event messages, the server message), the bad-status gauges and effect icons, and the
+// online windows (player messages, summon signs, sending players home); the other slots keep
+// plain scenes), and the HUD operator's requests reaching them.
 //
 // Contract: main thread only. The scenes belong to the HUD operator; this set finds them through
 // the operator each time (null when a slot holds none or another class), so it holds nothing that
@@ -11,11 +13,14 @@
 
 #include "Title/Source/Game/FrontEnd/FeHudOperator.h"
 #include "Title/Source/Game/FrontEnd/Hud/FeHpGaugeScenes.h"
+#include "Title/Source/Game/FrontEnd/Hud/FeSceneAdoptionItem.h"
+#include "Title/Source/Game/FrontEnd/Hud/FeSceneToleranceGuage.h"
 #include "Title/Source/Game/FrontEnd/Hud/FeSceneLockOnSite.h"
 #include "Title/Source/Game/FrontEnd/Hud/FeSceneRepatriationWindow.h"
 #include "Title/Source/Game/FrontEnd/Hud/FeSceneSummonSignWindow.h"
 #include "Title/Source/Game/FrontEnd/Hud/FeTalk.h"
 
+class FeEffectIconSource;
 class FeHpGaugeWorld;
 class FeHudOnlineStatus;
 class FePlayerHudSource;
@@ -23,7 +28,11 @@ class FeSceneBloodMassage;
 class FeSceneGuide;
 class FeSceneHpGuage;
 class FeScenePanelLEquip;
+class FeSceneEventMessage;
+class FeSceneMapName;
+class FeSceneServerMessage;
 class FeSceneSoul;
+class FeSceneSpecialEffectIcon;
 
 class FeHudScenes : public FeHudOperator::TypedScenes {
 public:
@@ -35,6 +44,11 @@ public:
         const FeSceneLockOnSite::Game* lockOn = nullptr;
         const FeTalk::Game* talk = nullptr;
         const FeHpGaugeWorld* gauges = nullptr;
+        // The notices' and bad-status scenes' (null: item types unknown, no bad-status gauge, the
+        // local player's effect icons).
+        const FeSceneAdoptionItem::Items* items = nullptr;
+        const FeSceneToleranceGuage::Player* tolerance = nullptr;
+        const FeEffectIconSource* effects = nullptr;
         // The online windows': the sign manager (null: the game world's), the sign owner's
         // portrait renderer (null: none) and the repatriation window's game (null: defaults).
         SignManager* signs = nullptr;
@@ -85,6 +99,20 @@ public:
     void OpenRepatriationWindow() override;
     bool IsRepatriationWindowOpen() const override;
 
+    // The notices.
+    void ShowAdoptionItem(const FeAdoptionItemList& list) override;
+    bool IsAdoptionItemShown() const override;
+    // Shows what is queued and closes.
+    void CloseAdoptionItem() override;
+    void ShowMapName(zk_int32 id) override;
+    void CloseMapName() override;
+    // The first event message; the second one carries the local player's status texts.
+    void ShowEventMessage(const zk_wchar* text, zk_float32 seconds) override;
+    void CloseEventMessage() override;
+    void ResetEventMessage() override;
+    void ShowStatusText(const zk_wchar* text, zk_float32 seconds) override;
+    void CloseStatusText() override;
+
     // The scenes (null when not made).
     FeSceneHpGuage* GetHpGauge() const;
     FeSceneSoul* GetSoul() const;
@@ -93,6 +121,15 @@ public:
     FeTalk* GetTalk() const;
     FeSceneLockOnSite* GetLockOnSite() const;
     FeHpGaugeScenes GetGauges() const;
+    FeSceneAdoptionItem* GetAdoptionItem() const;
+    FeSceneMapName* GetMapName() const;
+    // Index 0 the first event message, 1 the second (the status texts').
+    FeSceneEventMessage* GetEventMessage(zk_int32 index) const;
+    FeSceneServerMessage* GetServerMessage() const;
+    FeSceneToleranceGuage* GetToleranceGauge() const;
+    FeSceneSpecialEffectIcon* GetSpecialEffectIcons() const;
+    // The area-name id whose picture was shown last; -1 before any (or without the scene).
+    zk_int32 GetShownMapName() const;
     FeSceneBloodMassage* GetPlayerMessageWindow() const;
     FeSceneSummonSignWindow* GetSummonSignWindow() const;
     FeSceneRepatriationWindow* GetRepatriationWindow() const;
