@@ -263,6 +263,8 @@ public:
     zk_int32 GetEventCounter() const { return eventCounter; }
     GameEntity* GetCurrentEventCharacter() const { return currentEventCharacter; }
     zk_uint8 eventStateFlag = 0;
+    // Set when an NPC's event has ended; the front end's job that waits for it clears it.
+    zk_uint8 npcEventEndFlag = 0;
     zk_int32 eventCounter = 0;
     GameEntity* currentEventCharacter = nullptr;
     std::vector<EventValueEntry> eventValues;

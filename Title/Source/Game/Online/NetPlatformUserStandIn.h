@@ -1,4 +1,4 @@
-// Stand-in for: session library — the local platform user id text and the platform profile overlay
+// Stand-in for: online services — the local platform user id text and the platform profile overlay (the session library's)
 // The local player's platform user id as 16 hexadecimal digits (the text form of the player data
 // handle; here the platform client's user id) and the opening of the platform overlay on another
 // user's profile ("steamid"). Both go to the platform client's offline layer; without it (before

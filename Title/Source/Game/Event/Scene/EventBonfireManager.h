@@ -159,6 +159,15 @@ public:
     bool BeginRest(zk_int32 bonfireId);
     // Action 4 takes the warp destination with it.
     void RequestAction(zk_int32 action, zk_uint16 warpDestination = 0);
+    // The three requests the bonfire menus make as jobs (actions 1 to 3).
+    void SetRequestFlag1() { RequestAction(1); }
+    void SetRequestFlag2() { RequestAction(2); }
+    void SetRequestFlag3() { RequestAction(3); }
+    // What the menus wait for: no action step running, not sitting down, and no request pending.
+    bool IsIdleForMenu() const {
+        return m_actionStep == kNoStep && m_restState != kSittingDown && m_requested[0] == 0 && m_requested[1] == 0 &&
+               m_requested[2] == 0 && m_requested[3] == 0;
+    }
     zk_int32 GetRestState() const { return m_restState; }
     zk_int32 GetActionStep() const { return m_actionStep; }
     zk_int32 GetCurrentAction() const { return m_action; }

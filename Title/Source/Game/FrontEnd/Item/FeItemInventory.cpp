@@ -199,6 +199,27 @@ public:
         ItemInventory2* inventory = Inventory();
         if (inventory != nullptr) inventory->ClearPendingItem();
     }
+    bool HasInventory() override { return Inventory() != nullptr; }
+    // A repaired item gets its item's maximum durability back.
+    zk_float32 GetItemValue(const FeStoredEntry* entry) override {
+        ItemInventory2* inventory = Inventory();
+        return inventory != nullptr && entry != nullptr ? inventory->GetMaxDurability(entry->itemId) : 0.0f;
+    }
+    void SetDurability(zk_int16 slot, zk_float32 value) override {
+        ItemInventory2* inventory = Inventory();
+        if (inventory != nullptr && slot >= 0) inventory->SetDurabilityOf(slot, value);
+    }
+    // The item in use is the one the character's use reserved.
+    bool IsUsingItem() override { return IsUsePending(); }
+    bool ChangeItemCount(zk_int32 itemId, zk_uint32 count) override {
+        ItemInventory2* inventory = Inventory();
+        if (inventory == nullptr || count < 1) return false;
+        const zk_int32 maximum = MaxCount(itemId);
+        if (maximum > 0 && count > static_cast<zk_uint32>(maximum)) return false;
+        return inventory->RemoveItem(itemId, static_cast<zk_int32>(count));
+    }
+    void DiscardItems(const zk_int16* slots, zk_uint32 count) override { ManyEntries(slots, count, false); }
+    void DropItems(const zk_int16* slots, zk_uint32 count) override { ManyEntries(slots, count, true); }
 
 private:
     static ItemInventory2* Inventory() {
@@ -214,6 +235,19 @@ private:
         ItemInventory2* inventory = Inventory();
         ItemParamCursor* cursor = inventory != nullptr ? inventory->GetCursor() : nullptr;
         return cursor != nullptr ? cursor->GetItemRow(itemId) : nullptr;
+    }
+    // The inventory takes at most its own limit of entries at once; more are not handed over.
+    static void ManyEntries(const zk_int16* slots, zk_uint32 count, bool drop) {
+        ItemInventory2* inventory = Inventory();
+        if (inventory == nullptr || slots == nullptr) return;
+        zk_int32 indexes[ItemInventory2Manager::kMaxDropItems];
+        const zk_uint32 n = count < ItemInventory2Manager::kMaxDropItems ? count : ItemInventory2Manager::kMaxDropItems;
+        for (zk_uint32 i = 0; i < n; ++i) indexes[i] = slots[i];
+        if (drop) {
+            inventory->DropEntries(indexes, static_cast<zk_int32>(n));
+        } else {
+            inventory->DiscardEntries(indexes, static_cast<zk_int32>(n));
+        }
     }
     static zk_int32 MaxCount(zk_int32 itemId) {
         const void* row = ItemRow(itemId);

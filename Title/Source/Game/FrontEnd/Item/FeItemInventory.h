@@ -11,8 +11,15 @@
 #pragma once
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
+#include "Title/Source/Game/Item2/ItemInventory2BasicTypes.h"
 
 struct ItemFigureRecord;
+
+// The shop line a purchase is made from: the item and the line's slot among the shop's lines.
+struct ITEM_INVENTORY2_SHOP_MIN_DATA {
+    zk_int32 itemId = 0;
+    zk_int32 lineSlot = -1;
+};
 
 // An entry of the stored list: an item the player holds (bag, warehouse or the gesture coffer).
 struct FeStoredEntry {
@@ -147,6 +154,27 @@ public:
                                     zk_int32 /*infusion*/, zk_float32 /*extraValue*/) {
         return false;
     }
+
+    // ---- What the inventory jobs change and wait for (the jobs bind these; the base has no
+    // inventory, so no such job is made over it)
+    virtual bool HasInventory() { return false; }
+    // The value the inventory keeps for the entry's item, written back as its durability on repair.
+    virtual zk_float32 GetItemValue(const FeStoredEntry* /*entry*/) { return 0.0f; }
+    virtual void SetDurability(zk_int16 /*slot*/, zk_float32 /*value*/) {}
+    virtual void SetReinforceLevel(zk_int16 /*slot*/, EquipmentReinforceLv /*level*/) {}
+    virtual void SetCustomAttribute(zk_int16 /*slot*/, EquipmentCustomAttribute /*attribute*/) {}
+    // The shop line of the item (null when the shop has none); good for the frame.
+    virtual const ITEM_INVENTORY2_SHOP_MIN_DATA* FindShopData(zk_int16 /*itemId*/) { return nullptr; }
+    // False for counts outside 1-999 or when the inventory refuses.
+    virtual bool BuyItem(const ITEM_INVENTORY2_SHOP_MIN_DATA* /*line*/, zk_int16 /*count*/) { return false; }
+    // Takes count of the item (a cost paid); false for a count below 1 or above the item's maximum
+    // count, or when the inventory refuses.
+    virtual bool ChangeItemCount(zk_int32 /*itemId*/, zk_uint32 /*count*/) { return false; }
+    // True while an item is being used.
+    virtual bool IsUsingItem() { return false; }
+    // Discards or drops the items of the listed slots at once.
+    virtual void DiscardItems(const zk_int16* /*slots*/, zk_uint32 /*count*/) {}
+    virtual void DropItems(const zk_int16* /*slots*/, zk_uint32 /*count*/) {}
 };
 
 // The inventory the menus read: the installed one, else the game's (over the game data
