@@ -66,7 +66,7 @@ void FeSceneBloodMassage::SetRatingPartsVisible(bool visible) {
 void FeSceneBloodMassage::SelectFirst(bool first) {
     m_firstSelected = first;
     // A rated message's choice keeps its disabled look while the cursor moves over it.
-    const FrontendEx::SceneObjProxy firstChoice = At(FirstChoicePath());
+    FrontendEx::SceneObjProxy firstChoice = At(FirstChoicePath());
     if (firstChoice.Frame.GetCurrentAnimation() != kLabelDisabled)
         firstChoice.Frame.PlayAnimation(first ? kLabelSelected : kLabelUnselected, 0, 0.0f);
     At(DeclinePath()).Frame.PlayAnimation(first ? kLabelUnselected : kLabelSelected, 0, 0.0f);

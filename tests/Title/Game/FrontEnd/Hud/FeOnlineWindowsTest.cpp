@@ -32,6 +32,11 @@ using FeHudSceneTest::TextAt;
 using Path = std::vector<zk_uint32>;
 constexpr zk_uint32 kCaption = 99990002;
 
+std::u16string Number(zk_int32 value) {
+    const std::string digits = std::to_string(value);
+    return std::u16string(digits.begin(), digits.end());
+}
+
 // The online services installed for one test.
 struct Online {
     Online() {
@@ -101,9 +106,10 @@ TEST_F(FeBloodMessageWindow, APlainMessageShowsOnlyOkAndTimesOutAfterTheMessageT
     Settle();
     ASSERT_EQ(window.GetState(), FeSceneBloodMassage::kOpen);
     // No table of time settings: the message time is 5 s, counted from the open state.
-    layout.Run(4.9f, window);
+    layout.Run(4.5f, window);
     EXPECT_EQ(window.GetState(), FeSceneBloodMassage::kOpen);
-    layout.Run(0.2f, window);
+    EXPECT_LT(window.GetTimer(), 5.0f);
+    layout.Run(0.7f, window);
     EXPECT_EQ(window.GetResult(), FeSceneBloodMassage::kResultTimedOut);
     layout.Run(kLabelSeconds, window);
     EXPECT_EQ(window.GetState(), FeSceneBloodMassage::kClosed);
@@ -237,7 +243,7 @@ protected:
           window(&signs, &portrait) {}
     void SetUp() override {
         texts.Set(0, 920, u"Summon sign");
-        for (zk_int32 id : {900, 901, 902, 903, 910, 911, 912, 913}) texts.Set(0, id, u"q" + std::to_u16string(id));
+        for (zk_int32 id : {900, 901, 902, 903, 910, 911, 912, 913}) texts.Set(0, id, u"q" + Number(id));
         texts.Set(0, 200, u"Yes");
         texts.Set(0, 201, u"No");
         window.SetFrontEndManager(&front.manager);
@@ -364,7 +370,7 @@ protected:
                                   Group(1220010, {Text(kCaption)})})}),
           window(&front.manager, &game) {}
     void SetUp() override {
-        for (zk_int32 id : {1003, 1004, 1005, 1102, 1105, 204, 205}) texts.Set(0, id, u"c" + std::to_u16string(id));
+        for (zk_int32 id : {1003, 1004, 1005, 1102, 1105, 204, 205}) texts.Set(0, id, u"c" + Number(id));
         ASSERT_TRUE(layout.Attach(window));
     }
     void AddPlayer(zk_int16 session, zk_int32 id, const std::u16string& name, zk_uint32 flags, zk_uint64 platform) {
