@@ -295,6 +295,11 @@ void FeHudOperator::CloseEventMessage() {
     if (TypedScenes* scenes = ScenesOf(FeHudSceneTable::kEventMessage1)) scenes->CloseEventMessage();
 }
 
+bool FeHudOperator::IsEventMessageAtRest() const {
+    const FeSceneBase* scene = GetScene(FeHudSceneTable::kEventMessage1);
+    return scene == nullptr || scene->IsAtLabel(FeSceneBase::kLabelRest);
+}
+
 void FeHudOperator::OpenSummonSignWindow(const zk_wchar* text, zk_int32 value) {
     if (TypedScenes* scenes = ScenesOf(FeHudSceneTable::kSummonSignWindow)) scenes->OpenSummonSignWindow(text, value);
 }

@@ -203,6 +203,9 @@ public:
     // For the manager's time setting 11 seconds (5 when absent).
     void ShowEventMessage(const zk_wchar* text);
     void CloseEventMessage();
+    // Nothing shows where the first event message goes: its scene is at its rest label (101) or
+    // does not exist (a wait for it would never end).
+    bool IsEventMessageAtRest() const;
     void OpenSummonSignWindow(const zk_wchar* text, zk_int32 value);
     void OpenSummonSignWindowForSign(zk_int32 signHandle, const zk_wchar* text, zk_int32 value);
     bool IsSummonSignWindowOpen() const override;

@@ -333,6 +333,8 @@ public:
     void HideTalkBackdrop();
     void ShowEventMessage(const zk_wchar* text);
     void CloseEventMessage();
+    // The HUD's first event message is back at its rest label (true without a HUD or the scene).
+    bool IsEventMessageAtRest() const;
     // A menu (in-game, NPC, bonfire, character making), the summon sign, repatriation or common
     // selection window is open, or a window stands above layer 1.
     bool IsMenuOpen() const;

@@ -155,6 +155,11 @@ void FeManager::ShowEventMessage(const zk_wchar* text) {
     if (FeHudOperator* hud = GetHudOperator()) hud->ShowEventMessage(text);
 }
 
+bool FeManager::IsEventMessageAtRest() const {
+    const FeHudOperator* hud = GetHudOperator();
+    return hud == nullptr || hud->IsEventMessageAtRest();
+}
+
 void FeManager::CloseEventMessage() {
     if (FeHudOperator* hud = GetHudOperator()) hud->CloseEventMessage();
 }

@@ -11,6 +11,8 @@
 // units, pages at 100 entries (the rest of a longer reply is dropped).
 #pragma once
 
+#include <string>
+
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "ClassLibrary/Core/Util/ZKFixedVector.h"
 #include "Title/Source/Game/FrontEnd/Job/FeJob.h"
@@ -70,7 +72,15 @@ public:
 class ValidateStringJob : public FeBasicJob {
 public:
     static constexpr zk_float64 kBudgetSeconds = 0.003;
+    // A filter of one name (out receives text, masked or unchanged).
+    typedef void (*NameFilter)(std::u16string& out, const std::u16string& text);
+
     explicit ValidateStringJob(RankingDataList* list) : m_list(list) {}
+    // The filter every job uses; null: the game's word filter (FilterText), which reports once
+    // when there is no word list and then shows the names unfiltered.
+    static void SetNameFilter(NameFilter filter);
+    static bool WasMissingWordListReported();
+    static void ResetMissingWordListReport();
     void Update(zk_float32 elapsed, FeJobUpdateContext& context) override;
     zk_uint32 GetNextIndex() const { return m_next; }
 
