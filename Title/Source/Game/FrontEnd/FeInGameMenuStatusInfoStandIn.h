@@ -1,4 +1,4 @@
-// Stand-in for: in-game menu — the status page of a player built from an application data record, and the menu's camera query
+// Stand-in for: front end — the in-game menu's status page of a player built from an application data record, and the menu's camera query
 // The in-game menu's status page as the rankings menu opens it: made from a player's application
 // data record and character name, it keeps both and closes on cancel; and the menu's camera query
 // (request kind 7 to the active camera operator), which answers 0 (no kept value) until the
