@@ -3,6 +3,7 @@
 #include "Title/Source/Game/FrontEnd/Ex/FexComponentProxy.h"
 #include "Title/Source/Game/FrontEnd/Ex/FexConfirmJobMakers.h"
 #include "Title/Source/Game/FrontEnd/FeIconTexManager.h"
+#include "Title/Source/Game/FrontEnd/FeManager.h"
 #include "Title/Source/Game/FrontEnd/Job/FeJobSequence.h"
 #include "Title/Source/Game/FrontEnd/Text/FeTextId.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
@@ -55,6 +56,9 @@ void FeSceneSummonSignWindow::AskOwnSign(const zk_wchar* text, zk_int32 signType
 
 void FeSceneSummonSignWindow::StartConfirmation(const zk_wchar* text, zk_int32 signType) {
     (void)text;
+    // Another common window pending would take the question's place: none is asked.
+    const FeManager* manager = GetFrontEndManager();
+    if (manager != nullptr && !manager->IsCommonSelectWindowClosed(0)) return;
     // Opening: the window appears with its header, without the last sign's portrait.
     PlayAnimation(kLabelAppear, 0);
     FrontendEx::SceneObjProxy(this, FeSceneSummonSignWindowDetail::kHeader).Text.SetTextId(FeTextId{0, kHeaderText});

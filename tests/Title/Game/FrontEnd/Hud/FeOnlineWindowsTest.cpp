@@ -10,8 +10,10 @@
 #include "Fixtures/MessageTexts.h"
 #include "Title/Game/FrontEnd/Hud/FeHudSceneLayout.h"
 #include "Title/Game/FrontEnd/support/FeCommonOperatorFake.h"
+#include "Title/Game/FrontEnd/support/FeHudTestSupport.h"
 #include "Title/Game/FrontEnd/support/FeMenuTestSupport.h"
 #include "Title/Source/Game/FrontEnd/FeManager.h"
+#include "Title/Source/Game/FrontEnd/Hud/FeHudScenes.h"
 #include "Title/Source/Game/FrontEnd/Hud/FeSceneBloodMassage.h"
 #include "Title/Source/Game/FrontEnd/Hud/FeSceneRepatriationWindow.h"
 #include "Title/Source/Game/FrontEnd/Hud/FeSceneSummonSignWindow.h"
@@ -329,6 +331,10 @@ TEST_F(FeSummonSignWindow, WithoutAnIconThePortraitIsRenderedFromAPreviewCharact
 }
 
 TEST_F(FeSummonSignWindow, TheOwnSignIsTakenBackOnYes) {
+    common->selectState = FeCommonTest::FakeCommonOperator::kOpen;
+    window.AskOwnSign(u"My sign", 7);
+    EXPECT_TRUE(window.IsIdle()) << "another common window is pending: no question";
+    common->selectState = FeWindowState::kClosed;
     window.AskOwnSign(u"My sign", 7);
     EXPECT_TRUE(window.IsOwnSign());
     Frame();
@@ -516,6 +522,42 @@ TEST_F(FeRepatriationWindow, SigningOutOrCancelCloses) {
     Settle();
     Frame(FeInputBit::kCancel);
     EXPECT_EQ(window.GetState(), FeSceneRepatriationWindow::kClosed);
+}
+
+// ---- The HUD's slots
+
+TEST(FeHudOnlineWindows, TheHudMakesTheThreeWindowsInTheirSlotsAndForwardsItsRequests) {
+    Online online;
+    FeCommonTest::ManagerWithCommon front;
+    FeHudTest::FakeBinder binder;
+    FeHudScenes::Sources sources;
+    sources.manager = &front.manager;
+    FeHudScenes scenes(sources);
+    FeHudOperator hud(&front.manager, &binder, nullptr, &scenes, ZKKR::GetFallbackHeap(), ZKKR::GetFallbackHeap());
+    scenes.SetHud(&hud);
+    hud.Load();
+    hud.Update(kFrame);
+    ASSERT_TRUE(hud.AreScenesCreated());
+    ASSERT_NE(scenes.GetPlayerMessageWindow(), nullptr);
+    ASSERT_NE(scenes.GetSummonSignWindow(), nullptr);
+    ASSERT_NE(scenes.GetRepatriationWindow(), nullptr);
+    EXPECT_EQ(online.registry.eventListeners.size(), 1u);
+
+    for (zk_int32 mode : {1, 2, 3}) {
+        SCOPED_TRACE(mode);
+        hud.OpenPlayerMessageWindow(mode, u"message", 4);
+        EXPECT_EQ(hud.GetPlayerMessageMode(), mode);
+        hud.ClosePlayerMessageWindow();
+        EXPECT_EQ(hud.GetPlayerMessageMode(), 0);
+    }
+    scenes.GetSummonSignWindow()->SetFrontEndManager(&front.manager);
+    hud.OpenSummonSignWindowForSign(12, u"sign", 2);
+    EXPECT_TRUE(hud.IsSummonSignWindowOpen());
+    EXPECT_EQ(scenes.GetSummonSignWindow()->GetSignHandle(), 12);
+    hud.CloseAllWindows();
+    EXPECT_FALSE(hud.IsSummonSignWindowOpen()) << "closing every window closes the busy sign window";
+    hud.Unload();
+    EXPECT_TRUE(online.registry.eventListeners.empty()) << "the window stopped listening as it went";
 }
 
 }  // namespace FeOnlineWindowsTest
