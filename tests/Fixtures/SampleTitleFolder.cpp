@@ -80,6 +80,7 @@
 #include "Framework/Source/Draw/GX/GXDecalManager.h"
 #include "Framework/Source/Draw/System/AppFontRenderer.h"
 #include "Framework/Source/Resource/AppResourceManager.h"
+#include "Framework/Source/Resource/MapWorldHooks.h"
 #include "Title/Source/Game/FrontEnd/Layout/FeRenderSystem.h"
 #include "Title/Source/Game/FrontEnd/Hud/FeSceneGuide.h"
 #include "Title/Source/Game/FrontEnd/Hud/FeScenePanelLEquip.h"
@@ -1252,6 +1253,16 @@ bool AddSampleTitleData(TitleFolderOptions& options, const SampleTitleKeys& keys
         if (!GameDataPath::Icon(FeScenePanelLEquip::kIconKind, id, path)) return false;
         const std::string name = BareFileName(Narrow(path.c_str()));
         placed &= Place(options, path.c_str(), WriteSingleTextureContainer(name, 0xFF808080u));
+    }
+    // The picture of the start map's area name (icon kind 11), which the HUD shows as the player
+    // first stands on its floor.
+    {
+        const zk_int32 areaName = MapWorldHooks::MapIdToAreaNameNumber(MapWorldHooks::ParseMapName("m10_02_00_00"));
+        char name[32];
+        std::snprintf(name, sizeof name, "map_name_%06d", areaName);
+        const std::string path =
+            "menu:/tex/Icon/MapName/" + Narrow(LanguageFolderOf(1)) + "/" + std::string(name) + ".tpf";
+        placed &= Place(options, path, WriteSingleTextureContainer(name, 0xFFFFFFFFu));
     }
     // The world map list: the start map alone, and its area's files.
     placed &= Place(options, MapManager::kWorldListPath, WriteMapWorldList({"m10_02_00_00"}));

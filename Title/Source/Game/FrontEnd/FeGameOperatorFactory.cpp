@@ -64,7 +64,7 @@ struct HudParts {
     HudParts(FeManager& manager, AppResourceManagerBase* resources)
         : binder(resources),
           player(&manager),
-          scenes(FeHudScenes::Sources{&manager, &player, &online, &lockOn, &talk, &gauges}) {}
+          scenes(FeHudScenes::Sources{&manager, &player, &online, &lockOn, &talk, &gauges, nullptr, nullptr, nullptr, resources}) {}
     HudBinder binder;
     HudWorld world;
     FeGamePlayerHudSource player;

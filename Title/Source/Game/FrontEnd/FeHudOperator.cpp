@@ -230,6 +230,16 @@ void FeHudOperator::ShowMapName(zk_int32 id) {
     m_pendingMapName = -1;
 }
 
+zk_int32 FeHudOperator::GetShownMapName() const {
+    const TypedScenes* scenes = ScenesOf(FeHudSceneTable::kMapName);
+    return scenes != nullptr ? scenes->GetShownMapName() : -1;
+}
+
+bool FeHudOperator::IsItemGetShown() const {
+    const TypedScenes* scenes = ScenesOf(FeHudSceneTable::kAdoptionItem);
+    return scenes != nullptr && scenes->IsAdoptionItemShown();
+}
+
 FeSceneBase* FeHudOperator::GetScene(zk_int32 slot) const {
     return slot >= 0 && slot < static_cast<zk_int32>(FeHudSceneTable::kSlotCount) ? m_slots[slot] : nullptr;
 }

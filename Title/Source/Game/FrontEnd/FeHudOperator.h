@@ -77,6 +77,8 @@ public:
         virtual bool IsBannerShown() const { return false; }
         virtual void CloseBanner() {}
         virtual void ShowMapName(zk_int32 id) { (void)id; }
+        // The area-name id whose picture was shown last; -1 before any.
+        virtual zk_int32 GetShownMapName() const { return -1; }
         virtual void ShowStatusText(const zk_wchar* text, zk_float32 seconds) {
             (void)text;
             (void)seconds;
@@ -216,6 +218,10 @@ public:
     // name, and the summon sign window when open and busy.
     void CloseAllWindows();
     zk_int32 GetPendingMapName() const { return m_pendingMapName; }
+    // The area-name id whose picture was shown last; -1 before any or without the scene.
+    zk_int32 GetShownMapName() const;
+    // The picked-up items notice is shown.
+    bool IsItemGetShown() const override;
     // The typed scenes when the HUD slot's scene exists, else null (the manager's requests of
     // gauges, talk choices, notices and the guide go through it).
     TypedScenes* ScenesOf(zk_int32 slot) const;

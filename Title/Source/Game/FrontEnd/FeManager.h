@@ -285,6 +285,8 @@ public:
     void CloseDirectionMessage();
     // Shown now, or kept until the HUD's scenes exist.
     void ShowMapName(zk_int32 id);
+    // The area-name id whose picture the HUD showed last; -1 before any or without the HUD.
+    zk_int32 GetShownMapName() const;
     // Set and clear every operator's suspended byte (the HUD hides while suspended).
     void SuspendOperators();
     void ResumeOperators();

@@ -26,6 +26,11 @@ void FeManager::ShowMapName(zk_int32 id) {
     if (FeHudOperator* hud = GetHudOperator()) hud->ShowMapName(id);
 }
 
+zk_int32 FeManager::GetShownMapName() const {
+    const FeHudOperator* hud = GetHudOperator();
+    return hud != nullptr ? hud->GetShownMapName() : -1;
+}
+
 void FeManager::SuspendOperators() {
     for (FeOperatorBase* op : m_slots) {
         if (op != nullptr) op->SetSuspended(true);

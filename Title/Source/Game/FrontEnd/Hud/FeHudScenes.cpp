@@ -102,9 +102,10 @@ FeHpGaugeScenes FeHudScenes::GetGauges() const {
 }
 
 void FeHudScenes::UpdateScenes(zk_float32 dt) {
-    (void)dt;
     FeScenePanelLEquip* panel = GetPanel();
     if (panel != nullptr && !panel->IsStarted()) panel->Refresh();
+    m_banner.LoadShared();
+    m_banner.Update(dt);
 }
 
 void FeHudScenes::FollowHide() { GetGauges().FollowHide(); }
@@ -303,3 +304,9 @@ bool FeHudScenes::IsRepatriationWindowOpen() const {
     const FeSceneRepatriationWindow* window = GetRepatriationWindow();
     return window != nullptr && !window->IsClosed();
 }
+
+void FeHudScenes::ShowBanner(zk_int32 type) { m_banner.Show(type); }
+
+bool FeHudScenes::IsBannerShown() const { return m_banner.IsShown(); }
+
+void FeHudScenes::CloseBanner() { m_banner.CloseAll(); }

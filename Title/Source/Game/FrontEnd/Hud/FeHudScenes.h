@@ -14,6 +14,7 @@
 #include "Title/Source/Game/FrontEnd/FeHudOperator.h"
 #include "Title/Source/Game/FrontEnd/Hud/FeHpGaugeScenes.h"
 #include "Title/Source/Game/FrontEnd/Hud/FeSceneAdoptionItem.h"
+#include "Title/Source/Game/FrontEnd/Hud/FeSceneDirectionMessage.h"
 #include "Title/Source/Game/FrontEnd/Hud/FeSceneToleranceGuage.h"
 #include "Title/Source/Game/FrontEnd/Hud/FeSceneLockOnSite.h"
 #include "Title/Source/Game/FrontEnd/Hud/FeSceneRepatriationWindow.h"
@@ -49,6 +50,8 @@ public:
         const FeSceneAdoptionItem::Items* items = nullptr;
         const FeSceneToleranceGuage::Player* tolerance = nullptr;
         const FeEffectIconSource* effects = nullptr;
+        // Where the banners' binders load from (null: no banner shows).
+        AppResourceManagerBase* resources = nullptr;
         // The online windows': the sign manager (null: the game world's), the sign owner's
         // portrait renderer (null: none) and the repatriation window's game (null: defaults).
         SignManager* signs = nullptr;
@@ -56,12 +59,13 @@ public:
         const FeSceneRepatriationWindow::Game* repatriation = nullptr;
     };
 
-    explicit FeHudScenes(const Sources& sources) : m_sources(sources) {}
+    explicit FeHudScenes(const Sources& sources) : m_sources(sources), m_banner(sources.resources) {}
     // The operator whose slots hold the scenes this set made.
     void SetHud(const FeHudOperator* hud) { m_hud = hud; }
 
     FeSceneBase* MakeScene(zk_int32 slot, ZKKR::ZKAllocator* allocator) override;
-    // The equipment panel refreshes until it has started.
+    // The equipment panel refreshes until it has started; the banners run (the shared banner
+    // binder starts loading on the first call).
     void UpdateScenes(zk_float32 dt) override;
     void FollowHide() override;
 
@@ -112,6 +116,9 @@ public:
     void ResetEventMessage() override;
     void ShowStatusText(const zk_wchar* text, zk_float32 seconds) override;
     void CloseStatusText() override;
+    void ShowBanner(zk_int32 type) override;
+    bool IsBannerShown() const override;
+    void CloseBanner() override;
 
     // The scenes (null when not made).
     FeSceneHpGuage* GetHpGauge() const;
@@ -129,7 +136,9 @@ public:
     FeSceneToleranceGuage* GetToleranceGauge() const;
     FeSceneSpecialEffectIcon* GetSpecialEffectIcons() const;
     // The area-name id whose picture was shown last; -1 before any (or without the scene).
-    zk_int32 GetShownMapName() const;
+    zk_int32 GetShownMapName() const override;
+    // The banner scene (the set's own; it has no HUD slot).
+    FeSceneDirectionMessage& GetBanner() { return m_banner; }
     FeSceneBloodMassage* GetPlayerMessageWindow() const;
     FeSceneSummonSignWindow* GetSummonSignWindow() const;
     FeSceneRepatriationWindow* GetRepatriationWindow() const;
@@ -140,4 +149,5 @@ private:
 
     Sources m_sources;
     const FeHudOperator* m_hud = nullptr;
+    FeSceneDirectionMessage m_banner;
 };
