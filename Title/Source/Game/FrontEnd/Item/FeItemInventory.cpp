@@ -209,6 +209,23 @@ public:
         ItemInventory2* inventory = Inventory();
         if (inventory != nullptr && slot >= 0) inventory->SetDurabilityOf(slot, value);
     }
+    // The shop line of the record index (the reference's slot of a shop line).
+    const ITEM_INVENTORY2_SHOP_MIN_DATA* FindShopData(zk_int16 slot) override {
+        ItemInventory2Manager* manager = Manager();
+        const ShopLine* line = manager != nullptr ? manager->GetShop().GetLine(slot) : nullptr;
+        if (line == nullptr || line->itemId == 0) return nullptr;
+        m_shopData.itemId = line->itemId;
+        m_shopData.lineSlot = slot;
+        return &m_shopData;
+    }
+    bool BuyItem(const ITEM_INVENTORY2_SHOP_MIN_DATA* record, zk_int16 count) override {
+        ItemInventory2* inventory = Inventory();
+        ItemInventory2Manager* manager = Manager();
+        if (inventory == nullptr || manager == nullptr || record == nullptr || count < 1 || count > 999) return false;
+        ShopLine* line = manager->GetShop().GetLine(record->lineSlot);
+        if (line == nullptr || line->itemId != record->itemId) return false;
+        return inventory->BuyShopLine(line, count);
+    }
     // The item in use is the one the character's use reserved.
     bool IsUsingItem() override { return IsUsePending(); }
     bool ChangeItemCount(zk_int32 itemId, zk_uint32 count) override {
@@ -253,6 +270,8 @@ private:
         const void* row = ItemRow(itemId);
         return row != nullptr ? ReadRow(row, ItemParamRow::kMaxCount) : 0;
     }
+
+    ITEM_INVENTORY2_SHOP_MIN_DATA m_shopData;
 
     const FeStoredEntry* Mirror(const InventoryEntry* entry) {
         if (entry == nullptr || entry->itemId == 0) return nullptr;

@@ -17,6 +17,8 @@ constexpr zk_int32 kRequestDone = 2;
 
 // ---- FeServerJob
 
+FeServerJob::FeServerJob() = default;
+
 FeServerJob::~FeServerJob() { m_status.Reset(); }
 
 void FeServerJob::SetReplyTimeLimit(zk_float32 seconds) {

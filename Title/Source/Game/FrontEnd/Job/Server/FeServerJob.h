@@ -23,6 +23,10 @@ public:
     static constexpr zk_int32 kTimedOutCode = 3;
     static constexpr zk_float32 kDefaultReplyTimeLimit = 60.0f;
 
+    // Out of line: the request status is only declared here.
+    FeServerJob();
+    FeServerJob(const FeServerJob&) = delete;
+    FeServerJob& operator=(const FeServerJob&) = delete;
     ~FeServerJob() override;
     void Update(zk_float32 elapsed, FeJobUpdateContext& context) override;
 

@@ -194,11 +194,6 @@ void FilterWithWordList(std::u16string& out, const std::u16string& text) {
     FilterText(out, text);
 }
 
-zk_float64 NowSeconds() {
-    ZKKR::ZKClock& clock = ZKKR::GetClock();
-    const zk_uint64 frequency = clock.GetFrequency();
-    return frequency != 0 ? static_cast<zk_float64>(clock.GetCounter()) / static_cast<zk_float64>(frequency) : 0.0;
-}
 
 }  // namespace FeServerJobFactoryDetail
 
@@ -255,10 +250,13 @@ void ValidateStringJob::Update(zk_float32, FeJobUpdateContext&) {
     if (HasEnded()) return;
     const zk_uint32 count = m_list != nullptr ? m_list->size() : 0;
     const NameFilter filter = g_filter != nullptr ? g_filter : &FilterWithWordList;
-    const zk_float64 start = NowSeconds();
+    // In whole ticks of the local clock, so the budget is the same every frame.
+    ZKKR::ZKClock& clock = ZKKR::GetClock();
+    const zk_uint64 budget = static_cast<zk_uint64>(static_cast<zk_float64>(clock.GetFrequency()) * kBudgetSeconds);
+    const zk_uint64 start = clock.GetCounter();
     std::u16string name;
     std::u16string filtered;
-    while (m_next < count && NowSeconds() - start < kBudgetSeconds) {
+    while (m_next < count && clock.GetCounter() - start < budget) {
         NetSvrPlayerAppData& record = (*m_list)[m_next].appData;
         // The stored name ends in memory even when the server filled all 32 units.
         name.assign(record.characterName);
