@@ -158,8 +158,8 @@ protected:
         menu->Open();
         Frame();
         const auto* cls = ZKRF::GetRuntimeClassOf<FeBindResourceFileResourceObject>();
-        const ZKTest::FloFileSpec spec = FeHudSceneTest::LayoutBuilder().Build(MenuTree());
-        layoutBytes = ZKTest::WriteFloFile(spec);
+        const ZKTest::FloFileSpec tree = FeHudSceneTest::LayoutBuilder().Build(MenuTree());
+        layoutBytes = ZKTest::WriteFloFile(tree);
         binderBytes = ZKTest::WriteFrontEndBindBinder({{"menu\\ranking.flo", layoutBytes}});
         // The second binder is asked for once the first has loaded.
         for (const char16_t* path : {u"menu:/10.febnd.dcx", u"menu:/40.febnd.dcx"}) {
