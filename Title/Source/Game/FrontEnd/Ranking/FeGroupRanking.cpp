@@ -68,7 +68,7 @@ FeGroupRanking::FeGroupRanking()
     m_commands.Add(&kDecide, MakeCommandExecFunctor(Action{this, &FeGroupRanking::OpenPlayerStatus}),
                    MakeCommandPredicate(Test{this, &FeGroupRanking::IsIdle}));
     m_commands.Add(&kDecideBusy, ZKUT::ZKReferencePointer<FeCommandExecFunctor>(),
-                   MakeCommandPredicate(Test{this, &FeGroupRanking::IsBusy}));
+                   MakeCommandPredicate(Test{this, &FeGroupRanking::IsMenuBusy}));
     m_commands.Add(&kCancel, MakeCommandExecFunctor(Action{this, &FeGroupRanking::CloseMenu}));
     m_commands.Add(&kProfile, MakeCommandExecFunctor(Action{this, &FeGroupRanking::OpenProfile}),
                    MakeCommandPredicate(Test{this, &FeGroupRanking::CanOpenProfile}));
@@ -292,7 +292,7 @@ void FeGroupRanking::HandleInput(zk_float32 frameTime, bool suspended, const FeM
     FeManager* manager = GetFrontEndManager();
     const bool frontEndFree = manager == nullptr || (!manager->IsFrontendBusy() && manager->IsCautionWindowClosed());
     FeMenuInput passed = input;
-    if (frontEndFree && m_statusPage == 0 && IsBusy()) {
+    if (frontEndFree && m_statusPage == 0 && IsMenuBusy()) {
         m_loadingIndicator.Visible.SetVisible(true);
         m_loadingShown = true;
         const zk_uint32 mask = m_list.HasJob() ? kLoadingMask : kBusyMask;

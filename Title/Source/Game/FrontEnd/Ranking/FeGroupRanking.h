@@ -79,7 +79,8 @@ public:
     void OpenPlayerStatus();
     void OpenProfile();
     bool IsIdle() const;
-    bool IsBusy() const override { return !IsIdle(); }
+    // The list group's own busy test (an item focused) keeps its name, so the menu's is IsMenuBusy.
+    bool IsMenuBusy() const { return !IsIdle(); }
     bool CanOpenProfile() const;
     bool CannotOpenProfile() const { return !CanOpenProfile(); }
     bool HasMoreThanOnePage() const { return m_basic.total > kPageSize; }

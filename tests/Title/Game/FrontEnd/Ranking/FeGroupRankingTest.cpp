@@ -276,7 +276,7 @@ TEST_F(FeRankingMenu, WhileAPageLoadsOnlyCancelAndPagingPassAndTheIndicatorShows
     Frame();
     ASSERT_TRUE(menu->IsPageLoading());
     EXPECT_TRUE(LoadingShown());
-    EXPECT_TRUE(menu->IsBusy());
+    EXPECT_TRUE(menu->IsMenuBusy());
     Frame(FeInputBit::kDecide);
     EXPECT_TRUE(ranking.details.empty()) << "decide does nothing while busy";
     FrontendEx::FexKeyGuideList guide;
