@@ -35,6 +35,7 @@
 #include "Framework/Source/Draw/System/AppFontRenderer.h"
 #include "Framework/Source/Resource/CommonbndFileCap.h"
 #include "Framework/Source/Resource/FlverModelHooks.h"
+#include "Framework/Source/Resource/MapWorldHooks.h"
 #include "Framework/Source/Resource/ParamFileResourceObject.h"
 #include "Framework/Source/Resource/ParamTable.h"
 #include "Framework/Source/Resource/RegulationBinderHooks.h"
@@ -46,6 +47,7 @@
 #include "Title/Game/FrontEnd/support/FePlayerHudSupport.h"
 #include "Title/Source/Game/FrontEnd/FeManager.h"
 #include "Title/Source/Game/FrontEnd/Hud/FeSceneGuide.h"
+#include "Title/Source/Game/FrontEnd/Hud/FeSceneMapName.h"
 #include "Title/Source/Game/FrontEnd/Hud/FeScenePanelLEquip.h"
 #include "Title/Source/Graphics/Filter/AppBlackOutFilter.h"
 #include "Title/Source/Graphics/Draw/AppDecalManager.h"
@@ -332,6 +334,22 @@ TEST_F(SampleFolder, TheKeysOpenTheRegulationAndEveryConsumerAcceptsWhatItAsksFo
 
 // The start map's area: its layout, navigation graph, split archives and low textures load as
 // the map's own requests ask for them, and every file its resource and prefab sets hold opens.
+TEST_F(SampleFolder, TheStartMapsAreaNamePictureIsWhereTheHudAsksForIt) {
+    const zk_int32 areaName = MapWorldHooks::MapIdToAreaNameNumber(MapWorldHooks::ParseMapName("m10_02_00_00"));
+    ZKTX::ZKWString path;
+    ASSERT_TRUE(GameDataPath::Icon(FeSceneMapName::kIconKind, areaName, path));
+    const std::u16string wide(path.c_str());
+    // The archive entry keeps the path below its mount.
+    const std::string below(wide.begin() + static_cast<std::ptrdiff_t>(wide.find(u":/") + 1), wide.end());
+    const auto found = std::find_if(options.archiveEntries.begin(), options.archiveEntries.end(),
+                                    [&](const ZKTest::TitleArchiveEntry& entry) {
+                                        return entry.name.size() >= below.size() &&
+                                               entry.name.compare(entry.name.size() - below.size(), below.size(),
+                                                                  below) == 0;
+                                    });
+    EXPECT_NE(found, options.archiveEntries.end()) << below;
+}
+
 TEST_F(SampleFolder, TheStartMapsAreaFilesLoad) {
     ASSERT_TRUE(Start(options));
     const std::vector<ZKTest::SampleAreaFile> files = ZKTest::SampleMapAreaFiles("m10_02_00_00");

@@ -64,7 +64,8 @@ struct HudParts {
     HudParts(FeManager& manager, AppResourceManagerBase* resources)
         : binder(resources),
           player(&manager),
-          scenes(FeHudScenes::Sources{&manager, &player, &online, &lockOn, &talk, &gauges, nullptr, nullptr, nullptr, resources}) {}
+          scenes(FeHudScenes::Sources{&manager, &player, &online, &lockOn, &talk, &gauges, nullptr, &tolerance, nullptr,
+                                      resources}) {}
     HudBinder binder;
     HudWorld world;
     FeGamePlayerHudSource player;
@@ -72,6 +73,7 @@ struct HudParts {
     FeGameLockOnSite lockOn;
     FeGameTalk talk;
     FeHpGaugeGameWorld gauges;
+    FeGameTolerance tolerance;
     FeHudScenes scenes;
 };
 

@@ -1,7 +1,7 @@
 // One banner over the game (a large layout such as an area's or a victory's announcement): made
 // for a banner request, it loads its layout binder (its own one of binders 50-55, or the shared
 // binder 12), starts the banner layout and the shared layout 15 together, and closes itself once
-// the banner layout has played back to rest (101).
+// the banner layout has played back to rest (101), or once its binder has failed to load.
 //
 // Contract: main thread only; made on the front end's dynamic allocator by the banner scene, which
 // runs it and disposes of it once closed. The shared binder proxy is borrowed (its owner outlives
@@ -38,7 +38,8 @@ public:
 
     // Builds the job: the binder's load, then both layouts start.
     void OnActivate() override;
-    // After the group's input: closes once started, the job done and the banner at rest.
+    // After the group's input: closes once the job is done and the banner at rest (or the job
+    // failed before starting it).
     void HandleInput(zk_float32 frameTime, bool suspended, const FeMenuInput& input) override;
 
     const Request& GetRequest() const { return m_request; }

@@ -4,6 +4,7 @@
 #include "Title/Source/Game/Camera/CameraManager.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Operator/CharacterLockTargetCtrl.h"
+#include "Title/Source/Game/Character/Status/ChrGaugeRecord.h"
 #include "Title/Source/Game/Character/Status/ChrHpCtrl.h"
 #include "Title/Source/Game/Target/TargetCtrl.h"
 #include "Title/Source/Game/World/GameWorld.h"
@@ -96,4 +97,14 @@ zk_float32 FeGameLockOnSite::GetScreenHeight() const {
     zk_uint32 height = 720;
     GetDrawScreenSize(&width, &height);
     return static_cast<zk_float32>(height);
+}
+
+bool FeGameTolerance::GetBuildUp(zk_int32 slot, zk_float32& value, zk_float32& maximum) const {
+    value = maximum = 0.0f;
+    const CharacterCtrl* player = FeHudGameSourcesDetail::LocalPlayer();
+    if (player == nullptr || slot < 0 || slot >= ChrGaugeRecord::kBuildUpCount) return false;
+    const ChrGaugeMeter& meter = player->GetGaugeRecord()->buildUps[slot];
+    value = meter.value;
+    maximum = meter.maximum;
+    return true;
 }

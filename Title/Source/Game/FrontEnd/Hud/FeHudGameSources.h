@@ -1,5 +1,6 @@
 // What the HUD scenes of this folder read of the running game: the lock-on site's game (the local
-// player, its lock-on target and the in-game camera's view) and the talk's game settings. Each
+// player, its lock-on target and the in-game camera's view), the talk's game settings and the
+// build-up gauges' player. Each
 // answers the scene's defaults while the game world, the player or the camera is missing.
 //
 // Contract: main thread only; every query is O(1) but the lock-on target's, which walks the
@@ -7,6 +8,7 @@
 #pragma once
 
 #include "Title/Source/Game/FrontEnd/Hud/FeSceneLockOnSite.h"
+#include "Title/Source/Game/FrontEnd/Hud/FeSceneToleranceGuage.h"
 #include "Title/Source/Game/FrontEnd/Hud/FeTalk.h"
 
 struct Matrix44;
@@ -33,3 +35,14 @@ public:
 
 // The game settings record with the talk-text option is not part of the game yet: always on.
 class FeGameTalk : public FeTalk::Game {};
+
+// The local player's build-ups: its gauge record's meters (slots 0-6). The remaining time of its
+// active special states is not reachable from the front end yet: no state counts as active.
+class FeGameTolerance : public FeSceneToleranceGuage::Player {
+public:
+    zk_float32 GetActiveStateFraction(zk_int32 kind) const override {
+        (void)kind;
+        return 0.0f;
+    }
+    bool GetBuildUp(zk_int32 slot, zk_float32& value, zk_float32& maximum) const override;
+};

@@ -16,7 +16,9 @@ FeSceneAdoptionItem::~FeSceneAdoptionItem() {
     if (m_menuMode.active != 0) m_menuMode.End(Manager());
 }
 
-FeManager* FeSceneAdoptionItem::Manager() const { return m_manager != nullptr ? m_manager : GetFeManager(); }
+FeManager* FeSceneAdoptionItem::Manager() const {
+    return m_manager != nullptr ? m_manager : GetFeManager();
+}
 
 FeComponentBase* FeSceneAdoptionItem::FindPath(const zk_uint32* path, zk_uint32 depth) const {
     const FeLayoutSceneLinked* layout = GetLayoutScene();
@@ -25,13 +27,20 @@ FeComponentBase* FeSceneAdoptionItem::FindPath(const zk_uint32* path, zk_uint32 
 
 zk_int32 FeSceneAdoptionItem::IconOfType(zk_int32 type) {
     switch (type) {
-        case 1: return 5;
-        case 3: return 0;
-        case 4: return 1;
-        case 5: return 2;
-        case 6: return 6;
-        case 7: return 3;
-        default: return 4;
+        case 1:
+            return 5;
+        case 3:
+            return 0;
+        case 4:
+            return 1;
+        case 5:
+            return 2;
+        case 6:
+            return 6;
+        case 7:
+            return 3;
+        default:
+            return 4;
     }
 }
 
@@ -50,7 +59,8 @@ void FeSceneAdoptionItem::WriteRow(zk_uint32 row, const FeAdoptionItemList::Entr
     FeHudElement::SetText(FindPath(countPath, 4), NumberText(u"\u00d7%d", entry.count).c_str());
 
     zk_int32 type = 0;
-    const zk_int32 shown = m_items != nullptr && m_items->GetItemType(entry.itemId, type) ? IconOfType(type) : -1;
+    const zk_int32 shown =
+        m_items != nullptr && m_items->GetItemType(entry.itemId, type) ? IconOfType(type) : -1;
     for (zk_int32 icon = 0; icon < 7; ++icon) {
         const zk_uint32 iconPath[4] = {kRoot, row, kRowIcons, kIcons[icon]};
         FeHudElement::SetHidden(FindPath(iconPath, 4), icon != shown);
@@ -92,7 +102,8 @@ void FeSceneAdoptionItem::Show(const FeAdoptionItemList& list) {
 
     if (!IsAtLabel(kLabelAppear) && !IsAtLabel(kLabelShown)) PlayAnimation(kLabelAppear, 0);
     const zk_uint32 rootPath[1] = {kRoot};
-    if (FeComponentBase* root = FindPath(rootPath, 1)) root->SetFrame(static_cast<zk_float32>(m_shownRows), true);
+    if (FeComponentBase* root = FindPath(rootPath, 1))
+        root->SetFrame(static_cast<zk_float32>(m_shownRows), true);
     const bool header = m_kind == 1 || m_kind == 2;
     if (header) {
         ShowHeader();
@@ -105,7 +116,9 @@ void FeSceneAdoptionItem::Show(const FeAdoptionItemList& list) {
     if (header && !m_category.Holds()) m_category.Set(Manager(), kMenuStateCategory, true);
 }
 
-void FeSceneAdoptionItem::EndMenuMode() { m_menuMode.End(Manager()); }
+void FeSceneAdoptionItem::EndMenuMode() {
+    m_menuMode.End(Manager());
+}
 
 void FeSceneAdoptionItem::CloseList() {
     PlayAnimation(kLabelDisappear, 0);
@@ -167,5 +180,7 @@ void FeSceneAdoptionItem::Update(zk_float32 dt) {
         PlayMenuSound2();
         return;
     }
-    if (m_phase == kClosing && !FeHudElement::IsPlaying(FindPath(kOkButtonPath, kOkButtonDepth), kLabelPressed)) Next();
+    if (m_phase == kClosing &&
+        !FeHudElement::IsPlaying(FindPath(kOkButtonPath, kOkButtonDepth), kLabelPressed))
+        Next();
 }

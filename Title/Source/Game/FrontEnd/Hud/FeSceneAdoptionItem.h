@@ -43,13 +43,15 @@ public:
     static constexpr zk_uint32 kOkButtonPath[5] = {kRoot, kHeader, kHeader, 1070010, 1070017};
     static constexpr zk_uint32 kOkButtonDepth = 5;
     // Rows from the top; n rows use the last n.
-    static constexpr zk_uint32 kRows[8] = {1070011, 1070010, 1070009, 1070008, 1070007, 1070006, 1070005, 1070004};
+    static constexpr zk_uint32 kRows[8] = {1070011, 1070010, 1070009, 1070008,
+                                           1070007, 1070006, 1070005, 1070004};
     static constexpr zk_uint32 kRowName = 1070000;
     static constexpr zk_uint32 kRowCount = 1070001;
     static constexpr zk_uint32 kRowIcons = 99992544;
     static constexpr zk_uint32 kCaption = 99990002;
     // The icon components of icons 0 to 6.
-    static constexpr zk_uint32 kIcons[7] = {99992549, 99992547, 99992548, 99992544, 99992546, 99992545, 99992550};
+    static constexpr zk_uint32 kIcons[7] = {99992549, 99992547, 99992548, 99992544,
+                                            99992546, 99992545, 99992550};
     static constexpr zk_int32 kTitleTextKind1 = 700;
     static constexpr zk_int32 kTitleTextKind2 = 701;
     static constexpr zk_int32 kSubTextId = 102;

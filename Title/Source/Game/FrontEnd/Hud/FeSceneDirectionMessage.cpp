@@ -41,7 +41,9 @@ void FeSceneDirectionMessage::Update(zk_float32 dt) {
     for (ZKUT::ZKReferencePointer<FeJob>& job : m_jobs) StepJobPointer(job, dt, context);
 }
 
-bool FeSceneDirectionMessage::IsShown() const { return GetRunningCount() > 0; }
+bool FeSceneDirectionMessage::IsShown() const {
+    return GetRunningCount() > 0;
+}
 
 zk_int32 FeSceneDirectionMessage::GetRunningCount() const {
     zk_int32 count = 0;

@@ -6,9 +6,13 @@
 #include "Title/Source/Game/FrontEnd/Layout/FeComponentBase.h"
 #include "Title/Source/Game/FrontEnd/Layout/FeLayoutScene.h"
 
-FeSceneMapName::~FeSceneMapName() { Release(); }
+FeSceneMapName::~FeSceneMapName() {
+    Release();
+}
 
-FeManager* FeSceneMapName::Manager() const { return m_manager != nullptr ? m_manager : GetFeManager(); }
+FeManager* FeSceneMapName::Manager() const {
+    return m_manager != nullptr ? m_manager : GetFeManager();
+}
 
 void FeSceneMapName::Release() {
     if (m_loadedId < 0) return;

@@ -93,6 +93,11 @@ struct SceneLayout {
     explicit SceneLayout(const std::vector<Element>& root) : bytes(ZKTest::WriteFloFile(LayoutBuilder().Build(root))) {
         loaded = file.Attach(bytes.data(), static_cast<zk_uint32>(bytes.size()));
     }
+    // A layout of the test's own (a tree built by LayoutBuilder and then given shapes or sized
+    // text boxes, for instance).
+    explicit SceneLayout(const ZKTest::FloFileSpec& spec) : bytes(ZKTest::WriteFloFile(spec)) {
+        loaded = file.Attach(bytes.data(), static_cast<zk_uint32>(bytes.size()));
+    }
     // Attaches the scene (scene id 0) and checks it was made.
     bool Attach(FeSceneBase& scene, zk_uint32 sceneId = 0) {
         return loaded && scene.Attach(system.heap.get(), &file, sceneId, 0, 0);
