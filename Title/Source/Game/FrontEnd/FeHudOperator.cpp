@@ -314,6 +314,11 @@ void FeHudOperator::OpenSummonSignWindow(const zk_wchar* text, zk_int32 value) {
     if (TypedScenes* scenes = ScenesOf(FeHudSceneTable::kSummonSignWindow)) scenes->OpenSummonSignWindow(text, value);
 }
 
+void FeHudOperator::OpenSummonSignWindowForSign(zk_int32 signHandle, const zk_wchar* text, zk_int32 value) {
+    if (TypedScenes* scenes = ScenesOf(FeHudSceneTable::kSummonSignWindow))
+        scenes->OpenSummonSignWindowForSign(signHandle, text, value);
+}
+
 bool FeHudOperator::IsSummonSignWindowOpen() const {
     const TypedScenes* scenes = ScenesOf(FeHudSceneTable::kSummonSignWindow);
     return scenes != nullptr && scenes->IsSummonSignWindowOpen();

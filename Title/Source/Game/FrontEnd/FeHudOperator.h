@@ -111,6 +111,13 @@ public:
             (void)value;
         }
         virtual bool IsSummonSignWindowOpen() const { return false; }
+        // The summon sign window asking about the sign of a handle (OpenSummonSignWindow asks
+        // about the player's own sign).
+        virtual void OpenSummonSignWindowForSign(zk_int32 signHandle, const zk_wchar* text, zk_int32 value) {
+            (void)signHandle;
+            (void)text;
+            (void)value;
+        }
         virtual void OpenRepatriationWindow() {}
         virtual bool IsRepatriationWindowOpen() const { return false; }
         // What closing every window asks of the notices and gauges.
@@ -202,6 +209,7 @@ public:
     // does not exist (a wait for it would never end).
     bool IsEventMessageAtRest() const;
     void OpenSummonSignWindow(const zk_wchar* text, zk_int32 value);
+    void OpenSummonSignWindowForSign(zk_int32 signHandle, const zk_wchar* text, zk_int32 value);
     bool IsSummonSignWindowOpen() const override;
     void OpenRepatriationWindow();
     bool IsRepatriationWindowOpen() const override;

@@ -321,6 +321,8 @@ public:
     // Only while no window flag is set: the flags become 0x1000001 (the repatriation window
     // releases the menu operators first).
     void OpenSummonSignWindow(const zk_wchar* text, zk_int32 value);
+    // The same for the sign of a handle (the window summons from it on a yes).
+    void OpenSummonSignWindowWithJob(zk_int32 signHandle, const zk_wchar* text, zk_int32 value);
     bool IsSummonSignWindowOpen() const;
     void OpenRepatriationWindow();
     bool IsRepatriationWindowOpen() const;

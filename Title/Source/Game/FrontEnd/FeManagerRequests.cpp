@@ -100,6 +100,13 @@ void FeManager::OpenSummonSignWindow(const zk_wchar* text, zk_int32 value) {
     hud->OpenSummonSignWindow(text, value);
 }
 
+void FeManager::OpenSummonSignWindowWithJob(zk_int32 signHandle, const zk_wchar* text, zk_int32 value) {
+    FeHudOperator* hud = GetHudOperator();
+    if (hud == nullptr || m_windowFlags != 0) return;
+    m_windowFlags = FeManagerRequestsDetail::kWindowOpened;
+    hud->OpenSummonSignWindowForSign(signHandle, text, value);
+}
+
 bool FeManager::IsSummonSignWindowOpen() const {
     const FeHudOperator* hud = GetHudOperator();
     return hud != nullptr && hud->IsSummonSignWindowOpen();

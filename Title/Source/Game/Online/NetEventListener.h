@@ -14,7 +14,8 @@ struct NetSessionNotice {
 };
 
 // What the session tells its listeners: a player event (the high 16 bits the own network id, the
-// low 16 bits the event's id), a session notice, and six operations no listener of the game uses.
+// low 16 bits the event's id), a session notice, six operations no listener of the game uses, and
+// a change of the session's player list.
 class NetEventListener {
 public:
     virtual ~NetEventListener() = default;
@@ -26,4 +27,5 @@ public:
     virtual void OnListenerEvent6() {}
     virtual void OnListenerEvent7(zk_int32 value) { (void)value; }
     virtual void OnListenerEvent8() {}
+    virtual void OnPlayerListChanged() {}
 };

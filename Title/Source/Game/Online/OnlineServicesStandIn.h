@@ -343,6 +343,58 @@ public:
 
 class NetSvrManager {
 public:
+    // ---- What the HUD's online windows ask of the online services: rating and erasing player
+    // messages, using and taking back summon signs, the other players of the session and sending
+    // one home. Recorded; the tests set the answers.
+    // Operation 25: false once the message was rated (its id is among the last rated ones).
+    bool IsBloodMessageUnevaluated(zk_int32 messageId) const {
+        for (zk_int32 rated : ratedMessageIds)
+            if (rated == messageId) return false;
+        return true;
+    }
+    // Operation 24: rates a read message once; the last kRatedMessageMemory ids are remembered.
+    static constexpr zk_size_t kRatedMessageMemory = 100;
+    void EvaluateReadBloodMessage(zk_int32 messageId) {
+        if (!IsBloodMessageUnevaluated(messageId)) return;
+        if (ratedMessageIds.size() >= kRatedMessageMemory) ratedMessageIds.erase(ratedMessageIds.begin());
+        ratedMessageIds.push_back(messageId);
+        ++ratingsSent;
+    }
+    std::vector<zk_int32> ratedMessageIds;
+    zk_int32 ratingsSent = 0;
+    // Operation 23: the own message's world object goes, the server is asked to delete it and it
+    // leaves the written list (the ids, in order).
+    void RemoveOwnBloodMessage(zk_int32 messageId) { removedOwnMessages.push_back(messageId); }
+    std::vector<zk_int32> removedOwnMessages;
+    // Operation 16: summon from the sign of the handle; operation 15: take back the own sign.
+    void SummonFromSign(zk_int32 signHandle) { signSummons.push_back(signHandle); }
+    void WithdrawOwnSign() { ++ownSignWithdrawals; }
+    std::vector<zk_int32> signSummons;
+    zk_int32 ownSignWithdrawals = 0;
+    // The other players of the session as the repatriation window lists them: id pair (session
+    // id kNoSessionId / id -1: none), name, level, phantom type flags (bit 0: the level shows),
+    // phantom class, the type's second class value and the platform user id (0 without one).
+    static constexpr zk_int16 kNoSessionId = 0x7FFF;
+    static constexpr zk_uint32 kRemotePlayerCapacity = 3;
+    struct RemotePlayer {
+        zk_int16 sessionId = kNoSessionId;
+        zk_int32 id = -1;
+        std::u16string name;
+        zk_int32 level = 0;
+        zk_uint32 typeFlags = 0;
+        zk_int32 phantomClass = 0;
+        zk_int32 secondClass = 0;
+        zk_uint64 platformId = 0;
+    };
+    // At most kRemotePlayerCapacity are listed; further entries are not players of the table.
+    std::vector<RemotePlayer> remotePlayers;
+    // Sends the player of the session id home (the summon manager's send-home), or removes a
+    // player without a session id as a local phantom (by its id).
+    void SendPlayerHome(zk_int16 sessionId) { sentHome.push_back(sessionId); }
+    void RemoveLocalPhantom(zk_int32 id) { removedPhantoms.push_back(id); }
+    std::vector<zk_int16> sentHome;
+    std::vector<zk_int32> removedPhantoms;
+
     // The player's counter in the server manager's player record.
     zk_uint16 playerCounter = 0;
     zk_uint32 GetPlayerCounter() const { return playerCounter; }

@@ -150,6 +150,14 @@ public:
             }
     }
     std::vector<MessageFreeRegion> messageFreeRegions;
+    // The icon id of a summon sign's owner (0: none, the sign's character is shown instead); tests
+    // fill the table by sign handle.
+    zk_int32 GetOwnerIconId(zk_int32 signHandle) const {
+        for (const std::pair<zk_int32, zk_int32>& entry : ownerIcons)
+            if (entry.first == signHandle) return entry.second;
+        return 0;
+    }
+    std::vector<std::pair<zk_int32, zk_int32>> ownerIcons;
     // The two sets (null: the sign features have none; tests may take them away or swap them).
     SignBloodMsgSet* GetBloodMsgSet() const { return m_bloodMsgSet; }
     SignStatueSet* GetStatueSet() const { return m_statueSet; }

@@ -2,6 +2,7 @@
 
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
 #include "Title/Source/Game/FrontEnd/FeHudSceneTable.h"
+#include "Title/Source/Game/FrontEnd/Hud/FeSceneBloodMassage.h"
 #include "Title/Source/Game/FrontEnd/Hud/FeSceneBossHpGuage.h"
 #include "Title/Source/Game/FrontEnd/Hud/FeSceneCoopPlayerHpGuage.h"
 #include "Title/Source/Game/FrontEnd/Hud/FeSceneEnemyHpGuage.h"
@@ -63,6 +64,12 @@ FeSceneBase* FeHudScenes::MakeScene(zk_int32 slot, ZKKR::ZKAllocator* allocator)
             return new (allocator) FeSceneToleranceGuage(s.tolerance, s.manager);
         case Slot::kSpecialEffectIcons:
             return new (allocator) FeSceneSpecialEffectIcon(s.effects);
+        case Slot::kPlayerMessageWindow:
+            return new (allocator) FeSceneBloodMassage(s.manager);
+        case Slot::kSummonSignWindow:
+            return new (allocator) FeSceneSummonSignWindow(s.signs, s.portrait);
+        case Slot::kRepatriationWindow:
+            return new (allocator) FeSceneRepatriationWindow(s.manager, s.repatriation);
         default:
             return nullptr;
     }
@@ -239,6 +246,63 @@ void FeHudScenes::ShowStatusText(const zk_wchar* text, zk_float32 seconds) {
 
 void FeHudScenes::CloseStatusText() {
     if (FeSceneEventMessage* message = GetEventMessage(1)) message->CloseMessage();
+}
+
+// ---- The online windows
+
+FeSceneBloodMassage* FeHudScenes::GetPlayerMessageWindow() const {
+    return SceneOf<FeSceneBloodMassage>(FeHudSceneTable::kPlayerMessageWindow);
+}
+FeSceneSummonSignWindow* FeHudScenes::GetSummonSignWindow() const {
+    return SceneOf<FeSceneSummonSignWindow>(FeHudSceneTable::kSummonSignWindow);
+}
+FeSceneRepatriationWindow* FeHudScenes::GetRepatriationWindow() const {
+    return SceneOf<FeSceneRepatriationWindow>(FeHudSceneTable::kRepatriationWindow);
+}
+
+void FeHudScenes::OpenPlayerMessageWindow(zk_int32 mode, const zk_wchar* text) {
+    FeSceneBloodMassage* window = GetPlayerMessageWindow();
+    if (window == nullptr) return;
+    if (mode == FeSceneBloodMassage::kModePlain) window->OpenPlain(text);
+    else if (mode == FeSceneBloodMassage::kModeOwn) window->OpenOwn(text, 0, 0);
+    else if (mode == FeSceneBloodMassage::kModeRead) window->OpenRead(text, 0, 0);
+}
+
+zk_int32 FeHudScenes::GetPlayerMessageMode() const {
+    const FeSceneBloodMassage* window = GetPlayerMessageWindow();
+    return window != nullptr && window->GetState() != FeSceneBloodMassage::kClosed ? window->GetMode() : 0;
+}
+
+void FeHudScenes::ClosePlayerMessageWindow() {
+    if (FeSceneBloodMassage* window = GetPlayerMessageWindow()) window->CloseWindow();
+}
+
+void FeHudScenes::OpenSummonSignWindow(const zk_wchar* text, zk_int32 value) {
+    if (FeSceneSummonSignWindow* window = GetSummonSignWindow()) window->AskOwnSign(text, value);
+}
+
+void FeHudScenes::OpenSummonSignWindowForSign(zk_int32 signHandle, const zk_wchar* text, zk_int32 value) {
+    if (FeSceneSummonSignWindow* window = GetSummonSignWindow()) window->AskSign(signHandle, text, value);
+}
+
+bool FeHudScenes::IsSummonSignWindowOpen() const {
+    const FeSceneSummonSignWindow* window = GetSummonSignWindow();
+    return window != nullptr && !window->IsIdle();
+}
+
+bool FeHudScenes::IsSummonSignWindowBusy() const { return IsSummonSignWindowOpen(); }
+
+void FeHudScenes::CloseSummonSignWindow() {
+    if (FeSceneSummonSignWindow* window = GetSummonSignWindow()) window->CloseWindow();
+}
+
+void FeHudScenes::OpenRepatriationWindow() {
+    if (FeSceneRepatriationWindow* window = GetRepatriationWindow()) window->Open();
+}
+
+bool FeHudScenes::IsRepatriationWindowOpen() const {
+    const FeSceneRepatriationWindow* window = GetRepatriationWindow();
+    return window != nullptr && !window->IsClosed();
 }
 
 void FeHudScenes::ShowBanner(zk_int32 type) { m_banner.Show(type); }

@@ -1,8 +1,9 @@
 // The HUD's scenes of their own: which scene class each HUD slot gets (the player gauge, the soul
 // counter, the equipment panel, the network icons, the guide, the lock-on site, the talk and its
 // backdrop, the enemy, co-op and boss gauges, the reticle, the notices (picked-up items, area name,
-// the two event messages, the server message) and the bad-status gauges and effect icons; the
-// other slots keep plain scenes), and the HUD operator's requests reaching them.
+// the two event messages, the server message), the bad-status gauges and effect icons, and the
+// online windows (player messages, summon signs, sending players home); the other slots keep
+// plain scenes), and the HUD operator's requests reaching them.
 //
 // Contract: main thread only. The scenes belong to the HUD operator; this set finds them through
 // the operator each time (null when a slot holds none or another class), so it holds nothing that
@@ -16,12 +17,15 @@
 #include "Title/Source/Game/FrontEnd/Hud/FeSceneDirectionMessage.h"
 #include "Title/Source/Game/FrontEnd/Hud/FeSceneToleranceGuage.h"
 #include "Title/Source/Game/FrontEnd/Hud/FeSceneLockOnSite.h"
+#include "Title/Source/Game/FrontEnd/Hud/FeSceneRepatriationWindow.h"
+#include "Title/Source/Game/FrontEnd/Hud/FeSceneSummonSignWindow.h"
 #include "Title/Source/Game/FrontEnd/Hud/FeTalk.h"
 
 class FeEffectIconSource;
 class FeHpGaugeWorld;
 class FeHudOnlineStatus;
 class FePlayerHudSource;
+class FeSceneBloodMassage;
 class FeSceneGuide;
 class FeSceneHpGuage;
 class FeScenePanelLEquip;
@@ -48,6 +52,11 @@ public:
         const FeEffectIconSource* effects = nullptr;
         // Where the banners' binders load from (null: no banner shows).
         AppResourceManagerBase* resources = nullptr;
+        // The online windows': the sign manager (null: the game world's), the sign owner's
+        // portrait renderer (null: none) and the repatriation window's game (null: defaults).
+        SignManager* signs = nullptr;
+        FeSceneSummonSignWindow::Portrait* portrait = nullptr;
+        const FeSceneRepatriationWindow::Game* repatriation = nullptr;
     };
 
     explicit FeHudScenes(const Sources& sources) : m_sources(sources), m_banner(sources.resources) {}
@@ -79,6 +88,20 @@ public:
     void SetGuideRequest(zk_uint8 state) override;
     void CloseGuide() override;
     void SetGuideTexts(zk_uint8 flag) override;
+    // The online windows: the player-message window opens plain in mode 1 and for an own or read
+    // message (without its id and rating count: the message histories open those on the scene)
+    // in modes 2 and 3; the summon sign window asks about the own sign, or about the sign of a
+    // handle; the repatriation window lists the session's players.
+    void OpenPlayerMessageWindow(zk_int32 mode, const zk_wchar* text) override;
+    zk_int32 GetPlayerMessageMode() const override;
+    void ClosePlayerMessageWindow() override;
+    void OpenSummonSignWindow(const zk_wchar* text, zk_int32 value) override;
+    void OpenSummonSignWindowForSign(zk_int32 signHandle, const zk_wchar* text, zk_int32 value) override;
+    bool IsSummonSignWindowOpen() const override;
+    bool IsSummonSignWindowBusy() const override;
+    void CloseSummonSignWindow() override;
+    void OpenRepatriationWindow() override;
+    bool IsRepatriationWindowOpen() const override;
 
     // The notices.
     void ShowAdoptionItem(const FeAdoptionItemList& list) override;
@@ -116,6 +139,9 @@ public:
     zk_int32 GetShownMapName() const override;
     // The banner scene (the set's own; it has no HUD slot).
     FeSceneDirectionMessage& GetBanner() { return m_banner; }
+    FeSceneBloodMassage* GetPlayerMessageWindow() const;
+    FeSceneSummonSignWindow* GetSummonSignWindow() const;
+    FeSceneRepatriationWindow* GetRepatriationWindow() const;
 
 private:
     template <class T>
