@@ -81,6 +81,7 @@
 #include "Framework/Source/Draw/System/AppFontRenderer.h"
 #include "Framework/Source/Resource/AppResourceManager.h"
 #include "Framework/Source/Resource/MapWorldHooks.h"
+#include "Title/Source/Game/FrontEnd/Layout/FeComponentSprite.h"
 #include "Title/Source/Game/FrontEnd/Layout/FeRenderSystem.h"
 #include "Title/Source/Game/FrontEnd/Hud/FeSceneGuide.h"
 #include "Title/Source/Game/FrontEnd/Hud/FeScenePanelLEquip.h"
@@ -1242,6 +1243,24 @@ bool AddSampleTitleData(TitleFolderOptions& options, const SampleTitleKeys& keys
         zk_wchar path[32];
         if (!FrontendEx::FexLayoutBndResourceProxy(FeOperatorCommon::kBinderNumber).FormatPath(path, 32)) return false;
         placed &= Place(options, path, SampleCommonBinder());
+    }
+    // The HUD's shared banner binder (12): its banners by layout number (23 of them, the numbers a
+    // banner type names), each opening from frame 1 and resting from frame 11, where it stops.
+    {
+        zk_wchar path[32];
+        if (!FrontendEx::FexLayoutBndResourceProxy(12).FormatPath(path, 32)) return false;
+        ZKTest::FloFileSpec banner;
+        banner.groups.resize(1);
+        banner.groups[0].frameCount = 21;
+        banner.groups[0].hasLabels = true;
+        banner.groups[0].labels = {{102, 1}, {101, 11}};
+        banner.groups[0].hasEvents = true;
+        banner.groups[0].events = {{FeComponentSprite::kEventStop, 11, 0}};
+        banner.scenes = {{0, 0, 0, 0}};
+        const Bytes layout = ZKTest::WriteFloFile(banner);
+        std::vector<std::pair<std::string, Bytes>> entries;
+        for (zk_int32 i = 0; i < 23; ++i) entries.push_back({"menu\\banner" + std::to_string(i) + ".flo", layout});
+        placed &= Place(options, path, WriteDcx(WriteFrontEndBindBinder(entries)).bytes);
     }
     // The common operator's language textures, for the English texts the folder holds.
     placed &= Place(options, "menu:/tex/language/" + Narrow(LanguageFolderOf(1)) + ".fetexbnd.dcx",

@@ -95,7 +95,7 @@ struct SceneLayout {
     }
     // A layout of the test's own (a tree built by LayoutBuilder and then given shapes or sized
     // text boxes, for instance).
-    explicit SceneLayout(const ZKTest::FloFileSpec& spec) : bytes(ZKTest::WriteFloFile(spec)) {
+    explicit SceneLayout(const ZKTest::FloFileSpec& description) : bytes(ZKTest::WriteFloFile(description)) {
         loaded = file.Attach(bytes.data(), static_cast<zk_uint32>(bytes.size()));
     }
     // Attaches the scene (scene id 0) and checks it was made.

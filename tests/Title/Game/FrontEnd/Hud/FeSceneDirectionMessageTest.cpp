@@ -51,15 +51,15 @@ TEST(FeGroupDirectionMessageTable, EachTypeHasItsBinderAndLayout) {
 
 // A banner layout: 102 from frame 1, then at rest (101) from frame 11, where it stops.
 ZKTest::Bytes BannerLayout() {
-    ZKTest::FloFileSpec spec;
-    spec.groups.resize(1);
-    spec.groups[0].frameCount = 21;
-    spec.groups[0].hasLabels = true;
-    spec.groups[0].labels = {{102, 1}, {101, 11}};
-    spec.groups[0].hasEvents = true;
-    spec.groups[0].events = {{FeComponentSprite::kEventStop, 11, 0}};
-    spec.scenes = {{0, 0, 0, 0}};
-    return ZKTest::WriteFloFile(spec);
+    ZKTest::FloFileSpec description;
+    description.groups.resize(1);
+    description.groups[0].frameCount = 21;
+    description.groups[0].hasLabels = true;
+    description.groups[0].labels = {{102, 1}, {101, 11}};
+    description.groups[0].hasEvents = true;
+    description.groups[0].events = {{FeComponentSprite::kEventStop, 11, 0}};
+    description.scenes = {{0, 0, 0, 0}};
+    return ZKTest::WriteFloFile(description);
 }
 
 class FeSceneDirectionMessageFixture : public ::testing::Test {

@@ -86,11 +86,11 @@ public:
 
 // The server text in a box 100 wide, in font 2: ten characters fit.
 ZKTest::FloFileSpec ServerLayout() {
-    ZKTest::FloFileSpec spec = FeHudSceneTest::LayoutBuilder().Build({Group(99992544, {Text(99990002)})});
-    spec.textBoxes[0].fontId = 2;
-    spec.textBoxes[0].right = 100;
-    spec.textBoxes[0].bottom = 20;
-    return spec;
+    ZKTest::FloFileSpec description = FeHudSceneTest::LayoutBuilder().Build({Group(99992544, {Text(99990002)})});
+    description.textBoxes[0].fontId = 2;
+    description.textBoxes[0].right = 100;
+    description.textBoxes[0].bottom = 20;
+    return description;
 }
 
 class FeSceneServerMessageFixture : public ::testing::Test {
@@ -156,16 +156,16 @@ protected:
     }
     // The name's image: one textured quad.
     static ZKTest::FloFileSpec NameLayout() {
-        ZKTest::FloFileSpec spec = FeHudSceneTest::LayoutBuilder().Build({Group(1150002, {Group(1150001)})});
+        ZKTest::FloFileSpec description = FeHudSceneTest::LayoutBuilder().Build({Group(1150002, {Group(1150001)})});
         ZKTest::FloShapeSpec shape;
         shape.id = 1;
         shape.quads.resize(1);
-        spec.shapes.push_back(shape);
+        description.shapes.push_back(shape);
         ZKTest::FloPartSpec part;
         part.elementId = 1;
         part.kind = 1;
-        spec.groups[2].parts.push_back(part);
-        return spec;
+        description.groups[2].parts.push_back(part);
+        return description;
     }
     FeSceneMapNameFixture() : layout(NameLayout()), scene(&manager) {}
     void SetUp() override {
