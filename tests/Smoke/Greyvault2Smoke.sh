@@ -262,6 +262,8 @@ done
 # and they drew, with the language's 23 message files and two font sets held.
 [ "$(report frontEnd.renderShaders)" = 8 ] || fail "the front end's render system holds $(report frontEnd.renderShaders) shaders"
 [ "$(report hud.scenes)" = 25 ] || fail "the HUD holds $(report hud.scenes) scenes"
+# The start map's area name showed as the player first stood on its floor.
+[ "$(report hud.mapName)" = 100200 ] || fail "the HUD showed area name $(report hud.mapName), 100200 expected"
 [ "$(report frontEnd.lastFrame.scenes)" -gt 0 ] || fail "the front end drew no layout scene in the last frame"
 [ "$(report frontEnd.messageFiles)" = 23 ] || fail "the message repository holds $(report frontEnd.messageFiles) files"
 [ "$(report frontEnd.textLanguage)" = 1 ] || fail "the message texts are in language $(report frontEnd.textLanguage)"
