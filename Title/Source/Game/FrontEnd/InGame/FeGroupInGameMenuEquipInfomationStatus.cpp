@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "Title/Source/Game/Character/Core/Player/PlayerCtrl.h"
 #include "Title/Source/Game/Character/Equip/EquipSlot.h"
 #include "Title/Source/Game/FrontEnd/Ex/FexComponentProxy.h"
 #include "Title/Source/Game/FrontEnd/FeCommandSound.h"
@@ -524,7 +525,7 @@ void FeGroupInGameMenuEquipInfomationStatus::ShowItem(const FeItemSlotKey& key) 
         SetCurrent(view, r, row.stat == 0 || !item.IsValid() ? u"0" : base.text.c_str());
         ZKTX::ZKWString difference(u"");
         if (row.isInteger)
-            difference.format(u"%d", static_cast<zk_int32>(with.value) - static_cast<zk_int32>(base.value));
+            difference.format(u"%d", static_cast<zk_int32>(with.AsFloat()) - static_cast<zk_int32>(base.AsFloat()));
         else
             difference.format(u"%.1f", static_cast<double>(with.AsFloat() - base.AsFloat()));
         const zk_wchar* sign = u"";
