@@ -47,7 +47,7 @@ inline constexpr CovenantCondition kCovenantConditions[3] = {{40700000, 12}, {40
 }  // namespace ChrEquipmentItems
 
 // What the ring check answers: a conflict and the caution's text ((0, 0) without one).
-struct FeRingConflict {
+struct FeEquipRingConflict {
     bool conflict = false;
     FeTextId text;
 };
@@ -63,7 +63,7 @@ bool FeResolvesToItem(const FeItemSlotKey& item);
 bool FeIsFixedEquipItem(const FeItemSlotKey& item);
 // Only for rings (slots 16-19): another ring slot holding a different entry of the same item id
 // gives (7, 2224010), of the same id divided by 10 gives (7, 2224020); the first in slot order.
-FeRingConflict FeCheckRingConflict(ChrEquipSlot slot, const FeItemSlotKey& item);
+FeEquipRingConflict FeCheckRingConflict(ChrEquipSlot slot, const FeItemSlotKey& item);
 
 class ChrEquipmentAssembler {
 public:
