@@ -23,6 +23,7 @@
 
 namespace FrontendEx {
 class FexMenuWindow;
+class FexCommandSelectJob;
 }
 
 // An equipment slot index (0-51).
@@ -94,6 +95,9 @@ public:
     JobPointer CheckSlotConflict(ChrEquipSlot slot, const FeItemSlotKey& item);
     // Empty but for the keyword item.
     JobPointer BuildKeywordJob(const FeItemSlotKey& item);
+    // The keyword dialog on the owner window: title (7, 2230000), choice n (1-10) with text
+    // (7, 2230000 + 10 n) sets the chosen keyword to n; the cursor starts on the current keyword.
+    ZKUT::ZKReferencePointer<FrontendEx::FexCommandSelectJob> BuildKeywordDialog();
     JobPointer BuildUnequipCurrentJob(ChrEquipSlot slot);
     JobPointer BuildUnequipJob(ChrEquipSlot slot, const FeItemSlotKey& item);
     // Empty when the removal is allowed.
