@@ -82,9 +82,9 @@ bool FeIsFixedEquipItem(const FeItemSlotKey& item) {
     return id >= ChrEquipmentAssemblerDetail::kFirstFixedItem && id <= ChrEquipmentAssemblerDetail::kLastFixedItem;
 }
 
-FeRingConflict FeCheckRingConflict(ChrEquipSlot slot, const FeItemSlotKey& item) {
+FeEquipRingConflict FeCheckRingConflict(ChrEquipSlot slot, const FeItemSlotKey& item) {
     using namespace ChrEquipmentAssemblerDetail;
-    FeRingConflict answer;
+    FeEquipRingConflict answer;
     const FeStoredEntry* stored = StoredOf(item);
     if (stored == nullptr || FeItemCategoryOfType(stored->type) != 2) return answer;
     const zk_int32 id = stored->itemId;
@@ -171,7 +171,7 @@ ChrEquipmentAssembler::JobPointer ChrEquipmentAssembler::BuildEquipChecks(ChrEqu
 
 ChrEquipmentAssembler::JobPointer ChrEquipmentAssembler::CheckSlotConflict(ChrEquipSlot slot,
                                                                            const FeItemSlotKey& item) {
-    const FeRingConflict conflict = FeCheckRingConflict(slot, item);
+    const FeEquipRingConflict conflict = FeCheckRingConflict(slot, item);
     if (!conflict.conflict) return JobPointer();
     return MakeCautionJob(conflict.text);
 }
