@@ -172,7 +172,7 @@ TEST_F(ChrEquipmentAssemblerTest, ARingOfTheSameIdOrTheSameIdDividedByTenIsRefus
         common->selectState = FeWindowState::kClosed;
         Worn(16, 40, c.worn, kRing);
         const FeItemSlotKey candidate = Entry(41, c.candidate, kRing);
-        const FeRingConflict conflict = FeCheckRingConflict(18, candidate);
+        const FeEquipRingConflict conflict = FeCheckRingConflict(18, candidate);
         if (c.message == nullptr) {
             EXPECT_FALSE(conflict.conflict);
             EXPECT_EQ(conflict.text.id, 0);
