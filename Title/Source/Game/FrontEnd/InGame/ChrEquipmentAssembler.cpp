@@ -3,7 +3,7 @@
 #include "Title/Source/Game/Character/Equip/EquipSlot.h"
 #include "Title/Source/Game/FrontEnd/Ex/FexCommandSelectJob.h"
 #include "Title/Source/Game/FrontEnd/Ex/FexCommandSelectSetup.h"
-#include "Title/Source/Game/FrontEnd/Ex/FexConfirmJobMakers.h"
+#include "Title/Source/Game/FrontEnd/Ex/Component/FexMessageDialog.h"
 #include "Title/Source/Game/FrontEnd/Ex/FexMenuWindow.h"
 #include "Title/Source/Game/FrontEnd/FeCommandSound.h"
 #include "Title/Source/Game/FrontEnd/FeLocalPlayerMenuSource.h"
@@ -82,9 +82,9 @@ bool FeIsFixedEquipItem(const FeItemSlotKey& item) {
     return id >= ChrEquipmentAssemblerDetail::kFirstFixedItem && id <= ChrEquipmentAssemblerDetail::kLastFixedItem;
 }
 
-FeRingConflict FeCheckRingConflict(ChrEquipSlot slot, const FeItemSlotKey& item) {
+FeEquipRingConflict FeCheckRingConflict(ChrEquipSlot slot, const FeItemSlotKey& item) {
     using namespace ChrEquipmentAssemblerDetail;
-    FeRingConflict answer;
+    FeEquipRingConflict answer;
     const FeStoredEntry* stored = StoredOf(item);
     if (stored == nullptr || FeItemCategoryOfType(stored->type) != 2) return answer;
     const zk_int32 id = stored->itemId;
@@ -171,14 +171,14 @@ ChrEquipmentAssembler::JobPointer ChrEquipmentAssembler::BuildEquipChecks(ChrEqu
 
 ChrEquipmentAssembler::JobPointer ChrEquipmentAssembler::CheckSlotConflict(ChrEquipSlot slot,
                                                                            const FeItemSlotKey& item) {
-    const FeRingConflict conflict = FeCheckRingConflict(slot, item);
+    const FeEquipRingConflict conflict = FeCheckRingConflict(slot, item);
     if (!conflict.conflict) return JobPointer();
     return MakeCautionJob(conflict.text);
 }
 
 ChrEquipmentAssembler::JobPointer ChrEquipmentAssembler::MakeCautionJob(const FeTextId& text) {
     m_dialogShown = 1;
-    return FeMakeCautionMessageJob(m_owner, text, kFailResult, m_dialogSound);
+    return FrontendEx::MakeCautionMessageJob(m_owner, text, kFailResult, m_dialogSound);
 }
 
 ZKUT::ZKReferencePointer<FrontendEx::FexCommandSelectJob> ChrEquipmentAssembler::BuildKeywordDialog() {
