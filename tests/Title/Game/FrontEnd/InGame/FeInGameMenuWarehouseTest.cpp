@@ -38,9 +38,10 @@ TEST(FeInGameMenuWarehouseTest, AnOwnGroupUnderIdsZeroToThreeReachesNeitherTable
         EXPECT_EQ(warehouse.GetOwnGroup(2), nullptr);
     }
     SetFeInGameMenuGroupMaker(2, previous);
-    // Without a maker every id starts empty; the preview pair starts unset.
+    // Every id without a page's maker starts empty; the preview pair starts unset.
     FeInGameMenuWarehouse warehouse(nullptr, nullptr);
-    for (zk_int32 id = 0; id < FeInGameMenuGroupId::kCount; ++id) EXPECT_EQ(warehouse.GetMenuGroup(id), nullptr) << id;
+    for (zk_int32 id = 0; id < FeInGameMenuGroupId::kCount; ++id)
+        EXPECT_EQ(warehouse.GetMenuGroup(id) == nullptr, FeInGameMenuWarehouse::GetGroupMaker(id).make == nullptr) << id;
     EXPECT_EQ(warehouse.GetPreviewAmount(), -1.0f);
     EXPECT_EQ(warehouse.GetPreviewCapacity(), -1.0f);
 }
