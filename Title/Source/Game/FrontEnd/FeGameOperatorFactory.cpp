@@ -31,20 +31,28 @@ namespace FeGameOperators {
 // its layouts once it has loaded.
 class HudBinder : public FeHudOperator::Binder {
 public:
+    // unregister: the release takes the binder out of the resource manager too (else it only lets
+    // the proxy's references go).
     explicit HudBinder(AppResourceManagerBase* resources, zk_int32 number = FeHudOperator::kBinderNumber,
-                       zk_int32 mode = FrontendEx::FexLayoutBndResourceProxy::kModeFileBinder)
-        : m_proxy(number, mode), m_resources(resources) {}
+                       zk_int32 mode = FrontendEx::FexLayoutBndResourceProxy::kModeFileBinder, bool unregister = true)
+        : m_proxy(number, mode), m_resources(resources), m_unregister(unregister) {}
     void Load(ZKKR::ZKAllocator* allocator) override {
         m_proxy.SetAllocator(allocator);
         m_proxy.Load(m_resources);
     }
     bool IsLoaded() const override { return m_proxy.IsReady(); }
     const FeLayoutFile* GetItem(zk_uint32 item) const override { return m_proxy.GetLayout(item); }
-    void Release() override { m_proxy.Release(); }
+    void Release() override {
+        if (m_unregister)
+            m_proxy.Release();
+        else
+            m_proxy = FrontendEx::FexLayoutBndResourceProxy(m_proxy.GetBinderNumber(), m_proxy.GetMode());
+    }
 
 private:
     FrontendEx::FexLayoutBndResourceProxy m_proxy;
     AppResourceManagerBase* m_resources;
+    bool m_unregister;
 };
 
 // What the HUD reads of the game world (the defaults while there is none). The message texts load
@@ -180,14 +188,15 @@ public:
     }
 };
 
-// The menu's two binders (read from the front end's always-mounted copies) and the world go first
-// and are gone last, so the operator's destructor can still let its binders and scenes go.
+// The menu's two binders (read from the front end's always-mounted copies; binder 2 leaves the
+// resource manager on release, binder 40 only loses the operator's references) and the world go
+// first and are gone last, so the operator's destructor can still let its binders and scenes go.
 struct IngameParts {
     explicit IngameParts(AppResourceManagerBase* resources)
         : menuBinder(resources, FeOperatorIngame::kMenuBinderNumber,
                      FrontendEx::FexLayoutBndResourceProxy::kModeMemoryBinder),
           textureBinder(resources, FeOperatorIngame::kMenuTextureBinderNumber,
-                        FrontendEx::FexLayoutBndResourceProxy::kModeMemoryBinder) {}
+                        FrontendEx::FexLayoutBndResourceProxy::kModeMemoryBinder, false) {}
     HudBinder menuBinder;
     HudBinder textureBinder;
     IngameWorld world;

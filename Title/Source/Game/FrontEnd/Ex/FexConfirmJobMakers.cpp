@@ -1,7 +1,6 @@
 #include "Title/Source/Game/FrontEnd/Ex/FexConfirmJobMakers.h"
 
 #include "Title/Source/Game/FrontEnd/Ex/Component/FexMessageDialog.h"
-#include "Title/Source/Game/FrontEnd/FeCommandSound.h"
 #include "Title/Source/Game/FrontEnd/Job/FeJobSequence.h"
 
 namespace FrontendEx {
@@ -17,12 +16,6 @@ ZKUT::ZKReferencePointer<FeJob> Confirm(FexMenuWindow* host, const zk_wchar* tex
     record.hasTimeout = timed ? 1 : 0;
     record.timeout = timed ? seconds : 0.0f;
     return ZKUT::ZKReferencePointer<FeJob>(FeNewDynamic<ConfirmMessageJob>(host, record).Get());
-}
-
-void RequestCautionSound(zk_int32 sound) {
-    FeCommandSE request;
-    request.number = sound;
-    RequestCommandSound(request);
 }
 
 }  // namespace FexConfirmJobMakersDetail
@@ -58,16 +51,3 @@ ZKUT::ZKReferencePointer<FeJob> MakeFailNoticeJob(FexMenuWindow* host, const zk_
 }
 
 }  // namespace FrontendEx
-
-ZKUT::ZKReferencePointer<FeJob> FeMakeCautionMessageJob(FrontendEx::FexMenuWindow* host, const FeTextId& text,
-                                                        FeJobResult result, zk_int32 sound) {
-    using namespace FrontendEx;
-    ZKUT::ZKReferencePointer<FeJob> notice = FexConfirmJobMakersDetail::Confirm(host, text.GetText(), 2, 1, false, 0.0f);
-    if (!notice) return notice;
-    const ZKUT::ZKReferencePointer<FeJob> outcome = result == FeJob::kFailed ? MakeFixResultJob3() : MakeFixResultJob2();
-    ZKUT::ZKReferencePointer<FeJob> answered(FeNewDynamic<FeJobSequence::IfElseJob>(notice, outcome, outcome).Get());
-    ZKUT::ZKReferencePointer<FeJob> soundJob;
-    if (sound != 0)
-        soundJob = MakeFunctorJob(JOB_STATIC_FUNCTOR_ARG1<zk_int32, void>{&FexConfirmJobMakersDetail::RequestCautionSound, sound});
-    return ZKUT::ZKReferencePointer<FeJob>(FeJobSequence::Sequence(soundJob, answered).Get());
-}

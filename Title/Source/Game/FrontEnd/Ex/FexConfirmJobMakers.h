@@ -26,9 +26,3 @@ ZKUT::ZKReferencePointer<FeJob> MakeNoticeJob(FexMenuWindow* host, const FeTextI
 ZKUT::ZKReferencePointer<FeJob> MakeFailNoticeJob(FexMenuWindow* host, const zk_wchar* text);
 
 }  // namespace FrontendEx
-
-// A caution on the host with the text: as it opens it requests the sound at the table's priority
-// (none for 0), and once the player dismisses it the job reports the given result (3 ends the
-// sequence it is in).
-ZKUT::ZKReferencePointer<FeJob> FeMakeCautionMessageJob(FrontendEx::FexMenuWindow* host, const FeTextId& text,
-                                                        FeJobResult result, zk_int32 sound);

@@ -3,7 +3,7 @@
 #include "Title/Source/Game/Character/Equip/EquipSlot.h"
 #include "Title/Source/Game/FrontEnd/Ex/FexCommandSelectJob.h"
 #include "Title/Source/Game/FrontEnd/Ex/FexCommandSelectSetup.h"
-#include "Title/Source/Game/FrontEnd/Ex/FexConfirmJobMakers.h"
+#include "Title/Source/Game/FrontEnd/Ex/Component/FexMessageDialog.h"
 #include "Title/Source/Game/FrontEnd/Ex/FexMenuWindow.h"
 #include "Title/Source/Game/FrontEnd/FeCommandSound.h"
 #include "Title/Source/Game/FrontEnd/FeLocalPlayerMenuSource.h"
@@ -178,7 +178,7 @@ ChrEquipmentAssembler::JobPointer ChrEquipmentAssembler::CheckSlotConflict(ChrEq
 
 ChrEquipmentAssembler::JobPointer ChrEquipmentAssembler::MakeCautionJob(const FeTextId& text) {
     m_dialogShown = 1;
-    return FeMakeCautionMessageJob(m_owner, text, kFailResult, m_dialogSound);
+    return FrontendEx::MakeCautionMessageJob(m_owner, text, kFailResult, m_dialogSound);
 }
 
 ZKUT::ZKReferencePointer<FrontendEx::FexCommandSelectJob> ChrEquipmentAssembler::BuildKeywordDialog() {

@@ -68,13 +68,20 @@ bool FeOperatorIngame::IsMenuShown() const {
     return m_menuScene->IsGesturePageOpen() || m_inGameScene.IsJobRunning();
 }
 
+void FeOperatorIngame::OpenMenu(zk_int32 mode) {
+    if (mode == kOpenTopSelect || mode == kOpenGesturePage) m_openRequested[mode] = true;
+}
+
 void FeOperatorIngame::CloseOpenPages() {
     if (m_menuScene != nullptr) m_menuScene->CloseAll();
     m_inGameScene.CloseTopSelect();
+    // A top select whose job has not reached it yet (its binders still loading) must not open
+    // after the close: the job goes with it.
+    m_inGameScene.EndTopSelectJob();
 }
 
 void FeOperatorIngame::CloseMenu() {
-    // Only a menu that is up closes: a closed one has saved already.
+    // Only a menu that is up closes its pages: a closed one has saved already.
     if (IsMenuShown()) CloseOpenPages();
     m_inGameScene.EndTopSelectJob();
     m_openRequested[0] = m_openRequested[1] = false;

@@ -52,9 +52,10 @@ public:
     // Until the menu scenes exist.
     bool IsBusy() const override { return !m_scenesCreated; }
 
-    // The manager's menu operations: an opening is TryOpenMenu of the mode; a close closes the
-    // pages and the top select at once; a close request waits for the next update.
-    void OpenMenu(zk_int32 mode) override { TryOpenMenu(mode); }
+    // The manager's menu operations: an opening is a request of its kind (0 the top select, 1 the
+    // gesture page) that the next update hands to TryOpenMenu; a close closes the pages and the
+    // top select at once; a close request waits for the next update, where it drops the openings.
+    void OpenMenu(zk_int32 mode) override;
     void CloseMenu() override;
     void RequestClose() override { m_closeRequested = true; }
     // The menu frame exists and its gesture page is open or the in-game scene runs a job.

@@ -1,20 +1,23 @@
 // The component both equipment pages embed: it holds the page's icon help group and the equipment
-// information panel and answers the menu's panel operations. Show and hide do nothing while it is
-// suppressed. The top page and the item page call it; its panel and icon help belong to the page.
+// information panel, answers the menu's panel operations (show and hide do nothing while it is
+// suppressed) and is the icon help's owner window (button 0x800 cycles the panel's view while it is
+// shown; the icon help's listener refreshes the panel's icon-help entries).
 //
-// Contract: main thread only; O(1) per operation but the icon-help copy (at most 64 entries).
+// Contract: main thread only; the warehouse, icon help and panel outlive it. O(1) per operation but
+// the icon-help collection (at most 64 entries).
 #pragma once
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
+#include "Title/Source/Game/FrontEnd/InGame/FeGroupInGameIconHelp.h"
 #include "Title/Source/Game/FrontEnd/Item/FeItemSelectBaseMenu.h"
 
 class FeWarehouseBase;
-class FeGroupInGameIconHelp;
 class FeGroupInGameMenuEquipInfomationStatus;
 
-class IngameEquipMenuComponent : public ItemSelectMenuComponent {
+class IngameEquipMenuComponent : public ItemSelectMenuComponent, public FeGroupInGameIconHelp::OwnerWindow {
 public:
     static constexpr zk_int32 kCycleSound = 100000002;
+    static constexpr zk_int32 kMaxIconHelpEntries = FeGroupInGameIconHelp::kMaxEntries;
 
     IngameEquipMenuComponent(FeWarehouseBase* warehouse, FeGroupInGameIconHelp* iconHelp,
                              FeGroupInGameMenuEquipInfomationStatus* panel)
@@ -23,8 +26,15 @@ public:
     // Show and hide the panel (unless suppressed).
     void OpenStatus() override;
     void CloseStatus() override;
-    // Sound 100000002, the panel's next view, then the icon help is told.
+    // The panel's next view (with its sound 100000002), then the icon help's listener is told.
     virtual void CycleView();
+    // Appends to the list (count entries held, room for 64) every entry of the icon help whose
+    // text id is set and whose part is bound; answers the new count.
+    zk_int32 CollectIconHelpEntries(FeGroupInGameIconHelp::Entry* list, zk_int32 count) const;
+
+    // ---- As the icon help's owner window
+    bool CycleInfoView() override;
+    void RefreshIconHelpEntries(zk_int32 keepCount) override;
 
     void SetSuppressed(bool suppressed) { m_suppressed = suppressed ? 1 : 0; }
     bool IsSuppressed() const { return m_suppressed != 0; }

@@ -89,16 +89,11 @@ protected:
     }
     // The player dismisses the caution the common operator shows.
     FeJobResult Dismiss() {
-        common->result = 0;
-        common->selectState = FeWindowState::kClosed;
+        common->cautionState = 3;
         for (zk_int32 i = 0; i < 4 && !IsJobFinished(held->GetResult()); ++i) Frame();
         return held->GetResult();
     }
-    std::u16string LastMessage() const {
-        if (common->requests.empty()) return u"<none>";
-        const zk_wchar* text = common->requests.back().messageText;
-        return text != nullptr ? std::u16string(text) : u"<id>";
-    }
+    std::u16string Caution() const { return common->IsCautionShown() ? std::u16string(common->cautionText) : u"<none>"; }
 
     FeCommonTest::ManagerWithCommon front;
     ZKTest::MessageTexts texts;
@@ -117,6 +112,7 @@ TEST_F(ChrEquipmentAssemblerTest, AnEquipIntoAnEmptySlotMovesTheEntryAndFinishes
     EXPECT_EQ(Run(assembler.BuildEquipJob(1, sword)), FeJob::kFinished);
     EXPECT_EQ(WornEntry(1), 10);
     EXPECT_FALSE(assembler.WasDialogShown());
+    EXPECT_FALSE(common->IsCautionShown());
     EXPECT_TRUE(common->requests.empty());
 }
 
@@ -148,7 +144,7 @@ TEST_F(ChrEquipmentAssemblerTest, AFixedItemCannotBeTakenOffAndItsCautionSpeaks)
     const FeItemSlotKey chain = Worn(20, 30, 21330101, 8);
     EXPECT_FALSE(IsJobFinished(Run(assembler.BuildEquipJob(20, chain))));
     EXPECT_TRUE(assembler.WasDialogShown());
-    EXPECT_EQ(LastMessage(), u"Cannot remove");
+    EXPECT_EQ(Caution(), u"Cannot remove");
     EXPECT_EQ(Dismiss(), FeJob::kFailed);
     EXPECT_TRUE(inventory.emptied.empty());
 }
@@ -168,8 +164,7 @@ TEST_F(ChrEquipmentAssemblerTest, ARingOfTheSameIdOrTheSameIdDividedByTenIsRefus
     for (const Case& c : cases) {
         SCOPED_TRACE(c.candidate);
         inventory.equipped.clear();
-        common->requests.clear();
-        common->selectState = FeWindowState::kClosed;
+        common->cautionState = 3;
         Worn(16, 40, c.worn, kRing);
         const FeItemSlotKey candidate = Entry(41, c.candidate, kRing);
         const FeEquipRingConflict conflict = FeCheckRingConflict(18, candidate);
@@ -183,7 +178,7 @@ TEST_F(ChrEquipmentAssemblerTest, ARingOfTheSameIdOrTheSameIdDividedByTenIsRefus
         EXPECT_TRUE(conflict.conflict);
         EXPECT_EQ(conflict.text.category, 7);
         EXPECT_FALSE(IsJobFinished(Run(assembler.BuildEquipJob(18, candidate))));
-        EXPECT_EQ(LastMessage(), c.message);
+        EXPECT_EQ(Caution(), c.message);
         EXPECT_TRUE(assembler.WasDialogShown());
         EXPECT_EQ(Dismiss(), FeJob::kFailed);
         EXPECT_EQ(WornEntry(18), -1);
@@ -212,11 +207,10 @@ TEST_F(ChrEquipmentAssemblerTest, TheCovenantItemsLeaveOnlyWhenTheOnlineCheckAll
         SCOPED_TRACE(c.itemId);
         server.checkedConditions.clear();
         server.conditionAnswers[c.condition] = false;
-        common->requests.clear();
-        common->selectState = FeWindowState::kClosed;
+        common->cautionState = 3;
         const FeItemSlotKey item = Worn(20, 50, c.itemId, 8);
         EXPECT_FALSE(IsJobFinished(Run(assembler.BuildUnequipJob(20, item))));
-        EXPECT_EQ(LastMessage(), u"Covenant bound");
+        EXPECT_EQ(Caution(), u"Covenant bound");
         EXPECT_EQ(Dismiss(), FeJob::kFailed);
         EXPECT_EQ(WornEntry(20), 50);
         ASSERT_EQ(server.checkedConditions.size(), 1u);
@@ -236,6 +230,7 @@ TEST_F(ChrEquipmentAssemblerTest, RemovingFromAnEmptySlotFailsWithoutADialog) {
     FeItemSlotKey none;
     EXPECT_EQ(Run(assembler.BuildUnequipJob(6, none)), FeJob::kFailed);
     EXPECT_FALSE(assembler.WasDialogShown());
+    EXPECT_FALSE(common->IsCautionShown());
     EXPECT_TRUE(common->requests.empty());
 }
 
