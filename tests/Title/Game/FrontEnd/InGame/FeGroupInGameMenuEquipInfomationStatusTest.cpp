@@ -351,3 +351,13 @@ TEST(FeGroupInGameIconHelp, Button800CyclesThroughTheOwnerWindowAndRefreshesOnly
 }
 
 }  // namespace FeEquipInfomationStatusTest
+
+namespace FeEquipInfomationStatusTest {
+
+TEST(FeFormatRealText, FormatsOneRealAndGivesAnEmptyTextWithoutAFormat) {
+    EXPECT_EQ(FeItemTest::Str(FeFormatRealText(u"%2.1f", 3.25f)), u"3.2");
+    EXPECT_EQ(FeItemTest::Str(FeFormatRealText(u"<%.2f>", -0.5f)), u"<-0.50>");
+    EXPECT_EQ(FeItemTest::Str(FeFormatRealText(nullptr, 1.0f)), u"");
+}
+
+}  // namespace FeEquipInfomationStatusTest
