@@ -24,6 +24,7 @@
 #include "Fixtures/FloTreeWriter.h"
 #include "Fixtures/FloWriter.h"
 #include "Fixtures/HudLayoutTrees.h"
+#include "Fixtures/InGameMenuLayoutTree.h"
 #include "Fixtures/FontBinderWriter.h"
 #include "Fixtures/DdsWriter.h"
 #include "Fixtures/DecalArchiveWriter.h"
@@ -112,6 +113,7 @@
 #include "Title/Source/Game/Event/EventManager.h"
 #include "Title/Source/Game/World/Manager/RumbleManager.h"
 #include "Title/Source/Game/FrontEnd/FeHudOperator.h"
+#include "Title/Source/Game/FrontEnd/InGame/FeOperatorIngame.h"
 #include "Title/Source/Game/FrontEnd/Common/FeOperatorCommon.h"
 #include "Title/Source/Game/FrontEnd/FeManager.h"
 #include "Title/Source/Game/Demo/DemoManager.h"
@@ -688,6 +690,16 @@ Bytes SampleContextMenuLayout() {
 
 Bytes SampleCommonBinder() { return WriteDcx(SampleCommonBindBinder()).bytes; }
 
+// The in-game menu's layout: its element tree shown by the frame's, the root's and the two
+// backgrounds' scenes, the rest, open, shown and close poses held where they end.
+Bytes SampleInGameMenuLayout() {
+    FloTreeOptions options;
+    options.labels = ZKTest::InGameMenuLayoutLabels();
+    options.holdLabels = {101, 103, 104};
+    options.sceneIds = ZKTest::InGameMenuLayoutScenes();
+    return WriteSampleTreeLayout(ZKTest::InGameMenuLayoutTree(), options);
+}
+
 // The English language textures: one small texture pack.
 Bytes SampleLanguageTextureBinder() {
     return WriteDcx(WriteFrontEndBindBinder(
@@ -1216,10 +1228,16 @@ bool AddSampleTitleData(TitleFolderOptions& options, const SampleTitleKeys& keys
     placed &= Place(options, AppFlverResourceFactory::kMaterialBinderPath, MaterialBinder(shaders));
     placed &= Place(options, FilterManager::kTextureBinderPath, FilterTextureBinder());
     placed &= PlaceFaceGenData(options);
-    // The front end's four always-mounted binders, one layout each.
+    // The front end's four always-mounted binders, one layout each; binder 2's is the in-game
+    // menu's (its frame, backgrounds and load indicator).
     for (zk_int32 i = 0; i < FeManager::kBinderCount; ++i) {
         zk_wchar path[32];
         if (!FrontendEx::FexLayoutBndResourceProxy(FeManager::kBinderNumbers[i]).FormatPath(path, 32)) return false;
+        if (FeManager::kBinderNumbers[i] == FeOperatorIngame::kMenuBinderNumber) {
+            placed &= Place(options, path,
+                            WriteDcx(WriteFrontEndBindBinder({{"menu\\ingamemenu.flo", SampleInGameMenuLayout()}})).bytes);
+            continue;
+        }
         ZKTest::FloFileSpec layout;
         layout.groups = {ZKTest::FloGroupSpec{}};
         layout.scenes = {{1, 0, 0, 0}};

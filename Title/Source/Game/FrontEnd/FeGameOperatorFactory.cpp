@@ -15,8 +15,11 @@
 #include "Title/Source/Game/FrontEnd/Hud/FeHudOnlineStatus.h"
 #include "Title/Source/Game/FrontEnd/Hud/FeHudScenes.h"
 #include "Title/Source/Game/FrontEnd/Layout/FeBindResourceFileResourceObject.h"
+#include "Title/Source/Game/FrontEnd/FeIconTexManager.h"
 #include "Title/Source/Game/FrontEnd/FeManager.h"
 #include "Title/Source/Game/FrontEnd/FeOperatorStandIns.h"
+#include "Title/Source/Game/FrontEnd/InGame/FeInGameMenuWorld.h"
+#include "Title/Source/Game/FrontEnd/InGame/FeOperatorIngame.h"
 #include "Title/Source/Game/FrontEnd/Title/FeOperatorTitle.h"
 #include "Title/Source/Game/FrontEnd/Title/FeStateTitle.h"
 #include "Title/Source/Game/SaveData/SaveLoadSystem.h"
@@ -29,19 +32,28 @@ namespace FeGameOperators {
 // its layouts once it has loaded.
 class HudBinder : public FeHudOperator::Binder {
 public:
-    explicit HudBinder(AppResourceManagerBase* resources, zk_int32 number = FeHudOperator::kBinderNumber)
-        : m_proxy(number), m_resources(resources) {}
+    // unregister: the release takes the binder out of the resource manager too (else it only lets
+    // the proxy's references go).
+    explicit HudBinder(AppResourceManagerBase* resources, zk_int32 number = FeHudOperator::kBinderNumber,
+                       zk_int32 mode = FrontendEx::FexLayoutBndResourceProxy::kModeFileBinder, bool unregister = true)
+        : m_proxy(number, mode), m_resources(resources), m_unregister(unregister) {}
     void Load(ZKKR::ZKAllocator* allocator) override {
         m_proxy.SetAllocator(allocator);
         m_proxy.Load(m_resources);
     }
     bool IsLoaded() const override { return m_proxy.IsReady(); }
     const FeLayoutFile* GetItem(zk_uint32 item) const override { return m_proxy.GetLayout(item); }
-    void Release() override { m_proxy.Release(); }
+    void Release() override {
+        if (m_unregister)
+            m_proxy.Release();
+        else
+            m_proxy = FrontendEx::FexLayoutBndResourceProxy(m_proxy.GetBinderNumber(), m_proxy.GetMode());
+    }
 
 private:
     FrontendEx::FexLayoutBndResourceProxy m_proxy;
     AppResourceManagerBase* m_resources;
+    bool m_unregister;
 };
 
 // What the HUD reads of the game world (the defaults while there is none). The message texts load
@@ -160,6 +172,51 @@ FeOperatorBase* MakeCommon(const FeGameOperatorFactory::Context& context, ZKKR::
                                                          context.menuAllocator);
 }
 
+// What the in-game menu reads of the game world. The player's blocking-action and activity
+// states, its gesture and notification requests, the menu camera and the load values are not kept
+// by the game yet: they answer as an idle player without a camera.
+class IngameWorld : public FeInGameMenuWorld {
+public:
+    bool HasLocalPlayer() const override {
+        const GameWorld* world = GetGameWorld();
+        return world != nullptr && world->GetLocalPlayerCharacter() != nullptr;
+    }
+    void RequestSave(zk_int32 code) override {
+        GameWorld* world = GetGameWorld();
+        if (SaveLoadSystem* saves = world != nullptr ? world->GetSaveLoadSystem() : nullptr)
+            saves->RequestSave(static_cast<SaveRequestCode>(code));
+    }
+    void ReleaseIcons(zk_uint16 ownerBits) override {
+        if (FeIconTexManager* icons = FeIconTexManager::Get()) icons->ReleaseOwner(ownerBits);
+    }
+};
+
+// The menu's two binders (read from the front end's always-mounted copies; binder 2 leaves the
+// resource manager on release, binder 40 only loses the operator's references) and the world go
+// first and are gone last, so the operator's destructor can still let its binders and scenes go.
+struct IngameParts {
+    explicit IngameParts(AppResourceManagerBase* resources)
+        : menuBinder(resources, FeOperatorIngame::kMenuBinderNumber,
+                     FrontendEx::FexLayoutBndResourceProxy::kModeMemoryBinder),
+          textureBinder(resources, FeOperatorIngame::kMenuTextureBinderNumber,
+                        FrontendEx::FexLayoutBndResourceProxy::kModeMemoryBinder, false) {}
+    HudBinder menuBinder;
+    HudBinder textureBinder;
+    IngameWorld world;
+};
+
+class GameIngameOperator : private IngameParts, public FeOperatorIngame {
+public:
+    GameIngameOperator(FeManager& manager, AppResourceManagerBase* resources)
+        : IngameParts(resources), FeOperatorIngame(&manager, &menuBinder, &textureBinder, &world) {}
+    ~GameIngameOperator() override { Unload(); }
+};
+
+FeOperatorBase* MakeIngame(const FeGameOperatorFactory::Context& context, ZKKR::ZKAllocator* allocator,
+                           FeManager& manager) {
+    return FeOperatorAllocation::New<GameIngameOperator>(allocator, manager, context.resources);
+}
+
 template <zk_int32 Slot>
 FeOperatorBase* MakeStandIn(const FeGameOperatorFactory::Context& context, ZKKR::ZKAllocator* allocator,
                             FeManager& manager) {
@@ -194,7 +251,7 @@ FeGameOperatorFactory::Maker FeGameOperatorFactory::GetMaker(zk_int32 slot) {
         &FeGameOperators::MakeCommon,                                  // 2 common
         &MakeStandIn<Slot::kSpeciallyTreated>,                         // 3 specially-treated
         &FeGameOperators::MakeTitle,                                   // 4 title
-        &MakeStandIn<Slot::ForMenuKind(FeMenuKind::kInGame)>,          // 5 in-game menu
+        &FeGameOperators::MakeIngame,                                  // 5 in-game menu
         &MakeStandIn<Slot::ForMenuKind(FeMenuKind::kTestBonfire)>,     // 6 test bonfire
         &MakeStandIn<Slot::ForMenuKind(FeMenuKind::kNpcMenu)>,         // 7 NPC menu
         nullptr,                                                       // 8 staff roll

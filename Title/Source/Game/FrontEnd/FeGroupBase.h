@@ -14,6 +14,7 @@ namespace ZKKR {
 class ZKAllocator;
 }
 class FeLayoutSceneLinked;
+class FeWarehouseBase;
 
 class FeGroupBase {
 public:
@@ -69,6 +70,9 @@ public:
     virtual void OnOpenBegin() {}
     virtual void OnRelease() {}
     virtual void OnClose() {}
+    // When the whole menu closes: a page gives the warehouse's layout-object slots it filled back
+    // (FeWarehouseBase::ClearSlots); nothing in the base.
+    virtual void FlushRegisteredIds(FeWarehouseBase* warehouse) { (void)warehouse; }
 
     // Opens the group: SelectCurrentItem, active-next, the parent's items hidden or shown by the
     // flags, OnOpenBegin, OnOpenPrepare, OnFirstOpen the first time only, OnOpen,
@@ -93,6 +97,8 @@ public:
     bool IsActiveNext() const { return m_activeNext != 0; }
     bool IsActive() const { return m_activeNow != 0; }
     bool IsFirstOpenDone() const { return m_firstOpenDone != 0; }
+    // The next Open runs OnFirstOpen again.
+    void ClearFirstOpenDone() { m_firstOpenDone = 0; }
 
 protected:
     // The base dispatch of HandleInput once not suspended: one hook, its sound, AfterInput.

@@ -43,6 +43,7 @@ public:
         const FeLocalPlayerAccessor player;
         return player.GetPlayerGameData() != nullptr ? FeShortArrayRef(player.GetStatusBlock()).Get(n) : 0;
     }
+    bool CanChangeEquipment() const override { return FeLocalPlayerAccessor().CanChangeEquipment(); }
 };
 
 GameAccessor g_game;

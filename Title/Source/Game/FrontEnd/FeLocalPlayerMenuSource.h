@@ -37,6 +37,8 @@ public:
     virtual bool GetAppearanceFlag() const { return false; }
     // Status value n of the player (the item requirements compare stats 6 and 7); 0 without one.
     virtual zk_int32 GetStat(zk_int32 /*n*/) const { return 0; }
+    // The player may change equipment now (false without a player).
+    virtual bool CanChangeEquipment() const { return false; }
 };
 
 // The installed accessor, else the game's.

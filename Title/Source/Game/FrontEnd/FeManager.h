@@ -180,6 +180,9 @@ public:
     void CloseInGameMenu();
     // Clears flag 0x2; the menu closes itself at its next update.
     void RequestInGameMenuClose();
+    // How many times the in-game menu opened a page (its operator counts each opening).
+    void CountInGameMenuOpen() { ++m_inGameMenuOpens; }
+    zk_int32 GetInGameMenuOpenCount() const { return m_inGameMenuOpens; }
     // Only while no window flag is set: the flags become 0x1000005 and the bonfire menu opens.
     void OpenBonfireMenu(zk_int32 bonfireId);
     bool IsBonfireMenuOpen() const;
@@ -595,6 +598,7 @@ private:
     zk_int32 m_requestedSystemMessage = -1;
     zk_int32 m_pendingNetworkMessage = -1;
     zk_int32 m_menuOpenLockCount = 0;
+    zk_int32 m_inGameMenuOpens = 0;
     zk_int32 m_previousLockCount = 0;
     // Unsigned, so the step past the largest positive serial does not overflow.
     zk_uint32 m_requestSerial = 0;

@@ -47,29 +47,6 @@ void FeSpeciallyTreatedOperatorStandIn::OpenConfirmation(zk_int32 messageId, zk_
     FeOperatorStandIns::LogValue("OpenItemUseConfirmation", messageId);
 }
 
-// ---- In-game menu
-
-void FeIngameOperatorStandIn::OpenMenu(zk_int32 mode) {
-    m_open = true;
-    m_closeRequested = false;
-    FeOperatorStandIns::LogValue("OpenInGameMenu", mode);
-}
-
-void FeIngameOperatorStandIn::CloseMenu() {
-    if (!m_open) return;
-    m_open = false;
-    FeOperatorStandIns::Log("CloseInGameMenu");
-}
-
-void FeIngameOperatorStandIn::RequestClose() { m_closeRequested = true; }
-
-void FeIngameOperatorStandIn::Update(zk_float32 dt) {
-    (void)dt;
-    if (!m_closeRequested) return;
-    m_closeRequested = false;
-    CloseMenu();
-}
-
 // ---- Bonfire and NPC menus
 
 void FeBonfireOperatorStandIn::Open(zk_int32 bonfireId) {
@@ -113,7 +90,6 @@ FeOperatorBase* CreateFeOperatorStandIn(zk_int32 slot, ZKKR::ZKAllocator* alloca
     switch (slot) {
         case Slot::kNowLoading: return New<FeNowLoadingOperatorStandIn>(allocator);
         case Slot::kSpeciallyTreated: return New<FeSpeciallyTreatedOperatorStandIn>(allocator);
-        case Slot::ForMenuKind(FeMenuKind::kInGame): return New<FeIngameOperatorStandIn>(allocator);
         case Slot::ForMenuKind(FeMenuKind::kTestBonfire): return New<FeBonfireOperatorStandIn>(allocator);
         case Slot::ForMenuKind(FeMenuKind::kNpcMenu):
             return New<FeNpcMenuOperatorStandIn>(allocator, manager.GetNpcMenuResultWord());

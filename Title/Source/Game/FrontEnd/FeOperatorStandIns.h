@@ -1,5 +1,5 @@
 // The operators of the now-loading display, the specially-treated confirmations and the
-// in-game, bonfire and NPC menus, as the running game needs them until their
+// bonfire and NPC menus, as the running game needs them until their
 // menus are built: each keeps the state the manager asks of it and logs what it is asked to the
 // game call log ("FeOperator.<operation>"). CreateFeOperatorStandIn makes the one of a slot.
 //
@@ -49,22 +49,6 @@ private:
     zk_int32 m_lastMessage = 0;
 };
 
-// Stand-in for: front end — the in-game menu operator: a menu that opens when asked
-// and closes when closed or its close is requested; it shows no page.
-class FeIngameOperatorStandIn : public FeOperatorIngameBase {
-public:
-    void OpenMenu(zk_int32 mode) override;
-    void CloseMenu() override;
-    void RequestClose() override;
-    void Update(zk_float32 dt) override;
-    bool IsMenuOpen() const override { return m_open; }
-    bool IsMenuShown() const override { return m_open; }
-
-private:
-    bool m_open = false;
-    bool m_closeRequested = false;
-};
-
 // Stand-in for: front end — the bonfire and NPC menu operators: a bonfire menu is left
 // at its next update as a player leaving it at once would: it closes and asks for a save with the
 // menus' closing code 10. An NPC menu stays open until closed.
@@ -92,7 +76,7 @@ private:
 };
 
 // The stand-in operator of a slot on the allocator (FeOperatorAllocation::New), or null for the
-// slots it has none for (the HUD, the common operator and the staff roll).
+// slots it has none for (the HUD, the common operator, the in-game menu and the staff roll).
 FeOperatorBase* CreateFeOperatorStandIn(zk_int32 slot, ZKKR::ZKAllocator* allocator, FeManager& manager);
 
 // A factory of nothing but those stand-ins, for a game that has no other.

@@ -58,6 +58,16 @@ public:
 
     // What a warehouse does once a frame beside its input; nothing in the base.
     virtual void Update(zk_float32 elapsed) { (void)elapsed; }
+    // A page hands back the slot numbers it filled (the entries are emptied) and shows them again;
+    // nothing in the base.
+    virtual void ClearSlots(const zk_int32* slots, zk_int32 count) {
+        (void)slots;
+        (void)count;
+    }
+    virtual void ShowSlots(const zk_int32* slots, zk_int32 count) {
+        (void)slots;
+        (void)count;
+    }
 
     void* GetOwner() const { return m_owner; }
     zk_int32 GetValue() const { return m_value; }

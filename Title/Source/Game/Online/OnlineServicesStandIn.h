@@ -406,6 +406,26 @@ public:
     };
     PlayerRecord playerRecord;
     const PlayerRecord* GetPlayerRecord() const { return &playerRecord; }
+    // ---- The equipment menu's keyword and covenant queries: the player data's keyword (none
+    // without player data), the server's answer to a condition number (numbers without an answer
+    // are allowed; every number asked is kept) and the keywords reported after an equip, in order.
+    struct KeywordPlayerData {
+        zk_int32 keyword = 0;
+    };
+    bool hasKeywordPlayerData = false;
+    KeywordPlayerData keywordPlayerData;
+    const KeywordPlayerData* GetKeywordPlayerData() const {
+        return hasKeywordPlayerData ? &keywordPlayerData : nullptr;
+    }
+    std::map<zk_int32, bool> conditionAnswers;
+    std::vector<zk_int32> checkedConditions;
+    bool CheckCondition(zk_int32 number) {
+        checkedConditions.push_back(number);
+        const auto found = conditionAnswers.find(number);
+        return found == conditionAnswers.end() || found->second;
+    }
+    std::vector<zk_int32> keywordsSet;
+    void SetKeyword(zk_int32 keyword) { keywordsSet.push_back(keyword); }
     // The server client's map-number operation (the numbers it was handed, in order) and the
     // server state object's one-byte mark; each object exists only while its flag is set.
     bool hasServerClient = false;

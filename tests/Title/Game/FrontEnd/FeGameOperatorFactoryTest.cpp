@@ -1,7 +1,7 @@
 // The running game's operators: slot 0 is the HUD operator and slot 2 the common operator, whose
 // binders come through the resource manager onto the Menu heap and whose scenes appear once those
-// binders have loaded; the slot without a maker stays empty. A test's title maker makes the title
-// while set.
+// binders have loaded; slot 5 is the in-game menu's operator; the slot without a maker stays empty.
+// A test's title maker makes the title while set.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -29,6 +29,7 @@
 #include "Title/Source/Game/FrontEnd/FeGameOperatorFactory.h"
 #include "Title/Source/Game/FrontEnd/FeHudOperator.h"
 #include "Title/Source/Game/FrontEnd/FeManager.h"
+#include "Title/Source/Game/FrontEnd/InGame/FeOperatorIngame.h"
 #include "Title/Source/Game/FrontEnd/Layout/FeBindResourceFileResourceObject.h"
 #include "Title/Source/Game/FrontEnd/Layout/FeLayoutSystem.h"
 #include "Title/Source/Game/FrontEnd/Layout/FrontEndLayoutModule.h"
@@ -118,6 +119,20 @@ TEST_F(FeGameOperatorFactoryTest, TheMenusStillMadeOfStandInsOpenThroughTheirSlo
     EXPECT_NE(manager->GetOperator(FeOperatorSlot::ForMenuKind(FeMenuKind::kNpcMenu)), nullptr);
     EXPECT_TRUE(manager->IsNpcMenuOpen());
     EXPECT_NE(manager->GetNpcMenuResult(), FeManager::kNpcMenuRefused);
+}
+
+TEST_F(FeGameOperatorFactoryTest, TheInGameMenuIsTheRealOperatorBusyUntilItsBindersHaveLoaded) {
+    manager->Initialize(&menuHeap, nullptr);
+    manager->CreateResidentOperators();
+    manager->EnterGame();
+    manager->UseIngameOperator();
+    auto* ingame = dynamic_cast<FeOperatorIngame*>(manager->GetIngameOperator());
+    ASSERT_NE(ingame, nullptr);
+    manager->Update(0.1f);
+    EXPECT_TRUE(ingame->IsBusy());
+    EXPECT_EQ(ingame->GetMenuScene(), nullptr);
+    manager->EndMenuOperator();
+    EXPECT_EQ(manager->GetIngameOperator(), nullptr);
 }
 
 TEST_F(FeGameOperatorFactoryTest, TheCommonOperatorMakesItsScenesFromBinder99AndSurvivesTheTitle) {

@@ -21,15 +21,27 @@
 
 namespace FeManagerMenusTest {
 
-// The in-game menu's queries answer what the test sets.
-class AnsweringIngame : public FeIngameOperatorStandIn {
+// An in-game menu that opens when asked and closes when closed or at the update after its close
+// request; its queries answer what the test sets.
+class AnsweringIngame : public FeOperatorIngameBase {
 public:
+    void OpenMenu(zk_int32) override { open = true; }
+    void CloseMenu() override { open = false; }
+    void RequestClose() override { closeRequested = true; }
+    void Update(zk_float32) override {
+        if (closeRequested) open = false;
+        closeRequested = false;
+    }
+    bool IsMenuOpen() const override { return open; }
+    bool IsMenuShown() const override { return open; }
     bool Prepare() override { return true; }
     bool QueryA() const override { return true; }
     bool QueryC(bool) const override { return false; }
     zk_int32 GetStateA() const override { return 7; }
     bool IsBusy() const override { return busy; }
     bool busy = false;
+    bool open = false;
+    bool closeRequested = false;
 };
 class CountingCharaMaking : public FeOperatorCharaMakingBase {
 public:

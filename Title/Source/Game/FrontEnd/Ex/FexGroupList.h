@@ -81,6 +81,14 @@ public:
     zk_int32 GetLastStepColumns() const { return m_lastStepColumns; }
     zk_int32 GetLastStepRows() const { return m_lastStepRows; }
 
+protected:
+    // For walks of a derived list's own (FindNextItem overrides).
+    void SetEdgeHit(bool hit) { m_edgeHit = hit ? 1 : 0; }
+    void SetLastStep(zk_int32 columns, zk_int32 rows) {
+        m_lastStepColumns = columns;
+        m_lastStepRows = rows;
+    }
+
 private:
     // One step of a walk; false when an edge stops it (clamp).
     bool Step(zk_int32 direction, zk_uint32& column, zk_uint32& row, bool clamp);

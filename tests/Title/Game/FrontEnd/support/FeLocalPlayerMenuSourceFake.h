@@ -42,9 +42,11 @@ public:
 
     bool GetAppearanceFlag() const override { return appearance; }
     zk_int32 GetStat(zk_int32 n) const override { return n >= 0 && n < 12 ? stats[n] : 0; }
+    bool CanChangeEquipment() const override { return canChangeEquipment; }
 
     bool status = true;
     bool appearance = false;
+    bool canChangeEquipment = true;
     zk_int32 stats[12] = {};
     zk_int32 currency = 0;
     zk_int32 level = 1;

@@ -1,0 +1,277 @@
+// The equipment top page: its cell table and button ids, the panics of an unknown id and of a 256th
+// registered slot number, the vertical walk by nearest column centre, the play time text, the
+// removal's sounds and the empty slots of a missing inventory.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "Fixtures/MessageTexts.h"
+#include "Fixtures/PanicText.h"
+#include "Title/Game/FrontEnd/support/FeCommonOperatorFake.h"
+#include "Title/Game/FrontEnd/support/FeItemInventoryFake.h"
+#include "Title/Game/FrontEnd/support/FeLocalPlayerMenuSourceFake.h"
+#include "Title/Source/Game/Character/Equip/EquipSlot.h"
+#include "Title/Source/Game/FrontEnd/FeCommandSound.h"
+#include "Title/Source/Game/FrontEnd/InGame/FeEquipSlotDef.h"
+#include "Title/Source/Game/FrontEnd/InGame/FeGroupInGameMenuEquipTop.h"
+#include "Title/Source/Game/FrontEnd/InGame/FeGroupItemEquip.h"
+#include "Title/Source/Game/FrontEnd/InGame/FeInGameMenuWarehouse.h"
+
+namespace FeGroupInGameMenuEquipTopTest {
+
+using JobPointer = ZKUT::ZKReferencePointer<FeJob>;
+
+TEST(FeEquipSlotCell, TwentyEightOfTheThirtyFiveCellsHoldSlotsWithButtonIdsTwentyTwoToFortyNineInCellOrder) {
+    const zk_int32 empty[] = {5, 6, 12, 13, 18, 19, 20};
+    zk_int32 id = 22;
+    for (zk_int32 cell = 0; cell < FeEquipSlotCell::kCellCount; ++cell) {
+        SCOPED_TRACE(cell);
+        const bool isEmpty = std::find(std::begin(empty), std::end(empty), cell) != std::end(empty);
+        const FeEquipSlotDef definition = FeEquipSlotCell::Get(cell);
+        EXPECT_EQ(FeEquipSlotCell::Find(cell) == nullptr, isEmpty);
+        if (isEmpty) {
+            EXPECT_EQ(definition.partId, 0);
+            EXPECT_EQ(definition.buttonId, 0);
+            continue;
+        }
+        EXPECT_EQ(definition.buttonId, id);
+        EXPECT_EQ(FeEquipSlotCell::CellOfButtonId(id), cell);
+        ++id;
+    }
+    EXPECT_EQ(id, 50);
+    EXPECT_EQ(FeEquipSlotCell::Find(-1), nullptr);
+    EXPECT_EQ(FeEquipSlotCell::Find(35), nullptr);
+    EXPECT_EQ(FeEquipSlotCell::CellOfButtonId(21), -1);
+    EXPECT_EQ(FeEquipSlotCell::CellOfButtonId(50), -1);
+}
+
+TEST(FeEquipSlotCell, EachCellNamesItsSlotCaptionPartAndPlaceholder) {
+    struct Case {
+        zk_int32 cell;
+        FeEquipSlotDef expected;
+    };
+    const Case cases[] = {
+        {0, {1, 2211007, 2010143, 111, 22}},  {3, {16, 2211010, 2010153, 212, 25}},
+        {7, {0, 2211004, 2010146, 110, 27}},  {11, {19, 2211018, 2010178, 212, 31}},
+        {15, {7, 2211001, 2010150, 217, 33}}, {23, {22, 2211016, 2010164, 215, 38}},
+        {27, {13, 2211013, 2010174, 209, 42}}, {32, {29, 2211016, 2010163, 215, 47}},
+        {34, {15, 2211015, 2010176, 214, 49}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.cell);
+        const FeEquipSlotDef got = FeEquipSlotCell::Get(c.cell);
+        EXPECT_EQ(got.slot, c.expected.slot);
+        EXPECT_EQ(got.captionId, c.expected.captionId);
+        EXPECT_EQ(got.partId, c.expected.partId);
+        EXPECT_EQ(got.placeholderAnimation, c.expected.placeholderAnimation);
+        EXPECT_EQ(got.buttonId, c.expected.buttonId);
+    }
+    // The 28 descriptors cover the weapon, armour, ammunition, ring and item slots once each.
+    bool seen[kEquipSlotCount] = {};
+    for (zk_int32 n = 0; n < FeEquipSlotCell::kDefinitionCount; ++n) {
+        const FeEquipSlotDef* definition = FeEquipSlotCell::Definition(n);
+        ASSERT_NE(definition, nullptr);
+        EXPECT_FALSE(seen[definition->slot]) << definition->slot;
+        seen[definition->slot] = true;
+    }
+    for (zk_int32 slot = 0; slot < 30; ++slot) EXPECT_EQ(seen[slot], slot < 10 || slot >= 12) << slot;
+    EXPECT_EQ(FeEquipSlotCell::Definition(28), nullptr);
+}
+
+TEST(FeGroupInGameMenuEquipTop, AnUnknownButtonIdPanics) {
+    ZKKR::SetPanicMode(ZKKR::kPanicThrowException);
+    EXPECT_EQ(FeGroupInGameMenuEquipTop::GetCellByButtonId(49).slot, 15);
+    EXPECT_EQ(ZKTest::PanicText([] { FeGroupInGameMenuEquipTop::GetCellByButtonId(21); }), "不正なボタンID(21)!");
+    EXPECT_EQ(ZKTest::PanicText([] { FeGroupInGameMenuEquipTop::GetCellByButtonId(50); }), "不正なボタンID(50)!");
+}
+
+TEST(FeGroupInGameMenuEquipTop, ThePlayTimeIsTakenUpToTheNextWholeSecond) {
+    struct Case {
+        zk_float32 seconds;
+        const char16_t* text;
+    };
+    for (const Case c : {Case{0.0f, u"00:00:00"}, Case{59.0f, u"00:00:59"}, Case{59.25f, u"00:01:00"},
+                         Case{3661.2f, u"01:01:02"}, Case{-3.0f, u"00:00:00"}}) {
+        zk_wchar text[16] = {};
+        FeGroupInGameMenuEquipTop::FormatPlayTimeText(text, 16, c.seconds);
+        EXPECT_EQ(std::u16string(text), c.text) << c.seconds;
+    }
+}
+
+class FeGroupInGameMenuEquipTopPage : public ::testing::Test {
+protected:
+    FeGroupInGameMenuEquipTopPage() {
+        ZKKR::SetPanicMode(ZKKR::kPanicThrowException);
+        context.Setup();
+        SetFeItemMenuContext(&context);
+        page.SetFrontEndManager(&front.manager);
+        page.Setup(GetFeDynamicAllocator(), nullptr);
+        for (zk_int32 i = 0; i < page.GetItemCount(); ++i) page.GetItems()[i]->SetState(FeObjectBase::kStateNormal);
+        while (GetPendingCommandSound().number != -1) PlayPendingCommandSound();
+    }
+    ~FeGroupInGameMenuEquipTopPage() override {
+        page.ClearModalJob();
+        page.ReleaseItems(GetFeDynamicAllocator());
+        SetFeItemMenuContext(nullptr);
+    }
+    zk_int32 NextId(zk_int32 direction, zk_int32 fromId) {
+        const FeObjectBase* from = page.FindItemById(fromId);
+        const FeObjectBase* next = page.FindNextItem(direction, from->GetColumn(), from->GetRow(), false);
+        return next != nullptr ? next->GetId() : -1;
+    }
+    void Focus(zk_int32 id) {
+        page.SetCurrentItemId(id);
+        page.FindItemById(id)->SetState(FeObjectBase::kStateFocused);
+    }
+    FeItemSlotKey Wear(ChrEquipSlot slot, zk_uint16 entry, zk_int32 itemId, zk_uint8 type) {
+        inventory.AddStored(100, entry, itemId, type);
+        inventory.equipped[ConvertEquipSlotOrder(slot)] = entry;
+        FeItemSlotKey key;
+        key.slot = entry;
+        return key;
+    }
+    static FeJobResult Step(const JobPointer& job) {
+        for (zk_int32 i = 0; i < 4 && !IsJobFinished(job->GetResult()); ++i) StepJobOnce(job);
+        return job->GetResult();
+    }
+
+    FeCommonTest::ManagerWithCommon front;
+    ZKTest::MessageTexts texts;
+    FeItemTest::FakeInventory inventory;
+    FeMenuTest::FakeLocalPlayer player;
+    FeItemMenuContext context{nullptr, nullptr};
+    FeInGameMenuWarehouse warehouse{nullptr, &front.manager};
+    FeGroupInGameMenuEquipTop page{&warehouse};
+};
+
+TEST_F(FeGroupInGameMenuEquipTopPage, SetupMakesOneButtonPerUsedCellAndFocusesTheFirst) {
+    ASSERT_EQ(page.GetItemCount(), 28);
+    EXPECT_EQ(page.GetCurrentItemId(), 22);
+    for (zk_int32 cell = 0; cell < FeEquipSlotCell::kCellCount; ++cell) {
+        const FeEquipSlotDef* definition = FeEquipSlotCell::Find(cell);
+        const FeObjectBase* item = page.FindItemAt(FeEquipSlotCell::ColumnOf(cell), FeEquipSlotCell::RowOf(cell));
+        EXPECT_EQ(item != nullptr, definition != nullptr) << cell;
+        if (item != nullptr) EXPECT_EQ(item->GetId(), definition->buttonId) << cell;
+    }
+}
+
+TEST_F(FeGroupInGameMenuEquipTopPage, UpAndDownStepByTheNearestColumnAndWrapWithAnEdgeHit) {
+    struct Case {
+        zk_int32 direction;
+        zk_int32 from;
+        zk_int32 to;
+        bool edge;
+    };
+    const zk_int32 up = FeGroupInGameMenuEquipTop::kDirectionUp;
+    const zk_int32 down = FeGroupInGameMenuEquipTop::kDirectionDown;
+    const Case cases[] = {
+        {down, 25, 30, false},  // Ring[0] to Ring[2]
+        {down, 30, 35, false},  // Ring[2] to the armour row's nearest, the leggings
+        {down, 31, 35, false},  // Ring[3] (column 4) over the empty cells to the same leggings
+        {down, 42, 49, false},  // Arrow2 to Bolt2 below it
+        {up, 22, 43, true},     // row 0 wraps to row 4
+        {up, 25, 46, true},
+        {down, 43, 22, true},   // the last row wraps to row 0
+        {up, 41, 35, false},    // Arrow1 (column 5) up to the nearest armour piece
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.from << " dir " << c.direction);
+        // A fresh walk: the edge mark stays from an earlier one.
+        FeGroupInGameMenuEquipTop fresh(&warehouse);
+        fresh.Setup(GetFeDynamicAllocator(), nullptr);
+        for (zk_int32 i = 0; i < fresh.GetItemCount(); ++i) fresh.GetItems()[i]->SetState(FeObjectBase::kStateNormal);
+        const FeObjectBase* from = fresh.FindItemById(c.from);
+        const FeObjectBase* next = fresh.FindNextItem(c.direction, from->GetColumn(), from->GetRow(), false);
+        ASSERT_NE(next, nullptr);
+        EXPECT_EQ(next->GetId(), c.to);
+        EXPECT_EQ(fresh.IsEdgeHit(), c.edge);
+        EXPECT_EQ(fresh.GetLastStepColumns(), 0);
+        EXPECT_EQ(fresh.GetLastStepRows() < 0, c.direction == up);
+        fresh.ReleaseItems(GetFeDynamicAllocator());
+    }
+    // With clamping an edge answers none; left and right keep the grid's walk.
+    const FeObjectBase* top = page.FindItemById(22);
+    EXPECT_EQ(page.FindNextItem(up, top->GetColumn(), top->GetRow(), true), nullptr);
+    EXPECT_EQ(NextId(FeGroupInGameMenuEquipTop::kDirectionRight, 22), 23);
+}
+
+TEST_F(FeGroupInGameMenuEquipTopPage, TheNearestItemKeepsTheEarlierOneOnATie) {
+    // Column 4's centre is 450; row 2 holds columns 0-3 (centres 50-350): the leggings at 350.
+    EXPECT_EQ(page.FindClosestInRow(2, 450.0f)->GetId(), 35);
+    // Half-way between columns 0 and 1 of row 0: the first in list order stays.
+    EXPECT_EQ(page.FindClosestInRow(0, 100.0f)->GetId(), 22);
+    // Nothing nearer than the starting distance.
+    EXPECT_EQ(page.FindClosestInRow(0, 5000.0f), nullptr);
+}
+
+TEST_F(FeGroupInGameMenuEquipTopPage, RegisteredSlotNumbersStopAt255AndAFlushEmptiesThem) {
+    FeComponentBase* fake = reinterpret_cast<FeComponentBase*>(&page);
+    page.RegisterItemId(22, fake);
+    ASSERT_NE(warehouse.GetSlot(22), nullptr);
+    EXPECT_EQ(warehouse.GetSlot(22)->references[0], fake);
+    for (zk_int32 n = 1; n < 255; ++n) page.RegisterItemId(40, nullptr);
+    EXPECT_EQ(page.GetRegisteredIdCount(), 255);
+    EXPECT_EQ(ZKTest::PanicText([&] { page.RegisterItemId(41, nullptr); }), "out of memory.");
+    page.FlushRegisteredIds(&warehouse);
+    EXPECT_EQ(page.GetRegisteredIdCount(), 0);
+    EXPECT_EQ(warehouse.GetSlot(22)->references[0], nullptr);
+}
+
+TEST_F(FeGroupInGameMenuEquipTopPage, RemovingFromAnEmptySlotRequestsTheRefusalOneAboveTheLowestPriority) {
+    Focus(32);  // the helmet slot, empty
+    EXPECT_FALSE(page.HasFocusedSlotItem());
+    EXPECT_EQ(Step(page.BuildRemoveJob()), FeJob::kFinished);
+    EXPECT_EQ(GetPendingCommandSound().number, 100000025);
+    EXPECT_EQ(GetPendingCommandSound().priority, -2147483647);
+    EXPECT_EQ(page.GetAssembler().GetDialogSound(), 100000014);
+}
+
+TEST_F(FeGroupInGameMenuEquipTopPage, RemovingAnEquippedItemEmptiesTheSlotAndPlaysTheRemovalSound) {
+    Wear(6, 12, 1000, 2);
+    Focus(32);
+    EXPECT_TRUE(page.HasFocusedSlotItem());
+    EXPECT_EQ(page.GetFocusedSlotItem().slot, 12);
+    page.OnButton400();
+    ASSERT_NE(page.GetModalJob(), nullptr);
+    EXPECT_EQ(Step(JobPointer(page.GetModalJob())), FeJob::kFinished);
+    EXPECT_FALSE(page.HasFocusedSlotItem());
+    EXPECT_EQ(GetPendingCommandSound().number, 100000014);
+    EXPECT_TRUE(page.IsRefreshPanelPending());
+    // The sequence's finish put the dialog sound back.
+    EXPECT_EQ(page.GetAssembler().GetDialogSound(), 2);
+}
+
+TEST_F(FeGroupInGameMenuEquipTopPage, DecidingRunsTheItemEquipPageOfTheFocusedSlotAndOpensThePageAgain) {
+    Focus(36);  // Item[0]
+    const JobPointer job = page.BuildDecideJob();
+    ASSERT_TRUE(job);
+    StepJobOnce(job);
+    FeGroupItemEquip* list = dynamic_cast<FeGroupItemEquip*>(page.GetTopGroup());
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->GetSlot(), 20);
+    list->Close();
+    EXPECT_EQ(Step(job), FeJob::kFinished);
+    EXPECT_EQ(page.GetGroupCount(), 0);
+    EXPECT_TRUE(page.IsActiveNext());
+}
+
+TEST(FeGroupInGameMenuEquipTopStore, WithoutAnInventoryEverySlotReadsEmpty) {
+    FeCommonTest::ManagerWithCommon front;
+    FeInGameMenuWarehouse warehouse(nullptr, &front.manager);
+    FeGroupInGameMenuEquipTop page(&warehouse);
+    page.Setup(GetFeDynamicAllocator(), nullptr);
+    for (zk_int32 id = 22; id < 50; ++id) {
+        page.SetCurrentItemId(id);
+        EXPECT_EQ(page.GetFocusedSlotItem().slot, FeItemSlotKey::kNoSlot) << id;
+        EXPECT_FALSE(page.HasFocusedSlotItem()) << id;
+    }
+    page.ReleaseItems(GetFeDynamicAllocator());
+}
+
+TEST(FeGroupInGameMenuEquipTopStore, TheWarehouseHoldsThePageAsGroupFive) {
+    FeCommonTest::ManagerWithCommon front;
+    FeInGameMenuWarehouse warehouse(nullptr, &front.manager);
+    EXPECT_NE(dynamic_cast<FeGroupInGameMenuEquipTop*>(warehouse.GetMenuGroup(FeInGameMenuGroupId::kEquipTop)), nullptr);
+}
+
+}  // namespace FeGroupInGameMenuEquipTopTest
