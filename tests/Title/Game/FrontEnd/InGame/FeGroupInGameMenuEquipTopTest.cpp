@@ -241,6 +241,30 @@ TEST_F(FeGroupInGameMenuEquipTopPage, RemovingAnEquippedItemEmptiesTheSlotAndPla
     EXPECT_EQ(page.GetAssembler().GetDialogSound(), 2);
 }
 
+TEST_F(FeGroupInGameMenuEquipTopPage, ARefusedRemovalWhoseCautionSpokePlaysNoRefusalSound) {
+    Wear(20, 13, 21330102, 8);  // a fixed item in Item[0]
+    Focus(36);
+    const JobPointer job = page.BuildRemoveJob();
+    StepJobOnce(job);
+    ASSERT_TRUE(front.Common()->IsCautionShown());
+    front.Common()->cautionState = 3;
+    EXPECT_EQ(Step(job), FeJob::kFinished);
+    EXPECT_TRUE(page.GetAssembler().WasDialogShown());
+    EXPECT_NE(GetPendingCommandSound().number, 100000025);
+    EXPECT_TRUE(page.HasFocusedSlotItem());
+}
+
+TEST_F(FeGroupInGameMenuEquipTopPage, AClickOffEveryCellClosesThePageAndOnlyAClickIsTaken) {
+    page.Open();
+    FeMenuInput click;
+    click.pressed = FeGroupInGameMenuEquipTop::kClickBit;
+    EXPECT_FALSE(page.HandlePointer(FeMenuInput()));
+    EXPECT_TRUE(page.IsActiveNext());
+    EXPECT_TRUE(page.HandlePointer(click));
+    EXPECT_FALSE(page.IsActiveNext());
+    EXPECT_EQ(GetPendingCommandSound().number, 3);
+}
+
 TEST_F(FeGroupInGameMenuEquipTopPage, DecidingRunsTheItemEquipPageOfTheFocusedSlotAndOpensThePageAgain) {
     Focus(36);  // Item[0]
     const JobPointer job = page.BuildDecideJob();
