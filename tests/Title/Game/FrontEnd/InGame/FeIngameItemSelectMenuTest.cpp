@@ -130,4 +130,20 @@ TEST_F(MenuFixture, TheItemEquipPageListsTheSlotsItemsUnderItsTitleAndItsPromptL
     EXPECT_FALSE(page.GetPanel().GetScene().HasScene());
 }
 
+TEST_F(MenuFixture, AnEquipThePlayerCannotMakeFailsWithTheRefusalSoundAndThePageStays) {
+    // No local player: equipment cannot change now, so the equip job fails at once.
+    FeGroupItemEquip page(&layout, 16, nullptr);
+    page.Open();
+    page.Update(kFrame, FeMenuInput());
+    PlayPendingCommandSound();
+    page.EquipSelected();
+    ASSERT_NE(page.GetModalJob(), nullptr);
+    for (int frame = 0; frame < 5 && page.GetModalJob() != nullptr; ++frame) page.Update(kFrame, FeMenuInput());
+    EXPECT_EQ(page.GetModalJob(), nullptr);
+    EXPECT_EQ(GetPendingCommandSound().number, FeGroupItemEquip::kSoundRefused);
+    EXPECT_EQ(GetPendingCommandSound().priority, FeCommandSE::kTablePriority + 1);
+    EXPECT_TRUE(page.IsActiveNext());
+    page.Close();
+}
+
 }  // namespace FeIngameItemSelectMenuTest
