@@ -65,7 +65,7 @@ FeGroupItemEquip::FeGroupItemEquip(FrontendEx::FexLayoutResourceProxy* layout, z
                              warehouse != nullptr ? &warehouse->GetWorld() : nullptr),
       m_slot(slot),
       m_assembler(this, slot),
-      m_iconHelp(warehouse, nullptr),
+      m_iconHelp(warehouse, &m_component),
       m_panel(layout, warehouse, &m_component, source),
       m_component(warehouse, &m_iconHelp, &m_panel) {
     m_panel.SetIconHelp(&m_iconHelp);

@@ -9,65 +9,27 @@
 #include <string>
 #include <vector>
 
-#include "Fixtures/FloTreeWriter.h"
 #include "Title/Game/FrontEnd/Layout/FeLayoutTestSupport.h"
+#include "Title/Game/FrontEnd/support/FeDynamicHeapFixture.h"
+#include "Title/Game/FrontEnd/support/FeInGamePanelLayout.h"
 #include "Title/Game/FrontEnd/support/FeItemTestSupport.h"
 #include "Title/Source/Game/FrontEnd/FeCommandSound.h"
 #include "Title/Source/Game/FrontEnd/InGame/FeEquipInfoSource.h"
 #include "Title/Source/Game/FrontEnd/InGame/FeGroupInGameIconHelp.h"
 #include "Title/Source/Game/FrontEnd/Layout/FeComponentBase.h"
 #include "Title/Source/Game/FrontEnd/Layout/FeComponentTextField.h"
-#include "Title/Source/Game/FrontEnd/Layout/FeLayoutFile.h"
 #include "Title/Source/Game/FrontEnd/Layout/FeLayoutScene.h"
 
 namespace FeEquipInfomationStatusTest {
 
 using Panel = FeGroupInGameMenuEquipInfomationStatus;
-using ZKTest::FloTreeGroup;
-using ZKTest::FloTreeNode;
-using ZKTest::FloTreeText;
 
 constexpr zk_uint32 kRoot = Panel::kRoot;
 constexpr zk_uint32 kWeapons = 2010241;
 constexpr zk_uint32 kAttributes = 2010240;
 constexpr zk_uint32 kDerived = 2010247;
 
-FloTreeNode Row(zk_uint32 id) {
-    return FloTreeGroup(id, {FloTreeGroup(2010181, {FloTreeText(2010181), FloTreeText(99990002)}),
-                             FloTreeGroup(2010182, {FloTreeText(99990002)}),
-                             FloTreeGroup(2010183, {FloTreeText(2010181), FloTreeText(2010182), FloTreeText(2010183)}),
-                             FloTreeGroup(2010184, {FloTreeText(99993010), FloTreeText(99993015), FloTreeText(99993020)})});
-}
-
-// iconRows: how many of the icon help's row parts each view part holds.
-class PanelLayout : public FrontendEx::FexLayoutResourceProxy {
-public:
-    explicit PanelLayout(zk_uint32 iconRows = 29) {
-        static constexpr zk_uint32 kIconRowParts[29] = {
-            2010143, 2010144, 2010145, 2010146, 2010147, 2010148, 2010149, 2010150, 2010151, 2010152,
-            2010153, 2010154, 2010155, 2010156, 2010164, 2010157, 2010158, 2010159, 2010160, 2010161,
-            2010162, 2010163, 2010173, 2010174, 2010175, 2010176, 2010177, 2010178, 2010179};
-        std::vector<FloTreeNode> children = {
-            FloTreeGroup(Panel::kTitleBar, {FloTreeGroup(2010181, {FloTreeText(99990002)}),
-                                            FloTreeGroup(2010182, {FloTreeText(99990002)})})};
-        for (zk_uint32 part : {2010241u, 2010240u, 2010247u, 2010254u, 2010246u, 2010245u}) {
-            std::vector<FloTreeNode> rows;
-            for (zk_uint32 r = 0; r < 26; ++r) rows.push_back(Row(2010181 + r));
-            for (zk_uint32 i = 0; i < iconRows; ++i) rows.push_back(FloTreeGroup(kIconRowParts[i]));
-            children.push_back(FloTreeGroup(part, rows));
-        }
-        ZKTest::FloTreeOptions options;
-        options.labels = {102, 103, 104, 152, 153, 191, 192, 206, 208, 209, 212};
-        options.sceneIds = {Panel::kLayoutIndex};
-        bytes = ZKTest::WriteFloFile(ZKTest::FloTreeSpec({FloTreeGroup(kRoot, children)}, options));
-        loaded = file.Attach(bytes.data(), static_cast<zk_uint32>(bytes.size()));
-    }
-    const FeLayoutFile* GetLayout() override { return loaded ? &file : nullptr; }
-
-    std::vector<zk_uint8> bytes;
-    FeLayoutFile file;
-    bool loaded = false;
-};
+using FeInGameTest::PanelLayout;
 
 // The player's values as the test scripts them: the player's records, the simulation's, and the
 // weapon with the player's bonus (stat 21 raised, stat 22 lowered).
@@ -138,7 +100,11 @@ protected:
         return panel->GetScene().GetScene()->FindComponentByPath(path.data(), static_cast<zk_uint32>(path.size()));
     }
     std::u16string TextAt(std::vector<zk_uint32> path) const {
-        auto* field = dynamic_cast<FeComponentTextField*>(At(std::move(path)));
+        FeComponentBase* found = At(std::move(path));
+        auto* field = dynamic_cast<FeComponentTextField*>(found);
+        // A text field may sit inside the composite its id names.
+        if (auto* composite = dynamic_cast<FeComponentComposite*>(found); field == nullptr && composite != nullptr)
+            field = dynamic_cast<FeComponentTextField*>(composite->GetFirstChild());
         return field != nullptr && field->GetText() != nullptr ? std::u16string(field->GetText()) : u"-";
     }
     zk_uint32 LabelAt(std::vector<zk_uint32> path) const {
@@ -159,6 +125,8 @@ protected:
     static std::vector<zk_uint32> Bonus(zk_uint32 view, zk_uint32 r) { return {kRoot, view, 2010181 + r, 2010184}; }
     std::u16string Indicator() const { return TextAt({kRoot, Panel::kTitleBar, 2010182, 99990002}); }
 
+    // The panel's scene is made on the front end's dynamic heap.
+    FeJobTest::FeDynamicHeapFixture heaps;
     FeLayoutTestSupport::SystemOnHeap system;
     PanelLayout layout;
     FakeSource source;
