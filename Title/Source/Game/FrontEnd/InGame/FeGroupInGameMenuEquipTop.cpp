@@ -49,6 +49,9 @@ constexpr zk_uint32 kStrip = 2010240;
 constexpr zk_uint32 kStripMark = 99992544;
 constexpr zk_float32 kStartDistance = 1000.0f;
 constexpr zk_float32 kColumnWidth = 100.0f;
+// The key table's 0x400 key labelled (0, 10017) and its 0x4000 key labelled (0, 10010).
+constexpr zk_int32 kKeyRemove = 17;
+constexpr zk_int32 kKeyIconHelp = 21;
 // The icon owner bit of the page's cells.
 constexpr zk_uint16 kIconOwnerBit = 2;
 
@@ -147,6 +150,15 @@ FeGroupInGameMenuEquipTop::FeGroupInGameMenuEquipTop(FeInGameMenuWarehouse* ware
     m_iconHelp.SetOwnerWindow(&m_component);
     m_panel.SetIconHelp(&m_iconHelp);
     SetFlags(GetFlags() | kFlagHideParent);
+    typedef FeGroupInGameMenuEquipTop Self;
+    using FrontendEx::FexKeyGuideKey;
+    m_commands.Add(FexKeyGuideKey::At(FeGroupInGameMenuEquipTopDetail::kKeyRemove),
+                   MakeCommandExecFunctor(FeMemberFunctor<Self, void>{this, &Self::OnButton400}),
+                   MakeCommandPredicate(FeConstMemberFunctor<Self, bool>{this, &Self::HasFocusedSlotItem}));
+    m_commands.Add(FexKeyGuideKey::At(FexKeyGuideKey::kExtra),
+                   MakeCommandExecFunctor(FeMemberFunctor<Self, void>{this, &Self::OnButton800}));
+    m_commands.Add(FexKeyGuideKey::At(FeGroupInGameMenuEquipTopDetail::kKeyIconHelp),
+                   MakeCommandExecFunctor(FeMemberFunctor<Self, void>{this, &Self::OnButton4000}));
 }
 
 FeGroupInGameMenuEquipTop::~FeGroupInGameMenuEquipTop() = default;

@@ -15,6 +15,7 @@
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "ClassLibrary/Core/Util/ZKFixedVector.h"
 #include "Title/Source/Game/FrontEnd/Ex/FexGroupList.h"
+#include "Title/Source/Game/FrontEnd/Ex/FexKeyGuideKey.h"
 #include "Title/Source/Game/FrontEnd/Ex/FexLayoutSceneProxy.h"
 #include "Title/Source/Game/FrontEnd/FeObjectButtonEx.h"
 #include "Title/Source/Game/FrontEnd/InGame/ChrEquipmentAssembler.h"
@@ -87,6 +88,9 @@ public:
     void OnOpen() override;
     void OnOpenPrepare() override;
     void OnClose() override;
+    // The prompts: 0x400 (0, 10017) removes while the focused slot holds an item, 0x800 (0, 10003)
+    // cycles the panel's view, 0x4000 (0, 10010) opens the icon help.
+    const FrontendEx::FexCommandList* GetCommandList() const override { return &m_commands; }
     // Up and down walk by the nearest column centre; other directions use the grid's walk.
     FeObjectBase* FindNextItem(zk_int32 direction, zk_uint32 column, zk_uint32 row, bool clamp) override;
 
@@ -169,4 +173,5 @@ private:
     FeGroupInGameMenuEquipInfomationStatus m_panel;
     IngameEquipMenuComponent m_component;
     ZKUT::ZKFixedVector<zk_int32, kRegisteredIdCapacity> m_registeredIds;
+    FrontendEx::FexCommandList m_commands;
 };

@@ -265,6 +265,23 @@ TEST_F(FeGroupInGameMenuEquipTopPage, AClickOffEveryCellClosesThePageAndOnlyACli
     EXPECT_EQ(GetPendingCommandSound().number, 3);
 }
 
+TEST_F(FeGroupInGameMenuEquipTopPage, ThePromptsAreRemoveWhileTheSlotHoldsAnItemCycleAndIconHelp) {
+    const FrontendEx::FexCommandList* commands = page.GetCommandList();
+    ASSERT_NE(commands, nullptr);
+    ASSERT_EQ(commands->GetCount(), 3);
+    const zk_uint32 bits[] = {0x400, 0x800, 0x4000};
+    const zk_int32 labels[] = {10017, 10003, 10010};
+    for (zk_int32 i = 0; i < 3; ++i) {
+        EXPECT_EQ(commands->GetEntry(i).key->inputMask, bits[i]) << i;
+        EXPECT_EQ(commands->GetEntry(i).key->label.id, labels[i]) << i;
+    }
+    Focus(32);
+    EXPECT_FALSE(commands->GetEntry(0).IsEnabled());
+    Wear(6, 12, 1000, 2);
+    EXPECT_TRUE(commands->GetEntry(0).IsEnabled());
+    EXPECT_TRUE(commands->GetEntry(1).IsEnabled());
+}
+
 TEST_F(FeGroupInGameMenuEquipTopPage, DecidingRunsTheItemEquipPageOfTheFocusedSlotAndOpensThePageAgain) {
     Focus(36);  // Item[0]
     const JobPointer job = page.BuildDecideJob();
