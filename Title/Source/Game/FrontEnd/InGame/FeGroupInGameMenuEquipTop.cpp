@@ -8,12 +8,14 @@
 #include "Title/Source/Game/FrontEnd/Ex/FexComponentProxy.h"
 #include "Title/Source/Game/FrontEnd/FeCommandSound.h"
 #include "Title/Source/Game/FrontEnd/FeLocalPlayerAccessor.h"
+#include "Title/Source/Game/FrontEnd/FeManager.h"
 #include "Title/Source/Game/FrontEnd/FeTextUtility.h"
 #include "Title/Source/Game/FrontEnd/FeWarehouseBase.h"
 #include "Title/Source/Game/FrontEnd/InGame/FeGroupItemEquip.h"
 #include "Title/Source/Game/FrontEnd/InGame/FeInGameMenuWarehouse.h"
 #include "Title/Source/Game/FrontEnd/InGame/FeInGameMenuWorld.h"
 #include "Title/Source/Game/FrontEnd/InGame/FeOperatorIngame.h"
+#include "Title/Source/Game/FrontEnd/InGame/FeSceneInGameMenu.h"
 #include "Title/Source/Game/FrontEnd/Item/FeItemIcon.h"
 #include "Title/Source/Game/FrontEnd/Job/FeJobSequence.h"
 #include "Title/Source/Game/FrontEnd/Layout/FeComponentBase.h"
@@ -30,6 +32,7 @@ constexpr zk_int32 kIconHelpLine1 = 2209010;
 constexpr zk_int32 kIconHelpLine2 = 2209011;
 // Warehouse slots of the menu background: the open flag's object, the title, the two help lines
 // and the object the page shows at its open.
+constexpr zk_int32 kSlotOpenFlag = 17;
 constexpr zk_int32 kSlotTitle = 18;
 constexpr zk_int32 kSlotHelp1 = 19;
 constexpr zk_int32 kSlotHelp2 = 20;
@@ -237,6 +240,10 @@ bool FeGroupInGameMenuEquipTop::HandlePointer(const FeMenuInput& input) {
         OnButton800();
         return true;
     }
+    FeOperatorIngame* op = m_warehouse != nullptr ? m_warehouse->GetOperator() : nullptr;
+    for (const FeSceneInGameMenuBg* background :
+         {op != nullptr ? op->GetBackgroundScene() : nullptr, op != nullptr ? op->GetInformationBackgroundScene() : nullptr})
+        if (background != nullptr && background->IsPointerOnFrame(input.pointerX, input.pointerY)) return true;
     FeComponentBase* ownHit = FindPart({kHitPart});
     if (ownHit != nullptr && ownHit->HitTest(input.pointerX, input.pointerY)) return true;
     if (!hit) OnCancel();
@@ -265,10 +272,12 @@ void FeGroupInGameMenuEquipTop::HidePagePanels() {
     PlayPageAnimation(kAnimClose);
 }
 
-void FeGroupInGameMenuEquipTop::PlayPageAnimation(zk_uint32 label) {
+void FeGroupInGameMenuEquipTop::PlayPageAnimation(zk_uint32 label, bool withRoot) {
     if (FeLayoutSceneLinked* scene = m_scene.GetScene()) scene->PlayLabel(label, false, 0.0f);
     FeOperatorIngame* op = m_warehouse != nullptr ? m_warehouse->GetOperator() : nullptr;
     if (op != nullptr) op->PlayBackgroundAnimation(label, 0);
+    FeLayoutSceneLinked* root = withRoot && m_warehouse != nullptr ? m_warehouse->GetRootScene() : nullptr;
+    if (root != nullptr) root->PlayLabel(label, false, 0.0f);
 }
 
 FeGroupInGameMenuEquipTop::JobPointer FeGroupInGameMenuEquipTop::BuildDecideJob() {
@@ -322,7 +331,7 @@ void FeGroupInGameMenuEquipTop::OnRemoveFailed() {
 
 void FeGroupInGameMenuEquipTop::OnButton4000() {
     using namespace FeGroupInGameMenuEquipTopDetail;
-    if (!IsBusy()) return;
+    if (!IsBusy() || IsCommonHelpShown()) return;
     PushGroup(&m_iconHelp);
     SetHelpLines(kIconHelpLine1, kIconHelpLine2);
     m_helpRestore = 1;
@@ -448,9 +457,16 @@ void FeGroupInGameMenuEquipTop::OnOpenPrepare() {
     }
 }
 
+bool FeGroupInGameMenuEquipTop::IsCommonHelpShown() const {
+    const FeManager* manager = GetFrontEndManager();
+    return manager != nullptr && manager->IsCommonHelpShown();
+}
+
 void FeGroupInGameMenuEquipTop::OnOpen() {
     GridBase::OnOpen();
-    PlayPageAnimation(kAnimOpen);
+    PlayPageAnimation(kAnimOpen, true);
+    FeSlotEntry* shown = m_warehouse != nullptr ? m_warehouse->GetSlot(FeGroupInGameMenuEquipTopDetail::kSlotOpenFlag) : nullptr;
+    if (shown != nullptr && shown->references[0] != nullptr) shown->references[0]->SetHidden(false);
     if (m_warehouse != nullptr && m_cameraHandle == 0) m_cameraHandle = FeRequestMenuCamera(m_warehouse->GetWorld());
     ShowFocusedOnPanel();
     m_lastShownButtonId = kNoButton;
@@ -459,7 +475,8 @@ void FeGroupInGameMenuEquipTop::OnOpen() {
 
 void FeGroupInGameMenuEquipTop::OnClose() {
     m_component.CloseStatus();
-    PlayPageAnimation(kAnimClose);
+    PlayPageAnimation(kAnimClose, true);
+    if (IsCommonHelpShown() && m_iconHelp.IsActiveNext()) m_iconHelp.Close();
     if (m_warehouse != nullptr && m_cameraHandle != 0) FeEndMenuCamera(m_warehouse->GetWorld(), m_cameraHandle);
     m_cameraHandle = 0;
     FlushRegisteredIds(m_warehouse);

@@ -156,7 +156,11 @@ private:
     void SetSlotText(zk_int32 slot, const zk_wchar* text);
     void SetHelpLines(zk_int32 first, zk_int32 second);
     void ShowFocusedOnPanel();
-    void PlayPageAnimation(zk_uint32 label);
+    // On the page's layout and the operator's background scene; withRoot: on the warehouse's root
+    // scene too.
+    void PlayPageAnimation(zk_uint32 label, bool withRoot = false);
+    // The front end's common help window is up (the icon help then stays shut).
+    bool IsCommonHelpShown() const;
 
     FeInGameMenuWarehouse* m_warehouse;
     WarehouseLayout m_layoutSource;
