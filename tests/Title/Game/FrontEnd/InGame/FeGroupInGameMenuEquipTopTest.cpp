@@ -3,6 +3,8 @@
 // removal's sounds and the empty slots of a missing inventory.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 
 #include "Fixtures/MessageTexts.h"
@@ -79,7 +81,6 @@ TEST(FeEquipSlotCell, EachCellNamesItsSlotCaptionPartAndPlaceholder) {
 }
 
 TEST(FeGroupInGameMenuEquipTop, AnUnknownButtonIdPanics) {
-    ZKKR::SetPanicMode(ZKKR::kPanicThrowException);
     EXPECT_EQ(FeGroupInGameMenuEquipTop::GetCellByButtonId(49).slot, 15);
     EXPECT_EQ(ZKTest::PanicText([] { FeGroupInGameMenuEquipTop::GetCellByButtonId(21); }), "不正なボタンID(21)!");
     EXPECT_EQ(ZKTest::PanicText([] { FeGroupInGameMenuEquipTop::GetCellByButtonId(50); }), "不正なボタンID(50)!");
@@ -101,7 +102,6 @@ TEST(FeGroupInGameMenuEquipTop, ThePlayTimeIsTakenUpToTheNextWholeSecond) {
 class FeGroupInGameMenuEquipTopPage : public ::testing::Test {
 protected:
     FeGroupInGameMenuEquipTopPage() {
-        ZKKR::SetPanicMode(ZKKR::kPanicThrowException);
         context.Setup();
         SetFeItemMenuContext(&context);
         page.SetFrontEndManager(&front.manager);
@@ -151,7 +151,9 @@ TEST_F(FeGroupInGameMenuEquipTopPage, SetupMakesOneButtonPerUsedCellAndFocusesTh
         const FeEquipSlotDef* definition = FeEquipSlotCell::Find(cell);
         const FeObjectBase* item = page.FindItemAt(FeEquipSlotCell::ColumnOf(cell), FeEquipSlotCell::RowOf(cell));
         EXPECT_EQ(item != nullptr, definition != nullptr) << cell;
-        if (item != nullptr) EXPECT_EQ(item->GetId(), definition->buttonId) << cell;
+        if (item != nullptr) {
+            EXPECT_EQ(item->GetId(), definition->buttonId) << cell;
+        }
     }
 }
 
