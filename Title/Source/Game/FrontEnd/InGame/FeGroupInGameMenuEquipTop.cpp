@@ -105,8 +105,14 @@ private:
 
 // ---- FexButton
 
-FexButton::FexButton(zk_int32 id, zk_uint32 column, zk_uint32 row, FeGroupBase* group, FeComponentBase* part)
-    : FeObjectButtonEx(id, column, row, group, part, nullptr, nullptr, nullptr) {}
+FexButton::FexButton(zk_int32 id, zk_uint32 column, zk_uint32 row, FeGroupBase* group,
+                     FrontendEx::FexLayoutSceneProxy* scene, zk_uint32 partId)
+    : FeObjectButtonEx(id, column, row, group, nullptr, nullptr, nullptr, nullptr), m_sceneProxy(scene), m_partId(partId) {}
+
+FeComponentBase* FexButton::GetMainObject() const {
+    if (m_sceneProxy == nullptr || m_sceneProxy->GetScene() == nullptr) return nullptr;
+    return FrontendEx::SceneObjProxy(m_sceneProxy, FrontendEx::ComponentPath{m_partId}).Get();
+}
 
 bool FexButton::HitTest(zk_float32 x, zk_float32 y) const {
     FeComponentBase* part = GetMainObject();
@@ -139,6 +145,11 @@ zk_float32 CentreOf(const FeObjectBase* item) { return static_cast<const FexButt
 
 // ---- The page
 
+FeLayoutSceneLinked* FeGroupInGameMenuEquipTop::DynamicSceneProxy::GetScene() {
+    FeLayoutSceneLinked* own = m_page->GetLayoutScene();
+    return own != nullptr ? own : m_page->m_setupScene;
+}
+
 const FeLayoutFile* FeGroupInGameMenuEquipTop::WarehouseLayout::GetLayout() {
     return m_warehouse != nullptr ? m_warehouse->GetLayout() : nullptr;
 }
@@ -164,7 +175,10 @@ FeGroupInGameMenuEquipTop::FeGroupInGameMenuEquipTop(FeInGameMenuWarehouse* ware
                    MakeCommandExecFunctor(FeMemberFunctor<Self, void>{this, &Self::OnButton4000}));
 }
 
-FeGroupInGameMenuEquipTop::~FeGroupInGameMenuEquipTop() = default;
+FeGroupInGameMenuEquipTop::~FeGroupInGameMenuEquipTop() {
+    // The page's own scene goes with it, as the warehouse's root scene goes with the warehouse.
+    if (GetLayoutScene() != nullptr) ReleaseLayout();
+}
 
 const FeEquipSlotDef& FeGroupInGameMenuEquipTop::GetCellByButtonId(zk_int32 buttonId) {
     const FeEquipSlotDef* definition = FeEquipSlotCell::Find(FeEquipSlotCell::CellOfButtonId(buttonId));
@@ -189,7 +203,7 @@ FeComponentBase* FeGroupInGameMenuEquipTop::FindBelow(FeComponentBase* base,
 }
 
 void FeGroupInGameMenuEquipTop::Setup(ZKKR::ZKAllocator* allocator, FeLayoutSceneLinked* layout) {
-    m_scene.SetScene(layout);
+    m_setupScene = layout;
     FeObjectBase* items[FeEquipSlotCell::kDefinitionCount] = {};
     zk_int32 count = 0;
     zk_int32 id = FeEquipSlotCell::kFirstButtonId;
@@ -198,7 +212,7 @@ void FeGroupInGameMenuEquipTop::Setup(ZKKR::ZKAllocator* allocator, FeLayoutScen
         if (definition == nullptr) continue;
         FexButton* button =
             FeObjectBase::Create<FexButton>(allocator, id, FeEquipSlotCell::ColumnOf(cell), FeEquipSlotCell::RowOf(cell),
-                                            this, FindPart({static_cast<zk_uint32>(definition->partId)}));
+                                            this, &m_scene, static_cast<zk_uint32>(definition->partId));
         ++id;
         if (button == nullptr) continue;
         button->SetButtonFlags(kButtonFlags);
@@ -447,6 +461,7 @@ void FeGroupInGameMenuEquipTop::ShowFocusedOnPanel() {
 
 void FeGroupInGameMenuEquipTop::OnOpenPrepare() {
     GridBase::OnOpenPrepare();
+    if (GetLayoutScene() == nullptr && m_warehouse != nullptr) SetLayoutScene(m_warehouse->CreateLinkedScene(kPageNumber));
     m_helpRestore = 0;
     RefreshGrid();
     m_component.OpenStatus();

@@ -28,17 +28,25 @@ class FeComponentBase;
 class FeEquipInfoSource;
 class FeInGameMenuWarehouse;
 
-// A grid button of the top page: its hit test asks the child part 99993600 of its part when that
-// child exists, else the part itself.
+// A grid button of the top page: it looks its part up by id through the page's scene proxy each
+// time it is asked (the page's layout scene comes and goes with the menu's layouts); its hit test
+// asks the child part 99993600 of its part when that child exists, else the part itself.
 class FexButton : public FeObjectButtonEx {
 public:
     static constexpr zk_uint32 kHitChildId = 99993600;
 
-    FexButton(zk_int32 id, zk_uint32 column, zk_uint32 row, FeGroupBase* group, FeComponentBase* part);
+    FexButton(zk_int32 id, zk_uint32 column, zk_uint32 row, FeGroupBase* group, FrontendEx::FexLayoutSceneProxy* scene,
+              zk_uint32 partId);
+    FeComponentBase* GetMainObject() const override;
     bool HitTest(zk_float32 x, zk_float32 y) const override;
     // The part's horizontal centre (left plus half the width); without a part, the column's
     // centre on a grid of 100 units.
     zk_float32 GetCentreX() const;
+    zk_uint32 GetPartId() const { return m_partId; }
+
+private:
+    FrontendEx::FexLayoutSceneProxy* m_sceneProxy;
+    zk_uint32 m_partId;
 };
 
 class FeGroupInGameMenuEquipTop : public FrontendEx::FexGroupList<FeGroupGrid> {
@@ -150,6 +158,17 @@ private:
         FeInGameMenuWarehouse* m_warehouse;
     };
 
+    // Answers the page's own layout scene (made at the open from scene 24 of the warehouse's
+    // layout), else the scene Setup was handed.
+    class DynamicSceneProxy : public FrontendEx::FexLayoutSceneProxy {
+    public:
+        explicit DynamicSceneProxy(FeGroupInGameMenuEquipTop* page) : m_page(page) {}
+        FeLayoutSceneLinked* GetScene() override;
+
+    private:
+        FeGroupInGameMenuEquipTop* m_page;
+    };
+
     FeComponentBase* FindPart(std::initializer_list<zk_uint32> path);
     // The first of the paths that names a part, below the base part.
     FeComponentBase* FindBelow(FeComponentBase* base, std::initializer_list<std::initializer_list<zk_uint32>> paths);
@@ -172,7 +191,8 @@ private:
     FeComponentBase* m_slotTitle = nullptr;
     zk_uint8 m_helpRestore = 0;
     zk_int32 m_cameraHandle = 0;
-    FrontendEx::FexLayoutSceneHolder m_scene;
+    FeLayoutSceneLinked* m_setupScene = nullptr;
+    DynamicSceneProxy m_scene{this};
     FeGroupInGameIconHelp m_iconHelp;
     FeGroupInGameMenuEquipInfomationStatus m_panel;
     IngameEquipMenuComponent m_component;
