@@ -374,7 +374,11 @@ void FeGroupInGameMenuEquipTop::SetHelpLines(zk_int32 first, zk_int32 second) {
 }
 
 void FeGroupInGameMenuEquipTop::RegisterItemId(zk_int32 id, FeComponentBase* part) {
-    m_registeredIds.push_back(id);
+    // Every open registers the cells again, and only the menu's close flushes them: a number
+    // already listed is not listed twice, or the tenth visit to an item list would overflow.
+    bool listed = false;
+    for (zk_uint32 i = 0; i < m_registeredIds.size() && !listed; ++i) listed = m_registeredIds[i] == id;
+    if (!listed) m_registeredIds.push_back(id);
     if (m_warehouse != nullptr) m_warehouse->SetSlotObject(id, part);
 }
 
@@ -494,7 +498,6 @@ void FeGroupInGameMenuEquipTop::OnClose() {
     if (IsCommonHelpShown() && m_iconHelp.IsActiveNext()) m_iconHelp.Close();
     if (m_warehouse != nullptr && m_cameraHandle != 0) FeEndMenuCamera(m_warehouse->GetWorld(), m_cameraHandle);
     m_cameraHandle = 0;
-    FlushRegisteredIds(m_warehouse);
     GridBase::OnClose();
 }
 

@@ -109,11 +109,12 @@ public:
     // The row's item whose centre is nearest the given one (from a best distance of 1000, only a
     // strictly smaller distance; the earlier item on a tie); none for an empty row.
     FeObjectBase* FindClosestInRow(zk_uint32 row, zk_float32 centre) const;
-    // Appends the id to the registered slot numbers and makes the part the main object of the
-    // warehouse slot of that number.
+    // Appends the id to the registered slot numbers (once) and makes the part the main object of
+    // the warehouse slot of that number.
     void RegisterItemId(zk_int32 id, FeComponentBase* part);
-    // Hands the registered numbers to the warehouse's slot clearing and empties the list.
-    void FlushRegisteredIds(FeWarehouseBase* warehouse);
+    // The menu's close: hands the registered numbers to the warehouse's slot clearing and empties
+    // the list.
+    void FlushRegisteredIds(FeWarehouseBase* warehouse) override;
     zk_int32 GetRegisteredIdCount() const { return static_cast<zk_int32>(m_registeredIds.size()); }
     // Registers every used cell again with its sub-parts, then the icons and the title texts.
     void RefreshGrid();

@@ -211,12 +211,25 @@ TEST_F(FeGroupInGameMenuEquipTopPage, RegisteredSlotNumbersStopAt255AndAFlushEmp
     page.RegisterItemId(22, fake);
     ASSERT_NE(warehouse.GetSlot(22), nullptr);
     EXPECT_EQ(warehouse.GetSlot(22)->references[0], fake);
-    for (zk_int32 n = 1; n < 255; ++n) page.RegisterItemId(40, nullptr);
+    // A number registered again is listed once.
+    page.RegisterItemId(22, fake);
+    EXPECT_EQ(page.GetRegisteredIdCount(), 1);
+    for (zk_int32 n = 200; n < 454; ++n) page.RegisterItemId(n, nullptr);
     EXPECT_EQ(page.GetRegisteredIdCount(), 255);
-    EXPECT_EQ(ZKTest::PanicText([&] { page.RegisterItemId(41, nullptr); }), "out of memory.");
+    EXPECT_EQ(ZKTest::PanicText([&] { page.RegisterItemId(1000, nullptr); }), "out of memory.");
     page.FlushRegisteredIds(&warehouse);
     EXPECT_EQ(page.GetRegisteredIdCount(), 0);
     EXPECT_EQ(warehouse.GetSlot(22)->references[0], nullptr);
+}
+
+TEST_F(FeGroupInGameMenuEquipTopPage, EveryOpenRegistersTheTwentyEightCellsOnceUntilTheMenuFlushesThem) {
+    for (zk_int32 visit = 0; visit < 12; ++visit) {
+        page.Open();
+        page.Close();
+    }
+    EXPECT_EQ(page.GetRegisteredIdCount(), 28);
+    page.FlushRegisteredIds(&warehouse);
+    EXPECT_EQ(page.GetRegisteredIdCount(), 0);
 }
 
 TEST_F(FeGroupInGameMenuEquipTopPage, RemovingFromAnEmptySlotRequestsTheRefusalOneAboveTheLowestPriority) {
