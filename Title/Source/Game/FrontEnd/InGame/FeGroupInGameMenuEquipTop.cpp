@@ -117,9 +117,10 @@ FeComponentBase* FexButton::GetMainObject() const {
 bool FexButton::HitTest(zk_float32 x, zk_float32 y) const {
     FeComponentBase* part = GetMainObject();
     if (part == nullptr) return false;
-    const zk_uint32 path[] = {kHitChildId};
+    // A part's own look-up starts with its own id.
+    const zk_uint32 path[] = {m_partId, kHitChildId};
     FeComponentLinked* linked = dynamic_cast<FeComponentLinked*>(part);
-    FeComponentBase* child = linked != nullptr ? linked->FindByPath(path, 1) : nullptr;
+    FeComponentBase* child = linked != nullptr ? linked->FindByPath(path, 2) : nullptr;
     return child != nullptr ? child->HitTest(x, y) : part->HitTest(x, y);
 }
 
@@ -191,13 +192,13 @@ FeComponentBase* FeGroupInGameMenuEquipTop::FindPart(std::initializer_list<zk_ui
     return FrontendEx::SceneObjProxy(&m_scene, FrontendEx::ComponentPath(path)).Get();
 }
 
-FeComponentBase* FeGroupInGameMenuEquipTop::FindBelow(FeComponentBase* base,
+FeComponentBase* FeGroupInGameMenuEquipTop::FindBelow(zk_uint32 partId,
                                                        std::initializer_list<std::initializer_list<zk_uint32>> paths) {
-    FeComponentLinked* linked = dynamic_cast<FeComponentLinked*>(base);
-    if (linked == nullptr) return nullptr;
-    for (const std::initializer_list<zk_uint32>& path : paths) {
-        FeComponentBase* found = linked->FindByPath(path.begin(), static_cast<zk_uint32>(path.size()));
-        if (found != nullptr) return found;
+    if (m_scene.GetScene() == nullptr) return nullptr;
+    for (const std::initializer_list<zk_uint32>& relative : paths) {
+        FrontendEx::ComponentPath path{partId};
+        for (const zk_uint32 id : relative) path = FrontendEx::ComponentPath::Append(path, id);
+        if (FeComponentBase* found = FrontendEx::SceneObjProxy(&m_scene, path).Get()) return found;
     }
     return nullptr;
 }
@@ -394,21 +395,22 @@ void FeGroupInGameMenuEquipTop::RefreshGrid() {
     for (zk_int32 cell = 0; cell < FeEquipSlotCell::kCellCount && id < FeEquipSlotCell::kButtonIdEnd; ++cell) {
         const FeEquipSlotDef* definition = FeEquipSlotCell::Find(cell);
         if (definition == nullptr) continue;
-        FeComponentBase* part = FindPart({static_cast<zk_uint32>(definition->partId)});
+        const zk_uint32 partId = static_cast<zk_uint32>(definition->partId);
+        FeComponentBase* part = FindPart({partId});
         RegisterItemId(id, part);
         FeSlotEntry* entry = m_warehouse != nullptr ? m_warehouse->GetSlot(id) : nullptr;
         ++id;
         if (entry == nullptr) continue;
-        FeComponentBase* icon = FindBelow(part, {{kCellPart, kCellPart}, {kCellFallback, 99991501}});
+        FeComponentBase* icon = FindBelow(partId, {{kCellPart, kCellPart}, {kCellFallback, 99991501}});
         entry->references[4] = icon;
         entry->references[5] = icon;
-        entry->references[6] = FindBelow(part, {{kCellPart, 2010144}, {kCellPart, 99991500}, {kCellFallback, 99991500}});
-        entry->references[7] = FindBelow(part, {{2010296}, {99991502}});
-        entry->references[8] = FindBelow(part, {{2010181, kText}, {99991503, kText}});
+        entry->references[6] = FindBelow(partId, {{kCellPart, 2010144}, {kCellPart, 99991500}, {kCellFallback, 99991500}});
+        entry->references[7] = FindBelow(partId, {{2010296}, {99991502}});
+        entry->references[8] = FindBelow(partId, {{2010181, kText}, {99991503, kText}});
         entry->references[2] = nullptr;
-        if (FeComponentBase* mark = FindBelow(part, {{kCellPart, 99991504}, {kCellFallback, 99991504}}))
+        if (FeComponentBase* mark = FindBelow(partId, {{kCellPart, 99991504}, {kCellFallback, 99991504}}))
             mark->SetHidden(true);
-        if (FeComponentBase* placeholder = FindBelow(part, {{kCellPart, 2010145}, {kCellFallback, 2010145}}))
+        if (FeComponentBase* placeholder = FindBelow(partId, {{kCellPart, 2010145}, {kCellFallback, 2010145}}))
             placeholder->PlayLabel(static_cast<zk_uint32>(definition->placeholderAnimation), false, 0.0f);
     }
     m_slotTitle = FindPart({2010241, 2010185, kText});
@@ -437,11 +439,11 @@ void FeGroupInGameMenuEquipTop::RefreshSlotIcons() {
         parts.amountText = entry->references[8];
         parts.stateMark = entry->references[2];
         if (SetItemSlot(item, parts, 1) == 0) ready = false;
-        FeComponentBase* holder = entry->references[0] != nullptr ? FindBelow(entry->references[0], {{kVariantHolder}}) : nullptr;
-        if (holder == nullptr) continue;
+        const zk_uint32 partId = static_cast<zk_uint32>(definition->partId);
+        if (FindPart({partId}) == nullptr) continue;
         const zk_int32 attribute = item.IsValid() ? item.GetInfusionKind() : -1;
         for (zk_int32 n = 0; n < kVariantCount; ++n) {
-            if (FeComponentBase* variant = FindBelow(holder, {{kFirstVariant + static_cast<zk_uint32>(n)}}))
+            if (FeComponentBase* variant = FindBelow(partId, {{kVariantHolder, kFirstVariant + static_cast<zk_uint32>(n)}}))
                 variant->SetHidden(n != attribute);
         }
     }

@@ -171,8 +171,8 @@ private:
     };
 
     FeComponentBase* FindPart(std::initializer_list<zk_uint32> path);
-    // The first of the paths that names a part, below the base part.
-    FeComponentBase* FindBelow(FeComponentBase* base, std::initializer_list<std::initializer_list<zk_uint32>> paths);
+    // The first of the paths that names a part, below the part of the id.
+    FeComponentBase* FindBelow(zk_uint32 partId, std::initializer_list<std::initializer_list<zk_uint32>> paths);
     void SetSlotText(zk_int32 slot, const zk_wchar* text);
     void SetHelpLines(zk_int32 first, zk_int32 second);
     void ShowFocusedOnPanel();

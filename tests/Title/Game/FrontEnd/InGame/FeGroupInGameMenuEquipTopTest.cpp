@@ -7,8 +7,10 @@
 #include <iterator>
 #include <string>
 
+#include "Fixtures/FloTreeWriter.h"
 #include "Fixtures/MessageTexts.h"
 #include "Fixtures/PanicText.h"
+#include "Title/Game/FrontEnd/InGame/FeInGameMenuTestSupport.h"
 #include "Title/Game/FrontEnd/support/FeCommonOperatorFake.h"
 #include "Title/Game/FrontEnd/support/FeItemInventoryFake.h"
 #include "Title/Game/FrontEnd/support/FeLocalPlayerMenuSourceFake.h"
@@ -309,6 +311,75 @@ TEST_F(FeGroupInGameMenuEquipTopPage, DecidingRunsTheItemEquipPageOfTheFocusedSl
     EXPECT_EQ(Step(job), FeJob::kFinished);
     EXPECT_EQ(page.GetGroupCount(), 0);
     EXPECT_TRUE(page.IsActiveNext());
+}
+
+// A page layout (scene 24) with the Ring[0] cell and its sub-parts, and the Ring[1] cell whose
+// sub-parts sit at the fallback paths.
+class FeGroupInGameMenuEquipTopLayout : public FeGroupInGameMenuEquipTopPage {
+protected:
+    FeGroupInGameMenuEquipTopLayout() {
+        using namespace ZKTest;
+        ZKTest::FloTreeOptions options;
+        options.labels = {101, 102, 104, 212, 221};
+        options.holdLabels = {101, 104};
+        options.sceneIds = {24};
+        const std::vector<FloTreeNode> roots = {
+            FloTreeGroup(2010153, {FloTreeGroup(2010143, {FloTreeGroup(2010143), FloTreeGroup(2010144),
+                                                          FloTreeGroup(2010145), FloTreeGroup(99991504)}),
+                                   FloTreeGroup(2010296), FloTreeGroup(2010181, {FloTreeText(99990002)})}),
+            FloTreeGroup(2010154, {FloTreeGroup(99991505, {FloTreeGroup(99991501), FloTreeGroup(99991500),
+                                                           FloTreeGroup(2010145)}),
+                                   FloTreeGroup(99991502), FloTreeGroup(99991503, {FloTreeText(99990002)})}),
+        };
+        bytes = WriteFloFile(FloTreeSpec(roots, options));
+        EXPECT_TRUE(file.Attach(bytes.data(), static_cast<zk_uint32>(bytes.size())));
+        warehouse.AttachLayout(GetFeDynamicAllocator(), &file);
+    }
+    ~FeGroupInGameMenuEquipTopLayout() override {
+        page.ReleaseLayout();
+        warehouse.DestroyRootScene();
+    }
+    FeComponentBase* At(std::vector<zk_uint32> path) const {
+        FeLayoutSceneLinked* scene = page.GetLayoutScene();
+        return scene != nullptr ? scene->FindComponentByPath(path.data(), static_cast<zk_uint32>(path.size())) : nullptr;
+    }
+
+    FeLayoutTestSupport::SystemOnHeap system;
+    std::vector<zk_uint8> bytes;
+    FeLayoutFile file;
+};
+
+TEST_F(FeGroupInGameMenuEquipTopLayout, TheOpenMakesThePageSceneAndRegistersEachCellWithItsSubParts) {
+    page.Open();
+    ASSERT_NE(page.GetLayoutScene(), nullptr);
+    FeComponentBase* ring0 = At({2010153});
+    ASSERT_NE(ring0, nullptr);
+    EXPECT_EQ(static_cast<FeObjectButtonEx*>(page.FindItemById(25))->GetMainObject(), ring0);
+    const FeSlotEntry* slot = warehouse.GetSlot(25);
+    ASSERT_NE(slot, nullptr);
+    EXPECT_EQ(slot->references[0], ring0);
+    EXPECT_EQ(slot->references[4], At({2010153, 2010143, 2010143}));
+    EXPECT_NE(slot->references[4], nullptr);
+    EXPECT_EQ(slot->references[5], slot->references[4]);
+    EXPECT_EQ(slot->references[6], At({2010153, 2010143, 2010144}));
+    EXPECT_EQ(slot->references[7], At({2010153, 2010296}));
+    EXPECT_EQ(slot->references[8], At({2010153, 2010181, 99990002}));
+    EXPECT_EQ(slot->references[2], nullptr);
+    EXPECT_TRUE(At({2010153, 2010143, 99991504})->IsHidden());
+    EXPECT_EQ(FeInGameMenuTest::LabelAt(page.GetLayoutScene(), {2010153, 2010143, 2010145}), 212u);
+
+    // The second cell's parts come from the fallback paths.
+    const FeSlotEntry* ring1 = warehouse.GetSlot(26);
+    EXPECT_EQ(ring1->references[4], At({2010154, 99991505, 99991501}));
+    EXPECT_NE(ring1->references[4], nullptr);
+    EXPECT_EQ(ring1->references[6], At({2010154, 99991505, 99991500}));
+    EXPECT_EQ(ring1->references[7], At({2010154, 99991502}));
+    EXPECT_EQ(ring1->references[8], At({2010154, 99991503, 99990002}));
+    EXPECT_EQ(FeInGameMenuTest::LabelAt(page.GetLayoutScene(), {2010154, 99991505, 2010145}), 212u);
+
+    // Cells the layout lacks register their number without a part.
+    EXPECT_EQ(warehouse.GetSlot(22)->references[0], nullptr);
+    EXPECT_EQ(page.GetRegisteredIdCount(), 28);
 }
 
 TEST(FeGroupInGameMenuEquipTopStore, WithoutAnInventoryEverySlotReadsEmpty) {
