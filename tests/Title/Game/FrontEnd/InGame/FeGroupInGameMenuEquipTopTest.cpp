@@ -176,7 +176,7 @@ TEST_F(FeGroupInGameMenuEquipTopPage, UpAndDownStepByTheNearestColumnAndWrapWith
         {up, 22, 43, true},     // row 0 wraps to row 4
         {up, 25, 46, true},
         {down, 43, 22, true},   // the last row wraps to row 0
-        {up, 41, 35, false},    // Arrow1 (column 5) up to the nearest armour piece
+        {up, 41, 35, false},    // Arrow1 (column 5) up to the nearest armour slot
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.from << " dir " << c.direction);
