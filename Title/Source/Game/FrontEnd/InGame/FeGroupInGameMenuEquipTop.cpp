@@ -503,6 +503,13 @@ void FeGroupInGameMenuEquipTop::OnClose() {
     GridBase::OnClose();
 }
 
+void FeGroupInGameMenuEquipTop::OnRelease() {
+    GridBase::OnRelease();
+    if (m_warehouse != nullptr && !m_registeredIds.empty())
+        m_warehouse->ClearSlots(&m_registeredIds[0], static_cast<zk_int32>(m_registeredIds.size()));
+    m_slotTitle = nullptr;
+}
+
 void FeGroupInGameMenuEquipTop::AfterInput(zk_float32 frameTime) {
     using namespace FeGroupInGameMenuEquipTopDetail;
     GridBase::AfterInput(frameTime);

@@ -96,6 +96,9 @@ public:
     void OnOpen() override;
     void OnOpenPrepare() override;
     void OnClose() override;
+    // The page's scene goes (the warehouse lets the menu's layouts go before the item equip page
+    // opens): the warehouse slots that point into it are emptied, the registered numbers stay.
+    void OnRelease() override;
     // The prompts: 0x400 (0, 10017) removes while the focused slot holds an item, 0x800 (0, 10003)
     // cycles the panel's view, 0x4000 (0, 10010) opens the icon help.
     const FrontendEx::FexCommandList* GetCommandList() const override { return &m_commands; }

@@ -380,6 +380,18 @@ TEST_F(FeGroupInGameMenuEquipTopLayout, TheOpenMakesThePageSceneAndRegistersEach
     // Cells the layout lacks register their number without a part.
     EXPECT_EQ(warehouse.GetSlot(22)->references[0], nullptr);
     EXPECT_EQ(page.GetRegisteredIdCount(), 28);
+
+    // The layouts let go (as before the item equip page): no slot keeps a part of the gone scene;
+    // the next open makes the scene again.
+    warehouse.ReleaseGroupLayouts();
+    page.ReleaseLayout();
+    EXPECT_EQ(page.GetLayoutScene(), nullptr);
+    EXPECT_EQ(warehouse.GetSlot(25)->references[0], nullptr);
+    EXPECT_EQ(warehouse.GetSlot(25)->references[4], nullptr);
+    EXPECT_EQ(page.GetRegisteredIdCount(), 28);
+    page.Open();
+    ASSERT_NE(page.GetLayoutScene(), nullptr);
+    EXPECT_EQ(warehouse.GetSlot(25)->references[0], At({2010153}));
 }
 
 TEST(FeGroupInGameMenuEquipTopStore, WithoutAnInventoryEverySlotReadsEmpty) {
