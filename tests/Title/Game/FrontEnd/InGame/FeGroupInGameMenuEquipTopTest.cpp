@@ -299,6 +299,27 @@ TEST_F(FeGroupInGameMenuEquipTopPage, ThePromptsAreRemoveWhileTheSlotHoldsAnItem
     EXPECT_TRUE(commands->GetEntry(1).IsEnabled());
 }
 
+TEST_F(FeGroupInGameMenuEquipTopPage, EachFrameShowsTheFocusedSlotAgainOnlyWhenTheCursorMovedOrARefreshWaits) {
+    Wear(16, 14, 2000050, 7);
+    page.Open();
+    EXPECT_EQ(page.GetLastShownButtonId(), -1);
+    EXPECT_TRUE(page.IsRefreshPanelPending());
+    page.AfterInput(1.0f / 60.0f);
+    EXPECT_EQ(page.GetLastShownButtonId(), 22);
+    EXPECT_FALSE(page.IsRefreshPanelPending());
+    page.SetCurrentItemId(25);
+    page.AfterInput(1.0f / 60.0f);
+    EXPECT_EQ(page.GetLastShownButtonId(), 25);
+    EXPECT_EQ(page.GetFocusedSlot(), 16);
+    EXPECT_EQ(page.GetFocusedSlotItem().slot, 14);
+    // A window on top of the page (the icon help) stops the per-frame refresh.
+    page.PushGroup(&page.GetIconHelp());
+    page.SetCurrentItemId(26);
+    page.AfterInput(1.0f / 60.0f);
+    EXPECT_EQ(page.GetLastShownButtonId(), 25);
+    page.RemoveGroup(&page.GetIconHelp());
+}
+
 TEST_F(FeGroupInGameMenuEquipTopPage, DecidingRunsTheItemEquipPageOfTheFocusedSlotAndOpensThePageAgain) {
     Focus(36);  // Item[0]
     const JobPointer job = page.BuildDecideJob();
