@@ -8,12 +8,14 @@
 #include "Title/Source/Game/FrontEnd/Ex/FexComponentProxy.h"
 #include "Title/Source/Game/FrontEnd/FeCommandSound.h"
 #include "Title/Source/Game/FrontEnd/FeLocalPlayerAccessor.h"
+#include "Title/Source/Game/FrontEnd/FeManager.h"
 #include "Title/Source/Game/FrontEnd/FeTextUtility.h"
 #include "Title/Source/Game/FrontEnd/FeWarehouseBase.h"
 #include "Title/Source/Game/FrontEnd/InGame/FeGroupItemEquip.h"
 #include "Title/Source/Game/FrontEnd/InGame/FeInGameMenuWarehouse.h"
 #include "Title/Source/Game/FrontEnd/InGame/FeInGameMenuWorld.h"
 #include "Title/Source/Game/FrontEnd/InGame/FeOperatorIngame.h"
+#include "Title/Source/Game/FrontEnd/InGame/FeSceneInGameMenu.h"
 #include "Title/Source/Game/FrontEnd/Item/FeItemIcon.h"
 #include "Title/Source/Game/FrontEnd/Job/FeJobSequence.h"
 #include "Title/Source/Game/FrontEnd/Layout/FeComponentBase.h"
@@ -30,6 +32,7 @@ constexpr zk_int32 kIconHelpLine1 = 2209010;
 constexpr zk_int32 kIconHelpLine2 = 2209011;
 // Warehouse slots of the menu background: the open flag's object, the title, the two help lines
 // and the object the page shows at its open.
+constexpr zk_int32 kSlotOpenFlag = 17;
 constexpr zk_int32 kSlotTitle = 18;
 constexpr zk_int32 kSlotHelp1 = 19;
 constexpr zk_int32 kSlotHelp2 = 20;
@@ -49,6 +52,9 @@ constexpr zk_uint32 kStrip = 2010240;
 constexpr zk_uint32 kStripMark = 99992544;
 constexpr zk_float32 kStartDistance = 1000.0f;
 constexpr zk_float32 kColumnWidth = 100.0f;
+// The key table's 0x400 key labelled (0, 10017) and its 0x4000 key labelled (0, 10010).
+constexpr zk_int32 kKeyRemove = 17;
+constexpr zk_int32 kKeyIconHelp = 21;
 // The icon owner bit of the page's cells.
 constexpr zk_uint16 kIconOwnerBit = 2;
 
@@ -99,15 +105,22 @@ private:
 
 // ---- FexButton
 
-FexButton::FexButton(zk_int32 id, zk_uint32 column, zk_uint32 row, FeGroupBase* group, FeComponentBase* part)
-    : FeObjectButtonEx(id, column, row, group, part, nullptr, nullptr, nullptr) {}
+FexButton::FexButton(zk_int32 id, zk_uint32 column, zk_uint32 row, FeGroupBase* group,
+                     FrontendEx::FexLayoutSceneProxy* scene, zk_uint32 partId)
+    : FeObjectButtonEx(id, column, row, group, nullptr, nullptr, nullptr, nullptr), m_sceneProxy(scene), m_partId(partId) {}
+
+FeComponentBase* FexButton::GetMainObject() const {
+    if (m_sceneProxy == nullptr || m_sceneProxy->GetScene() == nullptr) return nullptr;
+    return FrontendEx::SceneObjProxy(m_sceneProxy, FrontendEx::ComponentPath{m_partId}).Get();
+}
 
 bool FexButton::HitTest(zk_float32 x, zk_float32 y) const {
     FeComponentBase* part = GetMainObject();
     if (part == nullptr) return false;
-    const zk_uint32 path[] = {kHitChildId};
+    // A part's own look-up starts with its own id.
+    const zk_uint32 path[] = {m_partId, kHitChildId};
     FeComponentLinked* linked = dynamic_cast<FeComponentLinked*>(part);
-    FeComponentBase* child = linked != nullptr ? linked->FindByPath(path, 1) : nullptr;
+    FeComponentBase* child = linked != nullptr ? linked->FindByPath(path, 2) : nullptr;
     return child != nullptr ? child->HitTest(x, y) : part->HitTest(x, y);
 }
 
@@ -133,6 +146,11 @@ zk_float32 CentreOf(const FeObjectBase* item) { return static_cast<const FexButt
 
 // ---- The page
 
+FeLayoutSceneLinked* FeGroupInGameMenuEquipTop::DynamicSceneProxy::GetScene() {
+    FeLayoutSceneLinked* own = m_page->GetLayoutScene();
+    return own != nullptr ? own : m_page->m_setupScene;
+}
+
 const FeLayoutFile* FeGroupInGameMenuEquipTop::WarehouseLayout::GetLayout() {
     return m_warehouse != nullptr ? m_warehouse->GetLayout() : nullptr;
 }
@@ -147,9 +165,21 @@ FeGroupInGameMenuEquipTop::FeGroupInGameMenuEquipTop(FeInGameMenuWarehouse* ware
     m_iconHelp.SetOwnerWindow(&m_component);
     m_panel.SetIconHelp(&m_iconHelp);
     SetFlags(GetFlags() | kFlagHideParent);
+    typedef FeGroupInGameMenuEquipTop Self;
+    using FrontendEx::FexKeyGuideKey;
+    m_commands.Add(FexKeyGuideKey::At(FeGroupInGameMenuEquipTopDetail::kKeyRemove),
+                   MakeCommandExecFunctor(FeMemberFunctor<Self, void>{this, &Self::OnButton400}),
+                   MakeCommandPredicate(FeConstMemberFunctor<Self, bool>{this, &Self::HasFocusedSlotItem}));
+    m_commands.Add(FexKeyGuideKey::At(FexKeyGuideKey::kExtra),
+                   MakeCommandExecFunctor(FeMemberFunctor<Self, void>{this, &Self::OnButton800}));
+    m_commands.Add(FexKeyGuideKey::At(FeGroupInGameMenuEquipTopDetail::kKeyIconHelp),
+                   MakeCommandExecFunctor(FeMemberFunctor<Self, void>{this, &Self::OnButton4000}));
 }
 
-FeGroupInGameMenuEquipTop::~FeGroupInGameMenuEquipTop() = default;
+FeGroupInGameMenuEquipTop::~FeGroupInGameMenuEquipTop() {
+    // The page's own scene goes with it, as the warehouse's root scene goes with the warehouse.
+    if (GetLayoutScene() != nullptr) ReleaseLayout();
+}
 
 const FeEquipSlotDef& FeGroupInGameMenuEquipTop::GetCellByButtonId(zk_int32 buttonId) {
     const FeEquipSlotDef* definition = FeEquipSlotCell::Find(FeEquipSlotCell::CellOfButtonId(buttonId));
@@ -162,19 +192,19 @@ FeComponentBase* FeGroupInGameMenuEquipTop::FindPart(std::initializer_list<zk_ui
     return FrontendEx::SceneObjProxy(&m_scene, FrontendEx::ComponentPath(path)).Get();
 }
 
-FeComponentBase* FeGroupInGameMenuEquipTop::FindBelow(FeComponentBase* base,
+FeComponentBase* FeGroupInGameMenuEquipTop::FindBelow(zk_uint32 partId,
                                                        std::initializer_list<std::initializer_list<zk_uint32>> paths) {
-    FeComponentLinked* linked = dynamic_cast<FeComponentLinked*>(base);
-    if (linked == nullptr) return nullptr;
-    for (const std::initializer_list<zk_uint32>& path : paths) {
-        FeComponentBase* found = linked->FindByPath(path.begin(), static_cast<zk_uint32>(path.size()));
-        if (found != nullptr) return found;
+    if (m_scene.GetScene() == nullptr) return nullptr;
+    for (const std::initializer_list<zk_uint32>& relative : paths) {
+        FrontendEx::ComponentPath path{partId};
+        for (const zk_uint32 id : relative) path = FrontendEx::ComponentPath::Append(path, id);
+        if (FeComponentBase* found = FrontendEx::SceneObjProxy(&m_scene, path).Get()) return found;
     }
     return nullptr;
 }
 
 void FeGroupInGameMenuEquipTop::Setup(ZKKR::ZKAllocator* allocator, FeLayoutSceneLinked* layout) {
-    m_scene.SetScene(layout);
+    m_setupScene = layout;
     FeObjectBase* items[FeEquipSlotCell::kDefinitionCount] = {};
     zk_int32 count = 0;
     zk_int32 id = FeEquipSlotCell::kFirstButtonId;
@@ -183,7 +213,7 @@ void FeGroupInGameMenuEquipTop::Setup(ZKKR::ZKAllocator* allocator, FeLayoutScen
         if (definition == nullptr) continue;
         FexButton* button =
             FeObjectBase::Create<FexButton>(allocator, id, FeEquipSlotCell::ColumnOf(cell), FeEquipSlotCell::RowOf(cell),
-                                            this, FindPart({static_cast<zk_uint32>(definition->partId)}));
+                                            this, &m_scene, static_cast<zk_uint32>(definition->partId));
         ++id;
         if (button == nullptr) continue;
         button->SetButtonFlags(kButtonFlags);
@@ -225,6 +255,10 @@ bool FeGroupInGameMenuEquipTop::HandlePointer(const FeMenuInput& input) {
         OnButton800();
         return true;
     }
+    FeOperatorIngame* op = m_warehouse != nullptr ? m_warehouse->GetOperator() : nullptr;
+    for (const FeSceneInGameMenuBg* background :
+         {op != nullptr ? op->GetBackgroundScene() : nullptr, op != nullptr ? op->GetInformationBackgroundScene() : nullptr})
+        if (background != nullptr && background->IsPointerOnFrame(input.pointerX, input.pointerY)) return true;
     FeComponentBase* ownHit = FindPart({kHitPart});
     if (ownHit != nullptr && ownHit->HitTest(input.pointerX, input.pointerY)) return true;
     if (!hit) OnCancel();
@@ -253,10 +287,12 @@ void FeGroupInGameMenuEquipTop::HidePagePanels() {
     PlayPageAnimation(kAnimClose);
 }
 
-void FeGroupInGameMenuEquipTop::PlayPageAnimation(zk_uint32 label) {
+void FeGroupInGameMenuEquipTop::PlayPageAnimation(zk_uint32 label, bool withRoot) {
     if (FeLayoutSceneLinked* scene = m_scene.GetScene()) scene->PlayLabel(label, false, 0.0f);
     FeOperatorIngame* op = m_warehouse != nullptr ? m_warehouse->GetOperator() : nullptr;
     if (op != nullptr) op->PlayBackgroundAnimation(label, 0);
+    FeLayoutSceneLinked* root = withRoot && m_warehouse != nullptr ? m_warehouse->GetRootScene() : nullptr;
+    if (root != nullptr) root->PlayLabel(label, false, 0.0f);
 }
 
 FeGroupInGameMenuEquipTop::JobPointer FeGroupInGameMenuEquipTop::BuildDecideJob() {
@@ -310,7 +346,7 @@ void FeGroupInGameMenuEquipTop::OnRemoveFailed() {
 
 void FeGroupInGameMenuEquipTop::OnButton4000() {
     using namespace FeGroupInGameMenuEquipTopDetail;
-    if (!IsBusy()) return;
+    if (!IsBusy() || IsCommonHelpShown()) return;
     PushGroup(&m_iconHelp);
     SetHelpLines(kIconHelpLine1, kIconHelpLine2);
     m_helpRestore = 1;
@@ -339,7 +375,11 @@ void FeGroupInGameMenuEquipTop::SetHelpLines(zk_int32 first, zk_int32 second) {
 }
 
 void FeGroupInGameMenuEquipTop::RegisterItemId(zk_int32 id, FeComponentBase* part) {
-    m_registeredIds.push_back(id);
+    // Every open registers the cells again, and only the menu's close flushes them: a number
+    // already listed is not listed twice, or the tenth visit to an item list would overflow.
+    bool listed = false;
+    for (zk_uint32 i = 0; i < m_registeredIds.size() && !listed; ++i) listed = m_registeredIds[i] == id;
+    if (!listed) m_registeredIds.push_back(id);
     if (m_warehouse != nullptr) m_warehouse->SetSlotObject(id, part);
 }
 
@@ -355,21 +395,22 @@ void FeGroupInGameMenuEquipTop::RefreshGrid() {
     for (zk_int32 cell = 0; cell < FeEquipSlotCell::kCellCount && id < FeEquipSlotCell::kButtonIdEnd; ++cell) {
         const FeEquipSlotDef* definition = FeEquipSlotCell::Find(cell);
         if (definition == nullptr) continue;
-        FeComponentBase* part = FindPart({static_cast<zk_uint32>(definition->partId)});
+        const zk_uint32 partId = static_cast<zk_uint32>(definition->partId);
+        FeComponentBase* part = FindPart({partId});
         RegisterItemId(id, part);
         FeSlotEntry* entry = m_warehouse != nullptr ? m_warehouse->GetSlot(id) : nullptr;
         ++id;
         if (entry == nullptr) continue;
-        FeComponentBase* icon = FindBelow(part, {{kCellPart, kCellPart}, {kCellFallback, 99991501}});
+        FeComponentBase* icon = FindBelow(partId, {{kCellPart, kCellPart}, {kCellFallback, 99991501}});
         entry->references[4] = icon;
         entry->references[5] = icon;
-        entry->references[6] = FindBelow(part, {{kCellPart, 2010144}, {kCellPart, 99991500}, {kCellFallback, 99991500}});
-        entry->references[7] = FindBelow(part, {{2010296}, {99991502}});
-        entry->references[8] = FindBelow(part, {{2010181, kText}, {99991503, kText}});
+        entry->references[6] = FindBelow(partId, {{kCellPart, 2010144}, {kCellPart, 99991500}, {kCellFallback, 99991500}});
+        entry->references[7] = FindBelow(partId, {{2010296}, {99991502}});
+        entry->references[8] = FindBelow(partId, {{2010181, kText}, {99991503, kText}});
         entry->references[2] = nullptr;
-        if (FeComponentBase* mark = FindBelow(part, {{kCellPart, 99991504}, {kCellFallback, 99991504}}))
+        if (FeComponentBase* mark = FindBelow(partId, {{kCellPart, 99991504}, {kCellFallback, 99991504}}))
             mark->SetHidden(true);
-        if (FeComponentBase* placeholder = FindBelow(part, {{kCellPart, 2010145}, {kCellFallback, 2010145}}))
+        if (FeComponentBase* placeholder = FindBelow(partId, {{kCellPart, 2010145}, {kCellFallback, 2010145}}))
             placeholder->PlayLabel(static_cast<zk_uint32>(definition->placeholderAnimation), false, 0.0f);
     }
     m_slotTitle = FindPart({2010241, 2010185, kText});
@@ -398,11 +439,11 @@ void FeGroupInGameMenuEquipTop::RefreshSlotIcons() {
         parts.amountText = entry->references[8];
         parts.stateMark = entry->references[2];
         if (SetItemSlot(item, parts, 1) == 0) ready = false;
-        FeComponentBase* holder = entry->references[0] != nullptr ? FindBelow(entry->references[0], {{kVariantHolder}}) : nullptr;
-        if (holder == nullptr) continue;
+        const zk_uint32 partId = static_cast<zk_uint32>(definition->partId);
+        if (FindPart({partId}) == nullptr) continue;
         const zk_int32 attribute = item.IsValid() ? item.GetInfusionKind() : -1;
         for (zk_int32 n = 0; n < kVariantCount; ++n) {
-            if (FeComponentBase* variant = FindBelow(holder, {{kFirstVariant + static_cast<zk_uint32>(n)}}))
+            if (FeComponentBase* variant = FindBelow(partId, {{kVariantHolder, kFirstVariant + static_cast<zk_uint32>(n)}}))
                 variant->SetHidden(n != attribute);
         }
     }
@@ -426,6 +467,7 @@ void FeGroupInGameMenuEquipTop::ShowFocusedOnPanel() {
 
 void FeGroupInGameMenuEquipTop::OnOpenPrepare() {
     GridBase::OnOpenPrepare();
+    if (GetLayoutScene() == nullptr && m_warehouse != nullptr) SetLayoutScene(m_warehouse->CreateLinkedScene(kPageNumber));
     m_helpRestore = 0;
     RefreshGrid();
     m_component.OpenStatus();
@@ -436,9 +478,16 @@ void FeGroupInGameMenuEquipTop::OnOpenPrepare() {
     }
 }
 
+bool FeGroupInGameMenuEquipTop::IsCommonHelpShown() const {
+    const FeManager* manager = GetFrontEndManager();
+    return manager != nullptr && manager->IsCommonHelpShown();
+}
+
 void FeGroupInGameMenuEquipTop::OnOpen() {
     GridBase::OnOpen();
-    PlayPageAnimation(kAnimOpen);
+    PlayPageAnimation(kAnimOpen, true);
+    FeSlotEntry* shown = m_warehouse != nullptr ? m_warehouse->GetSlot(FeGroupInGameMenuEquipTopDetail::kSlotOpenFlag) : nullptr;
+    if (shown != nullptr && shown->references[0] != nullptr) shown->references[0]->SetHidden(false);
     if (m_warehouse != nullptr && m_cameraHandle == 0) m_cameraHandle = FeRequestMenuCamera(m_warehouse->GetWorld());
     ShowFocusedOnPanel();
     m_lastShownButtonId = kNoButton;
@@ -447,11 +496,18 @@ void FeGroupInGameMenuEquipTop::OnOpen() {
 
 void FeGroupInGameMenuEquipTop::OnClose() {
     m_component.CloseStatus();
-    PlayPageAnimation(kAnimClose);
+    PlayPageAnimation(kAnimClose, true);
+    if (IsCommonHelpShown() && m_iconHelp.IsActiveNext()) m_iconHelp.Close();
     if (m_warehouse != nullptr && m_cameraHandle != 0) FeEndMenuCamera(m_warehouse->GetWorld(), m_cameraHandle);
     m_cameraHandle = 0;
-    FlushRegisteredIds(m_warehouse);
     GridBase::OnClose();
+}
+
+void FeGroupInGameMenuEquipTop::OnRelease() {
+    GridBase::OnRelease();
+    if (m_warehouse != nullptr && !m_registeredIds.empty())
+        m_warehouse->ClearSlots(&m_registeredIds[0], static_cast<zk_int32>(m_registeredIds.size()));
+    m_slotTitle = nullptr;
 }
 
 void FeGroupInGameMenuEquipTop::AfterInput(zk_float32 frameTime) {

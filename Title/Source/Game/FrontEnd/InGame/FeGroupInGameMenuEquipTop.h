@@ -15,6 +15,7 @@
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "ClassLibrary/Core/Util/ZKFixedVector.h"
 #include "Title/Source/Game/FrontEnd/Ex/FexGroupList.h"
+#include "Title/Source/Game/FrontEnd/Ex/FexKeyGuideKey.h"
 #include "Title/Source/Game/FrontEnd/Ex/FexLayoutSceneProxy.h"
 #include "Title/Source/Game/FrontEnd/FeObjectButtonEx.h"
 #include "Title/Source/Game/FrontEnd/InGame/ChrEquipmentAssembler.h"
@@ -27,17 +28,25 @@ class FeComponentBase;
 class FeEquipInfoSource;
 class FeInGameMenuWarehouse;
 
-// A grid button of the top page: its hit test asks the child part 99993600 of its part when that
-// child exists, else the part itself.
+// A grid button of the top page: it looks its part up by id through the page's scene proxy each
+// time it is asked (the page's layout scene comes and goes with the menu's layouts); its hit test
+// asks the child part 99993600 of its part when that child exists, else the part itself.
 class FexButton : public FeObjectButtonEx {
 public:
     static constexpr zk_uint32 kHitChildId = 99993600;
 
-    FexButton(zk_int32 id, zk_uint32 column, zk_uint32 row, FeGroupBase* group, FeComponentBase* part);
+    FexButton(zk_int32 id, zk_uint32 column, zk_uint32 row, FeGroupBase* group, FrontendEx::FexLayoutSceneProxy* scene,
+              zk_uint32 partId);
+    FeComponentBase* GetMainObject() const override;
     bool HitTest(zk_float32 x, zk_float32 y) const override;
     // The part's horizontal centre (left plus half the width); without a part, the column's
     // centre on a grid of 100 units.
     zk_float32 GetCentreX() const;
+    zk_uint32 GetPartId() const { return m_partId; }
+
+private:
+    FrontendEx::FexLayoutSceneProxy* m_sceneProxy;
+    zk_uint32 m_partId;
 };
 
 class FeGroupInGameMenuEquipTop : public FrontendEx::FexGroupList<FeGroupGrid> {
@@ -87,6 +96,12 @@ public:
     void OnOpen() override;
     void OnOpenPrepare() override;
     void OnClose() override;
+    // The page's scene goes (the warehouse lets the menu's layouts go before the item equip page
+    // opens): the warehouse slots that point into it are emptied, the registered numbers stay.
+    void OnRelease() override;
+    // The prompts: 0x400 (0, 10017) removes while the focused slot holds an item, 0x800 (0, 10003)
+    // cycles the panel's view, 0x4000 (0, 10010) opens the icon help.
+    const FrontendEx::FexCommandList* GetCommandList() const override { return &m_commands; }
     // Up and down walk by the nearest column centre; other directions use the grid's walk.
     FeObjectBase* FindNextItem(zk_int32 direction, zk_uint32 column, zk_uint32 row, bool clamp) override;
 
@@ -97,11 +112,12 @@ public:
     // The row's item whose centre is nearest the given one (from a best distance of 1000, only a
     // strictly smaller distance; the earlier item on a tie); none for an empty row.
     FeObjectBase* FindClosestInRow(zk_uint32 row, zk_float32 centre) const;
-    // Appends the id to the registered slot numbers and makes the part the main object of the
-    // warehouse slot of that number.
+    // Appends the id to the registered slot numbers (once) and makes the part the main object of
+    // the warehouse slot of that number.
     void RegisterItemId(zk_int32 id, FeComponentBase* part);
-    // Hands the registered numbers to the warehouse's slot clearing and empties the list.
-    void FlushRegisteredIds(FeWarehouseBase* warehouse);
+    // The menu's close: hands the registered numbers to the warehouse's slot clearing and empties
+    // the list.
+    void FlushRegisteredIds(FeWarehouseBase* warehouse) override;
     zk_int32 GetRegisteredIdCount() const { return static_cast<zk_int32>(m_registeredIds.size()); }
     // Registers every used cell again with its sub-parts, then the icons and the title texts.
     void RefreshGrid();
@@ -146,13 +162,28 @@ private:
         FeInGameMenuWarehouse* m_warehouse;
     };
 
+    // Answers the page's own layout scene (made at the open from scene 24 of the warehouse's
+    // layout), else the scene Setup was handed.
+    class DynamicSceneProxy : public FrontendEx::FexLayoutSceneProxy {
+    public:
+        explicit DynamicSceneProxy(FeGroupInGameMenuEquipTop* page) : m_page(page) {}
+        FeLayoutSceneLinked* GetScene() override;
+
+    private:
+        FeGroupInGameMenuEquipTop* m_page;
+    };
+
     FeComponentBase* FindPart(std::initializer_list<zk_uint32> path);
-    // The first of the paths that names a part, below the base part.
-    FeComponentBase* FindBelow(FeComponentBase* base, std::initializer_list<std::initializer_list<zk_uint32>> paths);
+    // The first of the paths that names a part, below the part of the id.
+    FeComponentBase* FindBelow(zk_uint32 partId, std::initializer_list<std::initializer_list<zk_uint32>> paths);
     void SetSlotText(zk_int32 slot, const zk_wchar* text);
     void SetHelpLines(zk_int32 first, zk_int32 second);
     void ShowFocusedOnPanel();
-    void PlayPageAnimation(zk_uint32 label);
+    // On the page's layout and the operator's background scene; withRoot: on the warehouse's root
+    // scene too.
+    void PlayPageAnimation(zk_uint32 label, bool withRoot = false);
+    // The front end's common help window is up (the icon help then stays shut).
+    bool IsCommonHelpShown() const;
 
     FeInGameMenuWarehouse* m_warehouse;
     WarehouseLayout m_layoutSource;
@@ -164,9 +195,11 @@ private:
     FeComponentBase* m_slotTitle = nullptr;
     zk_uint8 m_helpRestore = 0;
     zk_int32 m_cameraHandle = 0;
-    FrontendEx::FexLayoutSceneHolder m_scene;
+    FeLayoutSceneLinked* m_setupScene = nullptr;
+    DynamicSceneProxy m_scene{this};
     FeGroupInGameIconHelp m_iconHelp;
     FeGroupInGameMenuEquipInfomationStatus m_panel;
     IngameEquipMenuComponent m_component;
     ZKUT::ZKFixedVector<zk_int32, kRegisteredIdCapacity> m_registeredIds;
+    FrontendEx::FexCommandList m_commands;
 };

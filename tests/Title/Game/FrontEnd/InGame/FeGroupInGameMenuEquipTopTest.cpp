@@ -3,10 +3,14 @@
 // removal's sounds and the empty slots of a missing inventory.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 
+#include "Fixtures/FloTreeWriter.h"
 #include "Fixtures/MessageTexts.h"
 #include "Fixtures/PanicText.h"
+#include "Title/Game/FrontEnd/InGame/FeInGameMenuTestSupport.h"
 #include "Title/Game/FrontEnd/support/FeCommonOperatorFake.h"
 #include "Title/Game/FrontEnd/support/FeItemInventoryFake.h"
 #include "Title/Game/FrontEnd/support/FeLocalPlayerMenuSourceFake.h"
@@ -79,7 +83,6 @@ TEST(FeEquipSlotCell, EachCellNamesItsSlotCaptionPartAndPlaceholder) {
 }
 
 TEST(FeGroupInGameMenuEquipTop, AnUnknownButtonIdPanics) {
-    ZKKR::SetPanicMode(ZKKR::kPanicThrowException);
     EXPECT_EQ(FeGroupInGameMenuEquipTop::GetCellByButtonId(49).slot, 15);
     EXPECT_EQ(ZKTest::PanicText([] { FeGroupInGameMenuEquipTop::GetCellByButtonId(21); }), "不正なボタンID(21)!");
     EXPECT_EQ(ZKTest::PanicText([] { FeGroupInGameMenuEquipTop::GetCellByButtonId(50); }), "不正なボタンID(50)!");
@@ -101,7 +104,6 @@ TEST(FeGroupInGameMenuEquipTop, ThePlayTimeIsTakenUpToTheNextWholeSecond) {
 class FeGroupInGameMenuEquipTopPage : public ::testing::Test {
 protected:
     FeGroupInGameMenuEquipTopPage() {
-        ZKKR::SetPanicMode(ZKKR::kPanicThrowException);
         context.Setup();
         SetFeItemMenuContext(&context);
         page.SetFrontEndManager(&front.manager);
@@ -151,7 +153,9 @@ TEST_F(FeGroupInGameMenuEquipTopPage, SetupMakesOneButtonPerUsedCellAndFocusesTh
         const FeEquipSlotDef* definition = FeEquipSlotCell::Find(cell);
         const FeObjectBase* item = page.FindItemAt(FeEquipSlotCell::ColumnOf(cell), FeEquipSlotCell::RowOf(cell));
         EXPECT_EQ(item != nullptr, definition != nullptr) << cell;
-        if (item != nullptr) EXPECT_EQ(item->GetId(), definition->buttonId) << cell;
+        if (item != nullptr) {
+            EXPECT_EQ(item->GetId(), definition->buttonId) << cell;
+        }
     }
 }
 
@@ -172,7 +176,7 @@ TEST_F(FeGroupInGameMenuEquipTopPage, UpAndDownStepByTheNearestColumnAndWrapWith
         {up, 22, 43, true},     // row 0 wraps to row 4
         {up, 25, 46, true},
         {down, 43, 22, true},   // the last row wraps to row 0
-        {up, 41, 35, false},    // Arrow1 (column 5) up to the nearest armour piece
+        {up, 41, 35, false},    // Arrow1 (column 5) up to the nearest armour slot
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.from << " dir " << c.direction);
@@ -209,12 +213,25 @@ TEST_F(FeGroupInGameMenuEquipTopPage, RegisteredSlotNumbersStopAt255AndAFlushEmp
     page.RegisterItemId(22, fake);
     ASSERT_NE(warehouse.GetSlot(22), nullptr);
     EXPECT_EQ(warehouse.GetSlot(22)->references[0], fake);
-    for (zk_int32 n = 1; n < 255; ++n) page.RegisterItemId(40, nullptr);
+    // A number registered again is listed once.
+    page.RegisterItemId(22, fake);
+    EXPECT_EQ(page.GetRegisteredIdCount(), 1);
+    for (zk_int32 n = 200; n < 454; ++n) page.RegisterItemId(n, nullptr);
     EXPECT_EQ(page.GetRegisteredIdCount(), 255);
-    EXPECT_EQ(ZKTest::PanicText([&] { page.RegisterItemId(41, nullptr); }), "out of memory.");
+    EXPECT_EQ(ZKTest::PanicText([&] { page.RegisterItemId(1000, nullptr); }), "out of memory.");
     page.FlushRegisteredIds(&warehouse);
     EXPECT_EQ(page.GetRegisteredIdCount(), 0);
     EXPECT_EQ(warehouse.GetSlot(22)->references[0], nullptr);
+}
+
+TEST_F(FeGroupInGameMenuEquipTopPage, EveryOpenRegistersTheTwentyEightCellsOnceUntilTheMenuFlushesThem) {
+    for (zk_int32 visit = 0; visit < 12; ++visit) {
+        page.Open();
+        page.Close();
+    }
+    EXPECT_EQ(page.GetRegisteredIdCount(), 28);
+    page.FlushRegisteredIds(&warehouse);
+    EXPECT_EQ(page.GetRegisteredIdCount(), 0);
 }
 
 TEST_F(FeGroupInGameMenuEquipTopPage, RemovingFromAnEmptySlotRequestsTheRefusalOneAboveTheLowestPriority) {
@@ -241,6 +258,68 @@ TEST_F(FeGroupInGameMenuEquipTopPage, RemovingAnEquippedItemEmptiesTheSlotAndPla
     EXPECT_EQ(page.GetAssembler().GetDialogSound(), 2);
 }
 
+TEST_F(FeGroupInGameMenuEquipTopPage, ARefusedRemovalWhoseCautionSpokePlaysNoRefusalSound) {
+    Wear(20, 13, 21330102, 8);  // a fixed item in Item[0]
+    Focus(36);
+    const JobPointer job = page.BuildRemoveJob();
+    StepJobOnce(job);
+    ASSERT_TRUE(front.Common()->IsCautionShown());
+    front.Common()->cautionState = 3;
+    EXPECT_EQ(Step(job), FeJob::kFinished);
+    EXPECT_TRUE(page.GetAssembler().WasDialogShown());
+    EXPECT_NE(GetPendingCommandSound().number, 100000025);
+    EXPECT_TRUE(page.HasFocusedSlotItem());
+}
+
+TEST_F(FeGroupInGameMenuEquipTopPage, AClickOffEveryCellClosesThePageAndOnlyAClickIsTaken) {
+    page.Open();
+    FeMenuInput click;
+    click.pressed = FeGroupInGameMenuEquipTop::kClickBit;
+    EXPECT_FALSE(page.HandlePointer(FeMenuInput()));
+    EXPECT_TRUE(page.IsActiveNext());
+    EXPECT_TRUE(page.HandlePointer(click));
+    EXPECT_FALSE(page.IsActiveNext());
+    EXPECT_EQ(GetPendingCommandSound().number, 3);
+}
+
+TEST_F(FeGroupInGameMenuEquipTopPage, ThePromptsAreRemoveWhileTheSlotHoldsAnItemCycleAndIconHelp) {
+    const FrontendEx::FexCommandList* commands = page.GetCommandList();
+    ASSERT_NE(commands, nullptr);
+    ASSERT_EQ(commands->GetCount(), 3);
+    const zk_uint32 bits[] = {0x400, 0x800, 0x4000};
+    const zk_int32 labels[] = {10017, 10003, 10010};
+    for (zk_int32 i = 0; i < 3; ++i) {
+        EXPECT_EQ(commands->GetEntry(i).key->inputMask, bits[i]) << i;
+        EXPECT_EQ(commands->GetEntry(i).key->label.id, labels[i]) << i;
+    }
+    Focus(32);
+    EXPECT_FALSE(commands->GetEntry(0).IsEnabled());
+    Wear(6, 12, 1000, 2);
+    EXPECT_TRUE(commands->GetEntry(0).IsEnabled());
+    EXPECT_TRUE(commands->GetEntry(1).IsEnabled());
+}
+
+TEST_F(FeGroupInGameMenuEquipTopPage, EachFrameShowsTheFocusedSlotAgainOnlyWhenTheCursorMovedOrARefreshWaits) {
+    Wear(16, 14, 2000050, 7);
+    page.Open();
+    EXPECT_EQ(page.GetLastShownButtonId(), -1);
+    EXPECT_TRUE(page.IsRefreshPanelPending());
+    page.AfterInput(1.0f / 60.0f);
+    EXPECT_EQ(page.GetLastShownButtonId(), 22);
+    EXPECT_FALSE(page.IsRefreshPanelPending());
+    page.SetCurrentItemId(25);
+    page.AfterInput(1.0f / 60.0f);
+    EXPECT_EQ(page.GetLastShownButtonId(), 25);
+    EXPECT_EQ(page.GetFocusedSlot(), 16);
+    EXPECT_EQ(page.GetFocusedSlotItem().slot, 14);
+    // A window on top of the page (the icon help) stops the per-frame refresh.
+    page.PushGroup(&page.GetIconHelp());
+    page.SetCurrentItemId(26);
+    page.AfterInput(1.0f / 60.0f);
+    EXPECT_EQ(page.GetLastShownButtonId(), 25);
+    page.RemoveGroup(&page.GetIconHelp());
+}
+
 TEST_F(FeGroupInGameMenuEquipTopPage, DecidingRunsTheItemEquipPageOfTheFocusedSlotAndOpensThePageAgain) {
     Focus(36);  // Item[0]
     const JobPointer job = page.BuildDecideJob();
@@ -253,6 +332,87 @@ TEST_F(FeGroupInGameMenuEquipTopPage, DecidingRunsTheItemEquipPageOfTheFocusedSl
     EXPECT_EQ(Step(job), FeJob::kFinished);
     EXPECT_EQ(page.GetGroupCount(), 0);
     EXPECT_TRUE(page.IsActiveNext());
+}
+
+// A page layout (scene 24) with the Ring[0] cell and its sub-parts, and the Ring[1] cell whose
+// sub-parts sit at the fallback paths.
+class FeGroupInGameMenuEquipTopLayout : public FeGroupInGameMenuEquipTopPage {
+protected:
+    FeGroupInGameMenuEquipTopLayout() {
+        using namespace ZKTest;
+        ZKTest::FloTreeOptions options;
+        options.labels = {101, 102, 104, 212, 221};
+        options.holdLabels = {101, 104};
+        options.sceneIds = {24};
+        const std::vector<FloTreeNode> roots = {
+            FloTreeGroup(2010153, {FloTreeGroup(2010143, {FloTreeGroup(2010143), FloTreeGroup(2010144),
+                                                          FloTreeGroup(2010145), FloTreeGroup(99991504)}),
+                                   FloTreeGroup(2010296), FloTreeGroup(2010181, {FloTreeText(99990002)})}),
+            FloTreeGroup(2010154, {FloTreeGroup(99991505, {FloTreeGroup(99991501), FloTreeGroup(99991500),
+                                                           FloTreeGroup(2010145)}),
+                                   FloTreeGroup(99991502), FloTreeGroup(99991503, {FloTreeText(99990002)})}),
+        };
+        bytes = WriteFloFile(FloTreeSpec(roots, options));
+        EXPECT_TRUE(file.Attach(bytes.data(), static_cast<zk_uint32>(bytes.size())));
+        warehouse.AttachLayout(GetFeDynamicAllocator(), &file);
+    }
+    ~FeGroupInGameMenuEquipTopLayout() override {
+        page.ReleaseLayout();
+        warehouse.DestroyRootScene();
+    }
+    FeComponentBase* At(std::vector<zk_uint32> path) const {
+        FeLayoutSceneLinked* scene = page.GetLayoutScene();
+        return scene != nullptr ? scene->FindComponentByPath(path.data(), static_cast<zk_uint32>(path.size())) : nullptr;
+    }
+
+    FeLayoutTestSupport::SystemOnHeap system;
+    std::vector<zk_uint8> bytes;
+    FeLayoutFile file;
+};
+
+TEST_F(FeGroupInGameMenuEquipTopLayout, TheOpenMakesThePageSceneAndRegistersEachCellWithItsSubParts) {
+    page.Open();
+    ASSERT_NE(page.GetLayoutScene(), nullptr);
+    FeComponentBase* ring0 = At({2010153});
+    ASSERT_NE(ring0, nullptr);
+    EXPECT_EQ(static_cast<FeObjectButtonEx*>(page.FindItemById(25))->GetMainObject(), ring0);
+    const FeSlotEntry* slot = warehouse.GetSlot(25);
+    ASSERT_NE(slot, nullptr);
+    EXPECT_EQ(slot->references[0], ring0);
+    EXPECT_EQ(slot->references[4], At({2010153, 2010143, 2010143}));
+    EXPECT_NE(slot->references[4], nullptr);
+    EXPECT_EQ(slot->references[5], slot->references[4]);
+    EXPECT_EQ(slot->references[6], At({2010153, 2010143, 2010144}));
+    EXPECT_EQ(slot->references[7], At({2010153, 2010296}));
+    EXPECT_EQ(slot->references[8], At({2010153, 2010181, 99990002}));
+    EXPECT_EQ(slot->references[2], nullptr);
+    EXPECT_TRUE(At({2010153, 2010143, 99991504})->IsHidden());
+    EXPECT_EQ(FeInGameMenuTest::LabelAt(page.GetLayoutScene(), {2010153, 2010143, 2010145}), 212u);
+
+    // The second cell's parts come from the fallback paths.
+    const FeSlotEntry* ring1 = warehouse.GetSlot(26);
+    EXPECT_EQ(ring1->references[4], At({2010154, 99991505, 99991501}));
+    EXPECT_NE(ring1->references[4], nullptr);
+    EXPECT_EQ(ring1->references[6], At({2010154, 99991505, 99991500}));
+    EXPECT_EQ(ring1->references[7], At({2010154, 99991502}));
+    EXPECT_EQ(ring1->references[8], At({2010154, 99991503, 99990002}));
+    EXPECT_EQ(FeInGameMenuTest::LabelAt(page.GetLayoutScene(), {2010154, 99991505, 2010145}), 212u);
+
+    // Cells the layout lacks register their number without a part.
+    EXPECT_EQ(warehouse.GetSlot(22)->references[0], nullptr);
+    EXPECT_EQ(page.GetRegisteredIdCount(), 28);
+
+    // The layouts let go (as before the item equip page): no slot keeps a part of the gone scene;
+    // the next open makes the scene again.
+    warehouse.ReleaseGroupLayouts();
+    page.ReleaseLayout();
+    EXPECT_EQ(page.GetLayoutScene(), nullptr);
+    EXPECT_EQ(warehouse.GetSlot(25)->references[0], nullptr);
+    EXPECT_EQ(warehouse.GetSlot(25)->references[4], nullptr);
+    EXPECT_EQ(page.GetRegisteredIdCount(), 28);
+    page.Open();
+    ASSERT_NE(page.GetLayoutScene(), nullptr);
+    EXPECT_EQ(warehouse.GetSlot(25)->references[0], At({2010153}));
 }
 
 TEST(FeGroupInGameMenuEquipTopStore, WithoutAnInventoryEverySlotReadsEmpty) {

@@ -38,10 +38,14 @@ TEST(FeInGameMenuWarehouseTest, AnOwnGroupUnderIdsZeroToThreeReachesNeitherTable
         EXPECT_EQ(warehouse.GetOwnGroup(2), nullptr);
     }
     SetFeInGameMenuGroupMaker(2, previous);
-    // Every id without a page's maker starts empty; the preview pair starts unset.
+    // The table's own rows: the equipment top page in both tables, every id without a page empty;
+    // the preview pair starts unset.
     FeInGameMenuWarehouse warehouse(nullptr, nullptr);
-    for (zk_int32 id = 0; id < FeInGameMenuGroupId::kCount; ++id)
-        EXPECT_EQ(warehouse.GetMenuGroup(id) == nullptr, FeInGameMenuWarehouse::GetGroupMaker(id).make == nullptr) << id;
+    for (zk_int32 id = 0; id < FeInGameMenuGroupId::kCount; ++id) {
+        const bool page = id == FeInGameMenuGroupId::kEquipTop;
+        EXPECT_EQ(warehouse.GetMenuGroup(id) != nullptr, page) << id;
+        EXPECT_EQ(warehouse.GetOwnGroup(id), warehouse.GetMenuGroup(id)) << id;
+    }
     EXPECT_EQ(warehouse.GetPreviewAmount(), -1.0f);
     EXPECT_EQ(warehouse.GetPreviewCapacity(), -1.0f);
 }
