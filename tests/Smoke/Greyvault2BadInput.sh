@@ -75,7 +75,7 @@ for damage in cut garbage; do
   else
     python3 -c 'import sys; sys.stdout.buffer.write(bytes((i * 37 + 11) % 256 for i in range(300)))' >"$table"
   fi
-  run "keys-$damage" 1646 --input "$input"
+  run "keys-$damage" 1766 --input "$input"
   [ "$status" = 0 ] || fail "exit status $status with a $damage key configuration"
   grep -q -x "Greyvault2: Resources: title:/param/KeyConfigParam.param failed to load: the table fails its checks; the default key map takes its place" \
     "$work/keys-$damage.txt" || fail "no line for the $damage key configuration"

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Smoke test of the game: builds the sample title folder, runs 1646 headless frames with HOME and
+# Smoke test of the game: builds the sample title folder, runs 1766 headless frames with HOME and
 # XDG_* in a temporary folder, and checks the exit status, the start-up and shutdown order, that
 # the game gets into a play, the two files the run writes, that every frame run was drawn and
 # every drawn frame presented, that the frames went to the draw command thread and every list it
@@ -66,7 +66,7 @@ with_title_walk() {
 }
 # The sample input plays the whole story (the fight, the event region, the climb, the rest at the
 # bonfire on the top platform) before the frame limit.
-frames=$((1100 + title_walk_frames))
+frames=$((1220 + title_walk_frames))
 play_input="$input"
 
 # Options every run_game passes after the fixed ones (--continue below).
@@ -264,6 +264,8 @@ done
 [ "$(report hud.scenes)" = 25 ] || fail "the HUD holds $(report hud.scenes) scenes"
 # The start map's area name showed as the player first stood on its floor.
 [ "$(report hud.mapName)" = 100200 ] || fail "the HUD showed area name $(report hud.mapName), 100200 expected"
+# START on the top platform opened the in-game menu once; cancel closed it.
+[ "$(report inGameMenu.opens)" = 1 ] || fail "the in-game menu opened $(report inGameMenu.opens) times"
 [ "$(report frontEnd.lastFrame.scenes)" -gt 0 ] || fail "the front end drew no layout scene in the last frame"
 [ "$(report frontEnd.messageFiles)" = 23 ] || fail "the message repository holds $(report frontEnd.messageFiles) files"
 [ "$(report frontEnd.textLanguage)" = 1 ] || fail "the message texts are in language $(report frontEnd.textLanguage)"
@@ -553,7 +555,7 @@ cmp -s "$work/intact.sl2" "$copy_save" || fail "the save was written without a k
 # counts them and the exit status stays 0: the whole story's rest and the play's end both try.
 mv "$copy_save" "$work/intact.sl2"
 mkdir "$copy_save"
-frames=$((1100 + title_walk_frames))
+frames=$((1220 + title_walk_frames))
 run_game "$work/title-copy" "$work/failed.txt"
 status=$?
 frames=$((120 + title_walk_frames))

@@ -8,7 +8,7 @@
 // whether the Menu heap got all of its bytes back. The HUD's player gauge (its shown values and
 // maxima), the key guide's shown text and the icons the icon texture manager holds are the frame
 // limit's too. The title's walk (the sub-states it entered up to its first game start) and its game
-// starts. The area name the HUD last showed.
+// starts. The area name the HUD last showed, and the in-game menu's openings.
 #include <string>
 #include <utility>
 #include <vector>
@@ -96,6 +96,8 @@ void SampleFrontEnd(RunReport::Phase phase) {
     if (const FeIconTexManager* icons = FeIconTexManager::Get(); icons != nullptr && !afterFrameLimit)
         RunReport::SetInt("hud.icons", icons->GetUsedSlotCount());
     if (frontEnd != nullptr) RunReport::SetInt("frontEnd.fontSets", frontEnd->GetFontSetCount());
+    // How often the in-game menu opened.
+    if (frontEnd != nullptr) RunReport::SetInt("inGameMenu.opens", frontEnd->GetInGameMenuOpenCount());
     // The area name the HUD showed last (its area-name number), once it showed one.
     if (frontEnd != nullptr && frontEnd->GetShownMapName() >= 0)
         RunReport::SetInt("hud.mapName", frontEnd->GetShownMapName());

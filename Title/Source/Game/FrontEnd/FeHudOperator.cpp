@@ -297,6 +297,13 @@ void FeHudOperator::HideTalkBackdrop() {
     backdrop->PlayAnimation(FeSceneBase::kLabelDisappear, 0);
 }
 
+bool FeHudOperator::IsTalkBackdropSettled() const {
+    const FeSceneBase* backdrop = m_slots[FeHudSceneTable::kTalkBackdrop];
+    if (backdrop == nullptr) return true;
+    const bool up = backdrop->IsAtLabel(FeSceneBase::kLabelAppear) || backdrop->IsAtLabel(FeSceneBase::kLabelShown);
+    return !up || backdrop->IsAtLabel(FeSceneBase::kLabelRest) || backdrop->IsAtLabel(FeSceneBase::kLabelDisappear);
+}
+
 void FeHudOperator::ShowEventMessage(const zk_wchar* text) {
     if (TypedScenes* scenes = ScenesOf(FeHudSceneTable::kEventMessage1)) scenes->ShowEventMessage(text, TimeSetting(11));
 }

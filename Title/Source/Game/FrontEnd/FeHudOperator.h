@@ -202,6 +202,8 @@ public:
     // 102 unless at 102 already / 104 unless at 104 or at rest.
     void ShowTalkBackdrop();
     void HideTalkBackdrop();
+    // The backdrop is neither opening nor shown (or rests, or closes); true without one.
+    bool IsTalkBackdropSettled() const;
     // For the manager's time setting 11 seconds (5 when absent).
     void ShowEventMessage(const zk_wchar* text);
     void CloseEventMessage();

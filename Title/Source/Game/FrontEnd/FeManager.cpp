@@ -417,6 +417,7 @@ void FeManager::UpdateWindowFlags() {
     if ((m_windowFlags & kFlagNpcMenu) && !menuOpen(FeMenuKind::kNpcMenu)) m_windowFlags &= ~kFlagNpcMenu;
     if ((m_windowFlags & kFlagEndroll) && !menuOpen(FeMenuKind::kEndroll)) m_windowFlags &= ~kFlagEndroll;
     if ((m_windowFlags & kFlagCharaMaking) && !menuOpen(FeMenuKind::kCharaMaking)) m_windowFlags &= ~kFlagCharaMaking;
+    SettleTalkFlags();
     // The busy bit goes once it is the only reason left.
     if (m_windowFlags == kFlagBusy) {
         auto* special = Typed<FeOperatorSpeciallyTreatedBase>(Slot::kSpeciallyTreated);

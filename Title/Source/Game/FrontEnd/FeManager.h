@@ -106,6 +106,8 @@ public:
     static constexpr zk_uint32 kFlagBonfireMenu = 0x4;
     static constexpr zk_uint32 kFlagNpcMenu = 0x8;
     static constexpr zk_uint32 kFlagEndroll = 0x10;
+    static constexpr zk_uint32 kFlagTalk = 0x100;
+    static constexpr zk_uint32 kFlagTalkBackdrop = 0x200;
     static constexpr zk_uint32 kFlagCharaMaking = 0x1000;
     static constexpr zk_uint32 kFlagBusy = 0x1000000;
     static constexpr zk_uint32 kMenuFlags = 0x1E;
@@ -558,6 +560,8 @@ private:
     }
     void OpenInGameMenuMode(zk_int32 mode);
     void OpenCharaMakingWith(zk_uint8 variant);
+    // UpdateWindowFlags' part for the talk and its backdrop.
+    void SettleTalkFlags();
     void ShowNowLoadingWith(zk_int32 variant);
     bool IsMenuKindOpen(zk_int32 kind) const;
     bool ForThisClient(zk_int32 serial) const;

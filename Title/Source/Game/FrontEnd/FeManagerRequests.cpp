@@ -5,8 +5,8 @@
 
 namespace FeManagerRequestsDetail {
 constexpr zk_uint32 kWindowOpened = FeManager::kFlagBusy | FeManager::kFlagGuard;
-constexpr zk_uint32 kFlagTalk = 0x100;
-constexpr zk_uint32 kFlagTalkBackdrop = 0x200;
+constexpr zk_uint32 kFlagTalk = FeManager::kFlagTalk;
+constexpr zk_uint32 kFlagTalkBackdrop = FeManager::kFlagTalkBackdrop;
 }  // namespace FeManagerRequestsDetail
 
 FeHudOperator* FeManager::GetHudOperator() const {
@@ -145,6 +145,14 @@ void FeManager::CloseTalk() {
     hud->CloseTalk();
 }
 
+void FeManager::SettleTalkFlags() {
+    // The talk and its backdrop hold their flags only while they are up.
+    const FeHudOperator* hud = GetHudOperator();
+    if ((m_windowFlags & kFlagTalk) && (hud == nullptr || hud->IsTalkClosed())) m_windowFlags &= ~kFlagTalk;
+    if ((m_windowFlags & kFlagTalkBackdrop) && (hud == nullptr || hud->IsTalkBackdropSettled()))
+        m_windowFlags &= ~kFlagTalkBackdrop;
+}
+
 void FeManager::ShowTalkBackdrop() {
     FeHudOperator* hud = GetHudOperator();
     if (hud == nullptr) return;
@@ -153,7 +161,10 @@ void FeManager::ShowTalkBackdrop() {
 }
 
 void FeManager::HideTalkBackdrop() {
-    if (FeHudOperator* hud = GetHudOperator()) hud->HideTalkBackdrop();
+    FeHudOperator* hud = GetHudOperator();
+    if (hud == nullptr) return;
+    m_windowFlags |= FeManagerRequestsDetail::kFlagTalkBackdrop | kFlagGuard;
+    hud->HideTalkBackdrop();
 }
 
 void FeManager::ShowEventMessage(const zk_wchar* text) {

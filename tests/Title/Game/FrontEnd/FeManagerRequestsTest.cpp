@@ -585,4 +585,27 @@ TEST_F(FeManagerRequestsWithTables, TheFadeAndTheEventMessageReadTheTimeSettings
     EXPECT_EQ(Hud()->GetPlayerGroup().GetLastLabel(), FeSceneBase::kLabelDisappear);
 }
 
+// The talk's and its backdrop's window flags go once they are down, so that nothing is left to
+// keep the in-game menu from opening after a talk.
+TEST_F(FeManagerRequests, TheTalkAndItsBackdropHoldTheirWindowFlagsOnlyWhileUp) {
+    StartGame();
+    manager->Update(0.1f);
+    ASSERT_TRUE(Hud()->AreScenesCreated());
+    manager->OpenTalk(1, 7, 2, 3.0f, false);
+    manager->Update(0.1f);
+    EXPECT_NE(manager->GetWindowFlags() & FeManager::kFlagTalk, 0u) << "the talk is open";
+    factory.scenes.talkLine = 0;
+    manager->Update(0.1f);
+    EXPECT_EQ(manager->GetWindowFlags() & FeManager::kFlagTalk, 0u) << "the talk reported closed";
+    manager->ShowTalkBackdrop();
+    manager->Update(0.1f);
+    manager->Update(0.1f);
+    EXPECT_NE(manager->GetWindowFlags() & FeManager::kFlagTalkBackdrop, 0u) << "the backdrop opens";
+    manager->HideTalkBackdrop();
+    EXPECT_NE(manager->GetWindowFlags() & FeManager::kFlagTalkBackdrop, 0u) << "hiding sets it too";
+    manager->Update(0.1f);
+    manager->Update(0.1f);
+    EXPECT_EQ(manager->GetWindowFlags(), 0u) << "a closing backdrop holds nothing";
+}
+
 }  // namespace FeManagerRequestsTest

@@ -178,6 +178,7 @@ struct NowLoadingSequencer {
     bool IsVisible() const { return position == 1 || position == 2; }
 };
 
+class FeManagerHost;
 class GameManagerMapHost;
 class MapEntity;
 
@@ -450,6 +451,11 @@ private:
     NowLoadingSequencer m_sequencer{};
     // The front end's operators of the running game; outlives the front-end manager.
     FeGameOperatorFactory m_feOperatorFactory;
+    // What the front-end manager asks of the game: made with it and deleted after it.
+    class FeHost;
+    FeManagerHost* CreateFeHost();
+    static void DestroyFeHost(FeManagerHost* host);
+    FeManagerHost* m_feHost = nullptr;
     MapEntryRequest m_startRecord{};
     zk_int32 m_currentMapId = -1;
     zk_uint8 m_currentAreaByte = 0;
