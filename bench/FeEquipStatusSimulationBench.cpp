@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include "BenchCheck.h"
+#include "EquippedPlayerBench.h"
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "Title/Source/Game/Character/Core/Player/PlayerCtrl.h"
 #include "Title/Source/Game/Character/Equip/EquipData.h"
@@ -13,33 +14,13 @@
 
 namespace FeEquipStatusSimulationBench {
 
-struct Player {
-    Player() : player(ZKKR::GetDefaultHeap(), 7, 1), equip(&set) {
-        data.Setup(12, 11, 10, 14, 9, 13, 12, 10, 11, 10, 12);
-        player.SetGameData(&data);
-        EquipSetEntry entries[kEquipSlotCount];
-        for (zk_int32 slot : kEquipDurabilitySlots) {
-            EquipSetEntry& entry = entries[slot];
-            const zk_uint8 type = slot < 6 ? kEquipItemTypeWeapon : (slot < 10 ? kEquipItemTypeProtector : kEquipItemTypeRing);
-            entry.ref = EquipSlotRef::Init(type, 1000 + slot * 10);
-            entry.ref.itemId = static_cast<zk_uint32>(1000 + slot * 10);
-            entry.quantity = 1;
-        }
-        set.Assign(entries);
-        player.SetEquipData(&equip);
+struct Player : ZKBench::EquippedPlayer {
+    Player() {
         candidate.valid = 1;
         candidate.figures.itemType = kEquipItemTypeRing;
         candidate.figures.itemId = 5000;
         candidate.figures.parameterId = 5000;
     }
-    ~Player() {
-        player.SetEquipData(nullptr);
-        player.SetGameData(nullptr);
-    }
-    PlayerCtrl player;
-    PlayerGameData data;
-    EquipSet set;
-    EquipData equip;
     FeItemData candidate;
 };
 

@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include "BenchCheck.h"
+#include "EquippedPlayerBench.h"
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "Title/Game/FrontEnd/Layout/FeLayoutTestSupport.h"
 #include "Title/Game/FrontEnd/support/FeInGamePanelLayout.h"
@@ -20,20 +21,8 @@
 
 namespace FeItemEquipPageComparisonBench {
 
-struct World {
-    World() : player(ZKKR::GetDefaultHeap(), 7, 1), equip(&set) {
-        data.Setup(12, 11, 10, 14, 9, 13, 12, 10, 11, 10, 12);
-        player.SetGameData(&data);
-        EquipSetEntry entries[kEquipSlotCount];
-        for (zk_int32 slot : kEquipDurabilitySlots) {
-            EquipSetEntry& entry = entries[slot];
-            const zk_uint8 type = slot < 6 ? kEquipItemTypeWeapon : (slot < 10 ? kEquipItemTypeProtector : kEquipItemTypeRing);
-            entry.ref = EquipSlotRef::Init(type, 1000 + slot * 10);
-            entry.ref.itemId = static_cast<zk_uint32>(1000 + slot * 10);
-            entry.quantity = 1;
-        }
-        set.Assign(entries);
-        player.SetEquipData(&equip);
+struct World : ZKBench::EquippedPlayer {
+    World() {
         for (zk_uint16 slot = 1; slot <= 3; ++slot) {
             inventory.AddStored(10, slot, 1000 + slot, 0);
             ItemFigureRecord& figures = inventory.Figures(slot);
@@ -48,8 +37,6 @@ struct World {
     }
     ~World() {
         SetFeItemMenuContext(nullptr);
-        player.SetEquipData(nullptr);
-        player.SetGameData(nullptr);
     }
     static FeItemSlotKey Key(zk_uint16 slot) {
         FeItemSlotKey key;
@@ -68,10 +55,6 @@ struct World {
         FeAttributeRecord record;
     };
 
-    PlayerCtrl player;
-    PlayerGameData data;
-    EquipSet set;
-    EquipData equip;
     FeItemTest::FakeInventory inventory;
     FeItemMenuContext context{nullptr, nullptr};
     Source source;

@@ -11,6 +11,7 @@
 #include "Fixtures/FloTreeWriter.h"
 #include "Fixtures/MessageTexts.h"
 #include "Title/Game/FrontEnd/Layout/FeLayoutTestSupport.h"
+#include "Title/Game/FrontEnd/CharaMaking/FeCharaMakingPageTestSupport.h"
 #include "Title/Game/FrontEnd/support/FeCommonOperatorFake.h"
 #include "Title/Game/FrontEnd/support/FeMenuTestSupport.h"
 #include "Title/TextInput/ScriptedGamepadKeyboard.h"
@@ -41,25 +42,8 @@ public:
 };
 
 // Only the name field matters here.
-class NameSink : public FeCharaMakingPlayerSink {
+class NameSink : public FeCharaMakingPageTest::QuietSink {
 public:
-    bool HasCharacterManager() const override { return false; }
-    bool HasInventory() const override { return false; }
-    const zk_uint8* FindStatusRow(zk_int32, zk_size_t&) const override { return nullptr; }
-    void SetClassIndex(zk_int32) override {}
-    void SetNewCharacterClass(zk_int32) override {}
-    void SetInventoryUpdateMode(zk_int32) override {}
-    bool HasStatusRecord() const override { return false; }
-    void AddCurrency(zk_int32) override {}
-    void SetAttributes(const zk_int16 (&)[kAttributeCount]) override {}
-    void RecomputeStatus() override {}
-    void RecomputeInventory() override {}
-    void SetAffiliation(zk_int32, zk_int32) override {}
-    void ClearEquipSlot(zk_int32) override {}
-    void BuildGiftSet(const zk_uint8*, zk_size_t, FeCharaMakingGiftSlot (&)[kGiftSlotCount]) override {}
-    void AddItem(zk_int32, zk_int32, zk_int32) override {}
-    void RefreshParams() override {}
-    void RefreshCharacter() override {}
     bool StorePlayerName(const zk_wchar* text) override {
         for (int i = 0; i < 32; ++i) name[i] = text[i];
         return true;

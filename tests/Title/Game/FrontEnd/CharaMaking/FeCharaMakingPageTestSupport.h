@@ -42,4 +42,28 @@ inline void OpenAndSettle(FeGroupBase& group) {
     group.Update(FeMenuTest::kFrame, FeMenuInput());
 }
 
+// A player sink with no game behind it: every query answers none, every call does nothing. Tests
+// override what they look at.
+class QuietSink : public FeCharaMakingPlayerSink {
+public:
+    bool HasCharacterManager() const override { return false; }
+    bool HasInventory() const override { return false; }
+    const zk_uint8* FindStatusRow(zk_int32, zk_size_t&) const override { return nullptr; }
+    void SetClassIndex(zk_int32) override {}
+    void SetNewCharacterClass(zk_int32) override {}
+    void SetInventoryUpdateMode(zk_int32) override {}
+    bool HasStatusRecord() const override { return false; }
+    void AddCurrency(zk_int32) override {}
+    void SetAttributes(const zk_int16 (&)[kAttributeCount]) override {}
+    void RecomputeStatus() override {}
+    void RecomputeInventory() override {}
+    void SetAffiliation(zk_int32, zk_int32) override {}
+    void ClearEquipSlot(zk_int32) override {}
+    void BuildGiftSet(const zk_uint8*, zk_size_t, FeCharaMakingGiftSlot (&)[kGiftSlotCount]) override {}
+    void AddItem(zk_int32, zk_int32, zk_int32) override {}
+    void RefreshParams() override {}
+    void RefreshCharacter() override {}
+    bool StorePlayerName(const zk_wchar*) override { return false; }
+};
+
 }  // namespace FeCharaMakingPageTest

@@ -14,31 +14,14 @@ namespace FeGroupCharaMakingEquipDisplayTest {
 using FeCharaMakingPageTest::World;
 
 // Status rows by id; every other call does nothing.
-class RowSink : public FeCharaMakingPlayerSink {
+class RowSink : public FeCharaMakingPageTest::QuietSink {
 public:
-    bool HasCharacterManager() const override { return false; }
-    bool HasInventory() const override { return false; }
     const zk_uint8* FindStatusRow(zk_int32 id, zk_size_t& rowSize) const override {
         const auto found = rows.find(id);
         if (found == rows.end()) return nullptr;
         rowSize = found->second.size();
         return found->second.data();
     }
-    void SetClassIndex(zk_int32) override {}
-    void SetNewCharacterClass(zk_int32) override {}
-    void SetInventoryUpdateMode(zk_int32) override {}
-    bool HasStatusRecord() const override { return false; }
-    void AddCurrency(zk_int32) override {}
-    void SetAttributes(const zk_int16 (&)[kAttributeCount]) override {}
-    void RecomputeStatus() override {}
-    void RecomputeInventory() override {}
-    void SetAffiliation(zk_int32, zk_int32) override {}
-    void ClearEquipSlot(zk_int32) override {}
-    void BuildGiftSet(const zk_uint8*, zk_size_t, FeCharaMakingGiftSlot (&)[kGiftSlotCount]) override {}
-    void AddItem(zk_int32, zk_int32, zk_int32) override {}
-    void RefreshParams() override {}
-    void RefreshCharacter() override {}
-    bool StorePlayerName(const zk_wchar*) override { return false; }
 
     // A row of 296 bytes with the item ids written from the offset on.
     void SetItems(zk_int32 id, zk_size_t offset, const std::vector<zk_int32>& items) {
