@@ -85,9 +85,10 @@ protected:
         AppLog::SetEnabled(true);
         configHome.reset();
         plat::win32::testing::Reset();
-        // Tests here take the desktop mode away or make devices fail; later suites want the default
-        // adapter back.
+        // Tests here take the desktop mode away or make devices fail, or say the online platform
+        // is not running; later suites want the default adapter and platform back.
         plat::d3d9::testing::Reset();
+        plat::steam::testing::Reset();
     }
 
     std::string ConfigPath() const { return folder.Native("config/GreyvaultII/GraphicsConfig.xml"); }
