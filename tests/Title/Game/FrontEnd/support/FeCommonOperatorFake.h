@@ -3,6 +3,7 @@
 // the player by setting the window states and the result, and hand it the sort and number scenes.
 #pragma once
 
+#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,8 +17,16 @@ namespace FeCommonTest {
 class FakeCommonOperator : public FeOperatorCommonBase {
 public:
     static constexpr zk_int32 kOpen = 2;
+    // The window copies its texts as it opens, as the real one does: the kept request points at
+    // the fake's copies, which live as long as it.
     void OpenSelectWindow(const FeCommonSelectRequest& request) override {
         requests.push_back(request);
+        FeCommonSelectRequest& kept = requests.back();
+        for (const zk_wchar** text : {&kept.messageText, &kept.option1Text, &kept.option2Text}) {
+            if (*text == nullptr) continue;
+            keptTexts.emplace_back(*text);
+            *text = keptTexts.back().c_str();
+        }
         selectState = kOpen;
         result = 0;
     }
@@ -60,6 +69,7 @@ public:
     FeCommonItemNumSelect* GetNumSelectScene() const override { return numSelectScene; }
 
     std::vector<FeCommonSelectRequest> requests;
+    std::deque<std::u16string> keptTexts;
     std::vector<std::string> calls;
     zk_int32 selectState = FeWindowState::kIdle;
     zk_int32 result = 0;
