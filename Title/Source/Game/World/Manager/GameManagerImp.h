@@ -451,10 +451,10 @@ private:
     NowLoadingSequencer m_sequencer{};
     // The front end's operators of the running game; outlives the front-end manager.
     FeGameOperatorFactory m_feOperatorFactory;
-    // What the front-end manager asks of the game: made with it and deleted after it.
+    // What the front-end manager asks of the game: made with it on the same allocator and
+    // deleted after it (DeleteGameObject through the base's virtual destructor).
     class FeHost;
-    FeManagerHost* CreateFeHost();
-    static void DestroyFeHost(FeManagerHost* host);
+    FeManagerHost* CreateFeHost(ZKKR::ZKAllocator* allocator);
     FeManagerHost* m_feHost = nullptr;
     MapEntryRequest m_startRecord{};
     zk_int32 m_currentMapId = -1;

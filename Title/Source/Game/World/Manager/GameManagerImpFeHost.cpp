@@ -7,6 +7,7 @@
 #include "Title/Source/Game/FrontEnd/FeManager.h"
 #include "Title/Source/Game/Input/AppInput.h"
 #include "Title/Source/Game/Input/InputServices.h"
+#include "Title/Source/Game/World/Manager/GameObjectCreation.h"
 #include "Title/Source/Game/World/Manager/ScreenFade.h"
 
 class GameManagerImp::FeHost : public FeManagerHost {
@@ -52,6 +53,6 @@ private:
     GameManagerImp& m_game;
 };
 
-FeManagerHost* GameManagerImp::CreateFeHost() { return new FeHost(*this); }
-
-void GameManagerImp::DestroyFeHost(FeManagerHost* host) { delete static_cast<FeHost*>(host); }
+FeManagerHost* GameManagerImp::CreateFeHost(ZKKR::ZKAllocator* allocator) {
+    return NewGameObject<FeHost>(allocator, "FeManagerHost", *this);
+}

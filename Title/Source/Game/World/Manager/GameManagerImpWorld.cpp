@@ -469,7 +469,7 @@ void GameManagerImp::BuildWorldSystems() {
                 m_feOperatorFactory.SetContext(
                     {m_appResourceManager, m_menuHeapCreated && m_menuHeap.IsLive() ? m_menuHeap.GetAllocator() : nullptr});
                 m_feManager->SetOperatorFactory(&m_feOperatorFactory);
-                m_feHost = CreateFeHost();
+                m_feHost = CreateFeHost(global);
                 m_feManager->SetHost(m_feHost);
                 m_feManager->Initialize(m_menuHeapCreated ? &m_menuHeap : nullptr, GetFeAppRenderSystem());
                 m_feManager->LoadColorParams();
@@ -503,8 +503,7 @@ void GameManagerImp::DestroyWorldSystems() {
     }
     if (m_feManager) GameCallLog::Add("FeManager", "Destroy");
     DeleteGameObject(global, m_feManager);
-    DestroyFeHost(m_feHost);
-    m_feHost = nullptr;
+    DeleteGameObject(global, m_feHost);
     if (m_appPresenceManager) m_appPresenceManager->Stop();
     DeleteGameObject(global, m_appPresenceManager);
     if (m_appTrophyManager) m_appTrophyManager->Stop();
