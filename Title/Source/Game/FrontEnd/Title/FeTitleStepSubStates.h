@@ -1,4 +1,4 @@
-// The title flow's storage, save-data and online steps as they stand for now: each kind answers
+// The title flow's online steps as they stand for now: each kind answers
 // its success result as soon as it is entered, so the flow passes through it on its next update.
 // The transitions of every result are registered as they will hold once the steps do their work.
 //
@@ -39,21 +39,6 @@ private:
     zk_int32 m_result = -1;
 };
 
-// 4: loads the system data (success 6).
-class FeSubStateTitleSteamLoadSystemData : public FeSubStateTitleResultStep {
-public:
-    FeSubStateTitleSteamLoadSystemData(zk_int32 number, std::initializer_list<Row> rows,
-                                       FeTitleFlowServices* services = nullptr)
-        : FeSubStateTitleResultStep(number, 6, rows, services) {}
-};
-
-// 6: creates the save file (success 4).
-class FeSubStateTitleSaveFirst : public FeSubStateTitleResultStep {
-public:
-    FeSubStateTitleSaveFirst(zk_int32 number, std::initializer_list<Row> rows, FeTitleFlowServices* services = nullptr)
-        : FeSubStateTitleResultStep(number, 4, rows, services) {}
-};
-
 // 24: the network check (success 1).
 class FeSubStateTitleSteamNetworkCheck : public FeSubStateTitleResultStep {
 public:
@@ -67,18 +52,6 @@ class FeSubStateTitleUserPolicy : public FeSubStateTitleResultStep {
 public:
     FeSubStateTitleUserPolicy(zk_int32 number, std::initializer_list<Row> rows, FeTitleFlowServices* services = nullptr)
         : FeSubStateTitleResultStep(number, 2, rows, services) {}
-};
-
-// 36, 57, 68, 73: writes the system data back (success 0), with or without a time stamp.
-class FeSubStateTitleSaveSystemData : public FeSubStateTitleResultStep {
-public:
-    FeSubStateTitleSaveSystemData(zk_int32 number, bool withTimeStamp, std::initializer_list<Row> rows,
-                                  FeTitleFlowServices* services = nullptr)
-        : FeSubStateTitleResultStep(number, 0, rows, services), m_withTimeStamp(withTimeStamp ? 1 : 0) {}
-    bool IsWithTimeStamp() const { return m_withTimeStamp != 0; }
-
-private:
-    zk_uint8 m_withTimeStamp;
 };
 
 // 37: the game-server login (success 0).
@@ -109,30 +82,6 @@ public:
         : FeSubStateTitleResultStep(number, kSecond, {{kFirst, firstTarget}, {kSecond, secondTarget}}, services) {}
 };
 
-// 49: the list of slots to delete from (success 2: a slot chosen).
-class FeSubStateTitleDeleteDataList : public FeSubStateTitleResultStep {
-public:
-    FeSubStateTitleDeleteDataList(zk_int32 number, std::initializer_list<Row> rows,
-                                  FeTitleFlowServices* services = nullptr)
-        : FeSubStateTitleResultStep(number, 2, rows, services) {}
-};
-
-// 51, 67: asks whether to delete the chosen slot (first: yes).
-class FeSubStateTitleDeleteProfile : public FeSubStateTitleResultStep {
-public:
-    FeSubStateTitleDeleteProfile(zk_int32 number, FeTextId message, bool refreshesList, zk_int32 firstTarget,
-                                 zk_int32 secondTarget, FeTitleFlowServices* services = nullptr)
-        : FeSubStateTitleResultStep(number, kFirst, {{kFirst, firstTarget}, {kSecond, secondTarget}}, services),
-          m_message(message),
-          m_refreshesList(refreshesList ? 1 : 0) {}
-    const FeTextId& GetMessage() const { return m_message; }
-    bool RefreshesList() const { return m_refreshesList != 0; }
-
-private:
-    FeTextId m_message;
-    zk_uint8 m_refreshesList;
-};
-
 // 54, 69: the online check for a new or a loaded game (success 0).
 class FeSubStateTitleOnlineCheck : public FeSubStateTitleResultStep {
 public:
@@ -158,21 +107,6 @@ class FeSubStateTitleSetOfflineMode : public FeSubStateTitleResultStep {
 public:
     FeSubStateTitleSetOfflineMode(zk_int32 number, zk_int32 target, FeTitleFlowServices* services = nullptr)
         : FeSubStateTitleResultStep(number, kDone, {{kDone, target}}, services) {}
-};
-
-// 61: the list of slots to load (success 2: a slot chosen).
-class FeSubStateTitleLoadDataList : public FeSubStateTitleResultStep {
-public:
-    FeSubStateTitleLoadDataList(zk_int32 number, std::initializer_list<Row> rows,
-                                FeTitleFlowServices* services = nullptr)
-        : FeSubStateTitleResultStep(number, 2, rows, services) {}
-};
-
-// 63: loads the chosen slot (success 0).
-class FeSubStateTitleLoadProfile : public FeSubStateTitleResultStep {
-public:
-    FeSubStateTitleLoadProfile(zk_int32 number, std::initializer_list<Row> rows, FeTitleFlowServices* services = nullptr)
-        : FeSubStateTitleResultStep(number, 0, rows, services) {}
 };
 
 // 71: the penalty notice, then done.

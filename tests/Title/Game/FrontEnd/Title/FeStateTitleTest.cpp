@@ -262,6 +262,7 @@ TEST_F(FeStateTitleTest, NewGameWithEveryOneOfTheTenSlotsUsedAsksToDeleteOneFirs
     flow->Update(0.25f);
     ASSERT_EQ(Current(), 48);
     EXPECT_EQ(services.context.selectedSlot, 0);
+    services.listChoices = {{FeSceneTitleDataList::kDecide, 0}};
     ASSERT_TRUE(RunTo(52));
     EXPECT_EQ(Path(Entered().end() - 5, Entered().end()), (Path{47, 48, 49, 51, 52}));
 }
@@ -328,6 +329,7 @@ TEST_F(FeStateTitleTest, LoadingASlotThatPassedThePrologueSkipsTheMovie) {
     services.slots.GetEntry(3)[SaveSlotSummaryTable::kFlagsAt] |= 0x04;
     services.context.startValue = 7;
     ReachTopMenu();
+    services.listChoices = {{FeSceneTitleDataList::kDecide, 3}};
     services.menuResult = 2;
     ASSERT_TRUE(RunTo(79));
     EXPECT_EQ(Path(Entered().end() - 9, Entered().end()), (Path{47, 61, 63, 69, 71, 73, 60, 78, 79}));
