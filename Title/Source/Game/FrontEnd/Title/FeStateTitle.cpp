@@ -4,6 +4,7 @@
 #include "Title/Source/Game/FrontEnd/State/FeSubStateFadeOut.h"
 #include "Title/Source/Game/FrontEnd/Title/FeTitleContext.h"
 #include "Title/Source/Game/FrontEnd/Title/FeTitleFlowServices.h"
+#include "Title/Source/Game/FrontEnd/Title/FeTitleOnlineSubStates.h"
 #include "Title/Source/Game/FrontEnd/Title/FeTitleSaveSubStates.h"
 #include "Title/Source/Game/FrontEnd/Title/FeTitleStepSubStates.h"
 #include "Title/Source/Game/FrontEnd/Title/FeTitleSubStates.h"
@@ -150,7 +151,7 @@ void FeStateTitle::BuildSubStates(FeSubStateList& list, ZKKR::ZKAllocator* alloc
     table.Add<FeSubStateTitleUserPolicy>(35, std::initializer_list<Row>{{2, 36}, {3, 32}, {4, 37}}, s);
     table.Add<FeSubStateTitleSaveSystemData>(36, false, std::initializer_list<SaveRow>{{0, 37}, {1, 58}}, s);
     table.Add<FeSubStateTitleGameServerLogin>(
-        37, std::initializer_list<Row>{{0, 44}, {1, 38}, {2, 39}, {3, 40}, {4, 41}, {6, 42}}, s);
+        37, table.Text({24, 130001}), std::initializer_list<Row>{{0, 44}, {1, 38}, {2, 39}, {3, 40}, {4, 41}, {6, 42}}, s);
     table.BufferNotice(38, 32);
     table.BufferNotice(39, 32);
     table.BufferNotice(40, 32);
@@ -158,7 +159,7 @@ void FeStateTitle::BuildSubStates(FeSubStateList& list, ZKKR::ZKAllocator* alloc
     table.BufferChoice(42, 37, 32);
     table.Add<FeSubStateTitleInformation>(44, true, std::initializer_list<Row>{{5, 47}, {6, 46}, {7, 45}}, s);
     table.Notice(46, {24, 210002}, 47);
-    table.Add<FeSubStateTitleInformationFailWarn>(45, 44, 47, s);
+    table.Add<FeSubStateTitleInformationFailWarn>(45, zk_int16{44}, zk_int16{47}, s);
 
     table.Add<FeSubStateTitleTopMenu>(47, FeSubStateTitleTopMenu::Targets{}, s);
     table.Notice(48, {23, 2000110202}, 49);
@@ -167,8 +168,8 @@ void FeStateTitle::BuildSubStates(FeSubStateList& list, ZKKR::ZKAllocator* alloc
     table.Add<FeSubStateTitleDeleteProfile>(51, FeTextId{23, 2000110203}, true, 52, 49, s);
     table.Add<FeSubStateTitleOptionScreen>(52, 53, 47, s);
     table.Add<FeSubStateTitleOptionGame>(53, 54, 52, s);
-    table.Add<FeSubStateTitleOnlineCheck>(54, true, std::initializer_list<Row>{{0, 57}, {1, 55}}, s);
-    table.Add<FeSubStateTitleOnlineCheckFailWarn>(55, 54, 56, s);
+    table.Add<FeSubStateTitleOnlineCheck>(54, true, zk_int16{57}, zk_int16{55}, table.Text({24, 220001}), s);
+    table.Add<FeSubStateTitleOnlineCheckFailWarn>(55, zk_int16{54}, zk_int16{56}, s);
     table.Add<FeSubStateTitleSetOfflineMode>(56, 57, s);
     table.Add<FeSubStateTitleSaveSystemData>(57, true, std::initializer_list<SaveRow>{{0, 60}, {1, 58}}, s);
     table.Add<FeSubStateTitlePrologue>(60, 78, s);
@@ -180,15 +181,15 @@ void FeStateTitle::BuildSubStates(FeSubStateList& list, ZKKR::ZKAllocator* alloc
     table.Notice(64, {24, 230001}, 61);
     table.Add<FeSubStateTitleDeleteProfile>(67, FeTextId{23, 2000110201}, false, 68, 61, s);
     table.Add<FeSubStateTitleSaveSystemData>(68, false, std::initializer_list<SaveRow>{{0, 61}, {1, 58}}, s);
-    table.Add<FeSubStateTitleOnlineCheck>(69, false, std::initializer_list<Row>{{0, 71}, {1, 70}}, s);
-    table.Add<FeSubStateTitleOnlineCheckFailWarn>(70, 69, 72, s);
+    table.Add<FeSubStateTitleOnlineCheck>(69, false, zk_int16{71}, zk_int16{70}, table.Text({24, 220001}), s);
+    table.Add<FeSubStateTitleOnlineCheckFailWarn>(70, zk_int16{69}, zk_int16{72}, s);
     table.Add<FeSubStateTitleSetOfflineMode>(72, 71, s);
     table.Add<FeSubStatePenaltyWarn>(71, 73, s);
     table.Add<FeSubStateTitleSaveSystemData>(73, false, std::initializer_list<SaveRow>{{0, 60}, {1, 58}}, s);
 
     table.Add<FeSubStateTitleInformation>(74, false, std::initializer_list<Row>{{5, 47}, {6, 76}, {7, 75}}, s);
     table.Notice(76, {24, 210002}, 47);
-    table.Add<FeSubStateTitleInformationFailWarn>(75, 74, 47, s);
+    table.Add<FeSubStateTitleInformationFailWarn>(75, zk_int16{74}, zk_int16{47}, s);
 
     table.Add<FeSubStateFadeOut>(78, 79, 1.0f, s);
     table.Add<FeSubStateTitleStartIngame>(kStartIngame, s);

@@ -6,6 +6,7 @@
 #include "Title/Source/Game/FrontEnd/State/FeStateFlow.h"
 #include "Title/Source/Game/FrontEnd/Title/FeSceneProgressBar.h"
 #include "Title/Source/Game/FrontEnd/Title/FeSceneTitle.h"
+#include "Title/Source/Game/FrontEnd/Title/FeSceneTitleUserPolicy.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Core/Manager/CharacterManager.h"
 #include "Title/Source/Game/Character/Core/Manager/ChrCreateRequests.h"
@@ -64,8 +65,13 @@ void FeTitleContext::BuildScenes(const FeLayoutFile* file, zk_int32 a, zk_int32 
         scenes[kTitleSceneIndex] = title;
         titleScene = title;
     }
-    // The data-list (6) and user-policy (5) scenes are not part of this title; their entries
-    // stay empty and every caller skips them.
+    if (FeSceneTitleUserPolicy* policy = FeStateNew<FeSceneTitleUserPolicy>(allocator)) {
+        policy->Attach(allocator, file, kUserPolicySceneIndex, 0, 0);
+        scenes[kUserPolicySceneIndex] = policy;
+        userPolicyScene = policy;
+    }
+    // The data-list scene (6) is not part of this title; its entry stays empty and every caller
+    // skips it.
     if (FeSceneProgressBar* bar = FeStateNew<FeSceneProgressBar>(allocator, 0u)) {
         bar->Attach(allocator, file, kProgressBar1SceneIndex, 0, kProgressBarPriority);
         scenes[kProgressBar1SceneIndex] = bar;

@@ -3,10 +3,13 @@
 #include "Framework/Source/Resource/FileLoadingService.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
 #include "Title/Source/Game/Character/Core/Manager/CharacterManager.h"
+#include "Title/Source/Game/FrontEnd/FeCommandSound.h"
 #include "Title/Source/Game/FrontEnd/FeManager.h"
 #include "Title/Source/Game/FrontEnd/FeMoviePlayerStandIn.h"
 #include "Title/Source/Game/FrontEnd/Layout/FeLayoutScene.h"
+#include "Title/Source/Game/FrontEnd/Text/FeMessageRepository.h"
 #include "Title/Source/Game/FrontEnd/Title/FeSceneTitle.h"
+#include "Title/Source/Game/FrontEnd/Title/FeSceneTitleUserPolicy.h"
 #include "Title/Source/Game/FrontEnd/Title/FeTitleContext.h"
 #include "Title/Source/Game/Input/AppInput.h"
 #include "Title/Source/Game/Input/AppPadState.h"
@@ -224,6 +227,31 @@ void FeTitleFlowServices::ClearDisconnectReason() {
 
 bool FeTitleFlowServices::IsGameServerLoggedIn() {
     return NetIsGameServerLoggedIn();
+}
+
+NetTitleConnection& FeTitleFlowServices::GetConnection() {
+    return NetGetTitleConnection();
+}
+
+FeSceneTitleUserPolicy* FeTitleFlowServices::GetUserPolicyScene() {
+    // The context's slot 5 only ever holds the long-text scene.
+    FeTitleContext* context = GetContext();
+    return context != nullptr ? static_cast<FeSceneTitleUserPolicy*>(context->userPolicyScene) : nullptr;
+}
+
+zk_int32 FeTitleFlowServices::GetLanguageIndex() {
+    return GetMessageLanguage();
+}
+
+bool FeTitleFlowServices::GetMenuColor(zk_int32 number, zk_uint8& red, zk_uint8& green, zk_uint8& blue) {
+    // The front end has no menu colour table yet: every number reads as missing.
+    (void)number;
+    red = green = blue = 0xFF;
+    return false;
+}
+
+void FeTitleFlowServices::PlayFrontEndSound(zk_int32 number) {
+    PlaySoundNumber(number);
 }
 
 void FeTitleFlowServices::OpenSettingsPage(zk_int32 page) {

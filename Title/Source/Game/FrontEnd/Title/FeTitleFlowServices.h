@@ -19,7 +19,9 @@ class ZKThread;
 }
 class AppPadState;
 class FeHddCheckThread;
+class FeSceneTitleUserPolicy;
 class FeTitleContext;
+class NetTitleConnection;
 class SaveSlotSummaryTable;
 struct MapEntryRequest;
 
@@ -132,6 +134,16 @@ public:
     virtual void LogoutGameServer();
     virtual void ClearDisconnectReason();
     virtual bool IsGameServerLoggedIn();
+    // The online layer the title's online steps start and poll (the installed title connection).
+    virtual NetTitleConnection& GetConnection();
+    // The long-text scene of the title (null without one).
+    virtual FeSceneTitleUserPolicy* GetUserPolicyScene();
+    // The message language's index (1 English, 2 French, 5 Spanish, ...).
+    virtual zk_int32 GetLanguageIndex();
+    // The front end's menu colour of the number; false when it has none.
+    virtual bool GetMenuColor(zk_int32 number, zk_uint8& red, zk_uint8& green, zk_uint8& blue);
+    // The front-end sound "f%09d" of the number.
+    virtual void PlayFrontEndSound(zk_int32 number);
 
     // ---- Front end: settings pages, the in-game operator and the status page
     virtual void OpenSettingsPage(zk_int32 page);
