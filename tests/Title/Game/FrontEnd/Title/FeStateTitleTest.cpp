@@ -229,7 +229,7 @@ TEST_F(FeStateTitleTest, ANewGameRunsFromTheTitleToTheGameStart) {
     services.movieFinished = true;
     ASSERT_TRUE(RunTo(79));
 
-    EXPECT_EQ(Entered(), (Path{0, 2, 17, 18, 19, 21, 4, 24, 35, 36, 37, 44, 47, 52, 53, 54, 57, 60, 78, 79}));
+    EXPECT_EQ(Entered(), (Path{0, 2, 17, 18, 19, 21, 4, 24, 28, 32, 47, 52, 53, 54, 57, 60, 78, 79}));
     EXPECT_EQ(GetFeTitleFlowRecord().gameStarts, 1);
     ASSERT_EQ(services.started.size(), 1u);
     const MapEntryRequest& request = services.started[0];
@@ -251,6 +251,16 @@ TEST_F(FeStateTitleTest, ANewGameRunsFromTheTitleToTheGameStart) {
     flow->SetForcedSubState(21);
     for (int i = 0; i < 3; ++i) flow->Update(0.25f);
     EXPECT_EQ(Current(), 79);
+}
+
+TEST_F(FeStateTitleTest, AFirstRunWithoutASaveFileCreatesItBeforeGoingOn) {
+    services.loadEnd = 3;
+    Start();
+    ASSERT_TRUE(RunTo(21));
+    SkipOnce();
+    ASSERT_TRUE(RunTo(47));
+    EXPECT_EQ(Path(Entered().begin() + 5, Entered().begin() + 9), (Path{21, 4, 6, 24}));
+    EXPECT_TRUE(services.Logged("start create save file"));
 }
 
 TEST_F(FeStateTitleTest, NewGameWithEveryOneOfTheTenSlotsUsedAsksToDeleteOneFirst) {
