@@ -1,5 +1,9 @@
 #include "Title/Source/Game/FrontEnd/Title/FeSceneTitleDataList.h"
 
+#include "Title/Source/Game/FrontEnd/FeManager.h"
+#include "Title/Source/Game/FrontEnd/FeMenuInput.h"
+#include "Title/Source/Game/FrontEnd/FeWarehouseBase.h"
+#include "Title/Source/Game/FrontEnd/Title/FeTitleContext.h"
 #include "Title/Source/Game/SaveData/SaveSlotSummaryTable.h"
 
 namespace FeSceneTitleDataListDetail {
@@ -89,10 +93,35 @@ bool FeSceneTitleDataList::Show(zk_int32 mode) {
     return true;
 }
 
+FeSceneTitleDataList::FeSceneTitleDataList() = default;
+
+FeSceneTitleDataList::~FeSceneTitleDataList() = default;
+
+FeManager* FeSceneTitleDataList::Manager() const {
+    return m_manager != nullptr ? m_manager : GetFeManager();
+}
+
+void FeSceneTitleDataList::Close() {
+    FeSceneBase::Close();
+    PushHide();
+}
+
 void FeSceneTitleDataList::OpenList() {
     m_rows = FeTitleDataListRows::FillRows(m_slots, FeTitleSaveList::Build(m_slots));
+    // The cursor starts on the row of the chosen slot, else on the first row.
+    m_cursor = 0;
+    if (const FeTitleContext* context = FeTitleContext::Get()) {
+        for (zk_size_t row = 0; row < m_rows.size(); ++row)
+            if (m_rows[row].slot == context->selectedSlot) m_cursor = static_cast<zk_int32>(row);
+    }
+    if (m_warehouse == nullptr) m_warehouse = std::make_unique<FeWarehouseBase>(Manager());
     m_open = 1;
     m_result = kNone;
+}
+
+void FeSceneTitleDataList::ReleaseList() {
+    m_warehouse.reset();
+    m_open = 0;
 }
 
 void FeSceneTitleDataList::CloseList() {
@@ -109,6 +138,24 @@ void FeSceneTitleDataList::Hide() {
 void FeSceneTitleDataList::Update(zk_float32 dt) {
     if (!IsAttached()) return;
     FeSceneBase::Update(dt);
+    FeManager* manager = Manager();
+    if (manager == nullptr || manager->GetTopLayer() > 1 || !manager->IsTitleActive()) return;
+    if (m_open == 0 || m_warehouse == nullptr) return;
+    m_warehouse->ReadInput(dt, true);
+    const FeMenuInput& input = m_warehouse->GetMenuInput();
+    const zk_int32 rows = static_cast<zk_int32>(m_rows.size());
+    if ((input.repeat & FeInputBit::kUp) != 0 && m_cursor > 0) --m_cursor;
+    if ((input.repeat & FeInputBit::kDown) != 0 && m_cursor + 1 < rows) ++m_cursor;
+    FeTitleContext* context = FeTitleContext::Get();
+    zk_int32* selected = context != nullptr ? &context->selectedSlot : nullptr;
+    if ((input.pressed & FeInputBit::kDecide) != 0)
+        Choose(kDecide, m_cursor, selected);
+    else if ((input.pressed & FeInputBit::kCancel) != 0)
+        Choose(kBack, m_cursor, selected);
+    else if ((input.pressed & FeInputBit::kButton400) != 0)
+        Choose(kCommand400, m_cursor, selected);
+    else if ((input.pressed & FeInputBit::kButton800) != 0)
+        Choose(kCommand800, m_cursor, selected);
 }
 
 void FeSceneTitleDataList::Choose(zk_uint8 choice, zk_int32 row, zk_int32* selectedSlot) {

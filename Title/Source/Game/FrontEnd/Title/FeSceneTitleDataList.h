@@ -11,12 +11,15 @@
 // Building the list is O(10); each row's texts O(name length).
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "Title/Source/Game/FrontEnd/FeSceneBase.h"
 
+class FeManager;
+class FeWarehouseBase;
 class SaveSlotSummaryTable;
 
 // The slots the list shows: used and not unusable, in slot order.
@@ -47,6 +50,9 @@ public:
 
 class FeSceneTitleDataList : public FeSceneBase {
 public:
+    FeSceneTitleDataList();
+    ~FeSceneTitleDataList() override;
+
     static constexpr zk_int32 kModeDelete = 0;
     static constexpr zk_int32 kModeLoad = 1;
     static constexpr zk_uint8 kNone = 0;
@@ -60,7 +66,13 @@ public:
     void OpenList();
     void CloseList();
     void Hide();
+    // The base close, then the scene stays hidden until shown.
+    void Close() override;
+    // With the list open and the front end on the title with no window above it: the menu input
+    // moves the cursor over the rows and reports decide, cancel and the two commands.
     void Update(zk_float32 dt) override;
+    // Frees the input reader; the next OpenList makes it again.
+    void ReleaseList();
 
     // What the player chose in the list: the row's slot (slot 0 without a row) becomes the
     // selected slot and the result byte takes the choice; command 0x400 acts in load mode only.
@@ -72,8 +84,16 @@ public:
     bool IsListOpen() const { return m_open != 0; }
     void SetSlotTable(const SaveSlotSummaryTable* slots) { m_slots = slots; }
     const std::vector<FeTitleDataListRow>& GetRows() const { return m_rows; }
+    zk_int32 GetCursor() const { return m_cursor; }
+    // The front end the input comes from (null: the game's).
+    void SetManager(FeManager* manager) { m_manager = manager; }
 
 private:
+    FeManager* Manager() const;
+
+    FeManager* m_manager = nullptr;
+    std::unique_ptr<FeWarehouseBase> m_warehouse;
+    zk_int32 m_cursor = 0;
     const SaveSlotSummaryTable* m_slots = nullptr;
     std::vector<FeTitleDataListRow> m_rows;
     zk_uint8 m_result = kNone;

@@ -127,7 +127,9 @@ bool FeTitleFlowServices::HasDataListScene() {
 
 bool FeTitleFlowServices::ShowDataList(zk_int32 mode) {
     FeSceneTitleDataList* list = FeTitleSaveFlowServicesDetail::DataList(*this);
-    return list != nullptr && list->Show(mode);
+    if (list == nullptr) return false;
+    list->SetSlotTable(GetSlotTable());
+    return list->Show(mode);
 }
 
 void FeTitleFlowServices::UpdateDataList(zk_float32 dt) {
