@@ -379,6 +379,8 @@ void FeTitleFlowServices::StopMovieOnLeave() {
 }
 
 void FeTitleFlowServices::RequestGameStart(const MapEntryRequest& request, zk_int32 startValue) {
+    if (GameWorld* world = GetGameWorld())
+        if (SaveLoadSystem* saves = world->GetSaveLoadSystem()) saves->BeginPlay();
     if (GameManager* game = GetGameManager()) game->RequestStart(request, startValue);
 }
 

@@ -33,6 +33,18 @@ FeSceneTitleDataList* DataList(FeTitleFlowServices& services) {
 
 constexpr zk_int32 kNothingRuns = 4;
 
+// What a load's end code says of the save file, for the line that keeps it aside.
+const char* DescribeLoadResult(zk_int32 result) {
+    switch (result) {
+        case 2:
+            return "the save file is broken or was not written under this save key";
+        case 9:
+            return "the save was written by a newer program";
+        default:
+            return "the save could not be read";
+    }
+}
+
 }  // namespace FeTitleSaveFlowServicesDetail
 
 bool FeTitleFlowServices::StartLoadSystemData() {
@@ -49,7 +61,11 @@ bool FeTitleFlowServices::StartLoadSlot(zk_int32 slot) {
 
 bool FeTitleFlowServices::StartCreateSaveFile() {
     SaveLoadSystem* saves = FeTitleSaveFlowServicesDetail::Saves();
-    return saves != nullptr && saves->CreateBlankSave();
+    if (saves == nullptr) return false;
+    // A save file that is there but could not be loaded (broken, under another key, of another
+    // user) is kept aside before a new one is written in its place.
+    if (saves->MeasureSaveFile() >= 0 && !saves->SetAsideUnreadableSave("the title could not load it")) return false;
+    return saves->CreateBlankSave();
 }
 
 bool FeTitleFlowServices::StartSaveSystemData(bool withTimeStamp) {
@@ -59,12 +75,20 @@ bool FeTitleFlowServices::StartSaveSystemData(bool withTimeStamp) {
 
 zk_int32 FeTitleFlowServices::PollLoad() {
     SaveLoadSystem* saves = FeTitleSaveFlowServicesDetail::Saves();
-    return saves != nullptr ? saves->PollLoad() : FeTitleSaveFlowServicesDetail::kNothingRuns;
+    if (saves == nullptr) return FeTitleSaveFlowServicesDetail::kNothingRuns;
+    // On a virtual clock the frame a load ends in must not depend on the library thread's speed.
+    const zk_int32 r = SaveLoadSystem::IsSettling() ? saves->SettleLoad() : saves->PollLoad();
+    // A save file that is there but cannot be read (broken, under another key, newer) is kept
+    // aside at once, so nothing the title or the play saves next is written over it.
+    if ((r == 2 || r == 9 || r == 10) && saves->MeasureSaveFile() >= 0)
+        saves->SetAsideUnreadableSave(FeTitleSaveFlowServicesDetail::DescribeLoadResult(r));
+    return r;
 }
 
 zk_int32 FeTitleFlowServices::PollSave() {
     SaveLoadSystem* saves = FeTitleSaveFlowServicesDetail::Saves();
-    return saves != nullptr ? saves->PollSave() : FeTitleSaveFlowServicesDetail::kNothingRuns;
+    if (saves == nullptr) return FeTitleSaveFlowServicesDetail::kNothingRuns;
+    return SaveLoadSystem::IsSettling() ? saves->SettleSave() : saves->PollSave();
 }
 
 zk_uint32 FeTitleFlowServices::GetRequiredFreeSpaceKiB() {

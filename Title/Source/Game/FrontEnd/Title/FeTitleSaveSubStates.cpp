@@ -569,12 +569,20 @@ bool FeSubStateTitleLoadProfile::IsRunning() {
 zk_int32 FeSubStateTitleLoadProfile::Finish() {
     m_phase = 3;
     FeTitleContext* context = m_titleServices->GetContext();
-    if (context == nullptr || context->profileLoadResult != 0) return 1;
-    if (FeTitleSaveRules::IsForeignOwner(m_titleServices->GetStoredOwnerTag(), m_titleServices->GetCurrentUserTag())) {
+    bool failed = context == nullptr || context->profileLoadResult != 0;
+    if (!failed &&
+        FeTitleSaveRules::IsForeignOwner(m_titleServices->GetStoredOwnerTag(), m_titleServices->GetCurrentUserTag())) {
         context->profileLoadResult = FeTitleSaveSubStatesDetail::kLoadFailed;
+        failed = true;
+    }
+    if (failed) {
+        // A slot that loaded but is not taken is dropped, so the next load may start.
+        m_titleServices->CancelPendingSaveLoad();
         return 1;
     }
     m_titleServices->SetSystemDataTimeStamp(m_titleServices->QueryPerformanceCounter());
+    // The play starts from the loaded slot's own start value.
+    context->startValue = FeTitleSaveRules::ReadStartValue(m_titleServices->GetSlotTable(), context->selectedSlot);
     return 0;
 }
 

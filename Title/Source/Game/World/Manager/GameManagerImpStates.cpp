@@ -383,7 +383,9 @@ void GameManagerImp::BeginEndPlay(const GameFrameRecord&) {
 
 void GameManagerImp::ChooseStartRecord() {
     if (!m_saveLoadSystem) return;
-    m_saveLoadSystem->ApplyLoadedSlot();
+    // A slot the title's Load Game loaded waits here to be applied.
+    const bool slotWaiting = m_saveLoadSystem->GetLoadKind() == 1;
+    m_playLoaded = m_saveLoadSystem->ApplyLoadedSlot() && slotWaiting;
     if (m_gameDataManager && m_gameDataManager->GetPlayerStatus() && GetLoadedGameDataStandIn().TakeEventStartFlag() &&
         m_eventManager)
         m_eventManager->GetMapEntryRequest(m_startRecord);
@@ -762,7 +764,7 @@ void GameManagerImp::HoldPlayerFalls(bool hold) {
 }
 
 const char* GameManagerImp::GetPlayerSourceName() const {
-    if (m_playerSource == 1) return m_continueFlow.IsLoaded() ? "loaded" : "created";
+    if (m_playerSource == 1) return m_playLoaded ? "loaded" : "created";
     return m_playerSource == 2 ? "fallback" : "none";
 }
 

@@ -337,7 +337,7 @@ TEST_F(FeStateTitleTest, LoadingASlotThatPassedThePrologueSkipsTheMovie) {
     UseAllSlots();
     services.slots.SetCurrentSlot(3);
     services.slots.GetEntry(3)[SaveSlotSummaryTable::kFlagsAt] |= 0x04;
-    services.context.startValue = 7;
+    services.slots.GetEntry(3)[SaveSlotSummaryTable::kCharacterValueAt] = 7;
     ReachTopMenu();
     services.listChoices = {{FeSceneTitleDataList::kDecide, 3}};
     services.menuResult = 2;
