@@ -229,7 +229,7 @@ TEST_F(FeStateTitleTest, ANewGameRunsFromTheTitleToTheGameStart) {
     services.movieFinished = true;
     ASSERT_TRUE(RunTo(79));
 
-    EXPECT_EQ(Entered(), (Path{0, 2, 17, 18, 19, 21, 4, 24, 35, 36, 37, 44, 47, 52, 53, 54, 57, 60, 78, 79}));
+    EXPECT_EQ(Entered(), (Path{0, 2, 17, 18, 19, 21, 4, 24, 28, 32, 47, 52, 53, 54, 57, 60, 78, 79}));
     EXPECT_EQ(GetFeTitleFlowRecord().gameStarts, 1);
     ASSERT_EQ(services.started.size(), 1u);
     const MapEntryRequest& request = services.started[0];

@@ -281,7 +281,8 @@ TEST_F(FeTitleOperatorLoad, BuildsOnceBothResourcesLoadedThenFadesInAndRunsTheFl
     ASSERT_NE(context->titleScene, nullptr);
     EXPECT_TRUE(context->titleScene->IsAttached());
     EXPECT_EQ(context->scenes[0], context->scenes[FeTitleContext::kTitleSceneIndex]);
-    EXPECT_EQ(context->scenes[5], nullptr);
+    EXPECT_NE(context->scenes[5], nullptr);
+    EXPECT_EQ(context->scenes[5], context->userPolicyScene);
     EXPECT_EQ(context->scenes[6], nullptr);
     EXPECT_NE(context->scenes[12], nullptr);
     EXPECT_NE(context->scenes[13], nullptr);
