@@ -2,7 +2,7 @@
 // a visible height, then pages split at 0xFF bytes (any characters, with or without line feeds,
 // empty, more than 64, longer than the buffer), then one scroll input per remaining byte. The
 // scene measures 10 units per line feed. The page table never passes 64 entries, the buffer is
-// terminated within its capacity and holds whole pages only, and the position stays within
+// terminated within its capacity and holds a run of whole pages, and the position stays within
 // [visible - total, 0].
 #include <cstdint>
 #include <cstdlib>
@@ -66,8 +66,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::size_t length = 0;
     while (length < FeSceneTitleUserPolicy::kBufferCapacity && scene->GetBuffer()[length] != 0) ++length;
     if (length >= FeSceneTitleUserPolicy::kBufferCapacity) std::abort();
-    // Whole pages only: the buffer ends with a line feed whenever it holds anything.
-    if (length > 0 && scene->GetBuffer()[length - 1] != u'\n') std::abort();
+    // Whole pages only: the buffer is a run of the table's pages.
+    bool whole = length == 0;
+    for (zk_uint32 first = 0; !whole && first < scene->GetPageCount(); ++first) {
+        std::u16string run;
+        for (zk_uint32 i = first; i < scene->GetPageCount() && run.size() < length; ++i) run += scene->GetPage(i).text;
+        whole = run == std::u16string(scene->GetBuffer(), length);
+    }
+    if (!whole) std::abort();
     delete scene;
     return 0;
 }
