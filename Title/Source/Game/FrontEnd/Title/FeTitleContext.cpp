@@ -6,6 +6,7 @@
 #include "Title/Source/Game/FrontEnd/State/FeStateFlow.h"
 #include "Title/Source/Game/FrontEnd/Title/FeSceneProgressBar.h"
 #include "Title/Source/Game/FrontEnd/Title/FeSceneTitle.h"
+#include "Title/Source/Game/FrontEnd/Title/FeSceneTitleDataList.h"
 #include "Title/Source/Game/FrontEnd/Title/FeSceneTitleUserPolicy.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Core/Manager/CharacterManager.h"
@@ -70,8 +71,11 @@ void FeTitleContext::BuildScenes(const FeLayoutFile* file, zk_int32 a, zk_int32 
         scenes[kUserPolicySceneIndex] = policy;
         userPolicyScene = policy;
     }
-    // The data-list scene (6) is not part of this title; its entry stays empty and every caller
-    // skips it.
+    if (FeSceneTitleDataList* list = FeStateNew<FeSceneTitleDataList>(allocator)) {
+        list->Attach(allocator, file, kDataListSceneIndex, 0, 0);
+        scenes[kDataListSceneIndex] = list;
+        dataListScene = list;
+    }
     if (FeSceneProgressBar* bar = FeStateNew<FeSceneProgressBar>(allocator, 0u)) {
         bar->Attach(allocator, file, kProgressBar1SceneIndex, 0, kProgressBarPriority);
         scenes[kProgressBar1SceneIndex] = bar;

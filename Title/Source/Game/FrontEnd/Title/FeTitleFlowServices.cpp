@@ -9,6 +9,7 @@
 #include "Title/Source/Game/FrontEnd/Layout/FeLayoutScene.h"
 #include "Title/Source/Game/FrontEnd/Text/FeMessageRepository.h"
 #include "Title/Source/Game/FrontEnd/Title/FeSceneTitle.h"
+#include "Title/Source/Game/FrontEnd/Title/FeSceneTitleDataList.h"
 #include "Title/Source/Game/FrontEnd/Title/FeSceneTitleUserPolicy.h"
 #include "Title/Source/Game/FrontEnd/Title/FeTitleContext.h"
 #include "Title/Source/Game/Input/AppInput.h"
@@ -140,7 +141,11 @@ zk_int32 FeTitleFlowServices::GetTopMenuResult() {
 }
 
 void FeTitleFlowServices::CloseDataList() {
-    // The save-list scene has no list of its own yet: nothing is open to close.
+    CloseDataListGroup();
+    HideDataList();
+    FeTitleContext* context = GetContext();
+    if (context != nullptr && context->dataListScene != nullptr)
+        static_cast<FeSceneTitleDataList*>(context->dataListScene)->ReleaseList();
 }
 
 bool FeTitleFlowServices::IsSkipInputOf(const AppPadState* state, bool mouseClicked) {

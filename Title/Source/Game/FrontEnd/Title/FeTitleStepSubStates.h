@@ -1,6 +1,5 @@
-// The title flow's storage and save-data steps as they stand for now: each kind answers
-// its success result as soon as it is entered, so the flow passes through it on its next update.
-// The transitions of every result are registered as they will hold once the steps do their work.
+// A title step that answers one fixed result as soon as it is entered, so the flow passes through
+// it on its next update; its rows map results to targets.
 //
 // Contract: main thread only; O(rows) per entry, nothing per update.
 #pragma once
@@ -42,68 +41,3 @@ private:
     zk_int32 m_result = -1;
 };
 
-// 4: loads the system data (success 6).
-class FeSubStateTitleSteamLoadSystemData : public FeSubStateTitleResultStep {
-public:
-    FeSubStateTitleSteamLoadSystemData(zk_int32 number, std::initializer_list<Row> rows,
-                                       FeTitleFlowServices* services = nullptr)
-        : FeSubStateTitleResultStep(number, 6, rows, services) {}
-};
-
-// 6: creates the save file (success 4).
-class FeSubStateTitleSaveFirst : public FeSubStateTitleResultStep {
-public:
-    FeSubStateTitleSaveFirst(zk_int32 number, std::initializer_list<Row> rows, FeTitleFlowServices* services = nullptr)
-        : FeSubStateTitleResultStep(number, 4, rows, services) {}
-};
-
-// 36, 57, 68, 73: writes the system data back (success 0), with or without a time stamp.
-class FeSubStateTitleSaveSystemData : public FeSubStateTitleResultStep {
-public:
-    FeSubStateTitleSaveSystemData(zk_int32 number, bool withTimeStamp, std::initializer_list<Row> rows,
-                                  FeTitleFlowServices* services = nullptr)
-        : FeSubStateTitleResultStep(number, 0, rows, services), m_withTimeStamp(withTimeStamp ? 1 : 0) {}
-    bool IsWithTimeStamp() const { return m_withTimeStamp != 0; }
-
-private:
-    zk_uint8 m_withTimeStamp;
-};
-
-// 49: the list of slots to delete from (success 2: a slot chosen).
-class FeSubStateTitleDeleteDataList : public FeSubStateTitleResultStep {
-public:
-    FeSubStateTitleDeleteDataList(zk_int32 number, std::initializer_list<Row> rows,
-                                  FeTitleFlowServices* services = nullptr)
-        : FeSubStateTitleResultStep(number, 2, rows, services) {}
-};
-
-// 51, 67: asks whether to delete the chosen slot (first: yes).
-class FeSubStateTitleDeleteProfile : public FeSubStateTitleResultStep {
-public:
-    FeSubStateTitleDeleteProfile(zk_int32 number, FeTextId message, bool refreshesList, zk_int32 firstTarget,
-                                 zk_int32 secondTarget, FeTitleFlowServices* services = nullptr)
-        : FeSubStateTitleResultStep(number, kFirst, {{kFirst, firstTarget}, {kSecond, secondTarget}}, services),
-          m_message(message),
-          m_refreshesList(refreshesList ? 1 : 0) {}
-    const FeTextId& GetMessage() const { return m_message; }
-    bool RefreshesList() const { return m_refreshesList != 0; }
-
-private:
-    FeTextId m_message;
-    zk_uint8 m_refreshesList;
-};
-
-// 61: the list of slots to load (success 2: a slot chosen).
-class FeSubStateTitleLoadDataList : public FeSubStateTitleResultStep {
-public:
-    FeSubStateTitleLoadDataList(zk_int32 number, std::initializer_list<Row> rows,
-                                FeTitleFlowServices* services = nullptr)
-        : FeSubStateTitleResultStep(number, 2, rows, services) {}
-};
-
-// 63: loads the chosen slot (success 0).
-class FeSubStateTitleLoadProfile : public FeSubStateTitleResultStep {
-public:
-    FeSubStateTitleLoadProfile(zk_int32 number, std::initializer_list<Row> rows, FeTitleFlowServices* services = nullptr)
-        : FeSubStateTitleResultStep(number, 0, rows, services) {}
-};
