@@ -57,7 +57,7 @@ FeComponentBase* FeSceneTitleUserPolicy::TextBox() const {
 void FeSceneTitleUserPolicy::Close() {
     using namespace FeSceneTitleUserPolicyDetail;
     FeSceneBase::Close();
-    if (!IsAttached()) return;
+    if (!HasLayout()) return;
     PushHide();
     PlayAnimation(kLabelAppear, 0);
     FeHudElement::SetText(TextBox(), u"");
@@ -95,7 +95,7 @@ zk_float32 FeSceneTitleUserPolicy::ReadTextBoxHeight() const {
 
 bool FeSceneTitleUserPolicy::Open(const std::vector<std::u16string>& pages, zk_int32 mode) {
     using namespace FeSceneTitleUserPolicyDetail;
-    if (!IsAttached()) return false;
+    if (!HasLayout()) return false;
     m_mode = mode;
     m_choice = 0;
     m_cursor = 0;
@@ -162,7 +162,7 @@ void FeSceneTitleUserPolicy::Redraw() {
         offset += m_pages[index].GetHeight();
         ++index;
     }
-    m_textOffset = static_cast<zk_float32>(-offset);
+    m_textOffset = static_cast<zk_float32>(offset);
     m_buffer[0] = 0;
     zk_uint32 length = 0;
     zk_int32 shownHeight = 0;
@@ -258,7 +258,7 @@ FeMenuInput FeSceneTitleUserPolicy::ReadChoiceInput() {
 }
 
 bool FeSceneTitleUserPolicy::IsClosePlaying() const {
-    return IsAttached() && FeHudElement::IsPlaying(FeHudElement::Root(*this), kLabelDisappear);
+    return HasLayout() && FeHudElement::IsPlaying(FeHudElement::Root(*this), kLabelDisappear);
 }
 
 void FeSceneTitleUserPolicy::HandleChoiceInput(const FeMenuInput& input) {
@@ -318,7 +318,7 @@ void FeSceneTitleUserPolicy::Update(zk_float32 dt) {
 }
 
 void FeSceneTitleUserPolicy::Finish() {
-    if (IsAttached() && GetHideCount() == 0) {
+    if (HasLayout() && GetHideCount() == 0) {
         PushHide();
         PlayAnimation(kLabelRest, 1);
     }

@@ -122,6 +122,8 @@ public:
     zk_float32 GetTextOffset() const { return m_textOffset; }
 
 protected:
+    // The scene has its layout.
+    virtual bool HasLayout() const { return IsAttached(); }
     // The height the text box lays the text out at (0 without a text box).
     virtual zk_int32 MeasureTextHeight(const zk_wchar* text) const;
     // The text box's height (0 without one).

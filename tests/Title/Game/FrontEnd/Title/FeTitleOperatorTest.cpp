@@ -282,6 +282,7 @@ TEST_F(FeTitleOperatorLoad, BuildsOnceBothResourcesLoadedThenFadesInAndRunsTheFl
     EXPECT_TRUE(context->titleScene->IsAttached());
     EXPECT_EQ(context->scenes[0], context->scenes[FeTitleContext::kTitleSceneIndex]);
     EXPECT_NE(context->scenes[5], nullptr);
+    EXPECT_EQ(context->scenes[5], context->userPolicyScene);
     EXPECT_EQ(context->scenes[6], context->dataListScene);
     EXPECT_NE(context->dataListScene, nullptr);
     EXPECT_NE(context->scenes[12], nullptr);
