@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Smoke test of the game: builds the sample title folder, runs 1766 headless frames with HOME and
+# Smoke test of the game: builds the sample title folder, runs 2072 headless frames with HOME and
 # XDG_* in a temporary folder, and checks the exit status, the start-up and shutdown order, that
 # the game gets into a play, the two files the run writes, that every frame run was drawn and
 # every drawn frame presented, that the frames went to the draw command thread and every list it
@@ -13,7 +13,8 @@
 # run with --continue plays on from it by the bonfire where the player rested,
 # with the saved hit points, the event flag the first run set and the door it opened, and with the
 # enemy kept dead; one on a damaged save, or on an intact one under another key, keeps the save
-# aside with a line that names where and starts a new game with a line that says so. Without a
+# aside with a line that names where as the title's system-data load finds it unreadable, and the
+# title, answered by the continued run's presses, creates a new save file in its place. Without a
 # save key one line says saves are off and the save stays as it was; a save that cannot be written
 # (a folder where the file should be) says so in one line each, the report counts them and the
 # exit status stays 0. A run off the world's far edge falls, silent, until the fall kills the
@@ -37,8 +38,8 @@ continue_input="$(cd "$(dirname "$0")/../.." && pwd)/tools/MakeTitleFolder/Sampl
 # The frames each walk adds before the game starts: an input written for a game without the title
 # plays after the new game's walk with its frames moved on by as many (with_title_walk), and a
 # continued run plays that many frames more.
-title_walk_frames=546
-continue_walk_frames=496
+title_walk_frames=852
+continue_walk_frames=802
 work="$(mktemp -d /tmp/greyvault2-smoke-XXXXXX)"
 trap 'rm -rf "$work"' EXIT
 fail() { echo "smoke: $*" >&2; echo "--- output ---" >&2; cat "$work/out.txt" >&2 2>/dev/null; exit 1; }
@@ -513,17 +514,18 @@ head -c 100 "$copy_save" >"$copy_save.cut" && mv "$copy_save.cut" "$copy_save"
 run_game "$work/title-copy" "$work/damaged.txt"
 status=$?
 [ "$status" = 0 ] || { cat "$work/damaged.txt" >&2; fail "exit status $status on a damaged save"; }
-[ "$(grep -c "^Greyvault2: no save to continue from: .*; a new game starts$" "$work/damaged.txt")" = 1 ] \
-  || { cat "$work/damaged.txt" >&2; fail "no one line on the damaged save"; }
-[ "$(report_of "$work/damaged.json" player)" = '"created"' ] \
-  || fail "on a damaged save the player is $(report_of "$work/damaged.json" player)"
-# The cut save was kept aside whole, with one line naming where, before the new game saved in its
-# place.
+# The title's system-data load finds the cut save unreadable and asks; the continued run's presses
+# take the first choices (go on, create a new save file), so the title creates the save file (6).
+python3 -c 'import json, sys
+path = json.load(open(sys.argv[1]))["title"]["path"]
+sys.exit(0 if path[:7] == [0, 2, 17, 18, 19, 21, 4] and 8 in path and 9 in path and 6 in path else 1)' "$work/damaged.json" \
+  || fail "on a damaged save the title went $(report_of "$work/damaged.json" title.path)"
+# The cut save was kept aside whole, with one line naming where, before the title wrote a new one
+# in its place.
 grep -q -x "Greyvault2: the save file \"$copy_save\" cannot be read (.*): it is kept as \"$copy_save.unreadable-1\", and the play saves into a new one" "$work/damaged.txt" \
   || { cat "$work/damaged.txt" >&2; fail "no line naming where the damaged save was kept"; }
 [ "$(stat -c %s "$copy_save.unreadable-1" 2>/dev/null)" = 100 ] || fail "the damaged save was not kept as it was"
-[ -s "$copy_save" ] && [ "$(report_of "$work/damaged.json" save.written)" -ge 1 ] \
-  || fail "the new game on a damaged save wrote no save of its own"
+[ -s "$copy_save" ] || fail "the title wrote no new save file in the damaged one's place"
 [ "$(report_of "$work/damaged.json" save.failed)" = 0 ] || fail "saves failed on a damaged save: $(report_of "$work/damaged.json" save.failed)"
 # An intact save under another key is kept aside too, byte for byte: the new game never writes
 # over the progress it cannot read.
@@ -534,8 +536,8 @@ run_game "$work/title-copy" "$work/otherkey.txt"
 status=$?
 cp -p "$work/SaveDataKey.kept" "$work/title-copy/SaveDataKey.txt"
 [ "$status" = 0 ] || { cat "$work/otherkey.txt" >&2; fail "exit status $status under another key"; }
-grep -q "^Greyvault2: no save to continue from: .*; a new game starts$" "$work/otherkey.txt" \
-  || { cat "$work/otherkey.txt" >&2; fail "under another key the run did not start a new game"; }
+grep -q "^Greyvault2: the save file \"$copy_save\" cannot be read (.*): it is kept as \"$copy_save.unreadable-2\"" "$work/otherkey.txt" \
+  || { cat "$work/otherkey.txt" >&2; fail "under another key the save was not kept aside with its line"; }
 cmp -s "$work/intact.sl2" "$copy_save.unreadable-2" || { cat "$work/otherkey.txt" >&2; fail "the save under another key was not kept aside as it was"; }
 game_options=()
 # Without a save key no save is written: one line says saves are off, the save stays as it was,

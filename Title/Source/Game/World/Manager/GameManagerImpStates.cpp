@@ -2,6 +2,10 @@
 // GameManagerImpWorld.cpp, and the step and the frames, in GameManagerImpFrame.cpp), the requests,
 // the queries, the fade and the now-loading sequencer.
 #include "Framework/Source/Memory/AppMemoryManager.h"
+
+#include <string>
+
+#include "Title/Source/Game/World/AppLog.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
 #include "Title/Source/Game/Sfx/RaveloSfxSystem.h"
 #include "Framework/Source/Resource/FileLoadingService.h"
@@ -386,6 +390,8 @@ void GameManagerImp::ChooseStartRecord() {
     // A slot the title's Load Game loaded waits here to be applied.
     const bool slotWaiting = m_saveLoadSystem->GetLoadKind() == 1;
     m_playLoaded = m_saveLoadSystem->ApplyLoadedSlot() && slotWaiting;
+    if (m_playLoaded)
+        AppLog::Line(("the play continues from save slot " + std::to_string(m_saveLoadSystem->CurrentSlot())).c_str());
     if (m_gameDataManager && m_gameDataManager->GetPlayerStatus() && GetLoadedGameDataStandIn().TakeEventStartFlag() &&
         m_eventManager)
         m_eventManager->GetMapEntryRequest(m_startRecord);
