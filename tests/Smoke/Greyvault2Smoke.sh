@@ -514,11 +514,12 @@ head -c 100 "$copy_save" >"$copy_save.cut" && mv "$copy_save.cut" "$copy_save"
 run_game "$work/title-copy" "$work/damaged.txt"
 status=$?
 [ "$status" = 0 ] || { cat "$work/damaged.txt" >&2; fail "exit status $status on a damaged save"; }
-# The title's system-data load finds the cut save unreadable and asks; the continued run's presses
-# take the first choices (go on, create a new save file), so the title creates the save file (6).
+# The title's system-data load finds the cut save unreadable (keeping it aside) and asks (8, 9 or
+# 10); the shipped input's presses answer, and the title creates the save file (6) and goes on.
 python3 -c 'import json, sys
 path = json.load(open(sys.argv[1]))["title"]["path"]
-sys.exit(0 if path[:7] == [0, 2, 17, 18, 19, 21, 4] and 8 in path and 9 in path and 6 in path else 1)' "$work/damaged.json" \
+asked = any(window in path for window in (8, 9, 10))
+sys.exit(0 if path[:7] == [0, 2, 17, 18, 19, 21, 4] and asked and 6 in path and 24 in path else 1)' "$work/damaged.json" \
   || fail "on a damaged save the title went $(report_of "$work/damaged.json" title.path)"
 # The cut save was kept aside whole, with one line naming where, before the title wrote a new one
 # in its place.

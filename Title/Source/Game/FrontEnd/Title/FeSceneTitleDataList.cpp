@@ -95,7 +95,9 @@ bool FeSceneTitleDataList::Show(zk_int32 mode) {
 
 FeSceneTitleDataList::FeSceneTitleDataList() = default;
 
-FeSceneTitleDataList::~FeSceneTitleDataList() = default;
+FeSceneTitleDataList::~FeSceneTitleDataList() {
+    ReleaseList();
+}
 
 FeManager* FeSceneTitleDataList::Manager() const {
     return m_manager != nullptr ? m_manager : GetFeManager();
@@ -114,12 +116,17 @@ void FeSceneTitleDataList::OpenList() {
         for (zk_size_t row = 0; row < m_rows.size(); ++row)
             if (m_rows[row].slot == context->selectedSlot) m_cursor = static_cast<zk_int32>(row);
     }
-    if (m_warehouse == nullptr) m_warehouse = std::make_unique<FeWarehouseBase>(Manager());
+    if (m_warehouse == nullptr) {
+        m_warehouse = std::make_unique<FeWarehouseBase>(Manager());
+        if (m_portraits == nullptr) m_portraits = std::make_unique<FeTitlePortraitPipeline>();
+        m_portraits->Restart();
+    }
     m_open = 1;
     m_result = kNone;
 }
 
 void FeSceneTitleDataList::ReleaseList() {
+    if (m_portraits != nullptr && m_portraitSource != nullptr) m_portraits->Abandon(*m_portraitSource);
     m_warehouse.reset();
     m_open = 0;
 }
@@ -156,6 +163,7 @@ void FeSceneTitleDataList::Update(zk_float32 dt) {
         Choose(kCommand400, m_cursor, selected);
     else if ((input.pressed & FeInputBit::kButton800) != 0)
         Choose(kCommand800, m_cursor, selected);
+    if (m_portraits != nullptr && m_portraitSource != nullptr) m_portraits->Update(m_slots, *m_portraitSource);
 }
 
 void FeSceneTitleDataList::Choose(zk_uint8 choice, zk_int32 row, zk_int32* selectedSlot) {
@@ -164,4 +172,62 @@ void FeSceneTitleDataList::Choose(zk_uint8 choice, zk_int32 row, zk_int32* selec
     const zk_int32 slot = row >= 0 && row < static_cast<zk_int32>(m_rows.size()) ? m_rows[row].slot : 0;
     if (selectedSlot != nullptr) *selectedSlot = slot;
     m_result = choice;
+}
+
+// ---- Portraits
+
+void FeTitlePortraitPipeline::Restart() {
+    m_state = 0;
+    m_slot = 0;
+    m_countdown = 0;
+    m_waited = 0;
+}
+
+void FeTitlePortraitPipeline::Abandon(FeTitlePortraitSource& source) {
+    if (m_hasCharacter != 0) source.DeletePreview();
+    m_hasCharacter = 0;
+}
+
+void FeTitlePortraitPipeline::Update(const SaveSlotSummaryTable* slots, FeTitlePortraitSource& source) {
+    constexpr zk_uint8 kFlagAppearance = 0x08;
+    switch (m_state) {
+        case 0: {
+            const zk_uint8* entry = slots != nullptr ? slots->GetEntry(m_slot) : nullptr;
+            source.FreePortrait(m_slot);
+            m_portraits[m_slot] = 0;
+            if (entry != nullptr && (entry[SaveSlotSummaryTable::kFlagsAt] & kFlagAppearance) != 0 &&
+                source.CreatePreview(entry)) {
+                m_hasCharacter = 1;
+                m_state = 1;
+            } else {
+                m_state = 4;
+            }
+            break;
+        }
+        case 1:
+            m_countdown = kWaitFrames;
+            m_waited = 0;
+            m_state = 2;
+            break;
+        case 2:
+            if (++m_waited > m_readyLimit) {
+                // Never ready: this slot goes without its portrait.
+                ++m_skipped;
+                m_state = 4;
+            } else if (source.IsPreviewReady() && --m_countdown <= 0) {
+                m_state = 3;
+            }
+            break;
+        case 3:
+            m_portraits[m_slot] = source.CopyPortrait(m_slot) ? 1 : 0;
+            m_state = 4;
+            break;
+        case 4:
+            Abandon(source);
+            ++m_slot;
+            m_state = m_slot < SaveSlotSummaryTable::kSlotCount ? 0 : kDone;
+            break;
+        default:
+            break;
+    }
 }

@@ -19,6 +19,8 @@
 #include "Title/Source/Game/FrontEnd/FeSceneBase.h"
 
 class FeManager;
+class FeTitlePortraitPipeline;
+class FeTitlePortraitSource;
 class FeWarehouseBase;
 class SaveSlotSummaryTable;
 
@@ -87,12 +89,17 @@ public:
     zk_int32 GetCursor() const { return m_cursor; }
     // The front end the input comes from (null: the game's).
     void SetManager(FeManager* manager) { m_manager = manager; }
+    // What the portraits are made from (null: none are made). Borrowed.
+    void SetPortraitSource(FeTitlePortraitSource* source) { m_portraitSource = source; }
 
 private:
     FeManager* Manager() const;
 
     FeManager* m_manager = nullptr;
     std::unique_ptr<FeWarehouseBase> m_warehouse;
+    // The portraits are built once for each list made after a release.
+    std::unique_ptr<FeTitlePortraitPipeline> m_portraits;
+    FeTitlePortraitSource* m_portraitSource = nullptr;
     zk_int32 m_cursor = 0;
     const SaveSlotSummaryTable* m_slots = nullptr;
     std::vector<FeTitleDataListRow> m_rows;
@@ -100,4 +107,55 @@ private:
     zk_uint8 m_shown = 0;
     zk_uint8 m_open = 0;
     zk_int32 m_mode = kModeLoad;
+};
+
+// What the portrait pipeline asks of the game: a preview character (kind 6, 128 × 74) dressed in
+// a summary's stored appearance, its readiness, the copy of its portrait texture as a slot's
+// portrait and its deletion. Only one preview character exists at a time.
+class FeTitlePortraitSource {
+public:
+    virtual ~FeTitlePortraitSource() = default;
+    // False when no character could be made.
+    virtual bool CreatePreview(const zk_uint8* summary) = 0;
+    // The character's component is ready and its model control has reached its state.
+    virtual bool IsPreviewReady() = 0;
+    // False when there was no texture to copy (the slot keeps no portrait).
+    virtual bool CopyPortrait(zk_int32 slot) = 0;
+    virtual void DeletePreview() = 0;
+    virtual void FreePortrait(zk_int32 slot) = 0;
+};
+
+// Builds the ten slots' portraits one at a time, one step a frame: make the slot's character when
+// its summary stores an appearance (flag bit 3), wait until it is ready and then five frames more,
+// copy its portrait, delete it, go on with the next slot. A character that is not ready within the
+// frame limit is given up (the slot keeps no portrait) so the other slots still get theirs.
+class FeTitlePortraitPipeline {
+public:
+    static constexpr zk_int32 kWaitFrames = 5;
+    // 300 frames: five seconds at 60 frames a second.
+    static constexpr zk_int32 kDefaultReadyLimitFrames = 300;
+    static constexpr zk_int32 kDone = 5;
+
+    // Back to slot 0, state 0; the portraits are kept until each slot is worked on again.
+    void Restart();
+    void Update(const SaveSlotSummaryTable* slots, FeTitlePortraitSource& source);
+    // Deletes a character being worked on.
+    void Abandon(FeTitlePortraitSource& source);
+
+    zk_int32 GetState() const { return m_state; }
+    zk_int32 GetSlot() const { return m_slot; }
+    bool HasPortrait(zk_int32 slot) const { return slot >= 0 && slot < 10 && m_portraits[slot] != 0; }
+    zk_int32 GetSkippedCount() const { return m_skipped; }
+    void SetReadyLimitFrames(zk_int32 frames) { m_readyLimit = frames; }
+    zk_int32 GetReadyLimitFrames() const { return m_readyLimit; }
+
+private:
+    zk_int32 m_state = 0;
+    zk_int32 m_slot = 0;
+    zk_int32 m_countdown = 0;
+    zk_int32 m_waited = 0;
+    zk_int32 m_readyLimit = kDefaultReadyLimitFrames;
+    zk_int32 m_skipped = 0;
+    zk_uint8 m_hasCharacter = 0;
+    zk_uint8 m_portraits[10] = {};
 };

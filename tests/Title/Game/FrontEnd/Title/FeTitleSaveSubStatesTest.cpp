@@ -412,4 +412,88 @@ TEST(FeTitleDataListRowsTest, WithoutALayoutTheListDoesNotShowAndChoicesNeedAnOp
     EXPECT_EQ(list.GetResult(), FeSceneTitleDataList::kNone);
 }
 
+// ---- Portraits
+
+// A preview source whose characters become ready after a scripted number of queries (-1: never).
+class ScriptedPortraits : public FeTitlePortraitSource {
+public:
+    bool CreatePreview(const zk_uint8*) override {
+        ++created;
+        if (alive) ++twoAtOnce;
+        alive = creates;
+        queries = 0;
+        return creates;
+    }
+    bool IsPreviewReady() override { return readyAfter >= 0 && ++queries > readyAfter; }
+    bool CopyPortrait(zk_int32 slot) override {
+        copied.push_back(slot);
+        return true;
+    }
+    void DeletePreview() override {
+        ++deleted;
+        alive = false;
+    }
+    void FreePortrait(zk_int32) override { ++freed; }
+
+    bool creates = true;
+    zk_int32 readyAfter = 0;
+    zk_int32 queries = 0;
+    zk_int32 created = 0;
+    zk_int32 deleted = 0;
+    zk_int32 freed = 0;
+    zk_int32 twoAtOnce = 0;
+    bool alive = false;
+    std::vector<zk_int32> copied;
+};
+
+TEST(FeTitlePortraitPipelineTest, PortraitsAreBuiltOneSlotAtATimeWaitingFiveFramesAfterReadiness) {
+    Table slots;
+    SetSlot(slots, 1, 0x09);
+    SetSlot(slots, 4, 0x09);
+    SetSlot(slots, 5, 0x01);  // no stored appearance: no character
+    ScriptedPortraits source;
+    source.readyAfter = 2;
+    FeTitlePortraitPipeline pipeline;
+    zk_int32 frames = 0;
+    for (; frames < 1000 && pipeline.GetState() != FeTitlePortraitPipeline::kDone; ++frames) {
+        const zk_int32 state = pipeline.GetState();
+        pipeline.Update(&slots, source);
+        if (state == 2 && pipeline.GetState() == 3) EXPECT_GE(source.queries, 2 + FeTitlePortraitPipeline::kWaitFrames);
+    }
+    EXPECT_EQ(pipeline.GetState(), FeTitlePortraitPipeline::kDone);
+    EXPECT_EQ(source.created, 2);
+    EXPECT_EQ(source.deleted, 2);
+    EXPECT_EQ(source.twoAtOnce, 0);
+    EXPECT_EQ(source.freed, 10);
+    EXPECT_EQ(source.copied, (std::vector<zk_int32>{1, 4}));
+    EXPECT_TRUE(pipeline.HasPortrait(1));
+    EXPECT_FALSE(pipeline.HasPortrait(5));
+    EXPECT_FALSE(pipeline.HasPortrait(10));
+    // Each slot with a character takes its 7 waiting frames plus the steps around them.
+    EXPECT_GE(frames, 2 * (2 + FeTitlePortraitPipeline::kWaitFrames));
+}
+
+TEST(FeTitlePortraitPipelineTest, ACharacterThatNeverBecomesReadyIsGivenUpAfterTheFrameLimit) {
+    Table slots;
+    SetSlot(slots, 0, 0x09);
+    SetSlot(slots, 2, 0x09);
+    ScriptedPortraits source;
+    source.readyAfter = -1;
+    FeTitlePortraitPipeline pipeline;
+    EXPECT_EQ(pipeline.GetReadyLimitFrames(), FeTitlePortraitPipeline::kDefaultReadyLimitFrames);
+    pipeline.SetReadyLimitFrames(20);
+    for (zk_int32 i = 0; i < 200 && pipeline.GetState() != FeTitlePortraitPipeline::kDone; ++i)
+        pipeline.Update(&slots, source);
+    EXPECT_EQ(pipeline.GetState(), FeTitlePortraitPipeline::kDone);
+    EXPECT_EQ(pipeline.GetSkippedCount(), 2);
+    EXPECT_TRUE(source.copied.empty());
+    EXPECT_EQ(source.deleted, 2);
+
+    // A character that cannot be made costs nothing more than the step.
+    source.creates = false;
+    pipeline.Restart();
+    for (zk_int32 i = 0; i < 25; ++i) pipeline.Update(&slots, source);
+    EXPECT_EQ(pipeline.GetState(), FeTitlePortraitPipeline::kDone);
+}
+
 }  // namespace FeTitleSaveSubStatesTest
