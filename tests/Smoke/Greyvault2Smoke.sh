@@ -14,11 +14,11 @@
 # with the saved hit points, the event flag the first run set and the door it opened, and with the
 # enemy kept dead; one on a damaged save, or on an intact one under another key, keeps the save
 # aside with a line that names where as the title's system-data load finds it unreadable, and the
-# title, answered by the continued run's presses, creates a new save file in its place. Without a
-# save key one line says saves are off and the save stays as it was; a save that cannot be written
-# (a folder where the file should be) says so in one line each, the report counts them and the
-# exit status stays 0. A run off the world's far edge falls, silent, until the fall kills the
-# player, and a play continued from its save starts on a floor, as one does after a rest just past
+# title, answered by the shipped input's presses, creates a new save file in its place. Without a
+# save key one line says saves are off and the save stays as it was; a save file that cannot be made
+# (a folder where the file should be) says so in one line each try, the title asks to retry or quit
+# and quits, and the exit status stays 0. A run off the world's far edge falls, silent, until the
+# fall kills the player, and a play continued from its save starts on a floor, as one does after a rest just past
 # the ladder's top. A new game where the player stands still is walked to and killed by the enemy,
 # reloads at the map entry, where the living enemy is created again once the area is built, and
 # ends at its frame limit with exit status 0 and nothing failed. On the bare folder the game
@@ -554,8 +554,10 @@ mv "$work/SaveDataKey.kept" "$work/title-copy/SaveDataKey.txt"
 [ "$(report_of "$work/nokey.json" save.written)" = 0 ] && [ "$(report_of "$work/nokey.json" save.failed)" = 0 ] \
   || fail "without a key $(report_of "$work/nokey.json" save.written) saves were written, $(report_of "$work/nokey.json" save.failed) failed"
 cmp -s "$work/intact.sl2" "$copy_save" || fail "the save was written without a key"
-# A save that cannot be written says so in one line with the path and why, each one; the report
-# counts them and the exit status stays 0: the whole story's rest and the play's end both try.
+# A save that cannot be written says so in one line with the path and why, each one, and the exit
+# status stays 0: here the save file itself cannot be made, so the title's creation of it fails
+# (a line each try), the title asks to retry or quit (7), and the shipped input's presses retry
+# until one of them quits (80): no play starts.
 mv "$copy_save" "$work/intact.sl2"
 mkdir "$copy_save"
 frames=$((1220 + title_walk_frames))
@@ -564,11 +566,13 @@ status=$?
 frames=$((120 + title_walk_frames))
 rmdir "$copy_save" && mv "$work/intact.sl2" "$copy_save"
 [ "$status" = 0 ] || { cat "$work/failed.txt" >&2; fail "exit status $status when the saves failed"; }
-[ "$(grep -c -x "Greyvault2: save failed: \"$copy_save\": a folder stands where the save file should be" "$work/failed.txt")" = 2 ] \
-  || { cat "$work/failed.txt" >&2; fail "not one line for each of the two saves that failed"; }
-[ "$(report_of "$work/failed.json" save.failed)" = 2 ] && [ "$(report_of "$work/failed.json" save.written)" = 0 ] \
-  && [ "$(report_of "$work/failed.json" exitCode)" = 0 ] \
-  || fail "the report shows $(report_of "$work/failed.json" save.failed) saves failed, $(report_of "$work/failed.json" save.written) written, exit code $(report_of "$work/failed.json" exitCode)"
+[ "$(grep -c -x "Greyvault2: save failed: \"$copy_save\": a folder stands where the save file should be" "$work/failed.txt")" -ge 1 ] \
+  || { cat "$work/failed.txt" >&2; fail "no line for the save file that could not be made"; }
+python3 -c 'import json, sys
+report = json.load(open(sys.argv[1]))
+path = report["title"]["path"]
+sys.exit(0 if 6 in path and 7 in path and path[-1] == 80 and report["title"]["gameStarts"] == 0 and report["exitCode"] == 0 else 1)' \
+  "$work/failed.json" || fail "when the save file cannot be made the title went $(report_of "$work/failed.json" title.path), exit code $(report_of "$work/failed.json" exitCode)"
 # D held from the start turns the player from +z towards +x, and it runs metres that way, over
 # the step beside the start and down from its far side back onto the ground.
 with_title_walk "$(cd "$(dirname "$0")/../.." && pwd)/tests/Fixtures/SampleWorldTurn.input" "$work/turn.input"

@@ -61,7 +61,7 @@ bool FeTitleFlowServices::StartLoadSlot(zk_int32 slot) {
 
 bool FeTitleFlowServices::StartCreateSaveFile() {
     SaveLoadSystem* saves = FeTitleSaveFlowServicesDetail::Saves();
-    if (saves == nullptr) return false;
+    if (saves == nullptr || saves->AreSavesOff()) return false;
     // A save file that is there but could not be loaded (broken, under another key, of another
     // user) is kept aside before a new one is written in its place.
     if (saves->MeasureSaveFile() >= 0 && !saves->SetAsideUnreadableSave("the title could not load it")) return false;
@@ -80,7 +80,8 @@ zk_int32 FeTitleFlowServices::PollLoad() {
     const zk_int32 r = SaveLoadSystem::IsSettling() ? saves->SettleLoad() : saves->PollLoad();
     // A save file that is there but cannot be read (broken, under another key, newer) is kept
     // aside at once, so nothing the title or the play saves next is written over it.
-    if ((r == 2 || r == 9 || r == 10) && saves->MeasureSaveFile() >= 0)
+    // With saves off nothing is written, so the file stays where it is.
+    if ((r == 2 || r == 9 || r == 10) && !saves->AreSavesOff() && saves->MeasureSaveFile() >= 0)
         saves->SetAsideUnreadableSave(FeTitleSaveFlowServicesDetail::DescribeLoadResult(r));
     return r;
 }
