@@ -11,7 +11,9 @@
 #include <string>
 
 #include "ClassLibrary/Core/Util/ZKByteOrder.h"
+#include "Title/Game/FrontEnd/Hud/FeHudSceneLayout.h"
 #include "Title/Game/FrontEnd/Title/FeTitleFlowFake.h"
+#include "Title/Game/FrontEnd/support/FeDynamicHeapFixture.h"
 #include "Title/Source/Game/FrontEnd/Title/FeSceneTitleDataList.h"
 
 namespace FeTitleSaveSubStatesTest {
@@ -410,6 +412,43 @@ TEST(FeTitleDataListRowsTest, WithoutALayoutTheListDoesNotShowAndChoicesNeedAnOp
     list.Choose(FeSceneTitleDataList::kDecide, 0, &selected);
     EXPECT_EQ(selected, 7);
     EXPECT_EQ(list.GetResult(), FeSceneTitleDataList::kNone);
+}
+
+TEST(FeTitleDataListSceneTest, ChoicesStoreTheRowsSlotAndCommand400ActsOnlyInLoadMode) {
+    FeJobTest::FeDynamicHeapFixture heaps;
+    FeHudSceneTest::SceneLayout layout{{FeHudSceneTest::Group(17010061)}};
+    Table slots;
+    SetSlot(slots, 3, 0x01, u"A");
+    SetSlot(slots, 7, 0x01, u"B");
+    FeSceneTitleDataList list;
+    ASSERT_TRUE(layout.Attach(list));
+    list.Close();
+    list.SetSlotTable(&slots);
+    const zk_int32 hidden = list.GetHideCount();
+    ASSERT_TRUE(list.Show(FeSceneTitleDataList::kModeDelete));
+    EXPECT_EQ(list.GetHideCount(), hidden - 1);
+    ASSERT_EQ(list.GetRows().size(), 2u);
+    zk_int32 selected = -1;
+    list.Choose(FeSceneTitleDataList::kCommand400, 1, &selected);
+    EXPECT_EQ(list.GetResult(), FeSceneTitleDataList::kNone);
+    EXPECT_EQ(selected, -1);
+    list.Choose(FeSceneTitleDataList::kCommand800, 1, &selected);
+    EXPECT_EQ(list.GetResult(), FeSceneTitleDataList::kCommand800);
+    EXPECT_EQ(selected, 7);
+    ASSERT_TRUE(list.Show(FeSceneTitleDataList::kModeLoad));
+    EXPECT_EQ(list.GetHideCount(), hidden - 1) << "showing again keeps one hide off";
+    list.Choose(FeSceneTitleDataList::kCommand400, 0, &selected);
+    EXPECT_EQ(list.GetResult(), FeSceneTitleDataList::kCommand400);
+    EXPECT_EQ(selected, 3);
+    // Without a row the choice stores slot 0.
+    list.Choose(FeSceneTitleDataList::kDecide, 5, &selected);
+    EXPECT_EQ(selected, 0);
+    list.CloseList();
+    list.Choose(FeSceneTitleDataList::kBack, 0, &selected);
+    EXPECT_EQ(list.GetResult(), FeSceneTitleDataList::kDecide) << "a closed list takes no choice";
+    list.Hide();
+    EXPECT_EQ(list.GetHideCount(), hidden);
+    EXPECT_FALSE(list.IsShown());
 }
 
 // ---- Portraits
