@@ -1,10 +1,9 @@
 // The state machine's handler table and its handlers (except the world build and teardown, in
 // GameManagerImpWorld.cpp, and the step and the frames, in GameManagerImpFrame.cpp), the requests,
 // the queries, the fade and the now-loading sequencer.
-#include "Framework/Source/Memory/AppMemoryManager.h"
-
 #include <string>
 
+#include "Framework/Source/Memory/AppMemoryManager.h"
 #include "Title/Source/Game/World/AppLog.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
 #include "Title/Source/Game/Sfx/RaveloSfxSystem.h"
