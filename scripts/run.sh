@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the game and the sample title folder's writer, makes the title folder (build/sample-title)
 # when it is missing or older than the writer, and starts the game on it, headless. Arguments go
-# to the game; unless they say otherwise it runs 1766 frames on the virtual clock, plays the sample
+# to the game; unless they say otherwise it runs 2072 frames on the virtual clock, plays the sample
 # world's input file (tools/MakeTitleFolder/SampleWorld.input: the title's walk to a new game, then
 # the story) and writes its run report to build/run-report.json, which the last line names, so a
 # run with no arguments ends by itself. A --title-dir names another folder (then no input file is
@@ -46,7 +46,7 @@ for argument in "$@"; do
   previous="$argument"
 done
 if [ "$has_clock" -eq 0 ]; then set -- --clock virtual "$@"; fi
-if [ "$has_frames" -eq 0 ]; then set -- --frames 1766 "$@"; fi
+if [ "$has_frames" -eq 0 ]; then set -- --frames 2072 "$@"; fi
 if [ "$has_input" -eq 0 ] && [ "$has_title" -eq 0 ]; then
   if [ "$has_continue" -eq 1 ]; then
     set -- --input "$root/tools/MakeTitleFolder/SampleWorld.continue.input" "$@"

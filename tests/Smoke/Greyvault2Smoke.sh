@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Smoke test of the game: builds the sample title folder, runs 1766 headless frames with HOME and
+# Smoke test of the game: builds the sample title folder, runs 2072 headless frames with HOME and
 # XDG_* in a temporary folder, and checks the exit status, the start-up and shutdown order, that
 # the game gets into a play, the two files the run writes, that every frame run was drawn and
 # every drawn frame presented, that the frames went to the draw command thread and every list it
@@ -13,11 +13,12 @@
 # run with --continue plays on from it by the bonfire where the player rested,
 # with the saved hit points, the event flag the first run set and the door it opened, and with the
 # enemy kept dead; one on a damaged save, or on an intact one under another key, keeps the save
-# aside with a line that names where and starts a new game with a line that says so. Without a
-# save key one line says saves are off and the save stays as it was; a save that cannot be written
-# (a folder where the file should be) says so in one line each, the report counts them and the
-# exit status stays 0. A run off the world's far edge falls, silent, until the fall kills the
-# player, and a play continued from its save starts on a floor, as one does after a rest just past
+# aside with a line that names where as the title's system-data load finds it unreadable, and the
+# title, answered by the shipped input's presses, creates a new save file in its place. Without a
+# save key one line says saves are off and the save stays as it was; a save file that cannot be made
+# (a folder where the file should be) says so in one line each try, the title asks to retry or quit
+# and quits, and the exit status stays 0. A run off the world's far edge falls, silent, until the
+# fall kills the player, and a play continued from its save starts on a floor, as one does after a rest just past
 # the ladder's top. A new game where the player stands still is walked to and killed by the enemy,
 # reloads at the map entry, where the living enemy is created again once the area is built, and
 # ends at its frame limit with exit status 0 and nothing failed. On the bare folder the game
@@ -37,8 +38,8 @@ continue_input="$(cd "$(dirname "$0")/../.." && pwd)/tools/MakeTitleFolder/Sampl
 # The frames each walk adds before the game starts: an input written for a game without the title
 # plays after the new game's walk with its frames moved on by as many (with_title_walk), and a
 # continued run plays that many frames more.
-title_walk_frames=546
-continue_walk_frames=496
+title_walk_frames=852
+continue_walk_frames=802
 work="$(mktemp -d /tmp/greyvault2-smoke-XXXXXX)"
 trap 'rm -rf "$work"' EXIT
 fail() { echo "smoke: $*" >&2; echo "--- output ---" >&2; cat "$work/out.txt" >&2 2>/dev/null; exit 1; }
@@ -513,17 +514,19 @@ head -c 100 "$copy_save" >"$copy_save.cut" && mv "$copy_save.cut" "$copy_save"
 run_game "$work/title-copy" "$work/damaged.txt"
 status=$?
 [ "$status" = 0 ] || { cat "$work/damaged.txt" >&2; fail "exit status $status on a damaged save"; }
-[ "$(grep -c "^Greyvault2: no save to continue from: .*; a new game starts$" "$work/damaged.txt")" = 1 ] \
-  || { cat "$work/damaged.txt" >&2; fail "no one line on the damaged save"; }
-[ "$(report_of "$work/damaged.json" player)" = '"created"' ] \
-  || fail "on a damaged save the player is $(report_of "$work/damaged.json" player)"
-# The cut save was kept aside whole, with one line naming where, before the new game saved in its
-# place.
+# The title's system-data load finds the cut save unreadable (keeping it aside) and asks (8, 9 or
+# 10); the shipped input's presses answer, and the title creates the save file (6) and goes on.
+python3 -c 'import json, sys
+path = json.load(open(sys.argv[1]))["title"]["path"]
+asked = any(window in path for window in (8, 9, 10))
+sys.exit(0 if path[:7] == [0, 2, 17, 18, 19, 21, 4] and asked and 6 in path and 24 in path else 1)' "$work/damaged.json" \
+  || fail "on a damaged save the title went $(report_of "$work/damaged.json" title.path)"
+# The cut save was kept aside whole, with one line naming where, before the title wrote a new one
+# in its place.
 grep -q -x "Greyvault2: the save file \"$copy_save\" cannot be read (.*): it is kept as \"$copy_save.unreadable-1\", and the play saves into a new one" "$work/damaged.txt" \
   || { cat "$work/damaged.txt" >&2; fail "no line naming where the damaged save was kept"; }
 [ "$(stat -c %s "$copy_save.unreadable-1" 2>/dev/null)" = 100 ] || fail "the damaged save was not kept as it was"
-[ -s "$copy_save" ] && [ "$(report_of "$work/damaged.json" save.written)" -ge 1 ] \
-  || fail "the new game on a damaged save wrote no save of its own"
+[ -s "$copy_save" ] || fail "the title wrote no new save file in the damaged one's place"
 [ "$(report_of "$work/damaged.json" save.failed)" = 0 ] || fail "saves failed on a damaged save: $(report_of "$work/damaged.json" save.failed)"
 # An intact save under another key is kept aside too, byte for byte: the new game never writes
 # over the progress it cannot read.
@@ -534,8 +537,8 @@ run_game "$work/title-copy" "$work/otherkey.txt"
 status=$?
 cp -p "$work/SaveDataKey.kept" "$work/title-copy/SaveDataKey.txt"
 [ "$status" = 0 ] || { cat "$work/otherkey.txt" >&2; fail "exit status $status under another key"; }
-grep -q "^Greyvault2: no save to continue from: .*; a new game starts$" "$work/otherkey.txt" \
-  || { cat "$work/otherkey.txt" >&2; fail "under another key the run did not start a new game"; }
+grep -q "^Greyvault2: the save file \"$copy_save\" cannot be read (.*): it is kept as \"$copy_save.unreadable-2\"" "$work/otherkey.txt" \
+  || { cat "$work/otherkey.txt" >&2; fail "under another key the save was not kept aside with its line"; }
 cmp -s "$work/intact.sl2" "$copy_save.unreadable-2" || { cat "$work/otherkey.txt" >&2; fail "the save under another key was not kept aside as it was"; }
 game_options=()
 # Without a save key no save is written: one line says saves are off, the save stays as it was,
@@ -551,8 +554,10 @@ mv "$work/SaveDataKey.kept" "$work/title-copy/SaveDataKey.txt"
 [ "$(report_of "$work/nokey.json" save.written)" = 0 ] && [ "$(report_of "$work/nokey.json" save.failed)" = 0 ] \
   || fail "without a key $(report_of "$work/nokey.json" save.written) saves were written, $(report_of "$work/nokey.json" save.failed) failed"
 cmp -s "$work/intact.sl2" "$copy_save" || fail "the save was written without a key"
-# A save that cannot be written says so in one line with the path and why, each one; the report
-# counts them and the exit status stays 0: the whole story's rest and the play's end both try.
+# A save that cannot be written says so in one line with the path and why, each one, and the exit
+# status stays 0: here the save file itself cannot be made, so the title's creation of it fails
+# (a line each try), the title asks to retry or quit (7), and the shipped input's presses retry
+# until one of them quits (80): no play starts.
 mv "$copy_save" "$work/intact.sl2"
 mkdir "$copy_save"
 frames=$((1220 + title_walk_frames))
@@ -561,11 +566,13 @@ status=$?
 frames=$((120 + title_walk_frames))
 rmdir "$copy_save" && mv "$work/intact.sl2" "$copy_save"
 [ "$status" = 0 ] || { cat "$work/failed.txt" >&2; fail "exit status $status when the saves failed"; }
-[ "$(grep -c -x "Greyvault2: save failed: \"$copy_save\": a folder stands where the save file should be" "$work/failed.txt")" = 2 ] \
-  || { cat "$work/failed.txt" >&2; fail "not one line for each of the two saves that failed"; }
-[ "$(report_of "$work/failed.json" save.failed)" = 2 ] && [ "$(report_of "$work/failed.json" save.written)" = 0 ] \
-  && [ "$(report_of "$work/failed.json" exitCode)" = 0 ] \
-  || fail "the report shows $(report_of "$work/failed.json" save.failed) saves failed, $(report_of "$work/failed.json" save.written) written, exit code $(report_of "$work/failed.json" exitCode)"
+[ "$(grep -c -x "Greyvault2: save failed: \"$copy_save\": a folder stands where the save file should be" "$work/failed.txt")" -ge 1 ] \
+  || { cat "$work/failed.txt" >&2; fail "no line for the save file that could not be made"; }
+python3 -c 'import json, sys
+report = json.load(open(sys.argv[1]))
+path = report["title"]["path"]
+sys.exit(0 if 6 in path and 7 in path and path[-1] == 80 and report["title"]["gameStarts"] == 0 and report["exitCode"] == 0 else 1)' \
+  "$work/failed.json" || fail "when the save file cannot be made the title went $(report_of "$work/failed.json" title.path), exit code $(report_of "$work/failed.json" exitCode)"
 # D held from the start turns the player from +z towards +x, and it runs metres that way, over
 # the step beside the start and down from its far side back onto the ground.
 with_title_walk "$(cd "$(dirname "$0")/../.." && pwd)/tests/Fixtures/SampleWorldTurn.input" "$work/turn.input"

@@ -20,7 +20,6 @@
 #include "Orvane/Source/Interface/OrvaneManager.h"
 #include "Platform/Steam/SteamApi.h"
 #include "Platform/Win32Ui/Win32Ui.h"
-#include "Title/Source/Game/SaveData/SaveContinueFlow.h"
 #include "Title/Source/Game/SaveData/SaveLoadSystem.h"
 #include "Title/Source/Game/World/AppLog.h"
 #include "Title/Source/Game/World/Manager/GameApplication.h"
@@ -206,8 +205,6 @@ bool MainApp::Initialize(HINSTANCE instance, HWND window) {
     m_fileLoadingService->SetSettling(plat::win32::GetHeadlessOptions().clock == plat::win32::ClockKind::Virtual);
     // A save or load likewise takes no frame there.
     SaveLoadSystem::SetSettling(plat::win32::GetHeadlessOptions().clock == plat::win32::ClockKind::Virtual);
-    // --continue: the play starts from the user's save instead of as a new game.
-    SaveContinueFlow::SetWanted(plat::win32::GetHeadlessOptions().continuePlay);
 
     subsystems->Note("MountFileSystems");
     if (!MountFileSystems()) return AppLog::StartupFailed("the file systems could not be mounted");

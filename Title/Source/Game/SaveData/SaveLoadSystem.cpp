@@ -589,10 +589,13 @@ zk_int32 SaveLoadSystem::PollLoad() {
         m_load->Reset();
         return verdict == 1 ? 2 : verdict == 2 ? 9 : 10;
     }
-    ReadEntry(kSystem, kSystemEntry, 0, false);
+    // A system entry that does not pass the check is not taken: the table stays as it was and the
+    // answer says the save is broken (2), newer (9) or unreadable (10), as for a slot.
+    zk_int32 verdict = ReadEntry(kSystem, kSystemEntry, 0, true);
+    if (verdict == 0) verdict = ReadEntry(kSystem, kSystemEntry, 0, false);
     m_loadKind = 0;
     m_load->Reset();
-    return 0;
+    return verdict == 0 ? 0 : verdict == 1 ? 2 : verdict == 2 ? 9 : 10;
 }
 
 bool SaveLoadSystem::ApplyLoadedSlot() {

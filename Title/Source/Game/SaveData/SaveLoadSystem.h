@@ -177,8 +177,14 @@ public:
     zk_int32 GetPendingCode() const { return m_pendingCode; }
     zk_float32 GetCoolDown() const { return m_coolDown; }
     zk_int32 GetLastResult() const { return m_lastResult; }
-    // Saves that finished with result 0.
+    // Saves that finished with result 0 since the play began (BeginPlay).
     zk_int32 GetSaveCount() const { return m_saveCount; }
+    // The play begins: the saves made before it (the title's system-data saves) neither count as
+    // the play's nor hold back its first save.
+    void BeginPlay() {
+        m_saveCount = 0;
+        m_coolDown = 0.0f;
+    }
     // Character saves (StartCharacterSave) that finished with result 0, the slot the last of them
     // wrote (-1 before the first) and the size in bytes of the save file it left (-1 when the file
     // could not be measured or before the first).

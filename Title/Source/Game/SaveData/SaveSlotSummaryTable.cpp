@@ -240,6 +240,8 @@ bool SaveSlotSummaryTable::ReadSectionRecord(const zk_uint8* bytes, zk_uint32 si
     m_optionBytes[1] = bytes[9];
     m_optionBytes[3] = bytes[10];
     m_optionBytes[2] = bytes[11];
+    // The written flag goes back in as it came out, so a loaded table tells how it was last saved.
+    m_writtenWithKind = bytes[12] != 0;
     m_lastCounter = CounterNow();
     return true;
 }

@@ -113,6 +113,8 @@ public:
     }
     bool WasWrittenWithKind() const { return m_writtenWithKind; }
     zk_uint64 GetLastCounter() const { return m_lastCounter; }
+    // The system data's time stamp, from which the current slot's play time counts on.
+    void SetLastCounter(zk_uint64 counter) { m_lastCounter = counter; }
 
     // The location number of an area number n (not negative): (n - n mod 100) x 100 + (n mod 100) / 10.
     static zk_int32 LocationNumber(zk_int32 areaNumber);

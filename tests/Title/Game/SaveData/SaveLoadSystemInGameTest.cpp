@@ -26,8 +26,11 @@
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorManager.h"
 #include "Title/Source/Game/Event/Flag/EventFlagManager.h"
 #include "Title/Source/Game/Event/EventManager.h"
-#include "Title/Source/Game/SaveData/SaveContinueFlow.h"
+#include "Title/Source/Game/FrontEnd/Title/FeTitleContext.h"
+#include "Title/Source/Game/FrontEnd/Title/FeTitleSaveSubStates.h"
 #include "Title/Source/Game/SaveData/SaveLoadSystem.h"
+#include "Title/Source/Game/SaveData/SaveSlotSummaryTable.h"
+#include "Title/Source/Game/World/Data/GameDataManager.h"
 #include "Title/Source/Graphics/AppModel/AppResourceManager.h"
 
 namespace SaveLoadSystemInGameTest {
@@ -179,9 +182,12 @@ TEST_F(SaveInGameTest, SettlingASaveWaitsForItsEnd) {
     EXPECT_EQ(saves->SettleLoad(), 4);
 }
 
-// The continuation from the save, stepped as the game manager steps it while a play start waits.
-// Loads mount the container as a binder image: the file device manager is made afresh with the
-// binder module's providers, as the game's entry makes it.
+// A play that continues from the save goes through the title: its system-data load, its Load
+// Game (the slot loaded behind its message) and, for a save that cannot be read, the creation of a
+// new save file, which keeps the old one aside. The title's steps run here over the game's save
+// system with a title context of the test's own. Loads mount the container as a binder image: the
+// file device manager is made afresh with the binder module's providers, as the game's entry makes
+// it.
 class ContinueInGameTest : public SaveInGameTest {
 protected:
     struct RegisterFirst {
@@ -197,68 +203,85 @@ protected:
         }
     } refolder{folder};
 
-    void SetUp() override {
-        SaveInGameTest::SetUp();
-        SaveContinueFlow::SetWanted(true);
-    }
+    // The running game's title services without a front end, over the test's title context.
+    class TitleServices : public FeTitleFlowServices {
+    public:
+        FeTitleContext* GetContext() override { return &context; }
+        FeManager* GetFrontEnd() override { return nullptr; }
+        const zk_wchar* GetText(const FeTextId&) override { return u""; }
+        FeTitleContext context;
+    };
+
     void TearDown() override {
-        SaveContinueFlow::SetWanted(false);
         SaveLoadSystem::SetSettling(false);
         SaveInGameTest::TearDown();
     }
-    // Steps a new flow until the play may start; its state.
-    SaveContinueFlow::State Continue(zk_int32* loadResult = nullptr) {
-        SaveContinueFlow flow;
-        bool ready = false;
-        for (zk_uint32 i = 0; i < 20000000u && !ready; ++i) {
-            ready = flow.Step(saves);
-            if (!ready) std::this_thread::yield();
+    template <class Done>
+    bool Step(FeSubStateBase& step, Done done) {
+        for (zk_uint32 i = 0; i < 20000000u && !done(); ++i) {
+            step.Update(0.25f);
+            if (!done()) std::this_thread::yield();
         }
-        EXPECT_TRUE(ready) << "the load never ended";
-        // Once ended, the flow holds no later start.
-        EXPECT_TRUE(flow.Step(saves));
-        if (loadResult != nullptr) *loadResult = flow.GetLoadResult();
-        return flow.GetState();
+        return done();
+    }
+    // The title's Load Game on the slot; the load-profile step's result (0 loaded, 1 not).
+    zk_int32 LoadThroughTitle(zk_int32 slot) {
+        services.context.selectedSlot = slot;
+        FeSubStateTitleLoadProfile step(63, {{0, 69}, {1, 64}}, &services);
+        step.OnEnter();
+        EXPECT_TRUE(Step(step, [&] { return step.GetResult() >= 0; })) << "the load never ended";
+        return step.GetResult();
+    }
+    // The title's system-data load; the state it ends in (6 or 7 loaded, 8 no file, 9 or 10 not
+    // readable).
+    zk_int32 LoadSystemDataThroughTitle() {
+        FeSubStateTitleSteamLoadSystemData step(4, {{6, 24}, {7, 5}, {8, 6}, {9, 8}, {10, 10}}, &services);
+        step.OnEnter();
+        const auto ended = [&] { return step.GetState() >= 6 && step.GetState() != 13; };
+        EXPECT_TRUE(Step(step, ended)) << "the load never ended";
+        const zk_int32 state = step.GetState();
+        step.OnLeave();
+        return state;
+    }
+    // The title's creation of the save file; the state it ends in (4 created).
+    zk_int32 CreateThroughTitle() {
+        FeSubStateTitleSaveFirst step(6, {{4, 24}, {5, 7}}, &services);
+        step.OnEnter();
+        EXPECT_TRUE(Step(step, [&] { return step.GetState() == 4 || step.GetState() >= 5; }));
+        return step.GetState();
     }
     std::string SavePath() const {
         return folder.Native("config/GreyvaultII/0110000100ABCDEF/GREYVII0000.sl2");
     }
+    // A character save of the current slot, marked as past the prologue, so the title loads it.
     void Save() {
+        GameDataManager* data = Game()->GetGameDataManager();
+        SaveSlotSummaryTable* slots = data != nullptr ? data->GetSaveSlotSummaries() : nullptr;
+        ASSERT_NE(slots, nullptr);
+        if (zk_uint8* entry = slots->GetEntry(saves->CurrentSlot()))
+            entry[SaveSlotSummaryTable::kFlagsAt] |= SaveSlotSummaryTable::kFlagUsed | SaveSlotSummaryTable::kFlagWithPlayer;
         ASSERT_TRUE(saves->StartCharacterSave(false, false));
         ASSERT_EQ(FinishSave(), 0);
     }
+
+    TitleServices services;
 };
 
-TEST_F(ContinueInGameTest, NotWantedAndWithoutASaveFileTheFlowHoldsNothing) {
-    SaveContinueFlow::SetWanted(false);
-    SaveContinueFlow flow;
-    EXPECT_TRUE(flow.Step(saves));
-    EXPECT_EQ(flow.GetState(), SaveContinueFlow::kOff);
-    EXPECT_EQ(saves->GetState(), SaveLoadSystem::kIdle);
-}
-
-TEST_F(ContinueInGameTest, TheSavedSlotIsLoadedForThePlayAndWithoutAFileANewGameStarts) {
-    zk_int32 result = 0;
-    EXPECT_EQ(Continue(&result), SaveContinueFlow::kNewGame);
-    EXPECT_EQ(result, -1) << "no load is tried without a file";
-    // Without a save system or a user tag the play starts as a new game too.
-    {
-        SaveContinueFlow flow;
-        EXPECT_TRUE(flow.Step(nullptr));
-        EXPECT_EQ(flow.GetState(), SaveContinueFlow::kNewGame);
-    }
+TEST_F(ContinueInGameTest, TheTitlesLoadGameLoadsTheSavedSlotForThePlayAndWithoutAFileTheTitleCreatesOne) {
+    EXPECT_EQ(LoadSystemDataThroughTitle(), 8) << "no file: the title goes on to create one";
+    EXPECT_EQ(services.context.systemDataLoadResult, 3u);
 
     Save();
-    EXPECT_EQ(Continue(&result), SaveContinueFlow::kLoaded);
-    EXPECT_EQ(result, 0);
+    const zk_int32 slot = saves->CurrentSlot();
+    EXPECT_EQ(LoadThroughTitle(slot), 0);
+    EXPECT_EQ(services.context.profileLoadResult, 0u);
     EXPECT_EQ(saves->GetLoadKind(), 1) << "the slot waits to be applied";
     EXPECT_TRUE(saves->ApplyLoadedSlot());
 
-    // Settling, the load ends within the one step.
+    // Settling, the loads end in the frames the title's message stays.
     SaveLoadSystem::SetSettling(true);
-    SaveContinueFlow flow;
-    EXPECT_TRUE(flow.Step(saves));
-    EXPECT_TRUE(flow.IsLoaded());
+    EXPECT_EQ(LoadThroughTitle(slot), 0);
+    EXPECT_EQ(saves->GetLoadKind(), 1);
     EXPECT_TRUE(saves->CancelLoad());
 }
 
@@ -278,47 +301,48 @@ TEST_F(ContinueInGameTest, TheAppliedSlotBringsBackTheEventFlagsAndTheGenerators
     ASSERT_TRUE(flags->SetEventFlag(100100, false));
     counter->ResetCount(0, 7);
 
-    ASSERT_EQ(Continue(), SaveContinueFlow::kLoaded);
+    ASSERT_EQ(LoadThroughTitle(saves->CurrentSlot()), 0);
     EXPECT_FALSE(flags->GetFlag(100100)) << "not before the slot is applied";
     EXPECT_TRUE(saves->ApplyLoadedSlot());
     EXPECT_TRUE(flags->GetFlag(100100));
     EXPECT_EQ(counter->GetCount(0, 7), 2);
 }
 
-TEST_F(ContinueInGameTest, ADamagedOrTruncatedSaveOrOneUnderAnotherKeyIsKeptAsideAndANewGameStarts) {
+TEST_F(ContinueInGameTest, ADamagedOrTruncatedSaveOrOneUnderAnotherKeyIsKeptAsideWhenTheTitleCreatesANewOne) {
     Save();
     const Bytes good = ZKTest::ReadFileBytes(SavePath());
     ASSERT_GT(good.size(), 0x10000u);
     zk_int32 kept = 0;
-    // The file is kept aside whole, under the next free number, with one line naming it, before
-    // the new game may save: its first save writes a file of its own in the old one's place.
-    auto expectKeptAndNewGame = [&](const char* what, const Bytes& unreadable) {
-        zk_int32 result = 0;
+    // The title cannot load it (the system data, or else the slot): the file is kept aside whole,
+    // under the next free number, with one line naming it, and the title's new save file is
+    // written in its place.
+    auto expectKeptAndCreated = [&](const char* what, const Bytes& unreadable) {
         testing::internal::CaptureStdout();
         AppLog::SetEnabled(true);
-        EXPECT_EQ(Continue(&result), SaveContinueFlow::kNewGame) << what;
+        const zk_int32 state = LoadSystemDataThroughTitle();
+        if (state == 6 || state == 7) EXPECT_EQ(LoadThroughTitle(saves->CurrentSlot()), 1) << what;
         AppLog::SetEnabled(false);
         const std::string out = testing::internal::GetCapturedStdout();
-        EXPECT_NE(result, 0) << what;
-        EXPECT_EQ(saves->GetState(), SaveLoadSystem::kIdle) << what;
         EXPECT_EQ(saves->GetLoadKind(), 0) << what << ": nothing is kept";
         const std::string keptPath = SavePath() + ".unreadable-" + std::to_string(++kept);
         EXPECT_EQ(ZKTest::ReadFileBytes(keptPath), unreadable) << what;
         EXPECT_NE(out.find("Greyvault2: the save file \"" + SavePath() + "\" cannot be read ("), std::string::npos) << out;
         EXPECT_NE(out.find("): it is kept as \"" + keptPath + "\", and the play saves into a new one\n"), std::string::npos)
             << out;
-        EXPECT_NE(out.find("Greyvault2: no save to continue from: "), std::string::npos) << out;
         EXPECT_LT(saves->MeasureSaveFile(), 0) << what;
+        EXPECT_EQ(CreateThroughTitle(), 4) << what;
+        EXPECT_GE(saves->MeasureSaveFile(), 0) << what << ": the new save file";
+        EXPECT_EQ(LoadSystemDataThroughTitle() <= 7, true) << what << ": the new file loads";
         Save();
         EXPECT_EQ(ZKTest::ReadFileBytes(keptPath), unreadable) << what << ": the new game's save leaves it alone";
     };
     Bytes damaged = good;
     for (zk_size_t i = 0x8000; i < 0x8100; ++i) damaged[i] ^= 0x5A;
     ASSERT_TRUE(ZKTest::WriteFileBytes(SavePath(), damaged));
-    expectKeptAndNewGame("damaged", damaged);
+    expectKeptAndCreated("damaged", damaged);
     const Bytes truncated(good.begin(), good.begin() + 100);
     ASSERT_TRUE(ZKTest::WriteFileBytes(SavePath(), truncated));
-    expectKeptAndNewGame("truncated", truncated);
+    expectKeptAndCreated("truncated", truncated);
 
     ASSERT_TRUE(ZKTest::WriteFileBytes(SavePath(), good));
     saves->Shutdown();
@@ -329,33 +353,21 @@ TEST_F(ContinueInGameTest, ADamagedOrTruncatedSaveOrOneUnderAnotherKeyIsKeptAsid
     // The shutdown took the users with it: the load is asked for a signed-in user again.
     users->Add();
     saves->SetUserTag(u"0110000100ABCDEF");
-    expectKeptAndNewGame("another key", good);
+    expectKeptAndCreated("another key", good);
 }
 
-TEST_F(ContinueInGameTest, ANewGameOnlyChecksTheSaveAndKeepsOneThatCannotBeReadAside) {
-    SaveContinueFlow::SetWanted(false);
+TEST_F(ContinueInGameTest, AReadableSaveLoadsWithoutAWordAndIsLeftAsItIs) {
     Save();
     const Bytes good = ZKTest::ReadFileBytes(SavePath());
-    zk_int32 result = 0;
     testing::internal::CaptureStdout();
     AppLog::SetEnabled(true);
-    EXPECT_EQ(Continue(&result), SaveContinueFlow::kChecked);
+    const zk_int32 state = LoadSystemDataThroughTitle();
     AppLog::SetEnabled(false);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << "a readable save is checked without a word";
-    EXPECT_EQ(result, 0);
-    EXPECT_EQ(saves->GetLoadKind(), 0) << "the new game applies nothing of it";
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_TRUE(state == 6 || state == 7) << state;
+    EXPECT_EQ(services.context.systemDataLoadResult, 0u);
+    EXPECT_EQ(saves->GetLoadKind(), 0) << "the system data applies nothing of a slot";
     EXPECT_EQ(ZKTest::ReadFileBytes(SavePath()), good);
-
-    const Bytes truncated(good.begin(), good.begin() + 100);
-    ASSERT_TRUE(ZKTest::WriteFileBytes(SavePath(), truncated));
-    testing::internal::CaptureStdout();
-    AppLog::SetEnabled(true);
-    EXPECT_EQ(Continue(&result), SaveContinueFlow::kChecked);
-    AppLog::SetEnabled(false);
-    const std::string out = testing::internal::GetCapturedStdout();
-    EXPECT_NE(out.find("): it is kept as \"" + SavePath() + ".unreadable-1\""), std::string::npos) << out;
-    EXPECT_EQ(out.find("no save to continue from"), std::string::npos) << out;
-    EXPECT_EQ(ZKTest::ReadFileBytes(SavePath() + ".unreadable-1"), truncated);
 }
 
 }  // namespace SaveLoadSystemInGameTest

@@ -6,6 +6,8 @@
 #include "Title/Source/Game/FrontEnd/State/FeStateFlow.h"
 #include "Title/Source/Game/FrontEnd/Title/FeSceneProgressBar.h"
 #include "Title/Source/Game/FrontEnd/Title/FeSceneTitle.h"
+#include "Title/Source/Game/FrontEnd/Title/FeSceneTitleDataList.h"
+#include "Title/Source/Game/FrontEnd/Title/FeSceneTitleUserPolicy.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Core/Manager/CharacterManager.h"
 #include "Title/Source/Game/Character/Core/Manager/ChrCreateRequests.h"
@@ -64,8 +66,16 @@ void FeTitleContext::BuildScenes(const FeLayoutFile* file, zk_int32 a, zk_int32 
         scenes[kTitleSceneIndex] = title;
         titleScene = title;
     }
-    // The data-list (6) and user-policy (5) scenes are not part of this title; their entries
-    // stay empty and every caller skips them.
+    if (FeSceneTitleUserPolicy* policy = FeStateNew<FeSceneTitleUserPolicy>(allocator)) {
+        policy->Attach(allocator, file, kUserPolicySceneIndex, 0, 0);
+        scenes[kUserPolicySceneIndex] = policy;
+        userPolicyScene = policy;
+    }
+    if (FeSceneTitleDataList* list = FeStateNew<FeSceneTitleDataList>(allocator)) {
+        list->Attach(allocator, file, kDataListSceneIndex, 0, 0);
+        scenes[kDataListSceneIndex] = list;
+        dataListScene = list;
+    }
     if (FeSceneProgressBar* bar = FeStateNew<FeSceneProgressBar>(allocator, 0u)) {
         bar->Attach(allocator, file, kProgressBar1SceneIndex, 0, kProgressBarPriority);
         scenes[kProgressBar1SceneIndex] = bar;

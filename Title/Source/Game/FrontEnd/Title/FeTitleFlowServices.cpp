@@ -3,10 +3,14 @@
 #include "Framework/Source/Resource/FileLoadingService.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
 #include "Title/Source/Game/Character/Core/Manager/CharacterManager.h"
+#include "Title/Source/Game/FrontEnd/FeCommandSound.h"
 #include "Title/Source/Game/FrontEnd/FeManager.h"
 #include "Title/Source/Game/FrontEnd/FeMoviePlayerStandIn.h"
 #include "Title/Source/Game/FrontEnd/Layout/FeLayoutScene.h"
+#include "Title/Source/Game/FrontEnd/Text/FeMessageRepository.h"
 #include "Title/Source/Game/FrontEnd/Title/FeSceneTitle.h"
+#include "Title/Source/Game/FrontEnd/Title/FeSceneTitleDataList.h"
+#include "Title/Source/Game/FrontEnd/Title/FeSceneTitleUserPolicy.h"
 #include "Title/Source/Game/FrontEnd/Title/FeTitleContext.h"
 #include "Title/Source/Game/Input/AppInput.h"
 #include "Title/Source/Game/Input/AppPadState.h"
@@ -137,7 +141,11 @@ zk_int32 FeTitleFlowServices::GetTopMenuResult() {
 }
 
 void FeTitleFlowServices::CloseDataList() {
-    // The save-list scene has no list of its own yet: nothing is open to close.
+    CloseDataListGroup();
+    HideDataList();
+    FeTitleContext* context = GetContext();
+    if (context != nullptr && context->dataListScene != nullptr)
+        static_cast<FeSceneTitleDataList*>(context->dataListScene)->ReleaseList();
 }
 
 bool FeTitleFlowServices::IsSkipInputOf(const AppPadState* state, bool mouseClicked) {
@@ -224,6 +232,31 @@ void FeTitleFlowServices::ClearDisconnectReason() {
 
 bool FeTitleFlowServices::IsGameServerLoggedIn() {
     return NetIsGameServerLoggedIn();
+}
+
+NetTitleConnection& FeTitleFlowServices::GetConnection() {
+    return NetGetTitleConnection();
+}
+
+FeSceneTitleUserPolicy* FeTitleFlowServices::GetUserPolicyScene() {
+    // The context's slot 5 only ever holds the long-text scene.
+    FeTitleContext* context = GetContext();
+    return context != nullptr ? static_cast<FeSceneTitleUserPolicy*>(context->userPolicyScene) : nullptr;
+}
+
+zk_int32 FeTitleFlowServices::GetLanguageIndex() {
+    return GetMessageLanguage();
+}
+
+bool FeTitleFlowServices::GetMenuColor(zk_int32 number, zk_uint8& red, zk_uint8& green, zk_uint8& blue) {
+    // The front end has no menu colour table yet: every number reads as missing.
+    (void)number;
+    red = green = blue = 0xFF;
+    return false;
+}
+
+void FeTitleFlowServices::PlayFrontEndSound(zk_int32 number) {
+    PlaySoundNumber(number);
 }
 
 void FeTitleFlowServices::OpenSettingsPage(zk_int32 page) {
@@ -346,6 +379,8 @@ void FeTitleFlowServices::StopMovieOnLeave() {
 }
 
 void FeTitleFlowServices::RequestGameStart(const MapEntryRequest& request, zk_int32 startValue) {
+    if (GameWorld* world = GetGameWorld())
+        if (SaveLoadSystem* saves = world->GetSaveLoadSystem()) saves->BeginPlay();
     if (GameManager* game = GetGameManager()) game->RequestStart(request, startValue);
 }
 

@@ -8,12 +8,20 @@
 // WaitLowPriorityIdle, which blocks until the file loading service's low-priority reads are done.
 #pragma once
 
+#include <string>
+
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "Title/Source/Game/FrontEnd/State/FeFlowServices.h"
 #include "Title/Source/Game/Sound/SoundObject.h"
 
+namespace ZKKR {
+class ZKThread;
+}
 class AppPadState;
+class FeHddCheckThread;
+class FeSceneTitleUserPolicy;
 class FeTitleContext;
+class NetTitleConnection;
 class SaveSlotSummaryTable;
 struct MapEntryRequest;
 
@@ -66,6 +74,49 @@ public:
     // The system data's slot summaries; null without the game data manager.
     virtual SaveSlotSummaryTable* GetSlotTable();
     virtual void CancelPendingSaveLoad();
+    // The save-load system's requests: false when it is busy, not ready or missing.
+    virtual bool StartLoadSystemData();
+    // Also makes the slot the system data's current slot.
+    virtual bool StartLoadSlot(zk_int32 slot);
+    virtual bool StartCreateSaveFile();
+    virtual bool StartSaveSystemData(bool withTimeStamp);
+    // 1 while the request runs, 4 when nothing runs (or no save-load system), else the end code:
+    // 0 success, load 2, 3, 5, 8, 9, 10; save 7, 8, 10.
+    virtual zk_int32 PollLoad();
+    virtual zk_int32 PollSave();
+    // The space a new save file needs.
+    virtual zk_uint32 GetRequiredFreeSpaceKiB();
+    // False when the loaded system data carries no valid content.
+    virtual bool IsSystemDataValid();
+    // The last save was one the save system writes outside the game.
+    virtual bool WasSystemDataWrittenOutside();
+    virtual zk_uint64 QueryPerformanceCounter();
+    // The system data's time stamp.
+    virtual void SetSystemDataTimeStamp(zk_uint64 counter);
+    // The tag of the user the loaded save belongs to (empty: none) and the current user's tag.
+    virtual std::string GetStoredOwnerTag();
+    virtual std::string GetCurrentUserTag();
+    // The local player's game data takes the name (already bounded and normalised) and the start
+    // value; the count after the start value becomes 1.
+    virtual void TakeSlotProfile(const std::u16string& name, zk_uint16 startValue);
+    // Starts the storage checker on a thread of its own ("HddChecker", a 0x10000-byte stack,
+    // priority 2) and answers the thread (owned by the caller, joined before it is destroyed);
+    // null when the check already ran on the caller's thread.
+    virtual ZKKR::ZKThread* StartStorageChecker(FeHddCheckThread* checker);
+
+    // ---- The save list (the title context's data-list scene); nothing without it
+    virtual bool HasDataListScene();
+    // 1 load, 0 delete; false without a layout.
+    virtual bool ShowDataList(zk_int32 mode);
+    virtual void UpdateDataList(zk_float32 dt);
+    // 0 none, 1 back, 2 decide, 3 command 0x800, 4 command 0x400.
+    virtual zk_uint8 GetDataListResult();
+    virtual void CloseDataListGroup();
+    virtual void HideDataList();
+    // How many slots the save list holds (used and usable).
+    virtual zk_int32 CountListedSlots();
+    // The title scene's cursor to restore when the top menu opens again (-1: none).
+    virtual void SetTitleCursorToRestore(zk_int32 cursor);
 
     // ---- Sound
     // Music number n ("m%09d") started; an empty object without a sound manager.
@@ -83,6 +134,16 @@ public:
     virtual void LogoutGameServer();
     virtual void ClearDisconnectReason();
     virtual bool IsGameServerLoggedIn();
+    // The online layer the title's online steps start and poll (the installed title connection).
+    virtual NetTitleConnection& GetConnection();
+    // The long-text scene of the title (null without one).
+    virtual FeSceneTitleUserPolicy* GetUserPolicyScene();
+    // The message language's index (1 English, 2 French, 5 Spanish, ...).
+    virtual zk_int32 GetLanguageIndex();
+    // The front end's menu colour of the number; false when it has none.
+    virtual bool GetMenuColor(zk_int32 number, zk_uint8& red, zk_uint8& green, zk_uint8& blue);
+    // The front-end sound "f%09d" of the number.
+    virtual void PlayFrontEndSound(zk_int32 number);
 
     // ---- Front end: settings pages, the in-game operator and the status page
     virtual void OpenSettingsPage(zk_int32 page);

@@ -1,6 +1,5 @@
-// The title flow's storage, save-data and online steps as they stand for now: each kind answers
-// its success result as soon as it is entered, so the flow passes through it on its next update.
-// The transitions of every result are registered as they will hold once the steps do their work.
+// A title step that answers one fixed result as soon as it is entered, so the flow passes through
+// it on its next update; its rows map results to targets.
 //
 // Contract: main thread only; O(rows) per entry, nothing per update.
 #pragma once
@@ -32,6 +31,9 @@ public:
     zk_int32 GetRowCount() const { return m_rowCount; }
     const Row& GetRow(zk_int32 index) const { return m_rows[index]; }
 
+protected:
+    void SetResult(zk_int32 result) { m_result = result; }
+
 private:
     Row m_rows[kMaxRows] = {};
     zk_int32 m_rowCount = 0;
@@ -39,145 +41,3 @@ private:
     zk_int32 m_result = -1;
 };
 
-// 4: loads the system data (success 6).
-class FeSubStateTitleSteamLoadSystemData : public FeSubStateTitleResultStep {
-public:
-    FeSubStateTitleSteamLoadSystemData(zk_int32 number, std::initializer_list<Row> rows,
-                                       FeTitleFlowServices* services = nullptr)
-        : FeSubStateTitleResultStep(number, 6, rows, services) {}
-};
-
-// 6: creates the save file (success 4).
-class FeSubStateTitleSaveFirst : public FeSubStateTitleResultStep {
-public:
-    FeSubStateTitleSaveFirst(zk_int32 number, std::initializer_list<Row> rows, FeTitleFlowServices* services = nullptr)
-        : FeSubStateTitleResultStep(number, 4, rows, services) {}
-};
-
-// 24: the network check (success 1).
-class FeSubStateTitleSteamNetworkCheck : public FeSubStateTitleResultStep {
-public:
-    FeSubStateTitleSteamNetworkCheck(zk_int32 number, std::initializer_list<Row> rows,
-                                     FeTitleFlowServices* services = nullptr)
-        : FeSubStateTitleResultStep(number, 1, rows, services) {}
-};
-
-// 35: the user policy (success 2: accepted now).
-class FeSubStateTitleUserPolicy : public FeSubStateTitleResultStep {
-public:
-    FeSubStateTitleUserPolicy(zk_int32 number, std::initializer_list<Row> rows, FeTitleFlowServices* services = nullptr)
-        : FeSubStateTitleResultStep(number, 2, rows, services) {}
-};
-
-// 36, 57, 68, 73: writes the system data back (success 0), with or without a time stamp.
-class FeSubStateTitleSaveSystemData : public FeSubStateTitleResultStep {
-public:
-    FeSubStateTitleSaveSystemData(zk_int32 number, bool withTimeStamp, std::initializer_list<Row> rows,
-                                  FeTitleFlowServices* services = nullptr)
-        : FeSubStateTitleResultStep(number, 0, rows, services), m_withTimeStamp(withTimeStamp ? 1 : 0) {}
-    bool IsWithTimeStamp() const { return m_withTimeStamp != 0; }
-
-private:
-    zk_uint8 m_withTimeStamp;
-};
-
-// 37: the game-server login (success 0).
-class FeSubStateTitleGameServerLogin : public FeSubStateTitleResultStep {
-public:
-    FeSubStateTitleGameServerLogin(zk_int32 number, std::initializer_list<Row> rows,
-                                   FeTitleFlowServices* services = nullptr)
-        : FeSubStateTitleResultStep(number, 0, rows, services) {}
-};
-
-// 44, 74: the information from the server (success 5), with or without its sound.
-class FeSubStateTitleInformation : public FeSubStateTitleResultStep {
-public:
-    FeSubStateTitleInformation(zk_int32 number, bool withSound, std::initializer_list<Row> rows,
-                               FeTitleFlowServices* services = nullptr)
-        : FeSubStateTitleResultStep(number, 5, rows, services), m_withSound(withSound ? 1 : 0) {}
-    bool IsWithSound() const { return m_withSound != 0; }
-
-private:
-    zk_uint8 m_withSound;
-};
-
-// 45, 75: the information could not be fetched (goes on: second).
-class FeSubStateTitleInformationFailWarn : public FeSubStateTitleResultStep {
-public:
-    FeSubStateTitleInformationFailWarn(zk_int32 number, zk_int32 firstTarget, zk_int32 secondTarget,
-                                       FeTitleFlowServices* services = nullptr)
-        : FeSubStateTitleResultStep(number, kSecond, {{kFirst, firstTarget}, {kSecond, secondTarget}}, services) {}
-};
-
-// 49: the list of slots to delete from (success 2: a slot chosen).
-class FeSubStateTitleDeleteDataList : public FeSubStateTitleResultStep {
-public:
-    FeSubStateTitleDeleteDataList(zk_int32 number, std::initializer_list<Row> rows,
-                                  FeTitleFlowServices* services = nullptr)
-        : FeSubStateTitleResultStep(number, 2, rows, services) {}
-};
-
-// 51, 67: asks whether to delete the chosen slot (first: yes).
-class FeSubStateTitleDeleteProfile : public FeSubStateTitleResultStep {
-public:
-    FeSubStateTitleDeleteProfile(zk_int32 number, FeTextId message, bool refreshesList, zk_int32 firstTarget,
-                                 zk_int32 secondTarget, FeTitleFlowServices* services = nullptr)
-        : FeSubStateTitleResultStep(number, kFirst, {{kFirst, firstTarget}, {kSecond, secondTarget}}, services),
-          m_message(message),
-          m_refreshesList(refreshesList ? 1 : 0) {}
-    const FeTextId& GetMessage() const { return m_message; }
-    bool RefreshesList() const { return m_refreshesList != 0; }
-
-private:
-    FeTextId m_message;
-    zk_uint8 m_refreshesList;
-};
-
-// 54, 69: the online check for a new or a loaded game (success 0).
-class FeSubStateTitleOnlineCheck : public FeSubStateTitleResultStep {
-public:
-    FeSubStateTitleOnlineCheck(zk_int32 number, bool newGame, std::initializer_list<Row> rows,
-                               FeTitleFlowServices* services = nullptr)
-        : FeSubStateTitleResultStep(number, 0, rows, services), m_newGame(newGame ? 1 : 0) {}
-    bool IsNewGameCheck() const { return m_newGame != 0; }
-
-private:
-    zk_uint8 m_newGame;
-};
-
-// 55, 70: the online check failed (goes on offline: second).
-class FeSubStateTitleOnlineCheckFailWarn : public FeSubStateTitleResultStep {
-public:
-    FeSubStateTitleOnlineCheckFailWarn(zk_int32 number, zk_int32 firstTarget, zk_int32 secondTarget,
-                                       FeTitleFlowServices* services = nullptr)
-        : FeSubStateTitleResultStep(number, kSecond, {{kFirst, firstTarget}, {kSecond, secondTarget}}, services) {}
-};
-
-// 56, 72: switches to offline play, then done.
-class FeSubStateTitleSetOfflineMode : public FeSubStateTitleResultStep {
-public:
-    FeSubStateTitleSetOfflineMode(zk_int32 number, zk_int32 target, FeTitleFlowServices* services = nullptr)
-        : FeSubStateTitleResultStep(number, kDone, {{kDone, target}}, services) {}
-};
-
-// 61: the list of slots to load (success 2: a slot chosen).
-class FeSubStateTitleLoadDataList : public FeSubStateTitleResultStep {
-public:
-    FeSubStateTitleLoadDataList(zk_int32 number, std::initializer_list<Row> rows,
-                                FeTitleFlowServices* services = nullptr)
-        : FeSubStateTitleResultStep(number, 2, rows, services) {}
-};
-
-// 63: loads the chosen slot (success 0).
-class FeSubStateTitleLoadProfile : public FeSubStateTitleResultStep {
-public:
-    FeSubStateTitleLoadProfile(zk_int32 number, std::initializer_list<Row> rows, FeTitleFlowServices* services = nullptr)
-        : FeSubStateTitleResultStep(number, 0, rows, services) {}
-};
-
-// 71: the penalty notice, then done.
-class FeSubStatePenaltyWarn : public FeSubStateTitleResultStep {
-public:
-    FeSubStatePenaltyWarn(zk_int32 number, zk_int32 target, FeTitleFlowServices* services = nullptr)
-        : FeSubStateTitleResultStep(number, kDone, {{kDone, target}}, services) {}
-};

@@ -15,7 +15,6 @@
 #include "Platform/Steam/SteamApi.h"
 #include "Title/Source/Game/Character/Core/ChrHandle.h"
 #include "Title/Source/Game/FrontEnd/FeGameOperatorFactory.h"
-#include "Title/Source/Game/SaveData/SaveContinueFlow.h"
 #include "Title/Source/Game/World/Manager/GameManager.h"
 
 class GameEntity;
@@ -236,7 +235,8 @@ public:
     // and the fallback player took its place) or "none" (not placed yet).
     const char* GetPlayerSourceName() const;
     // The continuation from the save that held the first play start.
-    const SaveContinueFlow& GetContinueFlow() const { return m_continueFlow; }
+    // The play's start applied a slot the title loaded (its Load Game).
+    bool IsPlayLoadedFromSave() const { return m_playLoaded; }
     bool CanClose() const override;
 
     // Queries other subsystems use.
@@ -440,7 +440,7 @@ private:
     // 0 no player placed yet, 1 created, 2 fallback (kept after the area is unloaded for the report).
     zk_uint8 m_playerSource = 0;
     // Holds the first play start while the play continues from the save.
-    SaveContinueFlow m_continueFlow;
+    bool m_playLoaded = false;
     zk_int32 m_state = kGameStateEnded;
     zk_uint8 m_requestFlags = 0;
     zk_uint8 m_optionFlags = 0;

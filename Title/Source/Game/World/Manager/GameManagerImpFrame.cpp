@@ -412,8 +412,9 @@ void GameManagerImp::StepPhysicsWorld(zk_float32 frameTime) {
 void GameManagerImp::Idle(const GameFrameRecord& frame) {
     // A pending close keeps the game idle so the application can shut down.
     if (IsCloseRequested()) return;
-    // A play that continues from the save starts once the save's slot has loaded (or failed to).
-    if ((m_requestFlags & kGameRequestPlayStart) && m_continueFlow.Step(m_saveLoadSystem)) {
+    // The title has loaded the slot of a play that continues from the save before it asks for the
+    // play, so the play starts at once.
+    if (m_requestFlags & kGameRequestPlayStart) {
         m_requestFlags &= static_cast<zk_uint8>(~kGameRequestPlayStart);
         m_state = kGameStateCreatePlay;
         return;

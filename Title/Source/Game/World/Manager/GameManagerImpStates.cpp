@@ -1,7 +1,10 @@
 // The state machine's handler table and its handlers (except the world build and teardown, in
 // GameManagerImpWorld.cpp, and the step and the frames, in GameManagerImpFrame.cpp), the requests,
 // the queries, the fade and the now-loading sequencer.
+#include <string>
+
 #include "Framework/Source/Memory/AppMemoryManager.h"
+#include "Title/Source/Game/World/AppLog.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
 #include "Title/Source/Game/Sfx/RaveloSfxSystem.h"
 #include "Framework/Source/Resource/FileLoadingService.h"
@@ -383,7 +386,11 @@ void GameManagerImp::BeginEndPlay(const GameFrameRecord&) {
 
 void GameManagerImp::ChooseStartRecord() {
     if (!m_saveLoadSystem) return;
-    m_saveLoadSystem->ApplyLoadedSlot();
+    // A slot the title's Load Game loaded waits here to be applied.
+    const bool slotWaiting = m_saveLoadSystem->GetLoadKind() == 1;
+    m_playLoaded = m_saveLoadSystem->ApplyLoadedSlot() && slotWaiting;
+    if (m_playLoaded)
+        AppLog::Line(("the play continues from save slot " + std::to_string(m_saveLoadSystem->CurrentSlot())).c_str());
     if (m_gameDataManager && m_gameDataManager->GetPlayerStatus() && GetLoadedGameDataStandIn().TakeEventStartFlag() &&
         m_eventManager)
         m_eventManager->GetMapEntryRequest(m_startRecord);
@@ -762,7 +769,7 @@ void GameManagerImp::HoldPlayerFalls(bool hold) {
 }
 
 const char* GameManagerImp::GetPlayerSourceName() const {
-    if (m_playerSource == 1) return m_continueFlow.IsLoaded() ? "loaded" : "created";
+    if (m_playerSource == 1) return m_playLoaded ? "loaded" : "created";
     return m_playerSource == 2 ? "fallback" : "none";
 }
 

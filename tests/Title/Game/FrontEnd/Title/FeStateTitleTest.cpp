@@ -229,7 +229,7 @@ TEST_F(FeStateTitleTest, ANewGameRunsFromTheTitleToTheGameStart) {
     services.movieFinished = true;
     ASSERT_TRUE(RunTo(79));
 
-    EXPECT_EQ(Entered(), (Path{0, 2, 17, 18, 19, 21, 4, 24, 35, 36, 37, 44, 47, 52, 53, 54, 57, 60, 78, 79}));
+    EXPECT_EQ(Entered(), (Path{0, 2, 17, 18, 19, 21, 4, 24, 28, 32, 47, 52, 53, 54, 57, 60, 78, 79}));
     EXPECT_EQ(GetFeTitleFlowRecord().gameStarts, 1);
     ASSERT_EQ(services.started.size(), 1u);
     const MapEntryRequest& request = services.started[0];
@@ -253,6 +253,16 @@ TEST_F(FeStateTitleTest, ANewGameRunsFromTheTitleToTheGameStart) {
     EXPECT_EQ(Current(), 79);
 }
 
+TEST_F(FeStateTitleTest, AFirstRunWithoutASaveFileCreatesItBeforeGoingOn) {
+    services.loadEnd = 3;
+    Start();
+    ASSERT_TRUE(RunTo(21));
+    SkipOnce();
+    ASSERT_TRUE(RunTo(47));
+    EXPECT_EQ(Path(Entered().begin() + 5, Entered().begin() + 9), (Path{21, 4, 6, 24}));
+    EXPECT_TRUE(services.Logged("start create save file"));
+}
+
 TEST_F(FeStateTitleTest, NewGameWithEveryOneOfTheTenSlotsUsedAsksToDeleteOneFirst) {
     UseAllSlots();
     services.slots.SetCurrentSlot(7);
@@ -262,6 +272,7 @@ TEST_F(FeStateTitleTest, NewGameWithEveryOneOfTheTenSlotsUsedAsksToDeleteOneFirs
     flow->Update(0.25f);
     ASSERT_EQ(Current(), 48);
     EXPECT_EQ(services.context.selectedSlot, 0);
+    services.listChoices = {{FeSceneTitleDataList::kDecide, 0}};
     ASSERT_TRUE(RunTo(52));
     EXPECT_EQ(Path(Entered().end() - 5, Entered().end()), (Path{47, 48, 49, 51, 52}));
 }
@@ -326,8 +337,9 @@ TEST_F(FeStateTitleTest, LoadingASlotThatPassedThePrologueSkipsTheMovie) {
     UseAllSlots();
     services.slots.SetCurrentSlot(3);
     services.slots.GetEntry(3)[SaveSlotSummaryTable::kFlagsAt] |= 0x04;
-    services.context.startValue = 7;
+    services.slots.GetEntry(3)[SaveSlotSummaryTable::kCharacterValueAt] = 7;
     ReachTopMenu();
+    services.listChoices = {{FeSceneTitleDataList::kDecide, 3}};
     services.menuResult = 2;
     ASSERT_TRUE(RunTo(79));
     EXPECT_EQ(Path(Entered().end() - 9, Entered().end()), (Path{47, 61, 63, 69, 71, 73, 60, 78, 79}));

@@ -2,13 +2,16 @@
 // with scripted scenes, input, sound, pages and movie, and a log of what the flow asked for.
 #pragma once
 
+#include <deque>
 #include <map>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "Title/Source/Game/FrontEnd/Title/FeTitleContext.h"
+#include "Title/Source/Game/FrontEnd/Title/FeSceneTitleDataList.h"
 #include "Title/Source/Game/FrontEnd/Title/FeTitleFlowServices.h"
+#include "Title/Source/Game/FrontEnd/Title/FeTitleSaveSubStates.h"
 #include "Title/Source/Game/SaveData/SaveSlotSummaryTable.h"
 #include "Title/Source/Game/World/Manager/MapEntryRequest.h"
 
@@ -68,6 +71,67 @@ public:
     // ---- Save data
     SaveSlotSummaryTable* GetSlotTable() override { return &slots; }
     void CancelPendingSaveLoad() override { Note("cancel save load"); }
+    // Scripted save-load system: each start is taken while its flag is set; each poll answers the
+    // next scripted code, then the end code once the script is used up.
+    bool StartLoadSystemData() override {
+        Note("start load system");
+        return loadStarts;
+    }
+    bool StartLoadSlot(zk_int32 slot) override {
+        Note("start load slot " + std::to_string(slot));
+        if (loadStarts && slot >= 0 && slot < SaveSlotSummaryTable::kSlotCount) slots.SetCurrentSlot(slot);
+        return loadStarts;
+    }
+    bool StartCreateSaveFile() override {
+        Note("start create save file");
+        return saveStarts;
+    }
+    bool StartSaveSystemData(bool withTimeStamp) override {
+        Note(std::string("start save system") + (withTimeStamp ? " stamped" : ""));
+        return saveStarts;
+    }
+    zk_int32 PollLoad() override { return Next(loadPolls, loadEnd); }
+    zk_int32 PollSave() override { return Next(savePolls, saveEnd); }
+    zk_uint32 GetRequiredFreeSpaceKiB() override { return requiredKiB; }
+    bool IsSystemDataValid() override { return systemDataValid; }
+    bool WasSystemDataWrittenOutside() override { return writtenOutside; }
+    zk_uint64 QueryPerformanceCounter() override { return counter; }
+    void SetSystemDataTimeStamp(zk_uint64 value) override {
+        Note("time stamp " + std::to_string(value));
+        timeStamp = value;
+    }
+    std::string GetStoredOwnerTag() override { return storedTag; }
+    std::string GetCurrentUserTag() override { return currentTag; }
+    void TakeSlotProfile(const std::u16string& name, zk_uint16 startValue) override {
+        Note("take profile " + std::to_string(startValue));
+        profileName = name;
+    }
+    // The check runs at once on the caller's thread, so no test waits for a thread.
+    ZKKR::ZKThread* StartStorageChecker(FeHddCheckThread* checker) override {
+        Note("storage check");
+        ZKKR::ZKThreadMessagePort port(nullptr);
+        if (checker != nullptr && checkerRuns) checker->Run(port);
+        return nullptr;
+    }
+    // Scripted save list: each update takes the next scripted choice (and its slot).
+    bool HasDataListScene() override { return withDataList; }
+    bool ShowDataList(zk_int32 mode) override {
+        Note("show list " + std::to_string(mode));
+        listResult = 0;
+        return true;
+    }
+    void UpdateDataList(zk_float32) override {
+        listResult = 0;
+        if (listChoices.empty()) return;
+        listResult = listChoices.front().first;
+        context.selectedSlot = listChoices.front().second;
+        listChoices.pop_front();
+    }
+    zk_uint8 GetDataListResult() override { return listResult; }
+    void CloseDataListGroup() override { Note("close list"); }
+    void HideDataList() override { Note("hide list"); }
+    zk_int32 CountListedSlots() override { return FeTitleSaveList::Count(&slots); }
+    void SetTitleCursorToRestore(zk_int32 cursor) override { Note("cursor " + std::to_string(cursor)); }
 
     // ---- Sound: every object reads as empty (no sound manager) unless soundEmpty is cleared; the
     // jingle plays while soundPlaying and has
@@ -175,8 +239,32 @@ public:
     std::vector<MapEntryRequest> started;
     std::vector<zk_int32> startValues;
     std::vector<std::string> log;
+    bool loadStarts = true;
+    bool saveStarts = true;
+    std::deque<zk_int32> loadPolls;
+    std::deque<zk_int32> savePolls;
+    zk_int32 loadEnd = 0;
+    zk_int32 saveEnd = 0;
+    zk_uint32 requiredKiB = 2048;
+    bool systemDataValid = true;
+    bool writtenOutside = true;
+    bool checkerRuns = true;
+    zk_uint64 counter = 77;
+    zk_uint64 timeStamp = 0;
+    std::string storedTag;
+    std::string currentTag = "0123456789abcdef";
+    std::u16string profileName;
+    bool withDataList = true;
+    std::deque<std::pair<zk_uint8, zk_int32>> listChoices;
+    zk_uint8 listResult = 0;
 
 private:
+    static zk_int32 Next(std::deque<zk_int32>& script, zk_int32 end) {
+        if (script.empty()) return end;
+        const zk_int32 code = script.front();
+        script.pop_front();
+        return code;
+    }
     void Note(const std::string& line) { log.push_back(line); }
 };
 

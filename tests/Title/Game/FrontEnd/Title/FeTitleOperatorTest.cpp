@@ -281,8 +281,10 @@ TEST_F(FeTitleOperatorLoad, BuildsOnceBothResourcesLoadedThenFadesInAndRunsTheFl
     ASSERT_NE(context->titleScene, nullptr);
     EXPECT_TRUE(context->titleScene->IsAttached());
     EXPECT_EQ(context->scenes[0], context->scenes[FeTitleContext::kTitleSceneIndex]);
-    EXPECT_EQ(context->scenes[5], nullptr);
-    EXPECT_EQ(context->scenes[6], nullptr);
+    EXPECT_NE(context->scenes[5], nullptr);
+    EXPECT_EQ(context->scenes[5], context->userPolicyScene);
+    EXPECT_EQ(context->scenes[6], context->dataListScene);
+    EXPECT_NE(context->dataListScene, nullptr);
     EXPECT_NE(context->scenes[12], nullptr);
     EXPECT_NE(context->scenes[13], nullptr);
     EXPECT_GE(context->text.capacity(), FeTitleContext::kTextCapacity);
