@@ -56,7 +56,7 @@ effect="sfx/sfx9999.ffxbnd.dcx"
 for length in 76 150 250; do
   copy "cut$length"
   head -c "$length" "$work/sample/$effect" >"$work/cut$length/$effect"
-  run "cut$length" 606 --input "$input"
+  run "cut$length" 912 --input "$input"
   [ "$status" = 0 ] || fail "exit status $status with the effect binder cut to $length bytes"
   [ "$(failed_line "cut$length" "title:/$effect")" = "Greyvault2: Resources: title:/$effect failed to load: its compressed data is damaged or cut short" ] \
     || fail "no one line for the binder cut to $length bytes"
@@ -75,7 +75,7 @@ for damage in cut garbage; do
   else
     python3 -c 'import sys; sys.stdout.buffer.write(bytes((i * 37 + 11) % 256 for i in range(300)))' >"$table"
   fi
-  run "keys-$damage" 1766 --input "$input"
+  run "keys-$damage" 2072 --input "$input"
   [ "$status" = 0 ] || fail "exit status $status with a $damage key configuration"
   grep -q -x "Greyvault2: Resources: title:/param/KeyConfigParam.param failed to load: the table fails its checks; the default key map takes its place" \
     "$work/keys-$damage.txt" || fail "no line for the $damage key configuration"
@@ -105,7 +105,7 @@ listed no-font "title:/font/Vertex.fxo" && failed_line no-font "title:/font/Vert
   || fail "the missing font shader is not named"
 copy no-shader
 rm -rf "$work/no-shader/shader"
-run no-shader 606 --input "$input"
+run no-shader 912 --input "$input"
 [ "$status" = 0 ] || fail "exit status $status without the shader folder"
 for path in FlverShader.bnd Filter.bnd Simple/Simple_V.fxo Simple/Simple_Color_F.fxo Decal.bnd SfxShader.bnd; do
   listed no-shader "title:/shader/$path" && failed_line no-shader "title:/shader/$path" >/dev/null \
