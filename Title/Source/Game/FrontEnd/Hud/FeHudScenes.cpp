@@ -16,7 +16,7 @@
 #include "Title/Source/Game/FrontEnd/Hud/FeSceneReticle.h"
 #include "Title/Source/Game/FrontEnd/Hud/FeSceneServerMessage.h"
 #include "Title/Source/Game/FrontEnd/Hud/FeSceneSoul.h"
-#include "Title/Source/Game/FrontEnd/Hud/FeSceneSpecialEffectIcon.h"
+#include "Title/Source/Game/FrontEnd/Hud/FeSceneSpEffectIcon.h"
 
 FeSceneBase* FeHudScenes::MakeScene(zk_int32 slot, ZKKR::ZKAllocator* allocator) {
     using Slot = FeHudSceneTable::Slot;

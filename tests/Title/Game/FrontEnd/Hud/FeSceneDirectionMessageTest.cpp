@@ -21,7 +21,7 @@
 #include "Title/Source/Game/FrontEnd/Hud/FeSceneEventMessage.h"
 #include "Title/Source/Game/FrontEnd/Hud/FeSceneMapName.h"
 #include "Title/Source/Game/FrontEnd/Hud/FeSceneServerMessage.h"
-#include "Title/Source/Game/FrontEnd/Hud/FeSceneSpecialEffectIcon.h"
+#include "Title/Source/Game/FrontEnd/Hud/FeSceneSpEffectIcon.h"
 #include "Title/Source/Game/FrontEnd/Layout/FeBindResourceFileResourceObject.h"
 #include "Title/Source/Game/FrontEnd/Layout/FeLayoutScene.h"
 #include "Title/Source/Game/FrontEnd/Layout/FeLayoutSystem.h"

@@ -11,7 +11,7 @@
 #include "Title/Game/FrontEnd/support/FeManagerHostFake.h"
 #include "Title/Source/Game/FrontEnd/FeManager.h"
 #include "Title/Source/Game/FrontEnd/FeMenuQueries.h"
-#include "Title/Source/Game/FrontEnd/Hud/FeSceneSpecialEffectIcon.h"
+#include "Title/Source/Game/FrontEnd/Hud/FeSceneSpEffectIcon.h"
 #include "Title/Source/Game/FrontEnd/Hud/FeSceneToleranceGuage.h"
 
 namespace FeSceneToleranceGuageTest {

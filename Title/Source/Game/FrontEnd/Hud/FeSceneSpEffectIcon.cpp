@@ -1,4 +1,4 @@
-#include "Title/Source/Game/FrontEnd/Hud/FeSceneSpecialEffectIcon.h"
+#include "Title/Source/Game/FrontEnd/Hud/FeSceneSpEffectIcon.h"
 
 #include "Title/Source/Game/FrontEnd/Ex/FexComponentProxy.h"
 #include "Title/Source/Game/FrontEnd/FeIconTexManager.h"
