@@ -1,4 +1,4 @@
-// Stand-in for: front end — NPC, bonfire and title menus
+// Stand-in for: front end — NPC and bonfire menus
 // The NPC menu's command list and the NPC screen record as the event windows open them. The menu
 // of an NPC event row is the row's first word (its flag bits, the sign bit left out): none (0)
 // for a row that is missing, shorter than a word or has no bit set. The screen of (a, b) is a;

@@ -6,6 +6,7 @@
 #include "Title/Source/Game/FrontEnd/Ex/FexKeyGuide.h"
 #include "Title/Source/Game/FrontEnd/FeInGameMenuStatusInfoStandIn.h"
 #include "Title/Source/Game/FrontEnd/FeManager.h"
+#include "Title/Source/Game/FrontEnd/InGame/FeInGameMenuWorld.h"
 #include "Title/Source/Game/FrontEnd/Job/FeJobSequence.h"
 #include "Title/Source/Game/FrontEnd/Layout/FeLayoutScene.h"
 #include "Title/Source/Game/FrontEnd/Text/FeTextId.h"
@@ -105,7 +106,8 @@ void FeGroupRanking::OnOpen() {
     using FeGroupRankingDetail::Step;
     m_menuMode.Begin(GetFrontEndManager());
     FexGridControl::OnOpen();
-    m_cameraAnswer = InGameMenuQueryCamera();
+    // The in-game menu's camera, kind 7 (no camera manager reaches the front end yet: 0).
+    m_cameraAnswer = FeRequestMenuCamera(FeInGameMenuWorld::GetDefault());
     FeManager* manager = GetFrontEndManager();
     AppResourceManagerBase* resources = manager != nullptr ? manager->GetResourceManager() : nullptr;
     SetModalJob(FeJobSequence::Sequence(m_layoutProxy.MakeLoadJob(resources), m_secondProxy.MakeLoadJob(resources),
@@ -124,10 +126,8 @@ void FeGroupRanking::OnClose() {
     m_scene.GetFrameCtrl().PlayAnimation(104, 0, 0.0f);
     ClearModalJob();
     m_menuMode.End(GetFrontEndManager());
-    if (m_cameraAnswer != 0) {
-        InGameMenuReleaseCamera(m_cameraAnswer);
-        m_cameraAnswer = 0;
-    }
+    FeEndMenuCamera(FeInGameMenuWorld::GetDefault(), m_cameraAnswer);
+    m_cameraAnswer = 0;
 }
 
 // ---- Texts and rows

@@ -11,19 +11,21 @@
 
 // ---- Steps that answer at once
 
-FeSubStateTitleResultStep::FeSubStateTitleResultStep(zk_int32 number, zk_int32 immediateResult,
-                                                     std::initializer_list<Row> rows, FeTitleFlowServices* services)
-    : FeSubStateTitleBase(number, services), m_immediateResult(immediateResult) {
+FeTitleResultRows::FeTitleResultRows(std::initializer_list<Row> rows) {
     for (const Row& row : rows) {
-        if (m_rowCount >= kMaxRows) break;
-        m_rows[m_rowCount++] = row;
+        if (m_count >= kMaxRows) break;
+        m_rows[m_count++] = row;
     }
 }
 
-void FeSubStateTitleResultStep::RegisterTransitions(FeTransitionList& list, ZKKR::ZKAllocator* allocator) {
-    for (zk_int32 i = 0; i < m_rowCount; ++i)
-        FeTransitionEqualValue<zk_int32>::Register(list, allocator, m_rows[i].target, &m_result, m_rows[i].result);
+void FeTitleResultRows::Register(FeTransitionList& list, ZKKR::ZKAllocator* allocator, const zk_int32* field) const {
+    for (zk_int32 i = 0; i < m_count; ++i)
+        FeTransitionEqualValue<zk_int32>::Register(list, allocator, m_rows[i].target, field, m_rows[i].result);
 }
+
+FeSubStateTitleResultStep::FeSubStateTitleResultStep(zk_int32 number, zk_int32 immediateResult,
+                                                     std::initializer_list<Row> rows, FeTitleFlowServices* services)
+    : FeSubStateTitleBase(number, services), m_rows(rows), m_immediateResult(immediateResult) {}
 
 // ---- Windows whose message the flow formatted into the title context's text buffer
 
@@ -116,7 +118,6 @@ FeStateTitle::FeStateTitle(FeTitleFlowServices* services) : m_services(services)
 
 void FeStateTitle::BuildSubStates(FeSubStateList& list, ZKKR::ZKAllocator* allocator) {
     using Row = FeSubStateTitleResultStep::Row;
-    using SaveRow = FeTitleResultRows::Row;
     FeTitleFlowServices& services = m_services != nullptr ? *m_services : FeTitleFlowServices::Get();
     FeTitleFlowServices* s = &services;
     FeStateTitleDetail::TableBuilder table(list, allocator, services);
@@ -136,9 +137,9 @@ void FeStateTitle::BuildSubStates(FeSubStateList& list, ZKKR::ZKAllocator* alloc
     table.Add<FeSubStateTitleMain>(21, 4, afterNotice, s);
 
     table.Add<FeSubStateTitleSteamLoadSystemData>(
-        4, std::initializer_list<SaveRow>{{6, 24}, {7, 5}, {8, 6}, {9, 8}, {10, 10}}, s);
+        4, std::initializer_list<Row>{{6, 24}, {7, 5}, {8, 6}, {9, 8}, {10, 10}}, s);
     table.Notice(5, {24, 110016}, 24);
-    table.Add<FeSubStateTitleSaveFirst>(6, std::initializer_list<SaveRow>{{4, 24}, {5, 7}}, s);
+    table.Add<FeSubStateTitleSaveFirst>(6, std::initializer_list<Row>{{4, 24}, {5, 7}}, s);
     table.Choice(7, {24, 110014}, 6, 80);
     table.YesNo(8, {24, 110008}, 9, 4);
     table.YesNo(9, {24, 110010}, 6, 4);
@@ -149,7 +150,7 @@ void FeStateTitle::BuildSubStates(FeSubStateList& list, ZKKR::ZKAllocator* alloc
     table.Notice(31, {24, 120015}, 32);
     table.Add<FeSubStateOfflineModeWindow>(32, zk_int16{47}, table.Text(FeStateTitleDetail::kOk), 0.0f, s);
     table.Add<FeSubStateTitleUserPolicy>(35, std::initializer_list<Row>{{2, 36}, {3, 32}, {4, 37}}, s);
-    table.Add<FeSubStateTitleSaveSystemData>(36, false, std::initializer_list<SaveRow>{{0, 37}, {1, 58}}, s);
+    table.Add<FeSubStateTitleSaveSystemData>(36, false, std::initializer_list<Row>{{0, 37}, {1, 58}}, s);
     table.Add<FeSubStateTitleGameServerLogin>(
         37, table.Text({24, 130001}), std::initializer_list<Row>{{0, 44}, {1, 38}, {2, 39}, {3, 40}, {4, 41}, {6, 42}}, s);
     table.BufferNotice(38, 32);
@@ -163,7 +164,7 @@ void FeStateTitle::BuildSubStates(FeSubStateList& list, ZKKR::ZKAllocator* alloc
 
     table.Add<FeSubStateTitleTopMenu>(47, FeSubStateTitleTopMenu::Targets{}, s);
     table.Notice(48, {23, 2000110202}, 49);
-    table.Add<FeSubStateTitleDeleteDataList>(49, std::initializer_list<SaveRow>{{2, 51}, {3, 47}, {4, 50}}, s);
+    table.Add<FeSubStateTitleDeleteDataList>(49, std::initializer_list<Row>{{2, 51}, {3, 47}, {4, 50}}, s);
     table.Add<FeSubStateTitlePlayerInformation>(50, 49, s);
     table.Add<FeSubStateTitleDeleteProfile>(51, FeTextId{23, 2000110203}, true, 52, 49, s);
     table.Add<FeSubStateTitleOptionScreen>(52, 53, 47, s);
@@ -171,21 +172,21 @@ void FeStateTitle::BuildSubStates(FeSubStateList& list, ZKKR::ZKAllocator* alloc
     table.Add<FeSubStateTitleOnlineCheck>(54, true, zk_int16{57}, zk_int16{55}, table.Text({24, 220001}), s);
     table.Add<FeSubStateTitleOnlineCheckFailWarn>(55, zk_int16{54}, zk_int16{56}, s);
     table.Add<FeSubStateTitleSetOfflineMode>(56, 57, s);
-    table.Add<FeSubStateTitleSaveSystemData>(57, true, std::initializer_list<SaveRow>{{0, 60}, {1, 58}}, s);
+    table.Add<FeSubStateTitleSaveSystemData>(57, true, std::initializer_list<Row>{{0, 60}, {1, 58}}, s);
     table.Add<FeSubStateTitlePrologue>(60, 78, s);
     table.Notice(58, {24, 900002}, 21);
 
-    table.Add<FeSubStateTitleLoadDataList>(61, std::initializer_list<SaveRow>{{2, 63}, {3, 47}, {5, 67}, {4, 62}}, s);
+    table.Add<FeSubStateTitleLoadDataList>(61, std::initializer_list<Row>{{2, 63}, {3, 47}, {5, 67}, {4, 62}}, s);
     table.Add<FeSubStateTitlePlayerInformation>(62, 61, s);
-    table.Add<FeSubStateTitleLoadProfile>(63, std::initializer_list<SaveRow>{{0, 69}, {1, 64}}, s);
+    table.Add<FeSubStateTitleLoadProfile>(63, std::initializer_list<Row>{{0, 69}, {1, 64}}, s);
     table.Notice(64, {24, 230001}, 61);
     table.Add<FeSubStateTitleDeleteProfile>(67, FeTextId{23, 2000110201}, false, 68, 61, s);
-    table.Add<FeSubStateTitleSaveSystemData>(68, false, std::initializer_list<SaveRow>{{0, 61}, {1, 58}}, s);
+    table.Add<FeSubStateTitleSaveSystemData>(68, false, std::initializer_list<Row>{{0, 61}, {1, 58}}, s);
     table.Add<FeSubStateTitleOnlineCheck>(69, false, zk_int16{71}, zk_int16{70}, table.Text({24, 220001}), s);
     table.Add<FeSubStateTitleOnlineCheckFailWarn>(70, zk_int16{69}, zk_int16{72}, s);
     table.Add<FeSubStateTitleSetOfflineMode>(72, 71, s);
     table.Add<FeSubStatePenaltyWarn>(71, 73, s);
-    table.Add<FeSubStateTitleSaveSystemData>(73, false, std::initializer_list<SaveRow>{{0, 60}, {1, 58}}, s);
+    table.Add<FeSubStateTitleSaveSystemData>(73, false, std::initializer_list<Row>{{0, 60}, {1, 58}}, s);
 
     table.Add<FeSubStateTitleInformation>(74, false, std::initializer_list<Row>{{5, 47}, {6, 76}, {7, 75}}, s);
     table.Notice(76, {24, 210002}, 47);

@@ -1,6 +1,5 @@
 #include "Title/Source/Game/FrontEnd/Title/FeTitleSaveSubStates.h"
 
-#include <cinttypes>
 #include <cstdio>
 
 #include "Title/Source/Game/FrontEnd/FeManager.h"
@@ -76,12 +75,6 @@ zk_uint16 ReadStartValue(const SaveSlotSummaryTable* slots, zk_int32 slot) {
     return static_cast<zk_uint16>(at[0] | (at[1] << 8));
 }
 
-std::string FormatOwnerTag(zk_uint64 id) {
-    char text[24] = {};
-    std::snprintf(text, sizeof text, "%016" PRIx64, static_cast<uint64_t>(id));
-    return text;
-}
-
 bool IsForeignOwner(const std::string& stored, const std::string& current) {
     return !stored.empty() && stored != current;
 }
@@ -122,20 +115,6 @@ zk_int32 LoadResultState(zk_uint32 loadResult, bool writtenOutside) {
 }
 
 }  // namespace FeTitleSaveRules
-
-// ---- Rows
-
-FeTitleResultRows::FeTitleResultRows(std::initializer_list<Row> rows) {
-    for (const Row& row : rows) {
-        if (m_count >= kMaxRows) break;
-        m_rows[m_count++] = row;
-    }
-}
-
-void FeTitleResultRows::Register(FeTransitionList& list, ZKKR::ZKAllocator* allocator, const zk_int32* field) const {
-    for (zk_int32 i = 0; i < m_count; ++i)
-        FeTransitionEqualValue<zk_int32>::Register(list, allocator, m_rows[i].target, field, m_rows[i].result);
-}
 
 // ---- Storage checker
 

@@ -20,6 +20,7 @@
 #include "ClassLibrary/Core/Kernel/ZKThread.h"
 #include "Title/Source/Game/FrontEnd/State/FeSubStateCommonWindow.h"
 #include "Title/Source/Game/FrontEnd/State/FeSubStateProcessWindow.h"
+#include "Title/Source/Game/FrontEnd/Title/FeTitleStepSubStates.h"
 #include "Title/Source/Game/FrontEnd/Title/FeTitleSubStates.h"
 
 // The rules the steps apply to the save data, kept apart so they can be checked on their own.
@@ -39,8 +40,6 @@ bool SlotUnusable(const SaveSlotSummaryTable* slots, zk_int32 slot);
 // The summary's name: up to its terminator, at most 31 characters, then normalised.
 std::u16string ReadSlotName(const SaveSlotSummaryTable* slots, zk_int32 slot);
 zk_uint16 ReadStartValue(const SaveSlotSummaryTable* slots, zk_int32 slot);
-// A user id's text form: 16 lower-case hex digits.
-std::string FormatOwnerTag(zk_uint64 id);
 // A stored tag that is not empty and differs from the current one.
 bool IsForeignOwner(const std::string& stored, const std::string& current);
 // The space a new save file needs, in whole MiB rounded up.
@@ -51,25 +50,6 @@ std::u16string FormatNumberInto(const zk_wchar* message, zk_uint32 number);
 // The state the system-data load goes to from its load result.
 zk_int32 LoadResultState(zk_uint32 loadResult, bool writtenOutside);
 }  // namespace FeTitleSaveRules
-
-// A fixed list of (result, target) rows registered against one result field.
-class FeTitleResultRows {
-public:
-    static constexpr zk_int32 kMaxRows = 6;
-    struct Row {
-        zk_int32 result;
-        zk_int32 target;
-    };
-
-    explicit FeTitleResultRows(std::initializer_list<Row> rows);
-    void Register(FeTransitionList& list, ZKKR::ZKAllocator* allocator, const zk_int32* field) const;
-    zk_int32 GetCount() const { return m_count; }
-    const Row& Get(zk_int32 index) const { return m_rows[index]; }
-
-private:
-    Row m_rows[kMaxRows] = {};
-    zk_int32 m_count = 0;
-};
 
 // The storage check: run once, it reports the free space as 0xFFFFFFFF (no limit) and marks
 // itself done, so the check passes as soon as the thread has run.

@@ -51,8 +51,6 @@ TEST(FeTitleSaveRulesTest, LoadResultsMapToTheirWindows) {
 }
 
 TEST(FeTitleSaveRulesTest, TagsSpaceAndMessagesAreFormattedSafely) {
-    EXPECT_EQ(FeTitleSaveRules::FormatOwnerTag(0x0123456789ABCDEFull), "0123456789abcdef");
-    EXPECT_EQ(FeTitleSaveRules::FormatOwnerTag(0x1ull), "0000000000000001");
     EXPECT_FALSE(FeTitleSaveRules::IsForeignOwner("", "0123456789abcdef"));
     EXPECT_FALSE(FeTitleSaveRules::IsForeignOwner("0123456789abcdef", "0123456789abcdef"));
     EXPECT_TRUE(FeTitleSaveRules::IsForeignOwner("fedcba9876543210", "0123456789abcdef"));

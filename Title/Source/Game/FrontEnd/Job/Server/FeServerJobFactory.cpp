@@ -11,6 +11,7 @@
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
 #include "Title/Source/Game/Regulation/WordCheckerHolder.h"
 #include "Title/Source/Game/SaveData/PlayerStatusRecord.h"
+#include "Title/Source/Game/SaveData/SaveLoadSystem.h"
 #include "Title/Source/Game/World/Data/GameDataManager.h"
 #include "Title/Source/Game/World/GameWorld.h"
 
@@ -274,9 +275,10 @@ void ValidateStringJob::Update(zk_float32, FeJobUpdateContext&) {
 
 NetSvrPlayerAppData MakeLocalAppData() {
     NetSvrPlayerAppData record;
-    zk_wchar platformId[17];
-    if (LocalPlatformUserIdText(platformId)) {
-        for (zk_uint32 i = 0; i < NetSvrPlayerAppData::kPlatformIdUnits; ++i) record.platformUserId[i] = platformId[i];
+    ZKTX::ZKWString platformId;
+    if (SaveLoadSystem::FormatPlatformUserTag(platformId)) {
+        for (zk_uint32 i = 0; i < NetSvrPlayerAppData::kPlatformIdUnits && i < platformId.size(); ++i)
+            record.platformUserId[i] = platformId[i];
     }
     GameWorld* world = GetGameWorld();
     GameDataManager* data = world != nullptr ? world->GetGameDataManager() : nullptr;
