@@ -1,0 +1,256 @@
+#include "GuiFramework/GUISystem.h"
+
+#include "ClassLibrary/Core/Reflection/ZKRuntimeClass.h"
+#include "GuiFramework/GUIAllocators.h"
+#include "GuiFramework/GUIFont.h"
+#include "GuiFramework/GUIInvoker1.h"
+#include "GuiFramework/GUIKeyEvent.h"
+#include "GuiFramework/GUIPointerState.h"
+#include "GuiFramework/GUIPostedSignal.h"
+#include "GuiFramework/GUISignalRouter.h"
+
+namespace GuiFramework {
+
+GUISignal GUISystem::signalOnUpdate = {"signalOnUpdate", kGUISignalPeriodic};
+
+namespace GUISystemDefaults {
+// Metrics 0-30; 20 (the popup menu height limit) comes from the screen.
+constexpr zk_int32 kMetrics[GUISystem::kMetricCount] = {
+    16, 3, 1, 4, 1, 1, 1, 100, 2, 2, 2, 2, 2, 10, 10, 4096, 250, 100, 3, 2, 0, 200, 100, 14, 2, 16, 8, 16, 0, 1, 0,
+};
+constexpr zk_uint32 kColors[GUISystem::kColorCount] = {
+    0xFFFFFFFFu, 0xFFB4B4B4u, 0xFF303060u, 0xC80000B4u, 0xC8404040u, 0xC8C84040u, 0xC864648Cu, 0xFFF0F0F0u,
+    0xFFA0A0A0u, 0xFF141414u, 0xFF000000u, 0xFF808080u, 0xFFFFFFFFu, 0xFFA0A0A0u, 0xFF787878u, 0xF0FFFFFFu,
+    0xF03A3AA0u, 0xF06C6CF8u, 0xF0181873u, 0xF0FFFFFFu, 0xF0646478u, 0xF0C8C8F0u, 0xF0505060u, 0xC8ACB7C8u,
+    0xC8ACB7C8u, 0xE6ACB7C8u, 0xE6ACB7C8u, 0xFFDCDCDCu, 0xFF646464u, 0xFFDCDCDCu, 0xFF646464u,
+};
+struct FontSetting {
+    zk_uint32 color;
+    zk_uint8 bold, shadow;
+    zk_int8 hAlign, vAlign;  // -1: the font's own
+    zk_uint32 extraHeight;
+};
+constexpr FontSetting kFonts[GUISystem::kFontCount] = {
+    {0xFF000000u, 0, 0, -1, -1, 0},  // DEFAULT
+    {0xFFFFFFFFu, 1, 1, 0, 1, 1},    // CAPTION
+    {0xFFECECECu, 1, 1, 0, 1, 1},    // CAPTION_NA
+    {0xFF000000u, 0, 0, 0, 1, 0},    // GROUPBOX
+    {0xFF000000u, 0, 0, 1, 1, 0},    // BUTTON
+    {0xFF000000u, 0, 0, -1, -1, 0},  // EDIT
+    {0xFF000000u, 0, 0, 0, 1, 0},    // CHECK
+    {0xFF000000u, 0, 0, 0, 1, 0},    // POPUPMENU
+    {0xFF000000u, 0, 0, 0, -1, 0},   // TOOLTIP
+};
+
+template <class T>
+T* NewTable(zk_int32 count) {
+    return static_cast<T*>(ZKKR::HeapNew(sizeof(T) * static_cast<zk_size_t>(count), GUIAlignmentOf<T>(),
+                                         GUIObjectAllocator));
+}
+}  // namespace GUISystemDefaults
+
+GUISystem::GUISystem()
+    : m_drawing(0),
+      m_router(nullptr),
+      m_metrics(nullptr),
+      m_floatMetrics(nullptr),
+      m_colors(nullptr),
+      m_fonts(nullptr),
+      m_fontCount(0),
+      m_time(0.0),
+      m_clipboardText(GUIStringAllocator != nullptr ? GUIStringAllocator : ZKTX::GetStringSystemAllocator()),
+      m_cursorKind(0) {}
+
+GUISystem::~GUISystem() {
+    GUISystem::OnDestroy();
+    ClearAlive();
+}
+
+void GUISystem::OnDestroy() {
+    if (m_router != nullptr) {
+        GUISignalRouter* router = m_router;
+        m_router = nullptr;
+        GUIDelete(router);
+    }
+    m_painter.Reset();
+    m_windowManager.Reset();
+    ReleaseTables();
+}
+
+bool GUISystem::Initialize(const TGUI_RECT<zk_int32>& screen) {
+    if (!AreGUIAllocatorsSet()) return false;
+    m_router = GUINew<GUISignalRouter>();
+    if (m_router == nullptr) return false;
+
+    const zk_int32 metricCount = kMetricCount + GetExtraMetricCount();
+    const zk_int32 floatCount = kFloatMetricCount + GetExtraFloatMetricCount();
+    const zk_int32 colorCount = kColorCount + GetExtraColorCount();
+    m_fontCount = kFontCount + GetExtraFontCount();
+    m_metrics = GUISystemDefaults::NewTable<zk_int32>(metricCount);
+    m_floatMetrics = GUISystemDefaults::NewTable<zk_float32>(floatCount);
+    m_colors = GUISystemDefaults::NewTable<zk_uint32>(colorCount);
+    m_fonts = GUISystemDefaults::NewTable<TGUIObjectPtr<GUIFont>>(m_fontCount);
+    if (m_metrics == nullptr || m_floatMetrics == nullptr || m_colors == nullptr || m_fonts == nullptr) {
+        if (m_fonts != nullptr) {
+            ZKKR::HeapDelete(m_fonts, GUIObjectAllocator);
+            m_fonts = nullptr;
+        }
+        ReleaseTables();
+        return false;
+    }
+    for (zk_int32 i = 0; i < metricCount; ++i) m_metrics[i] = 0;
+    for (zk_int32 i = 0; i < floatCount; ++i) m_floatMetrics[i] = 0.0f;
+    for (zk_int32 i = 0; i < colorCount; ++i) m_colors[i] = 0xFFFFFFFFu;
+    for (zk_int32 i = 0; i < m_fontCount; ++i) ::new (static_cast<void*>(&m_fonts[i])) TGUIObjectPtr<GUIFont>(GUINew<GUIFont>());
+
+    for (zk_int32 i = 0; i < kMetricCount; ++i) m_metrics[i] = GUISystemDefaults::kMetrics[i];
+    m_metrics[kMetricPopupMenuHeight] = screen.bottom - screen.top;
+    for (zk_int32 i = 0; i < kColorCount; ++i) m_colors[i] = GUISystemDefaults::kColors[i];
+    for (zk_int32 i = 0; i < kFontCount; ++i) {
+        GUIFont* font = m_fonts[i].Get();
+        if (font == nullptr) continue;
+        const GUISystemDefaults::FontSetting& setting = GUISystemDefaults::kFonts[i];
+        font->style.color = setting.color;
+        if (setting.bold) font->style.bold = 1;
+        if (setting.shadow) font->style.shadow = 1;
+        if (setting.hAlign >= 0) font->style.hAlign = static_cast<zk_uint8>(setting.hAlign);
+        if (setting.vAlign >= 0) font->style.vAlign = static_cast<zk_uint8>(setting.vAlign);
+        font->height += setting.extraHeight;
+    }
+    // The window manager joins here once it exists; it builds the root window (CreateRootWindow).
+    return true;
+}
+
+void GUISystem::Update(zk_float32 seconds) {
+    OnPreUpdate(seconds);
+    m_time += seconds;
+    if (m_router != nullptr) {
+        PostSignal(GUIPostedSignal::Make<GUIInvoker1<zk_float32>>(this, &signalOnUpdate, seconds));
+        m_router->Deliver();
+    }
+    OnPostUpdate(seconds);
+}
+
+void GUISystem::Draw(GUIRenderImplBase* backEnd) {
+    (void)backEnd;
+    m_drawing = 1;
+    m_drawing = 0;
+}
+
+void GUISystem::Shutdown() {
+    if (m_router != nullptr) {
+        m_router->Deliver();
+        GUISignalRouter* router = m_router;
+        m_router = nullptr;
+        GUIDelete(router);
+    }
+    m_painter.Reset();
+    m_windowManager.Reset();
+    ReleaseTables();
+}
+
+void GUISystem::ReleaseTables() {
+    if (m_metrics != nullptr) ZKKR::HeapDelete(m_metrics, GUIObjectAllocator);
+    if (m_floatMetrics != nullptr) ZKKR::HeapDelete(m_floatMetrics, GUIObjectAllocator);
+    if (m_colors != nullptr) ZKKR::HeapDelete(m_colors, GUIObjectAllocator);
+    m_metrics = nullptr;
+    m_floatMetrics = nullptr;
+    m_colors = nullptr;
+    if (m_fonts != nullptr) {
+        TGUIObjectPtr<GUIFont>* fonts = m_fonts;
+        const zk_int32 count = m_fontCount;
+        m_fonts = nullptr;
+        m_fontCount = 0;
+        for (zk_int32 i = 0; i < count; ++i) fonts[i].~TGUIObjectPtr<GUIFont>();
+        ZKKR::HeapDelete(fonts, GUIObjectAllocator);
+    }
+}
+
+void GUISystem::GetPointerState(GUIPointerState& state) {
+    state = GUIPointerState();
+}
+bool GUISystem::PollKeyEvent(GUIKeyEvent&) {
+    return false;
+}
+GUIWindowBase* GUISystem::CreateRootWindow() {
+    return nullptr;
+}
+bool GUISystem::BeginTextMeasure(GUIFont*, const GUIFontStyle*) {
+    return false;
+}
+void GUISystem::MeasureText(zk_float32 size[2], const zk_wchar*) {
+    size[0] = 0.0f;
+    size[1] = 0.0f;
+}
+void GUISystem::EndTextMeasure() {}
+zk_int32 GUISystem::SetClipboardText(const zk_wchar* text) {
+    if (text == nullptr)
+        m_clipboardText.clear();
+    else
+        m_clipboardText.assign(text);
+    return 1;
+}
+bool GUISystem::GetClipboardText(ZKTX::ZKWString& text) {
+    if (m_clipboardText.empty()) return false;
+    text.assign(m_clipboardText.data(), m_clipboardText.size());
+    return true;
+}
+zk_int32 GUISystem::GetExtraMetricCount() const {
+    return 0;
+}
+zk_int32 GUISystem::GetExtraFloatMetricCount() const {
+    return 0;
+}
+zk_int32 GUISystem::GetExtraColorCount() const {
+    return 0;
+}
+zk_int32 GUISystem::GetExtraFontCount() const {
+    return 0;
+}
+bool GUISystem::ApplyCursor(zk_uint16) {
+    return false;
+}
+void GUISystem::OnPreUpdate(zk_float32) {}
+void GUISystem::OnPostUpdate(zk_float32) {}
+
+void GUISystem::SetFont(zk_int32 index, GUIFont* font) {
+    m_fonts[index] = font;
+}
+
+zk_int32 GUISystem::ScaleSize(zk_int32 n) const {
+    return n * m_metrics[kMetricScale] / 100;
+}
+
+zk_int32 GUISystem::Connect(GUIObject* sender, const GUISignal* signal, GUIMsgReceiver* receiver,
+                            ZKRF::MethodOverloadSet* method, zk_int32 passInfo, zk_int32 userValue) {
+    return m_router != nullptr ? m_router->Connect(sender, signal, receiver, method, passInfo, userValue) : 0;
+}
+
+zk_int32 GUISystem::Connect(GUIObject* sender, const GUISignal* signal, GUIMsgReceiver* receiver,
+                            const char* handler, zk_int32 passInfo, zk_int32 userValue) {
+    if (receiver == nullptr || handler == nullptr) return 0;
+    ZKRF::MethodOverloadSet* method = receiver->GetRuntimeClass()->FindMethod(handler);
+    return Connect(sender, signal, receiver, method, passInfo, userValue);
+}
+
+bool GUISystem::Disconnect(GUIObject* sender, const GUISignal* signal, GUIMsgReceiver* receiver,
+                           ZKRF::MethodOverloadSet* method) {
+    return m_router != nullptr && m_router->Disconnect(sender, signal, receiver, method);
+}
+
+void GUISystem::PostSignal(GUIPostedSignal* posting) {
+    if (m_router != nullptr)
+        m_router->Post(posting);
+    else
+        FreePostedSignal(posting);
+}
+
+bool GUISystem::SetCursor(zk_uint16 kind) {
+    if (kind == 0) return false;
+    if (kind == m_cursorKind) return true;
+    if (!ApplyCursor(kind)) return false;
+    m_cursorKind = kind;
+    return true;
+}
+
+}  // namespace GuiFramework
