@@ -1,5 +1,6 @@
-// The debug GUI's drawing: the small interface the draw layer calls so that the frame can draw
-// the GUI's window tree. The GUI itself derives from it; tests derive recording fakes.
+// What the debug GUI's render back end needs of the application's GUI system: the allocator the
+// GUI was initialised with, the draw system and its filter manager, and the binding of the GUI's
+// shader sets on a draw context.
 #pragma once
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
@@ -7,50 +8,28 @@
 namespace ZKKR {
 class ZKAllocator;
 }
+class DrawSystem;
+class FilterManager;
 class IDrawContext;
-struct SamplerStateDesc;
 
-class AppGUIRender;
-
-// The debug GUI's system: its window tree is drawn once per frame into the frame's context.
 class AppGUISystem {
 public:
-    // allocator: where the GUI's render objects live (its heap); samplerDefault: the sampler
-    // description the GUI draws with (may be null).
-    AppGUISystem(ZKKR::ZKAllocator* allocator, const SamplerStateDesc* const* samplerDefault)
-        : m_allocator(allocator), m_samplerDefault(samplerDefault) {}
+    // allocator: the GUI's heap; drawSystem and filters may be null (no screen, no blur).
+    AppGUISystem(ZKKR::ZKAllocator* allocator, DrawSystem* drawSystem, FilterManager* filters)
+        : m_allocator(allocator), m_drawSystem(drawSystem), m_filters(filters) {}
+    AppGUISystem(const AppGUISystem&) = delete;
+    AppGUISystem& operator=(const AppGUISystem&) = delete;
     virtual ~AppGUISystem() {}
 
-    // Builds a render object over the context, draws the window tree through it while marked as
-    // rendering, and destroys the render object before returning.
-    void Render(IDrawContext* context);
-    bool IsRendering() const { return m_rendering; }
     ZKKR::ZKAllocator* GetAllocator() const { return m_allocator; }
-    const SamplerStateDesc* const* GetSamplerDefault() const { return m_samplerDefault; }
+    DrawSystem* GetDrawSystem() const { return m_drawSystem; }
+    FilterManager* GetFilterManager() const { return m_filters; }
 
-protected:
-    virtual void DrawWindows(AppGUIRender& render) = 0;
+    // Stand-in for: front end — the GUI shader table is not loaded yet: binding a shader set (0 to 4) binds nothing
+    virtual void ApplyShaderSet(IDrawContext* context, zk_uint32 set);
 
 private:
     ZKKR::ZKAllocator* m_allocator;
-    const SamplerStateDesc* const* m_samplerDefault;
-    bool m_rendering = false;
-};
-
-// The GUI's render object over a draw context: on construction it reads the viewport, turns the
-// scissor test on with the viewport as scissor rectangle and sets samplers 0 to 3 to the GUI's
-// default description.
-class AppGUIRender {
-public:
-    static constexpr zk_int32 kScissorTestState = 54;
-
-    AppGUIRender(AppGUISystem& system, ZKKR::ZKAllocator* allocator, IDrawContext* context);
-    IDrawContext* GetContext() const { return m_context; }
-    AppGUISystem& GetSystem() const { return m_system; }
-    ZKKR::ZKAllocator* GetAllocator() const { return m_allocator; }
-
-private:
-    AppGUISystem& m_system;
-    ZKKR::ZKAllocator* m_allocator;
-    IDrawContext* m_context;
+    DrawSystem* m_drawSystem;
+    FilterManager* m_filters;
 };
