@@ -8,7 +8,11 @@
 #include "Fixtures/GuiTestHeap.h"
 #include "Fixtures/GuiTestReceiver.h"
 #include "Fixtures/ScriptedGUISystem.h"
+#include "GuiFramework/GUIDrawContext.h"
 #include "GuiFramework/GUIFont.h"
+#include "GuiFramework/GUIRenderImplBase.h"
+#include "GuiFramework/GUIVertex.h"
+#include "GuiFramework/GUIWindowPainter.h"
 #include "GuiFramework/GUIInvoker1.h"
 #include "GuiFramework/GUIPostedSignal.h"
 #include "GuiFramework/GUISignalRouter.h"
@@ -184,6 +188,49 @@ TEST_F(GuiSystemTest, ScriptedMeasureUsesSixPixelsPerUnitAndTheFontHeight) {
     EXPECT_EQ(size[1], 13.0f);
     system->clipboardFails = true;
     EXPECT_EQ(system->SetClipboardText(u"x"), 0);
+}
+
+// Keeps each primitive's kind and vertices.
+class GuiPrimitiveLog : public GUIRenderImplBase {
+public:
+    struct Primitive {
+        zk_uint32 kind;
+        std::vector<GUIVertex> vertices;
+    };
+    std::vector<Primitive> primitives;
+    bool DrawPrimitive(zk_uint32 kind, zk_uint32 count, const GUIVertex* vertices, zk_uint32) override {
+        primitives.push_back({kind, std::vector<GUIVertex>(vertices, vertices + count)});
+        return true;
+    }
+};
+
+TEST_F(GuiSystemTest, CheckBoxFillsInTheEnabledOrDisabledColourAndTicksWithAStrip) {
+    ASSERT_TRUE(Start());
+    EXPECT_NE(system->GetPainter(), nullptr);
+    for (bool enabled : {true, false}) {
+        GuiPrimitiveLog log;
+        GUIDrawContext context(&log);
+        system->DrawCheckBox(context, {0, 0, 20, 20}, enabled, false);
+        ASSERT_FALSE(log.primitives.empty());
+        const zk_uint32 fill = log.primitives.back().vertices.front().color;
+        EXPECT_EQ(fill, enabled ? 0xFFF0F0F0u : 0xC8404040u);
+        const size_t untickedCount = log.primitives.size();
+
+        GuiPrimitiveLog ticked;
+        GUIDrawContext tickedContext(&ticked);
+        system->DrawCheckBox(tickedContext, {0, 0, 20, 20}, enabled, true);
+        ASSERT_EQ(ticked.primitives.size(), untickedCount + 1);
+        const auto& strip = ticked.primitives.back();
+        EXPECT_EQ(strip.kind, GUIRenderImplBase::kTriangleStrip);
+        ASSERT_EQ(strip.vertices.size(), 4u);
+        // Inner box (2, 2, 18, 18): centre (10, 10), 16 wide.
+        EXPECT_EQ(strip.vertices[0].x, 6.0f);
+        EXPECT_EQ(strip.vertices[0].y, 6.0f);
+        EXPECT_EQ(strip.vertices[2].y, 12.0f);
+        EXPECT_EQ(strip.vertices[3].x, 18.0f);
+        EXPECT_EQ(strip.vertices[3].y, 2.0f);
+        EXPECT_EQ(strip.vertices[3].color, 0xFF000000u);
+    }
 }
 
 }  // namespace
