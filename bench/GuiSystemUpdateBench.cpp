@@ -8,6 +8,7 @@
 #include "BenchCheck.h"
 #include "Fixtures/GuiTestHeap.h"
 #include "Fixtures/GuiTestReceiver.h"
+#include "GuiFramework/GUISignalRouter.h"
 #include "GuiFramework/GUISystem.h"
 
 namespace GuiSystemUpdateBench {
