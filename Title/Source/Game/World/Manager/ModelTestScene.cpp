@@ -10,6 +10,7 @@
 #include "Framework/Source/Draw/Context/SimpleShaderSet.h"
 #include "Framework/Source/Memory/AppMemoryManager.h"
 #include "Title/Source/Game/World/AppLog.h"
+#include "Title/Source/Game/World/Manager/GameCallLog.h"
 #include "Title/Source/Game/World/GameFrameRecord.h"
 #include "Title/Source/Graphics/Draw/GraphicsServices.h"
 #include "Title/Source/Graphics/Draw/CubeEnvironmentCapture.h"
