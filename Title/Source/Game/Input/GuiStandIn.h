@@ -4,7 +4,8 @@
 // of the edit box. Whether a root window exists, whether new windows are born alive, the glyph widths,
 // whether a font can be used and the GUI heap come from the test's answers when one is set (else a
 // root window, live windows, 10 px glyphs, usable fonts and the system heap); the widgets made and
-// destroyed and every drawing call are told to it. Delete when the GUI system lands.
+// destroyed and every drawing call are told to it; the debug GUI system that runs widget timers
+// comes from them too (else none). Delete when the window manager and the widgets land.
 #pragma once
 
 #include <string>
