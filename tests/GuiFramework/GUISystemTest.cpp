@@ -177,6 +177,19 @@ TEST_F(GuiSystemTest, ShutdownDeliversQueuedSignalsThenDropsEverything) {
     system->PostSignal(GUIPostedSignal::Make<GUIInvoker1<zk_float32>>(system.Get(), &GUISystem::signalOnUpdate, 1.0f));
 }
 
+// The painter holds the system, so a system is let go by ending its life (as the application
+// does after Shutdown); without Shutdown that frees the router, tables and queued postings too.
+TEST_F(GuiSystemTest, EndingASystemsLifeWithoutShutdownFreesEverything) {
+    ASSERT_TRUE(Start());
+    Log log;
+    TGUIObjectPtr<ZKTest::GuiTestReceiver> receiver(GUINew<ZKTest::GuiTestReceiver>(&log));
+    system->Connect(system.Get(), &GUISystem::signalOnUpdate, receiver.Get(), "OnFloat", 0, 0);
+    system->PostSignal(GUIPostedSignal::Make<GUIInvoker1<zk_float32>>(system.Get(), &GUISystem::signalOnUpdate, 1.0f));
+    system->EndLife();
+    system.Reset();  // the fixture's leak check covers the rest
+    EXPECT_TRUE(log.empty());
+}
+
 TEST_F(GuiSystemTest, ScriptedMeasureUsesSixPixelsPerUnitAndTheFontHeight) {
     ASSERT_TRUE(Start());
     GUIFont* caption = system->GetFont(GUISystem::kFontCaption);
