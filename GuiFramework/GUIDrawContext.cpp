@@ -84,6 +84,10 @@ void GUIDrawContext::Finish() {
     if (m_mipLevel != m_parent->m_mipLevel) m_renderer->SetMipLevel(0, &m_parent->m_mipLevel);
 }
 
+void GUIDrawContext::SetModulateColor(zk_uint32 color) {
+    m_modulateColor = GUIRenderImplBase::ModulateColor(m_startColor, color);
+}
+
 void GUIDrawContext::PrepareStates() {
     if (m_needsStateReset != 1) return;
     m_renderer->ResetRenderStates();
