@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,7 @@ namespace AppGUIRenderTest {
 
 using GuiFramework::TGUI_RECT;
 using Lines = std::vector<std::string>;
+using ZKTest::ScriptedAppGUIRender;
 
 class ShaderSetLog : public AppGUISystem {
 public:
