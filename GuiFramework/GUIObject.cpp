@@ -47,7 +47,9 @@ void GUIObject::AcquireStrong() {
 void GUIObject::AcquireHolder() {
     const zk_uint32 holders = (GetHolderCount() + 1) & kCountMax;
 #ifndef NDEBUG
-    if (holders == 0) ZK_PANIC("GUI object holder count overflow.");
+    // All ones is the mark of an object being deleted (whose pairs wrap through zero harmlessly),
+    // so a real count must stay below it.
+    if (holders == kCountMax) ZK_PANIC("GUI object holder count overflow.");
 #endif
     m_referenceWord = (m_referenceWord & ~kHolderMask) | (holders << kHolderShift);
 }

@@ -2,12 +2,15 @@
 
 #include "ClassLibrary/Core/Reflection/ZKRuntimeClass.h"
 #include "GuiFramework/GUIAllocators.h"
+#include "GuiFramework/GUIDrawContext.h"
 #include "GuiFramework/GUIFont.h"
 #include "GuiFramework/GUIInvoker1.h"
 #include "GuiFramework/GUIKeyEvent.h"
 #include "GuiFramework/GUIPointerState.h"
 #include "GuiFramework/GUIPostedSignal.h"
 #include "GuiFramework/GUISignalRouter.h"
+#include "GuiFramework/GUIVertex.h"
+#include "GuiFramework/GUIWindowPainter.h"
 
 namespace GuiFramework {
 
@@ -81,6 +84,7 @@ bool GUISystem::Initialize(const TGUI_RECT<zk_int32>& screen) {
     if (!AreGUIAllocatorsSet()) return false;
     m_router = GUINew<GUISignalRouter>();
     if (m_router == nullptr) return false;
+    m_painter = GUINew<GUIWindowPainter>(this);
 
     const zk_int32 metricCount = kMetricCount + GetExtraMetricCount();
     const zk_int32 floatCount = kFloatMetricCount + GetExtraFloatMetricCount();
@@ -251,6 +255,53 @@ bool GUISystem::SetCursor(zk_uint16 kind) {
     if (!ApplyCursor(kind)) return false;
     m_cursorKind = kind;
     return true;
+}
+
+void GUISystem::DrawCheckBox(GUIDrawContext& context, const TGUI_RECT<zk_int32>& rect, bool enabled, bool ticked) {
+    const zk_uint32 fill = GetColor(enabled ? 7 : 4);
+    const zk_uint32 frame = GetColor(8);
+    const zk_int32 e = GetMetric(kMetricControlEdge);
+    const zk_int32 m = GetMetric(kMetricSpacing);
+    TGUI_RECT<zk_int32> r{rect.left + m, rect.top + m, rect.right - m, rect.bottom - m};
+    context.DrawFrame(r, e, frame, 0, GUIDrawContext::kFrameFlat);
+    r = TGUI_RECT<zk_int32>{r.left + e, r.top + e, r.right - e, r.bottom - e};
+    context.FillRect(r, fill, 0);
+    if (!ticked) return;
+    const zk_float32 cx = static_cast<zk_float32>((r.left + r.right) / 2);
+    const zk_float32 cy = static_cast<zk_float32>((r.top + r.bottom) / 2);
+    const zk_float32 w = static_cast<zk_float32>(r.right - r.left);
+    const zk_float32 h = static_cast<zk_float32>(r.bottom - r.top);
+    const zk_uint32 text = GetColor(10);
+    const GUIVertex strip[4] = {
+        {cx - w / 4.0f, cy - h / 4.0f, 0.0f, text, 0.0f, 0.0f, 0.0f},
+        {cx, cy, 0.0f, text, 0.0f, 0.0f, 0.0f},
+        {cx, cy + 2.0f, 0.0f, text, 0.0f, 0.0f, 0.0f},
+        {cx + w / 2.0f, cy - h / 2.0f, 0.0f, text, 0.0f, 0.0f, 0.0f},
+    };
+    context.DrawPrimitives(2, strip, 4, 0, nullptr);
+}
+
+namespace GUISystemDefaults {
+void FillCorners(GUIDrawContext& context, const TGUI_RECT<zk_int32>& rect, const zk_uint32 (&colors)[4], zk_int32 blend) {
+    GUIDrawContext::TexturedQuadColors quad{static_cast<zk_float32>(rect.left),
+                                            static_cast<zk_float32>(rect.top),
+                                            0.0f,
+                                            0.0f,
+                                            static_cast<zk_float32>(rect.right),
+                                            static_cast<zk_float32>(rect.bottom),
+                                            0.0f,
+                                            0.0f,
+                                            {colors[0], colors[1], colors[2], colors[3]}};
+    context.DrawTexturedRectColors(quad, blend, nullptr, -1);
+}
+}  // namespace GUISystemDefaults
+
+void GUISystem::FillRedGradient(GUIDrawContext& context, const TGUI_RECT<zk_int32>& rect) {
+    GUISystemDefaults::FillCorners(context, rect, {0xFFFF8080u, 0xFFC86432u, 0xFF643232u, 0xFF502828u}, 0);
+}
+
+void GUISystem::FillInactiveTitleGradient(GUIDrawContext& context, const TGUI_RECT<zk_int32>& rect) {
+    GUISystemDefaults::FillCorners(context, rect, {0xF0FFFFFFu, 0xF0646478u, 0xF0C8C8F0u, 0xF0505060u}, 1);
 }
 
 }  // namespace GuiFramework

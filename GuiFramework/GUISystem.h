@@ -22,6 +22,7 @@ class MethodOverloadSet;
 
 namespace GuiFramework {
 
+class GUIDrawContext;
 class GUIFont;
 struct GUIFontStyle;
 struct GUIKeyEvent;
@@ -30,6 +31,7 @@ class GUIPostedSignal;
 class GUIRenderImplBase;
 class GUISignalRouter;
 class GUIWindowBase;
+class GUIWindowPainter;
 
 class GUISystem : public GUIMsgReceiver {
 public:
@@ -118,6 +120,13 @@ public:
 
     void InternString(GUIString& out, const zk_wchar* text) { out = m_strings.Intern(text); }
 
+    // The check box of popup menu items.
+    void DrawCheckBox(GUIDrawContext& context, const TGUI_RECT<zk_int32>& rect, bool enabled, bool ticked);
+    // Untextured four-corner gradients (nothing in the toolkit calls them).
+    void FillRedGradient(GUIDrawContext& context, const TGUI_RECT<zk_int32>& rect);
+    void FillInactiveTitleGradient(GUIDrawContext& context, const TGUI_RECT<zk_int32>& rect);
+
+    GUIWindowPainter* GetPainter() const { return m_painter.Get(); }
     bool IsDrawing() const { return m_drawing != 0; }
     zk_float64 GetTime() const { return m_time; }
 
@@ -126,10 +135,9 @@ protected:
 
 private:
     zk_int32 m_drawing;
-    // Filled by the window manager and painter once they exist; held here so their lives follow
-    // the system's.
+    // Held once the window manager exists, so its life follows the system's.
     TGUIObjectPtr<GUIObject> m_windowManager;
-    TGUIObjectPtr<GUIObject> m_painter;
+    TGUIObjectPtr<GUIWindowPainter> m_painter;
     GUISignalRouter* m_router;
     zk_int32* m_metrics;
     zk_float32* m_floatMetrics;

@@ -7,6 +7,8 @@
 #include "GuiFramework/GUISystem.h"
 #include "GuiFramework/GUITextureBase.h"
 #include "GuiFramework/GUITimer.h"
+#include "GuiFramework/TGUI_RECT.h"
+#include "GuiFramework/TGUI_SIZE.h"
 
 namespace GuiFramework {
 
@@ -39,6 +41,8 @@ void RegisterGuiFrameworkModule() {
     // The argument types signals carry must be known by key, so a handler taking one can be told
     // from one that does not.
     ZKRF::NameClass<GUISignalInfo>(ZKRF_NAMES("GUISignalInfo"));
+    ZKRF::NameClass<TGUI_RECT<zk_int32>>(ZKRF_NAMES("TGUI_RECT<int>"));
+    ZKRF::NameClass<TGUI_SIZE<zk_int32>>(ZKRF_NAMES("TGUI_SIZE<int>"));
 
     ZKRF::SetSignalDescriptor(GUISystem::signalOnUpdate, "signalOnUpdate", kGUISignalPeriodic);
     ZKRF::SetSignalDescriptor(GUITimer::signalOnElapsed, "signalOnElapsed", kGUISignalPeriodic);

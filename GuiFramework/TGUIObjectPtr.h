@@ -13,7 +13,7 @@ namespace GuiFramework {
 template <class T>
 class TGUIObjectPtr {
 public:
-    TGUIObjectPtr() : m_object(nullptr) {}
+    constexpr TGUIObjectPtr() : m_object(nullptr) {}
     TGUIObjectPtr(T* object) : m_object(object) { Acquire(); }
     TGUIObjectPtr(const TGUIObjectPtr& other) : m_object(other.m_object) { Acquire(); }
     template <class U, std::enable_if_t<std::is_convertible_v<U*, T*>, int> = 0>

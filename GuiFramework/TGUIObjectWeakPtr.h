@@ -12,7 +12,7 @@ namespace GuiFramework {
 template <class T>
 class TGUIObjectWeakPtr {
 public:
-    TGUIObjectWeakPtr() : m_object(nullptr) {}
+    constexpr TGUIObjectWeakPtr() : m_object(nullptr) {}
     TGUIObjectWeakPtr(T* object) : m_object(object) { Acquire(); }
     TGUIObjectWeakPtr(const TGUIObjectWeakPtr& other) : m_object(other.m_object) { Acquire(); }
     template <class U, std::enable_if_t<std::is_convertible_v<U*, T*>, int> = 0>

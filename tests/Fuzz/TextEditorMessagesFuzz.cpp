@@ -11,6 +11,8 @@
 #include <string>
 
 #include "ClassLibrary/Core/Reflection/ZKStartupRegistration.h"
+#include "Fixtures/GuiTestHeap.h"
+#include "GuiFramework/GUISystem.h"
 #include "Title/Source/TextInput/SimpleEditBox.h"
 #include "Title/Source/TextInput/SimpleTextEditorUtil.h"
 #include "Title/Source/TextInput/TextInputModule.h"
@@ -56,7 +58,7 @@ void ToBox(SimpleEditBox& box, zk_uint8 argument) {
         case 5: box.OnMouseWheel({static_cast<zk_int32>(value) - 16}); break;
         case 6:
             if ((value & 1) != 0) box.SetFocus(); else box.KillFocus();
-            if (GuiFramework::GUITimer* timer = box.GetBlinkTimer()) timer->Advance(0.5f);
+            if (GuiFramework::GUISystem* gui = GetGuiStandInControl().timerSystem) gui->Update(0.5f);
             break;
         default:
             box.SetScale(static_cast<zk_float32>(value) / 8.0f, static_cast<zk_float32>(value) / 8.0f);
@@ -76,9 +78,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ResetGuiStandInControl();
     TextInputTest::GuiHeap heap;
     GetGuiStandInControl().heap = &heap;
+    ZKTest::GuiTestHeap guiHeap;
+    const zk_uint32 guiBlocks = guiHeap.BlockCount();
+    GuiFramework::TGUIObjectPtr<GuiFramework::GUISystem> timerSystem(GuiFramework::GUINew<GuiFramework::GUISystem>());
+    timerSystem->Initialize({0, 0, 800, 600});
+    GetGuiStandInControl().timerSystem = timerSystem.Get();
     {
-        GuiFramework::GUISystem system;
-        GuiFramework::GUIFont font;
+        GuiFramework::GuiStandInSystem system;
+        GuiFramework::GuiStandInFont font;
         SimpleTextEditorUtil editor(&system);
         editor.Init((data[0] & 1) != 0, &font, (data[0] >> 1) + 1u);
         auto* box = new SimpleEditBox(GetGuiRootWindow(), "FuzzBox", {0, 0, 80, 30, 1, 0, (data[0] >> 1) + 1});
@@ -103,5 +110,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     if (heap.liveBlocks != 0) std::abort();
     ResetGuiStandInControl();
+    timerSystem->Shutdown();
+    timerSystem.Reset();
+    if (guiHeap.BlockCount() != guiBlocks) std::abort();
     return 0;
 }

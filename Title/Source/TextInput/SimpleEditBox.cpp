@@ -4,6 +4,9 @@
 
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
 #include "ClassLibrary/Core/Reflection/ZKRuntimeClass.h"
+#include "GuiFramework/GUIAllocators.h"
+#include "GuiFramework/GUISystem.h"
+#include "GuiFramework/GUITimer.h"
 #include "Title/Source/TextInput/SimpleTextEditorUtil.h"
 
 namespace SimpleEditBoxLook {
@@ -21,7 +24,7 @@ SimpleEditBox::SimpleEditBox(GuiRootWindow* parent, const char* name, const Simp
 
 bool SimpleEditBox::Setup() {
     if (!GUIWidget::Setup()) return false;
-    GuiFramework::GUISystem* system = GetGuiSystem();
+    GuiFramework::GuiStandInSystem* system = GetGuiSystem();
     m_editorHeap = system != nullptr ? system->GetAllocator() : nullptr;
     if (m_editorHeap != nullptr) m_editor = new (m_editorHeap) SimpleTextEditorUtil(system);
     // Without an editor the box simply has no text model.
@@ -53,7 +56,7 @@ void SimpleEditBox::SetScale(zk_float32 sx, zk_float32 sy) {
     m_font.scaleY = sy;
     m_font.height = m_font.defaultHeight = static_cast<zk_int32>(kFontHeight * sy);
     m_font.style = kFontStyle;
-    const GuiFramework::GUISystem* system = GetGuiSystem();
+    const GuiFramework::GuiStandInSystem* system = GetGuiSystem();
     const auto metric = [system](zk_int32 number) { return system != nullptr ? system->GetMetric(number) : 0.0f; };
     m_leftMargin = metric(kLeftMetric) * sx;
     m_topMargin = metric(kTopMetric) * sy;
@@ -79,20 +82,34 @@ zk_int32 SimpleEditBox::Commit() {
 // ---- Caret blink ---------------------------------------------------------------------------------
 
 void SimpleEditBox::RestartBlink() {
-    if (m_blinkTimer != nullptr) {
+    if (m_blinkTimer) {
         m_blinkTimer->SetElapsed(0.0f);
-    } else {
-        m_blinkTimer = new GuiFramework::GUITimer(kBlinkPeriod, -1);
-        ZKRF::ZKRuntimeClass* cls = ZKRF::GetRuntimeClassOf<SimpleEditBox>();
-        m_blinkTimer->Connect(ZKRF::ZKInstancePair{cls, this}, cls->FindMethod("BlinkCaret"));
+    } else if (GuiFramework::GUISystem* gui = GetTimerSystem()) {
+        m_blinkCallback = GuiFramework::GUINew<BlinkCallback>(this);
+        m_blinkTimer = GuiFramework::GUINew<GuiFramework::GUITimer>(gui, kBlinkPeriod, -1);
+        if (m_blinkCallback && m_blinkTimer)
+            gui->Connect(m_blinkTimer.Get(), &GuiFramework::GUITimer::signalOnElapsed, m_blinkCallback.Get(), "Invoke", 0,
+                         0);
     }
     // Shown at once; the next change comes a whole period later.
     m_state |= kCaretShownBit;
 }
 
 void SimpleEditBox::DropBlinkTimer() {
-    if (m_blinkTimer != nullptr) m_blinkTimer->Release();
-    m_blinkTimer = nullptr;
+    // Ending their lives stops the timer and cuts its connection even while a posting holds them.
+    if (m_blinkTimer) m_blinkTimer->EndLife();
+    if (m_blinkCallback) m_blinkCallback->EndLife();
+    m_blinkTimer.Reset();
+    m_blinkCallback.Reset();
+}
+
+SimpleEditBox::BlinkCallback::~BlinkCallback() {
+    BlinkCallback::OnDestroy();
+    ClearAlive();
+}
+
+void SimpleEditBox::BlinkCallback::Invoke() {
+    if (m_box != nullptr) m_box->BlinkCaret(m_box->kBlinkPeriod);
 }
 
 void SimpleEditBox::BlinkCaret(zk_float32 elapsed) {
@@ -205,7 +222,7 @@ void SimpleEditBox::ScrollToCaret() {
 
 void SimpleEditBox::Draw() {
     using namespace SimpleEditBoxLook;
-    GuiFramework::GUISystem* system = GetGuiSystem();
+    GuiFramework::GuiStandInSystem* system = GetGuiSystem();
     if (system == nullptr || m_editor == nullptr) return;
     const zk_int32 width = GetWidth(), height = GetHeight();
     const auto left = static_cast<zk_int32>(m_leftMargin);

@@ -1,7 +1,7 @@
 // The game's own text entry box, the fallback when the platform's on-screen keyboard cannot be
 // shown: a GUI widget over a text model that routes pointer, key and character messages to it,
-// scrolls to keep the caret visible, blinks the caret through a GUI timer bound by name to
-// "BlinkCaret", draws the selection, the first line's text and the caret, and marks itself
+// scrolls to keep the caret visible, blinks the caret through a debug-GUI timer (its elapsed signal
+// reaches "BlinkCaret" through a callback object; no timer without a GUI system), draws the selection, the first line's text and the caret, and marks itself
 // committed on Enter over a non-empty text or when it loses the focus. Its owner polls the
 // committed bit and then takes the text. Main thread only; each message costs what its edit costs
 // (Draw measures every visible selected line and each character of the first line).
@@ -10,7 +10,13 @@
 #include <string>
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
+#include "GuiFramework/GUICallbackObjectBase.h"
+#include "GuiFramework/TGUIObjectPtr.h"
 #include "Title/Source/Game/Input/GuiStandIn.h"
+
+namespace GuiFramework {
+class GUITimer;
+}
 
 class SimpleTextEditorUtil;
 
@@ -64,8 +70,8 @@ public:
     bool IsCaretShown() const { return (m_state & kCaretShownBit) != 0; }
     zk_uint32 GetState() const { return m_state; }
     SimpleTextEditorUtil* GetEditor() const { return m_editor; }
-    GuiFramework::GUITimer* GetBlinkTimer() const { return m_blinkTimer; }
-    const GuiFramework::GUIFont& GetFont() const { return m_font; }
+    GuiFramework::GUITimer* GetBlinkTimer() const { return m_blinkTimer.Get(); }
+    const GuiFramework::GuiStandInFont& GetFont() const { return m_font; }
     zk_float32 GetLeftMargin() const { return m_leftMargin; }
     zk_float32 GetTopMargin() const { return m_topMargin; }
     zk_float32 GetRightMargin() const { return m_rightMargin; }
@@ -90,8 +96,21 @@ private:
 
     SimpleTextEditorUtil* m_editor = nullptr;  // on m_editorHeap, the GUI heap
     ZKKR::ZKAllocator* m_editorHeap = nullptr;
-    GuiFramework::GUITimer* m_blinkTimer = nullptr;
-    GuiFramework::GUIFont m_font;
+    // Receives the timer's elapsed signal for the box (the widget base is no receiver itself).
+    class BlinkCallback : public GuiFramework::GUICallbackObjectBase {
+    public:
+        explicit BlinkCallback(SimpleEditBox* box) : m_box(box) {}
+        ~BlinkCallback() override;
+        void OnDestroy() override { m_box = nullptr; }
+        void Invoke() override;
+
+    private:
+        SimpleEditBox* m_box;
+    };
+
+    GuiFramework::TGUIObjectPtr<GuiFramework::GUITimer> m_blinkTimer;
+    GuiFramework::TGUIObjectPtr<BlinkCallback> m_blinkCallback;
+    GuiFramework::GuiStandInFont m_font;
     zk_float32 m_leftMargin = 0.0f, m_topMargin = 0.0f, m_rightMargin = 0.0f, m_bottomMargin = 0.0f;
     zk_float32 m_lineGap = 0.0f;
     zk_float32 m_lineHeight = 0.0f;

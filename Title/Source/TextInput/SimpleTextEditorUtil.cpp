@@ -14,14 +14,14 @@ constexpr zk_wchar kBackspace = 8, kTab = 9, kFormFeed = 12, kCarriageReturn = 1
 constexpr zk_int32 kControl = 17, kEnd = 35, kHome = 36, kLeft = 37, kUp = 38, kRight = 39, kDown = 40, kDelete = 46;
 }  // namespace SimpleTextEditorUtilKeys
 
-SimpleTextEditorUtil::SimpleTextEditorUtil(GuiFramework::GUISystem* system)
+SimpleTextEditorUtil::SimpleTextEditorUtil(GuiFramework::GuiStandInSystem* system)
     : m_system(system),
       m_heap(system != nullptr ? system->GetAllocator() : GetSystemHeapAllocator()),
       m_lines(ZKStdAllocator<Line>(m_heap)) {}
 
 SimpleTextEditorUtil::~SimpleTextEditorUtil() { OnDestroy(); }
 
-zk_int32 SimpleTextEditorUtil::Init(bool multiLine, const GuiFramework::GUIFont* font, zk_uint32 maximumLength) {
+zk_int32 SimpleTextEditorUtil::Init(bool multiLine, const GuiFramework::GuiStandInFont* font, zk_uint32 maximumLength) {
     if (!m_lines.empty() || !ReserveLine()) return 0;
     m_options = multiLine ? kMultiLine : 0;
     m_font = font;

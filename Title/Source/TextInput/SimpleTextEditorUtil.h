@@ -11,6 +11,7 @@
 
 #include "ClassLibrary/Core/Kernel/ZKStdAllocator.h"
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
+#include "GuiFramework/GUIMsgReceiver.h"
 #include "Title/Source/Game/Input/GuiStandIn.h"
 
 class SimpleTextEditorUtil : public GuiFramework::GUIMsgReceiver {
@@ -38,16 +39,16 @@ public:
     // The longest line a buffer's 16-bit capacity can hold with its terminator and growth room.
     static constexpr zk_uint32 kLongestLine = 0xFFFFu - 1u - 8u;
 
-    explicit SimpleTextEditorUtil(GuiFramework::GUISystem* system);
+    explicit SimpleTextEditorUtil(GuiFramework::GuiStandInSystem* system);
     ~SimpleTextEditorUtil() override;
     SimpleTextEditorUtil(const SimpleTextEditorUtil&) = delete;
     SimpleTextEditorUtil& operator=(const SimpleTextEditorUtil&) = delete;
 
     // One empty line without buffer; 1, or 0 and no change when lines exist already (or the heap
     // has no room for the line record). The maximum length is capped at kLongestLine.
-    zk_int32 Init(bool multiLine, const GuiFramework::GUIFont* font, zk_uint32 maximumLength);
+    zk_int32 Init(bool multiLine, const GuiFramework::GuiStandInFont* font, zk_uint32 maximumLength);
     // Frees every line buffer to the GUI heap, empties the lines and drops the GUI system.
-    void OnDestroy();
+    void OnDestroy() override;
 
     // The change flags of the edit the message made (0 for an ignored message).
     zk_int32 OnChar(const GuiFramework::GUICharMsg& message);
@@ -114,10 +115,10 @@ private:
     void MoveCaretTo(zk_uint32 line, zk_uint32 column);
     void AnchorAtCaret();
 
-    GuiFramework::GUISystem* m_system = nullptr;
+    GuiFramework::GuiStandInSystem* m_system = nullptr;
     ZKKR::ZKAllocator* m_heap = nullptr;  // the GUI heap of the system, which the lines live on
     std::vector<Line, ZKStdAllocator<Line>> m_lines;
-    const GuiFramework::GUIFont* m_font = nullptr;
+    const GuiFramework::GuiStandInFont* m_font = nullptr;
     zk_uint32 m_caretLine = 0, m_caretColumn = 0;
     zk_uint32 m_anchorLine = 0, m_anchorColumn = 0;
     zk_float32 m_caretX = 0.0f;

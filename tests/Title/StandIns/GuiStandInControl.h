@@ -1,7 +1,7 @@
 // What a test steers and reads of the GUI stand-in: whether a root window exists, whether new
 // windows are born alive, the live widgets and the last one made, the glyph widths (10 px unless
-// a unit has its own), whether fonts can be used, the GUI heap (null: the system heap) and the log
-// of what was drawn. It answers while registered, which the first GetGuiStandInControl does.
+// a unit has its own), whether fonts can be used, the GUI heap (null: the system heap), the log
+// of what was drawn and the debug GUI system that runs widget timers. It answers while registered, which the first GetGuiStandInControl does.
 #pragma once
 
 #include <map>
@@ -20,6 +20,8 @@ struct GuiStandInState {
     bool fontUsable = true;
     ZKKR::ZKAllocator* heap = nullptr;
     std::vector<GuiFramework::GuiDrawRecord> drawn;
+    // The debug GUI system whose updates run widget timers (null: widgets get none).
+    GuiFramework::GUISystem* timerSystem = nullptr;
 };
 
 struct GuiStandInControl final : GuiStandInAnswers, GuiStandInState {
@@ -40,6 +42,7 @@ struct GuiStandInControl final : GuiStandInAnswers, GuiStandInState {
     bool FontUsable() const override { return fontUsable; }
     ZKKR::ZKAllocator* GuiAllocator() const override { return heap; }
     void RecordDraw(const GuiFramework::GuiDrawRecord& record) override { drawn.push_back(record); }
+    GuiFramework::GUISystem* TimerSystem() const override { return timerSystem; }
 };
 
 namespace GuiFramework {

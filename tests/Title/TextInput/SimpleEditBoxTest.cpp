@@ -1,4 +1,4 @@
-// The edit box: its runtime classes, the caret blink through the timer bound by name, committing,
+// The edit box: its runtime classes, the caret blink through a debug-GUI timer, committing,
 // pointer selection, scrolling, scaling and what it draws. The GUI stand-in's glyphs are 10 px,
 // its margins 4 (left, right) and 3 (top, bottom), its line gap 2.
 #include <string>
@@ -10,6 +10,9 @@
 #include "ClassLibrary/Core/Reflection/ZKMethodInvokeContext.h"
 #include "ClassLibrary/Core/Reflection/ZKRuntimeClassRegistry.h"
 #include "ClassLibrary/Core/Reflection/ZKStartupRegistration.h"
+#include "Fixtures/GuiTestHeap.h"
+#include "GuiFramework/GUISystem.h"
+#include "GuiFramework/GUITimer.h"
 #include "Title/Source/TextInput/SimpleEditBox.h"
 #include "Title/Source/TextInput/SimpleTextEditorUtil.h"
 #include "Title/Source/TextInput/TextInputModule.h"
@@ -28,13 +31,25 @@ protected:
         RegisterTextInputModule();
         ResetGuiStandInControl();
         gui().heap = &heap;
+        timerSystem = GuiFramework::GUINew<GuiFramework::GUISystem>();
+        ASSERT_TRUE(timerSystem->Initialize({0, 0, 800, 600}));
+        gui().timerSystem = timerSystem.Get();
     }
     void TearDown() override {
         for (SimpleEditBox* box : boxes) box->Release();
         EXPECT_EQ(gui().liveWidgets, 0);
         EXPECT_EQ(heap.liveBlocks, 0) << "the editor and its lines go back to the GUI heap";
         ResetGuiStandInControl();
+        timerSystem->Shutdown();
+        timerSystem.Reset();
+        EXPECT_EQ(guiHeap.BlockCount(), guiBlocksAtStart) << "timers and their callbacks are freed";
     }
+    // One frame of the debug GUI: timers count and fire.
+    void Step(zk_float32 seconds) { timerSystem->Update(seconds); }
+
+    ZKTest::GuiTestHeap guiHeap;
+    zk_uint32 guiBlocksAtStart = guiHeap.BlockCount();
+    GuiFramework::TGUIObjectPtr<GuiFramework::GUISystem> timerSystem;
     static GuiStandInControl& gui() { return GetGuiStandInControl(); }
     SimpleEditBox* Make(zk_int16 width = 100, zk_int16 height = 30, zk_uint32 exStyle = 0, zk_int32 maximumLength = 32) {
         auto* box = new SimpleEditBox(GetGuiRootWindow(), "TestBox", {10, 20, zk_int16(10 + width), zk_int16(20 + height), 1, exStyle, maximumLength});
@@ -105,27 +120,27 @@ TEST_F(EditBox, TheCaretBlinksThroughItsTimerAndEveryEditShowsItAtOnce) {
     GuiFramework::GUITimer* timer = box->GetBlinkTimer();
     ASSERT_NE(timer, nullptr);
     EXPECT_EQ(timer->GetInterval(), 0.5f);
-    EXPECT_EQ(timer->GetRepeatCount(), -1);
-    EXPECT_EQ(timer->GetReferenceCount(), 1);
+    EXPECT_EQ(timer->GetRemaining(), -1);
+    EXPECT_EQ(timer->GetStrongCount(), 1u);
     EXPECT_TRUE(box->IsCaretShown());
 
-    timer->Advance(0.5f);
+    Step(0.5f);
     EXPECT_FALSE(box->IsCaretShown());
-    timer->Advance(0.5f);
+    Step(0.5f);
     EXPECT_TRUE(box->IsCaretShown());
-    timer->Advance(0.5f);
+    Step(0.5f);
     box->OnKeyDown({kLeft, 0});
     EXPECT_EQ(box->GetBlinkTimer(), timer) << "restarted, not replaced";
     EXPECT_EQ(timer->GetElapsed(), 0.0f);
     EXPECT_TRUE(box->IsCaretShown());
-    timer->Advance(0.375f);
+    Step(0.375f);
     Type(box, u"b");
-    timer->Advance(0.375f);
+    Step(0.375f);
     EXPECT_TRUE(box->IsCaretShown()) << "0.75 s since the key, but only 0.375 s since the character";
-    timer->Advance(0.125f);
+    Step(0.125f);
     EXPECT_FALSE(box->IsCaretShown());
 
-    timer->Advance(0.25f);
+    Step(0.25f);
     Type(box, u"\r");
     EXPECT_FALSE(box->IsCaretShown());
     EXPECT_EQ(timer->GetElapsed(), 0.25f);
@@ -179,7 +194,7 @@ TEST_F(EditBox, HoldingTheButtonAndMovingSelectsAndReleasingKeepsTheCaret) {
     EXPECT_EQ(Caret(box), (std::vector<zk_uint32>{0, 4, 0, 1}));
 
     // Selection, text and caret, clipped to the margins (window 100 x 30).
-    const zk_uint32 white = 0xFFFFFFFFu, selection = GuiFramework::GUISystem::kSelectionColour;
+    const zk_uint32 white = 0xFFFFFFFFu, selection = GuiFramework::GuiStandInSystem::kSelectionColour;
     std::vector<Draw> expected = {{Draw::kClip, 4, 3, 96, 27, 0, false, 0}, {Draw::kFill, 14, 3, 44, 29, selection, true, 0}};
     for (int i = 0; i < 6; ++i) expected.push_back({Draw::kChar, 4.0f + 10.0f * i, 3, 0, 0, white, false, char16_t(u'a' + i)});
     expected.push_back({Draw::kLine, 44, 3, 44, 27, white, false, 0});

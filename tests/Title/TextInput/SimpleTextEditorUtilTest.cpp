@@ -47,8 +47,8 @@ protected:
     }
 
     TextInputTest::GuiHeap heap;
-    GuiFramework::GUISystem system;
-    GuiFramework::GUIFont font;
+    GuiFramework::GuiStandInSystem system;
+    GuiFramework::GuiStandInFont font;
     std::unique_ptr<Editor> editor;
 };
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "ClassLibrary/Core/Kernel/ZKApplicationHooks.h"
-#include "ClassLibrary/Core/Reflection/ZKMethodInvokeContext.h"
 
 namespace GuiStandIn {
 GuiStandInAnswers*& Answers() {
@@ -18,52 +17,29 @@ void Record(const GuiFramework::GuiDrawRecord& record) {
 void SetGuiStandInAnswers(GuiStandInAnswers* answers) { GuiStandIn::Answers() = answers; }
 
 GuiRootWindow* GetGuiRootWindow() {
-    static GuiFramework::GUISystem system;
-    static GuiRootWindow root{&system, nullptr, nullptr};
+    static GuiFramework::GuiStandInSystem system;
+    static GuiRootWindow root{&system, nullptr, nullptr, nullptr};
     const GuiStandInAnswers* answers = GuiStandIn::Answers();
+    root.timerSystem = answers != nullptr ? answers->TimerSystem() : nullptr;
     return answers == nullptr || answers->HasGui() ? &root : nullptr;
 }
 
 namespace GuiFramework {
 
-GUITimer::GUITimer(zk_float32 interval, zk_int32 repeatCount) : m_interval(interval), m_repeatCount(repeatCount) {}
-
-void GUITimer::Release() {
-    if (--m_references == 0) delete this;
-}
-
-void GUITimer::Connect(ZKRF::ZKInstancePair target, ZKRF::MethodOverloadSet* method) {
-    m_target = target;
-    m_method = method;
-}
-
-void GUITimer::Advance(zk_float32 seconds) {
-    if (m_repeatCount == 0) return;
-    m_elapsed += seconds;
-    if (!(m_elapsed >= m_interval)) return;
-    if (m_method != nullptr) {
-        ZKRF::ZKMethodInvokeContext context(m_target, m_method);
-        context.SetArgument(0, static_cast<zk_float64>(m_elapsed));
-        m_method->Invoke(&context);
-    }
-    m_elapsed = 0.0f;
-    if (m_repeatCount > 0) --m_repeatCount;
-}
-
-ZKKR::ZKAllocator* GUISystem::GetAllocator() const {
+ZKKR::ZKAllocator* GuiStandInSystem::GetAllocator() const {
     const GuiStandInAnswers* answers = GuiStandIn::Answers();
     ZKKR::ZKAllocator* heap = answers != nullptr ? answers->GuiAllocator() : nullptr;
     return heap != nullptr ? heap : GetSystemHeapAllocator();
 }
 
-bool GUISystem::BeginText(const GUIFont& font) {
+bool GuiStandInSystem::BeginText(const GuiStandInFont& font) {
     const GuiStandInAnswers* answers = GuiStandIn::Answers();
     if (answers != nullptr && !answers->FontUsable()) return false;
     m_textFont = &font;
     return true;
 }
 
-void GUISystem::MeasureText(const zk_wchar* text, zk_int32 count, zk_float32& width, zk_float32& height) const {
+void GuiStandInSystem::MeasureText(const zk_wchar* text, zk_int32 count, zk_float32& width, zk_float32& height) const {
     width = 0.0f;
     height = m_textFont != nullptr ? static_cast<zk_float32>(m_textFont->height) : 0.0f;
     if (m_textFont == nullptr || text == nullptr) return;
@@ -72,26 +48,26 @@ void GUISystem::MeasureText(const zk_wchar* text, zk_int32 count, zk_float32& wi
     width *= m_textFont->scaleX;
 }
 
-void GUISystem::DrawChar(zk_float32 x, zk_float32 y, zk_wchar unit, zk_uint32 colour) {
+void GuiStandInSystem::DrawChar(zk_float32 x, zk_float32 y, zk_wchar unit, zk_uint32 colour) {
     GuiStandIn::Record({GuiDrawRecord::kChar, x, y, 0.0f, 0.0f, colour, false, unit});
 }
 
-void GUISystem::SetClipRect(zk_float32 left, zk_float32 top, zk_float32 right, zk_float32 bottom) {
+void GuiStandInSystem::SetClipRect(zk_float32 left, zk_float32 top, zk_float32 right, zk_float32 bottom) {
     GuiStandIn::Record({GuiDrawRecord::kClip, left, top, right, bottom, 0u, false, 0});
 }
 
-void GUISystem::FillRect(zk_float32 left, zk_float32 top, zk_float32 right, zk_float32 bottom, zk_uint32 colour,
+void GuiStandInSystem::FillRect(zk_float32 left, zk_float32 top, zk_float32 right, zk_float32 bottom, zk_uint32 colour,
                          bool blend) {
     GuiStandIn::Record({GuiDrawRecord::kFill, left, top, right, bottom, colour, blend, 0});
 }
 
-void GUISystem::DrawLine(zk_float32 x0, zk_float32 y0, zk_float32 x1, zk_float32 y1, zk_uint32 colour) {
+void GuiStandInSystem::DrawLine(zk_float32 x0, zk_float32 y0, zk_float32 x1, zk_float32 y1, zk_uint32 colour) {
     GuiStandIn::Record({GuiDrawRecord::kLine, x0, y0, x1, y1, colour, false, 0});
 }
 
-zk_uint32 GUISystem::GetColour(zk_int32 number) const { return number == 3 ? kSelectionColour : 0xFFFFFFFFu; }
+zk_uint32 GuiStandInSystem::GetColour(zk_int32 number) const { return number == 3 ? kSelectionColour : 0xFFFFFFFFu; }
 
-zk_float32 GUISystem::GetMetric(zk_int32 number) const {
+zk_float32 GuiStandInSystem::GetMetric(zk_int32 number) const {
     switch (number) {
         case 5: return kLineGap;
         case 8:

@@ -1,80 +1,42 @@
 // Stand-in for: front end — GUI system
-// The GUI system as the input code, the text entry and the boot scene use it: its root window, its
-// text measure and drawing primitives (fixed 10 px glyphs), its metrics and colours, its timer
-// (which blinks the edit box's caret), the widget base of the edit box and the debug GUI's message
-// receiver. Whether a root window exists, whether new windows are born alive, the glyph widths,
+// The GUI system as the input code and the text entry use it: its root window, its text
+// measure and drawing primitives (fixed 10 px glyphs), its metrics and colours and the widget base
+// of the edit box. Whether a root window exists, whether new windows are born alive, the glyph widths,
 // whether a font can be used and the GUI heap come from the test's answers when one is set (else a
 // root window, live windows, 10 px glyphs, usable fonts and the system heap); the widgets made and
-// destroyed and every drawing call are told to it. Delete when the GUI system lands.
+// destroyed and every drawing call are told to it; the debug GUI system that runs widget timers
+// comes from them too (else none). Delete when the window manager and the widgets land.
 #pragma once
 
 #include <string>
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
-#include "ClassLibrary/Core/Reflection/ZKTypeKey.h"
 #include "Title/Source/Game/World/Manager/GameCallLog.h"
 
 namespace ZKKR {
 class ZKAllocator;
 }
-namespace ZKRF {
-class MethodOverloadSet;
-}
 namespace GuiFramework {
 class GUISystem;
+class GuiStandInSystem;
 class GUIWidget;
 }  // namespace GuiFramework
 
 // The GUI system's root window, in which widgets are created; null while there is no GUI. It knows
 // its system, the widget that has the focus and the one that holds the pointer.
 struct GuiRootWindow {
-    GuiFramework::GUISystem* system = nullptr;
+    GuiFramework::GuiStandInSystem* system = nullptr;
+    // The debug GUI system that runs the widgets' timers; null: widgets get none.
+    GuiFramework::GUISystem* timerSystem = nullptr;
     GuiFramework::GUIWidget* focus = nullptr;
     GuiFramework::GUIWidget* capture = nullptr;
 };
 GuiRootWindow* GetGuiRootWindow();
 
 namespace GuiFramework {
-// The GUI system's timer: the GUI steps it with the frame time and, once a whole interval has
-// passed, it calls the method it was connected to (a reflected method found by name, one float
-// argument: the elapsed time) and starts the next interval. A repeat count of -1 never ends.
-// Reference-counted, created with one reference; destroying it stops the calls. One tick per step
-// at most, so a long step costs one call.
-class GUITimer {
-public:
-    GUITimer(zk_float32 interval, zk_int32 repeatCount);
-    void AddRef() { ++m_references; }
-    void Release();
-    // method may be null (nothing is called).
-    void Connect(ZKRF::ZKInstancePair target, ZKRF::MethodOverloadSet* method);
-    void Advance(zk_float32 seconds);
-    void SetElapsed(zk_float32 elapsed) { m_elapsed = elapsed; }
-    zk_float32 GetElapsed() const { return m_elapsed; }
-    zk_float32 GetInterval() const { return m_interval; }
-    zk_int32 GetRepeatCount() const { return m_repeatCount; }
-    zk_int32 GetReferenceCount() const { return m_references; }
-
-private:
-    ~GUITimer() = default;
-    zk_float32 m_interval;
-    zk_int32 m_repeatCount;
-    zk_float32 m_elapsed = 0.0f;
-    zk_int32 m_references = 1;
-    ZKRF::ZKInstancePair m_target{nullptr, nullptr};
-    ZKRF::MethodOverloadSet* m_method = nullptr;
-};
-
-// The debug GUI's message receiver of a window the boot scene may hold open; closing it logs to
-// the game call log. Also the base of GUI objects that receive no window messages themselves.
-class GUIMsgReceiver {
-public:
-    virtual ~GUIMsgReceiver() = default;
-    // Closes the window (drops its message receiver).
-    void Release() { GameCallLog::Add("GUIMsgReceiver", "Release"); }
-};
-
-// A font of the GUI: its scale, heights in pixels, look and a further style value.
-struct GUIFont {
+// A font as the edit box hands it to the text measure: its scale, heights in pixels, look and a
+// further style value.
+struct GuiStandInFont {
     zk_float32 scaleX = 1.0f, scaleY = 1.0f;
     zk_int32 height = 24, defaultHeight = 24;
     zk_uint32 colour = 0xFFFFFFFFu;
@@ -120,11 +82,11 @@ struct GuiDrawRecord {
 // The GUI system a widget belongs to: its heap, text output with a font (begin, measure, draw a
 // character, end), drawing primitives, colours and layout metrics by number. Text width is the sum
 // of the glyph widths times the font's horizontal scale; text height is the font's height.
-class GUISystem {
+class GuiStandInSystem {
 public:
     ZKKR::ZKAllocator* GetAllocator() const;
     // False when the font cannot be used (nothing to end then).
-    bool BeginText(const GUIFont& font);
+    bool BeginText(const GuiStandInFont& font);
     void MeasureText(const zk_wchar* text, zk_int32 count, zk_float32& width, zk_float32& height) const;
     void DrawChar(zk_float32 x, zk_float32 y, zk_wchar unit, zk_uint32 colour);
     void EndText() { m_textFont = nullptr; }
@@ -140,7 +102,7 @@ public:
     static constexpr zk_float32 kLineGap = 2.0f, kMarginX = 4.0f, kMarginY = 3.0f;
 
 private:
-    const GUIFont* m_textFont = nullptr;
+    const GuiStandInFont* m_textFont = nullptr;
 };
 
 // The base of the GUI's widgets: a window inside a parent with a rectangle, styles, an alive bit,
@@ -165,7 +127,8 @@ public:
     void Release();
     zk_int32 GetReferenceCount() const { return m_references; }
 
-    GUISystem* GetGuiSystem() const { return m_root != nullptr ? m_root->system : nullptr; }
+    GuiStandInSystem* GetGuiSystem() const { return m_root != nullptr ? m_root->system : nullptr; }
+    GUISystem* GetTimerSystem() const { return m_root != nullptr ? m_root->timerSystem : nullptr; }
     const std::string& GetName() const { return m_name; }
     zk_uint32 GetStyle() const { return m_style; }
     zk_uint32 GetExStyle() const { return m_exStyle; }
@@ -242,5 +205,7 @@ public:
     // Null: the system heap.
     virtual ZKKR::ZKAllocator* GuiAllocator() const = 0;
     virtual void RecordDraw(const GuiFramework::GuiDrawRecord& record) = 0;
+    // The debug GUI system that runs widget timers (null: none).
+    virtual GuiFramework::GUISystem* TimerSystem() const = 0;
 };
 void SetGuiStandInAnswers(GuiStandInAnswers* answers);

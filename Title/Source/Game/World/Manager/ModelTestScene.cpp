@@ -1,5 +1,4 @@
 #include "Title/Source/Game/World/Manager/ModelTestScene.h"
-#include "Title/Source/Game/Input/GuiStandIn.h"
 #include "Title/Source/Game/Character/Core/Manager/CharacterManager.h"
 
 #include <new>
@@ -11,6 +10,7 @@
 #include "Framework/Source/Draw/Context/SimpleShaderSet.h"
 #include "Framework/Source/Memory/AppMemoryManager.h"
 #include "Title/Source/Game/World/AppLog.h"
+#include "Title/Source/Game/World/Manager/GameCallLog.h"
 #include "Title/Source/Game/World/GameFrameRecord.h"
 #include "Title/Source/Graphics/Draw/GraphicsServices.h"
 #include "Title/Source/Graphics/Draw/CubeEnvironmentCapture.h"
@@ -158,10 +158,7 @@ bool ModelTestSceneImpl::Update(zk_float32 frameTime) {
 
 void ModelTestSceneImpl::Finalize() {
     if (GraphicsServices* subsystems = GetGraphicsServices()) subsystems->SetFrameworkDrawScene(nullptr, nullptr);
-    if (m_debugWindow != nullptr) {
-        m_debugWindow->Release();
-        m_debugWindow = nullptr;
-    }
+    m_debugWindow.Reset();
     if (GetGameManager() != nullptr) {
         DestroyGameManager(m_scene->GetGlobalHeap());
         AppLog::Line("Game manager: destroyed");

@@ -25,15 +25,14 @@
 #include "Title/Source/Game/World/Manager/AppScene.h"
 #include "Title/Source/Graphics/Camera/ViewParam.h"
 #include "Title/Source/Game/Character/ChrSettingsBlock.h"
+#include "GuiFramework/GUIMsgReceiver.h"
+#include "GuiFramework/TGUIObjectPtr.h"
 
 namespace ZKKR {
 class ZKAllocator;
 }
 namespace ZKRF {
 class ZKRuntimeClass;
-}
-namespace GuiFramework {
-class GUIMsgReceiver;
 }
 class ModelTestScene;
 class RaveloDrawPassContext;
@@ -105,8 +104,9 @@ public:
     // The active camera's view, as last taken by Update.
     const ViewParam& GetView() const { return m_view; }
     // A window the debug GUI opened over the scene (closed by Finalize).
+    // Holds the window strongly; the finalisation lets it go.
     void SetDebugWindow(GuiFramework::GUIMsgReceiver* window) { m_debugWindow = window; }
-    GuiFramework::GUIMsgReceiver* GetDebugWindow() const { return m_debugWindow; }
+    GuiFramework::GUIMsgReceiver* GetDebugWindow() const { return m_debugWindow.Get(); }
 
     // Debug switches.
     zk_uint8 gridFlag = 1;
@@ -126,7 +126,7 @@ private:
     ViewParam m_viewSettings;
     ViewParam m_view;
     ModelTestStartRecord m_startRecord;
-    GuiFramework::GUIMsgReceiver* m_debugWindow = nullptr;
+    GuiFramework::TGUIObjectPtr<GuiFramework::GUIMsgReceiver> m_debugWindow;
 };
 
 class ModelTestScene : public AppScene {

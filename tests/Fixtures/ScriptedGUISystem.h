@@ -1,0 +1,50 @@
+// A GUI system with scripted platform answers: text measures 6 px per UTF-16 unit wide and the
+// font's height high, the clipboard is a string that a switch makes fail, and every cursor the
+// system applies is logged (kinds above 14 are refused, as the application's system does).
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "GuiFramework/GUIFont.h"
+#include "GuiFramework/GUISystem.h"
+
+namespace ZKTest {
+
+class ScriptedGUISystem : public GuiFramework::GUISystem {
+public:
+    bool clipboardFails = false;
+    std::u16string clipboard;
+    std::vector<zk_uint16> cursorLog;
+    zk_uint16 largestCursor = 14;
+
+    bool BeginTextMeasure(GuiFramework::GUIFont* font, const GuiFramework::GUIFontStyle*) override {
+        m_font = font;
+        return font != nullptr;
+    }
+    void MeasureText(zk_float32 size[2], const zk_wchar* text) override {
+        const zk_size_t units = text != nullptr ? std::char_traits<zk_wchar>::length(text) : 0;
+        size[0] = 6.0f * static_cast<zk_float32>(units);
+        size[1] = m_font != nullptr ? static_cast<zk_float32>(m_font->height) : 0.0f;
+    }
+    void EndTextMeasure() override { m_font = nullptr; }
+    zk_int32 SetClipboardText(const zk_wchar* text) override {
+        if (clipboardFails) return 0;
+        clipboard = text != nullptr ? text : u"";
+        return 1;
+    }
+    bool GetClipboardText(ZKTX::ZKWString& text) override {
+        if (clipboardFails || clipboard.empty()) return false;
+        text.assign(clipboard.data(), clipboard.size());
+        return true;
+    }
+    bool ApplyCursor(zk_uint16 kind) override {
+        cursorLog.push_back(kind);
+        return kind <= largestCursor;
+    }
+
+private:
+    GuiFramework::GUIFont* m_font = nullptr;
+};
+
+}  // namespace ZKTest
