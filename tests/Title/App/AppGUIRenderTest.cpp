@@ -11,6 +11,9 @@
 #include "Fixtures/BufferHeap.h"
 #include "Fixtures/GUIRecordingDrawContext.h"
 #include "Fixtures/ScriptedTextDrawer.h"
+#include "Framework/Source/Draw/Command/DrawCommandSystem.h"
+#include "Framework/Source/Draw/Command/DrawDeferredContext.h"
+#include "Framework/Source/Draw/Context/DrawCommandList.h"
 #include "Framework/Source/Draw/Context/RenderUtilities.h"
 #include "Framework/Source/Draw/System/AppGUISystem.h"
 #include "Framework/Source/Draw/System/DrawSystem.h"
@@ -20,6 +23,7 @@
 #include "GuiFramework/GUIVertex.h"
 #include "GuiFramework/GUIViewport.h"
 #include "Title/Source/Game/FrontEnd/Layout/FeTextDrawerStandIn.h"
+#include "tests/Framework/Draw/Command/DrawCommandTestSupport.h"
 
 namespace AppGUIRenderTest {
 
@@ -267,6 +271,26 @@ TEST_F(AppGUIRenderTest, PrimitiveKindsBecomeDrawSystemKinds) {
     EXPECT_FALSE(render->DrawPrimitive(4, 4, vertices, 28));
     EXPECT_EQ(context.log, (Lines{"draw 1 4", "draw 2 4", "draw 4 4", "draw 7 4", "draw 7 4"}));
     EXPECT_EQ(context.draws[0].stride, 28u);
+}
+
+TEST_F(AppGUIRenderTest, ADeferredContextRecordsQuadListsTheDeviceWillRefuse) {
+    DrawCommandTestSupport::SwitchableAllocator commandHeap;
+    DrawCommandSystem commands;
+    ASSERT_TRUE(commands.Initialize(&commandHeap, nullptr, 0));
+    {
+        DrawDeferredContext deferred(&commands, nullptr);
+        AppGUIRender backEnd(&system, heap.get(), &deferred);
+        GuiFramework::GUIVertex vertices[4] = {};
+        EXPECT_TRUE(backEnd.DrawPrimitive(GuiFramework::GUIRenderImplBase::kQuadList, 4, vertices, 28));
+        DrawCommandList* list = deferred.EndRecording();
+        ASSERT_NE(list, nullptr);
+        {
+            DrawCommandExecutor executor(nullptr);
+            executor.Execute(list);
+        }
+        list->Release();
+    }
+    commands.Shutdown();
 }
 
 TEST_F(AppGUIRenderTest, TexturesBindThemselvesAndNullClearsTheStage) {
