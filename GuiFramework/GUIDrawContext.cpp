@@ -84,6 +84,10 @@ void GUIDrawContext::Finish() {
     if (m_mipLevel != m_parent->m_mipLevel) m_renderer->SetMipLevel(0, &m_parent->m_mipLevel);
 }
 
+void GUIDrawContext::SetModulateColor(zk_uint32 color) {
+    m_modulateColor = GUIRenderImplBase::ModulateColor(m_startColor, color);
+}
+
 void GUIDrawContext::PrepareStates() {
     if (m_needsStateReset != 1) return;
     m_renderer->ResetRenderStates();
@@ -350,12 +354,12 @@ void GUIDrawContext::DrawCubeCross(const TexturedQuad& quad, zk_int32 blend, GUI
     const zk_float32 cellW = (quad.x1 - quad.x0) / 4.0f;
     const zk_float32 cellH = (quad.y1 - quad.y0) / 3.0f;
     for (const zk_int32(&cell)[3] : GUIDrawContextDetail::kCubeCross) {
-        TexturedQuad part = quad;
-        part.x0 = quad.x0 + cellW * static_cast<zk_float32>(cell[1]);
-        part.y0 = quad.y0 + cellH * static_cast<zk_float32>(cell[2]);
-        part.x1 = part.x0 + cellW;
-        part.y1 = part.y0 + cellH;
-        DrawCubeFace(part, cell[0], blend, texture, shaderMode);
+        TexturedQuad cellQuad = quad;
+        cellQuad.x0 = quad.x0 + cellW * static_cast<zk_float32>(cell[1]);
+        cellQuad.y0 = quad.y0 + cellH * static_cast<zk_float32>(cell[2]);
+        cellQuad.x1 = cellQuad.x0 + cellW;
+        cellQuad.y1 = cellQuad.y0 + cellH;
+        DrawCubeFace(cellQuad, cell[0], blend, texture, shaderMode);
     }
 }
 

@@ -120,6 +120,8 @@ public:
         m_originY = y;
     }
     zk_uint32 GetModulateColor() const { return m_modulateColor; }
+    // The start colour times colour, channel by channel (each product / 255, truncated).
+    void SetModulateColor(zk_uint32 color);
     const TGUI_RECT<zk_int32>& GetScissor() const { return m_scissor; }
     const TGUI_RECT<zk_int32>& GetBaseClip() const { return m_baseClip; }
     GUIDrawContext* GetParent() const { return m_parent; }

@@ -259,13 +259,18 @@ bool AppGUIRender::DrawPrimitive(zk_uint32 kind, zk_uint32 vertexCount, const Gu
 void AppGUIRender::BlurRect(const Rect<zk_int32>* rect, zk_float32 strength) {
     if (rect == nullptr || !(strength >= kWeakestBlur)) return;
     DrawSystem* drawSystem = GetDrawSystem();
-    FilterManager* filters = m_system != nullptr ? m_system->GetFilterManager() : nullptr;
-    if (drawSystem == nullptr || filters == nullptr) return;
+    if (drawSystem == nullptr) return;
     Rect<zk_int32> region = *rect;
     IntersectRect(region, Rect<zk_int32>{0, 0, drawSystem->GetScreenWidth(), drawSystem->GetScreenHeight()});
     if (region.left >= region.right || region.top >= region.bottom) return;
+    BlurScreenRegion(region, strength * kBlurRadiusPerStrength);
+}
+
+void AppGUIRender::BlurScreenRegion(const Rect<zk_int32>& region, zk_float32 radius) {
+    FilterManager* filters = m_system != nullptr ? m_system->GetFilterManager() : nullptr;
+    if (filters == nullptr) return;
     const RECT screen{region.left, region.top, region.right, region.bottom};
-    filters->BlurScreenRegion(m_context, strength * kBlurRadiusPerStrength, &screen);
+    filters->BlurScreenRegion(m_context, radius, &screen);
 }
 
 void AppGUIRender::SetTransform(const GuiFramework::GUITransform* transform) {

@@ -68,6 +68,8 @@ protected:
     // A new text drawer on the draw context, made on the allocator (null when it has no room).
     // Whatever it returns is destroyed through its virtual destructor and freed to the allocator.
     virtual FeTextDrawer* NewTextDrawer();
+    // Blurs a screen region already clipped to the screen: the filter manager's, when there is one.
+    virtual void BlurScreenRegion(const Rect<zk_int32>& region, zk_float32 radius);
     IDrawContext* GetDeviceContext() override { return m_context; }
 
 private:
