@@ -32,6 +32,7 @@
 #include "ClassLibrary/Serialize/Archive/SerializeModule.h"
 #include "Framework/Source/Draw/GX/FrameworkDrawGXModule.h"
 #include "Framework/Source/Resource/FrameworkResourceModule.h"
+#include "GuiFramework/GuiFrameworkModule.h"
 #include "Title/Source/Game/Demo/DemoModule.h"
 #include "Title/Source/Game/Sound/SoundModule.h"
 #include "Title/Source/Game/FaceGen/FaceGenModule.h"
@@ -490,6 +491,7 @@ int GreyvaultMain(int argc, char** argv) {
     ZKRF::RegisterReflectionModule();
     ZKLG::RegisterLoggingModule();
     Orvane23Loader::RegisterOrvaneLoaderModule();
+    GuiFramework::RegisterGuiFrameworkModule();
     RegisterTextInputModule();
     ZKLY::RegisterSoundLayerModule();
     FFX::RegisterEffectLibraryModule();
