@@ -1,13 +1,17 @@
 // A draw context for the debug GUI's back ends: it answers a scripted viewport and records, in
 // order, every render state, state block, blend mode, scissor rectangle, sampler description and
 // sampler state, texture and vertex-shader constant as a line of the log, and every draw from
-// memory with a copy of its vertices.
+// memory with a copy of its vertices. Text calls are kept apart from the log: the text
+// transforms, the styles handed over, each text's layout rectangle and the flushes.
 #pragma once
 
+#include <array>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "ClassLibrary/Core/Math/ZKMatrix44.h"
+#include "Framework/Source/Draw/Context/DrawTextStyle.h"
 #include "Framework/Source/Draw/Context/IDrawContext.h"
 
 namespace ZKTest {
@@ -75,6 +79,18 @@ public:
         return drawAnswer;
     }
 
+    void SetTextTransform(const Matrix44* transform) override {
+        textTransforms.push_back(transform != nullptr ? *transform : Matrix44::Identity());
+    }
+    void SetTextStyle(const DrawTextStyle* style) override {
+        if (style != nullptr) textStyles.push_back(*style);
+    }
+    void DrawText(const zk_float32* layoutRect, const zk_float32*, const zk_wchar* text) override {
+        textRects.push_back({layoutRect[0], layoutRect[1], layoutRect[2], layoutRect[3]});
+        texts.push_back(text != nullptr ? std::u16string(text) : std::u16string());
+    }
+    void FlushText() override { ++textFlushes; }
+
     bool hasViewport = true;
     zk_int32 viewport[4] = {0, 0, 800, 600};
     bool drawAnswer = true;
@@ -83,6 +99,11 @@ public:
     std::vector<const SamplerStateDesc* const*> samplerHandles;
     std::vector<Constants> constants;
     std::vector<Draw> draws;
+    std::vector<Matrix44> textTransforms;
+    std::vector<DrawTextStyle> textStyles;
+    std::vector<std::array<zk_float32, 4>> textRects;
+    std::vector<std::u16string> texts;
+    zk_int32 textFlushes = 0;
 };
 
 }  // namespace ZKTest

@@ -1,79 +1,43 @@
-// A front-end text drawer with scripted extents for the application's GUI back end, and the back
-// end that makes its text drawers as these (on its own allocator) and records the screen regions
-// it would blur. Every setter call is a line of the script's log; draws keep their rectangles.
+// The application's GUI back end with scripted text extents: its text runs are the draw system's
+// real text drawer, but what a text measures comes from the script and each draw's rectangle is
+// kept instead of reaching the context; the screen regions it would blur are recorded. Also an
+// installed font renderer over a device-less font system with one scripted font, so that the real
+// drawer can begin a run.
 #pragma once
 
 #include <array>
-#include <cstdio>
-#include <string>
 #include <vector>
 
-#include "ClassLibrary/Core/Kernel/ZKNew.h"
+#include "ClassLibrary/Graphics/Font/ScriptedFont.h"
+#include "ClassLibrary/Graphics/Font/ZKFontSystem.h"
+#include "Framework/Source/Draw/System/AppFontRenderer.h"
+#include "Framework/Source/Draw/System/TextDrawer.h"
+#include "Framework/Source/Memory/Memory.h"
 #include "Title/Source/App/AppGUIRender.h"
-#include "Title/Source/Game/FrontEnd/Layout/FeTextDrawerStandIn.h"
 
 namespace ZKTest {
 
 struct TextDrawerScript {
-    bool initAnswer = true;
+    // Left, top, right, bottom of every text measured.
     zk_float32 extents[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-    std::vector<std::string> log;
     std::vector<std::array<zk_float32, 4>> drawnRects;
-    zk_int32 made = 0;
-    zk_int32 destroyed = 0;
-};
-
-class ScriptedTextDrawer : public FeTextDrawer {
-public:
-    ScriptedTextDrawer(IDrawContext* context, TextDrawerScript* script) : FeTextDrawer(context), m_script(script) {
-        ++m_script->made;
-    }
-    ~ScriptedTextDrawer() override { ++m_script->destroyed; }
-
-    bool Init(zk_int32 faceId, const Matrix44* transform) override {
-        m_script->log.push_back("init " + std::to_string(faceId) + (transform == nullptr ? " identity" : " matrix"));
-        return m_script->initAnswer;
-    }
-    void Flush() override { m_script->log.push_back("flush"); }
-    void SetColor(zk_uint32 argb) override {
-        char text[24];
-        std::snprintf(text, sizeof text, "color %08X", argb);
-        m_script->log.push_back(text);
-    }
-    void SetHAlign(zk_int32 a) override { m_script->log.push_back("hAlign " + std::to_string(a)); }
-    void SetVAlign(zk_int32 a) override { m_script->log.push_back("vAlign " + std::to_string(a)); }
-    void SetShadow(bool on) override { m_script->log.push_back(std::string("shadow ") + (on ? "on" : "off")); }
-    void SetBold(bool on) override { m_script->log.push_back(std::string("bold ") + (on ? "on" : "off")); }
-    void SetShadowOffset(zk_float32 x, zk_float32 y) override {
-        m_script->log.push_back("shadowOffset " + std::to_string(x) + "," + std::to_string(y));
-    }
-    void SetScale(zk_float32 x, zk_float32 y) override {
-        m_script->log.push_back("scale " + std::to_string(x) + "," + std::to_string(y));
-    }
-    void Measure(zk_float32 out[4], const zk_wchar*) override {
-        for (zk_int32 i = 0; i < 4; ++i) out[i] = m_script->extents[i];
-    }
-    void DrawInRect(const zk_float32 rect[4], const zk_wchar*) override {
-        m_script->drawnRects.push_back({rect[0], rect[1], rect[2], rect[3]});
-    }
-
-private:
-    TextDrawerScript* m_script;
 };
 
 class ScriptedAppGUIRender : public AppGUIRender {
 public:
     ScriptedAppGUIRender(AppGUISystem* system, ZKKR::ZKAllocator* allocator, IDrawContext* context,
                          TextDrawerScript* script)
-        : AppGUIRender(system, allocator, context), m_allocator(allocator), m_script(script) {}
+        : AppGUIRender(system, allocator, context), m_script(script) {}
 
     std::vector<std::array<zk_int32, 4>> blurredRegions;
     std::vector<zk_float32> blurRadii;
 
 protected:
-    FeTextDrawer* NewTextDrawer() override {
-        void* block = ZKKR::HeapNew(sizeof(ScriptedTextDrawer), alignof(ScriptedTextDrawer), m_allocator);
-        return block != nullptr ? new (block) ScriptedTextDrawer(GetContext(), m_script) : nullptr;
+    TextDrawerRect MeasureRun(const zk_wchar*) override {
+        return TextDrawerRect{m_script->extents[0], m_script->extents[1], m_script->extents[2], m_script->extents[3]};
+    }
+    void DrawRun(const TextDrawerRect& rect, const zk_wchar*) override {
+        m_script->drawnRects.push_back({rect.left, rect.top, rect.right, rect.bottom});
     }
     void BlurScreenRegion(const Rect<zk_int32>& region, zk_float32 radius) override {
         blurredRegions.push_back({region.left, region.top, region.right, region.bottom});
@@ -81,8 +45,27 @@ protected:
     }
 
 private:
-    ZKKR::ZKAllocator* m_allocator;
     TextDrawerScript* m_script;
+};
+
+// For its lifetime the installed font renderer's table holds a scripted font (glyphs 10 wide and
+// 20 high at size 20) under one face id.
+class InstalledGUITestFont {
+public:
+    explicit InstalledGUITestFont(zk_int32 faceId)
+        : m_fonts(GetSystemHeapAllocator()), m_renderer(&m_fonts, GetSystemHeapAllocator(), nullptr, ReadNothing) {
+        m_fonts.AddFont(faceId, ScriptedFont::Make());
+        AppFontRenderer::Install(&m_renderer);
+    }
+    ~InstalledGUITestFont() { AppFontRenderer::Install(nullptr); }
+    InstalledGUITestFont(const InstalledGUITestFont&) = delete;
+    InstalledGUITestFont& operator=(const InstalledGUITestFont&) = delete;
+
+private:
+    static bool ReadNothing(Memory&, const zk_wchar*) { return false; }
+
+    ZKGR::ZKFontSystem m_fonts;
+    AppFontRenderer m_renderer;
 };
 
 }  // namespace ZKTest

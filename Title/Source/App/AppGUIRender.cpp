@@ -10,12 +10,12 @@
 #include "Framework/Source/Draw/Filter/FilterManager.h"
 #include "Framework/Source/Draw/System/AppGUISystem.h"
 #include "Framework/Source/Draw/System/DrawSystem.h"
+#include "Framework/Source/Draw/System/TextDrawer.h"
 #include "GuiFramework/GUIFont.h"
 #include "GuiFramework/GUITextureBase.h"
 #include "GuiFramework/GUITransform.h"
 #include "GuiFramework/GUIVertex.h"
 #include "GuiFramework/GUIViewport.h"
-#include "Title/Source/Game/FrontEnd/Layout/FeTextDrawerStandIn.h"
 
 using GuiFramework::GUIFontStyle;
 
@@ -45,11 +45,11 @@ AppGUIRender::AppGUIRender(AppGUISystem* system, ZKKR::ZKAllocator* allocator, I
 
 AppGUIRender::~AppGUIRender() { ReleaseTextDrawer(); }
 
-FeTextDrawer* AppGUIRender::NewTextDrawer() {
+TextDrawer* AppGUIRender::NewTextDrawer() {
     if (m_allocator == nullptr) return nullptr;
-    constexpr zk_size_t alignment = alignof(FeTextDrawer) > 4 ? alignof(FeTextDrawer) : 4;
-    void* block = ZKKR::HeapNew(sizeof(FeTextDrawer), alignment, m_allocator);
-    return block != nullptr ? new (block) FeTextDrawer(m_context) : nullptr;
+    constexpr zk_size_t alignment = alignof(TextDrawer) > 4 ? alignof(TextDrawer) : 4;
+    void* block = ZKKR::HeapNew(sizeof(TextDrawer), alignment, m_allocator);
+    return block != nullptr ? new (block) TextDrawer() : nullptr;
 }
 
 void AppGUIRender::ReleaseTextDrawer() {
@@ -67,32 +67,34 @@ void AppGUIRender::SetDefaultSamplers() {
 bool AppGUIRender::SetFont(GuiFramework::GUIFont* font, zk_uint32 modulateColor) {
     ReleaseTextDrawer();
     if (font == nullptr) return false;
-    FeTextDrawer* drawer = NewTextDrawer();
+    TextDrawer* drawer = NewTextDrawer();
     if (drawer == nullptr) return false;
-    if (!drawer->Init(font->faceId, nullptr)) {
+    if (!drawer->Initialize(m_context) || !drawer->Begin(font->faceId, nullptr)) {
         ZKKR::DeleteObject(drawer, m_allocator);
         return false;
     }
     m_textDrawer = drawer;
-    m_textDrawer->SetHAlign(0);
-    m_textDrawer->SetVAlign(2);
+    m_textDrawer->SetHAlign(TextDrawer::kLeft);
+    m_textDrawer->SetVAlign(TextDrawer::kBottom);
     ApplyFontStyle(&font->style, modulateColor);
     m_cachedLineHeight = GetLineHeight();
     return true;
 }
 
+TextDrawerRect AppGUIRender::MeasureRun(const zk_wchar* text) { return m_textDrawer->MeasureText(text); }
+
+void AppGUIRender::DrawRun(const TextDrawerRect& rect, const zk_wchar* text) { m_textDrawer->DrawTextInRect(rect, text); }
+
 void AppGUIRender::MeasureExtents(const zk_wchar* text, zk_float32* width, zk_float32* height) {
-    zk_float32 extents[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-    if (m_textDrawer != nullptr) m_textDrawer->Measure(extents, text);
-    *width = extents[2];
-    *height = extents[3] - extents[1];
+    const TextDrawerRect extents = m_textDrawer != nullptr ? MeasureRun(text) : TextDrawerRect{};
+    *width = extents.right;
+    *height = extents.bottom - extents.top;
 }
 
 zk_float32 AppGUIRender::GetLineHeight() {
     if (m_textDrawer == nullptr) return 0.0f;
-    zk_float32 extents[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-    m_textDrawer->Measure(extents, AppGUIRenderDetail::kLineHeightProbe);
-    return extents[3] - extents[1];
+    const TextDrawerRect extents = MeasureRun(AppGUIRenderDetail::kLineHeightProbe);
+    return extents.bottom - extents.top;
 }
 
 AppGUIRender::Rect<zk_float32>* AppGUIRender::MeasureText(Rect<zk_float32>* out, zk_int32 x, zk_int32 y,
@@ -142,16 +144,16 @@ void AppGUIRender::DrawText(const Rect<zk_int32>* box, const zk_wchar* text) {
     if (m_textDrawer == nullptr || box == nullptr) return;
     Rect<zk_float32> r{};
     MeasureText(&r, box, text);
-    const zk_float32 rect[4] = {r.left, r.top - 1.0f, r.right, r.bottom - 1.0f};
-    m_textDrawer->DrawInRect(rect, text);
+    if (text == nullptr || text[0] == 0) return;
+    DrawRun(TextDrawerRect{r.left, r.top - 1.0f, r.right, r.bottom - 1.0f}, text);
 }
 
 void AppGUIRender::DrawText(zk_int32 x, zk_int32 y, const zk_wchar* text) {
     if (m_textDrawer == nullptr) return;
     Rect<zk_float32> r{};
     MeasureText(&r, x, y, text);
-    const zk_float32 rect[4] = {r.left, r.top - 1.0f, r.right, r.bottom - 1.0f};
-    m_textDrawer->DrawInRect(rect, text);
+    if (text == nullptr || text[0] == 0) return;
+    DrawRun(TextDrawerRect{r.left, r.top - 1.0f, r.right, r.bottom - 1.0f}, text);
 }
 
 void AppGUIRender::SetTextScale(const zk_float32 scale[2]) {
@@ -163,14 +165,14 @@ void AppGUIRender::SetTextScale(const zk_float32 scale[2]) {
 
 void AppGUIRender::SetColor(zk_uint32 color, zk_uint32 modulateColor) {
     m_style.color = color;
-    if (m_textDrawer != nullptr) m_textDrawer->SetColor(ModulateColor(color, modulateColor));
+    if (m_textDrawer != nullptr) m_textDrawer->SetColour(ModulateColor(color, modulateColor));
 }
 
 void AppGUIRender::ApplyFontStyle(const GUIFontStyle* style, zk_uint32 modulateColor) {
     if (style == nullptr) return;
     m_style = *style;
     if (m_textDrawer == nullptr) return;
-    m_textDrawer->SetColor(ModulateColor(m_style.color, modulateColor));
+    m_textDrawer->SetColour(ModulateColor(m_style.color, modulateColor));
     m_textDrawer->SetScale(m_style.scaleX, m_style.scaleY);
     m_textDrawer->SetShadowOffset(m_style.shadowOffsetX, m_style.shadowOffsetY);
     m_textDrawer->SetShadow(m_style.shadow != 0);
@@ -179,7 +181,7 @@ void AppGUIRender::ApplyFontStyle(const GUIFontStyle* style, zk_uint32 modulateC
 
 void AppGUIRender::EndText() {
     if (m_textDrawer == nullptr) return;
-    m_textDrawer->Flush();
+    m_textDrawer->End();
     ReleaseTextDrawer();
     SetDefaultSamplers();
 }

@@ -1,6 +1,6 @@
 // The application's debug-GUI back end for one GUI draw: every operation goes to the frame's draw
-// context (immediate or deferred), text goes through a front-end text drawer made per text run on
-// the GUI's allocator, shaders come from the application GUI system's shader sets and the blur
+// context (immediate or deferred), text goes through the draw system's text drawer, one made per
+// text run on the GUI's allocator, shaders come from the application GUI system's shader sets and the blur
 // from the draw system's filter manager. Built on the stack by the GUI system's draw entry and
 // destroyed when the window walk returns; the context, the allocator and the GUI system outlive it.
 //
@@ -15,7 +15,8 @@ namespace ZKKR {
 class ZKAllocator;
 }
 class AppGUISystem;
-class FeTextDrawer;
+class TextDrawer;
+struct TextDrawerRect;
 
 class AppGUIRender : public GuiFramework::GUIRenderImpl {
 public:
@@ -61,24 +62,28 @@ public:
     DrawSystem* GetDrawSystem() override;
 
     zk_float32 GetCachedLineHeight() const { return m_cachedLineHeight; }
-    FeTextDrawer* GetTextDrawer() const { return m_textDrawer; }
+    TextDrawer* GetTextDrawer() const { return m_textDrawer; }
     IDrawContext* GetContext() const { return m_context; }
 
 protected:
-    // A new text drawer on the draw context, made on the allocator (null when it has no room).
-    // Whatever it returns is destroyed through its virtual destructor and freed to the allocator.
-    virtual FeTextDrawer* NewTextDrawer();
+    // The open run's laid-out bounds of a text in the drawer's measuring area from the origin, and
+    // its draw of a text in a rectangle; both only called while a run is open. Tests script the
+    // extents a text measures through these.
+    virtual TextDrawerRect MeasureRun(const zk_wchar* text);
+    virtual void DrawRun(const TextDrawerRect& rect, const zk_wchar* text);
     // Blurs a screen region already clipped to the screen: the filter manager's, when there is one.
     virtual void BlurScreenRegion(const Rect<zk_int32>& region, zk_float32 radius);
     IDrawContext* GetDeviceContext() override { return m_context; }
 
 private:
+    // A new text drawer on the allocator, bound to the draw context (null when it has no room).
+    TextDrawer* NewTextDrawer();
     void ReleaseTextDrawer();
     void SetDefaultSamplers();
     // The drawer's extents of the text: width (its right) and height (bottom - top).
     void MeasureExtents(const zk_wchar* text, zk_float32* width, zk_float32* height);
 
-    FeTextDrawer* m_textDrawer;
+    TextDrawer* m_textDrawer;
     ZKKR::ZKAllocator* m_allocator;
     IDrawContext* m_context;
     AppGUISystem* m_system;

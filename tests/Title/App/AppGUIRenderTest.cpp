@@ -1,10 +1,13 @@
 // The application's debug-GUI back end over a recording draw context: its set-up, scissor, state
-// block, text placement and colours through a scripted text drawer, text-run lifetime on the GUI's
-// heap, mip levels, modes, primitives, transform and blur.
+// block, text runs of the draw system's text drawer (their style and colours, their lifetime on
+// the GUI's heap), text placement from scripted extents and from a real font, mip levels, modes,
+// primitives, transform and blur.
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,7 +25,7 @@
 #include "GuiFramework/GUITransform.h"
 #include "GuiFramework/GUIVertex.h"
 #include "GuiFramework/GUIViewport.h"
-#include "Title/Source/Game/FrontEnd/Layout/FeTextDrawerStandIn.h"
+#include "Framework/Source/Draw/System/TextDrawer.h"
 #include "tests/Framework/Draw/Command/DrawCommandTestSupport.h"
 
 namespace AppGUIRenderTest {
@@ -52,9 +55,13 @@ public:
     GuiFramework::GUIRenderImplBase* boundTo = nullptr;
 };
 
+constexpr zk_int32 kFace = 7;
+
 class AppGUIRenderTest : public ::testing::Test {
 protected:
-    AppGUIRenderTest() : heap(0x8000), system(heap.get(), &drawSystem) {}
+    AppGUIRenderTest() : heap(0x8000), system(heap.get(), &drawSystem), installedFont(std::in_place, kFace) {
+        font.faceId = kFace;
+    }
 
     // A back end made after the context's log was cleared of nothing: the set-up is the first lines.
     ScriptedAppGUIRender& Make() {
@@ -76,6 +83,7 @@ protected:
     ShaderSetLog system;
     ZKTest::GUIRecordingDrawContext context;
     ZKTest::TextDrawerScript script;
+    std::optional<ZKTest::InstalledGUITestFont> installedFont;
     GuiFramework::GUIFont font;
     std::unique_ptr<ScriptedAppGUIRender> render;
 };
@@ -130,29 +138,47 @@ TEST_F(AppGUIRenderTest, ModesOutsideTheirTablesAreIgnored) {
 
 TEST_F(AppGUIRenderTest, SetFontStartsAStyledRunAndCachesTheLineHeight) {
     MakeQuiet();
-    font.faceId = 7;
     font.style.color = 0x80FF8040u;
-    font.style.shadow = 1;
+    font.style.bold = 1;
     font.style.scaleX = 2.0f;
+    font.style.shadowOffsetY = 3.0f;
     font.style.hAlign = 1;
     script.extents[1] = -3.0f;
     script.extents[3] = 11.0f;
     ASSERT_TRUE(SelectFont(0x80808080u));
-    EXPECT_EQ(script.log, (Lines{"init 7 identity", "hAlign 0", "vAlign 2", "color 40804020", "scale 2.000000,1.000000",
-                                 "shadowOffset 1.000000,1.000000", "shadow on", "bold off"}));
-    EXPECT_EQ(render->GetCachedLineHeight(), 14.0f);
-    // The alignments stay with the back end.
+    const TextDrawer* drawer = render->GetTextDrawer();
+    ASSERT_NE(drawer, nullptr);
+    EXPECT_TRUE(drawer->IsBegun());
+    EXPECT_EQ(drawer->GetFontId(), kFace);
+    ASSERT_EQ(context.textTransforms.size(), 1u);
+    const Matrix44 identity = Matrix44::Identity();
+    EXPECT_EQ(std::memcmp(&context.textTransforms[0], &identity, sizeof identity), 0);
+    // The font's style over the drawer's defaults (shadow on at (2, 2), no bold, left, top).
+    const DrawTextStyle& style = drawer->GetStyle();
+    EXPECT_EQ(style.colour, 0x40804020u);
+    EXPECT_EQ(style.factor[0], 2.0f);
+    EXPECT_EQ(style.factor[1], 1.0f);
+    EXPECT_EQ(style.offset[0], 1.0f);
+    EXPECT_EQ(style.offset[1], 3.0f);
+    EXPECT_EQ(style.flagWord & (TextDrawer::kOptionShadow | TextDrawer::kOptionBold), TextDrawer::kOptionBold);
+    // The drawer stays at left and bottom; the alignments stay with the back end.
+    EXPECT_EQ(style.firstSmallValue, TextDrawer::kLeft);
+    EXPECT_EQ(style.secondSmallValue, TextDrawer::kBottom);
     EXPECT_EQ(render->GetFontStyle().hAlign, 1);
+    EXPECT_EQ(render->GetCachedLineHeight(), 14.0f);
 }
 
 TEST_F(AppGUIRenderTest, ColoursAreModulatedChannelByChannel) {
     MakeQuiet();
     ASSERT_TRUE(SelectFont());
-    script.log.clear();
     render->SetColor(0x80FF8040u, 0x80808080u);
+    EXPECT_EQ(render->GetTextDrawer()->GetStyle().colour, 0x40804020u);
     render->SetColor(0x12345678u, 0xFFFFFFFFu);
-    EXPECT_EQ(script.log, (Lines{"color 40804020", "color 12345678"}));
+    EXPECT_EQ(render->GetTextDrawer()->GetStyle().colour, 0x12345678u);
     EXPECT_EQ(render->GetFontStyle().color, 0x12345678u);
+    const zk_float32 scale[2] = {0.5f, 3.0f};
+    render->SetTextScale(scale);
+    EXPECT_EQ(render->GetTextDrawer()->GetStyle().factor[1], 3.0f);
 }
 
 TEST_F(AppGUIRenderTest, TextRunsLiveOnTheAllocatorUntilEndText) {
@@ -160,14 +186,11 @@ TEST_F(AppGUIRenderTest, TextRunsLiveOnTheAllocatorUntilEndText) {
     const zk_uint32 before = heap->GetAllocatedBlockCount();
     ASSERT_TRUE(SelectFont());
     ASSERT_TRUE(SelectFont());  // the first drawer goes without a flush
-    EXPECT_EQ(script.made, 2);
-    EXPECT_EQ(script.destroyed, 1);
     EXPECT_EQ(heap->GetAllocatedBlockCount(), before + 1);
+    EXPECT_EQ(context.textFlushes, 0);
     context.log.clear();
-    script.log.clear();
     render->EndText();
-    EXPECT_EQ(script.log, (Lines{"flush"}));
-    EXPECT_EQ(script.destroyed, 2);
+    EXPECT_EQ(context.textFlushes, 1);
     EXPECT_EQ(render->GetTextDrawer(), nullptr);
     EXPECT_EQ(heap->GetAllocatedBlockCount(), before);
     EXPECT_EQ(context.log, (Lines{"samplerDesc 0", "samplerDesc 1", "samplerDesc 2", "samplerDesc 3"}));
@@ -175,31 +198,57 @@ TEST_F(AppGUIRenderTest, TextRunsLiveOnTheAllocatorUntilEndText) {
     context.log.clear();
     render->EndText();
     EXPECT_TRUE(context.log.empty());
+    EXPECT_EQ(context.textFlushes, 1);
 }
 
-TEST_F(AppGUIRenderTest, AFaceTheDrawerRefusesLeavesNoDrawer) {
+TEST_F(AppGUIRenderTest, AFaceTheFontTableLacksLeavesNoDrawer) {
     MakeQuiet();
     const zk_uint32 before = heap->GetAllocatedBlockCount();
-    script.initAnswer = false;
+    font.faceId = kFace + 1;
     EXPECT_FALSE(SelectFont());
     EXPECT_EQ(render->GetTextDrawer(), nullptr);
-    EXPECT_EQ(script.destroyed, 1);
     EXPECT_EQ(heap->GetAllocatedBlockCount(), before);
     EXPECT_EQ(render->GetCachedLineHeight(), 0.0f);
+    // Text calls without a run do nothing.
+    render->DrawText(10, 20, u"text");
+    render->SetColor(0x12345678u, 0xFFFFFFFFu);
+    EXPECT_TRUE(script.drawnRects.empty());
+    EXPECT_EQ(render->GetLineHeight(), 0.0f);
 }
 
 TEST_F(AppGUIRenderTest, TheRealDrawerWithoutAFontSystemOrRoomAnswersFalse) {
+    installedFont.reset();
     AppGUIRender plain(&system, heap.get(), &context);
     const zk_uint32 before = heap->GetAllocatedBlockCount();
-    EXPECT_FALSE(plain.SetFont(&font, 0xFFFFFFFFu));  // no font renderer is installed in tests
+    EXPECT_FALSE(plain.SetFont(&font, 0xFFFFFFFFu));
     EXPECT_EQ(plain.GetTextDrawer(), nullptr);
     EXPECT_EQ(heap->GetAllocatedBlockCount(), before);
 
+    installedFont.emplace(kFace);
     ZKTest::BufferHeap tiny(256);
-    ASSERT_GT(sizeof(FeTextDrawer), tiny->GetMaxFreeBlockSize());
+    ASSERT_GT(sizeof(TextDrawer), tiny->GetMaxFreeBlockSize());
     AppGUIRender cramped(&system, tiny.get(), &context);
     EXPECT_FALSE(cramped.SetFont(&font, 0xFFFFFFFFu));
     EXPECT_EQ(cramped.GetTextDrawer(), nullptr);
+}
+
+TEST_F(AppGUIRenderTest, TheRealDrawerMeasuresAndDrawsTextOnTheContext) {
+    AppGUIRender plain(&system, heap.get(), &context);
+    ASSERT_TRUE(plain.SetFont(&font, 0xFFFFFFFFu));
+    // Glyphs 10 wide and 20 high at the font's size.
+    EXPECT_EQ(plain.GetCachedLineHeight(), 20.0f);
+    TGUI_RECT<zk_float32> measured{};
+    plain.MeasureText(&measured, 10, 20, u"AB");
+    EXPECT_EQ(measured, (TGUI_RECT<zk_float32>{10, -984, 30, 40}));
+    plain.DrawText(10, 20, u"AB");
+    plain.DrawText(10, 20, u"");
+    ASSERT_EQ(context.textRects.size(), 1u);
+    EXPECT_EQ(context.textRects[0], (std::array<zk_float32, 4>{10, -985, 30, 39}));
+    EXPECT_EQ(context.texts[0], u"AB");
+    ASSERT_FALSE(context.textStyles.empty());
+    EXPECT_EQ(context.textStyles.back().secondSmallValue, TextDrawer::kBottom);
+    plain.EndText();
+    EXPECT_EQ(context.textFlushes, 1);
 }
 
 struct Placement {
