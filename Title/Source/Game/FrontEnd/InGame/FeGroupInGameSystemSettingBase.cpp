@@ -150,6 +150,11 @@ void FeGroupInGameSystemSettingBase::HandleInput(zk_float32 frameTime, bool susp
     in.repeat &= keep;
     in.held &= keep;
     StepCursor(in);
+    // The title menu accepts with its own key.
+    if ((in.pressed & FeInputBit::kButton1000) && IsTitleMode()) {
+        OnDecide();
+        return;
+    }
     DispatchInput(frameTime, in);
 }
 

@@ -206,6 +206,9 @@ TEST_F(FeOperatorIngameTest, TheSettingsQueriesAnswerWithoutTheMenuSceneAndOpenT
     front.menuBinder.loaded = true;
     front.manager.Update(kFrame);
     ASSERT_NE(ingame->GetMenuScene(), nullptr);
+    EXPECT_EQ(ingame->GetMenuScene()->GetLayoutScene()->GetPriority(), 8);
+    EXPECT_EQ(ingame->GetBackgroundScene()->GetLayoutScene()->GetPriority(), 0);
+    EXPECT_EQ(ingame->GetInformationBackgroundScene()->GetLayoutScene()->GetPriority(), 0);
     EXPECT_EQ(ingame->GetMenuScene()->GetSettingsState(), 0);
     EXPECT_TRUE(ingame->OpenScreenSettingsPage());
     EXPECT_EQ(ingame->GetMenuScene()->GetSettingsState(), 1);

@@ -189,9 +189,12 @@ TEST_F(FeSystemSettingGameTest, ANoLeavesTheValuesAndTheTitleModeSetsTheExitResu
     Step(FeInputBit::kButton800);
     host.Answer(false);
     EXPECT_EQ(page.GetValues()[0], 1);
+    Step(FeInputBit::kButton1000);
+    EXPECT_TRUE(page.IsActiveNext());
     host.title = true;
-    Step(FeInputBit::kDecide);
+    Step(FeInputBit::kButton1000);
     EXPECT_EQ(page.GetExitResult(), FeGroupInGameSystemSettingBase::kExitAccepted);
+    EXPECT_FALSE(page.IsActiveNext());
     page.Open();
     EXPECT_EQ(page.GetExitResult(), FeGroupInGameSystemSettingBase::kExitOpen);
     Step(FeInputBit::kCancel);
