@@ -104,13 +104,14 @@ TEST_F(FeOperatorIngameTest, BothPendingOpeningsLeaveOnlyTheTopSelectsRequest) {
     EXPECT_TRUE(ingame->GetInGameScene().GetTopSelect().IsActiveNext());
     EXPECT_FALSE(ingame->GetMenuScene()->IsGesturePageOpen());
     EXPECT_EQ(front.manager.GetInGameMenuOpenCount(), 1);
-    // Alone, the gesture page's request opens the gesture page (a menu without its page here).
+    // Alone, the gesture page's request opens the gesture page.
     front.manager.CloseInGameMenu();
     front.manager.Update(kFrame);
     front.manager.OpenInGameMenuAlt();
     for (int frame = 0; frame < 3; ++frame) front.manager.Update(kFrame);
     ASSERT_NE(front.Ingame(), nullptr);
     EXPECT_FALSE(front.Ingame()->GetInGameScene().GetTopSelect().IsActiveNext());
+    EXPECT_TRUE(front.Ingame()->IsGestureMenuOpen());
     EXPECT_EQ(front.manager.GetInGameMenuOpenCount(), 2);
 }
 
