@@ -10,9 +10,16 @@
 
 namespace ZKJTD {
 
-// A growable array on the library allocator.
+// A growable array on a class-library heap (the library allocator, unless said otherwise); copies
+// keep their own heap.
 template <class T>
-using LibraryVector = std::vector<T, ZKStdAllocator<T>>;
+class LibraryVector : public std::vector<T, ZKStdAllocator<T>> {
+public:
+    typedef std::vector<T, ZKStdAllocator<T>> Base;
+    explicit LibraryVector(ZKKR::ZKAllocator* heap) : Base(ZKStdAllocator<T>(heap)) {}
+    LibraryVector(const LibraryVector&) = default;
+    LibraryVector& operator=(const LibraryVector&) = default;
+};
 
 // N 32-bit values guarded by a light mutex of their own; a copy reads the source under its lock.
 template <int N>
