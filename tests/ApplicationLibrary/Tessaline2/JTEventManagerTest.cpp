@@ -171,7 +171,12 @@ TEST_F(JTEventManagerTest, EntryPointsStartOnceAndFinaliseOnce) {
     EXPECT_EQ(log.Count(u"JT2内部でEventスレッドが立てられませんでした。この後の動作が保証できません。",
                         ZKJT::LOG_LEVEL_ERROR),
               1);
-    EXPECT_TRUE(ZKJTD::EventManager::GetInstance()->IsRunning());
+    ZKJTD::EventManager* manager = ZKJTD::EventManager::GetInstance();
+    EXPECT_TRUE(manager->IsRunning());
+    EXPECT_STREQ(manager->GetName(), "Tessaline Event");
+    EXPECT_EQ(manager->GetStackSize(), 8192);
+    EXPECT_EQ(manager->GetCycleMicroseconds(), 66666);
+    EXPECT_STREQ(manager->GetThreadObject()->GetName(), "Tessaline Event");
     ZKJT::JTEventManager::Stop();
     EXPECT_TRUE(ZKJTD::EventManager::GetInstance()->IsRunning());  // until Finalize joins it
     ZKJT::JTEventManager::Finalize();
