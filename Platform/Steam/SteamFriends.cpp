@@ -1,4 +1,4 @@
-// The offline friends interface: overlay openings recorded for the test control.
+// The offline friends interface: overlay openings and played-with users recorded for the test control.
 #include "Platform/Steam/SteamFriends.h"
 
 #include <mutex>
@@ -12,6 +12,7 @@ namespace SteamFriendsDetail {
 struct FriendsState {
     std::mutex mutex;
     std::vector<plat::steam::testing::OverlayOpening> openings;
+    std::vector<uint64_t> playedWith;
 };
 
 FriendsState& Friends() {
@@ -25,6 +26,11 @@ public:
         FriendsState& state = Friends();
         std::lock_guard<std::mutex> lock(state.mutex);
         state.openings.push_back({dialog != nullptr ? dialog : "", user.ConvertToUint64()});
+    }
+    void SetPlayedWith(CSteamID user) override {
+        FriendsState& state = Friends();
+        std::lock_guard<std::mutex> lock(state.mutex);
+        state.playedWith.push_back(user.ConvertToUint64());
     }
 };
 
@@ -40,12 +46,23 @@ void ResetFriends() {
     SteamFriendsDetail::FriendsState& state = SteamFriendsDetail::Friends();
     std::lock_guard<std::mutex> lock(state.mutex);
     state.openings.clear();
+    state.playedWith.clear();
 }
 
 std::vector<OverlayOpening> GetOverlayOpenings() {
     SteamFriendsDetail::FriendsState& state = SteamFriendsDetail::Friends();
     std::lock_guard<std::mutex> lock(state.mutex);
     return state.openings;
+}
+
+}  // namespace plat::steam::testing
+
+namespace plat::steam::testing {
+
+std::vector<uint64_t> GetPlayedWith() {
+    SteamFriendsDetail::FriendsState& state = SteamFriendsDetail::Friends();
+    std::lock_guard<std::mutex> lock(state.mutex);
+    return state.playedWith;
 }
 
 }  // namespace plat::steam::testing

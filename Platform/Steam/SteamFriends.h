@@ -1,5 +1,6 @@
-// The offline client's friends interface: the overlay opened on another user. Headless there is no
-// overlay to show, so each opening is recorded (SteamTesting.h) and nothing else happens.
+// The offline client's friends interface: the overlay opened on another user and the users the
+// game played with. Headless there is no overlay to show and no recent-players list, so each call
+// is recorded (SteamTesting.h) and nothing else happens.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +11,8 @@ class ISteamFriends {
 public:
     // Opens the overlay's dialog (such as "steamid", the user's profile) on the user.
     virtual void ActivateGameOverlayToUser(const char* dialog, CSteamID user) = 0;
+    // Adds the user to the list of players recently played with.
+    virtual void SetPlayedWith(CSteamID user) = 0;
 
 protected:
     virtual ~ISteamFriends() = default;

@@ -113,5 +113,7 @@ struct OverlayOpening {
     uint64_t steamId = 0;
 };
 std::vector<OverlayOpening> GetOverlayOpenings();
+// The Steam IDs the friends interface's SetPlayedWith received since Reset, in order.
+std::vector<uint64_t> GetPlayedWith();
 
 }  // namespace plat::steam::testing

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "ApplicationLibrary/Tessaline2/Source/Tessaline2Module.h"
 #include "ApplicationLibrary/FFX/FXLibrary/Source/Parameters/FXParamRegistration.h"
 #include "ApplicationLibrary/Lyrandel_FMOD/Include/Lyrandel_FMOD/LYSoundModule.h"
 #include "ClassLibrary/Core/Reflection/ZKStartupRegistration.h"
@@ -521,6 +522,7 @@ int GreyvaultMain(int argc, char** argv) {
     RegisterTitleCharacterModule();
     RegisterTitleDemoModule();
     RegisterTitleSoundModule();
+    RegisterTessaline2Module();
     // The file device manager is made at its first use with the image providers registered by
     // then: only now, after the binder module's registration, so binder images (the save
     // container among them) can be mounted.

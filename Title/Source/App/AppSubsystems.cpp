@@ -1,9 +1,11 @@
 #include "Title/Source/App/AppSubsystems.h"
 
+
 #include <cstdio>
 #include <string>
 #include <memory>
 
+#include "ApplicationLibrary/Tessaline2/Source/JTLibrary.h"
 #include "ClassLibrary/Core/Kernel/ZKApplicationHooks.h"
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "ClassLibrary/Graphics/Font/ZKFontSystem.h"
@@ -108,7 +110,11 @@ void SetAppSubsystems(AppSubsystems* subsystems) {
     AppSubsystemsState::PublishCurrent();
 }
 
-bool AppSubsystems::PreInitializeSurveillance() { Note("Surveillance.PreInitialize"); return true; }
+bool AppSubsystems::PreInitializeSurveillance() {
+    Note("Surveillance.PreInitialize");
+    m_surveillancePreInitialized = ZKJT::JTSurveillance::PreInitialize();
+    return m_surveillancePreInitialized;
+}
 bool AppSubsystems::StartNetworkService() {
     Note("NetworkService.Start");
     // The network heap becomes the record every later default start uses (the log appenders').

@@ -85,6 +85,8 @@ public:
 
     // Session library and network service.
     virtual bool PreInitializeSurveillance();
+    // Whether the session library's start-up preparation answered true.
+    bool IsSurveillancePreInitialized() const { return m_surveillancePreInitialized; }
     virtual bool StartNetworkService();
     virtual void StopNetworkService();
     // Whether a start of the network service has not been matched by a stop yet: the application
@@ -290,6 +292,7 @@ private:
     Sound::AppSoundManager* m_soundManager = nullptr;
     bool m_input = false;
     bool m_networkServiceStarted = false;
+    bool m_surveillancePreInitialized = false;
     AppInput* m_appInput = nullptr;
     zk_uint8 m_inputSuspendFlag = 1;
     ZKUID::ZKUserInputManagerImpl* m_inputManager = nullptr;

@@ -1,13 +1,16 @@
 // The run report's network fields: "started" or "stopped" for the class library's network service,
-// and the name of the application heap its allocator belongs to while it runs.
+// the name of the application heap its allocator belongs to while it runs, and whether the session
+// library was prepared at start-up.
 #include "ClassLibrary/Network/ZKNetworkService.h"
 #include "Framework/Source/Memory/AppMemoryManager.h"
 #include "Framework/Source/Memory/HeapMemory.h"
+#include "Title/Source/App/AppSubsystems.h"
 #include "Title/Source/App/RunReportSamplers.h"
 
 namespace RunReportSamplers {
 
 void SampleNetwork(RunReport::Phase) {
+    RunReport::SetBool("sessionLibrary.preInitialized", GetAppSubsystems()->IsSurveillancePreInitialized());
     const bool started = ZKNW::IsNetworkStarted();
     RunReport::SetString("networkService", started ? "started" : "stopped");
     if (!started) return;
