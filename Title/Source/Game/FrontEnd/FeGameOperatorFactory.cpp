@@ -7,6 +7,9 @@
 
 #include "Title/Source/Game/FrontEnd/CharaMaking/FeOperatorTestCharaMaking.h"
 #include "Title/Source/Game/FrontEnd/Common/FeOperatorCommon.h"
+#include "Title/Source/Game/FrontEnd/Endroll/FeEndrollWorld.h"
+#include "Title/Source/Game/FrontEnd/Endroll/FeOperatorEndroll.h"
+#include "Title/Source/Game/FrontEnd/FeFixedWarp.h"
 #include "Title/Source/Game/FrontEnd/Ex/FexLayoutBndResourceProxy.h"
 #include "Title/Source/Game/FrontEnd/FeHudOperator.h"
 #include "Title/Source/Game/FrontEnd/Hud/FeGamePlayerHudSource.h"
@@ -230,6 +233,41 @@ FeOperatorBase* MakeCharaMaking(const FeGameOperatorFactory::Context& context, Z
     return FeOperatorAllocation::New<FeOperatorTestCharaMaking>(allocator, allocator, &manager);
 }
 
+// What the staff roll reads of the game: the save request, the fixed warp and the item notice. The
+// credits file, the player's records, flags and lots are not reached from here yet: the file
+// never loads, so a roll waits its bounded time and runs the end steps.
+class GameEndrollWorld : public FeEndrollWorld {
+public:
+    explicit GameEndrollWorld(FeManager& manager) : m_manager(manager) {}
+    bool IsAdoptionItemShown() const override { return m_manager.IsAdoptionItemShown(); }
+    void WarpToFixedDestination(zk_int32 index) override { ::WarpToFixedDestination(index); }
+    void RequestSave(zk_int32 code) override {
+        GameWorld* world = GetGameWorld();
+        if (SaveLoadSystem* saves = world != nullptr ? world->GetSaveLoadSystem() : nullptr)
+            saves->RequestSave(static_cast<SaveRequestCode>(code));
+    }
+
+private:
+    FeManager& m_manager;
+};
+
+struct EndrollParts {
+    explicit EndrollParts(FeManager& manager) : world(manager) {}
+    GameEndrollWorld world;
+};
+
+class GameEndrollOperator : private EndrollParts, public FeOperatorEndroll {
+public:
+    explicit GameEndrollOperator(FeManager& manager) : EndrollParts(manager), FeOperatorEndroll(&world) {}
+    ~GameEndrollOperator() override { Unload(); }
+};
+
+FeOperatorBase* MakeEndroll(const FeGameOperatorFactory::Context& context, ZKKR::ZKAllocator* allocator,
+                            FeManager& manager) {
+    (void)context;
+    return FeOperatorAllocation::New<GameEndrollOperator>(allocator, manager);
+}
+
 // What SetFeTitleOperatorMaker set (null: the game's own title).
 FeGameOperatorFactory::Maker g_titleMaker = nullptr;
 
@@ -254,7 +292,7 @@ FeGameOperatorFactory::Maker FeGameOperatorFactory::GetMaker(zk_int32 slot) {
         &FeGameOperators::MakeIngame,                                  // 5 in-game menu
         &MakeStandIn<Slot::ForMenuKind(FeMenuKind::kTestBonfire)>,     // 6 test bonfire
         &MakeStandIn<Slot::ForMenuKind(FeMenuKind::kNpcMenu)>,         // 7 NPC menu
-        nullptr,                                                       // 8 staff roll
+        &FeGameOperators::MakeEndroll,                                 // 8 staff roll
         &FeGameOperators::MakeCharaMaking,                             // 9 character making
     };
     if (slot == Slot::kTitle && FeGameOperators::g_titleMaker != nullptr) return FeGameOperators::g_titleMaker;

@@ -27,6 +27,7 @@
 #include "Title/Source/Game/FrontEnd/Ex/FexKeyGuideKey.h"
 #include "Title/Source/Game/FrontEnd/Common/FeOperatorCommon.h"
 #include "Title/Source/Game/FrontEnd/FeGameOperatorFactory.h"
+#include "Title/Source/Game/FrontEnd/Endroll/FeOperatorEndroll.h"
 #include "Title/Source/Game/FrontEnd/FeHudOperator.h"
 #include "Title/Source/Game/FrontEnd/FeManager.h"
 #include "Title/Source/Game/FrontEnd/InGame/FeOperatorIngame.h"
@@ -214,11 +215,12 @@ TEST_F(FeGameOperatorFactoryTest, TheKeyGuidesContextMenuOpensOnTheSampleCommonB
     job.Reset();
 }
 
-TEST_F(FeGameOperatorFactoryTest, EverySlotButTheStaffRollHasAMaker) {
-    for (zk_int32 slot = 0; slot < FeOperatorSlot::kCount; ++slot) {
-        const bool none = slot == FeOperatorSlot::ForMenuKind(FeMenuKind::kEndroll);
-        EXPECT_EQ(FeGameOperatorFactory::GetMaker(slot) == nullptr, none) << "slot " << slot;
-    }
+TEST_F(FeGameOperatorFactoryTest, EverySlotHasAMaker) {
+    for (zk_int32 slot = 0; slot < FeOperatorSlot::kCount; ++slot)
+        EXPECT_NE(FeGameOperatorFactory::GetMaker(slot), nullptr) << "slot " << slot;
+    FeOperatorBase* roll = factory.Create(FeOperatorSlot::ForMenuKind(FeMenuKind::kEndroll), menuHeap.GetAllocator(), *manager);
+    EXPECT_NE(dynamic_cast<FeOperatorEndroll*>(roll), nullptr);
+    FeOperatorAllocation::Delete(menuHeap.GetAllocator(), roll);
     EXPECT_EQ(FeGameOperatorFactory::GetMaker(-1), nullptr);
     EXPECT_EQ(FeGameOperatorFactory::GetMaker(FeOperatorSlot::kCount), nullptr);
 }
