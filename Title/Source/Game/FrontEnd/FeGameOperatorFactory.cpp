@@ -1,5 +1,7 @@
 #include "Title/Source/Game/FrontEnd/FeGameOperatorFactory.h"
 
+#include <vector>
+
 #include "ClassLibrary/Core/Text/ZKBasicString.h"
 #include "Framework/Source/Resource/AppResourceManager.h"
 #include "Framework/Source/Resource/FileLoadingQueueSet.h"
@@ -24,6 +26,7 @@
 #include "Title/Source/Game/FrontEnd/InGame/FeInGameMenuWorld.h"
 #include "Title/Source/Game/FrontEnd/InGame/FeOperatorIngame.h"
 #include "Title/Source/Game/FrontEnd/Title/FeOperatorTitle.h"
+#include "Title/Source/Game/FrontEnd/Text/FeFileServiceTextSource.h"
 #include "Title/Source/Game/FrontEnd/Title/FeStateTitle.h"
 #include "Title/Source/Game/SaveData/SaveLoadSystem.h"
 #include "Title/Source/Game/World/Data/GameDataPath.h"
@@ -233,12 +236,25 @@ FeOperatorBase* MakeCharaMaking(const FeGameOperatorFactory::Context& context, Z
     return FeOperatorAllocation::New<FeOperatorTestCharaMaking>(allocator, allocator, &manager);
 }
 
-// What the staff roll reads of the game: the save request, the fixed warp and the item notice. The
-// credits file, the player's records, flags and lots are not reached from here yet: the file
-// never loads, so a roll waits its bounded time and runs the end steps.
+// What the staff roll reads of the game: the credits file (read whole through the file loading
+// service, as the message files are), the save request, the fixed warp and the item notice. The
+// player's records, flags, lots, music and the roll's layout are not reached from here yet.
 class GameEndrollWorld : public FeEndrollWorld {
 public:
     explicit GameEndrollWorld(FeManager& manager) : m_manager(manager) {}
+    void RequestText(const std::u16string& path) override {
+        FeFileServiceTextSource source;
+        m_text.clear();
+        m_textState = source.Read(path, m_text) && !m_text.empty() ? 2 : -1;
+    }
+    zk_int32 GetTextState() const override { return m_textState; }
+    const zk_uint8* GetTextBytes() const override { return m_text.data(); }
+    zk_size_t GetTextSize() const override { return m_text.size(); }
+    void ReleaseText() override {
+        m_text.clear();
+        m_text.shrink_to_fit();
+        m_textState = 0;
+    }
     bool IsAdoptionItemShown() const override { return m_manager.IsAdoptionItemShown(); }
     void WarpToFixedDestination(zk_int32 index) override { ::WarpToFixedDestination(index); }
     void RequestSave(zk_int32 code) override {
@@ -249,6 +265,8 @@ public:
 
 private:
     FeManager& m_manager;
+    std::vector<zk_uint8> m_text;
+    zk_int32 m_textState = 0;
 };
 
 struct EndrollParts {

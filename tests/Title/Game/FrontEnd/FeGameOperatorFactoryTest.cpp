@@ -225,6 +225,22 @@ TEST_F(FeGameOperatorFactoryTest, EverySlotHasAMaker) {
     EXPECT_EQ(FeGameOperatorFactory::GetMaker(FeOperatorSlot::kCount), nullptr);
 }
 
+// Without a credits file in the title folder the game's staff roll does not wait: the end steps
+// start in the first update.
+TEST_F(FeGameOperatorFactoryTest, TheStaffRollGoesOnAtOnceWhenItsCreditsFileIsMissing) {
+    FeOperatorBase* made = factory.Create(FeOperatorSlot::ForMenuKind(FeMenuKind::kEndroll), menuHeap.GetAllocator(), *manager);
+    auto* roll = dynamic_cast<FeOperatorEndroll*>(made);
+    ASSERT_NE(roll, nullptr);
+    roll->Setup();
+    roll->Start();
+    EXPECT_EQ(roll->GetState(), 1);
+    roll->Update(1.0f / 60.0f);
+    EXPECT_TRUE(roll->HasTimedOut());
+    for (int i = 0; i < 10 && !roll->IsIdle(); ++i) roll->Update(1.0f / 60.0f);
+    EXPECT_TRUE(roll->IsIdle());
+    FeOperatorAllocation::Delete(menuHeap.GetAllocator(), made);
+}
+
 // Each installed title maker makes the title until it ends and the one before it is back; null is
 // the game's own title.
 TEST_F(FeGameOperatorFactoryTest, AnInstalledTitleMakerMakesTheTitleUntilTheOneBeforeItIsBack) {
