@@ -58,6 +58,8 @@ public:
     virtual void RequestSave(zk_int32 code) { (void)code; }
     virtual void CloseCommonSelectWindow(zk_int32 code) { (void)code; }
 
+    // The menu input's pressed bits of this frame (the roll reads its skip bit from them).
+    virtual zk_uint32 GetPressedInput() const { return 0; }
     // The platform's region code (0-3) and the screen height in pixels.
     virtual zk_int32 GetRegion() const { return 2; }
     virtual zk_float32 GetScreenHeight() const { return 720.0f; }

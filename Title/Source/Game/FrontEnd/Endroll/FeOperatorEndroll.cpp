@@ -55,10 +55,6 @@ void FeOperatorEndroll::Start() {
     m_state = 1;
 }
 
-void FeOperatorEndroll::HandleInput(zk_uint32 pressed) {
-    if (m_state == 2 && m_group) m_group->HandleInput(pressed);
-}
-
 void FeOperatorEndroll::ReleaseHold() {
     if (m_hold) m_world->LowerHold();
     m_hold = false;
@@ -102,6 +98,7 @@ void FeOperatorEndroll::Update(zk_float32 dt) {
             break;
         }
         case 2:
+            m_group->HandleInput(m_world->GetPressedInput());
             m_group->AfterInput(dt);
             if (!m_group->IsOpen()) EndOfRoll(true);
             break;

@@ -41,8 +41,6 @@ public:
 
     bool IsIdle() const { return m_state == 0; }
     void Abort();
-    // Input of the frame, handed to the roll.
-    void HandleInput(zk_uint32 pressed);
 
     zk_int32 GetState() const { return m_state; }
     void SetTextWaitSeconds(zk_float32 seconds) { m_textWaitSeconds = seconds; }

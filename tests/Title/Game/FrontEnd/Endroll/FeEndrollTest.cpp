@@ -2,6 +2,7 @@
 // and bounded ring; the operator's end steps and its bounded wait for the credits file.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -30,6 +31,7 @@ public:
     }
     zk_int32 GetRegion() const override { return region; }
     zk_int32 GetPlaythrough() const override { return playthrough; }
+    zk_uint32 GetPressedInput() const override { return pressed; }
     void ShowSlot(zk_int32 column, zk_int32 n, const std::u16string& text, zk_float32, zk_float32) override {
         (void)text;
         maxSlot[column] = std::max(maxSlot[column], n);
@@ -60,6 +62,7 @@ public:
     }
     void LowerHold() override { --hold; }
 
+    zk_uint32 pressed = 0;
     zk_int32 unitHeight = 1;
     zk_int32 region = 2;
     zk_int32 playthrough = 1;
@@ -292,6 +295,24 @@ TEST_F(FeOperatorEndrollTest, TheWaitForTheFileIsBounded) {
     EXPECT_TRUE(has("lot 60007200"));
     EXPECT_TRUE(has("warp 1"));
     EXPECT_TRUE(has("save 0"));
+}
+
+// The operator hands the frame's input to the roll: a skip from the second playthrough ends it in
+// that frame.
+TEST_F(FeOperatorEndrollTest, TheSkipInputReachesTheRoll) {
+    world.text = Credits({u"-Staff", u"Name"});
+    world.textState = 2;
+    world.playthrough = 2;
+    FeOperatorEndroll op(&world);
+    op.Setup();
+    op.Start();
+    op.Update(0.1f);
+    op.Update(0.1f);
+    ASSERT_EQ(op.GetState(), 2);
+    world.pressed = FeGroupEndroll::kSkipBit;
+    op.Update(0.1f);
+    EXPECT_NE(op.GetState(), 2);
+    EXPECT_NE(std::find(world.log.begin(), world.log.end(), "trophy 4"), world.log.end());
 }
 
 TEST_F(FeOperatorEndrollTest, AbortStopsTheRollAndLowersTheHold) {
