@@ -84,4 +84,32 @@ inline zk_int32 ScrollRows(zk_int32 count) { return count < 22 ? 0 : (count - 22
 inline bool IsCategoryUsable(zk_int32 category, zk_int32 templatePosition) {
     return category != 9 || (templatePosition >= 6 && templatePosition <= 9);
 }
+// The downward link of a shown cell (0-20, three to a row) of the list whose first cell shows
+// entry firstEntry: the cell below when its entry exists and is usable; when that entry does not
+// exist, the rightmost usable cell of the next row that has an entry, with the grid's 512 flag;
+// else none (-1). The bottom row has none (scrolling takes over there).
+struct DownLink {
+    zk_int32 cell = -1;
+    zk_uint32 flags = 0;
+};
+inline constexpr zk_uint32 kLinkToNearest = 512;
+template <class Usable>
+DownLink DownLinkOf(zk_int32 cell, zk_int32 firstEntry, zk_int32 count, Usable&& usable) {
+    DownLink link;
+    if (cell < 0 || cell >= kVisibleEntries - 3) return link;
+    const zk_int32 below = cell + 3;
+    if (firstEntry + below < count) {
+        if (usable(firstEntry + below)) link.cell = below;
+        return link;
+    }
+    const zk_int32 rowStart = (below / 3) * 3;
+    for (zk_int32 c = rowStart + 2; c >= rowStart; --c) {
+        if (firstEntry + c < count && usable(firstEntry + c)) {
+            link.cell = c;
+            link.flags = kLinkToNearest;
+            break;
+        }
+    }
+    return link;
+}
 }  // namespace FeIngameMessageWords

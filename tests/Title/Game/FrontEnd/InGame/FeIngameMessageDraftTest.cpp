@@ -166,6 +166,24 @@ TEST(FeIngameMessageWords, WordIdsScrollRowsAndTheGreyedCategory) {
     EXPECT_TRUE(FeIngameMessageWords::IsCategoryUsable(8, 0));
 }
 
+TEST(FeIngameMessageWords, ACellLinksDownToTheEntryBelowOrTheRightmostOfAShortNextRow) {
+    namespace W = FeIngameMessageWords;
+    const auto all = [](zk_int32) { return true; };
+    // Eight entries: rows 0-1 full, row 2 holds two.
+    EXPECT_EQ(W::DownLinkOf(0, 0, 8, all).cell, 3);
+    EXPECT_EQ(W::DownLinkOf(0, 0, 8, all).flags, 0u);
+    const W::DownLink shortRow = W::DownLinkOf(5, 0, 8, all);  // nothing below 5: the rightmost of row 2
+    EXPECT_EQ(shortRow.cell, 7);
+    EXPECT_EQ(shortRow.flags, W::kLinkToNearest);
+    EXPECT_EQ(W::DownLinkOf(6, 0, 8, all).cell, -1);  // row 3 is empty
+    EXPECT_EQ(W::DownLinkOf(18, 0, 30, all).cell, -1);  // the bottom row scrolls instead
+    const auto notFour = [](zk_int32 entry) { return entry != 4; };
+    EXPECT_EQ(W::DownLinkOf(1, 0, 8, notFour).cell, -1);  // the entry below exists but is greyed
+    // Scrolled by one row: entry = firstEntry + cell.
+    EXPECT_EQ(W::DownLinkOf(2, 3, 8, all).cell, 4);
+    EXPECT_EQ(W::DownLinkOf(2, 3, 8, all).flags, W::kLinkToNearest);
+}
+
 TEST(FeIngameMessageHistoryRules, MapNumbersListsAndTheCursorOfAShrinkingList) {
     namespace R = FeIngameMessageHistoryRules;
     const zk_uint8 map[4] = {10, 2, 0, 1};
