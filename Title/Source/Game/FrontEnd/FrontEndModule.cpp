@@ -3,6 +3,7 @@
 #include "ClassLibrary/Core/Reflection/ZKRuntimeClass.h"
 #include "ClassLibrary/Core/Reflection/ZKStartupRegistration.h"
 #include "Title/Source/Game/FrontEnd/FeObjectButtonEx.h"
+#include "Title/Source/Game/FrontEnd/InGame/FeObjectWriteWordSelectButton.h"
 
 void RegisterTitleFrontEndModule() {
     static bool s_registered = false;
@@ -13,4 +14,6 @@ void RegisterTitleFrontEndModule() {
     ZKRF::LinkBaseClass<FeObjectButtonEx, FeObjectBase>();
     ZKRF::NameClass<FeObjectButton>(ZKRF_NAMES("FeObjectButton"));
     ZKRF::LinkBaseClass<FeObjectButton, FeObjectButtonEx>();
+    ZKRF::NameClass<FeObjectWriteWordSelectButton>(ZKRF_NAMES("FeObjectWriteWordSelectButton"));
+    ZKRF::LinkBaseClass<FeObjectWriteWordSelectButton, FeObjectButton>();
 }

@@ -27,6 +27,7 @@
 #include "Title/Source/Game/FrontEnd/Ex/FexKeyGuideKey.h"
 #include "Title/Source/Game/FrontEnd/Common/FeOperatorCommon.h"
 #include "Title/Source/Game/FrontEnd/FeGameOperatorFactory.h"
+#include "Title/Source/Game/FrontEnd/Endroll/FeOperatorEndroll.h"
 #include "Title/Source/Game/FrontEnd/FeHudOperator.h"
 #include "Title/Source/Game/FrontEnd/FeManager.h"
 #include "Title/Source/Game/FrontEnd/InGame/FeOperatorIngame.h"
@@ -214,13 +215,30 @@ TEST_F(FeGameOperatorFactoryTest, TheKeyGuidesContextMenuOpensOnTheSampleCommonB
     job.Reset();
 }
 
-TEST_F(FeGameOperatorFactoryTest, EverySlotButTheStaffRollHasAMaker) {
-    for (zk_int32 slot = 0; slot < FeOperatorSlot::kCount; ++slot) {
-        const bool none = slot == FeOperatorSlot::ForMenuKind(FeMenuKind::kEndroll);
-        EXPECT_EQ(FeGameOperatorFactory::GetMaker(slot) == nullptr, none) << "slot " << slot;
-    }
+TEST_F(FeGameOperatorFactoryTest, EverySlotHasAMaker) {
+    for (zk_int32 slot = 0; slot < FeOperatorSlot::kCount; ++slot)
+        EXPECT_NE(FeGameOperatorFactory::GetMaker(slot), nullptr) << "slot " << slot;
+    FeOperatorBase* roll = factory.Create(FeOperatorSlot::ForMenuKind(FeMenuKind::kEndroll), menuHeap.GetAllocator(), *manager);
+    EXPECT_NE(dynamic_cast<FeOperatorEndroll*>(roll), nullptr);
+    FeOperatorAllocation::Delete(menuHeap.GetAllocator(), roll);
     EXPECT_EQ(FeGameOperatorFactory::GetMaker(-1), nullptr);
     EXPECT_EQ(FeGameOperatorFactory::GetMaker(FeOperatorSlot::kCount), nullptr);
+}
+
+// Without a credits file in the title folder the game's staff roll does not wait: the end steps
+// start in the first update.
+TEST_F(FeGameOperatorFactoryTest, TheStaffRollGoesOnAtOnceWhenItsCreditsFileIsMissing) {
+    FeOperatorBase* made = factory.Create(FeOperatorSlot::ForMenuKind(FeMenuKind::kEndroll), menuHeap.GetAllocator(), *manager);
+    auto* roll = dynamic_cast<FeOperatorEndroll*>(made);
+    ASSERT_NE(roll, nullptr);
+    roll->Setup();
+    roll->Start();
+    EXPECT_EQ(roll->GetState(), 1);
+    roll->Update(1.0f / 60.0f);
+    EXPECT_TRUE(roll->HasTimedOut());
+    for (int i = 0; i < 10 && !roll->IsIdle(); ++i) roll->Update(1.0f / 60.0f);
+    EXPECT_TRUE(roll->IsIdle());
+    FeOperatorAllocation::Delete(menuHeap.GetAllocator(), made);
 }
 
 // Each installed title maker makes the title until it ends and the one before it is back; null is

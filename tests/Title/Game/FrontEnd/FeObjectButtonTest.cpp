@@ -7,6 +7,7 @@
 
 #include "ClassLibrary/Core/Reflection/ZKRuntimeClass.h"
 #include "Title/Game/FrontEnd/support/FeMenuTestSupport.h"
+#include "Title/Source/Game/FrontEnd/InGame/FeObjectWriteWordSelectButton.h"
 #include "Title/Source/Game/FrontEnd/FeGroupBase.h"
 #include "Title/Source/Game/FrontEnd/FeObjectButtonEx.h"
 #include "Title/Source/Game/FrontEnd/FeWarehouseBase.h"
@@ -206,6 +207,9 @@ TEST(FeObjectButtonTest, TheRuntimeClassesAnswerTheirNamesAndBases) {
     EXPECT_EQ(base->GetBaseClass(), nullptr);
     EXPECT_EQ(ex->GetBaseClass(), base);
     EXPECT_EQ(button->GetBaseClass(), ex);
+    ZKRF::ZKRuntimeClass* wordCell = ZKRF::GetRuntimeClassOf<FeObjectWriteWordSelectButton>();
+    EXPECT_STREQ(wordCell->GetName(), "FeObjectWriteWordSelectButton");
+    EXPECT_EQ(wordCell->GetBaseClass(), button);
     EXPECT_NE(ex->GetTypeKey(), ex->GetPointerTypeKey());
     FeSlotEntry entry;
     FeObjectButton slotButton(0, 0, 0, nullptr, &entry);

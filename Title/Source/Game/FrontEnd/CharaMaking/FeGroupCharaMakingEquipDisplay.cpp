@@ -61,11 +61,13 @@ zk_int16 ReadInt16(const zk_uint8* row, zk_size_t offset) {
 // ---- FeGroupCharaMakingIconHelp
 
 bool FeGroupCharaMakingIconHelp::AddEntry(const SceneObjProxy& anchor, zk_int32 textId) {
-    using namespace FeGroupCharaMakingEquipDisplayDetail;
-    if (m_entryCount >= kEntryCapacity) return false;
-    m_entries[m_entryCount].anchor = anchor;
-    m_entries[m_entryCount].textId = textId;
-    ++m_entryCount;
+    const zk_int32 count = GetEntryCount();
+    if (count >= kEntryCapacity || anchor.Get() == nullptr) return false;
+    FrontendEx::FexIconHelpEntry entries[kEntryCapacity];
+    for (zk_int32 i = 0; i < count; ++i) entries[i] = GetEntry(i);
+    entries[count].component = anchor.Get();
+    entries[count].messageId = textId;
+    SetEntries(entries, count + 1);
     return true;
 }
 
@@ -73,13 +75,6 @@ void FeGroupCharaMakingIconHelp::OnCancel() {
     using namespace FeGroupCharaMakingEquipDisplayDetail;
     PlaySoundNumber(kSoundCancel);
     Close();
-}
-
-void FeGroupCharaMakingIconHelp::HandleInput(zk_float32 frameTime, bool suspended, const FeMenuInput& input) {
-    using namespace FeGroupCharaMakingEquipDisplayDetail;
-    FexGroupList::HandleInput(frameTime, suspended, input);
-    if (suspended || !IsActiveNext()) return;
-    if ((input.pressed & (FeInputBit::kPointerButton2 | FeInputBit::kPointerButton1)) != 0) OnCancel();
 }
 
 // ---- FeGroupCharaMakingEquipDisplay

@@ -10,35 +10,26 @@
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "Title/Source/Game/FrontEnd/Ex/FexComponentProxy.h"
 #include "Title/Source/Game/FrontEnd/Ex/FexGroupList.h"
+#include "Title/Source/Game/FrontEnd/Ex/FexIconHelpDialogBase.h"
 
 class FeCharaMakingWarehouse;
 namespace FrontendEx {
 class FexLayoutSceneProxy;
 }
 
-// The icon help over the display's status rows: at most 64 entries of an anchor part and a help
-// text id; cancel or a click closes it.
-class FeGroupCharaMakingIconHelp : public FrontendEx::FexGroupList<FeGroupListUD> {
+// The icon help over the display's status rows (the icon help dialog's mode): at most 64 entries of
+// an anchor part and a help text id; cancel or a click closes it with the cancel sound.
+class FeGroupCharaMakingIconHelp : public FrontendEx::FexIconHelpDialogBase {
 public:
-    static constexpr zk_int32 kEntryCapacity = 64;
+    static constexpr zk_int32 kEntryCapacity = kMaxEntries;
 
-    struct Entry {
-        FrontendEx::SceneObjProxy anchor;
-        zk_int32 textId = 0;
-    };
+    FeGroupCharaMakingIconHelp() : FexIconHelpDialogBase(nullptr) {}
 
-    void ClearEntries() { m_entryCount = 0; }
-    // False when the list is full.
+    void ClearEntries() { SetEntries(nullptr, 0); }
+    // False when the list is full or the anchor does not resolve.
     bool AddEntry(const FrontendEx::SceneObjProxy& anchor, zk_int32 textId);
-    zk_int32 GetEntryCount() const { return m_entryCount; }
-    const Entry& GetEntry(zk_int32 index) const { return m_entries[index]; }
 
     void OnCancel() override;
-    void HandleInput(zk_float32 frameTime, bool suspended, const FeMenuInput& input) override;
-
-private:
-    Entry m_entries[kEntryCapacity];
-    zk_int32 m_entryCount = 0;
 };
 
 class FeGroupCharaMakingEquipDisplay : public FrontendEx::FexGroupList<FeGroupListUD> {

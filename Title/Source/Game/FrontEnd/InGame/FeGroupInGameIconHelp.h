@@ -1,4 +1,4 @@
-// The in-game icon help list: a vertical list of up to 64 entries, each a layout object of the page
+// The in-game icon help (the icon help dialog's mode): a vertical list of up to 64 entries, each a layout object of the page
 // and the help text id of that object. Item i of the list stands for entry i; items beyond the
 // entries are hidden. The equipment pages refresh the entries whenever their panel changes view,
 // keeping the entries they share; the owner window cycles the panel on button 0x800 and answers
@@ -9,15 +9,13 @@
 #pragma once
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
-#include "Title/Source/Game/FrontEnd/Ex/FexGroupList.h"
-#include "Title/Source/Game/FrontEnd/FeGroupCell.h"
+#include "Title/Source/Game/FrontEnd/Ex/FexIconHelpDialogBase.h"
 
 class FeComponentBase;
 class FeWarehouseBase;
 
-class FeGroupInGameIconHelp : public FrontendEx::FexGroupList<FeGroupListUD> {
+class FeGroupInGameIconHelp : public FrontendEx::FexIconHelpDialogBase {
 public:
-    static constexpr zk_int32 kMaxEntries = 64;
     static constexpr zk_uint32 kButton800 = 0x800;
 
     // What the page gives the icon help.
@@ -30,17 +28,13 @@ public:
         virtual void RefreshIconHelpEntries(zk_int32 keepCount) = 0;
     };
 
-    struct Entry {
-        FeComponentBase* object = nullptr;
-        zk_int32 helpId = 0;
-    };
+    using Entry = FrontendEx::FexIconHelpEntry;
 
-    // The owner (the warehouse) and the window that answers button 0x800 (may be none).
-    FeGroupInGameIconHelp(FeWarehouseBase* owner, OwnerWindow* window);
+    // The owner (the warehouse), the window that answers button 0x800 and the balloon's host
+    // (either may be none).
+    FeGroupInGameIconHelp(FeWarehouseBase* owner, OwnerWindow* window, HelpHost* host = nullptr);
     ~FeGroupInGameIconHelp() override;
 
-    // The 64 list items (ids 0-63).
-    void Setup(ZKKR::ZKAllocator* allocator, FeLayoutSceneLinked* layout) override;
     void OnOpen() override;
     void OnButton800() override;
 
@@ -54,8 +48,6 @@ public:
     // The listener notification: the owner window's entries again with the stored value.
     void NotifyListener();
 
-    zk_int32 GetEntryCount() const { return m_entryCount; }
-    const Entry& GetEntry(zk_int32 n) const { return m_entries[n]; }
     // The help id of the current entry; 0 without one.
     zk_int32 GetCurrentHelpId() const;
     void SetOwnerWindow(OwnerWindow* window) { m_window = window; }
@@ -63,11 +55,7 @@ public:
     FeWarehouseBase* GetOwner() const { return m_owner; }
 
 private:
-    void ApplyEntries();
-
     FeWarehouseBase* m_owner;
     OwnerWindow* m_window;
-    Entry m_entries[kMaxEntries];
-    zk_int32 m_entryCount = 0;
     zk_int32 m_storedValue = 0;
 };

@@ -22,7 +22,7 @@ zk_int32 IngameEquipMenuComponent::CollectIconHelpEntries(FeGroupInGameIconHelp:
     const zk_int32 held = m_iconHelp->GetEntryCount();
     for (zk_int32 n = 0; n < held && n < kMaxIconHelpEntries && count < kMaxIconHelpEntries; ++n) {
         const FeGroupInGameIconHelp::Entry& entry = m_iconHelp->GetEntry(n);
-        if (entry.helpId != 0 && entry.object != nullptr) list[count++] = entry;
+        if (entry.messageId != 0 && entry.component != nullptr) list[count++] = entry;
     }
     return count;
 }

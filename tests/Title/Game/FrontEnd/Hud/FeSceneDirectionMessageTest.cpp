@@ -24,6 +24,7 @@
 #include "Title/Source/Game/FrontEnd/Hud/FeSceneSpEffectIcon.h"
 #include "Title/Source/Game/FrontEnd/Layout/FeBindResourceFileResourceObject.h"
 #include "Title/Source/Game/FrontEnd/Layout/FeLayoutScene.h"
+#include "Title/Source/Game/FrontEnd/Layout/FeComponentSprite.h"
 #include "Title/Source/Game/FrontEnd/Layout/FeLayoutSystem.h"
 #include "Title/Source/Game/FrontEnd/Layout/FrontEndLayoutModule.h"
 #include "Title/Source/Graphics/AppModel/AppResourceManager.h"

@@ -305,12 +305,12 @@ TEST_F(PanelFixture, TheIconHelpGetsTheRowPartsOfTheShownViewUpToTheFirstMissing
     panel->Show();
     panel->RefreshIconHelp(0);
     ASSERT_EQ(help.GetEntryCount(), 3);
-    EXPECT_EQ(help.GetEntry(0).helpId, 909300);
-    EXPECT_EQ(help.GetEntry(2).helpId, 909302);
+    EXPECT_EQ(help.GetEntry(0).messageId, 909300);
+    EXPECT_EQ(help.GetEntry(2).messageId, 909302);
     panel->CycleView();
     panel->RefreshIconHelp(0);
     ASSERT_EQ(help.GetEntryCount(), 3);
-    EXPECT_EQ(help.GetEntry(1).helpId, 909004);
+    EXPECT_EQ(help.GetEntry(1).messageId, 909004);
 }
 
 // ---- The icon help list
@@ -329,9 +329,9 @@ TEST(FeGroupInGameIconHelp, EntriesSkipMissingObjectsAndZeroIdsKeepTheFirstOnesA
     objects[1] = objects[0];
     help.SetEntries(objects.data(), ids.data(), 1, 70);
     EXPECT_EQ(help.GetEntryCount(), FeGroupInGameIconHelp::kMaxEntries);
-    EXPECT_EQ(help.GetEntry(0).helpId, 5);
-    EXPECT_EQ(help.GetEntry(1).helpId, 100);
-    EXPECT_EQ(help.GetEntry(63).helpId, 162);
+    EXPECT_EQ(help.GetEntry(0).messageId, 5);
+    EXPECT_EQ(help.GetEntry(1).messageId, 100);
+    EXPECT_EQ(help.GetEntry(63).messageId, 162);
 }
 
 TEST(FeGroupInGameIconHelp, Button800CyclesThroughTheOwnerWindowAndRefreshesOnlyWhenThePanelIsShown) {
