@@ -117,12 +117,7 @@ void GUIDrawContext::SetMipLevel(zk_int8 level) {
 }
 
 void GUIDrawContext::Intersect(TGUI_RECT<zk_int32>& a, const TGUI_RECT<zk_int32>& b) {
-    a.left = std::max(a.left, b.left);
-    a.top = std::max(a.top, b.top);
-    a.right = std::min(a.right, b.right);
-    a.bottom = std::min(a.bottom, b.bottom);
-    a.right = std::max(a.right, a.left);
-    a.bottom = std::max(a.bottom, a.top);
+    GUIRenderImplBase::IntersectRect(a, b);
 }
 
 bool GUIDrawContext::SetClip(const TGUI_RECT<zk_int32>* rect) {
