@@ -1,5 +1,6 @@
 #include "Title/Source/Game/FrontEnd/NpcMenu/FeItemBoxMenu.h"
 
+#include "Title/Source/Game/Event/EventServices.h"
 #include "Title/Source/Game/FrontEnd/FeManager.h"
 #include "Title/Source/Game/FrontEnd/Item/FeItemInventory.h"
 #include "Title/Source/Game/FrontEnd/Job/FeInventoryJobWorld.h"
@@ -138,9 +139,11 @@ void FeGroupNpcMenuEquipmentPresent::Deliver() {
         FeTradeEntry& choice = m_choices[slot];
         // The piece leaves the inventory first; only a piece really given is told to the event.
         const bool given = choice.index != 0xFFFF && inventory != nullptr && inventory->Discard(choice.index, 1, false);
-        world->SetEventValue(static_cast<zk_uint32>(kFirstEventValue + slot), given ? choice.presentValue : 0);
+        // The event values are the ones the event system dresses the NPC's armour slots from.
+        world->SetEventValue(static_cast<zk_uint32>(GetEventEquipmentSlot(slot).valueIndex), given ? choice.presentValue : 0);
         choice = FeTradeEntry{};
     }
     GetFeItemTradeWorld()->UnlockTrophy(kTrophy);
     Close();
 }
+static_assert(FeGroupNpcMenuEquipmentPresent::kKindCount == kEventEquipmentSlotCount, "one event value per present kind");

@@ -2,7 +2,7 @@
 // below 3840) and the box (3840-4095), asking for a count when the entry stacks; and the
 // equipment present, where the player picks at most one armour piece per armour kind and gives
 // them to the NPC. A present takes each chosen piece from the inventory first and writes its
-// event value (240 + kind index) only when the piece was taken, so an event can never be told of
+// event value (the event system's armour slot value of its kind) only when the piece was taken, so an event can never be told of
 // a gift the player kept.
 //
 // What the item services know of an entry comes in FeTradeEntry; moves and achievements go
@@ -86,7 +86,6 @@ class FeGroupNpcMenuEquipmentPresent : public FeGroupBase {
 public:
     static constexpr zk_int32 kKindCount = 4;
     static constexpr zk_int32 kFirstKind = 400;
-    static constexpr zk_int32 kFirstEventValue = 240;
     static constexpr zk_int32 kTrophy = 29;
     static constexpr zk_int32 kConfirmText = 109302;
 
@@ -110,7 +109,7 @@ public:
     Question GetPendingQuestion() const { return m_question; }
     // Yes gives the presents; no reopens the tabs and the menu stays.
     void AnswerQuestion(bool yes);
-    // Takes each chosen piece, writes 240 + slot (its value when taken, else 0), unlocks
+    // Takes each chosen piece, writes the event value of its kind (its value when taken, else 0), unlocks
     // achievement 29 and closes the menu.
     void Deliver();
     zk_int32 GetTabsReopenCount() const { return m_tabsReopened; }
