@@ -44,7 +44,8 @@ LevelUpPageConfig MakeBonfireLevelUpPageConfig(const PlayerGameData& player) {
     return config;
 }
 
-LevelUpPageConfig MakeReallocationPageConfig(const PlayerGameData& player, const LevelUpTargetSet& startingClass) {
+LevelUpPageConfig MakeReallocationPageConfig(const PlayerGameData& player,
+                                             const LevelUpTargetSet& startingClass) {
     using namespace FeBonfireLevelUpRules;
     LevelUpPageConfig config;
     config.title = {kNpcMenu, 110101};
@@ -78,7 +79,9 @@ FeGroupTestBonfireLevelUp::FeGroupTestBonfireLevelUp(PlayerGameData* player, con
     }
 }
 
-void FeGroupTestBonfireLevelUp::Setup(ZKKR::ZKAllocator*, FeLayoutSceneLinked*) { SetFlags(kFlagShowParent); }
+void FeGroupTestBonfireLevelUp::Setup(ZKKR::ZKAllocator*, FeLayoutSceneLinked*) {
+    SetFlags(kFlagShowParent);
+}
 
 bool FeGroupTestBonfireLevelUp::IsWorkStateCurrent() const {
     return m_player == nullptr ||
@@ -112,7 +115,9 @@ bool FeGroupTestBonfireLevelUp::IsConfirmable() const {
            m_workState.GetUnspent() == 0;
 }
 
-void FeGroupTestBonfireLevelUp::AfterInput(zk_float32) { m_confirmState = IsConfirmable() ? 3 : 2; }
+void FeGroupTestBonfireLevelUp::AfterInput(zk_float32) {
+    m_confirmState = IsConfirmable() ? 3 : 2;
+}
 
 void FeGroupTestBonfireLevelUp::RaiseAttribute(zk_int32 attribute) {
     const bool levelUp = m_workState.GetMode() == LevelUpAllocation::kModeCurrency;
@@ -193,10 +198,12 @@ void FeGroupTestBonfireLevelUp::ApplyLevelUp() {
         return;
     }
     if (!m_workState.IsComplete()) return;
-    if (!m_player->ApplyAttributes(m_workState.GetStatus(), static_cast<zk_uint32>(m_workState.GetCurrencySpent())))
+    if (!m_player->ApplyAttributes(m_workState.GetStatus(),
+                                   static_cast<zk_uint32>(m_workState.GetCurrencySpent())))
         return;
     if (m_workState.GetMode() == LevelUpAllocation::kModeFree) {
-        if (FeItemInventory* inventory = GetFeItemInventory()) inventory->ChangeItemCount(kReallocationItem, 1);
+        if (FeItemInventory* inventory = GetFeItemInventory())
+            inventory->ChangeItemCount(kReallocationItem, 1);
         m_builtCurrency = m_player->GetCurrency();
         m_builtLevel = m_player->GetLevel();
     } else {
@@ -236,7 +243,8 @@ FeGroupTestBonfireLevelUp::CurrencyView FeGroupTestBonfireLevelUp::GetCurrencyLi
     view.first = static_cast<zk_int32>(held);
     bool allMaxed = true;
     for (zk_int32 i = 0; i < PlayerGameData::kLevelAttributeCount; ++i)
-        allMaxed = allMaxed && m_workState.GetStatus().effectiveAttributes[i] >= PlayerGameData::kMaxAttribute;
+        allMaxed =
+            allMaxed && m_workState.GetStatus().effectiveAttributes[i] >= PlayerGameData::kMaxAttribute;
     if (allMaxed) {
         view.secondKind = CurrencyView::kMaxedText;
         view.second = kAllMaxedText;

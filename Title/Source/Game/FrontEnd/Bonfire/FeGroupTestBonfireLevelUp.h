@@ -40,7 +40,8 @@ struct LevelUpPageConfig {
 // Level-up mode from the player's data ("bofire" texts).
 LevelUpPageConfig MakeBonfireLevelUpPageConfig(const PlayerGameData& player);
 // Re-allocation mode towards the starting class ("npcMenu" texts).
-LevelUpPageConfig MakeReallocationPageConfig(const PlayerGameData& player, const LevelUpTargetSet& startingClass);
+LevelUpPageConfig MakeReallocationPageConfig(const PlayerGameData& player,
+                                             const LevelUpTargetSet& startingClass);
 // The header pairs: 0 the bonfire's, 1 while the icon help is open, 2 the NPC menu's; index
 // outside 0-2 gives pair 0.
 const FeTextId (&GetLevelUpHeaderTexts(zk_int32 index))[2];

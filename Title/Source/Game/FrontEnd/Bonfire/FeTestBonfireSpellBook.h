@@ -77,7 +77,8 @@ public:
     static constexpr zk_int32 kFailedSound = 3;
     static constexpr zk_int32 kRequirementCaution = 59990;
 
-    explicit FeTestBonfireSpellBookItemSelectMenu(FeSpellBookSource* source) : m_source(source), m_slots(source) {}
+    explicit FeTestBonfireSpellBookItemSelectMenu(FeSpellBookSource* source)
+        : m_source(source), m_slots(source) {}
 
     // The slot grid opens; with a single usable slot the spell list is entered at once.
     void OnOpen();

@@ -35,10 +35,13 @@ FeNpcMenuStep TextStep(FeNpcMenuStep::Kind kind, zk_int32 text, zk_int32 value =
 void AddOwnerValue(FeNpcMenuPlan& plan, const NpcTalkInfo* owner, const FeCostRecord& cost) {
     const zk_uint32 index = NpcTalkInfo::GetEventValueIndex(owner, NpcTalkInfo::kKeyService);
     if (index != 0)
-        plan.Add(Step(FeNpcMenuStep::kEventValue, static_cast<zk_int32>(index), cost.currency > 0 ? cost.currency : 0));
+        plan.Add(Step(FeNpcMenuStep::kEventValue, static_cast<zk_int32>(index),
+                      cost.currency > 0 ? cost.currency : 0));
 }
 
-bool HasCost(const FeCostRecord& cost) { return cost.currency > 0 || cost.itemCount > 0; }
+bool HasCost(const FeCostRecord& cost) {
+    return cost.currency > 0 || cost.itemCount > 0;
+}
 
 // Dialog order: the text (category 12) and the attribute of each entry.
 constexpr zk_int32 kAttributeEntries[FeGroupNpcMenuChangeAttribute::kEntryCount][2] = {
@@ -78,7 +81,8 @@ FeNpcMenuPlan FeGroupNpcMenuReinforce::OnItemDecided(const FeServiceItemFacts& i
 }
 
 bool FeGroupNpcMenuReinforce::AfterReinforce(const FeServiceItemFacts& reinforced) const {
-    if (reinforced.stat85 != 0 || reinforced.level < FeInventoryJobFactory::kHighestReinforceLevel) return false;
+    if (reinforced.stat85 != 0 || reinforced.level < FeInventoryJobFactory::kHighestReinforceLevel)
+        return false;
     GetFeItemTradeWorld()->UnlockTrophy(kTrophy);
     return true;
 }
@@ -115,7 +119,8 @@ FeNpcMenuPlan FeGroupNpcMenuChangeAttribute::MakeChangeJob(const FeServiceItemFa
     return plan;
 }
 
-FeNpcMenuPlan FeGroupNpcMenuSpellDecrementState::OnItemDecided(const FeServiceItemFacts& item, zk_int32 firstHeld,
+FeNpcMenuPlan FeGroupNpcMenuSpellDecrementState::OnItemDecided(const FeServiceItemFacts& item,
+                                                               zk_int32 firstHeld,
                                                                zk_int32 secondHeld) const {
     using namespace FeNpcMenuModifyRules;
     FeNpcMenuPlan plan;
@@ -124,7 +129,8 @@ FeNpcMenuPlan FeGroupNpcMenuSpellDecrementState::OnItemDecided(const FeServiceIt
     return plan;
 }
 
-FeNpcMenuPlan FeGroupNpcMenuSpellDecrementState::MakeUseJob(const FeServiceItemFacts& item, bool first) const {
+FeNpcMenuPlan FeGroupNpcMenuSpellDecrementState::MakeUseJob(const FeServiceItemFacts& item,
+                                                            bool first) const {
     using namespace FeNpcMenuModifyRules;
     FeNpcMenuPlan plan;
     if (FeNpcMenuServices::IsIgnored(item)) return plan;

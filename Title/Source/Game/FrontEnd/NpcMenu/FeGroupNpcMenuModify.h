@@ -75,7 +75,8 @@ public:
 
     // The ten entries of the choice dialog, in dialog order; answers the first enabled one (-1:
     // none, the cursor has no start entry).
-    zk_int32 BuildEntries(const FeServiceItemFacts& item, zk_uint32 currency, Entry (&entries)[kEntryCount]) const;
+    zk_int32 BuildEntries(const FeServiceItemFacts& item, zk_uint32 currency,
+                          Entry (&entries)[kEntryCount]) const;
     void SetChosenAttribute(zk_int32 attribute) { m_chosen = attribute; }
     void ClearChosenAttribute() { m_chosen = kNoAttribute; }
     zk_int32 GetChosenAttribute() const { return m_chosen; }
@@ -94,7 +95,8 @@ public:
 
     // Neither consumable held: the caution (12, 129101) alone; else an empty plan and the choice
     // dialog opens (an entry enabled when its count is above 0).
-    FeNpcMenuPlan OnItemDecided(const FeServiceItemFacts& item, zk_int32 firstHeld, zk_int32 secondHeld) const;
+    FeNpcMenuPlan OnItemDecided(const FeServiceItemFacts& item, zk_int32 firstHeld,
+                                zk_int32 secondHeld) const;
     // The use of the first (false: second) consumable on the decided spell: with the spell's stat
     // 66 (67) above 10 the confirmation, the counter, the consumable's removal and the service
     // flag; else the caution (12, 129103).

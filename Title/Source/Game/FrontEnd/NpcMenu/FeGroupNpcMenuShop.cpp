@@ -9,7 +9,9 @@ namespace FeNpcMenuShopRules {
 
 constexpr zk_int32 kCategory = FeGroupNpcMenuShopBuy::kCategory;
 
-zk_int32 Smaller(zk_int64 a, zk_int64 b) { return static_cast<zk_int32>(a < b ? a : b); }
+zk_int32 Smaller(zk_int64 a, zk_int64 b) {
+    return static_cast<zk_int32>(a < b ? a : b);
+}
 
 void WriteOwnerValue(const NpcTalkInfo* owner, zk_int32 key, zk_int32 value) {
     const zk_uint32 index = NpcTalkInfo::GetEventValueIndex(owner, key);
@@ -130,7 +132,8 @@ bool FeGroupNpcMenuShopBuy::Purchase(const FeShopEntryFacts& entry, zk_int32 cou
 }
 
 FeGroupNpcMenuShopSell::FeGroupNpcMenuShopSell()
-    : m_countDialog(nullptr, {FeGroupNpcMenuShopBuy::kCategory, 69401}, {FeGroupNpcMenuShopBuy::kCategory, 69402}, 0) {}
+    : m_countDialog(nullptr, {FeGroupNpcMenuShopBuy::kCategory, 69401},
+                    {FeGroupNpcMenuShopBuy::kCategory, 69402}, 0) {}
 
 bool FeGroupNpcMenuShopSell::IsUnsellable(const FeShopEntryFacts& entry) {
     return entry.sellPrice <= 0 || entry.unavailable;
@@ -158,6 +161,7 @@ bool FeGroupNpcMenuShopSell::Sell(const FeShopEntryFacts& entry, zk_int32 count)
     if (player == nullptr || inventory == nullptr) return false;
     if (!inventory->Discard(entry.key.slot, count, false)) return false;
     const zk_int64 total = static_cast<zk_int64>(count) * entry.sellPrice;
-    player->AddCurrency(static_cast<zk_uint32>(total < PlayerGameData::kMaxCurrency ? total : PlayerGameData::kMaxCurrency));
+    player->AddCurrency(
+        static_cast<zk_uint32>(total < PlayerGameData::kMaxCurrency ? total : PlayerGameData::kMaxCurrency));
     return true;
 }

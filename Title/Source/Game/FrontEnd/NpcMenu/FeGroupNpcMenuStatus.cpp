@@ -103,8 +103,8 @@ zk_int32 FeGroupNpcMenuStatus::BuildIconHelp(const zk_uint8* rowTable, zk_int32 
     for (zk_int32 n = 0; rowTable != nullptr && n < rows; ++n) {
         if (rowTable[n] == 0) continue;
         if (entries >= kMaxIconHelp)
-            ZKKR::Panic("Title/Source/Game/FrontEnd/NpcMenu/FeGroupNpcMenuStatus", 1, "icon help entries over %d",
-                        kMaxIconHelp);
+            ZKKR::Panic("Title/Source/Game/FrontEnd/NpcMenu/FeGroupNpcMenuStatus", 1,
+                        "icon help entries over %d", kMaxIconHelp);
         ++entries;
     }
     return entries;

@@ -45,7 +45,8 @@ public:
     void SelectPage();
     // The comparison rows with the previewed item of the kind (-1: none): the first group
     // compares for kind 1, the second for kind 2.
-    void UpdatePreview(zk_int32 itemKind, const zk_int32 (&now)[kCompareRows], const zk_int32 (&with)[kCompareRows]);
+    void UpdatePreview(zk_int32 itemKind, const zk_int32 (&now)[kCompareRows],
+                       const zk_int32 (&with)[kCompareRows]);
     // The icon-help entry count of the current page's row table; a 65th entry is fatal.
     zk_int32 BuildIconHelp(const zk_uint8* rowTable, zk_int32 rows);
 

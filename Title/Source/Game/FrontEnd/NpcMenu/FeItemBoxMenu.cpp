@@ -10,23 +10,17 @@ namespace FeItemBoxMenuRules {
 
 // The ring tab (kind 500) is named by text 1500.
 const FeItemBoxTab kTabs[FeItemBoxMenu::kTabCount] = {
-    {700, 1, {700}},
-    {10, 12, {10, 20, 30, 40, 50, 60, 70, 80, 90, 100, 110, 120}},
-    {130, 1, {130}},
-    {140, 1, {140}},
-    {150, 1, {150}},
-    {400, 1, {400}},
-    {410, 1, {410}},
-    {420, 1, {420}},
-    {430, 1, {430}},
-    {1500, 1, {500}},
-    {800, 1, {800}},
-    {600, 1, {600}},
-    {720, 1, {720}},
-    {710, 1, {710}},
+    {700, 1, {700}}, {10, 12, {10, 20, 30, 40, 50, 60, 70, 80, 90, 100, 110, 120}},
+    {130, 1, {130}}, {140, 1, {140}},
+    {150, 1, {150}}, {400, 1, {400}},
+    {410, 1, {410}}, {420, 1, {420}},
+    {430, 1, {430}}, {1500, 1, {500}},
+    {800, 1, {800}}, {600, 1, {600}},
+    {720, 1, {720}}, {710, 1, {710}},
 };
 
-const FeItemSortKey kWeaponKeys[] = {{91, 80050101}, {95, 80050102}, {92, 80050103}, {40, 80050104}, {93, 80050105}};
+const FeItemSortKey kWeaponKeys[] = {
+    {91, 80050101}, {95, 80050102}, {92, 80050103}, {40, 80050104}, {93, 80050105}};
 const FeItemSortKey kArmourKeys[] = {{91, 80050201}, {94, 80050203}, {15, 80050204}};
 const FeItemSortKey kRingKeys[] = {{91, 80050301}, {58, 80050302}};
 const FeItemSortKey kAmmunitionKeys[] = {{91, 80050401}, {92, 80050402}, {80, 80050403}};
@@ -41,12 +35,28 @@ zk_int32 FeGetSortKeys(zk_int32 category, const FeItemSortKey** keys) {
     const FeItemSortKey* table = nullptr;
     zk_int32 count = 0;
     switch (category) {
-        case 0: table = kWeaponKeys; count = 5; break;
-        case 1: table = kArmourKeys; count = 3; break;
-        case 2: table = kRingKeys; count = 2; break;
-        case 3: table = kAmmunitionKeys; count = 3; break;
-        case 4: table = kGoodsKeys; count = 2; break;
-        default: break;
+        case 0:
+            table = kWeaponKeys;
+            count = 5;
+            break;
+        case 1:
+            table = kArmourKeys;
+            count = 3;
+            break;
+        case 2:
+            table = kRingKeys;
+            count = 2;
+            break;
+        case 3:
+            table = kAmmunitionKeys;
+            count = 3;
+            break;
+        case 4:
+            table = kGoodsKeys;
+            count = 2;
+            break;
+        default:
+            break;
     }
     if (keys != nullptr) *keys = table;
     return count;
@@ -137,13 +147,16 @@ void FeGroupNpcMenuEquipmentPresent::Deliver() {
     FeInventoryJobWorld* world = GetFeInventoryJobWorld();
     for (zk_int32 slot = 0; slot < kKindCount; ++slot) {
         FeTradeEntry& choice = m_choices[slot];
-        // The piece leaves the inventory first; only a piece really given is told to the event.
-        const bool given = choice.index != 0xFFFF && inventory != nullptr && inventory->Discard(choice.index, 1, false);
+        // The armour leaves the inventory first; only armour really given is told to the event.
+        const bool given =
+            choice.index != 0xFFFF && inventory != nullptr && inventory->Discard(choice.index, 1, false);
         // The event values are the ones the event system dresses the NPC's armour slots from.
-        world->SetEventValue(static_cast<zk_uint32>(GetEventEquipmentSlot(slot).valueIndex), given ? choice.presentValue : 0);
+        world->SetEventValue(static_cast<zk_uint32>(GetEventEquipmentSlot(slot).valueIndex),
+                             given ? choice.presentValue : 0);
         choice = FeTradeEntry{};
     }
     GetFeItemTradeWorld()->UnlockTrophy(kTrophy);
     Close();
 }
-static_assert(FeGroupNpcMenuEquipmentPresent::kKindCount == kEventEquipmentSlotCount, "one event value per present kind");
+static_assert(FeGroupNpcMenuEquipmentPresent::kKindCount == kEventEquipmentSlotCount,
+              "one event value per present kind");

@@ -1,9 +1,9 @@
 // The two-list item menus: the item box, which moves entries between the carried items (indexes
 // below 3840) and the box (3840-4095), asking for a count when the entry stacks; and the
-// equipment present, where the player picks at most one armour piece per armour kind and gives
-// them to the NPC. A present takes each chosen piece from the inventory first and writes its
-// event value (the event system's armour slot value of its kind) only when the piece was taken, so an event can never be told of
-// a gift the player kept.
+// equipment present, where the player picks at most one armour of each armour kind and gives
+// them to the NPC. A present takes each chosen armour from the inventory first and writes its
+// event value (the event system's armour slot value of its kind) only when it was taken, so an
+// event can never be told of a gift the player kept.
 //
 // What the item services know of an entry comes in FeTradeEntry; moves and achievements go
 // through FeItemTradeWorld, removals through the menus' inventory (FeItemInventory), event values
@@ -63,7 +63,9 @@ public:
     // The tab listing the item kind, -1 when none does.
     static zk_int32 FindTabOfKind(zk_int32 kind);
     // A tab is greyed only when neither the carried items nor the box hold anything of it.
-    static bool IsCategoryEmpty(zk_int32 carriedCount, zk_int32 boxCount) { return carriedCount <= 0 && boxCount <= 0; }
+    static bool IsCategoryEmpty(zk_int32 carriedCount, zk_int32 boxCount) {
+        return carriedCount <= 0 && boxCount <= 0;
+    }
     // Whether the index moves from the box back to the carried items.
     static bool IsBoxIndex(zk_int32 index) { return index >= kFirstBoxIndex && index <= kLastBoxIndex; }
 
@@ -109,7 +111,7 @@ public:
     Question GetPendingQuestion() const { return m_question; }
     // Yes gives the presents; no reopens the tabs and the menu stays.
     void AnswerQuestion(bool yes);
-    // Takes each chosen piece, writes the event value of its kind (its value when taken, else 0), unlocks
+    // Takes each chosen armour, writes the event value of its kind (its value when taken, else 0), unlocks
     // achievement 29 and closes the menu.
     void Deliver();
     zk_int32 GetTabsReopenCount() const { return m_tabsReopened; }

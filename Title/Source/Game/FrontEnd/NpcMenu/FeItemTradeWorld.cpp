@@ -35,4 +35,6 @@ FeItemTradeWorld* GetFeItemTradeWorld() {
                                                           : &FeItemTradeWorldDetail::g_game;
 }
 
-void SetFeItemTradeWorld(FeItemTradeWorld* world) { FeItemTradeWorldDetail::g_installed = world; }
+void SetFeItemTradeWorld(FeItemTradeWorld* world) {
+    FeItemTradeWorldDetail::g_installed = world;
+}

@@ -23,8 +23,8 @@ struct FeNpcMenuStep {
         kRefreshList,
         kAfterReinforce,
         kServiceFlag,
-        kSpellCounter,     // value: inventory index, second: counter 0 or 1
-        kRemoveItem,       // value: item id, second: count
+        kSpellCounter,  // value: inventory index, second: counter 0 or 1
+        kRemoveItem,    // value: item id, second: count
     };
     Kind kind = kCaution;
     FeTextId text;

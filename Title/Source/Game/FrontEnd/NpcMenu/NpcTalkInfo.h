@@ -18,7 +18,8 @@ public:
     static constexpr zk_int32 kKeyExchange = 8;
 
     NpcTalkInfo() = default;
-    NpcTalkInfo(const void* row, zk_size_t size) : m_row(static_cast<const zk_uint8*>(row)), m_size(row ? size : 0) {}
+    NpcTalkInfo(const void* row, zk_size_t size)
+        : m_row(static_cast<const zk_uint8*>(row)), m_size(row ? size : 0) {}
 
     bool HasRow() const { return m_row != nullptr; }
     // The event-value index the row names for the key: 0 without a row, for another key, or for a

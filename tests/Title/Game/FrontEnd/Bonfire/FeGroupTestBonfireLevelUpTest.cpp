@@ -38,11 +38,13 @@ protected:
         ZKTest::RegisterGameModules();
         game = StartInPlay();
         ASSERT_NE(game, nullptr);
-        tables = std::make_unique<ChrParamTableTestSupport::ChrParamTableInstaller>(game->GetCharacterManager());
+        tables =
+            std::make_unique<ChrParamTableTestSupport::ChrParamTableInstaller>(game->GetCharacterManager());
         // Every level-up costs 100.
         std::vector<ZKTest::ChrParamRow> rows;
         for (zk_uint32 level = 0; level <= 1000; ++level)
-            rows.push_back(ZKTest::ChrParamRow(level, 12).I32(0, static_cast<zk_int32>(level)).I32(4, 0).I32(8, 100));
+            rows.push_back(
+                ZKTest::ChrParamRow(level, 12).I32(0, static_cast<zk_int32>(level)).I32(4, 0).I32(8, 100));
         ASSERT_TRUE(tables->Install(ChrParamSlot::PlayerLevelUpVyresParam, ZKTest::WriteChrParamTable(rows)));
         // Attribute 0 at 98, the others at 10.
         ASSERT_TRUE(player.Setup(98, 10, 10, 10, 10, 10, 10, 10, 10, 10, 10));
@@ -58,7 +60,8 @@ protected:
         return number;
     }
     std::unique_ptr<FeGroupTestBonfireLevelUp> OpenLevelUpPage() {
-        auto page = std::make_unique<FeGroupTestBonfireLevelUp>(&player, MakeBonfireLevelUpPageConfig(player));
+        auto page =
+            std::make_unique<FeGroupTestBonfireLevelUp>(&player, MakeBonfireLevelUpPageConfig(player));
         page->Open();
         TakeSound();
         return page;

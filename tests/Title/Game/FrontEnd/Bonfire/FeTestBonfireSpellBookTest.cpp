@@ -11,7 +11,9 @@ namespace FeTestBonfireSpellBookTest {
 
 class Source : public FeSpellBookSource {
 public:
-    FeSpellFacts GetSlotSpell(zk_int32 n) override { return n >= 0 && n < kSlotCount ? slots[n] : FeSpellFacts{}; }
+    FeSpellFacts GetSlotSpell(zk_int32 n) override {
+        return n >= 0 && n < kSlotCount ? slots[n] : FeSpellFacts{};
+    }
     zk_int32 GetAttunedSpellCount() override {
         zk_int32 count = 0;
         for (const FeSpellFacts& spell : slots) count += spell.IsEmpty() ? 0 : 1;

@@ -48,7 +48,8 @@ FeServiceItemFacts Weapon(zk_int32 level) {
 
 TEST(FeGroupNpcMenuRepair, ChecksWithItsQuestionThenRepairsPaysAndRefreshes) {
     const FeNpcMenuPlan plan = FeGroupNpcMenuRepair().OnItemDecided(Weapon(0));
-    EXPECT_EQ(Kinds(plan), std::vector<K>({K::kCostCheck, K::kRepair, K::kPay, K::kServiceFlag, K::kRefreshList}));
+    EXPECT_EQ(Kinds(plan),
+              std::vector<K>({K::kCostCheck, K::kRepair, K::kPay, K::kServiceFlag, K::kRefreshList}));
     EXPECT_EQ(plan[0].text.category, 12);
     EXPECT_EQ(plan[0].text.id, 39302);
     EXPECT_EQ(plan[0].cost.currency, 40);
@@ -60,8 +61,8 @@ TEST(FeGroupNpcMenuRepair, ChecksWithItsQuestionThenRepairsPaysAndRefreshes) {
 TEST(FeGroupNpcMenuReinforce, LevelTenHasNoReinforceJobAndOnlyKey100WritesTheEventValue) {
     Owner serviceOwner(100);
     const FeNpcMenuPlan plan = FeGroupNpcMenuReinforce(&serviceOwner.info).OnItemDecided(Weapon(3));
-    EXPECT_EQ(Kinds(plan), std::vector<K>({K::kCostCheck, K::kReinforce, K::kPay, K::kEventValue, K::kAfterReinforce,
-                                           K::kServiceFlag}));
+    EXPECT_EQ(Kinds(plan), std::vector<K>({K::kCostCheck, K::kReinforce, K::kPay, K::kEventValue,
+                                           K::kAfterReinforce, K::kServiceFlag}));
     EXPECT_EQ(plan[0].text.id, 49302);
     EXPECT_EQ(plan[3].value, 77);
     EXPECT_EQ(plan[3].second, 500);

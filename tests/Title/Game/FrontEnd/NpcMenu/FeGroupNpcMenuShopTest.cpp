@@ -56,12 +56,12 @@ TEST(FeGroupNpcMenuShopBuy, TheMaximumIsTheSmallestOfRoomCurrencyExchangeItemsAn
         zk_int32 expected;
     };
     const Case cases[] = {
-        {Entry(10, 100, 50), 300, 0, 3},           // currency for three
-        {Entry(1, 100, 50), 300, 0, 1},            // room for one
-        {Entry(-1, 0, 5000, true), 0, 0, 1},       // price stat 0 counts as one affordable
+        {Entry(10, 100, 50), 300, 0, 3},             // currency for three
+        {Entry(1, 100, 50), 300, 0, 1},              // room for one
+        {Entry(-1, 0, 5000, true), 0, 0, 1},         // price stat 0 counts as one affordable
         {Entry(-1, 1, 5000, true), 100000, 0, 999},  // never above 999
-        {Entry(-1, 1, 4), 100000, 0, 4},           // stock
-        {Entry(-1, 1, 4, true), 100000, 0, 999},   // stock-marked: the stock stat does not limit
+        {Entry(-1, 1, 4), 100000, 0, 4},             // stock
+        {Entry(-1, 1, 4, true), 100000, 0, 999},     // stock-marked: the stock stat does not limit
         {Entry(-1, 1, 50, false, 7), 100000, 2, 2},  // exchange items held
         {Entry(-1, 1, 50, false, 7), 100000, 0, 0},
         {Entry(0, 1, 50), 100000, 0, 0},
@@ -126,7 +126,8 @@ TEST(FeGroupNpcMenuShopBuy, TheCheckComparesTheWholePriceAndTheExchangeItemsHeld
     EXPECT_EQ(exchange.CheckPurchase(Entry(10, 100, 50, false, 7), 3).id, 79405);
     f.inventory.held[7] = 1;
     EXPECT_EQ(exchange.CheckPurchase(Entry(10, 100, 50, false, 7), 1).id, 0);
-    EXPECT_EQ(exchange.CheckPurchase(Entry(10, 100, 50, false, 7), 2).id, 79404) << "one exchange item per unit";
+    EXPECT_EQ(exchange.CheckPurchase(Entry(10, 100, 50, false, 7), 2).id, 79404)
+        << "one exchange item per unit";
     EXPECT_FALSE(exchange.Purchase(Entry(10, 100, 50, false, 7), 2));
     f.inventory.held[7] = 3;
     EXPECT_EQ(exchange.CheckPurchase(Entry(10, 100, 50, false, 7), 3).id, 79401);

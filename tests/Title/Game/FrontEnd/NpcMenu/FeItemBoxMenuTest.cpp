@@ -110,7 +110,7 @@ TEST(FeGroupNpcMenuEquipmentPresent, CancelWithoutAChoiceClosesAndADeclinedConfi
     EXPECT_TRUE(present.HasChoice());
 }
 
-TEST(FeGroupNpcMenuEquipmentPresent, DeliveryWritesOnlyThePiecesTakenAndUnlocksTheAchievement) {
+TEST(FeGroupNpcMenuEquipmentPresent, DeliveryWritesOnlyTheArmourTakenAndUnlocksTheAchievement) {
     TradeWorld trades;
     NpcMenuTest::World world;
     NpcMenuTest::Inventory inventory;
@@ -138,7 +138,8 @@ TEST(FeGroupNpcMenuEquipmentPresent, DeliveryWritesOnlyThePiecesTakenAndUnlocksT
     present.ChooseItem(Armour(430, 23, 7005));
     present.Deliver();
     EXPECT_EQ(inventory.calls, std::vector<std::string>({"discard 20 1", "discard 23 1"}));
-    const std::vector<std::pair<zk_uint32, zk_int32>> given = {{240u, 7001}, {241u, 0}, {242u, 0}, {243u, 7005}};
+    const std::vector<std::pair<zk_uint32, zk_int32>> given = {
+        {240u, 7001}, {241u, 0}, {242u, 0}, {243u, 7005}};
     EXPECT_EQ(world.values, given);
     EXPECT_FALSE(present.HasChoice());
 }
