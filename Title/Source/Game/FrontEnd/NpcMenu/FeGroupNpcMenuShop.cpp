@@ -1,7 +1,10 @@
 #include "Title/Source/Game/FrontEnd/NpcMenu/FeGroupNpcMenuShop.h"
 
 #include "Title/Source/Game/Character/Core/Player/PlayerGameData.h"
+#include "Title/Source/Game/FrontEnd/Ex/Component/FexMessageDialog.h"
 #include "Title/Source/Game/FrontEnd/Item/FeItemInventory.h"
+#include "Title/Source/Game/FrontEnd/Job/FeFunctorJob.h"
+#include "Title/Source/Game/FrontEnd/Job/FeJobSequence.h"
 #include "Title/Source/Game/FrontEnd/Job/FeInventoryJobWorld.h"
 #include "Title/Source/Game/FrontEnd/NpcMenu/NpcTalkInfo.h"
 
@@ -129,6 +132,42 @@ bool FeGroupNpcMenuShopBuy::Purchase(const FeShopEntryFacts& entry, zk_int32 cou
         WriteOwnerValue(m_owner, NpcTalkInfo::kKeyPurchase, static_cast<zk_int32>(total));
     }
     return true;
+}
+
+ZKUT::ZKReferencePointer<FeJob> FeGroupNpcMenuShopBuy::MakeBuyJob(const FeShopEntryFacts& entry,
+                                                                  FrontendEx::FexMenuWindow* window) {
+    typedef ZKUT::ZKReferencePointer<FeJob> JobPointer;
+    typedef JOB_CREATOR_MEMFUN_ARG0<FeGroupNpcMenuShopBuy, JobPointer> Maker;
+    if (window == nullptr || entry.itemId == 0 || entry.unavailable) return JobPointer();
+    m_decidedEntry = entry;
+    m_window = window;
+    ZKUT::ZKReferencePointer<FixOrderJobSequence> sequence = FeNewDynamic<FixOrderJobSequence>();
+    if (!sequence) return JobPointer();
+    if (m_countDialog.GetMaxCount() >= 2)
+        sequence->Add(FeNewDynamic<FrontendEx::FexGroupExecJob>(window, &m_countDialog));
+    sequence->AddCreator(MakeFunctorJobCreator(Maker{&FeGroupNpcMenuShopBuy::MakeCheckJob, this}));
+    sequence->AddCreator(MakeFunctorJobCreator(Maker{&FeGroupNpcMenuShopBuy::MakeConfirmJob, this}));
+    sequence->AddCreator(MakeFunctorJobCreator(Maker{&FeGroupNpcMenuShopBuy::MakePurchaseJob, this}));
+    return JobPointer(sequence.Get());
+}
+
+ZKUT::ZKReferencePointer<FeJob> FeGroupNpcMenuShopBuy::MakeCheckJob() {
+    const FeTextId caution = CheckPurchase(m_decidedEntry, GetDecidedCount());
+    if (caution.id == 0) return MakeFixResultJob2();
+    return FrontendEx::MakeCautionMessageJob(m_window, caution, FeJob::kFailed, 0);
+}
+
+ZKUT::ZKReferencePointer<FeJob> FeGroupNpcMenuShopBuy::MakeConfirmJob() {
+    const FeTextId text = GetConfirmText();
+    if (text.id == 0) return MakeFixResultJob3();
+    const zk_int64 total = static_cast<zk_int64>(GetDecidedCount()) * m_decidedEntry.unitPrice;
+    m_confirmText = text.FormatNumber(total);
+    return FrontendEx::MakeConfirmMessageJobText(m_window, m_confirmText.c_str(), 0);
+}
+
+ZKUT::ZKReferencePointer<FeJob> FeGroupNpcMenuShopBuy::MakePurchaseJob() {
+    return MakeFunctorJob(
+        JOB_MEMBER_FUNCTOR_ARG0<FeGroupNpcMenuShopBuy, bool>{&FeGroupNpcMenuShopBuy::PurchaseDecided, this});
 }
 
 FeGroupNpcMenuShopSell::FeGroupNpcMenuShopSell()

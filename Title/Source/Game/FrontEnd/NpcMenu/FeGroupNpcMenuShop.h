@@ -14,9 +14,14 @@
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "Title/Source/Game/FrontEnd/FeGroupItemNumSelectDialog.h"
+#include "Title/Source/Game/FrontEnd/Job/FeJob.h"
+#include "ClassLibrary/Core/Text/ZKBasicString.h"
 #include "Title/Source/Game/FrontEnd/Text/FeTextId.h"
 
 class NpcTalkInfo;
+namespace FrontendEx {
+class FexMenuWindow;
+}
 
 // The texts, lineup and kind of a shop.
 struct FeShopRecord {
@@ -85,14 +90,30 @@ public:
     // the event value. False when nothing was bought.
     bool Purchase(const FeShopEntryFacts& entry, zk_int32 count);
 
+    // The sequence of the entry OnItemDecided prepared, on the window: the count dialog (maximum
+    // 2 or more), then, made when reached, the check of the decided count, the confirmation
+    // (formatted with the total; a count of 0 fails at once) and the purchase. None without a
+    // confirmation to ask.
+    ZKUT::ZKReferencePointer<FeJob> MakeBuyJob(const FeShopEntryFacts& entry,
+                                               FrontendEx::FexMenuWindow* window);
+    ZKUT::ZKReferencePointer<FeJob> MakeCheckJob();
+    ZKUT::ZKReferencePointer<FeJob> MakeConfirmJob();
+    ZKUT::ZKReferencePointer<FeJob> MakePurchaseJob();
+
     FeGroupNpcMenuNumSelect& GetCountDialog() { return m_countDialog; }
     zk_int32 GetDecidedCount() const { return m_countDialog.GetDecidedCount(); }
     const FeShopRecord& GetRecord() const { return m_record; }
 
 private:
+    bool PurchaseDecided() { return Purchase(m_decidedEntry, GetDecidedCount()); }
+
     FeShopRecord m_record;
     const NpcTalkInfo* m_owner;
     FeGroupNpcMenuNumSelect m_countDialog;
+    FeShopEntryFacts m_decidedEntry;
+    FrontendEx::FexMenuWindow* m_window = nullptr;
+    // The confirmation's text, kept while its dialog may read it.
+    ZKTX::ZKWString m_confirmText;
 };
 
 class FeGroupNpcMenuShopSell {

@@ -5,7 +5,11 @@
 
 #include <vector>
 
+#include "Fixtures/MessageTexts.h"
 #include "Title/Game/FrontEnd/NpcMenu/support/NpcMenuWorldFake.h"
+#include "Title/Game/FrontEnd/support/FeCommonOperatorFake.h"
+#include "Title/Game/FrontEnd/support/FeMenuTestSupport.h"
+#include "Title/Source/Game/FrontEnd/Ex/FexMenuWindow.h"
 #include "Title/Source/Game/FrontEnd/NpcMenu/FeGroupNpcMenuShop.h"
 #include "Title/Source/Game/FrontEnd/NpcMenu/NpcTalkInfo.h"
 
@@ -199,6 +203,80 @@ TEST(FeGroupNpcMenuShopSell, NoPriceCautionsAndASaleRemovesThenPays) {
     entry.heldCount = 1;
     EXPECT_EQ(shop.OnItemDecided(entry).kind, FeGroupNpcMenuShopBuy::Decision::kConfirm);
     EXPECT_EQ(shop.GetDecidedCount(), 1);
+}
+
+class Host : public FrontendEx::FexMenuWindow {
+public:
+    void UpdateOwner(zk_float32, const FeMenuInput&) override {}
+};
+
+struct WindowFixture {
+    WindowFixture() {
+        texts.Set(0, 200, u"Yes");
+        texts.Set(0, 201, u"No");
+        texts.Set(0, 204, u"Close");
+        texts.Set(12, 29302, u"Buy for %s?");
+        texts.Set(12, 29401, u"souls missing");
+        host.SetWindowOwner(&owner);
+        host.SetFrontEndManager(&front.manager);
+        owner.Open();
+    }
+    ~WindowFixture() { host.ClearModalJob(); }
+    void Frame() {
+        owner.Update(FeMenuTest::kFrame, FeMenuInput());
+        host.Update(FeMenuTest::kFrame, FeMenuInput());
+    }
+    FeCommonTest::ManagerWithCommon front;
+    ZKTest::MessageTexts texts;
+    class Owner : public FeGroupBase {
+    } owner;
+    Host host;
+    ShopFixture shop;
+};
+
+TEST(FeGroupNpcMenuShopBuy, TheBuySequenceAsksWithTheTotalAndBuysOnYes) {
+    WindowFixture f;
+    f.shop.world.player.AddCurrency(150);
+    FeGroupNpcMenuShopBuy shop(FeMakeShopRecord(0, 10), &f.shop.purchaseOwner);
+    const FeShopEntryFacts entry = Entry(1, 120, 50);
+    ASSERT_EQ(shop.OnItemDecided(entry).kind, FeGroupNpcMenuShopBuy::Decision::kConfirm);
+    const ZKUT::ZKReferencePointer<FeJob> job = shop.MakeBuyJob(entry, &f.host);
+    ASSERT_TRUE(job);
+    f.host.SetModalJob(job);
+    f.Frame();
+    FeCommonTest::FakeCommonOperator* common = f.front.Common();
+    ASSERT_EQ(common->requests.size(), 1u);
+    EXPECT_EQ(std::u16string(common->requests[0].messageText), u"Buy for 120?");
+    EXPECT_TRUE(f.shop.inventory.calls.empty());
+    common->result = 1;
+    common->selectState = FeWindowState::kClosed;
+    f.Frame();
+    f.Frame();
+    EXPECT_EQ(job->GetResult(), FeJob::kFinished);
+    EXPECT_EQ(f.shop.inventory.calls, std::vector<std::string>({"buy 4000 1"}));
+    EXPECT_EQ(f.shop.world.player.GetCurrency(), 30u);
+}
+
+TEST(FeGroupNpcMenuShopBuy, TheBuySequenceEndsAtTheCheckWhenTheCurrencyRanOut) {
+    WindowFixture f;
+    f.shop.world.player.AddCurrency(150);
+    FeGroupNpcMenuShopBuy shop(FeMakeShopRecord(0, 10), &f.shop.purchaseOwner);
+    const FeShopEntryFacts entry = Entry(1, 120, 50);
+    shop.OnItemDecided(entry);
+    const ZKUT::ZKReferencePointer<FeJob> job = shop.MakeBuyJob(entry, &f.host);
+    ASSERT_TRUE(job);
+    f.shop.world.player.SubtractCurrency(100);
+    f.host.SetModalJob(job);
+    f.Frame();
+    FeCommonTest::FakeCommonOperator* common = f.front.Common();
+    ASSERT_NE(common->cautionText, nullptr);
+    EXPECT_EQ(std::u16string(common->cautionText), u"souls missing");
+    common->cautionState = 3;
+    f.Frame();
+    f.Frame();
+    EXPECT_EQ(job->GetResult(), FeJob::kFailed);
+    EXPECT_TRUE(common->requests.empty());
+    EXPECT_TRUE(f.shop.inventory.calls.empty());
 }
 
 }  // namespace FeGroupNpcMenuShopTest
