@@ -1,6 +1,11 @@
 #include "Title/Source/Game/FrontEnd/Bonfire/FeGroupTestBonfireLevelUp.h"
 
+#include "Title/Source/Game/FrontEnd/Ex/Component/FexMessageDialog.h"
+#include "Title/Source/Game/FrontEnd/Ex/FexMenuWindow.h"
 #include "Title/Source/Game/FrontEnd/FeCommandSound.h"
+#include "Title/Source/Game/FrontEnd/Job/FeFunctorJob.h"
+#include "Title/Source/Game/FrontEnd/Job/FeInventoryJobFactory.h"
+#include "Title/Source/Game/FrontEnd/Job/FeJobSequence.h"
 #include "Title/Source/Game/FrontEnd/FeManager.h"
 #include "Title/Source/Game/FrontEnd/Item/FeItemInventory.h"
 
@@ -155,7 +160,7 @@ void FeGroupTestBonfireLevelUp::OnDecide() {
         return;
     }
     RequestCommandSound({kSoundDecide});
-    m_question = kConfirmQuestion;
+    Ask(kConfirmQuestion);
 }
 
 void FeGroupTestBonfireLevelUp::OnCancel() {
@@ -164,7 +169,31 @@ void FeGroupTestBonfireLevelUp::OnCancel() {
         Close();
         return;
     }
-    m_question = kLeaveQuestion;
+    Ask(kLeaveQuestion);
+}
+
+void FeGroupTestBonfireLevelUp::Ask(Question question) {
+    m_question = question;
+    if (m_window == nullptr) return;
+    const FeTextId text = GetPendingQuestionText();
+    // The re-allocation's confirmation names the item it uses up.
+    if (question == kConfirmQuestion && m_config.confirmationItem.id != 0)
+        m_questionText = text.Format(m_config.confirmationItem.GetText());
+    else
+        m_questionText = text.ToString();
+    ZKUT::ZKReferencePointer<FixOrderJobSequence> sequence = FeNewDynamic<FixOrderJobSequence>();
+    if (!sequence) return;
+    m_question = kNoQuestion;
+    sequence->Add(FrontendEx::MakeConfirmMessageJobText(m_window, m_questionText.c_str(), 0));
+    sequence->Add(MakeFunctorJob(JOB_MEMBER_FUNCTOR_ARG1<FeGroupTestBonfireLevelUp, zk_int32, void>{
+        &FeGroupTestBonfireLevelUp::OnQuestionAccepted, static_cast<zk_int32>(question), this}));
+    sequence->Add(FeNewDynamic<FeInventoryJobFactory::WaitFrameJob>(3));
+    m_window->SetModalJob(ZKUT::ZKReferencePointer<FeJob>(sequence.Get()));
+}
+
+void FeGroupTestBonfireLevelUp::OnQuestionAccepted(zk_int32 question) {
+    m_question = static_cast<Question>(question);
+    AnswerQuestion(true);
 }
 
 FeTextId FeGroupTestBonfireLevelUp::GetPendingQuestionText() const {

@@ -7,8 +7,8 @@
 // it was built from; otherwise the next opening builds it again, so currency lost meanwhile can
 // never turn into free levels.
 //
-// The page's two questions (confirmation, leave) are asked through GetPendingQuestion and
-// answered with AnswerQuestion; the menu window's message job does the asking.
+// The page's two questions (confirmation, leave) run as message jobs on the page's menu window
+// when it has one (SetMenuWindow); without one they wait in GetPendingQuestion for AnswerQuestion.
 //
 // Contract: main thread only. Every operation is O(1) besides a raise or lower (the allocation
 // recomputes its copy).
@@ -20,6 +20,9 @@
 #include "Title/Source/Game/FrontEnd/Text/FeTextId.h"
 
 class FeManager;
+namespace FrontendEx {
+class FexMenuWindow;
+}
 
 // What a level-up page shows and starts from.
 struct LevelUpPageConfig {
@@ -112,6 +115,8 @@ public:
     bool IsDerivedMarked(zk_int32 bit) const;
     // The marker of derived cell (column, row): its flag bit's mark; cells without a bit never.
     bool IsDerivedCellMarked(zk_int32 column, zk_int32 row) const;
+    // The window the questions run on (null: they wait for AnswerQuestion).
+    void SetMenuWindow(FrontendEx::FexMenuWindow* window) { m_window = window; }
     // The front-end manager whose parameter rows the markers read (null: the game's).
     void SetParamManager(const FeManager* manager) { m_params = manager; }
     const LevelUpAllocation& GetWorkState() const { return m_workState; }
@@ -119,10 +124,16 @@ public:
 
 private:
     void RebuildWorkState();
+    // On the window: the question, then its answer accepted, then three frames.
+    void Ask(Question question);
+    void OnQuestionAccepted(zk_int32 question);
     bool IsWorkStateCurrent() const;
 
     PlayerGameData* m_player;
     const FeManager* m_params = nullptr;
+    FrontendEx::FexMenuWindow* m_window = nullptr;
+    // The asked question's text, kept while its dialog may read it.
+    ZKTX::ZKWString m_questionText;
     LevelUpPageConfig m_config;
     LevelUpAllocation m_workState;
     // The player's currency and level the work state was built from.

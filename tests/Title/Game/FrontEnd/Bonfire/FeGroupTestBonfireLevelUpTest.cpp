@@ -8,10 +8,14 @@
 #include <vector>
 
 #include "Fixtures/ChrParamWriter.h"
+#include "Fixtures/MessageTexts.h"
 #include "Fixtures/GameInPlay.h"
 #include "Title/App/GameTestSupport.h"
 #include "Title/Game/Character/ChrParamTableTestSupport.h"
+#include "Title/Game/FrontEnd/support/FeCommonOperatorFake.h"
+#include "Title/Game/FrontEnd/support/FeMenuTestSupport.h"
 #include "Title/Game/FrontEnd/support/FeParamTableSupport.h"
+#include "Title/Source/Game/FrontEnd/Ex/FexMenuWindow.h"
 #include "Title/Source/Game/Character/Core/Manager/CharacterManager.h"
 #include "Title/Source/Game/FrontEnd/Bonfire/FeGroupTestBonfireLevelUp.h"
 #include "Title/Source/Game/FrontEnd/FeCommandSound.h"
@@ -250,6 +254,52 @@ TEST_F(LevelUpPageTest, NoGameDataDrawsAndAppliesNothing) {
     page.ApplyLevelUp();
     EXPECT_EQ(page.GetRow(1).current, 0);
     EXPECT_TRUE(inventory.removed.empty());
+}
+
+class QuestionHost : public FrontendEx::FexMenuWindow {
+public:
+    void UpdateOwner(zk_float32, const FeMenuInput&) override {}
+};
+
+TEST_F(LevelUpPageTest, OnAWindowTheConfirmationNamesTheItemAndAYesApplies) {
+    FeCommonTest::ManagerWithCommon front;
+    ZKTest::MessageTexts texts;
+    texts.Set(0, 200, u"Yes");
+    texts.Set(0, 201, u"No");
+    texts.Set(8, 50960000, u"Tear");
+    texts.Set(12, 119303, u"Use a %s?");
+    class Owner : public FeGroupBase {
+    } owner;
+    QuestionHost host;
+    host.SetWindowOwner(&owner);
+    host.SetFrontEndManager(&front.manager);
+    owner.Open();
+    RemovalInventory inventory;
+    LevelUpTargetSet startingClass;
+    for (zk_int16& value : startingClass.attributes) value = 10;
+    startingClass.attributes[0] = 98;
+    startingClass.level = player.GetLevel() - 1;
+    FeGroupTestBonfireLevelUp page(&player, MakeReallocationPageConfig(player, startingClass));
+    page.SetMenuWindow(&host);
+    page.Open();
+    page.RaiseAttribute(7);
+    page.OnDecide();
+    EXPECT_EQ(page.GetPendingQuestion(), FeGroupTestBonfireLevelUp::kNoQuestion) << "asked on the window";
+    const auto frame = [&] {
+        owner.Update(FeMenuTest::kFrame, FeMenuInput());
+        host.Update(FeMenuTest::kFrame, FeMenuInput());
+    };
+    frame();
+    FeCommonTest::FakeCommonOperator* common = front.Common();
+    ASSERT_EQ(common->requests.size(), 1u);
+    EXPECT_EQ(std::u16string(common->requests[0].messageText), u"Use a Tear?");
+    common->result = 1;
+    common->selectState = FeWindowState::kClosed;
+    frame();
+    frame();
+    EXPECT_EQ(player.GetBaseAttribute(7), 11);
+    EXPECT_EQ(inventory.removed.size(), 1u);
+    host.ClearModalJob();
 }
 
 class LevelUpMarkerTest : public ::testing::Test {
