@@ -1,7 +1,11 @@
 #include "Title/Source/Game/FrontEnd/NpcMenu/FeItemBoxMenu.h"
 
 #include "Title/Source/Game/Event/EventServices.h"
+#include "Title/Source/Game/FrontEnd/Ex/Component/FexMessageDialog.h"
+#include "Title/Source/Game/FrontEnd/Ex/FexMenuWindow.h"
 #include "Title/Source/Game/FrontEnd/FeManager.h"
+#include "Title/Source/Game/FrontEnd/Job/FeFunctorJob.h"
+#include "Title/Source/Game/FrontEnd/Job/FeJobSequence.h"
 #include "Title/Source/Game/FrontEnd/Item/FeItemInventory.h"
 #include "Title/Source/Game/FrontEnd/Job/FeInventoryJobWorld.h"
 #include "Title/Source/Game/FrontEnd/NpcMenu/FeItemTradeWorld.h"
@@ -96,6 +100,22 @@ bool FeItemBoxMenu::RunMove(const FeTradeEntry& entry) {
     return true;
 }
 
+ZKUT::ZKReferencePointer<FeJob> FeItemBoxMenu::MakeMoveJob(const FeTradeEntry& entry,
+                                                           FrontendEx::FexMenuWindow* window) {
+    typedef ZKUT::ZKReferencePointer<FeJob> JobPointer;
+    if (window == nullptr) return JobPointer();
+    const MoveKind kind = MoveEntry(entry);
+    if (kind == kIgnored) return JobPointer();
+    m_decided = entry;
+    ZKUT::ZKReferencePointer<FixOrderJobSequence> sequence = FeNewDynamic<FixOrderJobSequence>();
+    if (!sequence) return JobPointer();
+    if (kind == kCountChoice)
+        sequence->Add(FeNewDynamic<FrontendEx::FexGroupExecJob>(window, &m_countDialog));
+    sequence->Add(
+        MakeFunctorJob(JOB_MEMBER_FUNCTOR_ARG0<FeItemBoxMenu, bool>{&FeItemBoxMenu::RunDecidedMove, this}));
+    return JobPointer(sequence.Get());
+}
+
 zk_int32 FeGroupNpcMenuEquipmentPresent::GetKindSlot(zk_int32 kind) {
     const zk_int32 offset = kind - kFirstKind;
     if (offset < 0 || offset % 10 != 0 || offset / 10 >= kKindCount) return -1;
@@ -129,6 +149,21 @@ void FeGroupNpcMenuEquipmentPresent::OnCancel() {
         return;
     }
     m_question = kConfirmQuestion;
+    if (m_window == nullptr) return;
+    // Yes and no both reach the answer: the question's result is the branch.
+    const ZKUT::ZKReferencePointer<FeJob> question =
+        FrontendEx::MakeConfirmMessageJob(m_window, {12, kConfirmText}, 0);
+    typedef JOB_MEMBER_FUNCTOR_ARG1<FeGroupNpcMenuEquipmentPresent, zk_int32, void> Answer;
+    const ZKUT::ZKReferencePointer<FeJobSequence::IfElseJob> job =
+        FeJobSequence::IfElseBuilder(
+            FeJobSequence::ConditionRef(question, 1),
+            MakeFunctorJob(Answer{&FeGroupNpcMenuEquipmentPresent::OnConfirmAnswered, 1, this}))
+            .Else(MakeFunctorJob(Answer{&FeGroupNpcMenuEquipmentPresent::OnConfirmAnswered, 0, this}));
+    if (job) m_window->SetModalJob(ZKUT::ZKReferencePointer<FeJob>(job.Get()));
+}
+
+void FeGroupNpcMenuEquipmentPresent::OnConfirmAnswered(zk_int32 yes) {
+    AnswerQuestion(yes != 0);
 }
 
 void FeGroupNpcMenuEquipmentPresent::AnswerQuestion(bool yes) {

@@ -15,7 +15,12 @@
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "Title/Source/Game/FrontEnd/FeGroupBase.h"
 #include "Title/Source/Game/FrontEnd/FeGroupItemNumSelectDialog.h"
+#include "Title/Source/Game/FrontEnd/Job/FeJob.h"
 #include "Title/Source/Game/FrontEnd/Text/FeTextId.h"
+
+namespace FrontendEx {
+class FexMenuWindow;
+}
 
 // One entry of either list.
 struct FeTradeEntry {
@@ -75,12 +80,18 @@ public:
     // The move of the decided entry: the decided count of a stack (0 fails: nothing moves), else
     // the whole entry; a move refreshes both lists.
     bool RunMove(const FeTradeEntry& entry);
+    // The sequence of a decided entry on the window: MoveEntry, the count dialog when it has to
+    // run, then the move. None for an ignored entry or without a window.
+    ZKUT::ZKReferencePointer<FeJob> MakeMoveJob(const FeTradeEntry& entry, FrontendEx::FexMenuWindow* window);
 
     FeGroupNpcMenuNumSelect& GetCountDialog() { return m_countDialog; }
     zk_int32 GetRefreshCount() const { return m_refreshCount; }
 
 private:
+    bool RunDecidedMove() { return RunMove(m_decided); }
+
     FeGroupNpcMenuNumSelect m_countDialog;
+    FeTradeEntry m_decided;
     zk_int32 m_refreshCount = 0;
 };
 
@@ -94,6 +105,9 @@ public:
     enum Question : zk_uint8 { kNoQuestion, kConfirmQuestion };
 
     FeGroupNpcMenuEquipmentPresent() = default;
+
+    // The window the confirmation runs on (null: it waits for AnswerQuestion).
+    void SetMenuWindow(FrontendEx::FexMenuWindow* window) { m_window = window; }
 
     // The kind's slot (400, 410, 420, 430 give 0-3), -1 for another kind.
     static zk_int32 GetKindSlot(zk_int32 kind);
@@ -117,7 +131,10 @@ public:
     zk_int32 GetTabsReopenCount() const { return m_tabsReopened; }
 
 private:
+    void OnConfirmAnswered(zk_int32 yes);
+
     FeTradeEntry m_choices[kKindCount];
+    FrontendEx::FexMenuWindow* m_window = nullptr;
     Question m_question = kNoQuestion;
     zk_int32 m_tabsReopened = 0;
 };

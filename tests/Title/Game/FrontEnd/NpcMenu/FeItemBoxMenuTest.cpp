@@ -6,7 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "Fixtures/MessageTexts.h"
 #include "Title/Game/FrontEnd/NpcMenu/support/NpcMenuWorldFake.h"
+#include "Title/Game/FrontEnd/support/FeCommonOperatorFake.h"
+#include "Title/Game/FrontEnd/support/FeMenuTestSupport.h"
+#include "Title/Source/Game/FrontEnd/Ex/FexMenuWindow.h"
 #include "Title/Source/Game/FrontEnd/NpcMenu/FeItemBoxMenu.h"
 #include "Title/Source/Game/FrontEnd/NpcMenu/FeItemTradeWorld.h"
 
@@ -142,6 +146,84 @@ TEST(FeGroupNpcMenuEquipmentPresent, DeliveryWritesOnlyTheArmourTakenAndUnlocksT
         {240u, 7001}, {241u, 0}, {242u, 0}, {243u, 7005}};
     EXPECT_EQ(world.values, given);
     EXPECT_FALSE(present.HasChoice());
+}
+
+class Host : public FrontendEx::FexMenuWindow {
+public:
+    void UpdateOwner(zk_float32, const FeMenuInput&) override {}
+};
+
+struct WindowFixture {
+    WindowFixture() {
+        texts.Set(0, 200, u"Yes");
+        texts.Set(0, 201, u"No");
+        texts.Set(12, 109302, u"Give these?");
+        host.SetWindowOwner(&owner);
+        host.SetFrontEndManager(&front.manager);
+        owner.Open();
+    }
+    ~WindowFixture() { host.ClearModalJob(); }
+    void Frame() {
+        owner.Update(FeMenuTest::kFrame, FeMenuInput());
+        host.Update(FeMenuTest::kFrame, FeMenuInput());
+    }
+    void Answer(zk_int32 choice) {
+        front.Common()->result = choice;
+        front.Common()->selectState = FeWindowState::kClosed;
+        Frame();
+        Frame();
+    }
+    FeCommonTest::ManagerWithCommon front;
+    ZKTest::MessageTexts texts;
+    class Owner : public FeGroupBase {
+    } owner;
+    Host host;
+};
+
+TEST(FeGroupNpcMenuEquipmentPresent, OnAWindowNoReopensTheTabsAndYesDelivers) {
+    WindowFixture f;
+    TradeWorld trades;
+    NpcMenuTest::World world;
+    NpcMenuTest::Inventory inventory;
+    FeGroupNpcMenuEquipmentPresent present;
+    present.SetMenuWindow(&f.host);
+    present.Open();
+    present.ChooseItem(Armour(410, 7, 9001));
+    present.OnCancel();
+    f.Frame();
+    ASSERT_EQ(f.front.Common()->requests.size(), 1u);
+    EXPECT_EQ(std::u16string(f.front.Common()->requests[0].messageText), u"Give these?");
+    f.Answer(2);
+    EXPECT_EQ(present.GetTabsReopenCount(), 1);
+    EXPECT_TRUE(world.values.empty());
+
+    present.OnCancel();
+    f.Frame();
+    f.Answer(1);
+    EXPECT_EQ(inventory.calls, std::vector<std::string>({"discard 7 1"}));
+    ASSERT_EQ(world.values.size(), 4u);
+    EXPECT_EQ(world.values[1], std::make_pair(241u, 9001));
+    EXPECT_FALSE(present.IsActiveNext());
+}
+
+TEST(FeItemBoxMenu, OnAWindowASingleUnitMovesWithoutTheCountDialog) {
+    WindowFixture f;
+    TradeWorld world;
+    FeItemBoxMenu menu;
+    FeTradeEntry single;
+    single.index = 3850;
+    single.stacks = true;
+    single.held = 1;
+    const ZKUT::ZKReferencePointer<FeJob> job = menu.MakeMoveJob(single, &f.host);
+    ASSERT_TRUE(job);
+    f.host.SetModalJob(job);
+    f.Frame();
+    EXPECT_EQ(job->GetResult(), FeJob::kFinished);
+    EXPECT_EQ(f.host.GetGroupCount(), 0) << "no count dialog";
+    EXPECT_EQ(world.moves, (std::vector<std::pair<zk_int32, zk_int32>>{{3850, 1}}));
+    FeTradeEntry unavailable = single;
+    unavailable.unavailable = true;
+    EXPECT_FALSE(menu.MakeMoveJob(unavailable, &f.host));
 }
 
 }  // namespace FeItemBoxMenuTest
