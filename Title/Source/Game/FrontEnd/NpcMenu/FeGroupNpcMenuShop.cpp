@@ -119,9 +119,12 @@ bool FeGroupNpcMenuShopBuy::Purchase(const FeShopEntryFacts& entry, zk_int32 cou
     if (total64 < 0 || total64 > static_cast<zk_int64>(PlayerGameData::kMaxCurrency)) return false;
     const zk_uint32 total = static_cast<zk_uint32>(total64);
 
+    // A line that no longer sells the decided item is not bought from at its price.
+    const ITEM_INVENTORY2_SHOP_MIN_DATA* line =
+        inventory->FindShopData(static_cast<zk_int16>(entry.key.slot));
+    if (line == nullptr || line->itemId != entry.itemId) return false;
     player->SubtractCurrency(total);
-    const ITEM_INVENTORY2_SHOP_MIN_DATA* line = inventory->FindShopData(static_cast<zk_int16>(entry.itemId));
-    if (line == nullptr || !inventory->BuyItem(line, static_cast<zk_int16>(count))) {
+    if (!inventory->BuyItem(line, static_cast<zk_int16>(count))) {
         player->RefundCurrency(total);
         return false;
     }

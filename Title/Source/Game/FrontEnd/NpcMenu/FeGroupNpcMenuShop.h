@@ -42,6 +42,7 @@ FeShopRecord FeMakeExchangeRecord(zk_int32 lineupStart, zk_int32 lineupEnd);
 
 // What the item services answer for one shop entry.
 struct FeShopEntryFacts {
+    // The slot is the shop line's for a lineup entry, the inventory index for a carried one.
     FeNpcMenuItemKey key;
     zk_int32 itemId = 0;
     bool unavailable = false;

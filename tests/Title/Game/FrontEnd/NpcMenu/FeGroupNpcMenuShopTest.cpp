@@ -43,6 +43,7 @@ FeShopEntryFacts Entry(zk_int32 room, zk_int32 priceStat, zk_int32 stock, bool s
                        zk_int32 exchange = 0) {
     FeShopEntryFacts entry;
     entry.itemId = 4000;
+    entry.key.slot = 6;
     entry.room = room;
     entry.unitPrice = priceStat;
     entry.priceStat = priceStat;
@@ -151,11 +152,16 @@ TEST(FeGroupNpcMenuShopBuy, APurchaseTakesTheCurrencyFirstAndARefusedGiveRefunds
     EXPECT_EQ(f.world.player.GetCurrencyTotalA(), totalA) << "a refund is no income";
     EXPECT_TRUE(f.world.values.empty());
 
+    FeShopEntryFacts stale = Entry(10, 100, 50);
+    stale.itemId = 4001;
+    EXPECT_FALSE(shop.Purchase(stale, 1)) << "the line sells another item now";
+    EXPECT_EQ(f.world.player.GetCurrency(), 1000u);
+
     f.inventory.acceptBuy = true;
     f.inventory.calls.clear();
     ASSERT_TRUE(shop.Purchase(Entry(10, 100, 50), 3));
     EXPECT_EQ(f.world.player.GetCurrency(), 700u);
-    EXPECT_EQ(f.inventory.calls, std::vector<std::string>({"buy 4000 3"}));
+    EXPECT_EQ(f.inventory.calls, std::vector<std::string>({"buy line 6 3"}));
     ASSERT_EQ(f.world.values.size(), 1u);
     EXPECT_EQ(f.world.values[0], std::make_pair(501u, 300)) << "the total into the key-1 value";
 }
@@ -166,7 +172,7 @@ TEST(FeGroupNpcMenuShopBuy, AnExchangePurchaseRemovesTheExchangeItemsAndWritesOn
     f.inventory.held[7] = 5;
     FeGroupNpcMenuShopBuy shop(FeMakeExchangeRecord(0, 10), &f.exchangeOwner);
     ASSERT_TRUE(shop.Purchase(Entry(10, 0, 50, false, 7), 2));
-    EXPECT_EQ(f.inventory.calls, std::vector<std::string>({"buy 4000 2", "remove 7 2"}));
+    EXPECT_EQ(f.inventory.calls, std::vector<std::string>({"buy line 6 2", "remove 7 2"}));
     ASSERT_EQ(f.world.values.size(), 1u);
     EXPECT_EQ(f.world.values[0], std::make_pair(502u, 1));
 
@@ -253,7 +259,7 @@ TEST(FeGroupNpcMenuShopBuy, TheBuySequenceAsksWithTheTotalAndBuysOnYes) {
     f.Frame();
     f.Frame();
     EXPECT_EQ(job->GetResult(), FeJob::kFinished);
-    EXPECT_EQ(f.shop.inventory.calls, std::vector<std::string>({"buy 4000 1"}));
+    EXPECT_EQ(f.shop.inventory.calls, std::vector<std::string>({"buy line 6 1"}));
     EXPECT_EQ(f.shop.world.player.GetCurrency(), 30u);
 }
 

@@ -22,13 +22,14 @@ public:
         const auto found = held.find(itemId);
         return found != held.end() ? found->second : 0;
     }
-    const ITEM_INVENTORY2_SHOP_MIN_DATA* FindShopData(zk_int16 itemId) override {
-        line.itemId = itemId;
-        line.lineSlot = 0;
+    // Every shop line sells item 4000.
+    const ITEM_INVENTORY2_SHOP_MIN_DATA* FindShopData(zk_int16 slot) override {
+        line.itemId = 4000;
+        line.lineSlot = slot;
         return hasLine ? &line : nullptr;
     }
     bool BuyItem(const ITEM_INVENTORY2_SHOP_MIN_DATA* bought, zk_int16 count) override {
-        calls.push_back("buy " + std::to_string(bought->itemId) + " " + std::to_string(count));
+        calls.push_back("buy line " + std::to_string(bought->lineSlot) + " " + std::to_string(count));
         return acceptBuy;
     }
     bool ChangeItemCount(zk_int32 itemId, zk_uint32 count) override {
