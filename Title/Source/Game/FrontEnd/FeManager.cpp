@@ -62,7 +62,7 @@ constexpr ParamFile kParamFiles[FeParamSlot::kCount] = {
     {u"param:/PluralSelectMenuParam.param", "PluralSelectMenuParam", 0},
     {u"param:/LoadingDisplayItemParam.param", "LoadingDisplayItemParam", 0},
     {u"param:/ItemUseCheckDialogParam.param", "ItemUseCheckDialogParam", 0},
-    {u"param:/LevelUpStatusCalcParam.param", "LevelUpStatusCalcParam", 0},
+    {u"param:/LevelUpStatusCalcParam.param", "LevelUpStatusCalcParam", FeParamSlot::kLevelUpStatusCalcRowSize},
 };
 }  // namespace FeManagerRules
 

@@ -64,6 +64,8 @@ inline constexpr zk_size_t kWeaponThresholdRowSize = 20;
 inline constexpr zk_size_t kColorSetRowSize = 4;
 // An HP and stamina gauge row: its floats reach up to offset 0x30.
 inline constexpr zk_size_t kHpStSettingRowSize = 0x34;
+// The level-up page reads 64 marker bits from each row.
+inline constexpr zk_size_t kLevelUpStatusCalcRowSize = 8;
 }  // namespace FeParamSlot
 
 // What the front end asks of the game around it.

@@ -590,6 +590,7 @@ protected:
             const zk_size_t size = slot == FeParamSlot::kWeaponThreshold ? FeParamSlot::kWeaponThresholdRowSize
                                    : slot == FeParamSlot::kHpStSetting   ? FeParamSlot::kHpStSettingRowSize
                                    : slot == FeParamSlot::kColorPalette  ? 12
+                                   : slot == FeParamSlot::kLevelUpStatusCalc ? FeParamSlot::kLevelUpStatusCalcRowSize
                                                                          : sizeof(seconds);
             std::vector<zk_uint8> data(size);
             std::memcpy(data.data(), &seconds, sizeof(seconds));

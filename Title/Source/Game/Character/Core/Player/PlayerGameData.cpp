@@ -405,6 +405,11 @@ void PlayerGameData::SubtractCurrency(zk_uint32 n) {
     if (m_currencyLock == 0) m_currency = n >= m_currency ? 0u : m_currency - n;
 }
 
+void PlayerGameData::RefundCurrency(zk_uint32 n) {
+    if (m_currencyLock == 0) m_currency = PlayerGameDataDetail::AddCapped(m_currency, n, kMaxCurrency);
+    Notice(kNoticeCurrency);
+}
+
 void PlayerGameData::ClearUnlockedTotals() {
     if (m_totalBLock == 0) m_totalB = 0;
     if (m_counterSumLock == 0) m_counterSum = 0;

@@ -191,6 +191,9 @@ public:
     void AddCurrency(zk_uint32 n);
     // Floor 0, unless locked.
     void SubtractCurrency(zk_uint32 n);
+    // Gives back currency a refused trade took: the held currency only (capped, unless locked);
+    // the running totals do not count it again. Notice 17.
+    void RefundCurrency(zk_uint32 n);
     void SetCurrencyLock(bool locked) { m_currencyLock = locked ? 1 : 0; }
     void SetCurrencyTotalALock(bool locked) { m_totalALock = locked ? 1 : 0; }
     void SetCurrencyTotalBLock(bool locked) { m_totalBLock = locked ? 1 : 0; }

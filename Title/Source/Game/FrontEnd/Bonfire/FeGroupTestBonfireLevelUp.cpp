@@ -1,0 +1,302 @@
+#include "Title/Source/Game/FrontEnd/Bonfire/FeGroupTestBonfireLevelUp.h"
+
+#include "Title/Source/Game/FrontEnd/Ex/Component/FexMessageDialog.h"
+#include "Title/Source/Game/FrontEnd/Ex/FexMenuWindow.h"
+#include "Title/Source/Game/FrontEnd/FeCommandSound.h"
+#include "Title/Source/Game/FrontEnd/Job/FeFunctorJob.h"
+#include "Title/Source/Game/FrontEnd/Job/FeInventoryJobFactory.h"
+#include "Title/Source/Game/FrontEnd/Job/FeJobSequence.h"
+#include "Title/Source/Game/FrontEnd/FeManager.h"
+#include "Title/Source/Game/FrontEnd/Item/FeItemInventory.h"
+
+namespace FeBonfireLevelUpRules {
+
+constexpr zk_int32 kBofire = 11;
+constexpr zk_int32 kNpcMenu = 12;
+constexpr zk_int32 kCommon = 0;
+constexpr zk_int32 kItemName = 8;
+constexpr zk_int32 kLevelName = 909000;
+constexpr zk_int32 kAttributeNameBase = 909004;
+constexpr zk_int32 kRowAttributes[9] = {0, 1, 2, 3, 4, 5, 8, 6, 7};
+constexpr zk_int32 kNoBit = -1;
+
+// The flag bit of each derived cell, by column and row (-1: no marker).
+constexpr zk_int32 kCellBits[3][13] = {
+    {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12},
+    {kNoBit, 13, 14, 15, 16, 17, 18, 19, kNoBit, 20, 21, 22, 23},
+    {27, 28, 29, kNoBit, 24, 25, 26, kNoBit, kNoBit, 30, 31, 32, 33},
+};
+
+zk_int32 CompareColour(zk_int32 current, zk_int32 next) {
+    if (next > current) return FeGroupTestBonfireLevelUp::kColourHigher;
+    if (next < current) return FeGroupTestBonfireLevelUp::kColourLower;
+    return FeGroupTestBonfireLevelUp::kColourEqual;
+}
+
+}  // namespace FeBonfireLevelUpRules
+
+LevelUpPageConfig MakeBonfireLevelUpPageConfig(const PlayerGameData& player) {
+    using namespace FeBonfireLevelUpRules;
+    LevelUpPageConfig config;
+    config.title = {kBofire, 10100};
+    config.headers[0] = {kBofire, 29902};
+    config.headers[1] = {kBofire, 29002};
+    config.confirmation = {kBofire, 20400};
+    config.leaveQuestion = {kBofire, 20401};
+    config.spare = {kBofire, 20402};
+    config.mode = LevelUpAllocation::kModeCurrency;
+    config.workState.Open(config.mode, player);
+    return config;
+}
+
+LevelUpPageConfig MakeReallocationPageConfig(const PlayerGameData& player,
+                                             const LevelUpTargetSet& startingClass) {
+    using namespace FeBonfireLevelUpRules;
+    LevelUpPageConfig config;
+    config.title = {kNpcMenu, 110101};
+    config.headers[0] = {kNpcMenu, 119901};
+    config.headers[1] = {kNpcMenu, 119001};
+    config.confirmation = {kNpcMenu, 119303};
+    config.confirmationItem = {kItemName, FeGroupTestBonfireLevelUp::kReallocationItem};
+    config.leaveQuestion = {kNpcMenu, 119304};
+    config.spare = {kNpcMenu, 119305};
+    config.mode = LevelUpAllocation::kModeFree;
+    config.target = startingClass;
+    config.workState.Open(config.mode, player, &config.target);
+    return config;
+}
+
+const FeTextId (&GetLevelUpHeaderTexts(zk_int32 index))[2] {
+    using namespace FeBonfireLevelUpRules;
+    static const FeTextId table[3][2] = {
+        {{kBofire, 29902}, {kBofire, 29002}},
+        {{kBofire, 29904}, {kBofire, 29004}},
+        {{kNpcMenu, 119901}, {kNpcMenu, 119001}},
+    };
+    return table[index >= 0 && index < 3 ? index : 0];
+}
+
+FeGroupTestBonfireLevelUp::FeGroupTestBonfireLevelUp(PlayerGameData* player, const LevelUpPageConfig& config)
+    : m_player(player), m_config(config), m_workState(config.workState) {
+    if (m_player != nullptr) {
+        m_builtCurrency = m_player->GetCurrency();
+        m_builtLevel = m_player->GetLevel();
+    }
+}
+
+void FeGroupTestBonfireLevelUp::Setup(ZKKR::ZKAllocator*, FeLayoutSceneLinked*) {
+    SetFlags(kFlagShowParent);
+}
+
+bool FeGroupTestBonfireLevelUp::IsWorkStateCurrent() const {
+    return m_player == nullptr ||
+           (m_player->GetCurrency() == m_builtCurrency && m_player->GetLevel() == m_builtLevel);
+}
+
+void FeGroupTestBonfireLevelUp::RebuildWorkState() {
+    if (m_player == nullptr) return;
+    m_workState.Open(m_config.mode, *m_player, &m_config.target);
+    m_builtCurrency = m_player->GetCurrency();
+    m_builtLevel = m_player->GetLevel();
+}
+
+void FeGroupTestBonfireLevelUp::OnOpen() {
+    m_cursor = 0;
+    m_question = kNoQuestion;
+    // Chosen values survive a reopening only over the same currency and level.
+    if (!IsWorkStateCurrent()) RebuildWorkState();
+}
+
+void FeGroupTestBonfireLevelUp::SetCursor(zk_int32 item) {
+    if (item >= 0 && item < kItemCount) m_cursor = item;
+}
+
+zk_int32 FeGroupTestBonfireLevelUp::GetRowAttribute(zk_int32 item) {
+    return item >= 0 && item < 9 ? FeBonfireLevelUpRules::kRowAttributes[item] : -1;
+}
+
+bool FeGroupTestBonfireLevelUp::IsConfirmable() const {
+    return (m_workState.GetMode() == LevelUpAllocation::kModeFree || m_workState.GetLevelsAdded() >= 1) &&
+           m_workState.GetUnspent() == 0;
+}
+
+void FeGroupTestBonfireLevelUp::AfterInput(zk_float32) {
+    m_confirmState = IsConfirmable() ? 3 : 2;
+}
+
+void FeGroupTestBonfireLevelUp::RaiseAttribute(zk_int32 attribute) {
+    const bool levelUp = m_workState.GetMode() == LevelUpAllocation::kModeCurrency;
+    if (levelUp && m_workState.CanAddLevel()) m_workState.AddLevel();
+    if (m_workState.CanRaise(attribute)) {
+        m_workState.Raise(attribute);
+        RequestCommandSound({kRaiseSound});
+        return;
+    }
+    // A level bought for an attribute that cannot take it goes back at once.
+    if (levelUp && m_workState.CanRemoveLevel()) m_workState.RemoveLevel();
+}
+
+void FeGroupTestBonfireLevelUp::LowerAttribute(zk_int32 attribute) {
+    if (!m_workState.CanLower(attribute)) return;
+    m_workState.Lower(attribute);
+    if (m_workState.GetMode() == LevelUpAllocation::kModeCurrency && m_workState.CanRemoveLevel())
+        m_workState.RemoveLevel();
+    RequestCommandSound({kLowerSound});
+}
+
+void FeGroupTestBonfireLevelUp::OnDirection(const FeMenuInput& input) {
+    const zk_int32 attribute = GetRowAttribute(m_cursor);
+    if (attribute < 0) return;
+    if (input.repeat & FeInputBit::kRight) {
+        RaiseAttribute(attribute);
+    } else if (input.repeat & FeInputBit::kLeft) {
+        LowerAttribute(attribute);
+    }
+}
+
+void FeGroupTestBonfireLevelUp::OnDecide() {
+    if (!IsConfirmable()) {
+        RequestCommandSound({kSoundCancel});
+        return;
+    }
+    RequestCommandSound({kSoundDecide});
+    Ask(kConfirmQuestion);
+}
+
+void FeGroupTestBonfireLevelUp::OnCancel() {
+    RequestCommandSound({kSoundCancel});
+    if (m_workState.GetMode() == LevelUpAllocation::kModeCurrency && m_workState.GetLevelsAdded() == 0) {
+        Close();
+        return;
+    }
+    Ask(kLeaveQuestion);
+}
+
+void FeGroupTestBonfireLevelUp::Ask(Question question) {
+    m_question = question;
+    if (m_window == nullptr) return;
+    const FeTextId text = GetPendingQuestionText();
+    // The re-allocation's confirmation names the item it uses up.
+    if (question == kConfirmQuestion && m_config.confirmationItem.id != 0)
+        m_questionText = text.Format(m_config.confirmationItem.GetText());
+    else
+        m_questionText = text.ToString();
+    ZKUT::ZKReferencePointer<FixOrderJobSequence> sequence = FeNewDynamic<FixOrderJobSequence>();
+    if (!sequence) return;
+    m_question = kNoQuestion;
+    sequence->Add(FrontendEx::MakeConfirmMessageJobText(m_window, m_questionText.c_str(), 0));
+    sequence->Add(MakeFunctorJob(JOB_MEMBER_FUNCTOR_ARG1<FeGroupTestBonfireLevelUp, zk_int32, void>{
+        &FeGroupTestBonfireLevelUp::OnQuestionAccepted, static_cast<zk_int32>(question), this}));
+    sequence->Add(FeNewDynamic<FeInventoryJobFactory::WaitFrameJob>(3));
+    m_window->SetModalJob(ZKUT::ZKReferencePointer<FeJob>(sequence.Get()));
+}
+
+void FeGroupTestBonfireLevelUp::OnQuestionAccepted(zk_int32 question) {
+    m_question = static_cast<Question>(question);
+    AnswerQuestion(true);
+}
+
+FeTextId FeGroupTestBonfireLevelUp::GetPendingQuestionText() const {
+    switch (m_question) {
+        case kConfirmQuestion:
+            return m_config.confirmation;
+        case kLeaveQuestion:
+            return m_config.leaveQuestion;
+        default:
+            return FeTextId{};
+    }
+}
+
+void FeGroupTestBonfireLevelUp::AnswerQuestion(bool yes) {
+    const Question question = m_question;
+    m_question = kNoQuestion;
+    if (!yes) return;
+    if (question == kConfirmQuestion) {
+        ApplyLevelUp();
+        if (FeManager* manager = GetFeManager()) manager->SetNpcMenuParam(1);
+    } else if (question == kLeaveQuestion) {
+        Close();
+    }
+}
+
+void FeGroupTestBonfireLevelUp::ApplyLevelUp() {
+    if (m_player == nullptr || m_workState.GetUnspent() != 0) return;
+    // The spent currency was counted from the currency at build: anything else would be a gift.
+    if (!IsWorkStateCurrent()) {
+        RebuildWorkState();
+        return;
+    }
+    if (!m_workState.IsComplete()) return;
+    if (!m_player->ApplyAttributes(m_workState.GetStatus(),
+                                   static_cast<zk_uint32>(m_workState.GetCurrencySpent())))
+        return;
+    if (m_workState.GetMode() == LevelUpAllocation::kModeFree) {
+        if (FeItemInventory* inventory = GetFeItemInventory())
+            inventory->ChangeItemCount(kReallocationItem, 1);
+        m_builtCurrency = m_player->GetCurrency();
+        m_builtLevel = m_player->GetLevel();
+    } else {
+        RebuildWorkState();
+    }
+    Close();
+    m_cursor = 0;
+}
+
+FeGroupTestBonfireLevelUp::RowView FeGroupTestBonfireLevelUp::GetRow(zk_int32 row) const {
+    using namespace FeBonfireLevelUpRules;
+    RowView view;
+    if (m_player == nullptr || row < 0 || row > 9) return view;
+    if (row == 0) {
+        view.nameText = kLevelName;
+        view.current = m_player->GetLevel();
+        view.next = m_workState.GetStatus().level + m_workState.GetUnspent();
+    } else {
+        const zk_int32 attribute = kRowAttributes[row - 1];
+        view.nameText = kAttributeNameBase + attribute;
+        view.current = m_player->GetBaseAttribute(attribute);
+        view.next = m_workState.GetAttribute(attribute);
+    }
+    view.colour = CompareColour(view.current, view.next);
+    return view;
+}
+
+FeGroupTestBonfireLevelUp::CurrencyView FeGroupTestBonfireLevelUp::GetCurrencyLines() const {
+    CurrencyView view;
+    if (m_player == nullptr) return view;
+    if (m_workState.GetMode() == LevelUpAllocation::kModeFree) {
+        view.first = m_workState.GetUnspent();
+        view.secondKind = CurrencyView::kEmpty;
+        return view;
+    }
+    const zk_int64 held = static_cast<zk_int64>(m_player->GetCurrency()) - m_workState.GetCurrencySpent();
+    view.first = static_cast<zk_int32>(held);
+    bool allMaxed = true;
+    for (zk_int32 i = 0; i < PlayerGameData::kLevelAttributeCount; ++i)
+        allMaxed =
+            allMaxed && m_workState.GetStatus().effectiveAttributes[i] >= PlayerGameData::kMaxAttribute;
+    if (allMaxed) {
+        view.secondKind = CurrencyView::kMaxedText;
+        view.second = kAllMaxedText;
+        view.secondColour = kColourEqual;
+        return view;
+    }
+    view.secondKind = CurrencyView::kNumber;
+    view.second = m_workState.GetNextCost();
+    view.secondColour = held < m_workState.GetNextCost() ? kColourLower : kColourEqual;
+    return view;
+}
+
+bool FeGroupTestBonfireLevelUp::IsDerivedMarked(zk_int32 bit) const {
+    if (bit < 0 || bit >= 64) return false;
+    const FeManager* manager = m_params != nullptr ? m_params : GetFeManager();
+    // The table's rows are checked to hold eight bytes when it loads.
+    const void* row = manager != nullptr ? manager->GetLevelUpStatusCalcRow(m_cursor) : nullptr;
+    if (row == nullptr) return false;
+    const zk_uint8 byte = static_cast<const zk_uint8*>(row)[bit / 8];
+    return ((byte >> (bit % 8)) & 1u) != 0;
+}
+
+bool FeGroupTestBonfireLevelUp::IsDerivedCellMarked(zk_int32 column, zk_int32 row) const {
+    if (column < 0 || column > 2 || row < 0 || row > 12 || row + 13 * column > 38) return false;
+    return IsDerivedMarked(FeBonfireLevelUpRules::kCellBits[column][row]);
+}

@@ -1,0 +1,145 @@
+// The page on which the player buys levels with currency and puts each level's point into one of
+// nine attributes (level-up mode), or hands the levels above the starting class out again for
+// one item 50960000 (re-allocation mode). It works on a private LevelUpAllocation and writes it
+// to the player's game data only when the player confirms.
+//
+// The allocation is kept between openings only while the player's currency and level are those
+// it was built from; otherwise the next opening builds it again, so currency lost meanwhile can
+// never turn into free levels.
+//
+// The page's two questions (confirmation, leave) run as message jobs on the page's menu window
+// when it has one (SetMenuWindow); without one they wait in GetPendingQuestion for AnswerQuestion.
+//
+// Contract: main thread only. Every operation is O(1) besides a raise or lower (the allocation
+// recomputes its copy).
+#pragma once
+
+#include "ClassLibrary/Core/Kernel/ZKTypes.h"
+#include "Title/Source/Game/Character/Status/LevelUpAllocation.h"
+#include "Title/Source/Game/FrontEnd/FeGroupBase.h"
+#include "Title/Source/Game/FrontEnd/Text/FeTextId.h"
+
+class FeManager;
+namespace FrontendEx {
+class FexMenuWindow;
+}
+
+// What a level-up page shows and starts from.
+struct LevelUpPageConfig {
+    FeTextId title;
+    FeTextId headers[2];
+    // The confirmation, formatted with the name of confirmationItem (category 8) when its id is not 0.
+    FeTextId confirmation;
+    FeTextId confirmationItem;
+    FeTextId leaveQuestion;
+    // Kept with the page, never shown.
+    FeTextId spare;
+    // The work state's mode and, for re-allocation, the starting class it is rebuilt towards.
+    zk_int32 mode = LevelUpAllocation::kModeCurrency;
+    LevelUpTargetSet target;
+    LevelUpAllocation workState;
+};
+
+// Level-up mode from the player's data ("bofire" texts).
+LevelUpPageConfig MakeBonfireLevelUpPageConfig(const PlayerGameData& player);
+// Re-allocation mode towards the starting class ("npcMenu" texts).
+LevelUpPageConfig MakeReallocationPageConfig(const PlayerGameData& player,
+                                             const LevelUpTargetSet& startingClass);
+// The header pairs: 0 the bonfire's, 1 while the icon help is open, 2 the NPC menu's; index
+// outside 0-2 gives pair 0.
+const FeTextId (&GetLevelUpHeaderTexts(zk_int32 index))[2];
+
+class FeGroupTestBonfireLevelUp : public FeGroupBase {
+public:
+    static constexpr zk_int32 kItemCount = 10;
+    static constexpr zk_int32 kConfirmItem = 9;
+    static constexpr zk_int32 kReallocationItem = 50960000;
+    static constexpr zk_int32 kRaiseSound = 100000024;
+    static constexpr zk_int32 kLowerSound = 100000014;
+    static constexpr zk_int32 kCursorSound = 1;
+    // Colour animations of a value: equal, lower, higher.
+    static constexpr zk_int32 kColourEqual = 103;
+    static constexpr zk_int32 kColourLower = 152;
+    static constexpr zk_int32 kColourHigher = 153;
+    // The common text the cost line shows once the second block is full.
+    static constexpr zk_int32 kAllMaxedText = 650;
+
+    enum Question : zk_uint8 { kNoQuestion, kConfirmQuestion, kLeaveQuestion };
+
+    // One row of the attribute list: row 0 the level, rows 1-9 the attributes.
+    struct RowView {
+        zk_int32 nameText = 0;
+        zk_int32 current = 0;
+        zk_int32 next = 0;
+        zk_int32 colour = kColourEqual;
+    };
+    // The two currency lines. Line 2 shows a number, the text 650 or nothing.
+    struct CurrencyView {
+        zk_int32 first = 0;
+        enum SecondKind : zk_uint8 { kNumber, kMaxedText, kEmpty } secondKind = kEmpty;
+        zk_int32 second = 0;
+        zk_int32 secondColour = kColourEqual;
+    };
+
+    // player: the game data the page reads and writes (none: nothing is drawn or applied).
+    FeGroupTestBonfireLevelUp(PlayerGameData* player, const LevelUpPageConfig& config);
+
+    void Setup(ZKKR::ZKAllocator* allocator, FeLayoutSceneLinked* layout) override;
+    void OnOpen() override;
+    void AfterInput(zk_float32 frameTime) override;
+    void OnDirection(const FeMenuInput& input) override;
+    void OnDecide() override;
+    void OnCancel() override;
+
+    void RaiseAttribute(zk_int32 attribute);
+    void LowerAttribute(zk_int32 attribute);
+    // (Re-allocation mode or a level bought) and no point unspent.
+    bool IsConfirmable() const;
+    void ApplyLevelUp();
+
+    Question GetPendingQuestion() const { return m_question; }
+    // The text of the pending question (the confirmation formatted as the config says).
+    FeTextId GetPendingQuestionText() const;
+    void AnswerQuestion(bool yes);
+
+    zk_int32 GetCursor() const { return m_cursor; }
+    void SetCursor(zk_int32 item);
+    // The attribute item n (0-8) edits; -1 outside.
+    static zk_int32 GetRowAttribute(zk_int32 item);
+    // The confirm button's state: 2 while it cannot confirm, else 3.
+    zk_int32 GetConfirmState() const { return m_confirmState; }
+    RowView GetRow(zk_int32 row) const;
+    CurrencyView GetCurrencyLines() const;
+    // Whether the derived value of flag bit n is marked for the cursor's row of
+    // "param:/LevelUpStatusCalcParam.param" (bit n % 8 of byte n / 8; no row: none).
+    bool IsDerivedMarked(zk_int32 bit) const;
+    // The marker of derived cell (column, row): its flag bit's mark; cells without a bit never.
+    bool IsDerivedCellMarked(zk_int32 column, zk_int32 row) const;
+    // The window the questions run on (null: they wait for AnswerQuestion).
+    void SetMenuWindow(FrontendEx::FexMenuWindow* window) { m_window = window; }
+    // The front-end manager whose parameter rows the markers read (null: the game's).
+    void SetParamManager(const FeManager* manager) { m_params = manager; }
+    const LevelUpAllocation& GetWorkState() const { return m_workState; }
+    const LevelUpPageConfig& GetConfig() const { return m_config; }
+
+private:
+    void RebuildWorkState();
+    // On the window: the question, then its answer accepted, then three frames.
+    void Ask(Question question);
+    void OnQuestionAccepted(zk_int32 question);
+    bool IsWorkStateCurrent() const;
+
+    PlayerGameData* m_player;
+    const FeManager* m_params = nullptr;
+    FrontendEx::FexMenuWindow* m_window = nullptr;
+    // The asked question's text, kept while its dialog may read it.
+    ZKTX::ZKWString m_questionText;
+    LevelUpPageConfig m_config;
+    LevelUpAllocation m_workState;
+    // The player's currency and level the work state was built from.
+    zk_uint32 m_builtCurrency = 0;
+    zk_int32 m_builtLevel = 0;
+    zk_int32 m_cursor = 0;
+    zk_int32 m_confirmState = 2;
+    Question m_question = kNoQuestion;
+};

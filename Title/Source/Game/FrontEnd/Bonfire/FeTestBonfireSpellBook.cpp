@@ -1,0 +1,81 @@
+#include "Title/Source/Game/FrontEnd/Bonfire/FeTestBonfireSpellBook.h"
+
+#include "Title/Source/Game/FrontEnd/FeCommandSound.h"
+
+void EquipSpellListCtrl::Refresh() {
+    m_usable = 0;
+    if (m_source != nullptr) {
+        m_usable = m_source->GetAttunedSpellCount() + m_source->GetFreeAttunementSlots();
+        if (m_usable > FeSpellBookSource::kSlotCount) m_usable = FeSpellBookSource::kSlotCount;
+        if (m_usable < 0) m_usable = 0;
+    }
+    if (m_cursor >= m_usable) m_cursor = m_usable > 0 ? m_usable - 1 : 0;
+}
+
+void EquipSpellListCtrl::SetCursor(zk_int32 n) {
+    if (n >= 0 && n < m_usable) m_cursor = n;
+}
+
+FeSpellFacts EquipSpellListCtrl::GetCurrentSlotItem() const {
+    return m_source != nullptr ? m_source->GetSlotSpell(m_cursor) : FeSpellFacts{};
+}
+
+zk_int32 EquipSpellListCtrl::GetCurrentSlotCost() const {
+    const FeSpellFacts spell = GetCurrentSlotItem();
+    return spell.IsEmpty() ? 0 : spell.slotNeed;
+}
+
+zk_int32 EquipSpellListCtrl::GetAvailableSlots() const {
+    return GetCurrentSlotCost() + (m_source != nullptr ? m_source->GetFreeAttunementSlots() : 0);
+}
+
+zk_int32 EquipSpellListCtrl::CountUses(const FeSpellFacts* highlighted) const {
+    if (m_source == nullptr) return 0;
+    const FeSpellFacts reference = highlighted != nullptr ? *highlighted : GetCurrentSlotItem();
+    if (reference.IsEmpty()) return 0;
+    zk_int32 uses = reference.unavailable ? 0 : reference.uses;
+    for (zk_int32 n = 0; n < FeSpellBookSource::kSlotCount; ++n) {
+        const FeSpellFacts spell = m_source->GetSlotSpell(n);
+        if (spell.IsEmpty() || spell.itemId != reference.itemId) continue;
+        // The cursor's slot is being replaced: it counts only when it holds the reference itself.
+        if (n == m_cursor && spell.index != reference.index) continue;
+        uses += spell.uses;
+    }
+    return uses;
+}
+
+void FeTestBonfireSpellBookItemSelectMenu::OnOpen() {
+    m_dialogActive = false;
+    m_caution = FeTextId{};
+    m_slots.Refresh();
+    if (m_slots.GetUsableSlotCount() == 1) EnterSpellList();
+}
+
+bool FeTestBonfireSpellBookItemSelectMenu::IsNotSelectable(const FeSpellFacts& spell) const {
+    return spell.unavailable || spell.IsEmpty() || m_slots.GetAvailableSlots() < spell.slotNeed;
+}
+
+void FeTestBonfireSpellBookItemSelectMenu::OnSpellDecided(const FeSpellFacts& spell) {
+    m_caution = FeTextId{};
+    if (m_source == nullptr || IsNotSelectable(spell)) {
+        RequestCommandSound({kRefusedSound});
+        return;
+    }
+    if (!m_source->Equip(FeSpellBookSource::kFirstEquipSlot + m_slots.GetCursor(), spell)) {
+        RequestCommandSound({kFailedSound});
+        return;
+    }
+    m_dialogActive = false;
+    if (m_source->MeetsRequirements(spell)) {
+        RequestCommandSound({kAttunedSound});
+    } else {
+        m_caution = {11, kRequirementCaution};
+    }
+    m_slots.Refresh();
+}
+
+void FeTestBonfireSpellBookItemSelectMenu::RemoveFromSlot() {
+    if (m_source == nullptr || !CanRemove()) return;
+    if (m_source->UnequipListEntry(m_slots.GetCursor())) RequestCommandSound({kRemovedSound});
+    m_slots.Refresh();
+}

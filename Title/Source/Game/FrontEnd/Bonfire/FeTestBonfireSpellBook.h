@@ -1,0 +1,107 @@
+// The bonfire's spell book: a grid of attunement slots and the list of spells the player puts
+// into them. The usable slots are the attuned spells plus the free attunement slots; a spell fits
+// the slot under the cursor when the slot's present spell plus the free slots give it the
+// attunement slots it needs (its property 64). Spell slot n is equipment slot 30 + n.
+//
+// What the menu reads and changes of the inventory goes through FeSpellBookSource.
+//
+// Contract: main thread only; every operation is O(14) (the slots).
+#pragma once
+
+#include "ClassLibrary/Core/Kernel/ZKTypes.h"
+#include "Title/Source/Game/FrontEnd/Text/FeTextId.h"
+
+// A spell as the menus see it (inventory index 0xFFFF: none).
+struct FeSpellFacts {
+    zk_int32 index = 0xFFFF;
+    zk_int32 itemId = 0;
+    // Not selectable (the item data's flag 1), or without item data.
+    bool unavailable = false;
+    // Property 63 (what the uses counter sums) and property 64 (the attunement slots it needs).
+    zk_int32 uses = 0;
+    zk_int32 slotNeed = 0;
+    bool IsEmpty() const { return index == 0xFFFF; }
+};
+
+class FeSpellBookSource {
+public:
+    static constexpr zk_int32 kSlotCount = 14;
+    // Spell slot n is this equipment slot plus n.
+    static constexpr zk_int32 kFirstEquipSlot = 30;
+
+    virtual ~FeSpellBookSource() = default;
+    // The spell in slot n (empty when none).
+    virtual FeSpellFacts GetSlotSpell(zk_int32 n) = 0;
+    virtual zk_int32 GetAttunedSpellCount() = 0;
+    virtual zk_int32 GetFreeAttunementSlots() = 0;
+    // False when the inventory refuses.
+    virtual bool Equip(zk_int32 equipSlot, const FeSpellFacts& spell) = 0;
+    // Empties list entry n of the spell list; false when n is not below the list's count or the
+    // entry holds no spell.
+    virtual bool UnequipListEntry(zk_int32 n) = 0;
+    // The spell's two requirements against the player's stats 6 and 7, with the bonus for it.
+    virtual bool MeetsRequirements(const FeSpellFacts& spell) = 0;
+};
+
+// The grid of attunement slots.
+class EquipSpellListCtrl {
+public:
+    explicit EquipSpellListCtrl(FeSpellBookSource* source) : m_source(source) {}
+
+    // The usable slot count again, the cursor clamped below it.
+    void Refresh();
+    zk_int32 GetUsableSlotCount() const { return m_usable; }
+    zk_int32 GetCursor() const { return m_cursor; }
+    void SetCursor(zk_int32 n);
+    FeSpellFacts GetCurrentSlotItem() const;
+    // Property 64 of the spell under the cursor (0 for an empty slot).
+    zk_int32 GetCurrentSlotCost() const;
+    // The attunement slots a spell may use in the cursor's slot.
+    zk_int32 GetAvailableSlots() const;
+    // The uses counter: the reference spell's property 63 (the highlighted spell, else the
+    // cursor's; 0 when flagged), plus that of every slot holding the same item, the cursor's slot
+    // only when it holds the reference's own entry.
+    zk_int32 CountUses(const FeSpellFacts* highlighted) const;
+
+private:
+    FeSpellBookSource* m_source;
+    zk_int32 m_usable = 0;
+    zk_int32 m_cursor = 0;
+};
+
+class FeTestBonfireSpellBookItemSelectMenu {
+public:
+    static constexpr zk_int32 kRefusedSound = 100000025;
+    static constexpr zk_int32 kAttunedSound = 100000013;
+    static constexpr zk_int32 kRemovedSound = 100000014;
+    static constexpr zk_int32 kFailedSound = 3;
+    static constexpr zk_int32 kRequirementCaution = 59990;
+
+    explicit FeTestBonfireSpellBookItemSelectMenu(FeSpellBookSource* source)
+        : m_source(source), m_slots(source) {}
+
+    // The slot grid opens; with a single usable slot the spell list is entered at once.
+    void OnOpen();
+    // The spell list entered for the cursor's slot.
+    void EnterSpellList() { m_dialogActive = true; }
+    // Whether the list marks the spell not selectable for the cursor's slot.
+    bool IsNotSelectable(const FeSpellFacts& spell) const;
+    // A spell chosen for the cursor's slot: refused (sound 100000025), or attuned (100000013,
+    // and the caution "bofire" 59990 when its requirements are not met; the list closes), or
+    // refused by the inventory (sound 3, the list stays).
+    void OnSpellDecided(const FeSpellFacts& spell);
+    // Empties the cursor's slot; sound 100000014 when it held a spell.
+    void RemoveFromSlot();
+    bool CanRemove() const { return !m_dialogActive; }
+
+    bool IsDialogActive() const { return m_dialogActive; }
+    // The caution shown after the last attunement (id 0: none).
+    const FeTextId& GetCaution() const { return m_caution; }
+    EquipSpellListCtrl& GetSlots() { return m_slots; }
+
+private:
+    FeSpellBookSource* m_source;
+    EquipSpellListCtrl m_slots;
+    bool m_dialogActive = false;
+    FeTextId m_caution;
+};

@@ -1,0 +1,104 @@
+// The NPC item services: repair, reinforcement by one level, change of attribute and the spell
+// decrement that spends a consumable. Deciding an item gives the plan of the service (cost check
+// with its question, the service, payment, bookkeeping, refresh); the attribute and consumable
+// choices give the entries of their choice dialogs.
+//
+// What the item services know of the decided item comes in FeServiceItemFacts. The owner (the
+// NPC's or the bonfire's talk information) names the event value a service writes (key 100).
+//
+// Contract: main thread only; every operation is O(1).
+#pragma once
+
+#include "ClassLibrary/Core/Kernel/ZKTypes.h"
+#include "Title/Source/Game/FrontEnd/NpcMenu/FeNpcMenuPlan.h"
+
+class NpcTalkInfo;
+
+struct FeServiceItemFacts {
+    zk_int32 index = 0xFFFF;
+    zk_int32 itemId = 0;
+    bool unavailable = false;
+    zk_int32 level = 0;
+    zk_int32 attribute = 0;
+    FeCostRecord repairCost;
+    // The upgrade table's cost of the next level.
+    FeCostRecord nextLevelCost;
+    // The upgrade table's cost of each attribute 0-9.
+    FeCostRecord attributeCosts[10];
+    // Stats 85 (no achievement when not 0), 66 and 67 (the spell counters).
+    zk_int32 stat85 = 0;
+    zk_int32 stat66 = 0;
+    zk_int32 stat67 = 0;
+};
+
+namespace FeNpcMenuServices {
+constexpr zk_int32 kCategory = 12;
+// An entry with item id 0xFFFF or marked unavailable is ignored on decide.
+bool IsIgnored(const FeServiceItemFacts& item);
+}  // namespace FeNpcMenuServices
+
+class FeGroupNpcMenuRepair {
+public:
+    FeNpcMenuPlan OnItemDecided(const FeServiceItemFacts& item) const;
+};
+
+class FeGroupNpcMenuReinforce {
+public:
+    static constexpr zk_int32 kTrophy = 12;
+
+    explicit FeGroupNpcMenuReinforce(const NpcTalkInfo* owner) : m_owner(owner) {}
+    FeNpcMenuPlan OnItemDecided(const FeServiceItemFacts& item) const;
+    // After the sequence: achievement 12 for an item now at level 10 or more whose stat 85 is 0.
+    // Answers whether it was unlocked.
+    bool AfterReinforce(const FeServiceItemFacts& reinforced) const;
+
+private:
+    const NpcTalkInfo* m_owner;
+};
+
+class FeGroupNpcMenuChangeAttribute {
+public:
+    static constexpr zk_int32 kEntryCount = 10;
+    static constexpr zk_int32 kNoAttribute = -1;
+
+    struct Entry {
+        FeTextId text;
+        zk_int32 attribute = 0;
+        bool enabled = false;
+        FeCostRecord cost;
+        // 152 and 99993015 when the currency held is below the cost, else 103 and 99993010.
+        zk_int32 animation = 103;
+        zk_int32 colourPart = 99993010;
+    };
+
+    explicit FeGroupNpcMenuChangeAttribute(const NpcTalkInfo* owner) : m_owner(owner) {}
+
+    // The ten entries of the choice dialog, in dialog order; answers the first enabled one (-1:
+    // none, the cursor has no start entry).
+    zk_int32 BuildEntries(const FeServiceItemFacts& item, zk_uint32 currency,
+                          Entry (&entries)[kEntryCount]) const;
+    void SetChosenAttribute(zk_int32 attribute) { m_chosen = attribute; }
+    void ClearChosenAttribute() { m_chosen = kNoAttribute; }
+    zk_int32 GetChosenAttribute() const { return m_chosen; }
+    // The change of the decided item to the chosen attribute (empty while none is chosen).
+    FeNpcMenuPlan MakeChangeJob(const FeServiceItemFacts& item) const;
+
+private:
+    const NpcTalkInfo* m_owner;
+    zk_int32 m_chosen = kNoAttribute;
+};
+
+class FeGroupNpcMenuSpellDecrementState {
+public:
+    static constexpr zk_int32 kFirstConsumable = 51010000;
+    static constexpr zk_int32 kSecondConsumable = 51020000;
+
+    // Neither consumable held: the caution (12, 129101) alone; else an empty plan and the choice
+    // dialog opens (an entry enabled when its count is above 0).
+    FeNpcMenuPlan OnItemDecided(const FeServiceItemFacts& item, zk_int32 firstHeld,
+                                zk_int32 secondHeld) const;
+    // The use of the first (false: second) consumable on the decided spell: with the spell's stat
+    // 66 (67) above 10 the confirmation, the counter, the consumable's removal and the service
+    // flag; else the caution (12, 129103).
+    FeNpcMenuPlan MakeUseJob(const FeServiceItemFacts& item, bool first) const;
+};

@@ -1,0 +1,209 @@
+#include "Title/Source/Game/FrontEnd/NpcMenu/FeGroupNpcMenuShop.h"
+
+#include "Title/Source/Game/Character/Core/Player/PlayerGameData.h"
+#include "Title/Source/Game/FrontEnd/Ex/Component/FexMessageDialog.h"
+#include "Title/Source/Game/FrontEnd/Item/FeItemInventory.h"
+#include "Title/Source/Game/FrontEnd/Job/FeFunctorJob.h"
+#include "Title/Source/Game/FrontEnd/Job/FeJobSequence.h"
+#include "Title/Source/Game/FrontEnd/Job/FeInventoryJobWorld.h"
+#include "Title/Source/Game/FrontEnd/NpcMenu/NpcTalkInfo.h"
+
+namespace FeNpcMenuShopRules {
+
+constexpr zk_int32 kCategory = FeGroupNpcMenuShopBuy::kCategory;
+
+zk_int32 Smaller(zk_int64 a, zk_int64 b) {
+    return static_cast<zk_int32>(a < b ? a : b);
+}
+
+void WriteOwnerValue(const NpcTalkInfo* owner, zk_int32 key, zk_int32 value) {
+    const zk_uint32 index = NpcTalkInfo::GetEventValueIndex(owner, key);
+    if (index != 0) GetFeInventoryJobWorld()->SetEventValue(index, value);
+}
+
+}  // namespace FeNpcMenuShopRules
+
+FeShopRecord FeMakeShopRecord(zk_int32 lineupStart, zk_int32 lineupEnd) {
+    using FeNpcMenuShopRules::kCategory;
+    FeShopRecord record;
+    record.listText = {kCategory, 20101};
+    record.title = {kCategory, 29001};
+    record.secondTitle = {kCategory, 29101};
+    record.confirmation = {kCategory, 29302};
+    record.currencyShort = {kCategory, 29401};
+    record.countCaption = {kCategory, 29301};
+    record.lineupStart = lineupStart;
+    record.lineupEnd = lineupEnd;
+    record.exchange = 0;
+    return record;
+}
+
+FeShopRecord FeMakeExchangeRecord(zk_int32 lineupStart, zk_int32 lineupEnd) {
+    using FeNpcMenuShopRules::kCategory;
+    FeShopRecord record;
+    record.listText = {kCategory, 70101};
+    record.title = {kCategory, 79001};
+    record.secondTitle = {kCategory, 79101};
+    record.confirmation = {kCategory, 79302};
+    record.currencyShort = {kCategory, 79401};
+    record.countCaption = {kCategory, 69401};
+    record.lineupStart = lineupStart;
+    record.lineupEnd = lineupEnd;
+    record.exchange = 1;
+    return record;
+}
+
+FeGroupNpcMenuShopBuy::FeGroupNpcMenuShopBuy(const FeShopRecord& record, const NpcTalkInfo* owner)
+    : m_record(record), m_owner(owner), m_countDialog(nullptr, record.countCaption, {kCategory, 29303}, 0) {}
+
+zk_int32 FeGroupNpcMenuShopBuy::GetMaxBuyCount(const FeShopEntryFacts& entry, zk_uint32 currency,
+                                               zk_int32 exchangeHeld) {
+    using FeNpcMenuShopRules::Smaller;
+    const zk_int32 room = entry.room < 0 ? kMaxCount : entry.room;
+    const zk_int64 affordable = entry.priceStat > 0 ? static_cast<zk_int64>(currency) / entry.priceStat : 1;
+    zk_int32 count = Smaller(room, affordable);
+    if (entry.exchangeItemId != 0) count = Smaller(count, exchangeHeld > 0 ? exchangeHeld : 0);
+    if (!entry.stockMark) count = Smaller(count, entry.stockStat);
+    count = Smaller(count, kMaxCount);
+    return count > 0 ? count : 0;
+}
+
+FeGroupNpcMenuShopBuy::Decision FeGroupNpcMenuShopBuy::OnItemDecided(const FeShopEntryFacts& entry) {
+    Decision decision;
+    if (entry.unavailable || entry.itemId == 0) return decision;
+    if (entry.room == 0) {
+        decision.kind = Decision::kCaution;
+        decision.caution = {kCategory, entry.limitValue > 1 ? 29404 : 29403};
+        return decision;
+    }
+    const PlayerGameData* player = GetFeInventoryJobWorld()->GetPlayerGameData();
+    FeItemInventory* inventory = GetFeItemInventory();
+    const zk_int32 held =
+        entry.exchangeItemId != 0 && inventory != nullptr ? inventory->CountHeld(entry.exchangeItemId) : 0;
+    decision.maxCount = GetMaxBuyCount(entry, player != nullptr ? player->GetCurrency() : 0u, held);
+    m_countDialog.Prepare(entry.key, decision.maxCount);
+    decision.kind = decision.maxCount >= 2 ? Decision::kCountChoice : Decision::kConfirm;
+    return decision;
+}
+
+FeTextId FeGroupNpcMenuShopBuy::CheckPurchase(const FeShopEntryFacts& entry, zk_int32 count) const {
+    const PlayerGameData* player = GetFeInventoryJobWorld()->GetPlayerGameData();
+    const zk_int64 currency = player != nullptr ? player->GetCurrency() : 0;
+    // The whole purchase has to be affordable, not one unit of it.
+    const zk_int64 total = static_cast<zk_int64>(count > 1 ? count : 1) * entry.unitPrice;
+    const bool currencyFine = total <= currency;
+    bool exchangeFine = true;
+    if (entry.exchangeItemId != 0) {
+        FeItemInventory* inventory = GetFeItemInventory();
+        const zk_int32 held = inventory != nullptr ? inventory->CountHeld(entry.exchangeItemId) : 0;
+        exchangeFine = held > 0 && held >= count;
+    }
+    if (currencyFine && exchangeFine) return FeTextId{};
+    if (currencyFine) return {kCategory, 79404};
+    if (exchangeFine) return m_record.currencyShort;
+    return {kCategory, 79405};
+}
+
+FeTextId FeGroupNpcMenuShopBuy::GetConfirmText() const {
+    return GetDecidedCount() > 0 ? m_record.confirmation : FeTextId{};
+}
+
+bool FeGroupNpcMenuShopBuy::Purchase(const FeShopEntryFacts& entry, zk_int32 count) {
+    using FeNpcMenuShopRules::WriteOwnerValue;
+    if (count < 1 || count > kMaxCount || entry.itemId == 0) return false;
+    if (CheckPurchase(entry, count).id != 0) return false;
+    PlayerGameData* player = GetFeInventoryJobWorld()->GetPlayerGameData();
+    FeItemInventory* inventory = GetFeItemInventory();
+    if (player == nullptr || inventory == nullptr) return false;
+    const zk_int64 total64 = static_cast<zk_int64>(count) * entry.unitPrice;
+    if (total64 < 0 || total64 > static_cast<zk_int64>(PlayerGameData::kMaxCurrency)) return false;
+    const zk_uint32 total = static_cast<zk_uint32>(total64);
+
+    // A line that no longer sells the decided item is not bought from at its price.
+    const ITEM_INVENTORY2_SHOP_MIN_DATA* line =
+        inventory->FindShopData(static_cast<zk_int16>(entry.key.slot));
+    if (line == nullptr || line->itemId != entry.itemId) return false;
+    player->SubtractCurrency(total);
+    if (!inventory->BuyItem(line, static_cast<zk_int16>(count))) {
+        player->RefundCurrency(total);
+        return false;
+    }
+    if (entry.exchangeItemId != 0) {
+        inventory->ChangeItemCount(entry.exchangeItemId, static_cast<zk_uint32>(count));
+        WriteOwnerValue(m_owner, NpcTalkInfo::kKeyExchange, 1);
+    } else {
+        WriteOwnerValue(m_owner, NpcTalkInfo::kKeyPurchase, static_cast<zk_int32>(total));
+    }
+    return true;
+}
+
+ZKUT::ZKReferencePointer<FeJob> FeGroupNpcMenuShopBuy::MakeBuyJob(const FeShopEntryFacts& entry,
+                                                                  FrontendEx::FexMenuWindow* window) {
+    typedef ZKUT::ZKReferencePointer<FeJob> JobPointer;
+    typedef JOB_CREATOR_MEMFUN_ARG0<FeGroupNpcMenuShopBuy, JobPointer> Maker;
+    if (window == nullptr || entry.itemId == 0 || entry.unavailable) return JobPointer();
+    m_decidedEntry = entry;
+    m_window = window;
+    ZKUT::ZKReferencePointer<FixOrderJobSequence> sequence = FeNewDynamic<FixOrderJobSequence>();
+    if (!sequence) return JobPointer();
+    if (m_countDialog.GetMaxCount() >= 2)
+        sequence->Add(FeNewDynamic<FrontendEx::FexGroupExecJob>(window, &m_countDialog));
+    sequence->AddCreator(MakeFunctorJobCreator(Maker{&FeGroupNpcMenuShopBuy::MakeCheckJob, this}));
+    sequence->AddCreator(MakeFunctorJobCreator(Maker{&FeGroupNpcMenuShopBuy::MakeConfirmJob, this}));
+    sequence->AddCreator(MakeFunctorJobCreator(Maker{&FeGroupNpcMenuShopBuy::MakePurchaseJob, this}));
+    return JobPointer(sequence.Get());
+}
+
+ZKUT::ZKReferencePointer<FeJob> FeGroupNpcMenuShopBuy::MakeCheckJob() {
+    const FeTextId caution = CheckPurchase(m_decidedEntry, GetDecidedCount());
+    if (caution.id == 0) return MakeFixResultJob2();
+    return FrontendEx::MakeCautionMessageJob(m_window, caution, FeJob::kFailed, 0);
+}
+
+ZKUT::ZKReferencePointer<FeJob> FeGroupNpcMenuShopBuy::MakeConfirmJob() {
+    const FeTextId text = GetConfirmText();
+    if (text.id == 0) return MakeFixResultJob3();
+    const zk_int64 total = static_cast<zk_int64>(GetDecidedCount()) * m_decidedEntry.unitPrice;
+    m_confirmText = text.FormatNumber(total);
+    return FrontendEx::MakeConfirmMessageJobText(m_window, m_confirmText.c_str(), 0);
+}
+
+ZKUT::ZKReferencePointer<FeJob> FeGroupNpcMenuShopBuy::MakePurchaseJob() {
+    return MakeFunctorJob(
+        JOB_MEMBER_FUNCTOR_ARG0<FeGroupNpcMenuShopBuy, bool>{&FeGroupNpcMenuShopBuy::PurchaseDecided, this});
+}
+
+FeGroupNpcMenuShopSell::FeGroupNpcMenuShopSell()
+    : m_countDialog(nullptr, {FeGroupNpcMenuShopBuy::kCategory, 69401},
+                    {FeGroupNpcMenuShopBuy::kCategory, 69402}, 0) {}
+
+bool FeGroupNpcMenuShopSell::IsUnsellable(const FeShopEntryFacts& entry) {
+    return entry.sellPrice <= 0 || entry.unavailable;
+}
+
+FeGroupNpcMenuShopBuy::Decision FeGroupNpcMenuShopSell::OnItemDecided(const FeShopEntryFacts& entry) {
+    FeGroupNpcMenuShopBuy::Decision decision;
+    if (entry.itemId == 0 || entry.unavailable) return decision;
+    if (entry.sellPrice <= 0) {
+        decision.kind = FeGroupNpcMenuShopBuy::Decision::kCaution;
+        decision.caution = {FeGroupNpcMenuShopBuy::kCategory, kNoPriceText};
+        return decision;
+    }
+    decision.maxCount = entry.heldCount > 0 ? entry.heldCount : 0;
+    m_countDialog.Prepare(entry.key, decision.maxCount);
+    decision.kind = decision.maxCount > 1 ? FeGroupNpcMenuShopBuy::Decision::kCountChoice
+                                          : FeGroupNpcMenuShopBuy::Decision::kConfirm;
+    return decision;
+}
+
+bool FeGroupNpcMenuShopSell::Sell(const FeShopEntryFacts& entry, zk_int32 count) {
+    if (count < 1 || count > entry.heldCount || IsUnsellable(entry)) return false;
+    PlayerGameData* player = GetFeInventoryJobWorld()->GetPlayerGameData();
+    FeItemInventory* inventory = GetFeItemInventory();
+    if (player == nullptr || inventory == nullptr) return false;
+    if (!inventory->Discard(entry.key.slot, count, false)) return false;
+    const zk_int64 total = static_cast<zk_int64>(count) * entry.sellPrice;
+    player->AddCurrency(
+        static_cast<zk_uint32>(total < PlayerGameData::kMaxCurrency ? total : PlayerGameData::kMaxCurrency));
+    return true;
+}

@@ -1,0 +1,143 @@
+#include "Title/Source/Game/FrontEnd/NpcMenu/FeGroupNpcMenuStatus.h"
+
+#include "ClassLibrary/Core/Kernel/ZKPanic.h"
+#include "Title/Source/Game/Character/Core/Player/PlayerGameData.h"
+#include "Title/Source/Game/FrontEnd/FeCommandSound.h"
+
+namespace FeNpcMenuStatusRules {
+
+// The mode of each item kind number.
+constexpr zk_int32 kModeOfKind[7] = {0, 1, 3, 2, 4, 4, 4};
+// The page animation of each mode and page.
+constexpr zk_int32 kPageAnimations[5][3] = {
+    {172, 173, 174}, {175, 173, 174}, {176, 173, 174}, {177, 173, 174}, {173, 174, 0},
+};
+
+// A width-5 decimal number (right-aligned, at most 7 characters with a sign).
+void WriteNumber(zk_wchar (&out)[8], zk_int32 value) {
+    zk_wchar digits[12];
+    zk_int32 n = 0;
+    const bool negative = value < 0;
+    zk_int64 rest = negative ? -static_cast<zk_int64>(value) : value;
+    do {
+        digits[n++] = static_cast<zk_wchar>(u'0' + rest % 10);
+        rest /= 10;
+    } while (rest > 0 && n < 10);
+    if (negative) digits[n++] = u'-';
+    zk_int32 at = 0;
+    for (zk_int32 pad = 5 - n; pad > 0; --pad) out[at++] = u' ';
+    while (n > 0 && at < 7) out[at++] = digits[--n];
+    out[at] = 0;
+}
+
+}  // namespace FeNpcMenuStatusRules
+
+void FeStatusRow::SetValues(zk_int32 currentValue, zk_int32 newValue, bool compare) {
+    FeNpcMenuStatusRules::WriteNumber(current, currentValue);
+    if (!compare) {
+        next[0] = 0;
+        arrow[0] = 0;
+        animation = 103;
+        return;
+    }
+    FeNpcMenuStatusRules::WriteNumber(next, newValue);
+    arrow[0] = u'→';
+    arrow[1] = 0;
+    animation = newValue > currentValue ? 153 : (newValue < currentValue ? 152 : 103);
+}
+
+void FeGroupNpcMenuStatus::SetModeForItem(zk_int32 itemKind, bool reset) {
+    zk_int32 mode = kModeNoItem;
+    if (itemKind >= 0) {
+        if (itemKind >= 7) return;
+        mode = FeNpcMenuStatusRules::kModeOfKind[itemKind];
+    }
+    if (reset) {
+        m_page = 0;
+    } else if (mode != m_mode) {
+        // The pages after the first are shared; the no-item mode has no first page of its own.
+        if (m_mode == kModeNoItem) {
+            ++m_page;
+        } else if (mode == kModeNoItem && m_page > 0) {
+            --m_page;
+        }
+    }
+    m_mode = mode;
+    SelectPage();
+}
+
+void FeGroupNpcMenuStatus::NextPage() {
+    m_page = (m_page + 1) % GetPageCount();
+    RequestCommandSound({kPageSound});
+    SelectPage();
+}
+
+zk_int32 FeGroupNpcMenuStatus::GetPageAnimationOf(zk_int32 mode, zk_int32 page) {
+    if (mode < 0 || mode > kModeNoItem || page < 0 || page > 2) return 0;
+    return FeNpcMenuStatusRules::kPageAnimations[mode][page];
+}
+
+FeTextId FeGroupNpcMenuStatus::GetPageTitleOf(zk_int32 animation) {
+    return {7, animation == 173 ? 2210002 : (animation == 174 ? 2210003 : 2210001)};
+}
+
+void FeGroupNpcMenuStatus::SelectPage() {
+    m_animation = GetPageAnimationOf(m_mode, m_page);
+    m_counter[0] = static_cast<zk_wchar>(u'1' + m_page);
+    m_counter[1] = u'/';
+    m_counter[2] = static_cast<zk_wchar>(u'0' + GetPageCount());
+    m_counter[3] = 0;
+    m_title = GetPageTitleOf(m_animation);
+}
+
+void FeGroupNpcMenuStatus::UpdatePreview(zk_int32 itemKind, const zk_int32 (&now)[kCompareRows],
+                                         const zk_int32 (&with)[kCompareRows]) {
+    for (zk_int32 n = 0; n < kCompareRows; ++n) {
+        const bool compare = n < kFirstGroupRows ? itemKind == 1 : itemKind == 2;
+        m_rows[n].SetValues(now[n], with[n], compare);
+    }
+}
+
+zk_int32 FeGroupNpcMenuStatus::BuildIconHelp(const zk_uint8* rowTable, zk_int32 rows) {
+    zk_int32 entries = 0;
+    for (zk_int32 n = 0; rowTable != nullptr && n < rows; ++n) {
+        if (rowTable[n] == 0) continue;
+        if (entries >= kMaxIconHelp)
+            ZKKR::Panic("Title/Source/Game/FrontEnd/NpcMenu/FeGroupNpcMenuStatus", 1,
+                        "icon help entries over %d", kMaxIconHelp);
+        ++entries;
+    }
+    return entries;
+}
+
+bool FeGroupNpcVowList::BuildList() {
+    m_count = 0;
+    if (m_player == nullptr) return false;
+    for (zk_int32 id = 1; id <= 9 && m_count < kMaxEntries; ++id) {
+        if (!m_player->GetAffiliationSeen(id)) continue;
+        Entry& entry = m_entries[m_count++];
+        entry.name = {0, 40000000 + id};
+        entry.iconId = id;
+        entry.rank = m_player->GetAffiliationValue(id);
+        entry.current = m_player->GetAffiliation() == id ? 1 : 0;
+    }
+    return m_count > 0;
+}
+
+void FeGroupNpcVowList::OnOpen() {
+    m_closeRequested = 0;
+    m_caution = FeTextId{};
+    if (!BuildList()) {
+        m_caution = {12, 99301};
+        m_closeRequested = 1;
+    }
+}
+
+void FeGroupNpcVowList::HandleInput(zk_float32 frameTime, bool suspended, const FeMenuInput& input) {
+    if (input.pressed & kCloseButtons) m_closeRequested = 1;
+    FeGroupBase::HandleInput(frameTime, suspended, input);
+}
+
+void FeGroupNpcVowList::AfterInput(zk_float32) {
+    if (m_closeRequested != 0) Close();
+}

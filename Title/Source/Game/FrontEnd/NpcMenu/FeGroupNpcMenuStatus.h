@@ -1,0 +1,110 @@
+// The status panel beside the NPC item menus, and the covenant list.
+//
+// The panel shows the player's values and, while an item is highlighted, the values with it:
+// its mode follows the item's kind, each mode has its own first page, and each row compares
+// only when the item's kind has that row group. The covenant list shows every covenant whose
+// flag the player data has set, or says there is none and closes.
+//
+// Contract: main thread only; every operation is O(1) besides the 34 rows and 9 covenants.
+#pragma once
+
+#include "ClassLibrary/Core/Kernel/ZKTypes.h"
+#include "Title/Source/Game/FrontEnd/FeGroupBase.h"
+#include "Title/Source/Game/FrontEnd/Text/FeTextId.h"
+
+class PlayerGameData;
+
+// One row of the panel: its texts and the new value's animation (103 equal or no comparison,
+// 152 lower, 153 higher).
+struct FeStatusRow {
+    zk_wchar current[8] = {};
+    zk_wchar next[8] = {};
+    zk_wchar arrow[4] = {};
+    zk_int32 animation = 103;
+
+    // current as a width-5 number; comparing, the new one and the arrow, else both empty.
+    void SetValues(zk_int32 currentValue, zk_int32 newValue, bool compare);
+};
+
+class FeGroupNpcMenuStatus : public FeGroupBase {
+public:
+    static constexpr zk_int32 kModeNoItem = 4;
+    static constexpr zk_int32 kPageSound = 100000002;
+    static constexpr zk_int32 kMaxIconHelp = 64;
+    // The rows of the first (kind 1) and second (kind 2) comparison groups.
+    static constexpr zk_int32 kFirstGroupRows = 6;
+    static constexpr zk_int32 kSecondGroupRows = 11;
+    static constexpr zk_int32 kCompareRows = kFirstGroupRows + kSecondGroupRows;
+
+    FeGroupNpcMenuStatus() { SelectPage(); }
+
+    // With an item (kind -1: none) the mode by its kind; kinds beyond the table change nothing.
+    void SetModeForItem(zk_int32 itemKind, bool reset);
+    void NextPage();
+    // The page animation of the mode and page, the counter text and the title.
+    void SelectPage();
+    // The comparison rows with the previewed item of the kind (-1: none): the first group
+    // compares for kind 1, the second for kind 2.
+    void UpdatePreview(zk_int32 itemKind, const zk_int32 (&now)[kCompareRows],
+                       const zk_int32 (&with)[kCompareRows]);
+    // The icon-help entry count of the current page's row table; a 65th entry is fatal.
+    zk_int32 BuildIconHelp(const zk_uint8* rowTable, zk_int32 rows);
+
+    // The page animation of a mode (0-4) and page (0-2), 0 outside; the title of an animation.
+    static zk_int32 GetPageAnimationOf(zk_int32 mode, zk_int32 page);
+    static FeTextId GetPageTitleOf(zk_int32 animation);
+
+    zk_int32 GetMode() const { return m_mode; }
+    zk_int32 GetPage() const { return m_page; }
+    zk_int32 GetPageCount() const { return m_mode == kModeNoItem ? 2 : 3; }
+    zk_int32 GetPageAnimation() const { return m_animation; }
+    const zk_wchar* GetPageCounter() const { return m_counter; }
+    const FeTextId& GetPageTitle() const { return m_title; }
+    const FeStatusRow& GetCompareRow(zk_int32 n) const { return m_rows[n >= 0 && n < kCompareRows ? n : 0]; }
+
+private:
+    zk_int32 m_mode = kModeNoItem;
+    zk_int32 m_page = 0;
+    zk_int32 m_animation = 0;
+    zk_wchar m_counter[4] = {};
+    FeTextId m_title;
+    FeStatusRow m_rows[kCompareRows];
+};
+
+class FeGroupNpcVowList : public FeGroupBase {
+public:
+    static constexpr zk_int32 kMaxEntries = 10;
+    static constexpr zk_uint32 kCloseButtons = 0xA000;
+
+    struct Entry {
+        FeTextId name;
+        zk_int32 iconId = 0;
+        zk_uint8 rank = 0;
+        zk_uint8 current = 0;
+    };
+
+    // player: the data whose covenant flags are read (none: no covenant).
+    explicit FeGroupNpcVowList(const PlayerGameData* player) : m_player(player) {}
+
+    // Covenants 1-9 whose flag is set; false when there is none.
+    bool BuildList();
+    // Builds the list; with none, the caution (12, 99301) is pending and the list asks to close.
+    void OnOpen() override;
+    // A click or the 0x8000 button asks to close.
+    void HandleInput(zk_float32 frameTime, bool suspended, const FeMenuInput& input) override;
+    void OnCancel() override { m_closeRequested = 1; }
+    void AfterInput(zk_float32 frameTime) override;
+
+    zk_int32 GetEntryCount() const { return m_count; }
+    const Entry& GetEntry(zk_int32 n) const { return m_entries[n >= 0 && n < m_count ? n : 0]; }
+    // The caution shown on opening (id 0: none).
+    const FeTextId& GetCaution() const { return m_caution; }
+    bool IsCloseRequested() const { return m_closeRequested != 0; }
+
+private:
+    const PlayerGameData* m_player;
+    Entry m_entries[kMaxEntries];
+    zk_int32 m_count = 0;
+    FeTextId m_caution;
+    zk_uint8 m_closeRequested = 0;
+};

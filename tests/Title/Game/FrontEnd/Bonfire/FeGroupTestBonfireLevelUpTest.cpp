@@ -1,0 +1,345 @@
+// The bonfire level-up page: raising and lowering with their sounds and refunds, the confirm
+// button's state, the leave question, the cost line, the derived-value markers, applying, and the
+// work state rebuilt when the player's currency or level changed since it was built.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "Fixtures/ChrParamWriter.h"
+#include "Fixtures/MessageTexts.h"
+#include "Fixtures/GameInPlay.h"
+#include "Title/App/GameTestSupport.h"
+#include "Title/Game/Character/ChrParamTableTestSupport.h"
+#include "Title/Game/FrontEnd/support/FeCommonOperatorFake.h"
+#include "Title/Game/FrontEnd/support/FeMenuTestSupport.h"
+#include "Title/Game/FrontEnd/support/FeParamTableSupport.h"
+#include "Title/Source/Game/FrontEnd/Ex/FexMenuWindow.h"
+#include "Title/Source/Game/Character/Core/Manager/CharacterManager.h"
+#include "Title/Source/Game/FrontEnd/Bonfire/FeGroupTestBonfireLevelUp.h"
+#include "Title/Source/Game/FrontEnd/FeCommandSound.h"
+#include "Title/Source/Game/FrontEnd/Item/FeItemInventory.h"
+#include "Title/Source/Game/World/Manager/GameManagerImp.h"
+
+namespace FeGroupTestBonfireLevelUpTest {
+
+class RemovalInventory : public FeItemInventory {
+public:
+    RemovalInventory() { SetFeItemInventory(this); }
+    ~RemovalInventory() override { SetFeItemInventory(nullptr); }
+    bool ChangeItemCount(zk_int32 itemId, zk_uint32 count) override {
+        removed.push_back({itemId, static_cast<zk_int32>(count)});
+        return true;
+    }
+    std::vector<std::pair<zk_int32, zk_int32>> removed;
+};
+
+class LevelUpPageTest : public GameTestSupport::GameTest {
+protected:
+    void SetUp() override {
+        GameTest::SetUp();
+        ZKTest::RegisterGameModules();
+        game = StartInPlay();
+        ASSERT_NE(game, nullptr);
+        tables =
+            std::make_unique<ChrParamTableTestSupport::ChrParamTableInstaller>(game->GetCharacterManager());
+        // Every level-up costs 100.
+        std::vector<ZKTest::ChrParamRow> rows;
+        for (zk_uint32 level = 0; level <= 1000; ++level)
+            rows.push_back(
+                ZKTest::ChrParamRow(level, 12).I32(0, static_cast<zk_int32>(level)).I32(4, 0).I32(8, 100));
+        ASSERT_TRUE(tables->Install(ChrParamSlot::PlayerLevelUpVyresParam, ZKTest::WriteChrParamTable(rows)));
+        // Attribute 0 at 98, the others at 10.
+        ASSERT_TRUE(player.Setup(98, 10, 10, 10, 10, 10, 10, 10, 10, 10, 10));
+        TakeSound();
+    }
+    void TearDown() override {
+        tables.reset();
+        GameTest::TearDown();
+    }
+    static zk_int32 TakeSound() {
+        const zk_int32 number = GetPendingCommandSound().number;
+        PlayPendingCommandSound();
+        return number;
+    }
+    std::unique_ptr<FeGroupTestBonfireLevelUp> OpenLevelUpPage() {
+        auto page =
+            std::make_unique<FeGroupTestBonfireLevelUp>(&player, MakeBonfireLevelUpPageConfig(player));
+        page->Open();
+        TakeSound();
+        return page;
+    }
+
+    GameManagerImp* game = nullptr;
+    std::unique_ptr<ChrParamTableTestSupport::ChrParamTableInstaller> tables;
+    PlayerGameData player;
+};
+
+TEST_F(LevelUpPageTest, RaisingBuysALevelAndAFullAttributeGivesTheLevelBack) {
+    player.AddCurrency(1000);
+    auto page = OpenLevelUpPage();
+    const zk_int32 level = player.GetLevel();
+
+    page->RaiseAttribute(0);
+    EXPECT_EQ(TakeSound(), FeGroupTestBonfireLevelUp::kRaiseSound);
+    EXPECT_EQ(page->GetWorkState().GetAttribute(0), 99);
+    EXPECT_EQ(page->GetWorkState().GetLevelsAdded(), 1);
+    EXPECT_EQ(page->GetRow(0).next, level + 1);
+    EXPECT_EQ(page->GetRow(1).colour, FeGroupTestBonfireLevelUp::kColourHigher);
+    EXPECT_EQ(page->GetCurrencyLines().first, 900);
+
+    // At 99 the level bought for the raise is returned: level and currency as they were.
+    page->RaiseAttribute(0);
+    EXPECT_EQ(TakeSound(), -1);
+    EXPECT_EQ(page->GetWorkState().GetLevelsAdded(), 1);
+    EXPECT_EQ(page->GetWorkState().GetUnspent(), 0);
+    EXPECT_EQ(page->GetCurrencyLines().first, 900);
+}
+
+TEST_F(LevelUpPageTest, WithoutCurrencyNoDirectionChangesAnything) {
+    auto page = OpenLevelUpPage();
+    FeMenuInput right;
+    right.repeat = FeInputBit::kRight;
+    for (zk_int32 item = 0; item < 9; ++item) {
+        page->SetCursor(item);
+        page->OnDirection(right);
+        EXPECT_EQ(TakeSound(), -1) << item;
+    }
+    EXPECT_EQ(page->GetWorkState().GetLevelsAdded(), 0);
+    EXPECT_EQ(page->GetCurrencyLines().secondColour, FeGroupTestBonfireLevelUp::kColourLower);
+}
+
+TEST_F(LevelUpPageTest, LoweringTakesBackOnlyThisPagesIncrementsAndRefundsTheLevel) {
+    player.AddCurrency(1000);
+    auto page = OpenLevelUpPage();
+    page->LowerAttribute(1);
+    EXPECT_EQ(TakeSound(), -1) << "nothing raised here";
+    EXPECT_EQ(page->GetWorkState().GetAttribute(1), 10);
+
+    page->RaiseAttribute(1);
+    page->RaiseAttribute(1);
+    TakeSound();
+    page->LowerAttribute(1);
+    EXPECT_EQ(TakeSound(), FeGroupTestBonfireLevelUp::kLowerSound);
+    EXPECT_EQ(page->GetWorkState().GetAttribute(1), 11);
+    EXPECT_EQ(page->GetWorkState().GetLevelsAdded(), 1) << "the freed level is refunded";
+    EXPECT_EQ(page->GetCurrencyLines().first, 900);
+    page->LowerAttribute(1);
+    page->LowerAttribute(1);
+    EXPECT_EQ(page->GetWorkState().GetAttribute(1), 10);
+    EXPECT_EQ(page->GetWorkState().GetLevelsAdded(), 0);
+}
+
+TEST_F(LevelUpPageTest, ConfirmStaysDisabledUntilALevelIsBoughtAndEveryPointSpent) {
+    player.AddCurrency(1000);
+    auto page = OpenLevelUpPage();
+    page->AfterInput(0.0f);
+    EXPECT_EQ(page->GetConfirmState(), 2);
+    page->OnDecide();
+    EXPECT_EQ(TakeSound(), FeGroupBase::kSoundCancel);
+    EXPECT_EQ(page->GetPendingQuestion(), FeGroupTestBonfireLevelUp::kNoQuestion);
+
+    page->RaiseAttribute(2);
+    page->AfterInput(0.0f);
+    EXPECT_EQ(page->GetConfirmState(), 3);
+    page->OnDecide();
+    EXPECT_EQ(TakeSound(), FeGroupBase::kSoundDecide);
+    EXPECT_EQ(page->GetPendingQuestion(), FeGroupTestBonfireLevelUp::kConfirmQuestion);
+    EXPECT_EQ(page->GetPendingQuestionText().id, 20400);
+    page->AnswerQuestion(true);
+    EXPECT_EQ(player.GetBaseAttribute(2), 11);
+    EXPECT_EQ(player.GetCurrency(), 900u);
+    EXPECT_FALSE(page->IsActiveNext()) << "the page closes";
+    EXPECT_EQ(page->GetWorkState().GetLevelsAdded(), 0) << "rebuilt from the new data";
+    EXPECT_EQ(page->GetWorkState().GetAttribute(2), 11);
+}
+
+TEST_F(LevelUpPageTest, CancelClosesAtOnceWhenNothingIsBoughtElseAsksAndKeepsTheChoice) {
+    player.AddCurrency(1000);
+    auto page = OpenLevelUpPage();
+    page->OnCancel();
+    EXPECT_EQ(TakeSound(), FeGroupBase::kSoundCancel);
+    EXPECT_FALSE(page->IsActiveNext());
+
+    page->Open();
+    page->RaiseAttribute(3);
+    page->OnCancel();
+    EXPECT_TRUE(page->IsActiveNext());
+    ASSERT_EQ(page->GetPendingQuestion(), FeGroupTestBonfireLevelUp::kLeaveQuestion);
+    EXPECT_EQ(page->GetPendingQuestionText().category, 11);
+    EXPECT_EQ(page->GetPendingQuestionText().id, 20401);
+    page->AnswerQuestion(false);
+    EXPECT_TRUE(page->IsActiveNext()) << "declining keeps the page";
+    page->OnCancel();
+    page->AnswerQuestion(true);
+    EXPECT_FALSE(page->IsActiveNext());
+
+    page->Open();
+    EXPECT_EQ(page->GetWorkState().GetAttribute(3), 11) << "chosen values survive the leave";
+}
+
+TEST_F(LevelUpPageTest, CurrencyLostWhileAwayRebuildsTheWorkStateInsteadOfGivingFreeLevels) {
+    player.AddCurrency(300);
+    auto page = OpenLevelUpPage();
+    page->RaiseAttribute(4);
+    page->RaiseAttribute(4);
+    page->RaiseAttribute(4);
+    ASSERT_EQ(page->GetWorkState().GetLevelsAdded(), 3);
+    page->OnCancel();
+    page->AnswerQuestion(true);
+
+    player.SubtractCurrency(300);
+    page->Open();
+    EXPECT_EQ(page->GetWorkState().GetLevelsAdded(), 0);
+    EXPECT_EQ(page->GetWorkState().GetAttribute(4), 10);
+    page->ApplyLevelUp();
+    EXPECT_EQ(player.GetBaseAttribute(4), 10);
+
+    // Currency lost while the page is open is caught at the confirmation.
+    player.AddCurrency(100);
+    page->Open();
+    page->RaiseAttribute(4);
+    player.SubtractCurrency(100);
+    page->ApplyLevelUp();
+    EXPECT_EQ(player.GetBaseAttribute(4), 10);
+    EXPECT_EQ(page->GetWorkState().GetLevelsAdded(), 0);
+}
+
+TEST_F(LevelUpPageTest, TheCostLineShowsTheMaxedTextOnceEveryLevelAttributeIs99) {
+    ASSERT_TRUE(player.Setup(99, 99, 99, 99, 99, 99, 99, 99, 99, 10, 10));
+    player.AddCurrency(50);
+    auto page = OpenLevelUpPage();
+    const auto lines = page->GetCurrencyLines();
+    EXPECT_EQ(lines.secondKind, FeGroupTestBonfireLevelUp::CurrencyView::kMaxedText);
+    EXPECT_EQ(lines.second, FeGroupTestBonfireLevelUp::kAllMaxedText);
+    EXPECT_EQ(lines.secondColour, FeGroupTestBonfireLevelUp::kColourEqual);
+}
+
+TEST_F(LevelUpPageTest, ReallocationConfirmsOnceEveryPointIsSpentAndUsesUpOneItem) {
+    RemovalInventory inventory;
+    LevelUpTargetSet startingClass;
+    for (zk_int16& value : startingClass.attributes) value = 10;
+    startingClass.attributes[0] = 96;
+    startingClass.level = player.GetLevel() - 2;
+    FeGroupTestBonfireLevelUp page(&player, MakeReallocationPageConfig(player, startingClass));
+    page.Open();
+    EXPECT_EQ(page.GetCurrencyLines().first, 2);
+    EXPECT_EQ(page.GetCurrencyLines().secondKind, FeGroupTestBonfireLevelUp::CurrencyView::kEmpty);
+    page.AfterInput(0.0f);
+    EXPECT_EQ(page.GetConfirmState(), 2);
+    page.OnCancel();
+    EXPECT_EQ(page.GetPendingQuestionText().id, 119304);
+    page.AnswerQuestion(false);
+
+    page.RaiseAttribute(5);
+    page.RaiseAttribute(5);
+    page.AfterInput(0.0f);
+    EXPECT_EQ(page.GetConfirmState(), 3);
+    page.OnDecide();
+    ASSERT_EQ(page.GetPendingQuestion(), FeGroupTestBonfireLevelUp::kConfirmQuestion);
+    EXPECT_EQ(page.GetPendingQuestionText().id, 119303);
+    page.AnswerQuestion(true);
+    EXPECT_EQ(player.GetBaseAttribute(0), 96);
+    EXPECT_EQ(player.GetBaseAttribute(5), 12);
+    ASSERT_EQ(inventory.removed.size(), 1u);
+    EXPECT_EQ(inventory.removed[0], std::make_pair(50960000, 1));
+}
+
+TEST_F(LevelUpPageTest, NoGameDataDrawsAndAppliesNothing) {
+    RemovalInventory inventory;
+    FeGroupTestBonfireLevelUp page(nullptr, MakeBonfireLevelUpPageConfig(player));
+    page.Open();
+    page.RaiseAttribute(0);
+    page.ApplyLevelUp();
+    EXPECT_EQ(page.GetRow(1).current, 0);
+    EXPECT_TRUE(inventory.removed.empty());
+}
+
+class QuestionHost : public FrontendEx::FexMenuWindow {
+public:
+    void UpdateOwner(zk_float32, const FeMenuInput&) override {}
+};
+
+TEST_F(LevelUpPageTest, OnAWindowTheConfirmationNamesTheItemAndAYesApplies) {
+    FeCommonTest::ManagerWithCommon front;
+    ZKTest::MessageTexts texts;
+    texts.Set(0, 200, u"Yes");
+    texts.Set(0, 201, u"No");
+    texts.Set(8, 50960000, u"Tear");
+    texts.Set(12, 119303, u"Use a %s?");
+    class Owner : public FeGroupBase {
+    } owner;
+    QuestionHost host;
+    host.SetWindowOwner(&owner);
+    host.SetFrontEndManager(&front.manager);
+    owner.Open();
+    RemovalInventory inventory;
+    LevelUpTargetSet startingClass;
+    for (zk_int16& value : startingClass.attributes) value = 10;
+    startingClass.attributes[0] = 98;
+    startingClass.level = player.GetLevel() - 1;
+    FeGroupTestBonfireLevelUp page(&player, MakeReallocationPageConfig(player, startingClass));
+    page.SetMenuWindow(&host);
+    page.Open();
+    page.RaiseAttribute(7);
+    page.OnDecide();
+    EXPECT_EQ(page.GetPendingQuestion(), FeGroupTestBonfireLevelUp::kNoQuestion) << "asked on the window";
+    const auto frame = [&] {
+        owner.Update(FeMenuTest::kFrame, FeMenuInput());
+        host.Update(FeMenuTest::kFrame, FeMenuInput());
+    };
+    frame();
+    FeCommonTest::FakeCommonOperator* common = front.Common();
+    ASSERT_EQ(common->requests.size(), 1u);
+    EXPECT_EQ(std::u16string(common->requests[0].messageText), u"Use a Tear?");
+    common->result = 1;
+    common->selectState = FeWindowState::kClosed;
+    frame();
+    frame();
+    EXPECT_EQ(player.GetBaseAttribute(7), 11);
+    EXPECT_EQ(inventory.removed.size(), 1u);
+    host.ClearModalJob();
+}
+
+class LevelUpMarkerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ZKRF::RegisterReflectionModule();
+        RegisterFrameworkResourceModule();
+        manager.SetResourceManager(&resources);
+    }
+    void TearDown() override { manager.ReleaseParamTables(); }
+    AppResourceManager resources{ZKKR::GetFallbackHeap(), ZKKR::GetFallbackHeap()};
+    std::vector<std::unique_ptr<ZKTest::Bytes>> images;
+    FeManager manager;
+    PlayerGameData player;
+};
+
+TEST_F(LevelUpMarkerTest, TheCursorsRowMarksTheCellsOfItsBits) {
+    manager.LoadParamTables();
+    // Row 2: bits 0, 9 and 27; row 3 is too short to be read.
+    FeParamTableTest::Deliver(resources, images, FeParamSlot::kLevelUpStatusCalc,
+                              {{2, {0x01, 0x02, 0x00, 0x08, 0, 0, 0, 0}}});
+    FeGroupTestBonfireLevelUp page(&player, MakeBonfireLevelUpPageConfig(player));
+    page.SetParamManager(&manager);
+    page.SetCursor(2);
+    EXPECT_TRUE(page.IsDerivedCellMarked(0, 0));
+    EXPECT_TRUE(page.IsDerivedCellMarked(0, 9));
+    EXPECT_TRUE(page.IsDerivedCellMarked(2, 0));
+    EXPECT_FALSE(page.IsDerivedCellMarked(0, 1));
+    EXPECT_FALSE(page.IsDerivedCellMarked(1, 0)) << "a cell without a bit";
+    EXPECT_FALSE(page.IsDerivedCellMarked(3, 0));
+    page.SetCursor(1);
+    EXPECT_FALSE(page.IsDerivedCellMarked(0, 0)) << "no row for the cursor";
+}
+
+TEST_F(LevelUpMarkerTest, ATableWithRowsShortOfEightBytesMarksNothing) {
+    manager.LoadParamTables();
+    FeParamTableTest::Deliver(resources, images, FeParamSlot::kLevelUpStatusCalc, {{0, {0xFF, 0xFF}}});
+    FeGroupTestBonfireLevelUp page(&player, MakeBonfireLevelUpPageConfig(player));
+    page.SetParamManager(&manager);
+    EXPECT_FALSE(page.IsDerivedMarked(0));
+}
+
+}  // namespace FeGroupTestBonfireLevelUpTest

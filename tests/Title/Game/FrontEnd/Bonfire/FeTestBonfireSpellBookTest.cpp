@@ -1,0 +1,154 @@
+// The bonfire spell book: usable and available slots, refused and accepted attunements with
+// their sounds and caution, removal, the single-slot opening and the uses counter.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "Title/Source/Game/FrontEnd/Bonfire/FeTestBonfireSpellBook.h"
+#include "Title/Source/Game/FrontEnd/FeCommandSound.h"
+
+namespace FeTestBonfireSpellBookTest {
+
+class Source : public FeSpellBookSource {
+public:
+    FeSpellFacts GetSlotSpell(zk_int32 n) override {
+        return n >= 0 && n < kSlotCount ? slots[n] : FeSpellFacts{};
+    }
+    zk_int32 GetAttunedSpellCount() override {
+        zk_int32 count = 0;
+        for (const FeSpellFacts& spell : slots) count += spell.IsEmpty() ? 0 : 1;
+        return count;
+    }
+    zk_int32 GetFreeAttunementSlots() override {
+        zk_int32 used = 0;
+        for (const FeSpellFacts& spell : slots) used += spell.IsEmpty() ? 0 : spell.slotNeed;
+        return attunement - used;
+    }
+    bool Equip(zk_int32 equipSlot, const FeSpellFacts& spell) override {
+        equipped.push_back(equipSlot);
+        if (!accept) return false;
+        slots[equipSlot - kFirstEquipSlot] = spell;
+        return true;
+    }
+    bool UnequipListEntry(zk_int32 n) override {
+        if (n < 0 || n >= kSlotCount || slots[n].IsEmpty()) return false;
+        slots[n] = FeSpellFacts{};
+        return true;
+    }
+    bool MeetsRequirements(const FeSpellFacts& spell) override { return spell.itemId != weakSpell; }
+
+    FeSpellFacts slots[kSlotCount];
+    zk_int32 attunement = 2;
+    bool accept = true;
+    zk_int32 weakSpell = 0;
+    std::vector<zk_int32> equipped;
+};
+
+FeSpellFacts Spell(zk_int32 index, zk_int32 itemId, zk_int32 need, zk_int32 uses = 5) {
+    FeSpellFacts spell;
+    spell.index = index;
+    spell.itemId = itemId;
+    spell.slotNeed = need;
+    spell.uses = uses;
+    return spell;
+}
+
+zk_int32 TakeSound() {
+    const zk_int32 number = GetPendingCommandSound().number;
+    PlayPendingCommandSound();
+    return number;
+}
+
+TEST(FeTestBonfireSpellBook, ASpellNeedingMoreThanTheSlotGivesIsRefusedWithItsSoundOnly) {
+    TakeSound();
+    Source source;
+    source.attunement = 3;
+    source.slots[0] = Spell(1, 3000, 2);
+    FeTestBonfireSpellBookItemSelectMenu menu(&source);
+    menu.OnOpen();
+    EXPECT_EQ(menu.GetSlots().GetUsableSlotCount(), 2) << "one attuned plus one free";
+    EXPECT_FALSE(menu.IsDialogActive());
+
+    // Slot 1 is empty: one free slot is all it has.
+    menu.GetSlots().SetCursor(1);
+    EXPECT_EQ(menu.GetSlots().GetAvailableSlots(), 1);
+    menu.EnterSpellList();
+    menu.OnSpellDecided(Spell(2, 3100, 2));
+    EXPECT_EQ(TakeSound(), FeTestBonfireSpellBookItemSelectMenu::kRefusedSound);
+    EXPECT_TRUE(source.equipped.empty());
+    FeSpellFacts flagged = Spell(3, 3200, 1);
+    flagged.unavailable = true;
+    menu.OnSpellDecided(flagged);
+    EXPECT_EQ(TakeSound(), FeTestBonfireSpellBookItemSelectMenu::kRefusedSound);
+
+    // The slot holding the spell gives its own need back: a spell of the same need fits there.
+    menu.GetSlots().SetCursor(0);
+    EXPECT_EQ(menu.GetSlots().GetAvailableSlots(), 3);
+    menu.OnSpellDecided(Spell(4, 3300, 3));
+    EXPECT_EQ(TakeSound(), FeTestBonfireSpellBookItemSelectMenu::kAttunedSound);
+    EXPECT_EQ(source.equipped, std::vector<zk_int32>({30}));
+    EXPECT_FALSE(menu.IsDialogActive());
+}
+
+TEST(FeTestBonfireSpellBook, UnmetRequirementsAttuneWithACautionAndARefusalKeepsTheList) {
+    TakeSound();
+    Source source;
+    source.weakSpell = 3100;
+    FeTestBonfireSpellBookItemSelectMenu menu(&source);
+    menu.OnOpen();
+    menu.GetSlots().SetCursor(1);
+    menu.EnterSpellList();
+    menu.OnSpellDecided(Spell(2, 3100, 1));
+    EXPECT_EQ(TakeSound(), -1);
+    EXPECT_EQ(menu.GetCaution().category, 11);
+    EXPECT_EQ(menu.GetCaution().id, 59990);
+    EXPECT_EQ(source.equipped, std::vector<zk_int32>({31}));
+
+    source.accept = false;
+    menu.EnterSpellList();
+    menu.OnSpellDecided(Spell(3, 3200, 1));
+    EXPECT_EQ(TakeSound(), FeTestBonfireSpellBookItemSelectMenu::kFailedSound);
+    EXPECT_TRUE(menu.IsDialogActive());
+}
+
+TEST(FeTestBonfireSpellBook, RemovalSoundsOnlyForAFilledSlotAndOneUsableSlotOpensTheList) {
+    TakeSound();
+    Source source;
+    source.attunement = 1;
+    FeTestBonfireSpellBookItemSelectMenu menu(&source);
+    menu.OnOpen();
+    EXPECT_TRUE(menu.IsDialogActive()) << "a single usable slot";
+    EXPECT_FALSE(menu.CanRemove());
+
+    source.attunement = 2;
+    source.slots[0] = Spell(1, 3000, 1);
+    menu.OnOpen();
+    menu.GetSlots().SetCursor(1);
+    menu.RemoveFromSlot();
+    EXPECT_EQ(TakeSound(), -1) << "an empty slot";
+    menu.GetSlots().SetCursor(0);
+    menu.RemoveFromSlot();
+    EXPECT_EQ(TakeSound(), FeTestBonfireSpellBookItemSelectMenu::kRemovedSound);
+    EXPECT_TRUE(source.slots[0].IsEmpty());
+}
+
+TEST(FeTestBonfireSpellBook, AHighlightedSpellCountsTheUsesOfItsCopiesInOtherSlots) {
+    Source source;
+    source.attunement = 5;
+    source.slots[0] = Spell(1, 3000, 1, 10);
+    source.slots[1] = Spell(2, 3000, 1, 7);
+    source.slots[2] = Spell(3, 3500, 1, 4);
+    FeTestBonfireSpellBookItemSelectMenu menu(&source);
+    menu.OnOpen();
+    menu.GetSlots().SetCursor(3);
+    const FeSpellFacts highlighted = Spell(9, 3000, 1, 10);
+    EXPECT_EQ(menu.GetSlots().CountUses(&highlighted), 27);
+    // Over slot 0 that slot is being replaced.
+    menu.GetSlots().SetCursor(0);
+    EXPECT_EQ(menu.GetSlots().CountUses(&highlighted), 17);
+    FeSpellFacts flagged = highlighted;
+    flagged.unavailable = true;
+    EXPECT_EQ(menu.GetSlots().CountUses(&flagged), 7);
+}
+
+}  // namespace FeTestBonfireSpellBookTest
