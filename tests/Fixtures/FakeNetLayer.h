@@ -73,3 +73,22 @@ private:
 };
 
 }  // namespace ZKTest
+
+namespace ZKTest {
+
+// An online service manager initialised on a network heap of its own, for tests of callers that
+// read what its sub-managers keep (the player counter and record, the status upload requests, the
+// bell). Its host is the fake layer.
+class InitializedNetSvrManager : public NetworkHeapFixture, public FakeNetLayer, public NetSvrManager {
+public:
+    InitializedNetSvrManager() : NetSvrManager(NetworkHeapFixture::GetAllocator(), this) {
+        m_initialised = NetworkHeapFixture::IsLive() && Initialize(nullptr);
+    }
+    ~InitializedNetSvrManager() override { Finalize(); }
+    bool IsInitialised() const { return m_initialised; }
+
+private:
+    bool m_initialised = false;
+};
+
+}  // namespace ZKTest

@@ -356,6 +356,14 @@ zk_int32 NetSvrManager::GetOnlineCount() const { return m_properties != nullptr 
 
 zk_uint16 NetSvrManager::GetPlayerCounter() const { return m_player != nullptr ? m_player->playerCounter : 0; }
 
+void NetSvrManager::ResetPlayerCounter() {
+    if (m_player != nullptr) m_player->playerCounter = 0;
+}
+
+const NetSvrManager::PlayerRecord* NetSvrManager::GetPlayerRecord() const {
+    return m_player != nullptr ? &m_player->playerRecord : nullptr;
+}
+
 void NetSvrManager::ClearOnlineSaveRecord(NetSvrOnlineSaveRecord& record) const { ClearNetSvrOnlineSaveRecord(record); }
 
 bool NetSvrManager::SaveOnlineData(NetSvrOnlineSaveRecord& record) {

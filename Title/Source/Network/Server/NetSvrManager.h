@@ -15,8 +15,10 @@
 #include "Title/Source/Game/Online/OnlineHandles.h"
 #include "Title/Source/Network/Server/NetSvrClientPushNotifyBuffer.h"
 #include "Title/Source/Network/Server/NetSvrJobResult.h"
+#include "Title/Source/Network/Server/NetSvrFeatureStandIns.h"
 #include "Title/Source/Network/Server/NetSvrJobRunner.h"
 #include "Title/Source/Network/Server/NetSvrStateChartManager.h"
+#include "Title/Source/Network/Server/NetSvrSubManagersStandIn.h"
 
 namespace ZKKR {
 class ZKAllocator;
@@ -26,7 +28,6 @@ class RequestStatusEntityBase;
 }
 class AbstractNetSvrSubManager;
 class NetSvrClientInterface;
-class NetSvrFakeSubManager;
 class NetSvrMemory;
 struct NetSvrOnlineSaveRecord;
 struct NetSvrPlayerAppData;
@@ -54,7 +55,7 @@ public:
     virtual void ShowServerMessage(const NetSvrTextMessageRecord& record) = 0;
 };
 
-class NetSvrManager : public INetSvrClientReceiver, public INetSvrJobResultSink {
+class NetSvrManager : public NetSvrFeatureStandIns, public INetSvrClientReceiver, public INetSvrJobResultSink {
 public:
     enum Phase : zk_int32 { kPhaseCreated = 0, kPhaseInitialised = 1, kPhaseOpen = 2, kPhaseInWorld = 3 };
     static constexpr zk_int32 kSubManagerCount = 11;
@@ -125,8 +126,11 @@ public:
     void ClearOnlineSaveRecord(NetSvrOnlineSaveRecord& record) const;
     bool SaveOnlineData(NetSvrOnlineSaveRecord& record);
     bool LoadOnlineData(const NetSvrOnlineSaveRecord& record);
-    // The player sub-manager's counters the front end shows (0 without it).
+    // The player sub-manager's counter and record (0 and null without it).
+    typedef NetSvrPlayerRecord PlayerRecord;
     zk_uint16 GetPlayerCounter() const;
+    void ResetPlayerCounter();
+    const PlayerRecord* GetPlayerRecord() const;
 
     // INetSvrClientReceiver
     void OnTextMessage(const NetSvrTextMessageRecord& record) override;

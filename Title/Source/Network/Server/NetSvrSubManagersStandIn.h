@@ -14,6 +14,13 @@
 
 struct NetSvrOnlineSaveRecord;
 
+// The player record's long-term kill counters: invaders killed while invading, and invaders killed
+// as the host.
+struct NetSvrPlayerRecord {
+    zk_uint32 invaderKills = 0;
+    zk_uint32 hostKills = 0;
+};
+
 class NetSvrFakeSubManager : public AbstractNetSvrSubManager {
 public:
     struct Range {
@@ -66,8 +73,7 @@ public:
     std::vector<zk_int32> changedStatusItems;
     zk_int32 uploadRequests = 0;
     zk_uint16 playerCounter = 0;
-    zk_uint32 invaderKills = 0;
-    zk_uint32 hostKills = 0;
+    NetSvrPlayerRecord playerRecord;
     // Blood-message fake: the history stream's contents (absent: no history to save).
     bool hasHistory = false;
     std::vector<zk_uint8> history;
