@@ -8,12 +8,24 @@
 #include <string>
 #include <vector>
 
+#include "Belko/common/src/Marn2/RequestStatusStandIn.h"
+#include "Belko/common/src/Security/ClientRuntime.h"
+#include "ClassLibrary/Core/Kernel/ZKNew.h"
 #include "Framework/Source/Memory/AppMemoryManager.h"
 #include "Framework/Source/Memory/HeapMemory.h"
 #include "Title/Source/Game/Online/NetSvrPlayerAppData.h"
 #include "Title/Source/Network/Server/NetSvrManager.h"
 
 namespace ZKTest {
+
+// A request status on the client heap its last release frees it to, holding the caller's reference.
+inline Marn2ClientLib::RequestStatusForDefault* NewRequestStatus() {
+    void* block = ZKKR::HeapNew(sizeof(Marn2ClientLib::RequestStatusForDefault),
+                                alignof(Marn2ClientLib::RequestStatusForDefault), Belko::System::GetClientAllocator());
+    auto* status = ::new (block) Marn2ClientLib::RequestStatusForDefault();
+    status->AddRef();
+    return status;
+}
 
 class FakeNetLayer : public INetSvrManagerHost {
 public:

@@ -23,11 +23,11 @@ struct World {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static OnlineSaveRecordFuzz::World world;
-    NetSvrOnlineSaveRecord record;
+    NetSvrOnlineSaveRecord record{};
     world.manager.ClearOnlineSaveRecord(record);
     std::memcpy(record.bytes, data, size < NetSvrOnlineSaveRecord::kSize ? size : NetSvrOnlineSaveRecord::kSize);
     if (!world.manager.LoadOnlineData(record)) return 0;
-    NetSvrOnlineSaveRecord saved;
+    NetSvrOnlineSaveRecord saved{};
     world.manager.ClearOnlineSaveRecord(saved);
     if (!world.manager.SaveOnlineData(saved)) std::abort();
     if (!world.manager.LoadOnlineData(saved)) std::abort();

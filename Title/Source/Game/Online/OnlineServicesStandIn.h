@@ -87,9 +87,21 @@ public:
     zk_uint8 count = 0;
 };
 
+struct NetManagerRegistry;
+class INetSvrManagerHost;
+namespace ZKKR {
+class ZKAllocator;
+}
+// The online service manager (Title/Source/Network/Server/NetSvrManager.h).
+class NetSvrManager;
+
 class NetBasicManager : public GameStandIn {
 public:
     NetBasicManager() : GameStandIn("NetBasicManager") {}
+    // Ends the online service manager it made and takes its registry away again.
+    ~NetBasicManager() override;
+    NetBasicManager(const NetBasicManager&) = delete;
+    NetBasicManager& operator=(const NetBasicManager&) = delete;
     // Whether a multiplayer connection is active (off in the stand-in world; tests set it).
     bool connectionActive = false;
     bool IsConnectionActive() const { return connectionActive; }
@@ -115,20 +127,27 @@ public:
     // The session object while a session exists (tests open one), else null.
     NetSessionObject* GetSessionObject() { return m_sessionOpen ? &m_session : nullptr; }
     void SetSessionOpen(bool open) { m_sessionOpen = open; }
-    void Start() { Log("Start"); }
+    // Logged; also creates the online service manager on the network heap (initialised and
+    // opened) and, when no registry is installed, installs one holding it with online play not
+    // set up, so every other answer stays offline.
+    void Start();
     NetSummonManager* GetSummonManager() { return &m_summon; }
     void Loaded() { Log("Loaded"); }
     void BeginEnd() { Log("BeginEnd"); }
     void PlaceStart() { Log("PlaceStart"); }
     void AreaLoaded() { Log("AreaLoaded"); }
     void Prepare() { Log("Prepare"); }
-    void Leave() { Log("Leave"); }
-    void Update(zk_float32 dt) { Log("Update", dt); }
+    // Logged; the online service manager leaves the world, and is stepped each update.
+    void Leave();
+    void Update(zk_float32 dt);
     bool HasPendingWork() const;
     bool HasPendingCondition() const;
     bool HasPendingJoin() const;
     void TimeOut() { Log("TimeOut"); }
-    void EnteredWorld() { Log("EnteredWorld"); }
+    // Logged; the online service manager enters the world.
+    void EnteredWorld();
+    // The online service manager it made (null before Start or when it could not be set up).
+    NetSvrManager* GetServerManager() const { return m_server; }
     void ResetCycle() { Log("ResetCycle"); }
     void IdleFrame() { Log("IdleFrame"); }
     // The value a bonfire's second menu action hands the online part (logged, "BonfireValue").
@@ -141,6 +160,10 @@ private:
     NetSummonManager m_summon;
     NetSessionObject m_session;
     bool m_sessionOpen = false;
+    NetSvrManager* m_server = nullptr;
+    ZKKR::ZKAllocator* m_serverAllocator = nullptr;
+    INetSvrManagerHost* m_serverHost = nullptr;
+    NetManagerRegistry* m_registry = nullptr;
 };
 
 // The online service manager's readiness for the server's regulation diffs.
@@ -417,6 +440,9 @@ struct NetManagerRegistry {
     // owned; null: none).
     std::vector<NetEventListener*> eventListeners;
     NetSummonFlows* summonFlows = nullptr;
+    // Why the online state was last reset (the online service manager writes it; the front end
+    // reads and clears it): 0 none.
+    zk_int32 disconnectReason = 0;
 };
 
 NetManagerRegistry* GetNetManagerRegistry();

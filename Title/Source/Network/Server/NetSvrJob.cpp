@@ -27,6 +27,8 @@ ZKKR::ZKAllocator* NetSvrGetJobAllocator() {
 
 void NetSvrSetJobAllocator(ZKKR::ZKAllocator* allocator) { NetSvrJobGlobals::g_jobAllocator = allocator; }
 
+bool NetSvrJobAllocatorIsDefault() { return NetSvrJobGlobals::g_jobAllocator == nullptr; }
+
 void* NetSvrAllocateJobBlock(zk_size_t size) { return NetSvrGetJobAllocator()->Allocate(size); }
 
 void DestroyJob(INetSvrJob* job) {

@@ -49,6 +49,8 @@ public:
 // manager is initialised, else the class library's default heap.
 ZKKR::ZKAllocator* NetSvrGetJobAllocator();
 void NetSvrSetJobAllocator(ZKKR::ZKAllocator* allocator);
+// True while no online manager has set its job allocator.
+bool NetSvrJobAllocatorIsDefault();
 // Runs the job's destructor and frees it to the job allocator; a null job is accepted.
 void DestroyJob(INetSvrJob* job);
 

@@ -103,7 +103,8 @@ bool NetSvrManager::Initialize(const void* watcher) {
         Finalize();
         return false;
     }
-    NetSvrSetJobAllocator(m_memory->GetAllocator(0));
+    // One online manager per process owns the job allocator; a second one (tests) leaves it.
+    if (NetSvrJobAllocatorIsDefault()) NetSvrSetJobAllocator(m_memory->GetAllocator(0));
     void* clientBlock = m_allocator->Allocate(sizeof(NetSvrClientInterface));
     m_client = clientBlock != nullptr ? new (clientBlock) NetSvrClientInterface(m_memory->GetAllocator(1)) : nullptr;
     void* runnerBlock = m_client != nullptr ? m_allocator->Allocate(sizeof(NetSvrJobRunner)) : nullptr;

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "Belko/common/src/Marn2/RequestStatusStandIn.h"
+#include "Fixtures/FakeNetLayer.h"
 #include "Title/Source/Network/Server/NetSvrJob.h"
 
 namespace {
@@ -97,8 +98,7 @@ TEST(NetSvrJobTest, WaitJobFinishesOnTheUpdateAfterTheWaitIsExceeded) {
 }
 
 TEST(NetSvrJobTest, RequestJobOutcomes) {
-    Marn2ClientLib::RequestStatusForDefault* status = new Marn2ClientLib::RequestStatusForDefault();
-    status->AddRef();
+    Marn2ClientLib::RequestStatusForDefault* status = ZKTest::NewRequestStatus();
     {
         // A missing status ends with None, never Success.
         ScriptedRequestJob job;

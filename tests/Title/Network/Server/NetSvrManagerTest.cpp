@@ -181,8 +181,7 @@ TEST_F(NetSvrManagerTest, ResetWithoutPermissionForActivitySevenLogsOutOnly) {
 TEST_F(NetSvrManagerTest, PowerStonesAreSentOnceWithTheirRecordAndCoolDown) {
     EnterWorldLoggedIn();
     manager.GetLoginManager()->loginCharacterId = 77;
-    Marn2ClientLib::RequestStatusForDefault* status = new Marn2ClientLib::RequestStatusForDefault();
-    status->AddRef();
+    Marn2ClientLib::RequestStatusForDefault* status = ZKTest::NewRequestStatus();
     Marn2Sv::RequestStatusEntityBase* holder = nullptr;
     Marn2Sv::RequestStatusEntityBase::MarkPending(status, &holder);
     NetSvrClientInterface* client = manager.GetClientInterface();
