@@ -120,6 +120,7 @@ bool NetSvrManager::Initialize(const void* watcher) {
     m_properties = CreateFake(kProperties, "properties", kPropertiesParts);
     m_player = CreateFake(kPlayer, "player", kNoParts);
     m_bloodMessage = CreateFake(kBloodMessage, "blood message", kBloodMessageParts);
+    if (m_bloodMessage != nullptr) m_bloodMessage->hasHistory = true;  // an empty history
     m_previewChr = CreateFake(kPreviewChr, "preview character", kNoParts);
     m_summonSign = CreateFake(kSummonSign, "summon sign", kSummonSignParts);
     m_bloodstain = CreateFake(kBloodstain, "bloodstain", kBloodstainParts);

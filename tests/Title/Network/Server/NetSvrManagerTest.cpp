@@ -283,8 +283,9 @@ TEST_F(NetSvrManagerTest, OnlineSaveRecordRoundTripsAndLoadsOlderVersions) {
     EXPECT_EQ(record.bytes[17], 0xAB);   // padding is not touched
     EXPECT_EQ(record.bytes[124], 0xAB);  // nor the history stream
 
-    EXPECT_FALSE(manager.SaveOnlineData(record));  // no history yet
     NetSvrFakeSubManager* messages = manager.GetBloodMessageManager();
+    messages->hasHistory = false;
+    EXPECT_FALSE(manager.SaveOnlineData(record));  // no history
     messages->hasHistory = true;
     messages->history = {1, 2, 3};
     messages->partBytes[messages->partBytes.size() - 400] = 42;  // first rated id
