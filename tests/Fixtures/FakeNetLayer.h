@@ -14,6 +14,7 @@
 #include "Framework/Source/Memory/AppMemoryManager.h"
 #include "Framework/Source/Memory/HeapMemory.h"
 #include "Title/Source/Game/Online/NetSvrPlayerAppData.h"
+#include "Title/Source/Game/Online/OnlineServicesStandIn.h"
 #include "Title/Source/Network/Server/NetSvrManager.h"
 
 namespace ZKTest {
@@ -101,6 +102,26 @@ public:
 
 private:
     bool m_initialised = false;
+};
+
+}  // namespace ZKTest
+
+namespace ZKTest {
+
+// An initialised online service manager in a registry of its own, installed while it lives (the
+// registry a test installed before is put back afterwards).
+class InstalledNetSvrManager : public InitializedNetSvrManager {
+public:
+    InstalledNetSvrManager() : m_previous(GetNetManagerRegistry()) {
+        registry.server = this;
+        SetNetManagerRegistry(&registry);
+    }
+    ~InstalledNetSvrManager() override { SetNetManagerRegistry(m_previous); }
+
+    NetManagerRegistry registry;
+
+private:
+    NetManagerRegistry* m_previous;
 };
 
 }  // namespace ZKTest

@@ -223,7 +223,6 @@ public:
     virtual zk_int32 GetMultiplayStateCode() = 0;
     virtual bool QuerySummonSign(zk_int32 value) = 0;
     virtual bool QueryBreakIn(zk_int32 value) = 0;
-    virtual void AddToServerCounter(zk_int32 n) = 0;
 };
 
 OnlineServices* GetOnlineServices();

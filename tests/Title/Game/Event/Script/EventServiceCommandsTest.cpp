@@ -432,7 +432,7 @@ TEST_F(ServiceCommandTest, TheOnlineCommandsActOnlyOnTheServicesThatExist) {
     EXPECT_EQ(server.GetClientInterface()->ringBells, std::vector<zk_int32>{10020100});
     EXPECT_FALSE(server.IsBellReceived());
     Run(130633, {I(7)});
-    EXPECT_EQ(services.serverCounter, 7u);
+    EXPECT_EQ(server.GetPowerStoneReport().pending, 7);
     services.duelManager = &server;
     // A duel needs the local player's game data.
     ZKTest::RegisteredLocalPlayer local(game->GetCharacterManager());
@@ -443,7 +443,7 @@ TEST_F(ServiceCommandTest, TheOnlineCommandsActOnlyOnTheServicesThatExist) {
     EXPECT_EQ(services.duelStops, 1);
     registry.server = nullptr;
     Run(130633, {I(7)});
-    EXPECT_EQ(services.serverCounter, 7u);
+    EXPECT_EQ(server.GetPowerStoneReport().pending, 7);
 }
 
 TEST_F(ServiceCommandTest, ASaveIsRequestedWithCodeFour) {
