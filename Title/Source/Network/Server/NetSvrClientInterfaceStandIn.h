@@ -1,4 +1,4 @@
-// Stand-in for: online client interface — the client library's login state, the bell notice, the power-stone registration request and the text-message push path
+// Stand-in for: online client — the client interface: the client library's login state, the bell notice, the power-stone registration request and the text-message push path
 // The least the online manager needs of the client interface until it is built: whether the
 // client exists and is logged in, the notify interface's bell, the 1011 power-stone request
 // (recorded with its fields; the test or the running game hands the status it completes), and the

@@ -1,4 +1,4 @@
-// Stand-in for: online feature managers — the operations the front end, the characters and the scripts call on the online service manager that belong to feature managers not built yet (messages, signs, session players, keywords, notices, rankings, bought items)
+// Stand-in for: online services — the feature managers: the operations the front end, the characters and the scripts call on the online service manager that belong to feature managers not built yet (messages, signs, session players, keywords, notices, rankings, bought items)
 // The online service manager takes these from here until each feature manager lands: recorded,
 // with the answers the tests set. Main thread only.
 #pragma once

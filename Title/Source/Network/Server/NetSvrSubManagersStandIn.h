@@ -1,4 +1,4 @@
-// Stand-in for: online feature managers — the eleven sub-managers of the online manager's creation table, recording their lifecycle calls and keeping their parts of the online save record
+// Stand-in for: online services — the feature managers: the eleven sub-managers of the online manager's creation table, recording their lifecycle calls and keeping their parts of the online save record
 // Each fake answers its table id, counts the hooks the online manager calls, lets a test refuse
 // Initialize or Open, and keeps the bytes of its parts of the online save record so that save,
 // load and clear can be followed end to end. The login fake carries the login status and the
