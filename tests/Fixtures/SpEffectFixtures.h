@@ -46,6 +46,8 @@
 #include "Title/Source/Game/Character/Status/ChrStatusAbnormalities.h"
 #include "Title/Source/Game/Target/TargetManager.h"
 #include "Fixtures/ChrAsmTestCtrl.h"
+#include "Fixtures/FakeNetLayer.h"
+#include "Title/Source/Network/Server/NetSvrManager.h"
 
 namespace ZKTest {
 
@@ -185,7 +187,7 @@ struct SpEffectOnline {
     NetPlayerManager players;
     NetSummonPendingStore summons;
     NetEnemyManager enemies;
-    NetSvrManager server;
+    ZKTest::InitializedNetSvrManager server;
 
     void Start(GameWorld* game) {
         game->GetNetBasicManager()->connectionActive = true;

@@ -40,6 +40,7 @@
 #include "Title/Source/Game/World/WorldModule.h"
 #include "Fixtures/SpEffectStandInControl.h"
 #include "Title/Game/EnemyGenerator/EnemyGeneratorTestWorld.h"
+#include "Title/Source/Network/Server/NetSvrManager.h"
 
 namespace SpEffectFuzzWorld {
 

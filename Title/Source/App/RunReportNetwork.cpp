@@ -1,16 +1,33 @@
 // The run report's network fields: "started" or "stopped" for the class library's network service,
 // the name of the application heap its allocator belongs to while it runs, and whether the session
-// library was prepared at start-up.
+// library was prepared at start-up; the online service manager's phase, sub-managers (and how many
+// are stand-ins), login status and the registry's disconnect reason, all 0 once it is gone.
 #include "ClassLibrary/Network/ZKNetworkService.h"
 #include "Framework/Source/Memory/AppMemoryManager.h"
 #include "Framework/Source/Memory/HeapMemory.h"
 #include "Title/Source/App/AppSubsystems.h"
 #include "Title/Source/App/RunReportSamplers.h"
+#include "Title/Source/Game/Online/OnlineServicesStandIn.h"
+#include "Title/Source/Network/Server/NetSvrManager.h"
 
 namespace RunReportSamplers {
 
 void SampleNetwork(RunReport::Phase) {
     RunReport::SetBool("sessionLibrary.preInitialized", GetAppSubsystems()->IsSurveillancePreInitialized());
+    // The online fields keep what the manager last showed; once it is gone its phase reads 0.
+    static bool onlineManagerSeen = false;
+    const NetSvrManager* server = NetGetSvrManager();
+    const NetManagerRegistry* registry = GetNetManagerRegistry();
+    if (server != nullptr) {
+        onlineManagerSeen = true;
+        RunReport::SetInt("onlineManager.phase", server->GetPhase());
+        RunReport::SetInt("onlineManager.subManagers", server->CountSubManagers());
+        RunReport::SetInt("onlineManager.fakeSubManagers", server->CountFakeSubManagers());
+        RunReport::SetInt("onlineManager.loginStatus", server->GetLoginStatus());
+        RunReport::SetInt("onlineManager.disconnectReason", registry != nullptr ? registry->disconnectReason : 0);
+    } else if (onlineManagerSeen) {
+        RunReport::SetInt("onlineManager.phase", 0);
+    }
     const bool started = ZKNW::IsNetworkStarted();
     RunReport::SetString("networkService", started ? "started" : "stopped");
     if (!started) return;

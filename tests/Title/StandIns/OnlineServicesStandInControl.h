@@ -12,7 +12,6 @@
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
 #include "Title/Source/Game/Character/FallbackPlayer.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
-#include "Title/Source/Game/Online/SaveDataStandIn.h"
 
 struct OnlineServicesStandInState {
     bool onlinePendingWork = false;
@@ -59,7 +58,6 @@ inline void ResetOnlineServicesStandInControl() {
 // character and the map manager, as a test installs them
 // (InstallRecordingOnlineServices): a fake whose answers are fields and whose calls are recorded.
 class RecordingOnlineServices : public OnlineServices,
-                                public SaveDataServices,
                                 public LocalPlayerServices,
                                 public MapAreaServices {
 public:
@@ -70,7 +68,6 @@ public:
     bool IsMultiplayIdle() override { return multiplayIdle; }
     zk_uint32 GetLocalIdentity() override { return localIdentity; }
     void NotifyPenalty(zk_uint32 playerId) override { notified.push_back(playerId); }
-    void MarkPlayerStatusChanged(zk_int32 item) override { statusItems.push_back(item); }
     bool IsDuelAvailable() override { return duelAvailable; }
     bool HasServerManager() override { return serverManager; }
     bool QueryServerOnlineState() override { return serverOnline; }
@@ -106,7 +103,6 @@ public:
         queries.push_back({1, value});
         return serviceAnswer;
     }
-    void AddToServerCounter(zk_int32 n) override { serverCounter += static_cast<zk_uint32>(n); }
     zk_int32 GetAreaMapId(zk_int32 areaIndex) override { return areaIndex < 0 ? -1 : mapIdBase + areaIndex; }
 
     bool loggedIn = true;
@@ -117,7 +113,6 @@ public:
     bool serverManager = true;
     bool serverOnline = false;
     std::vector<zk_uint32> notified;
-    std::vector<zk_int32> statusItems;
     void* duelManager = nullptr;
     MultiplayPenaltyList* penaltyList = nullptr;
     PenaltyCounterRecord* penaltyCounter = nullptr;
@@ -135,14 +130,12 @@ public:
     zk_int32 multiplayState = 0;
     bool serviceAnswer = true;
     std::vector<std::pair<zk_int32, zk_int32>> queries;
-    zk_uint32 serverCounter = 0;
     zk_int32 mapIdBase = 1000;
 };
 
 // Installs the fake as every one of those services (null: uninstalls them).
 inline void InstallRecordingOnlineServices(RecordingOnlineServices* services) {
     SetOnlineServices(services);
-    SetSaveDataServices(services);
     SetLocalPlayerServices(services);
     SetMapAreaServices(services);
 }

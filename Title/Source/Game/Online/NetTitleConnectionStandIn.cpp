@@ -1,6 +1,7 @@
 #include "Title/Source/Game/Online/NetTitleConnectionStandIn.h"
 
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
+#include "Title/Source/Network/Server/NetSvrManager.h"
 
 namespace NetTitleConnectionStandInState {
 NetTitleConnection g_offline;

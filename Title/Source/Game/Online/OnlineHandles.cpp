@@ -9,7 +9,7 @@
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
 #include "Title/Source/Game/Character/Core/Player/PlayerGameData.h"
 #include "Title/Source/Game/Character/FallbackPlayer.h"
-#include "Title/Source/Game/Online/SaveDataStandIn.h"
+#include "Title/Source/Network/Server/NetSvrManager.h"
 #include "Title/Source/Game/Item2/ItemInventory2.h"
 #include "Title/Source/Game/World/Data/GameDataManager.h"
 #include "Title/Source/Game/World/GameWorld.h"
@@ -101,7 +101,7 @@ bool MultiplayPenaltyList::Add(zk_uint32 playerId) {
         }
     }
     if (!found && !m_entries.full()) m_entries.push_back(Entry{playerId, time});
-    if (SaveDataServices* save = GetSaveDataServices()) save->MarkPlayerStatusChanged(kStatusItem);
+    if (NetSvrManager* server = NetGetSvrManager()) server->MarkPlayerStatusChanged(kStatusItem);
     return true;
 }
 
@@ -123,7 +123,7 @@ void MultiplayPenaltyList::Countdown(zk_float32 dt) {
         if (entry.playerId != 0 && entry.remaining > 0.0f) {
             entry.remaining -= dt;
             if (entry.remaining <= 0.0f) {
-                if (SaveDataServices* save = GetSaveDataServices()) save->MarkPlayerStatusChanged(kStatusItem);
+                if (NetSvrManager* server = NetGetSvrManager()) server->MarkPlayerStatusChanged(kStatusItem);
             }
         }
         return;
@@ -295,8 +295,8 @@ NetBasicManagerHandle MakeNetBasicManagerHandle() {
 }
 
 void AddToServerCounter(zk_int32 n) {
-    OnlineServices* services = GetOnlineServices();
-    if (services != nullptr && services->HasServerManager()) services->AddToServerCounter(n);
+    // The power stones the script hands in go to the online service manager's report.
+    if (NetSvrManager* server = NetGetSvrManager()) server->AddPowerStone(n);
 }
 
 void ResetIdFields(SignIdRecord& record) {

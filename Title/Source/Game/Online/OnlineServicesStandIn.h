@@ -87,9 +87,21 @@ public:
     zk_uint8 count = 0;
 };
 
+struct NetManagerRegistry;
+class INetSvrManagerHost;
+namespace ZKKR {
+class ZKAllocator;
+}
+// The online service manager (Title/Source/Network/Server/NetSvrManager.h).
+class NetSvrManager;
+
 class NetBasicManager : public GameStandIn {
 public:
     NetBasicManager() : GameStandIn("NetBasicManager") {}
+    // Ends the online service manager it made and takes its registry away again.
+    ~NetBasicManager() override;
+    NetBasicManager(const NetBasicManager&) = delete;
+    NetBasicManager& operator=(const NetBasicManager&) = delete;
     // Whether a multiplayer connection is active (off in the stand-in world; tests set it).
     bool connectionActive = false;
     bool IsConnectionActive() const { return connectionActive; }
@@ -115,20 +127,27 @@ public:
     // The session object while a session exists (tests open one), else null.
     NetSessionObject* GetSessionObject() { return m_sessionOpen ? &m_session : nullptr; }
     void SetSessionOpen(bool open) { m_sessionOpen = open; }
-    void Start() { Log("Start"); }
+    // Logged; also creates the online service manager on the network heap (initialised and
+    // opened) and, when no registry is installed, installs one holding it with online play not
+    // set up, so every other answer stays offline.
+    void Start();
     NetSummonManager* GetSummonManager() { return &m_summon; }
     void Loaded() { Log("Loaded"); }
     void BeginEnd() { Log("BeginEnd"); }
     void PlaceStart() { Log("PlaceStart"); }
     void AreaLoaded() { Log("AreaLoaded"); }
     void Prepare() { Log("Prepare"); }
-    void Leave() { Log("Leave"); }
-    void Update(zk_float32 dt) { Log("Update", dt); }
+    // Logged; the online service manager leaves the world, and is stepped each update.
+    void Leave();
+    void Update(zk_float32 dt);
     bool HasPendingWork() const;
     bool HasPendingCondition() const;
     bool HasPendingJoin() const;
     void TimeOut() { Log("TimeOut"); }
-    void EnteredWorld() { Log("EnteredWorld"); }
+    // Logged; the online service manager enters the world.
+    void EnteredWorld();
+    // The online service manager it made (null before Start or when it could not be set up).
+    NetSvrManager* GetServerManager() const { return m_server; }
     void ResetCycle() { Log("ResetCycle"); }
     void IdleFrame() { Log("IdleFrame"); }
     // The value a bonfire's second menu action hands the online part (logged, "BonfireValue").
@@ -141,6 +160,10 @@ private:
     NetSummonManager m_summon;
     NetSessionObject m_session;
     bool m_sessionOpen = false;
+    NetSvrManager* m_server = nullptr;
+    ZKKR::ZKAllocator* m_serverAllocator = nullptr;
+    INetSvrManagerHost* m_serverHost = nullptr;
+    NetManagerRegistry* m_registry = nullptr;
 };
 
 // The online service manager's readiness for the server's regulation diffs.
@@ -200,7 +223,6 @@ public:
     virtual zk_int32 GetMultiplayStateCode() = 0;
     virtual bool QuerySummonSign(zk_int32 value) = 0;
     virtual bool QueryBreakIn(zk_int32 value) = 0;
-    virtual void AddToServerCounter(zk_int32 n) = 0;
 };
 
 OnlineServices* GetOnlineServices();
@@ -341,171 +363,8 @@ public:
     std::vector<Entry> entries;
 };
 
-class NetSvrManager {
-public:
-    // ---- What the HUD's online windows ask of the online services: rating and erasing player
-    // messages, using and taking back summon signs, the other players of the session and sending
-    // one home. Recorded; the tests set the answers.
-    // Operation 25: false once the message was rated (its id is among the last rated ones).
-    bool IsBloodMessageUnevaluated(zk_int32 messageId) const {
-        for (zk_int32 rated : ratedMessageIds)
-            if (rated == messageId) return false;
-        return true;
-    }
-    // Operation 24: rates a read message once; the last kRatedMessageMemory ids are remembered.
-    static constexpr zk_size_t kRatedMessageMemory = 100;
-    void EvaluateReadBloodMessage(zk_int32 messageId) {
-        if (!IsBloodMessageUnevaluated(messageId)) return;
-        if (ratedMessageIds.size() >= kRatedMessageMemory) ratedMessageIds.erase(ratedMessageIds.begin());
-        ratedMessageIds.push_back(messageId);
-        ++ratingsSent;
-    }
-    std::vector<zk_int32> ratedMessageIds;
-    zk_int32 ratingsSent = 0;
-    // Operation 23: the own message's world object goes, the server is asked to delete it and it
-    // leaves the written list (the ids, in order).
-    void RemoveOwnBloodMessage(zk_int32 messageId) { removedOwnMessages.push_back(messageId); }
-    std::vector<zk_int32> removedOwnMessages;
-    // Operation 16: summon from the sign of the handle; operation 15: take back the own sign.
-    void SummonFromSign(zk_int32 signHandle) { signSummons.push_back(signHandle); }
-    void WithdrawOwnSign() { ++ownSignWithdrawals; }
-    std::vector<zk_int32> signSummons;
-    zk_int32 ownSignWithdrawals = 0;
-    // The other players of the session as the repatriation window lists them: id pair (session
-    // id kNoSessionId / id -1: none), name, level, phantom type flags (bit 0: the level shows),
-    // phantom class, the type's second class value and the platform user id (0 without one).
-    static constexpr zk_int16 kNoSessionId = 0x7FFF;
-    static constexpr zk_uint32 kRemotePlayerCapacity = 3;
-    struct RemotePlayer {
-        zk_int16 sessionId = kNoSessionId;
-        zk_int32 id = -1;
-        std::u16string name;
-        zk_int32 level = 0;
-        zk_uint32 typeFlags = 0;
-        zk_int32 phantomClass = 0;
-        zk_int32 secondClass = 0;
-        zk_uint64 platformId = 0;
-    };
-    // At most kRemotePlayerCapacity are listed; further entries are not players of the table.
-    std::vector<RemotePlayer> remotePlayers;
-    // Sends the player of the session id home (the summon manager's send-home), or removes a
-    // player without a session id as a local phantom (by its id).
-    void SendPlayerHome(zk_int16 sessionId) { sentHome.push_back(sessionId); }
-    void RemoveLocalPhantom(zk_int32 id) { removedPhantoms.push_back(id); }
-    std::vector<zk_int16> sentHome;
-    std::vector<zk_int32> removedPhantoms;
-
-    // The player's counter in the server manager's player record.
-    zk_uint16 playerCounter = 0;
-    zk_uint32 GetPlayerCounter() const { return playerCounter; }
-    // The player record's long-term kill counters: invaders killed while invading, and invaders
-    // killed as the host.
-    struct PlayerRecord {
-        zk_uint32 invaderKills = 0;
-        zk_uint32 hostKills = 0;
-    };
-    PlayerRecord playerRecord;
-    const PlayerRecord* GetPlayerRecord() const { return &playerRecord; }
-    // ---- The equipment menu's keyword and covenant queries: the player data's keyword (none
-    // without player data), the server's answer to a condition number (numbers without an answer
-    // are allowed; every number asked is kept) and the keywords reported after an equip, in order.
-    struct KeywordPlayerData {
-        zk_int32 keyword = 0;
-    };
-    bool hasKeywordPlayerData = false;
-    KeywordPlayerData keywordPlayerData;
-    const KeywordPlayerData* GetKeywordPlayerData() const {
-        return hasKeywordPlayerData ? &keywordPlayerData : nullptr;
-    }
-    std::map<zk_int32, bool> conditionAnswers;
-    std::vector<zk_int32> checkedConditions;
-    bool CheckCondition(zk_int32 number) {
-        checkedConditions.push_back(number);
-        const auto found = conditionAnswers.find(number);
-        return found == conditionAnswers.end() || found->second;
-    }
-    std::vector<zk_int32> keywordsSet;
-    void SetKeyword(zk_int32 keyword) { keywordsSet.push_back(keyword); }
-    // The server client's map-number operation (the numbers it was handed, in order) and the
-    // server state object's one-byte mark; each object exists only while its flag is set.
-    bool hasServerClient = false;
-    std::vector<zk_int32> sentMapNumbers;
-    bool SendMapNumber(zk_int32 number) {
-        if (!hasServerClient) return false;
-        sentMapNumbers.push_back(number);
-        return true;
-    }
-    bool hasStateObject = false;
-    zk_uint8 stateMark = 0;
-    void ClearStateMark() {
-        if (hasStateObject) stateMark = 0;
-    }
-    // The session sub-manager's two tests the AI asks: a session is active, and its second test
-    // (the AI acts as without a session when it fails).
-    bool sessionActive = false;
-    bool sessionSecondTest = true;
-    // The session sub-manager's setting that the AI scripts switch.
-    bool sessionSetting = false;
-    // The sign service: the summon-sign switches the AI asks for (each recorded with its
-    // character), answered with signSwitchResult, and the sign-availability test.
-    struct SignSwitch {
-        const CharacterCtrl* character = nullptr;
-        bool on = false;
-    };
-    bool SwitchSummonSign(const CharacterCtrl* character, bool on) {
-        signSwitches.push_back({character, on});
-        return signSwitchResult;
-    }
-    std::vector<SignSwitch> signSwitches;
-    bool signSwitchResult = true;
-    bool signAvailable = false;
-    // The notices a character's special effects send: (code, value) pairs, and the flags the
-    // server accepted and sent. The stand-in accepts every flag but 0.
-    struct Notice {
-        zk_int32 code = 0;
-        zk_int32 value = 0;
-    };
-    void SendNotice(zk_int32 code, zk_int32 value) { notices.push_back({code, value}); }
-    bool SendFlagIfAccepted(zk_int32 flag) {
-        if (flag == 0) return false;
-        sentFlags.push_back(flag);
-        return true;
-    }
-    std::vector<Notice> notices;
-    std::vector<zk_int32> sentFlags;
-    // The player's data may have changed, so the next upload sends it (counted).
-    void MarkPlayerDataChanged() { ++playerDataChanges; }
-    zk_int32 playerDataChanges = 0;
-    // The status value the next player-status upload sends (the values handed over, in order).
-    void SetMultiplayMode(zk_int32 value) { multiplayModes.push_back(value); }
-    std::vector<zk_int32> multiplayModes;
-    // Ends the game-server session (counted: offline there is none).
-    void Logout() { ++logouts; }
-    zk_int32 logouts = 0;
-
-    // ---- What the front end's server jobs ask: the ranking interface, the service state, the
-    // local player's online character id and the bought-item report.
-    // The power-stone ranking interface (not owned; null: none, so no request can be sent).
-    PowerStoneRankingService* rankingService = nullptr;
-    PowerStoneRankingService* GetPowerStoneRankingService() const { return rankingService; }
-    // The service's state number; 1 is ready.
-    zk_int32 serviceState = 0;
-    zk_int32 GetOnlineServiceState() const { return serviceState; }
-    OnlineCharacterId characterId;
-    OnlineCharacterId GetOnlineCharacterId() const { return characterId; }
-    // The request interface the bought-item reports go through; each report sent once, no reply.
-    struct BoughtItemReport {
-        zk_uint16 npcMenuId = 0;
-        zk_uint32 values[4] = {0, 0, 0, 0};
-    };
-    bool hasRequestInterface = false;
-    bool HasRequestInterface() const { return hasRequestInterface; }
-    void ReportBoughtItem(zk_uint16 npcMenuId, zk_uint32 first, zk_uint32 zero, zk_uint32 second, zk_uint32 third) {
-        if (!hasRequestInterface) return;
-        boughtItemReports.push_back({npcMenuId, {first, zero, second, third}});
-    }
-    std::vector<BoughtItemReport> boughtItemReports;
-};
+// The online service manager (Title/Source/Network/Server/NetSvrManager.h).
+class NetSvrManager;
 
 // The current network parameter block's field the event-item window compares with.
 struct NetParamBlock {
@@ -580,6 +439,9 @@ struct NetManagerRegistry {
     // owned; null: none).
     std::vector<NetEventListener*> eventListeners;
     NetSummonFlows* summonFlows = nullptr;
+    // Why the online state was last reset (the online service manager writes it; the front end
+    // reads and clears it): 0 none.
+    zk_int32 disconnectReason = 0;
 };
 
 NetManagerRegistry* GetNetManagerRegistry();

@@ -28,6 +28,9 @@
 #include "Title/Source/Game/World/Data/GameDataManager.h"
 #include "Title/Source/Game/World/GameWorld.h"
 #include "Title/Source/Game/World/Manager/MapEntryRequest.h"
+#include "Title/Source/Game/Online/OnlineServicesStandIn.h"
+#include "Title/Source/Network/Server/NetSvrManager.h"
+#include "Title/Source/Network/Server/NetSvrOnlineSaveRecord.h"
 
 namespace SaveDataSections {
 
@@ -383,6 +386,38 @@ private:
     }
 };
 
+// The online part: the online service manager's 1564-byte record (format 111; format 110 holds its
+// first 1164 bytes, read over a cleared record). Without the manager nothing is written and a known
+// format is accepted unread; a record the manager refuses fails the section with a line.
+class SaveDataNetwork : public SaveDataBase {
+public:
+    static constexpr zk_uint32 kVersion = 111;
+    static constexpr zk_uint32 kOldestVersion = 110;
+    SaveDataNetwork() : SaveDataBase(kVersion) {}
+    zk_uint32 GetSize() const override { return NetSvrOnlineSaveRecord::kSize; }
+    void Write(ZKIO::ZKSeekableOutputStream& out, zk_int32 kind) override {
+        NetSvrManager* server = NetGetSvrManager();
+        if (kind == kWriteBlank || server == nullptr) return;
+        NetSvrOnlineSaveRecord record{};
+        server->ClearOnlineSaveRecord(record);
+        if (server->SaveOnlineData(record)) out.Write(record.bytes, static_cast<zk_int32>(GetSize()));
+    }
+    bool Read(ZKIO::ZKSeekableInputStream& in, zk_uint32 size, zk_uint32 version, zk_int32 pass) override {
+        if (pass != kPassCheck) return true;
+        if (version < kOldestVersion || version > GetVersion()) return false;
+        NetSvrManager* server = NetGetSvrManager();
+        if (server == nullptr) return true;
+        NetSvrOnlineSaveRecord record{};
+        server->ClearOnlineSaveRecord(record);
+        const zk_uint32 wanted = version == kOldestVersion ? NetSvrOnlineSaveRecord::kOlderSize : NetSvrOnlineSaveRecord::kSize;
+        const zk_int32 read = ReadMapBlock(in, size, record.bytes, wanted);
+        if (read < 0) return false;
+        if (server->LoadOnlineData(record)) return true;
+        LogRefused("online", "the online service manager refuses its record");
+        return false;
+    }
+};
+
 // A section whose subsystem does not save through this list yet: it frames its fixed-size block
 // (written as skipped bytes) and accepts the versions it knows in the pass that would apply it.
 class SaveDataFramed : public SaveDataBase {
@@ -412,7 +447,7 @@ SaveDataBase* MakeSection(zk_int32 slot, ZKKR::ZKAllocator* heap) {
         case 3: return new (heap) SaveDataOption();
         case 4: return new (heap) SaveDataLoadInfo();
         case 5: return new (heap) SaveDataFramed(101, 101, 4004, kPassApply);    // shop lineup
-        case 6: return new (heap) SaveDataFramed(111, 110, 1564, kPassCheck);    // online player
+        case 6: return new (heap) SaveDataNetwork();
         case 7: return new (heap) SaveDataFramed(101, 101, 39984, kPassApply);   // enemies
         case 8: return new (heap) SaveDataEvent();
         case 9: return new (heap) SaveDataFramed(105, 105, 203120, kPassApply);  // map objects

@@ -5,6 +5,8 @@
 
 #include "Title/Source/Game/Online/NetTitleConnectionStandIn.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
+#include "Fixtures/FakeNetLayer.h"
+#include "Title/Source/Network/Server/NetSvrManager.h"
 
 namespace NetTitleConnectionTest {
 
@@ -19,13 +21,13 @@ TEST(NetTitleConnection, TheLogoutIsTheServerManagersAndTheClearReachesTheConnec
     NetLogoutGameServer();  // without a server manager nothing happens
     NetManagerRegistry* previous = GetNetManagerRegistry();
     NetManagerRegistry registry;
-    NetSvrManager server;
-    server.playerCounter = 7;
+    ZKTest::InitializedNetSvrManager server;
+    server.GetPlayerManager()->playerCounter = 7;
     registry.server = &server;
     SetNetManagerRegistry(&registry);
     NetLogoutGameServer();
     EXPECT_EQ(server.logouts, 1);
-    EXPECT_EQ(server.playerCounter, 7);
+    EXPECT_EQ(server.GetPlayerCounter(), 7);
     SetNetManagerRegistry(previous);
 
     ReasonConnection connection;

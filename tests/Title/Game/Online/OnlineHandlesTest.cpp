@@ -17,6 +17,7 @@
 #include "Title/Game/Item2/HeldItemsTestSupport.h"
 #include "Title/Source/Game/FrontEnd/Text/FeMessageComposer.h"
 #include "Title/StandIns/OnlineServicesStandInControl.h"
+#include "Fixtures/FakeNetLayer.h"
 
 namespace OnlineHandlesTest {
 
@@ -76,6 +77,8 @@ TEST(LowFrameRateWatch, FiresAfterTheDurationAtOrBelowTheThresholdAndDisarmsAsSt
 }
 
 TEST_F(Online, PenaltiesKeepOneEntryPerPlayerAndCountDownTheLocalOne) {
+    ZKTest::InstalledNetSvrManager server;
+    std::vector<zk_int32>& statusItems = server.GetPlayerManager()->changedStatusItems;
     MultiplayPenaltyList list;
     services.SetPenaltyTime(100.0f);
     ASSERT_TRUE(list.Add(7));
@@ -83,7 +86,7 @@ TEST_F(Online, PenaltiesKeepOneEntryPerPlayerAndCountDownTheLocalOne) {
     ASSERT_TRUE(list.Add(7));
     EXPECT_EQ(list.GetCount(), 1u);
     EXPECT_EQ(list.GetEntry(0).remaining, 300.0f);
-    EXPECT_EQ(services.statusItems, (std::vector<zk_int32>{14, 14}));
+    EXPECT_EQ(statusItems, (std::vector<zk_int32>{14, 14}));
 
     EXPECT_FALSE(list.Add(0));
     services.multiplayIdle = false;
@@ -95,11 +98,11 @@ TEST_F(Online, PenaltiesKeepOneEntryPerPlayerAndCountDownTheLocalOne) {
 
     services.localIdentity = 7;
     EXPECT_TRUE(list.IsActive());
-    services.statusItems.clear();
+    statusItems.clear();
     list.Countdown(299.0f);
-    EXPECT_TRUE(services.statusItems.empty());
+    EXPECT_TRUE(statusItems.empty());
     list.Countdown(1.0f);
-    EXPECT_EQ(services.statusItems, std::vector<zk_int32>{14});
+    EXPECT_EQ(statusItems, std::vector<zk_int32>{14});
     EXPECT_FALSE(list.IsActive());
 
     // A full list takes nothing more but still answers true.
@@ -296,9 +299,13 @@ TEST_F(Online, PenaltyParamsServerCounterAndIdRecords) {
     CopyPenaltyParams(params);
     for (zk_uint8 b : params) EXPECT_EQ(b, 0);
 
-    AddToServerCounter(3);
-    AddToServerCounter(4);
-    EXPECT_EQ(services.serverCounter, 7u);
+    AddToServerCounter(3);  // no online service manager: nothing
+    {
+        ZKTest::InstalledNetSvrManager server;
+        AddToServerCounter(3);
+        AddToServerCounter(4);
+        EXPECT_EQ(server.GetPowerStoneReport().pending, 7);
+    }
 
     SignIdRecord ids = {{1, 2, 3, 4}, 5};
     ResetIdFields(ids);

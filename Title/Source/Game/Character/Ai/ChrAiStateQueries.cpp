@@ -19,6 +19,7 @@
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
 #include "Title/Source/Game/World/Entity/GameEntityHandle.h"
 #include "Title/Source/Game/World/GameWorld.h"
+#include "Title/Source/Network/Server/NetSvrManager.h"
 
 namespace ChrAiStateQueriesDetail {
 

@@ -14,6 +14,7 @@
 #include "Title/Source/Game/World/Data/GameDataManager.h"
 #include "Title/Source/Game/World/GameWorld.h"
 #include "Title/Source/Game/World/Data/ParamRowField.h"
+#include "Title/Source/Network/Server/NetSvrManager.h"
 
 namespace EquipSetDetail {
 
@@ -170,7 +171,7 @@ zk_uint16 EquipSet::GetAmmunitionCount(zk_int32 index) const {
 zk_int32 EquipSet::SetSlotItem(zk_int32 slot, const EquipSetEntry& entry) {
     using namespace EquipSetDetail;
     // The upload may carry the equipment, so it is told on every write, changed or not.
-    if (NetSvrManager* server = NetGetSvrManager()) server->MarkPlayerDataChanged();
+    if (NetSvrManager* server = NetGetSvrManager()) server->RequestPlayerStatusUpload();
     EquipSetEntry copy[kEquipSlotCount];
     std::memcpy(static_cast<void*>(copy), m_entries, sizeof(copy));
     if (InRange(slot)) copy[slot] = entry;

@@ -22,6 +22,7 @@
 #include "Title/Source/Game/Target/TargetManager.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
 #include "Title/Source/Game/World/Entity/GameEntityHandle.h"
+#include "Title/Source/Network/Server/NetSvrManager.h"
 
 namespace ChrOrvaneCtrlAiCommandsDetail {
 

@@ -31,6 +31,7 @@
 #include "Title/Source/Game/Target/TargetManager.h"
 #include "Title/Source/Game/World/Entity/GameEntity.h"
 #include "Title/Source/Game/Ai/AiManager.h"
+#include "Title/Source/Network/Server/NetSvrManager.h"
 
 namespace ChrOrvaneCtrlAiRecordQueriesDetail {
 

@@ -21,6 +21,7 @@
 #include "Title/Source/Game/World/Hit/GameSensor.h"
 #include "Title/Source/Game/World/Hit/HitReactions.h"
 #include "Title/Source/Game/FrontEnd/FeManager.h"
+#include "Title/Source/Network/Server/NetSvrManager.h"
 
 namespace SpEffectHandlersDetail {
 
@@ -205,8 +206,8 @@ bool SpEffectApplier::RunImmediate(const SpEffectHandlerArgs& args) {
                 return true;
             FeManager* frontEnd = game->GetFeManager();
             const NetParamBlock* param = NetGetCurrentParam();
-            if (param != nullptr && server->playerCounter >= param->spEffectThreshold) {
-                server->playerCounter = 0;
+            if (param != nullptr && server->GetPlayerCounter() >= param->spEffectThreshold) {
+                server->ResetPlayerCounter();
                 if (frontEnd != nullptr) frontEnd->OpenCommonSelectWindow({0, 38000000}, {0, 204}, 1, 0);
                 if (PlayerGameData* data = m_owner->GetPlayerGameData()) data->AddItem(kEventItem);
             } else if (frontEnd != nullptr) {

@@ -23,6 +23,7 @@
 #include "Title/Source/Game/World/GameFrameRecord.h"
 #include "Title/Source/Game/World/Hit/DamageParamContainer.h"
 #include "Title/Source/Game/World/Hit/HitReactions.h"
+#include "Title/Source/Network/Server/NetSvrManager.h"
 
 // Every damage row the table keeps holds the hit-effect fields.
 static_assert(DamageParamContainer::kDamageRowSize > ChrSpEffectCtrl::kHitSpEffectSourceKindAt);

@@ -10,6 +10,7 @@
 #include "Title/Source/Game/Item2/ItemInventory2.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
 #include "Title/Source/Game/World/GameWorld.h"
+#include "Title/Source/Network/Server/NetSvrManager.h"
 
 namespace EventResidentActions {
 constexpr zk_int32 kChances[5] = {10, 20, 30, 40, 50};

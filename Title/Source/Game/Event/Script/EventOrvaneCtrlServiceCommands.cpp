@@ -29,6 +29,7 @@
 #include "Title/Source/Game/World/Entity/GameEntityHandle.h"
 #include "Title/Source/Game/World/GameWorld.h"
 #include "Title/Source/Game/World/Manager/RumbleManager.h"
+#include "Title/Source/Network/Server/NetSvrManager.h"
 
 namespace EventOrvaneCtrlServiceCommands {
 using EventOrvaneCtrlLookups::ArgumentCount;
@@ -420,13 +421,12 @@ bool ExecuteSystemCommand(EventOrvaneCtrl& ctrl, zk_int32 id, const Orvane::Orva
             if (battles != nullptr) battles->AbortBattle();
             return true;
         case C::kSendMapNumber: {
-            NetSvrManager* server = NetIsOnlineSetUp() ? NetGetSvrManager() : nullptr;
-            const MapManager* maps = game != nullptr ? game->GetMapManager() : nullptr;
-            if (server != nullptr && maps != nullptr) server->SendMapNumber(MapWorldHooks::MapIdToDecimal(maps->GetCurrentMapId()));
+            // The bell goes out with the current map's number, which the online manager asks for.
+            if (NetSvrManager* server = NetIsOnlineSetUp() ? NetGetSvrManager() : nullptr) server->NotifyRingBell();
             return true;
         }
         case C::kClearServerStateMark:
-            if (NetSvrManager* server = NetIsOnlineSetUp() ? NetGetSvrManager() : nullptr) server->ClearStateMark();
+            if (NetSvrManager* server = NetIsOnlineSetUp() ? NetGetSvrManager() : nullptr) server->ClearBellReceived();
             return true;
         case C::kAddToServerCounter: {
             const zk_int32 amount = EventOrvaneCtrl::ArgumentInt(event, 1);

@@ -11,6 +11,7 @@
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
 #include "Title/Source/Game/Regulation/WordCheckerHolder.h"
 #include "Title/Source/Game/Services/AppUserRecord.h"
+#include "Title/Source/Network/Server/NetSvrManager.h"
 
 namespace FeSceneRepatriationWindowDetail {
 using FrontendEx::ComponentPath;

@@ -9,6 +9,7 @@
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
 #include "Title/Source/Game/Sign/SignStandIn.h"
 #include "Title/Source/Game/World/GameWorld.h"
+#include "Title/Source/Network/Server/NetSvrManager.h"
 
 namespace FeSceneSummonSignWindowDetail {
 using FrontendEx::ComponentPath;

@@ -11,6 +11,7 @@
 #include "Title/Source/Game/FrontEnd/Item/FeItemInventory.h"
 #include "Title/Source/Game/FrontEnd/Job/FeJobSequence.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
+#include "Title/Source/Network/Server/NetSvrManager.h"
 
 namespace ChrEquipmentAssemblerDetail {
 

@@ -15,6 +15,7 @@
 #include "Title/Source/Game/Item2/PlayerEquipSetters.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
 #include "Title/Source/Game/World/GameWorld.h"
+#include "Title/Source/Network/Server/NetSvrManager.h"
 
 namespace ItemInventory2BagSlots {
 

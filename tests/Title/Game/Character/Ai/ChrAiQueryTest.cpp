@@ -52,6 +52,7 @@
 #include "Title/Source/Game/Character/Ai/ChrAiSenseCtrl.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Physics/PXUserData.h"
+#include "Title/Source/Network/Server/NetSvrManager.h"
 
 namespace ChrAiQueryTest {
 

@@ -23,6 +23,8 @@
 #include "Title/Source/Game/World/Data/GameDataManager.h"
 #include "Title/Source/Game/Item2/ItemInventory2BasicTypes.h"
 #include "Title/Source/Game/Item2/List/ItemInventory2EachList.h"
+#include "Fixtures/FakeNetLayer.h"
+#include "Title/Source/Network/Server/NetSvrManager.h"
 
 namespace EquipSetTestDetail {
 
@@ -157,7 +159,7 @@ protected:
     std::unique_ptr<ChrParamTableTestSupport::ChrParamTableInstaller> tables;
     std::unique_ptr<ItemTableTestSupport::ItemTableInstaller> itemTables;
     NetManagerRegistry registry;
-    NetSvrManager server;
+    ZKTest::InitializedNetSvrManager server;
     ItemInventory2* inventory = nullptr;
     EquipSet set;
     zk_uint32 next = 10;
@@ -288,7 +290,7 @@ TEST_F(EquipSetTest, SlotWritesMarkTheSetDirtyOnlyForRealChanges) {
     EXPECT_EQ(s.GetMirrorId(1), kSword);
     EXPECT_EQ(s.GetAmmunitionCount(2), 20);
     s.ClearDirty();
-    const zk_int32 marksBefore = server.playerDataChanges;
+    const zk_int32 marksBefore = server.GetPlayerManager()->uploadRequests;
 
     // The same weapon at another durability: clean, durability kept.
     s.SetSlotItem(1, Entry(kEquipItemTypeWeapon, kSword, 1, 10.0f));
@@ -309,7 +311,7 @@ TEST_F(EquipSetTest, SlotWritesMarkTheSetDirtyOnlyForRealChanges) {
     // Now dirty, the same weapon at another durability takes the whole copy.
     s.SetSlotItem(1, Entry(kEquipItemTypeWeapon, kSword, 1, 10.0f));
     EXPECT_FLOAT_EQ(s.GetEntry(1).durability, 10.0f);
-    EXPECT_EQ(server.playerDataChanges, marksBefore + 5) << "every call tells the online service";
+    EXPECT_EQ(server.GetPlayerManager()->uploadRequests, marksBefore + 5) << "every call tells the online service";
 
     // Bulk writes leave the dirty flag alone.
     s.ClearDirty();

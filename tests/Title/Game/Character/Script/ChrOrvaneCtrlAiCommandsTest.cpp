@@ -32,6 +32,7 @@
 #include "Title/Source/Game/Character/Ai/SearchOrvaneCtrl.h"
 #include "Title/Game/Character/Ai/ChrAiNavimeshStepFake.h"
 #include "Title/Game/Character/Ai/ChrAiNavimeshTestMesh.h"
+#include "Title/Source/Network/Server/NetSvrManager.h"
 
 namespace ChrOrvaneCtrlAiCommandsTest {
 

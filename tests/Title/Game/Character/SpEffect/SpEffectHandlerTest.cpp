@@ -433,11 +433,11 @@ TEST_F(HandlerTest, TheEventItemWindowAndTheNpcMenuGoThroughTheFrontEnd) {
     NetParamBlock param;
     param.spEffectThreshold = 3;
     registry.currentParam = &param;
-    server.playerCounter = 3;
+    server.GetPlayerManager()->playerCounter = 3;
     ASSERT_TRUE(frontEnd.Install(game->GetFeManager()));
     GameCallLog::Clear();
     ctrl->Add(Request(kA));
-    EXPECT_EQ(server.playerCounter, 0);
+    EXPECT_EQ(server.GetPlayerCounter(), 0);
     EXPECT_EQ(held.GetInventory()->CountHeld(62020000, 3), 1);
     ctrl->Add(Request(kA, IndexOf(0), 4));
     ctrl->Add(Request(kB));

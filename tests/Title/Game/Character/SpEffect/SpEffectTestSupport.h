@@ -38,6 +38,7 @@
 #include "Title/Source/Game/World/Manager/GameCallLog.h"
 #include "Fixtures/SpEffectStandInControl.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
+#include "Title/Source/Network/Server/NetSvrManager.h"
 
 namespace SpEffectTestSupport {
 

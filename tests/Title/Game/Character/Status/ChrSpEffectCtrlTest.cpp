@@ -13,6 +13,7 @@
 #include "Title/Game/Character/SpEffect/SpEffectTestSupport.h"
 #include "Title/Source/Game/World/Hit/DamageParamContainer.h"
 #include "Title/Source/Game/Character/Core/Routine/ChrEffectRoutines.h"
+#include "Title/Source/Network/Server/NetSvrManager.h"
 
 namespace ChrSpEffectCtrlTest {
 

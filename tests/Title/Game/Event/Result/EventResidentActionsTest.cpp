@@ -20,6 +20,8 @@
 #include "Title/Source/Game/Item2/GrantedItemSet.h"
 #include "Title/Source/Game/World/Data/GameDataManager.h"
 #include "Title/Source/Game/World/Manager/GameObjectCreation.h"
+#include "Fixtures/FakeNetLayer.h"
+#include "Title/Source/Network/Server/NetSvrManager.h"
 
 namespace EventResidentActionsTest {
 
@@ -101,7 +103,7 @@ protected:
 
     Factory factory;
     std::optional<Texts> texts;
-    NetSvrManager server;
+    ZKTest::InitializedNetSvrManager server;
     EventResidentActionSet* actions = nullptr;
     Windows* windows = nullptr;
     FeManager* frontEnd = nullptr;
@@ -144,11 +146,11 @@ TEST_F(ResidentActionTest, AKillCounterOfExactlyAThousandGivesItsRewardOnce) {
          "EventWindowManager.DrawItemLot 60007100"},
     };
     for (const auto& c : cases) {
-        server.playerRecord.*c.counter = 999;
+        server.GetPlayerManager()->playerRecord.*c.counter = 999;
         actions->Step();
         EXPECT_FALSE(Logged(c.draw));
         // A busy window system, then an empty draw: tried again next frame.
-        server.playerRecord.*c.counter = 1000;
+        server.GetPlayerManager()->playerRecord.*c.counter = 1000;
         operators.common->selectState = FeCommonTest::FakeCommonOperator::kOpen;
         actions->Step();
         EXPECT_FALSE(Logged(c.draw));
@@ -169,7 +171,7 @@ TEST_F(ResidentActionTest, AKillCounterOfExactlyAThousandGivesItsRewardOnce) {
 
 TEST_F(ResidentActionTest, ARewardWaitsOfflineAndWhileItsFlagIsAlreadySet) {
     actions->CreateActions();
-    server.playerRecord.invaderKills = 5000;
+    server.GetPlayerManager()->playerRecord.invaderKills = 5000;
     actions->Step();
     EXPECT_NE(actions->GetAction(EventResidentActionSet::kInvaderKills), nullptr) << "offline";
     GoOnline();
@@ -196,9 +198,9 @@ TEST_F(ResidentActionTest, TheChanceGrowsWithTheCountersLeadOverGlobalValueOne) 
     for (const auto& c : cases) {
         SetEventFlag(EventResidentAction_CheckGiantsSeed::kFlag, false);
         SetEventValue(1, c.value);
-        server.playerCounter = c.from;
+        server.GetPlayerManager()->playerCounter = c.from;
         EventResidentAction_CheckGiantsSeed action;
-        server.playerCounter = c.to;
+        server.GetPlayerManager()->playerCounter = c.to;
         NextDrawIs(c.draw);
         EXPECT_FALSE(action.Run());
         EXPECT_EQ(GetEventFlag(EventResidentAction_CheckGiantsSeed::kFlag), c.set)
@@ -209,13 +211,13 @@ TEST_F(ResidentActionTest, TheChanceGrowsWithTheCountersLeadOverGlobalValueOne) 
 
 TEST_F(ResidentActionTest, ClearingTheFlagStoresTheCounterInGlobalValueOne) {
     GoOnline();
-    server.playerCounter = 5;
+    server.GetPlayerManager()->playerCounter = 5;
     SetEventValue(1, 2);
     SetEventFlag(EventResidentAction_CheckGiantsSeed::kFlag, true);
     EventResidentAction_CheckGiantsSeed action;
     EXPECT_TRUE(action.GetLastFlag());
     // The counter rises while the flag is on: no draw, nothing stored.
-    server.playerCounter = 8;
+    server.GetPlayerManager()->playerCounter = 8;
     NextDrawIs(0);
     action.Run();
     EXPECT_EQ(GetEventValue(1), 2);

@@ -45,6 +45,9 @@
 #include "Title/Source/Game/Sound/AppSoundManager.h"
 #include "Title/Source/Game/World/Manager/GameObjectCreation.h"
 #include "Title/Source/Game/World/Manager/RumbleManager.h"
+#include "Fixtures/FakeNetLayer.h"
+#include "Title/Source/Network/Server/NetSvrClientInterfaceStandIn.h"
+#include "Title/Source/Network/Server/NetSvrManager.h"
 
 namespace EventServiceCommandsTest {
 
@@ -408,7 +411,7 @@ TEST_F(ServiceCommandTest, ABattleWithoutItsIdIsBattleOneOfTheTasksMap) {
 }
 
 TEST_F(ServiceCommandTest, TheOnlineCommandsActOnlyOnTheServicesThatExist) {
-    NetSvrManager server;
+    ZKTest::InitializedNetSvrManager server;
     registry.server = &server;
     RecordingOnlineServices services;
     InstallRecordingOnlineServices(&services);
@@ -421,19 +424,15 @@ TEST_F(ServiceCommandTest, TheOnlineCommandsActOnlyOnTheServicesThatExist) {
     Run(130651, {I(3)});
     EXPECT_EQ(services.duelValue, 0);
     GoOnline();
-    server.stateMark = 1;
+    // The bell goes out with the map number the online manager's host answers.
+    server.mapNumber = 10020100;
+    server.GetProperties()->bellReceived = true;
     Run(130631);
     Run(130632);
-    EXPECT_TRUE(server.sentMapNumbers.empty()) << "no server client";
-    EXPECT_EQ(server.stateMark, 1) << "no state object";
-    server.hasServerClient = true;
-    server.hasStateObject = true;
-    Run(130631);
-    Run(130632);
-    EXPECT_EQ(server.sentMapNumbers, std::vector<zk_int32>{10020100});
-    EXPECT_EQ(server.stateMark, 0);
+    EXPECT_EQ(server.GetClientInterface()->ringBells, std::vector<zk_int32>{10020100});
+    EXPECT_FALSE(server.IsBellReceived());
     Run(130633, {I(7)});
-    EXPECT_EQ(services.serverCounter, 7u);
+    EXPECT_EQ(server.GetPowerStoneReport().pending, 7);
     services.duelManager = &server;
     // A duel needs the local player's game data.
     ZKTest::RegisteredLocalPlayer local(game->GetCharacterManager());
@@ -444,7 +443,7 @@ TEST_F(ServiceCommandTest, TheOnlineCommandsActOnlyOnTheServicesThatExist) {
     EXPECT_EQ(services.duelStops, 1);
     registry.server = nullptr;
     Run(130633, {I(7)});
-    EXPECT_EQ(services.serverCounter, 7u);
+    EXPECT_EQ(server.GetPowerStoneReport().pending, 7);
 }
 
 TEST_F(ServiceCommandTest, ASaveIsRequestedWithCodeFour) {

@@ -20,6 +20,7 @@
 #include "Title/Source/Game/Input/AppPadState.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
 #include "Title/Source/Game/Sign/SignStandIn.h"
+#include "Title/Source/Network/Server/NetSvrManager.h"
 
 namespace FeOnlineWindowsTest {
 

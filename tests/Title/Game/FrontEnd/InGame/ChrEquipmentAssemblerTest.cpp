@@ -18,6 +18,7 @@
 #include "Title/Source/Game/FrontEnd/InGame/ChrEquipmentAssembler.h"
 #include "Title/Source/Game/FrontEnd/Item/FeItemReference.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
+#include "Title/Source/Network/Server/NetSvrManager.h"
 
 namespace ChrEquipmentAssemblerTest {
 

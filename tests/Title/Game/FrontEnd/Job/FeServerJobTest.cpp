@@ -21,6 +21,7 @@
 #include "Title/Source/Game/FrontEnd/Job/Server/FeServerJobFactory.h"
 #include "Title/Source/Game/Online/NetServerCodeStandIn.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
+#include "Title/Source/Network/Server/NetSvrManager.h"
 
 namespace FeServerJobTest {
 

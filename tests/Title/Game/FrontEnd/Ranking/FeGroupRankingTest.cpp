@@ -21,6 +21,7 @@
 #include "Title/Source/Game/FrontEnd/Ranking/FeGroupRanking.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
 #include "Title/Source/Graphics/AppModel/AppResourceManager.h"
+#include "Title/Source/Network/Server/NetSvrManager.h"
 
 namespace FeGroupRankingTest {
 

@@ -11,7 +11,8 @@
 #include "Title/Source/Game/Character/Status/SpEffectView.h"
 #include "Title/Source/Game/Character/Status/ChrGaugeRecord.h"
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
-#include "Title/Source/Game/Online/SaveDataStandIn.h"
+#include "Title/Source/Game/Online/OnlineServicesStandIn.h"
+#include "Title/Source/Network/Server/NetSvrManager.h"
 #include "Title/Source/Game/Item2/ItemInventory2.h"
 #include "Title/Source/Game/Item2/List/ItemInventory2EachList.h"
 #include "Title/Source/Game/World/Data/GameDataManager.h"
@@ -129,7 +130,7 @@ zk_int16 PlayerGameData::ShortArray::GetAfterHeader(const PlayerGameData& data, 
 }
 
 void PlayerGameData::Notice(zk_int32 item) const {
-    if (SaveDataServices* save = GetSaveDataServices()) save->MarkPlayerStatusChanged(item);
+    if (NetSvrManager* server = NetGetSvrManager()) server->MarkPlayerStatusChanged(item);
 }
 
 // ---- Attributes

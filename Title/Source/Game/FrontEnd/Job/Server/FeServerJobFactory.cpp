@@ -14,6 +14,7 @@
 #include "Title/Source/Game/SaveData/SaveLoadSystem.h"
 #include "Title/Source/Game/World/Data/GameDataManager.h"
 #include "Title/Source/Game/World/GameWorld.h"
+#include "Title/Source/Network/Server/NetSvrManager.h"
 
 namespace FeServerJobFactoryDetail {
 

@@ -22,6 +22,7 @@
 #include "Title/Source/Game/Character/Status/SpEffectView.h"
 #include "Title/Source/Game/World/Manager/GameManagerImp.h"
 #include "Title/StandIns/OnlineServicesStandInControl.h"
+#include "Fixtures/FakeNetLayer.h"
 
 namespace PlayerGameDataTest {
 
@@ -79,12 +80,13 @@ TEST(PlayerGameData, AnyAttributeOutsideOneTo99IsRefusedAndChangesNothing) {
 TEST(PlayerGameData, CurrencyStopsAtItsCapLockedItStaysWhileTheUnlockedTotalsGrow) {
     RecordingOnlineServices services;
     InstallRecordingOnlineServices(&services);
+    ZKTest::InstalledNetSvrManager server;
     PlayerGameData data;
     data.AddCurrency(999999000);
     data.AddCurrency(5000);
     EXPECT_EQ(data.GetCurrency(), 999999999u);
     EXPECT_EQ(data.GetCurrencyTotalA(), 999999999u);
-    EXPECT_EQ(services.statusItems, (std::vector<zk_int32>{17, 20, 18, 17, 20, 18}));
+    EXPECT_EQ(server.GetPlayerManager()->changedStatusItems, (std::vector<zk_int32>{17, 20, 18, 17, 20, 18}));
 
     PlayerGameData locked;
     locked.AddCurrency(100);

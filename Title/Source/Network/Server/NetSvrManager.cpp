@@ -1,0 +1,402 @@
+#include "Title/Source/Network/Server/NetSvrManager.h"
+
+#include <cstring>
+#include <new>
+
+#include "Belko/common/src/Marn2Sv/RequestStatus.h"
+#include "ClassLibrary/Core/Kernel/ZKAllocator.h"
+#include "ClassLibrary/Core/Kernel/ZKTrace.h"
+#include "Title/Source/Game/Online/NetSvrPlayerAppData.h"
+#include "Title/Source/Network/Server/AbstractNetSvrSubManager.h"
+#include "Title/Source/Network/Server/NetSvrClientInterfaceStandIn.h"
+#include "Title/Source/Network/Server/NetSvrJob.h"
+#include "Title/Source/Network/Server/NetSvrMemory.h"
+#include "Title/Source/Network/Server/NetSvrOnlineSaveRecord.h"
+#include "Title/Source/Network/Server/NetSvrSubManagersStandIn.h"
+
+namespace NetSvrManagerTables {
+
+// The owner ids of the creation table, in creation order.
+enum SubManagerId : zk_int32 {
+    kLogin = 8,
+    kProperties = 11,
+    kPlayer = 3,
+    kBloodMessage = 5,
+    kPreviewChr = 3,
+    kSummonSign = 2,
+    kBloodstain = 6,
+    kGhost = 7,
+    kBreakIn = 9,
+    kVisitor = 10,
+    kDuel = 13,
+};
+
+// Which session-ending operation a reset of reason 0-8 uses.
+constexpr zk_int32 kSessionEnding[9] = {1, 1, 1, 0, 1, 1, 1, 1, 2};
+
+enum PartSet : zk_int32 { kNoParts, kPropertiesParts, kBloodstainParts, kBloodMessageParts, kSummonSignParts };
+
+std::vector<NetSvrFakeSubManager::Range> PartsOf(zk_int32 set) {
+    typedef NetSvrOnlineSaveRecord R;
+    switch (set) {
+        case kPropertiesParts:
+            return {{R::kOnlineCount, 16},
+                    {R::kAreaLockTable, R::kAreaLockEntries * 8},
+                    {R::kCharacterTypeCounters, R::kPenaltyValue16 - R::kCharacterTypeCounters},
+                    {R::kCounter4, 8}};
+        case kBloodstainParts:
+            return {{R::kOwnBloodstainPresent, 1}, {R::kOwnBloodstainCurrency, 4 + R::kPlacementSize}};
+        case kBloodMessageParts:
+            return {{R::kMessageFallbackPlacement, R::kPlacementSize + 1},
+                    {R::kReserved, R::kHistoryStream - R::kReserved},
+                    {R::kRatedList, R::kRatedListEntries * 4}};
+        case kSummonSignParts:
+            return {{R::kOwnSignFloor, 4 + R::kPlacementSize}};
+        default:
+            return {};
+    }
+}
+
+}  // namespace NetSvrManagerTables
+
+NetSvrManager::NetSvrManager(ZKKR::ZKAllocator* allocator, INetSvrManagerHost* host)
+    : m_allocator(allocator), m_host(host) {}
+
+NetSvrManager::~NetSvrManager() {
+    LeaveWorld();
+    Close();
+    Finalize();
+}
+
+zk_int32 NetSvrManager::SessionEndingOperation(zk_int32 reason) {
+    if (reason < 0 || reason > 8) return 1;
+    return NetSvrManagerTables::kSessionEnding[reason] == 0 ? 0 : 1;
+}
+
+NetSvrFakeSubManager* NetSvrManager::CreateFake(zk_int32 id, const char* name, zk_int32 part) {
+    void* block = m_allocator->Allocate(sizeof(NetSvrFakeSubManager));
+    NetSvrFakeSubManager* made =
+        block != nullptr ? new (block) NetSvrFakeSubManager(id, name, NetSvrManagerTables::PartsOf(part)) : nullptr;
+    m_subManagers.push_back(made);
+    return made;
+}
+
+ZKKR::ZKAllocator* NetSvrManager::GetJobAllocator() const {
+    return m_memory != nullptr ? m_memory->GetAllocator(0) : nullptr;
+}
+
+bool NetSvrManager::Initialize(const void* watcher) {
+    if (m_phase != kPhaseCreated) return false;
+    m_phase = kPhaseInitialised;
+    m_watcher = watcher;
+    if (m_allocator == nullptr) {
+        Finalize();
+        return false;
+    }
+    void* memoryBlock = m_allocator->Allocate(sizeof(NetSvrMemory));
+    if (memoryBlock == nullptr) {
+        Finalize();
+        return false;
+    }
+    m_memory = new (memoryBlock) NetSvrMemory(m_allocator);
+    if (!m_memory->Initialize()) {
+        Finalize();
+        return false;
+    }
+    // One online manager per process owns the job allocator; a second one (tests) leaves it.
+    if (NetSvrJobAllocatorIsDefault()) NetSvrSetJobAllocator(m_memory->GetAllocator(0));
+    void* clientBlock = m_allocator->Allocate(sizeof(NetSvrClientInterface));
+    m_client = clientBlock != nullptr ? new (clientBlock) NetSvrClientInterface(m_memory->GetAllocator(1)) : nullptr;
+    void* runnerBlock = m_client != nullptr ? m_allocator->Allocate(sizeof(NetSvrJobRunner)) : nullptr;
+    m_runner = runnerBlock != nullptr ? new (runnerBlock) NetSvrJobRunner(m_allocator, &m_chart, this) : nullptr;
+    if (m_runner == nullptr) {
+        Finalize();
+        return false;
+    }
+    AbstractNetSvrSubManager::SetServices(m_runner, &m_chart);
+
+    using namespace NetSvrManagerTables;
+    m_login = CreateFake(kLogin, "login", kNoParts);
+    m_properties = CreateFake(kProperties, "properties", kPropertiesParts);
+    m_player = CreateFake(kPlayer, "player", kNoParts);
+    m_bloodMessage = CreateFake(kBloodMessage, "blood message", kBloodMessageParts);
+    if (m_bloodMessage != nullptr) m_bloodMessage->hasHistory = true;  // an empty history
+    m_previewChr = CreateFake(kPreviewChr, "preview character", kNoParts);
+    m_summonSign = CreateFake(kSummonSign, "summon sign", kSummonSignParts);
+    m_bloodstain = CreateFake(kBloodstain, "bloodstain", kBloodstainParts);
+    m_ghost = CreateFake(kGhost, "ghost", kNoParts);
+    m_breakIn = CreateFake(kBreakIn, "break-in", kNoParts);
+    m_visitor = CreateFake(kVisitor, "visitor", kNoParts);
+    m_duel = CreateFake(kDuel, "duel", kNoParts);
+    OnSubManagersCreated();
+
+    for (AbstractNetSvrSubManager* sub : m_subManagers) {
+        if (sub != nullptr && !sub->Initialize()) {
+            Finalize();
+            return false;
+        }
+    }
+    m_client->RegisterReceiver(this);
+    m_watchdog.Init(kLowFrameRate, kLowFrameRateSeconds);
+    m_watchdogLive = true;
+    return true;
+}
+
+bool NetSvrManager::Open() {
+    if (m_phase != kPhaseInitialised) return false;
+    m_phase = kPhaseOpen;
+    for (AbstractNetSvrSubManager* sub : m_subManagers) {
+        if (sub != nullptr && !sub->Open()) {
+            Close();
+            return false;
+        }
+    }
+    return true;
+}
+
+void NetSvrManager::EnterWorld() {
+    if (m_phase != kPhaseOpen) return;
+    m_phase = kPhaseInWorld;
+    for (AbstractNetSvrSubManager* sub : m_subManagers)
+        if (sub != nullptr) sub->OnLogin();
+    m_powerStones.pending = 0;
+    m_powerStones.inFlight = 0;
+}
+
+void NetSvrManager::LeaveWorld() {
+    if (m_phase != kPhaseInWorld) return;
+    ReleasePowerStoneStatus();
+    for (AbstractNetSvrSubManager* sub : m_subManagers)
+        if (sub != nullptr) sub->OnLogout();
+    m_phase = kPhaseOpen;
+}
+
+void NetSvrManager::Close() {
+    if (m_phase != kPhaseOpen) return;
+    for (AbstractNetSvrSubManager* sub : m_subManagers)
+        if (sub != nullptr) sub->Close();
+    ResetOnline();
+    m_phase = kPhaseInitialised;
+}
+
+void NetSvrManager::DestroySubManagers() {
+    for (AbstractNetSvrSubManager*& sub : m_subManagers) {
+        if (sub == nullptr) continue;
+        sub->~AbstractNetSvrSubManager();
+        m_allocator->Free(sub);
+        sub = nullptr;
+    }
+    m_subManagers.clear();
+    m_login = m_properties = m_player = m_summonSign = m_previewChr = m_bloodMessage = m_bloodstain = m_ghost =
+        m_breakIn = m_visitor = m_duel = nullptr;
+}
+
+void NetSvrManager::Finalize() {
+    if (m_phase != kPhaseInitialised) return;
+    m_watchdogLive = false;
+    m_watchdog.Init(kLowFrameRate, kLowFrameRateSeconds);
+    ReleasePowerStoneStatus();
+    DestroySubManagers();
+    AbstractNetSvrSubManager::SetServices(nullptr, nullptr);
+    if (m_runner != nullptr) {
+        m_runner->~NetSvrJobRunner();
+        m_allocator->Free(m_runner);
+        m_runner = nullptr;
+    }
+    if (m_client != nullptr) {
+        m_client->~NetSvrClientInterface();
+        m_allocator->Free(m_client);
+        m_client = nullptr;
+    }
+    if (m_memory != nullptr) {
+        if (NetSvrGetJobAllocator() == m_memory->GetAllocator(0)) NetSvrSetJobAllocator(nullptr);
+        m_memory->~NetSvrMemory();
+        m_allocator->Free(m_memory);
+        m_memory = nullptr;
+    }
+    m_watcher = nullptr;
+    m_phase = kPhaseCreated;
+}
+
+void NetSvrManager::Update(zk_float32 frameSeconds) {
+    if (m_phase == kPhaseCreated) return;
+    if (GetLoginStatus() != 0 && m_phase == kPhaseInWorld && (m_flags & kFlagFirstOnlineUpdate) == 0) {
+        if (m_login != nullptr) m_login->OnFirstOnlineUpdate();
+        for (AbstractNetSvrSubManager* sub : m_subManagers)
+            if (sub != nullptr) sub->OnFirstOnlineUpdate();
+        m_flags |= kFlagFirstOnlineUpdate;
+    }
+    CheckConnection();
+    if (m_runner != nullptr) m_runner->Update(frameSeconds);
+    for (AbstractNetSvrSubManager* sub : m_subManagers)
+        if (sub != nullptr) sub->Update(frameSeconds);
+    if (m_client != nullptr) m_client->DeliverPushes();
+    StepPowerStones(frameSeconds);
+    if (m_watchdogLive) {
+        if (m_phase == kPhaseInWorld) m_watchdog.Arm();
+        else m_watchdog.Disarm();
+        if (m_host != nullptr) m_watchdog.Update(m_host->GetMeasuredFrameRate(), m_host->GetClockSeconds());
+    }
+}
+
+void NetSvrManager::CheckConnection() {
+    if (GetLoginStatus() == 0 || m_host == nullptr || !m_host->IsBaseManagerOnline()) return;
+    const bool loggedIn = m_client != nullptr && m_client->IsLoggedIn();
+    zk_int32 reason;
+    if (m_watchdogLive && m_watchdog.GetState() == LowFrameRateWatch::kFired) {
+        reason = kReasonLowFrameRate;
+    } else if (m_host->IsPlatformConnectionUp() && loggedIn) {
+        return;
+    } else {
+        reason = loggedIn ? kReasonPlatformDown : kReasonNotLoggedIn;
+    }
+    m_host->StoreDisconnectReason(reason);
+    m_host->SetBaseManagerOffline();
+    Reset(reason);
+    if (reason == kReasonLowFrameRate) {
+        // The reset it caused ends the low-frame-rate episode; a tripped watch left standing would
+        // reset every later login at once.
+        m_watchdog.Init(kLowFrameRate, kLowFrameRateSeconds);
+    }
+}
+
+void NetSvrManager::Reset(zk_int32 reason) {
+    if (m_host != nullptr) m_host->EndSession(SessionEndingOperation(reason));
+    if (m_login != nullptr) {
+        ++m_login->logouts;
+        m_login->loginStatus = 0;
+    }
+    if (m_chart.CanStartActivity(7)) {
+        for (AbstractNetSvrSubManager* sub : m_subManagers)
+            if (sub != nullptr) sub->OnReset();
+        if (m_host != nullptr) m_host->ResetSummonManager();
+    }
+    m_flags &= zk_uint8(~kFlagFirstOnlineUpdate);
+}
+
+void NetSvrManager::ResetOnline() {
+    if (m_host == nullptr) return;
+    Reset(kReasonRequested);
+}
+
+void NetSvrManager::DispatchJobResult(zk_int32 ownerId, zk_int32 kind, NetSvrJobResult result) {
+    for (AbstractNetSvrSubManager* sub : m_subManagers)
+        if (sub != nullptr && sub->GetId() == ownerId) sub->OnJobFinished(kind, result);
+}
+
+zk_int32 NetSvrManager::CountSubManagers() const {
+    zk_int32 count = 0;
+    for (AbstractNetSvrSubManager* sub : m_subManagers)
+        if (sub != nullptr) ++count;
+    return count;
+}
+
+zk_int32 NetSvrManager::CountFakeSubManagers() const {
+    zk_int32 count = 0;
+    for (AbstractNetSvrSubManager* sub : m_subManagers)
+        if (dynamic_cast<NetSvrFakeSubManager*>(sub) != nullptr) ++count;
+    return count;
+}
+
+void NetSvrManager::AddPowerStone(zk_int32 count) { m_powerStones.pending += count; }
+
+void NetSvrManager::ReleasePowerStoneStatus() {
+    if (m_powerStones.status != nullptr) m_powerStones.status->Release();
+    m_powerStones.status = nullptr;
+}
+
+void NetSvrManager::StepPowerStones(zk_float32 frameSeconds) {
+    PowerStoneReport& report = m_powerStones;
+    const bool complete =
+        report.status == nullptr || report.status->GetState() == Marn2Sv::RequestStatusEntityBase::kDone;
+    if (report.inFlight != 0 && complete) report.inFlight = 0;
+    if (report.pending > 0 && m_client != nullptr && m_client->HasClient() && !(report.coolDown > 0.0f) && complete) {
+        NetSvrPlayerAppData info;
+        if (m_host != nullptr) m_host->FillLocalPlayerInfo(info);
+        info.version = NetSvrPlayerAppData::kVersion;
+        std::vector<zk_uint8> data;
+        SerializeAppData(info, &data);
+        ReleasePowerStoneStatus();
+        const zk_uint64 characterId = m_login != nullptr ? m_login->loginCharacterId : 0;
+        report.status = m_client->RegisterPowerStoneData(characterId, report.pending, data);
+        report.inFlight = report.pending;
+        report.pending = 0;
+        report.coolDown = kPowerStoneCoolDown;
+        return;
+    }
+    if (report.coolDown > 0.0f) report.coolDown -= frameSeconds;
+}
+
+zk_int32 NetSvrManager::GetLoginStatus() const { return m_login != nullptr ? m_login->loginStatus : 0; }
+
+void NetSvrManager::NotifyRingBell() {
+    if (m_client != nullptr) m_client->NotifyRingBell(m_host != nullptr ? m_host->GetCurrentMapNumber() : 0);
+}
+
+bool NetSvrManager::IsBellReceived() const { return m_properties != nullptr && m_properties->bellReceived; }
+
+void NetSvrManager::ClearBellReceived() {
+    if (m_properties != nullptr) m_properties->bellReceived = false;
+}
+
+void NetSvrManager::MarkPlayerStatusChanged(zk_int32 item) {
+    if (m_player != nullptr) m_player->changedStatusItems.push_back(item);
+}
+
+void NetSvrManager::RequestPlayerStatusUpload() {
+    if (m_player != nullptr) ++m_player->uploadRequests;
+}
+
+void NetSvrManager::SetMultiplayMode(zk_int32 value) {
+    if (m_properties == nullptr) return;
+    const bool changed = m_properties->multiplayMode != value;
+    m_properties->multiplayMode = value;
+    if (changed) MarkPlayerStatusChanged(21);
+}
+
+zk_int32 NetSvrManager::GetOnlineCount() const { return m_properties != nullptr ? m_properties->onlineCount : 0; }
+
+zk_uint16 NetSvrManager::GetPlayerCounter() const { return m_player != nullptr ? m_player->playerCounter : 0; }
+
+void NetSvrManager::ResetPlayerCounter() {
+    if (m_player != nullptr) m_player->playerCounter = 0;
+}
+
+const NetSvrManager::PlayerRecord* NetSvrManager::GetPlayerRecord() const {
+    return m_player != nullptr ? &m_player->playerRecord : nullptr;
+}
+
+void NetSvrManager::ClearOnlineSaveRecord(NetSvrOnlineSaveRecord& record) const { ClearNetSvrOnlineSaveRecord(record); }
+
+bool NetSvrManager::SaveOnlineData(NetSvrOnlineSaveRecord& record) {
+    typedef NetSvrOnlineSaveRecord R;
+    if (m_bloodMessage == nullptr || !m_bloodMessage->hasHistory) return false;
+    const std::vector<zk_uint8>& history = m_bloodMessage->history;
+    if (history.size() + 4 > R::kHistoryStreamSize) return false;
+    record.WriteU32(R::kHistoryStream, zk_uint32(history.size()));
+    if (!history.empty()) std::memcpy(record.bytes + R::kHistoryStream + 4, history.data(), history.size());
+    for (NetSvrFakeSubManager* part : {m_properties, m_bloodstain, m_bloodMessage, m_summonSign})
+        if (part != nullptr) part->SaveOnlinePart(record);
+    return true;
+}
+
+bool NetSvrManager::LoadOnlineData(const NetSvrOnlineSaveRecord& record) {
+    typedef NetSvrOnlineSaveRecord R;
+    for (NetSvrFakeSubManager* part : {m_properties, m_bloodstain, m_bloodMessage, m_summonSign})
+        if (part == nullptr || !part->LoadOnlinePart(record)) return false;
+    const zk_uint32 length = record.ReadU32(R::kHistoryStream);
+    if (length > R::kHistoryStreamSize - 4) {
+        ZKKR::TraceWithCategory("Online", "online save record: message history of %u bytes does not fit its %u", length,
+                                R::kHistoryStreamSize - 4);
+        return false;
+    }
+    m_bloodMessage->history.assign(record.bytes + R::kHistoryStream + 4, record.bytes + R::kHistoryStream + 4 + length);
+    m_bloodMessage->hasHistory = true;
+    return true;
+}
+
+void NetSvrManager::OnTextMessage(const NetSvrTextMessageRecord& record) {
+    if (m_host != nullptr) m_host->ShowServerMessage(record);
+}
+
+void NetSvrManager::OnRegulationDiff(const NetSvrRegulationDiffList&) {}

@@ -1,0 +1,179 @@
+// The game's single entry into the server-backed online features. It owns the online memory, the
+// job runner, the client interface and the eleven feature sub-managers; moves them through four
+// phases (0 created, 1 initialised, 2 open, 3 in world), each operation refused outside its phase;
+// steps them every frame; watches the connection and resets the online state when it is lost.
+//
+// Contract: main thread only. Created with the network heap's allocator; everything it builds
+// lives there (jobs on the online memory's job heap). Destruction works from any phase. What it
+// needs of the multiplayer layer comes through INetSvrManagerHost; without a host the base manager
+// counts as offline and nothing is reset.
+#pragma once
+
+#include <vector>
+
+#include "ClassLibrary/Core/Kernel/ZKTypes.h"
+#include "Title/Source/Game/Online/OnlineHandles.h"
+#include "Title/Source/Network/Server/NetSvrClientPushNotifyBuffer.h"
+#include "Title/Source/Network/Server/NetSvrJobResult.h"
+#include "Title/Source/Network/Server/NetSvrFeatureStandIns.h"
+#include "Title/Source/Network/Server/NetSvrJobRunner.h"
+#include "Title/Source/Network/Server/NetSvrStateChartManager.h"
+#include "Title/Source/Network/Server/NetSvrSubManagersStandIn.h"
+
+namespace ZKKR {
+class ZKAllocator;
+}
+namespace Marn2Sv {
+class RequestStatusEntityBase;
+}
+class AbstractNetSvrSubManager;
+class NetSvrClientInterface;
+class NetSvrMemory;
+struct NetSvrOnlineSaveRecord;
+struct NetSvrPlayerAppData;
+
+// What the online manager asks of the multiplayer layer.
+class INetSvrManagerHost {
+public:
+    virtual ~INetSvrManagerHost() {}
+    virtual bool IsBaseManagerOnline() = 0;
+    virtual void SetBaseManagerOffline() = 0;
+    // The registry's disconnect-reason word.
+    virtual void StoreDisconnectReason(zk_int32 reason) = 0;
+    virtual bool IsPlatformConnectionUp() = 0;
+    // Ends the player-to-player session through the session manager's first (0) or second (1)
+    // ending operation.
+    virtual void EndSession(zk_int32 operation) = 0;
+    virtual void ResetSummonManager() = 0;
+    // The frame timer's measured frames per second and the performance clock in seconds.
+    virtual zk_float32 GetMeasuredFrameRate() = 0;
+    virtual zk_float32 GetClockSeconds() = 0;
+    virtual zk_int32 GetCurrentMapNumber() = 0;
+    // The local player's fields of the 120-byte player-information record.
+    virtual void FillLocalPlayerInfo(NetSvrPlayerAppData& record) = 0;
+    // Text pushes from the server, for the front end's message display.
+    virtual void ShowServerMessage(const NetSvrTextMessageRecord& record) = 0;
+};
+
+class NetSvrManager : public NetSvrFeatureStandIns, public INetSvrClientReceiver, public INetSvrJobResultSink {
+public:
+    enum Phase : zk_int32 { kPhaseCreated = 0, kPhaseInitialised = 1, kPhaseOpen = 2, kPhaseInWorld = 3 };
+    static constexpr zk_int32 kSubManagerCount = 11;
+    static constexpr zk_uint8 kFlagFirstOnlineUpdate = 1;
+    static constexpr zk_float32 kLowFrameRate = 15.0f;
+    static constexpr zk_float32 kLowFrameRateSeconds = 30.0f;
+    static constexpr zk_float32 kPowerStoneCoolDown = 2.0f;
+
+    // Disconnect reasons the connection check stores.
+    enum DisconnectReason : zk_int32 { kReasonRequested = 0, kReasonPlatformDown = 2, kReasonNotLoggedIn = 3, kReasonLowFrameRate = 7 };
+
+    struct PowerStoneReport {
+        Marn2Sv::RequestStatusEntityBase* status = nullptr;
+        zk_int32 pending = 0;
+        zk_int32 inFlight = 0;
+        zk_float32 coolDown = 0.0f;
+    };
+
+    explicit NetSvrManager(ZKKR::ZKAllocator* allocator = nullptr, INetSvrManagerHost* host = nullptr);
+    ~NetSvrManager() override;
+    NetSvrManager(const NetSvrManager&) = delete;
+    NetSvrManager& operator=(const NetSvrManager&) = delete;
+
+    bool Initialize(const void* watcher);
+    bool Open();
+    void EnterWorld();
+    void LeaveWorld();
+    void Close();
+    void Finalize();
+    void Update(zk_float32 frameSeconds);
+
+    void DispatchJobResult(zk_int32 ownerId, zk_int32 kind, NetSvrJobResult result) override;
+    void AddPowerStone(zk_int32 count);
+
+    zk_int32 GetPhase() const { return m_phase; }
+    zk_uint8 GetFlags() const { return m_flags; }
+    NetSvrJobRunner* GetJobRunner() const { return m_runner; }
+    NetSvrClientInterface* GetClientInterface() const { return m_client; }
+    ZKKR::ZKAllocator* GetJobAllocator() const;
+    NetSvrMemory* GetMemory() const { return m_memory; }
+    NetSvrStateChartManager& GetStateChart() { return m_chart; }
+    const PowerStoneReport& GetPowerStoneReport() const { return m_powerStones; }
+    const LowFrameRateWatch& GetWatchdog() const { return m_watchdog; }
+    void SetHost(INetSvrManagerHost* host) { m_host = host; }
+
+    // The sub-managers in creation order (null where one could not be made).
+    const std::vector<AbstractNetSvrSubManager*>& GetSubManagers() const { return m_subManagers; }
+    zk_int32 CountSubManagers() const;
+    // How many of them are stand-ins of features not built yet.
+    zk_int32 CountFakeSubManagers() const;
+    NetSvrFakeSubManager* GetLoginManager() const { return m_login; }
+    NetSvrFakeSubManager* GetProperties() const { return m_properties; }
+    NetSvrFakeSubManager* GetPlayerManager() const { return m_player; }
+    NetSvrFakeSubManager* GetBloodMessageManager() const { return m_bloodMessage; }
+    NetSvrFakeSubManager* GetBloodstainManager() const { return m_bloodstain; }
+    NetSvrFakeSubManager* GetSummonSignManager() const { return m_summonSign; }
+
+    // Operations the rest of the game calls.
+    zk_int32 GetLoginStatus() const;
+    void ResetOnline();
+    void NotifyRingBell();
+    bool IsBellReceived() const;
+    void ClearBellReceived();
+    void MarkPlayerStatusChanged(zk_int32 item);
+    void RequestPlayerStatusUpload();
+    void SetMultiplayMode(zk_int32 value);
+    zk_int32 GetOnlineCount() const;
+    void ClearOnlineSaveRecord(NetSvrOnlineSaveRecord& record) const;
+    bool SaveOnlineData(NetSvrOnlineSaveRecord& record);
+    bool LoadOnlineData(const NetSvrOnlineSaveRecord& record);
+    // The player sub-manager's counter and record (0 and null without it).
+    typedef NetSvrPlayerRecord PlayerRecord;
+    zk_uint16 GetPlayerCounter() const;
+    void ResetPlayerCounter();
+    const PlayerRecord* GetPlayerRecord() const;
+
+    // INetSvrClientReceiver
+    void OnTextMessage(const NetSvrTextMessageRecord& record) override;
+    void OnRegulationDiff(const NetSvrRegulationDiffList& diffs) override;
+
+    // Which session-ending operation a reset of the reason uses (0 first, 1 second); reasons
+    // outside 0-8 use the second.
+    static zk_int32 SessionEndingOperation(zk_int32 reason);
+
+protected:
+    // Called once the creation table is built, before the sub-managers are initialised.
+    virtual void OnSubManagersCreated() {}
+
+private:
+    NetSvrFakeSubManager* CreateFake(zk_int32 id, const char* name, zk_int32 part);
+    void DestroySubManagers();
+    void CheckConnection();
+    void Reset(zk_int32 reason);
+    void StepPowerStones(zk_float32 frameSeconds);
+    void ReleasePowerStoneStatus();
+
+    ZKKR::ZKAllocator* m_allocator;
+    INetSvrManagerHost* m_host;
+    zk_int32 m_phase = kPhaseCreated;
+    zk_uint8 m_flags = 0;
+    std::vector<AbstractNetSvrSubManager*> m_subManagers;
+    NetSvrMemory* m_memory = nullptr;
+    NetSvrJobRunner* m_runner = nullptr;
+    NetSvrClientInterface* m_client = nullptr;
+    NetSvrFakeSubManager* m_login = nullptr;
+    NetSvrFakeSubManager* m_properties = nullptr;
+    NetSvrFakeSubManager* m_player = nullptr;
+    NetSvrFakeSubManager* m_summonSign = nullptr;
+    NetSvrFakeSubManager* m_previewChr = nullptr;
+    NetSvrFakeSubManager* m_bloodMessage = nullptr;
+    NetSvrFakeSubManager* m_bloodstain = nullptr;
+    NetSvrFakeSubManager* m_ghost = nullptr;
+    NetSvrFakeSubManager* m_breakIn = nullptr;
+    NetSvrFakeSubManager* m_visitor = nullptr;
+    NetSvrFakeSubManager* m_duel = nullptr;
+    const void* m_watcher = nullptr;
+    PowerStoneReport m_powerStones;
+    LowFrameRateWatch m_watchdog;
+    bool m_watchdogLive = false;
+    NetSvrStateChartManager m_chart;
+};

@@ -1,0 +1,70 @@
+#include "Title/Source/Network/Server/NetSvrSubManagersStandIn.h"
+
+#include <cstring>
+
+#include "Title/Source/Network/Server/NetSvrOnlineSaveRecord.h"
+
+NetSvrFakeSubManager::NetSvrFakeSubManager(zk_int32 id, const char* name, std::vector<Range> parts)
+    : m_id(id), m_name(name), m_parts(std::move(parts)) {
+    zk_uint32 total = 0;
+    for (const Range& range : m_parts) total += range.size;
+    partBytes.assign(total, 0);
+}
+
+NetSvrFakeSubManager::~NetSvrFakeSubManager() {}
+
+bool NetSvrFakeSubManager::Initialize() {
+    ++calls.initialize;
+    return initializeResult;
+}
+
+bool NetSvrFakeSubManager::Open() {
+    ++calls.open;
+    return openResult;
+}
+
+bool NetSvrFakeSubManager::OnLogin() {
+    ++calls.login;
+    return true;
+}
+
+void NetSvrFakeSubManager::OnJobFinished(zk_int32 kind, NetSvrJobResult result) {
+    calls.finishedKinds.push_back(kind);
+    calls.finishedResults.push_back(result);
+}
+
+bool NetSvrFakeSubManager::SaveOnlinePart(NetSvrOnlineSaveRecord& record) const {
+    zk_uint32 at = 0;
+    for (const Range& range : m_parts) {
+        std::memcpy(record.bytes + range.offset, partBytes.data() + at, range.size);
+        at += range.size;
+    }
+    return true;
+}
+
+bool NetSvrFakeSubManager::LoadOnlinePart(const NetSvrOnlineSaveRecord& record) {
+    if (!loadResult) return false;
+    zk_uint32 at = 0;
+    for (const Range& range : m_parts) {
+        std::memcpy(partBytes.data() + at, record.bytes + range.offset, range.size);
+        at += range.size;
+    }
+    return true;
+}
+
+std::vector<zk_uint32> NetSvrFakeSubManager::RatedMessageIds() const {
+    std::vector<zk_uint32> ids;
+    zk_uint32 at = 0;
+    for (const Range& range : m_parts) {
+        if (range.offset == NetSvrOnlineSaveRecord::kRatedList) {
+            for (zk_uint32 i = 0; i + 4 <= range.size; i += 4) {
+                const zk_uint8* p = partBytes.data() + at + i;
+                const zk_uint32 id = zk_uint32(p[0]) | (zk_uint32(p[1]) << 8) | (zk_uint32(p[2]) << 16) |
+                                     (zk_uint32(p[3]) << 24);
+                if (id != 0) ids.push_back(id);
+            }
+        }
+        at += range.size;
+    }
+    return ids;
+}

@@ -1,0 +1,86 @@
+// Stand-in for: online services — the feature managers: the eleven sub-managers of the online manager's creation table, recording their lifecycle calls and keeping their parts of the online save record
+// Each fake answers its table id, counts the hooks the online manager calls, lets a test refuse
+// Initialize or Open, and keeps the bytes of its parts of the online save record so that save,
+// load and clear can be followed end to end. The login fake carries the login status and the
+// login character id; the properties fake the multiplay mode, bell flag and online count; the
+// player fake the status marks and the counters the front end reads; the blood-message fake the
+// history the record's stream holds.
+#pragma once
+
+#include <vector>
+
+#include "ClassLibrary/Core/Kernel/ZKTypes.h"
+#include "Title/Source/Network/Server/AbstractNetSvrSubManager.h"
+
+struct NetSvrOnlineSaveRecord;
+
+// The player record's long-term kill counters: invaders killed while invading, and invaders killed
+// as the host.
+struct NetSvrPlayerRecord {
+    zk_uint32 invaderKills = 0;
+    zk_uint32 hostKills = 0;
+};
+
+class NetSvrFakeSubManager : public AbstractNetSvrSubManager {
+public:
+    struct Range {
+        zk_uint32 offset;
+        zk_uint32 size;
+    };
+    struct Calls {
+        zk_int32 initialize = 0, finalize = 0, open = 0, close = 0, login = 0, logout = 0, update = 0,
+                 firstOnlineUpdate = 0, reset = 0;
+        std::vector<zk_int32> finishedKinds;
+        std::vector<NetSvrJobResult> finishedResults;
+    };
+
+    NetSvrFakeSubManager(zk_int32 id, const char* name, std::vector<Range> parts);
+    ~NetSvrFakeSubManager() override;
+
+    bool Initialize() override;
+    void Finalize() override { ++calls.finalize; }
+    bool Open() override;
+    void Close() override { ++calls.close; }
+    bool OnLogin() override;
+    void OnLogout() override { ++calls.logout; }
+    void Update(float) override { ++calls.update; }
+    void OnFirstOnlineUpdate() override { ++calls.firstOnlineUpdate; }
+    void OnReset() override { ++calls.reset; }
+    void OnJobFinished(zk_int32 kind, NetSvrJobResult result) override;
+    zk_int32 GetId() override { return m_id; }
+
+    // Its parts of the online save record: written from and read into the kept bytes.
+    bool SaveOnlinePart(NetSvrOnlineSaveRecord& record) const;
+    bool LoadOnlinePart(const NetSvrOnlineSaveRecord& record);
+    const char* GetName() const { return m_name; }
+
+    Calls calls;
+    bool initializeResult = true;
+    bool openResult = true;
+    bool loadResult = true;
+    // The bytes of the parts, in the order of the ranges.
+    std::vector<zk_uint8> partBytes;
+
+    // Login fake.
+    zk_int32 loginStatus = 0;
+    zk_uint64 loginCharacterId = 0;
+    zk_int32 logouts = 0;
+    // Properties fake.
+    zk_int32 multiplayMode = 0;
+    bool bellReceived = false;
+    zk_int32 onlineCount = 0;
+    // Player fake.
+    std::vector<zk_int32> changedStatusItems;
+    zk_int32 uploadRequests = 0;
+    zk_uint16 playerCounter = 0;
+    NetSvrPlayerRecord playerRecord;
+    // Blood-message fake: the history stream's contents (absent: no history to save).
+    bool hasHistory = false;
+    std::vector<zk_uint8> history;
+    std::vector<zk_uint32> RatedMessageIds() const;
+
+private:
+    zk_int32 m_id;
+    const char* m_name;
+    std::vector<Range> m_parts;
+};

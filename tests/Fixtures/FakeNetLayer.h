@@ -1,0 +1,127 @@
+// A scripted multiplayer layer for the online manager: the base manager's online flag, the
+// registry's disconnect-reason word, the platform connection, the session endings and summon
+// resets it was asked for, a frame rate and clock the test sets, the map number and the local
+// player's name and platform id, and the server messages shown. Also a network heap (heap 12) on
+// a buffer of its own, registered for the fixture's lifetime.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "Belko/common/src/Marn2/RequestStatusStandIn.h"
+#include "Belko/common/src/Security/ClientRuntime.h"
+#include "ClassLibrary/Core/Kernel/ZKNew.h"
+#include "Framework/Source/Memory/AppMemoryManager.h"
+#include "Framework/Source/Memory/HeapMemory.h"
+#include "Title/Source/Game/Online/NetSvrPlayerAppData.h"
+#include "Title/Source/Game/Online/OnlineServicesStandIn.h"
+#include "Title/Source/Network/Server/NetSvrManager.h"
+
+namespace ZKTest {
+
+// A request status on the client heap its last release frees it to, holding the caller's reference.
+inline Marn2ClientLib::RequestStatusForDefault* NewRequestStatus() {
+    void* block = ZKKR::HeapNew(sizeof(Marn2ClientLib::RequestStatusForDefault),
+                                alignof(Marn2ClientLib::RequestStatusForDefault), Belko::System::GetClientAllocator());
+    auto* status = ::new (block) Marn2ClientLib::RequestStatusForDefault();
+    status->AddRef();
+    return status;
+}
+
+class FakeNetLayer : public INetSvrManagerHost {
+public:
+    bool online = true;
+    std::vector<zk_int32> storedReasons;
+    zk_int32 offlineSwitches = 0;
+    bool platformUp = true;
+    std::vector<zk_int32> sessionEndings;
+    zk_int32 summonResets = 0;
+    zk_float32 frameRate = 30.0f;
+    zk_float32 clock = 0.0f;
+    zk_int32 mapNumber = 0;
+    std::u16string playerName = u"Ashen";
+    std::u16string platformId = u"0123456789ABCDEF";
+    std::vector<std::u16string> shownMessages;
+
+    bool IsBaseManagerOnline() override { return online; }
+    void SetBaseManagerOffline() override {
+        online = false;
+        ++offlineSwitches;
+    }
+    void StoreDisconnectReason(zk_int32 reason) override { storedReasons.push_back(reason); }
+    bool IsPlatformConnectionUp() override { return platformUp; }
+    void EndSession(zk_int32 operation) override { sessionEndings.push_back(operation); }
+    void ResetSummonManager() override { ++summonResets; }
+    zk_float32 GetMeasuredFrameRate() override { return frameRate; }
+    zk_float32 GetClockSeconds() override { return clock; }
+    zk_int32 GetCurrentMapNumber() override { return mapNumber; }
+    void FillLocalPlayerInfo(NetSvrPlayerAppData& record) override {
+        for (zk_size_t i = 0; i < platformId.size() && i < NetSvrPlayerAppData::kPlatformIdUnits; ++i)
+            record.platformUserId[i] = platformId[i];
+        for (zk_size_t i = 0; i < playerName.size() && i < NetSvrPlayerAppData::kNameUnits; ++i)
+            record.characterName[i] = playerName[i];
+    }
+    void ShowServerMessage(const NetSvrTextMessageRecord& record) override { shownMessages.push_back(record.text); }
+};
+
+// Heap 12 ("NetworkHeap") of 2 MiB, registered while the object lives.
+class NetworkHeapFixture {
+public:
+    static constexpr zk_size_t kSize = 2u << 20;
+    NetworkHeapFixture() : m_block(kSize), m_heap(kAppHeapNetwork) {
+        m_live = m_heap.CreateOnBuffer(m_block.data(), kSize, "NetworkHeap") && AppMemoryManager::RegisterHeap(&m_heap);
+    }
+    ~NetworkHeapFixture() {
+        if (m_live) AppMemoryManager::UnregisterHeap(&m_heap);
+        m_heap.Release();
+    }
+    bool IsLive() const { return m_live; }
+    ZKKR::ZKAllocator* GetAllocator() { return m_heap.GetAllocator(); }
+    RegularHeapMemory& GetHeap() { return m_heap; }
+
+private:
+    std::vector<zk_uint8> m_block;
+    RegularHeapMemory m_heap;
+    bool m_live = false;
+};
+
+}  // namespace ZKTest
+
+namespace ZKTest {
+
+// An online service manager initialised on a network heap of its own, for tests of callers that
+// read what its sub-managers keep (the player counter and record, the status upload requests, the
+// bell). Its host is the fake layer.
+class InitializedNetSvrManager : public NetworkHeapFixture, public FakeNetLayer, public NetSvrManager {
+public:
+    InitializedNetSvrManager() : NetSvrManager(NetworkHeapFixture::GetAllocator(), this) {
+        m_initialised = NetworkHeapFixture::IsLive() && Initialize(nullptr);
+    }
+    ~InitializedNetSvrManager() override { Finalize(); }
+    bool IsInitialised() const { return m_initialised; }
+
+private:
+    bool m_initialised = false;
+};
+
+}  // namespace ZKTest
+
+namespace ZKTest {
+
+// An initialised online service manager in a registry of its own, installed while it lives (the
+// registry a test installed before is put back afterwards).
+class InstalledNetSvrManager : public InitializedNetSvrManager {
+public:
+    InstalledNetSvrManager() : m_previous(GetNetManagerRegistry()) {
+        registry.server = this;
+        SetNetManagerRegistry(&registry);
+    }
+    ~InstalledNetSvrManager() override { SetNetManagerRegistry(m_previous); }
+
+    NetManagerRegistry registry;
+
+private:
+    NetManagerRegistry* m_previous;
+};
+
+}  // namespace ZKTest
