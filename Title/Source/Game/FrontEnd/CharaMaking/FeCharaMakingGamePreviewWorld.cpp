@@ -3,6 +3,8 @@
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Core/Manager/CharacterManager.h"
 #include "Title/Source/Game/Character/Model/Asm/ChrAsmAppearanceBlock.h"
+#include "Title/Source/Game/Character/Model/Asm/ChrAsmCopyCtrl.h"
+#include "Title/Source/Game/Character/Model/Asm/ChrAsmCopyModel.h"
 #include "Title/Source/Game/Character/Model/Asm/ChrAsmCtrl.h"
 #include "Title/Source/Game/FaceGen/FaceGenManager.h"
 #include "Title/Source/Game/Item2/Item2ParamContainer.h"
@@ -66,6 +68,18 @@ void FeCharaMakingGamePreviewWorld::ApplyLooks(const ChrHandle& handle, const Fe
     if (assembly == nullptr || !assembly->HasComponents()) return;
     zk_uint8 block[ChrAsmAppearanceBlock::kSize];
     for (zk_uint32 i = 0; i < ChrAsmAppearanceBlock::kSize; ++i) block[i] = looks.faceData.bytes[i];
+    // The previews are copies of the local player: a copy's appearance is also its source's. A
+    // candidate with a face of its own takes the looks on that face only, so the six candidates
+    // never overwrite the player; the main preview, which has none, goes through the player.
+    if (auto* copy = dynamic_cast<ChrAsmCopyCtrl*>(assembly)) {
+        ChrAsmCopyModel* model = copy->GetCopyModel();
+        if (model != nullptr && model->HasOwnFace()) {
+            // The equipment set is the player's too: it is not marked, so a skin variant change
+            // reaches the candidate's face block but rebuilds none of its parts.
+            model->ChrAsmModel::SetAppearance(&block);
+            return;
+        }
+    }
     assembly->SetAppearance(&block);
 }
 
