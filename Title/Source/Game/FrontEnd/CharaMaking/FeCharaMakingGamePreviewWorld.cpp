@@ -2,6 +2,7 @@
 
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Core/Manager/CharacterManager.h"
+#include "Title/Source/Game/Character/Equip/EquipData.h"
 #include "Title/Source/Game/Character/Model/Asm/ChrAsmAppearanceBlock.h"
 #include "Title/Source/Game/Character/Model/Asm/ChrAsmCopyCtrl.h"
 #include "Title/Source/Game/Character/Model/Asm/ChrAsmCopyModel.h"
@@ -113,7 +114,12 @@ bool FeCharaMakingGamePreviewWorld::IsFaceGenWorking() const {
 
 bool FeCharaMakingGamePreviewWorld::IsFaceBuilt(const ChrHandle& handle) const {
     const ChrAsmCtrl* assembly = FeCharaMakingGamePreviewWorldDetail::Assembly(handle);
-    return assembly != nullptr && assembly->GetRecordFlag();
+    if (assembly == nullptr || !assembly->HasComponents() || assembly->GetModel() == nullptr) return false;
+    // Only appearance types 4 and 5 generate a face; another has none to wait for, and the finish
+    // would otherwise wait for ever.
+    const zk_int32 type = assembly->GetEquipData().GetAppearanceType();
+    if (type != 4 && type != 5) return true;
+    return assembly->GetRecordFlag();
 }
 
 bool FeCharaMakingGamePreviewWorld::FindFacePreset(zk_int32 presetId, FeCharaMakingFaceData& record) const {

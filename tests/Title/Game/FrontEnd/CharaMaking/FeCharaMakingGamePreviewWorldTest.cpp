@@ -6,6 +6,7 @@
 #include "Title/Game/Character/Core/Manager/ModelWorldTest.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Core/Manager/ChrCreateRequests.h"
+#include "Title/Source/Game/Character/Equip/EquipData.h"
 #include "Title/Source/Game/Character/Model/Asm/ChrAsmCopyCtrl.h"
 #include "Title/Source/Game/Character/Model/Asm/ChrAsmCopyModel.h"
 #include "Title/Source/Game/Character/Model/Asm/ChrAsmCtrl.h"
@@ -60,6 +61,9 @@ TEST_F(GamePreviewTest, StartMakesSevenPreviewsAndFinishDeletesThemAll) {
         ASSERT_NE(dynamic_cast<ChrAsmCopyCtrl*>(character->GetAppearance()), nullptr) << "a copy of the player";
     }
     EXPECT_NE(preview.GetHandle(2).GetWord(), preview.GetHandle(3).GetWord()) << "each candidate its own";
+    // The player's look is a generated face (type 4) that no face generation has built here.
+    ASSERT_EQ(localPlayer->GetAppearance()->GetEquipData().GetAppearanceType(), 4);
+    EXPECT_FALSE(preview.IsReadyToFinish());
 
     // A candidate with a face of its own takes its looks there; the player's block stays.
     zk_uint8 before[ChrAsmAppearanceBlock::kSize];
