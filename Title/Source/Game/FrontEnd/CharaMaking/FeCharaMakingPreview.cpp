@@ -124,9 +124,9 @@ void FeCharaMakingPreview::CommitToPlayer() {
 void FeCharaMakingPreview::ResetCandidates() {
     for (zk_int32 i = 1; i < kCharacterCount; ++i) {
         FeCharaMakingPreviewDetail::ClearRecord(m_looks[i].faceData);
-        m_looks[i].previewFlag = 1;
-        m_looks[i].yaw = 0.0f;
-        if (m_world != nullptr) m_world->ClearLoaded(m_handles[i]);
+        if (m_world == nullptr || !m_handles[i].IsSet()) continue;
+        Push(i);
+        m_world->ClearLoaded(m_handles[i]);
     }
 }
 
@@ -265,9 +265,9 @@ bool FeCharaMakingPreview::SetBodyVariant(zk_int32 target, zk_int32 value) {
 bool FeCharaMakingPreview::ApplyAppearanceRecord(zk_int32 target, const FeCharaMakingFaceData& record) {
     return Change(target, [&](zk_int32, FeCharaMakingLooks& looks) {
         looks.flag = record.bytes[0];
+        // Special value 0 stays as it was: the looks go to the character whole, so it is given
+        // again over the new record.
         looks.faceData = record;
-        // Special value 0 is set again so that the character takes it over the new record.
-        looks.values[0] = looks.values[0];
     });
 }
 
