@@ -137,7 +137,10 @@ bool FeCharaMakingPreview::IsCharacterReady(zk_int32 target) const { return Rang
 bool FeCharaMakingPreview::IsReadyToFinish() {
     if (m_world == nullptr) return false;
     for (zk_int32 i = 1; i < kCharacterCount; ++i) m_world->ClearLoaded(m_handles[i]);
-    return !m_world->IsFaceGenWorking() && m_world->IsFaceBuilt(m_handles[0]);
+    if (m_world->IsFaceGenWorking()) return false;
+    // A main character that could not be made has no face to wait for: waiting for it would hold
+    // the finish for ever.
+    return !m_world->Exists(m_handles[0]) || m_world->IsFaceBuilt(m_handles[0]);
 }
 
 // ---- Values -----------------------------------------------------------------------------------------

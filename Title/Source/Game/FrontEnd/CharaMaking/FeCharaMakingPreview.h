@@ -152,8 +152,8 @@ public:
     // ---- Readiness
     // Every character of the target exists and is loaded.
     virtual bool IsCharacterReady(zk_int32 target) const;
-    // Face generation is done and the main character's face is built; clears the load bytes of
-    // characters 1-7 first.
+    // Face generation is done and the main character's face is built (a main character that does
+    // not exist has none to wait for); clears the load bytes of characters 1-7 first.
     virtual bool IsReadyToFinish();
 
     // ---- Values: 0-3 the special values, 4-96 the face generation values, 97-100 the colours.

@@ -262,6 +262,15 @@ TEST(FeCharaMakingPreview, FaceGenerationDoneClearsTheCandidatesLoadBytesFirst) 
         EXPECT_EQ(s.preview.IsReadyToFinish(), c.done);
         EXPECT_EQ(s.game.loadClears[s.Slot(5)], before + 1);
     }
+    // A main character that was never made leaves nothing to wait for but face generation.
+    FakePreviewWorld refusing;
+    refusing.refuseCreation = true;
+    FeCharaMakingPreview empty(&refusing);
+    empty.Initialise();
+    refusing.faceBuilt = false;
+    EXPECT_TRUE(empty.IsReadyToFinish());
+    refusing.faceGenWorking = true;
+    EXPECT_FALSE(empty.IsReadyToFinish());
 }
 
 TEST(FeCharaMakingPreview, CharactersLeftAtTheEndOfASessionAreDestroyed) {
