@@ -12,7 +12,7 @@
 #include "ClassLibrary/Core/Kernel/ZKReferencePointer.h"
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "Title/Source/Game/FrontEnd/CharaMaking/FeCharaMakingEditParam.h"
-#include "Title/Source/Game/FrontEnd/CharaMaking/FeCharaMakingPreviewStandIn.h"
+#include "Title/Source/Game/FrontEnd/CharaMaking/FeCharaMakingPreview.h"
 #include "Title/Source/Game/FrontEnd/Job/FeJob.h"
 #include "Title/Source/Game/FrontEnd/Text/FeTextId.h"
 

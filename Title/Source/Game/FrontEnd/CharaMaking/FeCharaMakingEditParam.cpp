@@ -1,6 +1,6 @@
 #include "Title/Source/Game/FrontEnd/CharaMaking/FeCharaMakingEditParam.h"
 
-#include "Title/Source/Game/FrontEnd/CharaMaking/FeCharaMakingPreviewStandIn.h"
+#include "Title/Source/Game/FrontEnd/CharaMaking/FeCharaMakingPreview.h"
 
 void FeCharaMakingEditParam::SetValue(zk_float32 value) {
     if (m_preview != nullptr) m_preview->SetParam(m_target, m_index, value);

@@ -1,7 +1,8 @@
 // The rules of the character-making preview set that do not depend on the characters themselves:
 // which of the eight preview characters a target names (-2 all, -1 all but the main character 0,
 // 0-7 one; anything else none), how the menus' list positions of hair and the three part choices
-// are stored in the appearance and shown back, and the preview map's id.
+// are stored in the appearance and shown back, and the preview map's id. FeCharaMakingPreview
+// applies them to its characters.
 //
 // Contract: pure functions, O(1).
 #pragma once
@@ -60,53 +61,5 @@ inline zk_int32 StoredPartThree(zk_int32 n) { return n >= 0 && n <= 10 ? n : -1;
 inline zk_int32 PartThreePosition(zk_int32 stored) { return stored < 0 ? 11 : stored; }
 // Body mode 1 or 2; anything else counts as 1.
 inline zk_int32 BodyMode(zk_int32 mode) { return mode == 2 ? 2 : 1; }
-
-// What starting and finishing the preview ask of the character manager, the face generation
-// manager, the game manager and the player.
-class World {
-public:
-    virtual ~World() = default;
-    virtual void SetFaceGenMode(zk_int32 mode) = 0;
-    // The game manager's map-id override; answers the one it replaces.
-    virtual zk_uint32 SetMapOverride(zk_uint32 mapId, zk_int32 mode) = 0;
-    virtual void RestoreMapOverride(zk_uint32 previous) = 0;
-    // The player's applied flag, its 97 appearance values and equipment slots 0-9.
-    virtual void SetPlayerApplied(bool applied) = 0;
-    virtual void ReadPlayerValues(zk_float32* values) = 0;
-    virtual void ClearPlayerEquipment() = 0;
-    // A preview character (kind 0 the main one, 1 a candidate) on two heaps of the sizes given.
-    virtual bool Exists(zk_int32 character) const = 0;
-    virtual void Create(zk_int32 character, zk_int32 kind, zk_int32 heapSize, zk_int32 secondHeapSize) = 0;
-    virtual void ResetLooks(zk_int32 character) = 0;
-    // Destroys the character of the handle (nothing for a handle never created) and clears it.
-    virtual void Destroy(zk_int32 character) = 0;
-    // Character 0's appearance marked with flag 0x80 and written into the player's face data.
-    virtual void CommitMainAppearance(zk_uint8 flag) = 0;
-};
-
-// Face generation mode 2, the preview map, the player's values kept, then the missing previews:
-// character 0 the main one (512/512), 2-7 candidates (128/128); 1 is never created.
-inline zk_uint32 Start(World& world, zk_float32* keptValues) {
-    world.SetFaceGenMode(2);
-    const zk_uint32 previous = world.SetMapOverride(kPreviewMapId, kPreviewMapMode);
-    world.SetPlayerApplied(false);
-    world.ReadPlayerValues(keptValues);
-    world.ClearPlayerEquipment();
-    if (!world.Exists(0)) world.Create(0, 0, 512, 512);
-    for (zk_int32 i = 2; i < kCharacterCount; ++i)
-        if (!world.Exists(i)) world.Create(i, 1, 128, 128);
-    for (zk_int32 i = 1; i < kCharacterCount; ++i) world.ResetLooks(i);
-    return previous;
-}
-
-// Every one of the eight handles is destroyed, created or not; the main appearance goes to the
-// player and the earlier map override comes back.
-inline void Finish(World& world, zk_uint32 previousMapOverride) {
-    for (zk_int32 i = 0; i < kCharacterCount; ++i) world.Destroy(i);
-    world.CommitMainAppearance(0x80);
-    world.SetPlayerApplied(true);
-    world.SetFaceGenMode(1);
-    world.RestoreMapOverride(previousMapOverride);
-}
 
 }  // namespace FeCharaMakingPreviewRules

@@ -13,6 +13,7 @@ FeCharaMakingWarehouse::FeCharaMakingWarehouse(FeSceneTestCharaMaking* scene, ZK
       m_layoutProxy(scene),
       m_dynamicLayout(scene, 1),
       m_allocator(allocator),
+      m_preview(&m_previewWorld),
       m_cmdList(this, &m_preview, nullptr, manager) {
     CreatePageGroups();
     if (m_allocator != nullptr) {

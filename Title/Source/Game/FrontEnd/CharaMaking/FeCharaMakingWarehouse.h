@@ -13,7 +13,8 @@
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "Title/Source/Game/FrontEnd/CharaMaking/FeCharaMakingCmdList.h"
-#include "Title/Source/Game/FrontEnd/CharaMaking/FeCharaMakingPreviewStandIn.h"
+#include "Title/Source/Game/FrontEnd/CharaMaking/FeCharaMakingGamePreviewWorld.h"
+#include "Title/Source/Game/FrontEnd/CharaMaking/FeCharaMakingPreview.h"
 #include "Title/Source/Game/FrontEnd/Ex/FexLayoutSceneProxy.h"
 #include "Title/Source/Game/FrontEnd/FeWarehouseBase.h"
 
@@ -87,6 +88,8 @@ private:
     FrontendEx::FexDynamicLayoutScene m_dynamicLayout;
     ZKKR::ZKAllocator* m_allocator;
     FeCharaMakingGroupBlock m_groups;
+    // The preview set talks to the game through this world unless another is set on it.
+    FeCharaMakingGamePreviewWorld m_previewWorld;
     FeCharaMakingPreview m_preview;
     FeCharaMakingCmdList m_cmdList;
 };

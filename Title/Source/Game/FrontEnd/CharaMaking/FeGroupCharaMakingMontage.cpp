@@ -1,7 +1,7 @@
 #include "Title/Source/Game/FrontEnd/CharaMaking/FeGroupCharaMakingMontage.h"
 
 #include "Title/Source/Game/FrontEnd/CharaMaking/FeCharaMakingPageCommands.h"
-#include "Title/Source/Game/FrontEnd/CharaMaking/FeCharaMakingPreviewStandIn.h"
+#include "Title/Source/Game/FrontEnd/CharaMaking/FeCharaMakingPreview.h"
 #include "Title/Source/Game/FrontEnd/CharaMaking/FeCharaMakingWarehouse.h"
 #include "Title/Source/Game/FrontEnd/FeCommandSound.h"
 

@@ -10,6 +10,7 @@
 
 #include "Fixtures/MessageTexts.h"
 #include "Title/Game/FrontEnd/support/FeCommonOperatorFake.h"
+#include "Title/Game/FrontEnd/CharaMaking/FeCharaMakingFakePreviewWorld.h"
 #include "Title/Game/FrontEnd/support/FeMenuTestSupport.h"
 #include "Title/Source/Game/FrontEnd/CharaMaking/FeCharaMakingCmdList.h"
 #include "Title/Source/Game/FrontEnd/CharaMaking/FeCharaMakingEditParam.h"
@@ -90,19 +91,25 @@ public:
     zk_wchar name[32] = {};
 };
 
-// The preview stand-in, recording the order of its appearance calls.
+// The preview set over a fake game, started, recording the order of its appearance calls.
 class RecordingPreview : public FeCharaMakingPreview {
 public:
-    void SetParams(zk_int32 target, const zk_float32* values) override {
+    explicit RecordingPreview(FeCharaMakingPreviewWorld* world) : FeCharaMakingPreview(world) { Initialise(); }
+    bool SetParams(zk_int32 target, const zk_float32* values) override {
         calls.push_back("params");
-        FeCharaMakingPreview::SetParams(target, values);
+        return FeCharaMakingPreview::SetParams(target, values);
     }
-    void SetSex(zk_int32 t, bool v) override { calls.push_back("sex"), FeCharaMakingPreview::SetSex(t, v); }
-    void ApplyRacePreset(zk_int32 t, zk_int32 v) override {
-        calls.push_back("race"), FeCharaMakingPreview::ApplyRacePreset(t, v);
+    bool SetSex(zk_int32 t, bool v) override { return calls.push_back("sex"), FeCharaMakingPreview::SetSex(t, v); }
+    bool ApplyRacePreset(zk_int32 t, zk_int32 v) override {
+        return calls.push_back("race"), FeCharaMakingPreview::ApplyRacePreset(t, v);
     }
-    void SetHairStyle(zk_int32 t, zk_int32 v) override { calls.push_back("hair"), FeCharaMakingPreview::SetHairStyle(t, v); }
-    void SetTattoo(zk_int32 t, zk_int32 v) override { calls.push_back("tattoo"), FeCharaMakingPreview::SetTattoo(t, v); }
+    bool SetHairStyle(zk_int32 t, zk_int32 v) override {
+        return calls.push_back("hair"), FeCharaMakingPreview::SetHairStyle(t, v);
+    }
+    bool SetTattoo(zk_int32 t, zk_int32 v) override {
+        return calls.push_back("tattoo"), FeCharaMakingPreview::SetTattoo(t, v);
+    }
+    const FeCharaMakingLooks& Main() const { return *GetLooks(0); }
     std::vector<std::string> calls;
 };
 
@@ -118,6 +125,8 @@ struct Fixture {
         texts.Set(0, 201, u"No");
         texts.Set(0, 204, u"Close");
         PlayPendingCommandSound();
+        // The items' rows name parameter ids of their own.
+        previewWorld.itemParams = {{1000, {1005, -1}}, {2000, {2005, -1}}, {3000, {-1, 3005}}};
     }
     ~Fixture() { Host()->ClearModalJob(); }
     // The window the dialogs run on; steps the job as its job for a frame.
@@ -135,7 +144,8 @@ struct Fixture {
     FeCommonTest::FakeCommonOperator* common = front.Common();
     RecordingSink sink;
     FeSceneTestCharaMaking scene{GetFeDynamicAllocator(), &front.manager};
-    RecordingPreview preview;
+    FeCharaMakingPreviewTest::FakePreviewWorld previewWorld;
+    RecordingPreview preview{&previewWorld};
     List list{&scene.GetWarehouse(), &preview, &sink, &front.manager};
 };
 
@@ -164,11 +174,11 @@ TEST(FeCharaMakingCmdList, ClassAndGiftGiveTheirIndexAndNamesAndOtherIdsStoreNot
     f.list.SetProperty(List::kHairStyle, 4);
     for (zk_int32 id : {-1, 10}) f.list.SetProperty(static_cast<List::PROPERTY_ID>(id), 7);
     for (zk_int32 i = 0; i < List::PROPERTY_ID_COUNT; ++i) EXPECT_NE(f.list.GetProperty(i), 7) << i;
-    EXPECT_EQ(f.preview.GetCharacter(0)->hairStyle, 4);
+    EXPECT_EQ(f.preview.Main().hair, 4);
 
     // Sex goes to the preview as a truth value.
     f.list.SetProperty(List::kSex, 21);
-    EXPECT_TRUE(f.preview.GetCharacter(0)->sex);
+    EXPECT_EQ(f.preview.GetSex(), 1);
 }
 
 TEST(FeCharaMakingCmdList, NamesOfTheFullWidthKeepTheirTerminator) {
@@ -189,15 +199,15 @@ TEST(FeCharaMakingCmdList, TheClassRowDressesThePreviewUnlessEquipmentIsHidden) 
     row.Int32(160, 3000);
     f.sink.rows.push_back({30, row});
     f.list.SetProperty(List::kClass, 30);
-    EXPECT_EQ(f.preview.GetCharacter(0)->equipment.models[0], 1000);
-    EXPECT_EQ(f.preview.GetCharacter(0)->equipment.models[1], 2000);
-    EXPECT_EQ(f.preview.GetCharacter(0)->equipment.models[2], 3000);
-    EXPECT_EQ(f.preview.GetCharacter(0)->equipment.models[3], -1);
+    EXPECT_EQ(f.preview.Main().equipment[0], 1005);
+    EXPECT_EQ(f.preview.Main().equipment[1], 2005);
+    EXPECT_EQ(f.preview.Main().equipment[6], 3005);
+    EXPECT_EQ(f.preview.Main().equipment[7], -1);
     // A class without a row is a zero row: nothing worn.
     f.list.SetEquipmentHidden();
     f.list.SetProperty(List::kClass, 50);
     EXPECT_EQ(f.list.GetEquipAppearance().models[0], -1);
-    EXPECT_EQ(f.preview.GetCharacter(0)->equipment.models[0], 1000) << "hidden: the preview keeps its dress";
+    EXPECT_EQ(f.preview.Main().equipment[0], 1005) << "hidden: the preview keeps its dress";
     // Without a character manager only the display is told.
     f.sink.characterManager = false;
     f.list.ClearEquipmentHidden();
@@ -207,14 +217,14 @@ TEST(FeCharaMakingCmdList, TheClassRowDressesThePreviewUnlessEquipmentIsHidden) 
 
 TEST(FeCharaMakingCmdList, SnapshotReadsThePlayersFaceAndRestoreNeverReappliesTheRacePreset) {
     Fixture f;
-    zk_uint8* face = f.preview.PlayerFaceData().bytes;
+    zk_uint8* face = f.previewWorld.playerFace.bytes;
     face[146] = 1;
     face[148] = 21;
     face[150] = 3;
     face[149] = 0x23;  // whisker 3, body variant 2
     face[152] = 0xF5;  // negative: no tattoo
     face[153] = 5;
-    for (zk_int32 i = 0; i < 97; ++i) f.preview.PlayerParams()[i] = 0.5f + static_cast<zk_float32>(i);
+    for (zk_int32 i = 0; i < 97; ++i) f.previewWorld.playerValues[i] = 0.5f + static_cast<zk_float32>(i);
     f.list.SetProperty(List::kRacePreset, 3);
     f.list.Snapshot();
     const zk_int32 expected[List::PROPERTY_ID_COUNT] = {0, 0, 1, 3, 2, 2, 3, 5, 2, 11};
@@ -363,14 +373,14 @@ TEST(FeCharaMakingCmdList, ResetReturnsToTheDefaults) {
     f.list.SetProperty(List::kSex, 1);
     f.list.SetProperty(List::kBodyScale, 24);
     f.preview.SetParam(0, 5, 3.0f);
-    f.preview.PlayerParams()[5] = 2.0f;
+    f.previewWorld.playerValues[5] = 2.0f;
     f.list.ResetToDefaults();
     for (zk_int32 p : {List::kClass, List::kGift, List::kSex, List::kBodyScale, List::kBodyVariant})
         EXPECT_EQ(f.list.GetProperty(p), 0) << p;
     EXPECT_EQ(f.ClassName(), u" ");
     EXPECT_EQ(f.GiftName(), u"");
     EXPECT_EQ(f.preview.GetParam(0, 5), 0.0f);
-    EXPECT_FALSE(f.preview.GetCharacter(0)->sex);
+    EXPECT_EQ(f.preview.GetSex(), 0);
     EXPECT_EQ(f.list.GetSavedParams()[5], 0.0f) << "the snapshot's face is cleared";
 }
 
@@ -384,15 +394,15 @@ TEST(FeCharaMakingCmdList, FaceEditHidesTheEquipmentInOrderAndLeavingDressesAgai
     f.Run(enter);
     EXPECT_EQ(enter->GetResult(), FeJob::kFinished);
     EXPECT_TRUE(f.list.IsEquipmentHidden());
-    EXPECT_EQ(f.preview.GetViewMode(), 1);
-    EXPECT_FLOAT_EQ(f.preview.GetViewBlend(), 0.3f);
+    EXPECT_EQ(f.previewWorld.viewMode, 1);
+    EXPECT_FLOAT_EQ(f.previewWorld.viewBlend, 0.3f);
     // The equipment comes off only because hiding was set first.
-    EXPECT_EQ(f.preview.GetCharacter(0)->equipment.models[0], -1);
+    EXPECT_EQ(f.preview.Main().equipment[0], -1);
     JobPointer leave = f.list.MakeLeaveFaceEditJob();
     f.Run(leave);
     EXPECT_FALSE(f.list.IsEquipmentHidden());
-    EXPECT_EQ(f.preview.GetViewMode(), 0);
-    EXPECT_EQ(f.preview.GetCharacter(0)->equipment.models[0], 1000);
+    EXPECT_EQ(f.previewWorld.viewMode, 0);
+    EXPECT_EQ(f.preview.Main().equipment[0], 1005);
 }
 
 TEST(FeCharaMakingCmdList, ApplyToPlayerHandsOverStatusAndGiftItemsInOrder) {
@@ -439,7 +449,9 @@ TEST(FeCharaMakingCmdList, ApplyToPlayerHandsOverStatusAndGiftItemsInOrder) {
 }
 
 TEST(FeCharaMakingEditParam, RangesAreOrderedEitherWayAndMissingOnesAreEmpty) {
-    FeCharaMakingPreview preview;
+    FeCharaMakingPreviewTest::FakePreviewWorld world;
+    FeCharaMakingPreview preview(&world);
+    preview.Initialise();
     FeCharaMakingEditParam param(&preview, 2);
     param.SetIndex(FeCharaMakingEditIndex::Of(FG_CTRL_ID(7)));
     EXPECT_EQ(param.GetIndex(), 11);
@@ -447,7 +459,7 @@ TEST(FeCharaMakingEditParam, RangesAreOrderedEitherWayAndMissingOnesAreEmpty) {
     EXPECT_EQ(param.GetMax(), 0.0f);
     EXPECT_FALSE(param.IsRangeFlagSet());
     for (const FeCharaMakingParamRange& range : {FeCharaMakingParamRange{-2.0f, 5.0f, 1}, FeCharaMakingParamRange{5.0f, -2.0f, 1}}) {
-        preview.SetParamRange(11, range);
+        world.ranges[11] = range;
         EXPECT_EQ(param.GetMin(), -2.0f);
         EXPECT_EQ(param.GetMax(), 5.0f);
         EXPECT_TRUE(param.IsRangeFlagSet());
@@ -457,16 +469,6 @@ TEST(FeCharaMakingEditParam, RangesAreOrderedEitherWayAndMissingOnesAreEmpty) {
     EXPECT_EQ(preview.GetParam(0, 11), 0.0f) << "only the target character";
     EXPECT_EQ(FeCharaMakingEditIndex::Of(TatooParamEnum(3)), 100);
     EXPECT_EQ(FeCharaMakingEditIndex::Of(FG_CTRL_PARAM_ID(2)), 2);
-    // A character or index that does not exist reads 0 and takes nothing.
-    EXPECT_EQ(preview.GetParam(8, 11), 0.0f);
-    preview.SetParam(0, 101, 9.0f);
-    EXPECT_EQ(preview.GetParam(0, 101), 0.0f);
-    // -1 reaches characters 1-7, -2 all eight.
-    preview.SetParam(FeCharaMakingPreview::kAllButMain, 3, 4.0f);
-    EXPECT_EQ(preview.GetParam(0, 3), 0.0f);
-    EXPECT_EQ(preview.GetParam(7, 3), 4.0f);
-    preview.SetParam(FeCharaMakingPreview::kAll, 3, 6.0f);
-    EXPECT_EQ(preview.GetParam(0, 3), 6.0f);
     FeCharaMakingEditParam none(nullptr);
     none.SetValue(1.0f);
     EXPECT_EQ(none.GetValue(), 0.0f);

@@ -1,9 +1,11 @@
 // What the character-making page tests share: the front end's heaps, a warehouse without a scene
-// (its pages made on the dynamic heap), range rows on its preview set and frame stepping.
+// (its pages made on the dynamic heap), its preview set started over a fake game, range rows and
+// frame stepping.
 #pragma once
 
 #include <memory>
 
+#include "Title/Game/FrontEnd/CharaMaking/FeCharaMakingFakePreviewWorld.h"
 #include "Title/Game/FrontEnd/support/FeDynamicHeapFixture.h"
 #include "Title/Game/FrontEnd/support/FeMenuTestSupport.h"
 #include "Title/Source/Game/FrontEnd/CharaMaking/FeCharaMakingWarehouse.h"
@@ -15,7 +17,10 @@ class World {
 public:
     explicit World(FeManager* manager = nullptr)
         : heaps(manager == nullptr ? new FeJobTest::FeDynamicHeapFixture() : nullptr),
-          warehouse(new FeCharaMakingWarehouse(nullptr, GetFeDynamicAllocator(), manager)) {}
+          warehouse(new FeCharaMakingWarehouse(nullptr, GetFeDynamicAllocator(), manager)) {
+        Preview().SetWorld(&game);
+        Preview().Initialise();
+    }
     ~World() { warehouse.reset(); }
     World(const World&) = delete;
     World& operator=(const World&) = delete;
@@ -28,9 +33,13 @@ public:
         FeCharaMakingParamRange range;
         range.first = first;
         range.second = second;
-        Preview().SetParamRange(index, range);
+        game.ranges[index] = range;
     }
     zk_float32 Param(zk_int32 index, zk_int32 target = 0) { return Preview().GetParam(target, index); }
+    // The fake's slot of a preview character.
+    zk_uint32 Slot(zk_int32 character) { return Preview().GetHandle(character).GetSlot(); }
+
+    FeCharaMakingPreviewTest::FakePreviewWorld game;
 
     std::unique_ptr<FeJobTest::FeDynamicHeapFixture> heaps;
     std::unique_ptr<FeCharaMakingWarehouse> warehouse;

@@ -1,9 +1,6 @@
 // The preview set's targets and the stored forms of the menus' appearance choices.
 #include <gtest/gtest.h>
 
-#include <string>
-#include <vector>
-
 #include "Title/Source/Game/FrontEnd/CharaMaking/FeCharaMakingPreviewRules.h"
 
 namespace FeCharaMakingPreviewRulesTest {
@@ -45,56 +42,6 @@ TEST(FeCharaMakingPreviewRules, StoredChoicesShowBackAsTheirListPositions) {
     EXPECT_EQ(R::BodyMode(2), 2);
     EXPECT_EQ(R::BodyMode(7), 1);
     EXPECT_EQ(R::kPreviewMapId, 0x0A020000u);
-}
-
-class RecordingWorld : public R::World {
-public:
-    void SetFaceGenMode(zk_int32 mode) override { log.push_back("facegen " + std::to_string(mode)); }
-    zk_uint32 SetMapOverride(zk_uint32 mapId, zk_int32 mode) override {
-        log.push_back("map " + std::to_string(mapId) + " " + std::to_string(mode));
-        return 77;
-    }
-    void RestoreMapOverride(zk_uint32 previous) override { log.push_back("map back " + std::to_string(previous)); }
-    void SetPlayerApplied(bool applied) override { log.push_back(applied ? "applied" : "not applied"); }
-    void ReadPlayerValues(zk_float32* values) override { values[0] = 1.5f; }
-    void ClearPlayerEquipment() override { log.push_back("unequip"); }
-    bool Exists(zk_int32 character) const override { return exists[character]; }
-    void Create(zk_int32 character, zk_int32 kind, zk_int32 heap, zk_int32 second) override {
-        exists[character] = true;
-        log.push_back("create " + std::to_string(character) + " " + std::to_string(kind) + " " +
-                      std::to_string(heap) + " " + std::to_string(second));
-    }
-    void ResetLooks(zk_int32 character) override { resets.push_back(character); }
-    void Destroy(zk_int32 character) override {
-        destroyed.push_back(character);
-        exists[character] = false;
-    }
-    void CommitMainAppearance(zk_uint8 flag) override { log.push_back("commit " + std::to_string(flag)); }
-    bool exists[8] = {};
-    std::vector<std::string> log;
-    std::vector<zk_int32> resets;
-    std::vector<zk_int32> destroyed;
-};
-
-TEST(FeCharaMakingPreviewRules, StartLeavesCharacterOneEmptyAndFinishDestroysAllEight) {
-    RecordingWorld world;
-    world.exists[3] = true;  // already there: not made again
-    zk_float32 kept[97] = {};
-    const zk_uint32 previous = R::Start(world, kept);
-    EXPECT_EQ(previous, 77u);
-    EXPECT_EQ(kept[0], 1.5f);
-    const std::vector<std::string> expected = {"facegen 2",        "map 167903232 16", "not applied",
-                                               "unequip",          "create 0 0 512 512", "create 2 1 128 128",
-                                               "create 4 1 128 128", "create 5 1 128 128", "create 6 1 128 128",
-                                               "create 7 1 128 128"};
-    EXPECT_EQ(world.log, expected);
-    EXPECT_FALSE(world.exists[1]);
-    EXPECT_EQ(world.resets, (std::vector<zk_int32>{1, 2, 3, 4, 5, 6, 7}));
-
-    world.log.clear();
-    R::Finish(world, previous);
-    EXPECT_EQ(world.destroyed, (std::vector<zk_int32>{0, 1, 2, 3, 4, 5, 6, 7}));
-    EXPECT_EQ(world.log, (std::vector<std::string>{"commit 128", "applied", "facegen 1", "map back 77"}));
 }
 
 }  // namespace FeCharaMakingPreviewRulesTest

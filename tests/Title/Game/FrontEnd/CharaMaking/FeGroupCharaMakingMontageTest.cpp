@@ -35,7 +35,7 @@ void Prepare(World& world) {
             world.SetRange(4 + control, 3.0f, -2.0f);
     }
     for (zk_int32 i = 0; i < kFace; ++i) {
-        world.Preview().PlayerParams()[i] = 0.01f * static_cast<zk_float32>(i);
+        world.game.playerValues[i] = 0.01f * static_cast<zk_float32>(i);
         world.Preview().SetParam(0, i, 0.01f * static_cast<zk_float32>(i));
     }
 }
@@ -157,7 +157,7 @@ TEST(FeGroupCharaMakingMontage, CellsShowTheirWaitingPartForASecondEvenWithTheCa
     ASSERT_TRUE(layout.loaded);
     world.Pages().holder.SetScene(layout.scene);
     static int image = 0;
-    world.Preview().GetCharacter(4)->image = &image;
+    world.game.textures[world.Slot(4)] = &image;
     FeGroupCharaMakingMontage& montage = *world.Pages().montage;
     montage.Open();
     EXPECT_EQ(montage.GetCellCount(), 6);
@@ -171,7 +171,7 @@ TEST(FeGroupCharaMakingMontage, CellsShowTheirWaitingPartForASecondEvenWithTheCa
     montage.Update(0.6f, FeMenuInput());
     EXPECT_FALSE(layout.Shown(2, false)) << "1.2 s in, candidate 4 ready";
     EXPECT_TRUE(layout.Shown(2, true));
-    world.Preview().GetCharacter(5)->ready = false;
+    world.game.loaded[world.Slot(5)] = false;
     montage.Update(0.1f, FeMenuInput());
     EXPECT_TRUE(layout.Shown(3, false)) << "candidate 5 not ready";
     montage.OnCancel();

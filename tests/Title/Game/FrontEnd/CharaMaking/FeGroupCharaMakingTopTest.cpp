@@ -92,21 +92,21 @@ TEST(FeGroupCharaMakingTop, ThePreviewTurnsByTheStepOfTheFirstTurningFrameWhatev
     f.Frame(0, ActionBit(kTurnRightAction), 0.001f);
     f.Frame(0, ActionBit(kTurnRightAction), 0.2f);
     EXPECT_FLOAT_EQ(f.top.GetYaw(), start + step);
-    EXPECT_FLOAT_EQ(f.world.Preview().GetCharacter(0)->yaw, f.top.GetYaw());
+    EXPECT_FLOAT_EQ(f.world.Preview().GetLooks(0)->yaw, f.top.GetYaw());
 }
 
 TEST(FeGroupCharaMakingTop, TheFinishWaitsForTheDelayAndThePreviewSetThenHandsTheCharacterOver) {
     Fixture f;
     f.top.BeginFinish();
     EXPECT_TRUE(f.top.IsFinishing());
-    EXPECT_EQ(f.world.Preview().GetCharacter(0)->previewFlag, 0);
-    f.world.Preview().SetReadyToFinish(false);
+    EXPECT_EQ(f.world.Preview().GetLooks(0)->previewFlag, 0);
+    f.world.game.faceGenWorking = true;
     for (int i = 0; i < 3; ++i) f.Frame(0, 0, 0.05f);
     EXPECT_TRUE(f.top.IsActiveNext()) << "the preview set is not ready";
-    f.world.Preview().SetReadyToFinish(true);
+    f.world.game.faceGenWorking = false;
     f.Frame(0, 0, 0.05f);
     EXPECT_FALSE(f.top.IsActiveNext());
-    EXPECT_EQ(f.world.Preview().GetCommitCount(), 1) << "closing commits the face";
+    EXPECT_EQ(f.world.game.commits, 1) << "closing commits the face";
 }
 
 }  // namespace FeGroupCharaMakingTopTest
