@@ -100,8 +100,8 @@ void SampleFrontEnd(RunReport::Phase phase) {
     // How often the in-game menu opened.
     if (frontEnd != nullptr) RunReport::SetInt("inGameMenu.opens", frontEnd->GetInGameMenuOpenCount());
     // How often the game opened the now-loading screen, and how often a load was long enough for
-    // its tips.
-    if (frontEnd != nullptr) {
+    // its tips: the frame limit's (the shutdown's leaving of the world opens it once more).
+    if (frontEnd != nullptr && !afterFrameLimit) {
         RunReport::SetInt("nowLoading.opens", frontEnd->GetNowLoadingOpenCount());
         RunReport::SetInt("nowLoading.tipsShown", frontEnd->GetNowLoadingTipsShownCount());
     }

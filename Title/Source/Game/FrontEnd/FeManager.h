@@ -449,8 +449,8 @@ public:
     bool IsNowLoadingShown() const;
     // The game loads: its host says so, or the manager runs its loading update.
     bool IsGameLoading() const { return m_suspendedUpdate || (m_host != nullptr && m_host->IsLoading()); }
-    // How often the game opened the now-loading screen, and how often a load lasted long enough
-    // for its tips.
+    // How often the game opened the now-loading screen (a request while it is shown continues
+    // it), and how often a load lasted long enough for its tips.
     zk_int32 GetNowLoadingOpenCount() const { return m_nowLoadingOpens; }
     zk_int32 GetNowLoadingTipsShownCount() const;
 

@@ -215,7 +215,8 @@ bool FeManager::IsFrontendBusyEx() const {
 void FeManager::ShowNowLoadingWith(zk_int32 variant) {
     auto* nowLoading = Typed<FeOperatorNowLoadingBase>(FeOperatorSlot::kNowLoading);
     if (nowLoading == nullptr) return;
-    ++m_nowLoadingOpens;
+    // A request while the screen is still shown continues it.
+    if (!nowLoading->IsShown()) ++m_nowLoadingOpens;
     nowLoading->ShowLoading(variant);
 }
 

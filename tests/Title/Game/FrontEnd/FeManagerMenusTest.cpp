@@ -301,6 +301,9 @@ TEST_F(FeManagerMenusTest, TheNowLoadingScreenRunsFromInitializeUntilTheFrameAft
     manager->ShowNowLoadingVariant0();
     EXPECT_TRUE(manager->IsNowLoadingShown());
     EXPECT_EQ(manager->GetNowLoadingOpenCount(), 1);
+    // A second request while it is shown continues the same opening.
+    manager->ShowNowLoading();
+    EXPECT_EQ(manager->GetNowLoadingOpenCount(), 1);
     EXPECT_EQ(manager->GetNowLoadingTipsShownCount(), 0);
 }
 

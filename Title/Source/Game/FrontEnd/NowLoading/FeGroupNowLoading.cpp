@@ -7,6 +7,7 @@
 #include "Title/Source/Game/FrontEnd/FeSceneBase.h"
 #include "Title/Source/Game/FrontEnd/Job/FeFunctorJob.h"
 #include "Title/Source/Game/FrontEnd/Job/FeJobSequence.h"
+#include "Title/Source/Game/FrontEnd/Layout/FeLayoutScene.h"
 #include "Title/Source/Game/FrontEnd/Text/FeTextId.h"
 
 namespace FeNowLoadingGroups {
@@ -123,6 +124,13 @@ void FeGroupNowLoadingIcon::AfterInput(zk_float32 frameTime) {
         if (m_tipsOpened != 0 && m_host != nullptr) m_host->CloseTipsPage();
         m_tipsOpened = 0;
         m_loadingTime = 0.0f;
+    }
+    // Hidden (at rest, or once its disappearing has played) the icon draws nothing at all.
+    if (FeLayoutSceneLinked* scene = m_scene.HasScene() ? m_scene.GetScene() : nullptr) {
+        const bool hidden = scene->IsCurrentLabel(FeSceneBase::kLabelRest) ||
+                            (scene->IsCurrentLabel(FeSceneBase::kLabelDisappear) &&
+                             !scene->IsPlayingLabel(FeSceneBase::kLabelDisappear));
+        scene->SetDrawSuppression(hidden ? 1 : 0);
     }
     FrontendEx::SceneObjProxy spinner(&m_scene, {kSpinner});
     const zk_float32 length = spinner.Frame.GetLabelLength(spinner.Frame.GetCurrentAnimation());

@@ -307,7 +307,7 @@ TEST(GameManagerSteps, TheSequencerOpensClosesAndReportsTheCloseOnce) {
         sequencer.Run(&frontEnd);
         sequencer.Run(&frontEnd);
         EXPECT_EQ(sequencer.position, 1);
-        EXPECT_EQ(frontEnd.GetNowLoadingOpenCount(), 1);
+        EXPECT_TRUE(frontEnd.IsNowLoadingShown());
         sequencer.request = 0;
         sequencer.Run(&frontEnd);
         EXPECT_EQ(sequencer.position, 2);
