@@ -4,17 +4,51 @@
 // select (18, 19), the two histories (20, 21), the return-to-title and default-setting checks
 // (23, 24, group table only) and the gesture pages (25, 26).
 #include "Title/Source/Game/FrontEnd/InGame/FeGroupInGameMenuEquipTop.h"
+#include "Title/Source/Game/FrontEnd/InGame/FeGroupInGameMenuGesture.h"
+#include "Title/Source/Game/FrontEnd/InGame/FeGroupInGameSystemSettingGame.h"
+#include "Title/Source/Game/FrontEnd/InGame/FeGroupInGameSystemSettingScreen.h"
+#include "Title/Source/Game/FrontEnd/InGame/FeGroupIngameSystemSettingMouse.h"
 #include "Title/Source/Game/FrontEnd/InGame/FeInGameMenuWarehouse.h"
 
 namespace FeInGameMenuPagesDetail {
 
 FeGroupBase* MakeEquipTop(FeInGameMenuWarehouse& warehouse) { return new FeGroupInGameMenuEquipTop(&warehouse); }
+FeGroupBase* MakeSettingGame(FeInGameMenuWarehouse& warehouse) { return new FeGroupInGameSystemSettingGame(&warehouse); }
+FeGroupBase* MakeSettingScreen(FeInGameMenuWarehouse& warehouse) {
+    return new FeGroupInGameSystemSettingScreen(&warehouse);
+}
+FeGroupBase* MakeSettingMouse(FeInGameMenuWarehouse& warehouse) {
+    return new FeGroupIngameSystemSettingMouse(&warehouse);
+}
+FeGroupBase* MakeReturnTitleCheck(FeInGameMenuWarehouse& warehouse) {
+    return new FeGroupInGameReturnTitleCheck(&warehouse);
+}
+FeGroupBase* MakeDefaultSettingCheck(FeInGameMenuWarehouse& warehouse) {
+    return new FeGroupInGameDefaultSettingCheck(&warehouse);
+}
+FeGroupBase* MakeGestureTop(FeInGameMenuWarehouse& warehouse) { return new FeGroupInGameMenuGestureTop(&warehouse); }
+// The select grid serves the top grid, made before it (ids in ascending order).
+FeGroupBase* MakeGestureSelect(FeInGameMenuWarehouse& warehouse) {
+    auto* top = dynamic_cast<FeGroupInGameMenuGestureTop*>(warehouse.GetOwnGroup(FeInGameMenuGroupId::kGestureTop));
+    if (top == nullptr) return nullptr;
+    auto* select = new FeGroupInGameMenuGestureSelect(top);
+    top->SetSelectGrid(select);
+    return select;
+}
 
 }  // namespace FeInGameMenuPagesDetail
 
 FeInGameMenuGroupMaker FeInGameMenuPageMaker(zk_int32 id) {
     switch (id) {
         case FeInGameMenuGroupId::kEquipTop: return {&FeInGameMenuPagesDetail::MakeEquipTop, true};
+        case FeInGameMenuGroupId::kSettingGame: return {&FeInGameMenuPagesDetail::MakeSettingGame, true};
+        case FeInGameMenuGroupId::kSettingScreen: return {&FeInGameMenuPagesDetail::MakeSettingScreen, true};
+        case FeInGameMenuGroupId::kSettingMouse: return {&FeInGameMenuPagesDetail::MakeSettingMouse, true};
+        case FeInGameMenuGroupId::kReturnTitleCheck: return {&FeInGameMenuPagesDetail::MakeReturnTitleCheck, false};
+        case FeInGameMenuGroupId::kDefaultSettingCheck:
+            return {&FeInGameMenuPagesDetail::MakeDefaultSettingCheck, false};
+        case FeInGameMenuGroupId::kGestureTop: return {&FeInGameMenuPagesDetail::MakeGestureTop, true};
+        case FeInGameMenuGroupId::kGestureSelect: return {&FeInGameMenuPagesDetail::MakeGestureSelect, true};
         default: return {};
     }
 }

@@ -1,0 +1,236 @@
+#include "Title/Source/Game/FrontEnd/InGame/FeGroupInGameMenuGesture.h"
+
+#include "Title/Source/Game/FrontEnd/FeManager.h"
+#include "Title/Source/Game/FrontEnd/InGame/FeInGameMenuWarehouse.h"
+#include "Title/Source/Game/FrontEnd/InGame/FeInGameMenuWorld.h"
+#include "Title/Source/Game/FrontEnd/InGame/FeSystemSettingHost.h"
+#include "Title/Source/Game/FrontEnd/Text/FeTextId.h"
+
+// ---------------------------------------------------------------- source
+
+bool FeGestureSource::IsReady() const { return true; }
+zk_int32 FeGestureSource::GetSlotCount() const { return 0; }
+FeGestureSource::Gesture FeGestureSource::GetSlotGesture(zk_int32 slot) const {
+    (void)slot;
+    return {};
+}
+zk_int32 FeGestureSource::GetOwnedCount() const { return 0; }
+FeGestureSource::Gesture FeGestureSource::GetOwnedGesture(zk_int32 index) const {
+    (void)index;
+    return {};
+}
+void FeGestureSource::Equip(zk_int32 equipSlot, zk_int32 entryId) {
+    (void)equipSlot;
+    (void)entryId;
+}
+FeGestureSource& FeGestureSource::GetDefault() {
+    static FeGestureSource source;
+    return source;
+}
+
+namespace FeGestureGridDetail {
+zk_int32 Clamp(zk_int32 value, zk_int32 count) {
+    if (count <= 0) return 0;
+    return value < 0 ? 0 : (value >= count ? count - 1 : value);
+}
+}  // namespace FeGestureGridDetail
+
+// ---------------------------------------------------------------- top grid
+
+FeGroupInGameMenuGestureTop::FeGroupInGameMenuGestureTop(FeInGameMenuWarehouse* warehouse, FeGestureSource* source,
+                                                         FeInGameMenuWorld* world)
+    : m_warehouse(warehouse), m_source(source != nullptr ? source : &FeGestureSource::GetDefault()), m_world(world) {}
+
+FeInGameMenuWorld& FeGroupInGameMenuGestureTop::GetWorld() const {
+    if (m_world != nullptr) return *m_world;
+    return m_warehouse != nullptr ? m_warehouse->GetWorld() : FeInGameMenuWorld::GetDefault();
+}
+
+FeGroupInGameMenuGestureSelect* FeGroupInGameMenuGestureTop::GetSelectGrid() const {
+    if (m_select != nullptr) return m_select;
+    if (m_warehouse == nullptr) return nullptr;
+    return dynamic_cast<FeGroupInGameMenuGestureSelect*>(m_warehouse->GetMenuGroup(FeInGameMenuGroupId::kGestureSelect));
+}
+
+void FeGroupInGameMenuGestureTop::Update(zk_float32 frameTime, const FeMenuInput& input) {
+    // While the select grid is open the top grid ignores all input.
+    FeGroupBase::Update(frameTime, m_selectOpen ? FeMenuInput{} : input);
+}
+
+void FeGroupInGameMenuGestureTop::OnDirectionDefault(const FeMenuInput& input) {
+    const zk_uint32 bits = input.pressed | input.repeat;
+    const zk_int32 count = m_cellCount > 0 ? m_cellCount : 0;
+    if (count == 0) return;
+    if (bits & (FeInputBit::kLeft | FeInputBit::kUp)) m_cursor = m_cursor <= 0 ? count - 1 : m_cursor - 1;
+    else if (bits & (FeInputBit::kRight | FeInputBit::kDown)) m_cursor = m_cursor + 1 >= count ? 0 : m_cursor + 1;
+}
+
+void FeGroupInGameMenuGestureTop::Refresh() {
+    m_refresh = false;
+    zk_int32 n = m_source->GetSlotCount();
+    if (n < 0) n = 0;
+    if (n > FeGestureSource::kSlotCount) n = FeGestureSource::kSlotCount;
+    m_cellCount = n;
+    for (zk_int32 i = 0; i < FeGestureSource::kSlotCount; ++i)
+        m_icons[i] = i < n ? m_source->GetSlotGesture(i).iconId : 0;
+    m_cursor = FeGestureGridDetail::Clamp(m_cursor, n);
+}
+
+void FeGroupInGameMenuGestureTop::AfterInput(zk_float32 frameTime) {
+    (void)frameTime;
+    if (m_refresh) Refresh();
+    m_nameText = m_source->GetSlotGesture(m_cursor).displayId;
+}
+
+void FeGroupInGameMenuGestureTop::Perform(bool closeAfter) {
+    if (!m_source->IsReady()) return;
+    const FeGestureSource::Gesture gesture = m_source->GetSlotGesture(m_cursor);
+    if (gesture.valid && gesture.displayId != 0) {
+        FePlayGestureSlot(GetWorld(), m_cursor);
+        GetWorld().PlaySound(kSoundPerform);
+    } else {
+        GetWorld().PlaySound(kSoundEmpty);
+    }
+    // An empty slot still closes the menu on decide.
+    if (closeAfter) CloseMenu();
+}
+
+void FeGroupInGameMenuGestureTop::CloseMenu() {
+    ++m_closeRequests;
+    if (FeManager* manager = m_warehouse != nullptr ? m_warehouse->GetManager() : nullptr)
+        manager->RequestInGameMenuClose();
+}
+
+void FeGroupInGameMenuGestureTop::OnDecide() { Perform(true); }
+
+void FeGroupInGameMenuGestureTop::OnCancel() {
+    if (m_source->IsReady()) CloseMenu();
+}
+
+void FeGroupInGameMenuGestureTop::OnButton400() { Perform(false); }
+
+void FeGroupInGameMenuGestureTop::OnButton800() {
+    if (!m_source->IsReady()) return;
+    FeGroupInGameMenuGestureSelect* select = GetSelectGrid();
+    if (select == nullptr) return;
+    m_selectOpen = true;
+    select->Open();
+}
+
+void FeGroupInGameMenuGestureTop::OnOpen() {
+    m_openedOnce = true;
+    m_refresh = true;
+}
+
+void FeGroupInGameMenuGestureTop::OnClose() { m_openedOnce = false; }
+
+// ---------------------------------------------------------------- select grid
+
+FeGroupInGameMenuGestureSelect::FeGroupInGameMenuGestureSelect(FeGroupInGameMenuGestureTop* top) : m_top(top) {}
+
+FeMenuInput FeGroupInGameMenuGestureSelect::MaskInput(const FeMenuInput& input) const {
+    FeMenuInput in = input;
+    const zk_int32 below = m_cursor + kColumns;
+    if (below < m_visibleCells && below >= m_cellCount) {
+        const zk_uint32 keep = ~(FeInputBit::kUp | FeInputBit::kDown);
+        in.pressed &= keep;
+        in.repeat &= keep;
+        in.held &= keep;
+    }
+    return in;
+}
+
+void FeGroupInGameMenuGestureSelect::Update(zk_float32 frameTime, const FeMenuInput& input) {
+    FeGroupBase::Update(frameTime, MaskInput(input));
+}
+
+void FeGroupInGameMenuGestureSelect::OnDirectionDefault(const FeMenuInput& input) {
+    const zk_uint32 bits = input.pressed | input.repeat;
+    if (m_cellCount <= 0) return;
+    zk_int32 next = m_cursor;
+    if (bits & FeInputBit::kLeft) next = m_cursor - 1;
+    else if (bits & FeInputBit::kRight) next = m_cursor + 1;
+    else if (bits & FeInputBit::kUp) next = m_cursor - kColumns;
+    else if (bits & FeInputBit::kDown) next = m_cursor + kColumns;
+    m_cursor = FeGestureGridDetail::Clamp(next, m_cellCount);
+}
+
+void FeGroupInGameMenuGestureSelect::Refresh() {
+    m_refresh = false;
+    zk_int32 count = m_top->GetSource().GetOwnedCount();
+    if (count < 0) count = 0;
+    if (count > FeGestureSource::kMaxOwned) count = FeGestureSource::kMaxOwned;
+    m_cellCount = count;
+    m_cursor = FeGestureGridDetail::Clamp(m_cursor, count);
+}
+
+void FeGroupInGameMenuGestureSelect::AfterInput(zk_float32 frameTime) {
+    (void)frameTime;
+    if (m_top->GetSource().IsReady() && m_refresh) Refresh();
+}
+
+void FeGroupInGameMenuGestureSelect::OnDecide() {
+    FeGestureSource& source = m_top->GetSource();
+    if (!source.IsReady() || m_cellCount <= 0) return;
+    const FeGestureSource::Gesture q = source.GetOwnedGesture(m_cursor);
+    if (!q.valid) return;
+    const FeGestureSource::Gesture r = source.GetSlotGesture(m_top->GetCursor());
+    if (r.valid && r.entryId != q.entryId && q.stateMark) {
+        // q sits in another slot: that slot takes r, so the two swap.
+        const zk_int32 n = source.GetSlotCount();
+        for (zk_int32 s = 0; s < n; ++s) {
+            if (source.GetSlotGesture(s).entryId != q.entryId) continue;
+            source.Equip(FeGroupInGameMenuGestureTop::kFirstEquipSlot + s, r.entryId);
+            break;
+        }
+    }
+    source.Equip(FeGroupInGameMenuGestureTop::kFirstEquipSlot + m_top->GetCursor(), q.entryId);
+    m_top->MarkRefresh();
+    Close();
+}
+
+void FeGroupInGameMenuGestureSelect::OnButton400() {
+    FeGestureSource& source = m_top->GetSource();
+    if (!source.IsReady() || m_cellCount <= 0) return;
+    const FeGestureSource::Gesture q = source.GetOwnedGesture(m_cursor);
+    if (q.valid && q.displayId != 0) {
+        FePlayGesture(m_top->GetWorld(), q.gestureId);
+        m_top->GetWorld().PlaySound(FeGroupInGameMenuGestureTop::kSoundPerform);
+    } else {
+        m_top->GetWorld().PlaySound(FeGroupInGameMenuGestureTop::kSoundEmpty);
+    }
+}
+
+void FeGroupInGameMenuGestureSelect::OnCancel() { Close(); }
+
+void FeGroupInGameMenuGestureSelect::OnOpen() {
+    m_top->SetSelectOpen(true);
+    m_cameraHandle = FeRequestMenuCamera(m_top->GetWorld());
+    m_refresh = true;
+    Refresh();
+}
+
+void FeGroupInGameMenuGestureSelect::OnClose() {
+    m_top->SetSelectOpen(false);
+    if (m_cameraHandle != 0) FeEndMenuCamera(m_top->GetWorld(), m_cameraHandle);
+    m_cameraHandle = 0;
+}
+
+// ---------------------------------------------------------------- return-to-title check
+
+FeGroupInGameReturnTitleCheck::FeGroupInGameReturnTitleCheck(FeInGameMenuWarehouse* warehouse,
+                                                             FeSystemSettingHost* host)
+    : FeGroupCheckDialog(warehouse != nullptr ? warehouse->GetManager() : nullptr),
+      m_warehouse(warehouse),
+      m_host(host != nullptr ? host : &FeSystemSettingHost::GetDefault()) {
+    InitTexts();
+}
+
+const zk_wchar* FeGroupInGameReturnTitleCheck::GetMessageText() { return FeTextId{7, kMessage}.GetText(); }
+
+void FeGroupInGameReturnTitleCheck::OnDecide() {
+    m_host->CloseInGameMenu();
+    m_host->ReturnToTitle(0);
+}
+
+void FeGroupInGameReturnTitleCheck::OnCancel() {}

@@ -1,0 +1,261 @@
+#include "Title/Source/Game/FrontEnd/InGame/FeGroupInGameMenuInventory2.h"
+
+#include "Title/Source/Game/FrontEnd/Ex/Component/FexMessageDialog.h"
+#include "Title/Source/Game/FrontEnd/FeManager.h"
+#include "Title/Source/Game/FrontEnd/InGame/FeInGameMenuWorld.h"
+#include "Title/Source/Game/FrontEnd/Item/FeItemInventory.h"
+#include "Title/Source/Game/FrontEnd/Job/FeFunctorJob.h"
+#include "Title/Source/Game/FrontEnd/Job/FeJobSequence.h"
+
+namespace FeInventoryPageRules {
+
+zk_int16 NextSortValue(zk_int16 current, zk_int16 chosen) {
+    const zk_int32 magnitude = current < 0 ? -current : current;
+    if (current != 0 && magnitude == chosen) return static_cast<zk_int16>(-current);
+    return static_cast<zk_int16>(current < 0 ? -chosen : chosen);
+}
+
+}  // namespace FeInventoryPageRules
+
+namespace FeInventoryPageDetail {
+constexpr zk_int32 kCaptionDrop = 2304020;
+constexpr zk_int32 kCaptionDiscard = 2304000;
+constexpr zk_int32 kCaptionDropSeveral = 2304030;
+constexpr zk_int32 kCaptionDiscardSeveral = 2304010;
+
+ItemMenuSetup WithTexts(const ItemMenuSetup& setup) {
+    ItemMenuSetup out = setup;
+    out.title = FeTextId{7, FeGroupInGameMenuInventory2::kTitle};
+    out.helpA = FeTextId{7, FeGroupInGameMenuInventory2::kHelp};
+    out.helpB = FeTextId{7, FeGroupInGameMenuInventory2::kHelp};
+    return out;
+}
+}  // namespace FeInventoryPageDetail
+
+FeInventoryPageWorld& FeInventoryPageWorld::GetDefault() {
+    static FeInventoryPageWorld world;
+    return world;
+}
+
+FeGroupInGameMenuInventory2::FeGroupInGameMenuInventory2(const ItemMenuSetup& setup, FeItemInventory* inventory,
+                                                         FeInGameMenuWorld* world, FeInventoryPageWorld* pageWorld)
+    : FeItemSelectMenu(FeInventoryPageDetail::WithTexts(setup)),
+      m_inventory(inventory),
+      m_world(world != nullptr ? world : &FeInGameMenuWorld::GetDefault()),
+      m_pageWorld(pageWorld != nullptr ? pageWorld : &FeInventoryPageWorld::GetDefault()) {
+    for (zk_int16& cursor : m_savedCursor) cursor = -1;
+}
+
+FeGroupInGameMenuInventory2::~FeGroupInGameMenuInventory2() = default;
+
+FrontendEx::FexMenuWindow* FeGroupInGameMenuInventory2::GetJobMenuWindow() const {
+    return const_cast<FeGroupInGameMenuInventory2*>(this);
+}
+
+void FeGroupInGameMenuInventory2::OnOpen() {
+    FeItemSelectMenu::OnOpen();
+    if (FeManager* manager = GetFeManager()) manager->ReleaseMenuOpenLock();
+    m_cameraHandle = FeRequestMenuCamera(*m_world);
+}
+
+void FeGroupInGameMenuInventory2::OnClose() {
+    if (FeManager* manager = GetFeManager()) manager->AddMenuOpenLock();
+    FeItemSelectMenu::OnClose();
+    if (m_cameraHandle != 0) FeEndMenuCamera(*m_world, m_cameraHandle);
+    m_cameraHandle = 0;
+}
+
+zk_int32 FeGroupInGameMenuInventory2::HeldCount(zk_int16 slot) const {
+    return m_inventory != nullptr ? m_inventory->GetSlotAmount(slot) : 0;
+}
+
+bool FeGroupInGameMenuInventory2::IsMarked(zk_int16 slot) const {
+    for (zk_int32 i = 0; i < m_markCount; ++i)
+        if (m_marks[i] == slot) return true;
+    return false;
+}
+
+bool FeGroupInGameMenuInventory2::IsGreyed(zk_int16 slot) const {
+    if (m_mode == FeInventoryPageRules::kModeNormal || m_inventory == nullptr) return false;
+    if (m_pageWorld->HasStateMark(slot)) return true;
+    zk_int32 held = HeldCount(slot);
+    if (held < 2) held = 1;
+    return m_mode == FeInventoryPageRules::kModeDropSeveral ? !m_inventory->Drop(slot, held, true)
+                                                            : !m_inventory->Discard(slot, held, true);
+}
+
+bool FeGroupInGameMenuInventory2::CanHandleTogether(zk_int32 mode, const zk_int16* slots, zk_int32 count) const {
+    if (m_inventory == nullptr) return false;
+    for (zk_int32 i = 0; i < count; ++i) {
+        zk_int32 held = HeldCount(slots[i]);
+        if (held < 2) held = 1;
+        const bool ok = mode == FeInventoryPageRules::kModeDropSeveral ? m_inventory->Drop(slots[i], held, true)
+                                                                       : m_inventory->Discard(slots[i], held, true);
+        if (!ok) return false;
+    }
+    return true;
+}
+
+bool FeGroupInGameMenuInventory2::IsCommandEnabled(zk_int32 entry, zk_int16 slot) const {
+    if (m_inventory == nullptr) return entry == 3 || entry == 4;
+    zk_int32 held = HeldCount(slot);
+    if (held < 2) held = 1;
+    switch (entry) {
+        case 0: return m_pageWorld->CanUseFromMenu() && m_pageWorld->CanUseItem(slot);
+        case 1: return !m_pageWorld->HasStateMark(slot) && m_inventory->Drop(slot, held, true);
+        case 2: return !m_pageWorld->HasStateMark(slot) && m_inventory->Discard(slot, held, true);
+        case 3:
+        case 4: return true;
+        default: return false;
+    }
+}
+
+zk_int32 FeGroupInGameMenuInventory2::InitialCommand(zk_int16 slot) const {
+    for (zk_int32 entry = 0; entry < FeInventoryPageRules::kCommandCount; ++entry)
+        if (IsCommandEnabled(entry, slot)) return entry;
+    return 0;
+}
+
+void FeGroupInGameMenuInventory2::OnItemDecided(const FeItemSlotKey& entry, const ItemCellParts& parts) {
+    (void)parts;
+    if (entry.flag != 0 || m_inventory == nullptr || entry.slot == FeItemSlotKey::kNoSlot) return;
+    const zk_int16 slot = static_cast<zk_int16>(entry.slot);
+    if (m_mode != FeInventoryPageRules::kModeNormal) {
+        ToggleMark(slot);
+        return;
+    }
+    // The command window opens on this item; its choice comes through RunCommand.
+    m_decided = slot;
+}
+
+void FeGroupInGameMenuInventory2::RunJob(const JobPointer& job) {
+    m_lastJob = job;
+    if (job) SetModalJob(job);
+}
+
+bool FeGroupInGameMenuInventory2::RunCommand(zk_int32 entry, zk_int32 count) {
+    using namespace FeInventoryPageRules;
+    const zk_int16 slot = m_decided;
+    if (slot < 0 || !IsCommandEnabled(entry, slot)) return false;
+    const zk_int32 held = HeldCount(slot);
+    // An item held once skips the quantity dialog.
+    const zk_int32 amount = NeedsQuantity(held) ? count : 1;
+    const JobPointer rebuild =
+        MakeFunctorJob(JOB_MEMBER_FUNCTOR_ARG0<FeGroupInGameMenuInventory2>{&FeGroupInGameMenuInventory2::RebuildKeep, this});
+    switch (entry) {
+        case 0: {
+            const zk_int32 uses = m_pageWorld->AllowsSeveral(slot) ? amount : 1;
+            if (uses <= 0) return false;
+            RunJob(FeJobSequence::Sequence(UseItem(slot, static_cast<zk_int16>(uses)), WaitCloseItemUseCheckWindow(),
+                                        WaitFrame(1), WaitUsingItem(), rebuild, WaitReUsingItem()));
+            return true;
+        }
+        case 1:
+        case 2: {
+            if (amount <= 0) return false;
+            const bool drop = entry == 1;
+            const FeItemReference item = FeItemReference::FromSlot(FeItemSlotKey{0, static_cast<zk_uint16>(slot), 0});
+            const FeTextId caption{7, drop ? FeInventoryPageDetail::kCaptionDrop : FeInventoryPageDetail::kCaptionDiscard};
+            JobPointer handle = drop ? DropItem(item, static_cast<zk_uint32>(amount))
+                                     : DiscardItem(item, static_cast<zk_uint32>(amount));
+            RunJob(FeJobSequence::Sequence(MakeConfirmMessageJob(this, caption, 0), handle, rebuild));
+            return true;
+        }
+        case 3: SetMarkingMode(kModeDropSeveral); return true;
+        case 4: SetMarkingMode(kModeDiscardSeveral); return true;
+        default: return false;
+    }
+}
+
+bool FeGroupInGameMenuInventory2::ToggleMark(zk_int16 slot) {
+    using namespace FeInventoryPageRules;
+    if (m_mode == kModeNormal) return false;
+    zk_int16 together[kMaxMarks + 1];
+    for (zk_int32 i = 0; i < m_markCount; ++i) together[i] = m_marks[i];
+    together[m_markCount] = slot;
+    // A combination the inventory refuses changes nothing.
+    if (!CanHandleTogether(m_mode, together, m_markCount + 1)) return false;
+    for (zk_int32 i = 0; i < m_markCount; ++i) {
+        if (m_marks[i] != slot) continue;
+        m_marks[i] = m_marks[m_markCount - 1];
+        --m_markCount;
+        return true;
+    }
+    if (m_markCount >= kMaxMarks) return false;
+    m_marks[m_markCount++] = slot;
+    // The eighth mark finishes the marking at once.
+    if (m_markCount == kMaxMarks) FinishMarking();
+    return true;
+}
+
+bool FeGroupInGameMenuInventory2::FinishMarking() {
+    using namespace FeInventoryPageRules;
+    if (m_markCount == 0 || m_mode == kModeNormal) return false;
+    const bool drop = m_mode == kModeDropSeveral;
+    const FeTextId caption{7, drop ? FeInventoryPageDetail::kCaptionDropSeveral : FeInventoryPageDetail::kCaptionDiscardSeveral};
+    const zk_uint32 count = static_cast<zk_uint32>(m_markCount);
+    JobPointer handle = drop ? DropItems(m_marks, count) : DiscardItems(m_marks, count);
+    RunJob(FeJobSequence::Sequence(MakeConfirmMessageJob(this, caption, 0), handle,
+                                MakeFunctorJob(JOB_MEMBER_FUNCTOR_ARG0<FeGroupInGameMenuInventory2>{
+                                    &FeGroupInGameMenuInventory2::RebuildKeep, this}),
+                                MakeFunctorJob(JOB_MEMBER_FUNCTOR_ARG0<FeGroupInGameMenuInventory2>{
+                                    &FeGroupInGameMenuInventory2::LeaveMarking, this})));
+    return true;
+}
+
+void FeGroupInGameMenuInventory2::SetMarkingMode(zk_int32 mode) {
+    m_mode = mode;
+    RefreshItemList(ItemSelectDialog::kKeepEntry);
+}
+
+void FeGroupInGameMenuInventory2::LeaveMarking() {
+    m_mode = FeInventoryPageRules::kModeNormal;
+    m_markCount = 0;
+    RefreshItemList(ItemSelectDialog::kKeepEntry);
+}
+
+bool FeGroupInGameMenuInventory2::CanSort() const {
+    return m_mode == FeInventoryPageRules::kModeNormal && GetModalJob() == nullptr;
+}
+
+bool FeGroupInGameMenuInventory2::CanFinishMarking() const {
+    return m_mode != FeInventoryPageRules::kModeNormal && GetModalJob() == nullptr;
+}
+
+void FeGroupInGameMenuInventory2::ChooseSort(zk_int16 property) {
+    if (m_inventory == nullptr) return;
+    const zk_uint8 category = GetCurrentCategory();
+    m_inventory->SetSortProperty(category,
+                                 FeInventoryPageRules::NextSortValue(m_inventory->GetSortProperty(category), property));
+    RefreshItemList(ItemSelectDialog::kKeepEntry);
+}
+
+// ---------------------------------------------------------------- page job
+
+namespace FeInventoryPageDetail {
+class PageJob : public FeBasicJob {
+public:
+    explicit PageJob(FeGroupBase* page) : m_page(page) {}
+    void Update(zk_float32 elapsed, FeJobUpdateContext& context) override {
+        (void)elapsed;
+        (void)context;
+        if (HasEnded()) return;
+        if (!m_opened) {
+            m_opened = true;
+            if (!m_page->IsActiveNext()) m_page->Open();
+            SetResult(kRunning);
+            return;
+        }
+        if (!m_page->IsActiveNext()) SetResult(kFinished);
+    }
+
+private:
+    FeGroupBase* m_page;
+    bool m_opened = false;
+};
+}  // namespace FeInventoryPageDetail
+
+ZKUT::ZKReferencePointer<FeJob> MakeInGameInventoryPageJob(FeGroupBase* page) {
+    if (page == nullptr) return ZKUT::ZKReferencePointer<FeJob>();
+    return FeNewDynamic<FeInventoryPageDetail::PageJob>(page);
+}

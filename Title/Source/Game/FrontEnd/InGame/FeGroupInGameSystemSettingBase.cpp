@@ -1,0 +1,356 @@
+#include "Title/Source/Game/FrontEnd/InGame/FeGroupInGameSystemSettingBase.h"
+
+namespace FeSettingRowRules {
+
+zk_uint8 Change(zk_int32 handler, zk_int32 op, zk_uint8 v) {
+    const bool down = op == kOpDecrease;
+    const bool up = op == kOpIncrease;
+    if (!down && !up) return v;
+    // Steps over first..last with wrap.
+    auto wrap = [&](zk_int32 first, zk_int32 last) -> zk_uint8 {
+        zk_int32 value = v;
+        if (down) value = value <= first ? last : value - 1;
+        else value = value >= last ? first : value + 1;
+        return static_cast<zk_uint8>(value);
+    };
+    switch (handler) {
+        case 1: return v != 0 ? 0 : 1;
+        case 2: {
+            zk_int32 value = v + (down ? -10 : 10);
+            if (value < 0) value = 0;
+            if (value > 100) value = 100;
+            return static_cast<zk_uint8>(value);
+        }
+        case 3:
+        case 4:
+        case 9:
+        case 10: return wrap(0, 2);
+        case 6: return wrap(1, 3);
+        case 7:
+        case 8: return wrap(0, 3);
+        default: return v;
+    }
+}
+
+zk_int32 QualityTexts(zk_uint32 flagSet, zk_int32 variant, FeTextId (&out)[kMaxQualitySteps]) {
+    static const zk_int32 kVariants[3][3] = {{20204, 20205, 20206}, {20210, 20205, 20212}, {20213, 20214, 20215}};
+    const zk_int32* v = kVariants[variant >= 0 && variant < 3 ? variant : 0];
+    const struct {
+        zk_uint32 bit;
+        zk_int32 id;
+    } order[kMaxQualitySteps] = {{0x01, 20207}, {0x80, 20209}, {0x20, 20203}, {0x40, 20208},
+                                 {0x02, v[0]},  {0x04, v[1]},  {0x08, v[2]}};
+    zk_int32 count = 0;
+    for (const auto& entry : order)
+        if (flagSet & entry.bit) out[count++] = FeTextId{22, entry.id};
+    return count;
+}
+
+bool QualityListOf(zk_int32 handler, zk_uint32& flagSet, zk_int32& variant) {
+    switch (handler) {
+        case 6: flagSet = 0x2E, variant = 0; return true;
+        case 7: flagSet = 0x0F, variant = 0; return true;
+        case 8: flagSet = 0x0F, variant = 1; return true;
+        case 9: flagSet = 0x0E, variant = 2; return true;
+        case 10: flagSet = 0x0E, variant = 0; return true;
+        default: return false;
+    }
+}
+
+}  // namespace FeSettingRowRules
+
+// ---------------------------------------------------------------- page
+
+FeGroupInGameSystemSettingBase::FeGroupInGameSystemSettingBase(FeInGameMenuWarehouse* warehouse, const RowList& rows,
+                                                               FeSystemSettingHost* host)
+    : m_warehouse(warehouse), m_host(host != nullptr ? host : &FeSystemSettingHost::GetDefault()), m_rows(rows) {}
+
+FeGroupInGameSystemSettingBase::~FeGroupInGameSystemSettingBase() = default;
+
+const FeSettingItemDef* FeGroupInGameSystemSettingBase::GetFocusedRow() const {
+    if (m_rows.rows == nullptr || m_cursor < 0 || m_cursor >= m_rows.count) return nullptr;
+    return &m_rows.rows[m_cursor];
+}
+
+const FeGroupInGameSystemSettingBase::Cell& FeGroupInGameSystemSettingBase::GetCell(zk_int32 row) const {
+    static const Cell kEmpty;
+    return row >= 0 && row < kMaxRows ? m_cells[row] : kEmpty;
+}
+
+void FeGroupInGameSystemSettingBase::SetCursor(zk_int32 row) {
+    if (m_rows.count <= 0) {
+        m_cursor = 0;
+        return;
+    }
+    m_cursor = row < 0 ? 0 : (row >= m_rows.count ? m_rows.count - 1 : row);
+}
+
+bool FeGroupInGameSystemSettingBase::ChangeFocused(zk_int32 op) {
+    const FeSettingItemDef* row = GetFocusedRow();
+    if (row == nullptr) return false;
+    zk_uint8* value = GetValue(m_cursor);
+    if (value == nullptr) return false;
+    const FeSettingBehaviourDef& kind = FeSettingTables::Behaviour(row->kind);
+    const zk_uint8 result = FeSettingRowRules::Change(kind.handler, op, *value);
+    if (result != *value) {
+        m_lastChangeSound = kind.sound;
+        m_host->PlaySound(kind.sound);
+    }
+    *value = result;
+    OnValueChanged(op);
+    return true;
+}
+
+FrontendEx::FexScreenRect FeGroupInGameSystemSettingBase::GetArrowRect(zk_int32 row, bool right) const {
+    (void)row;
+    (void)right;
+    return {};
+}
+
+void FeGroupInGameSystemSettingBase::StepCursor(const FeMenuInput& input) {
+    const zk_uint32 bits = input.pressed | input.repeat;
+    if (m_rows.count <= 0) return;
+    zk_int32 next = m_cursor;
+    if (bits & FeInputBit::kUp) next = m_cursor <= 0 ? m_rows.count - 1 : m_cursor - 1;
+    else if (bits & FeInputBit::kDown) next = m_cursor + 1 >= m_rows.count ? 0 : m_cursor + 1;
+    if (next != m_cursor) {
+        m_cursor = next;
+        Refresh();
+        ShowHelpLine();
+    }
+}
+
+void FeGroupInGameSystemSettingBase::HandleInput(zk_float32 frameTime, bool suspended, const FeMenuInput& input) {
+    if (suspended) return;
+    FeMenuInput in = input;
+    // A click on the focused row's arrows changes it; the click is used up.
+    if (in.pressed & FeInputBit::kPointerButton1) {
+        const FrontendEx::FexScreenRect left = GetArrowRect(m_cursor, false);
+        const FrontendEx::FexScreenRect right = GetArrowRect(m_cursor, true);
+        zk_int32 op = 0;
+        if (left.Contains(in.pointerX, in.pointerY)) op = FeSettingRowRules::kOpDecrease;
+        else if (right.Contains(in.pointerX, in.pointerY)) op = FeSettingRowRules::kOpIncrease;
+        if (op != 0) {
+            ChangeFocused(op);
+            in = FeMenuInput{};
+            Refresh();
+        }
+    }
+    const zk_uint32 either = in.pressed | in.repeat;
+    if (either & FeInputBit::kLeft) {
+        ChangeFocused(FeSettingRowRules::kOpDecrease);
+        Refresh();
+    } else if (either & FeInputBit::kRight) {
+        ChangeFocused(FeSettingRowRules::kOpIncrease);
+        Refresh();
+    }
+    // Left and right never move the row cursor.
+    const zk_uint32 keep = ~(FeInputBit::kLeft | FeInputBit::kRight);
+    in.pressed &= keep;
+    in.repeat &= keep;
+    in.held &= keep;
+    StepCursor(in);
+    DispatchInput(frameTime, in);
+}
+
+void FeGroupInGameSystemSettingBase::OnDecide() {
+    if (!IsTitleMode()) return;
+    m_exitResult = kExitAccepted;
+    Close();
+}
+
+void FeGroupInGameSystemSettingBase::OnCancel() { LeavePage(); }
+
+void FeGroupInGameSystemSettingBase::LeavePage() {
+    if (IsTitleMode()) m_exitResult = kExitCancelled;
+    Close();
+}
+
+void FeGroupInGameSystemSettingBase::OnButton800() { RequestRestoreDefaults(); }
+
+void FeGroupInGameSystemSettingBase::RequestRestoreDefaults() {
+    if (m_host->IsQuestionOpen()) return;
+    m_host->Confirm(FeTextId{7, kRestoreQuestion}, 0.0f, false, this, kQuestionRestore);
+}
+
+void FeGroupInGameSystemSettingBase::OnAnswer(zk_int32 tag, bool yes) {
+    if (tag != kQuestionRestore || !yes) return;
+    LoadDefaults();
+    Refresh();
+}
+
+void FeGroupInGameSystemSettingBase::OnClose() {
+    Apply();
+    m_pageOpen = false;
+}
+
+void FeGroupInGameSystemSettingBase::OpenPage() {
+    m_exitResult = kExitOpen;
+    m_pageOpen = true;
+    SetCursor(m_cursor);
+    Refresh();
+    ShowHelpLine();
+}
+
+void FeGroupInGameSystemSettingBase::Refresh() {
+    for (zk_int32 i = 0; i < kMaxRows; ++i) {
+        Cell& cell = m_cells[i];
+        cell = Cell{};
+        if (i >= m_rows.count || m_rows.rows == nullptr) continue;
+        const FeSettingItemDef& row = m_rows.rows[i];
+        const FeSettingBehaviourDef& kind = FeSettingTables::Behaviour(row.kind);
+        const bool focused = i == m_cursor;
+        cell.shown = true;
+        cell.arrows = focused;
+        cell.editMarker = focused && m_editMarker;
+        cell.normalMarker = focused && !m_editMarker;
+        cell.listState = focused ? kListStateFocused : kListStateNormal;
+        const zk_uint8* value = GetValue(i);
+        const zk_uint8 v = value != nullptr ? *value : 0;
+        if (kind.handler != 0) cell.label = row.name;
+        switch (kind.handler) {
+            case 1:
+            case 5:
+            case 11:
+            case 12: cell.value = v != 0 ? kind.textA : kind.textB; break;
+            case 2:
+                cell.slider = true;
+                cell.gauge = 1.0f - static_cast<zk_float32>(v) / 100.0f;
+                break;
+            case 3:
+            case 4: {
+                static const zk_int32 kThree[2][3] = {{2603150, 2603160, 2603170}, {2603100, 2603110, 2603140}};
+                if (v < 3) cell.value = FeTextId{7, kThree[kind.handler - 3][v]};
+                break;
+            }
+            default: {
+                zk_uint32 set = 0;
+                zk_int32 variant = 0;
+                if (FeSettingRowRules::QualityListOf(kind.handler, set, variant)) {
+                    FeTextId texts[FeSettingRowRules::kMaxQualitySteps];
+                    const zk_int32 count = FeSettingRowRules::QualityTexts(set, variant, texts);
+                    if (v < count) cell.value = texts[v];
+                }
+                break;
+            }
+        }
+        // Handlers 11 and 12 show both texts' parts hidden: no value text.
+        if (kind.handler == 11 || kind.handler == 12) cell.value = FeTextId{0, 0};
+        OnCellRefreshed(i, cell);
+    }
+}
+
+ZKTX::ZKWString FeGroupInGameSystemSettingBase::BuildHelpLine() const {
+    const FeSettingItemDef* row = GetFocusedRow();
+    if (row == nullptr) return ZKTX::ZKWString();
+    const ZKTX::ZKWString argument = FeTextId{7, kHelpArgument}.ToString();
+    return row->help.Format(argument.c_str());
+}
+
+void FeGroupInGameSystemSettingBase::ShowHelpLine() { m_helpLine = BuildHelpLine(); }
+
+// ---------------------------------------------------------------- category list
+
+void SettingCategoryListCtrl::SetTitles(const FeTextId* titles, zk_int32 count) {
+    m_count = count < 0 ? 0 : (count > kMaxCategories ? kMaxCategories : count);
+    for (zk_int32 i = 0; i < m_count; ++i) m_titles[i] = titles[i];
+    if (m_cursor >= m_count) m_cursor = 0;
+}
+
+FeTextId SettingCategoryListCtrl::GetTitle(zk_int32 index) const {
+    return index >= 0 && index < m_count ? m_titles[index] : FeTextId{0, 0};
+}
+
+void SettingCategoryListCtrl::SetCursor(zk_int32 cursor) {
+    if (cursor >= 0 && cursor < m_count) m_cursor = cursor;
+}
+
+bool SettingCategoryListCtrl::Step(const FeMenuInput& input) {
+    if (!m_active || m_count <= 0) return false;
+    const zk_uint32 bits = input.pressed | input.repeat;
+    // Decide or down enters the rows; cancel leaves the page.
+    if (input.pressed & (FeInputBit::kDecide | FeInputBit::kDown)) {
+        if (m_listener != nullptr) m_listener->OnEnterRows();
+        return false;
+    }
+    if (input.pressed & FeInputBit::kCancel) {
+        if (m_listener != nullptr) m_listener->OnLeavePage();
+        return false;
+    }
+    const zk_int32 before = m_cursor;
+    if (bits & FeInputBit::kLeft) m_cursor = m_cursor <= 0 ? m_count - 1 : m_cursor - 1;
+    else if (bits & FeInputBit::kRight) m_cursor = m_cursor + 1 >= m_count ? 0 : m_cursor + 1;
+    return m_cursor != before;
+}
+
+// ---------------------------------------------------------------- category page
+
+FeGroupInGameSystemSettingCategoryBase::FeGroupInGameSystemSettingCategoryBase(
+    FeInGameMenuWarehouse* warehouse, const RowList* categories, zk_int32 categoryCount, const FeTextId& title,
+    FeSystemSettingHost* host)
+    : FeGroupInGameSystemSettingBase(warehouse, categoryCount > 0 ? categories[0] : RowList{}, host),
+      m_list(this),
+      m_categories(categories),
+      m_categoryCount(categoryCount < 0 ? 0
+                                        : (categoryCount > SettingCategoryListCtrl::kMaxCategories
+                                               ? SettingCategoryListCtrl::kMaxCategories
+                                               : categoryCount)),
+      m_title(title) {}
+
+void FeGroupInGameSystemSettingCategoryBase::OpenCategoryPage() {
+    FeTextId titles[SettingCategoryListCtrl::kMaxCategories];
+    for (zk_int32 i = 0; i < m_categoryCount; ++i) titles[i] = m_categories[i].title;
+    m_list.SetTitles(titles, m_categoryCount);
+    m_list.SetCursor(0);
+    m_list.Open();
+    TakeCategoryRows();
+    OpenPage();
+}
+
+void FeGroupInGameSystemSettingCategoryBase::TakeCategoryRows() {
+    const zk_int32 index = m_list.GetCursor();
+    if (index < 0 || index >= m_categoryCount) return;
+    SetRowList(m_categories[index]);
+    SetCursor(GetCursor());
+    Refresh();
+    SetCursor(0);
+}
+
+void FeGroupInGameSystemSettingCategoryBase::HandleInput(zk_float32 frameTime, bool suspended,
+                                                         const FeMenuInput& input) {
+    if (suspended) return;
+    if (m_list.IsActive()) {
+        // The rows get an empty input while the list has focus.
+        FeGroupInGameSystemSettingBase::HandleInput(frameTime, false, FeMenuInput{});
+        if (m_list.Step(input)) TakeCategoryRows();
+        return;
+    }
+    FeGroupInGameSystemSettingBase::HandleInput(frameTime, false, input);
+}
+
+void FeGroupInGameSystemSettingCategoryBase::OnEnterRows() {
+    m_list.Close();
+    GetHost().PlaySound(kSoundDecide);
+    Refresh();
+    ShowHelpLine();
+}
+
+void FeGroupInGameSystemSettingCategoryBase::OnLeavePage() { LeavePage(); }
+
+void FeGroupInGameSystemSettingCategoryBase::OnCancel() {
+    // Cancel in the rows returns to the list.
+    if (!m_list.IsActive()) {
+        m_list.Open();
+        Refresh();
+    }
+}
+
+void FeGroupInGameSystemSettingCategoryBase::LeavePage() { FeGroupInGameSystemSettingBase::LeavePage(); }
+
+void FeGroupInGameSystemSettingCategoryBase::SwitchCategory(zk_int32 index) {
+    if (index < 0 || index >= m_categoryCount) return;
+    m_list.Open();
+    m_list.SetCursor(index);
+    TakeCategoryRows();
+    OnEnterRows();
+}

@@ -1,0 +1,222 @@
+// The settings pages' framework. A page is a list of setting rows; each row is one setting of a
+// row kind (FeSettingTables), whose handler decides what left and right do to the row's value
+// byte, which sound a change plays and how the value is shown. A page loads its values when it
+// opens, writes them back when it closes, and resets them to the defaults after a confirmation.
+// FeGroupInGameSystemSettingCategoryBase adds a list of categories on the left for pages with
+// several row lists: while the list has focus the rows get no input.
+//
+// The page keeps what each row shows (GetCell) after every refresh; the layout draws from it.
+//
+// Contract: main thread only. Row tables and the host outlive the page. A frame is O(rows).
+#pragma once
+
+#include "ClassLibrary/Core/Kernel/ZKTypes.h"
+#include "ClassLibrary/Core/Text/ZKBasicString.h"
+#include "Title/Source/Game/FrontEnd/Ex/FexGridControl.h"
+#include "Title/Source/Game/FrontEnd/FeGroupBase.h"
+#include "Title/Source/Game/FrontEnd/InGame/FeSettingTables.h"
+#include "Title/Source/Game/FrontEnd/InGame/FeSystemSettingHost.h"
+
+class FeInGameMenuWarehouse;
+
+// The row rules of the handlers, apart from any page.
+namespace FeSettingRowRules {
+inline constexpr zk_int32 kOpDecrease = 1;
+inline constexpr zk_int32 kOpIncrease = 2;
+inline constexpr zk_int32 kMaxQualitySteps = 7;
+// The handler's change of v by op (handlers 0, 5, 11, 12 and unknown ones keep v).
+zk_uint8 Change(zk_int32 handler, zk_int32 op, zk_uint8 v);
+// The texts of the flag set's entries (ordered list, variant 0-2); answers the count.
+zk_int32 QualityTexts(zk_uint32 flagSet, zk_int32 variant, FeTextId (&out)[kMaxQualitySteps]);
+// The flag set and variant of handlers 6-10; false for the other handlers.
+bool QualityListOf(zk_int32 handler, zk_uint32& flagSet, zk_int32& variant);
+}  // namespace FeSettingRowRules
+
+class FeGroupInGameSystemSettingBase : public FeGroupBase, protected FeSystemSettingHost::Listener {
+public:
+    static constexpr zk_int32 kExitOpen = 0;
+    static constexpr zk_int32 kExitAccepted = 2;
+    static constexpr zk_int32 kExitCancelled = 3;
+    static constexpr zk_int32 kMaxRows = 32;
+    static constexpr zk_int32 kListStateFocused = 4;
+    static constexpr zk_int32 kListStateNormal = 3;
+    static constexpr zk_int32 kRestoreQuestion = 2604000;  // ingamemenu
+    static constexpr zk_int32 kHelpArgument = 2609048;     // ingamemenu
+    static constexpr zk_int32 kAnimOpen = 102;
+    static constexpr zk_int32 kAnimTitleOpen = 201;
+    static constexpr zk_int32 kAnimClose = 104;
+
+    // The rows a page shows: table, count and title.
+    struct RowList {
+        const FeSettingItemDef* rows = nullptr;
+        zk_int32 count = 0;
+        FeTextId title{0, 0};
+    };
+
+    // What a row's cell shows after a refresh.
+    struct Cell {
+        bool shown = false;
+        bool arrows = false;
+        bool editMarker = false;
+        bool normalMarker = false;
+        bool slider = false;
+        zk_int32 listState = 0;
+        FeTextId label{0, 0};
+        FeTextId value{0, 0};
+        // The slider's fill: 1 - v / 100.
+        zk_float32 gauge = 0.0f;
+        // A value text of the page's own (a resolution, a key binding); empty when unused.
+        ZKTX::ZKWString ownText;
+        // The own text is shown in the alert colour (a conflicting binding).
+        bool alert = false;
+    };
+
+    // warehouse: the menu the page lives in (may be null in tests); host: null is the default.
+    FeGroupInGameSystemSettingBase(FeInGameMenuWarehouse* warehouse, const RowList& rows,
+                                   FeSystemSettingHost* host = nullptr);
+    ~FeGroupInGameSystemSettingBase() override;
+
+    // ---- The page's own operations
+    virtual void LoadDefaults() = 0;
+    virtual void Apply() = 0;
+    // The value byte of row i; null when the row has none.
+    virtual zk_uint8* GetValue(zk_int32 row) = 0;
+    virtual void OnValueChanged(zk_int32 op) { (void)op; }
+    // After a cell is filled by the framework.
+    virtual void OnCellRefreshed(zk_int32 row, Cell& cell) {
+        (void)row;
+        (void)cell;
+    }
+    // The help line of the focused row: the row's help text used as the format of the argument
+    // text (one string conversion, through the restricted formatter).
+    virtual ZKTX::ZKWString BuildHelpLine() const;
+    // The rectangle of the row's left or right arrow in screen pixels (empty: no layout).
+    virtual FrontendEx::FexScreenRect GetArrowRect(zk_int32 row, bool right) const;
+
+    // ---- Group hooks
+    void HandleInput(zk_float32 frameTime, bool suspended, const FeMenuInput& input) override;
+    void OnDecide() override;
+    void OnCancel() override;
+    void OnButton800() override;
+    void OnClose() override;
+    bool IsBusy() const override { return false; }
+
+    // The open step: the cell count from the row list, a refresh and the help line.
+    void OpenPage();
+    // Changes the focused row's value by op; true when a value byte exists.
+    bool ChangeFocused(zk_int32 op);
+    // Asks the restore question unless one is open.
+    void RequestRestoreDefaults();
+    void Refresh();
+
+    zk_int32 GetCursor() const { return m_cursor; }
+    void SetCursor(zk_int32 row);
+    zk_int32 GetRowCount() const { return m_rows.count; }
+    const RowList& GetRowList() const { return m_rows; }
+    const FeSettingItemDef* GetFocusedRow() const;
+    const Cell& GetCell(zk_int32 row) const;
+    zk_int32 GetExitResult() const { return m_exitResult; }
+    void SetEditMarker(bool on) { m_editMarker = on; }
+    bool IsEditMarkerShown() const { return m_editMarker; }
+    bool IsTitleMode() const { return m_host->IsTitleActive(); }
+    bool IsPageOpen() const { return m_pageOpen; }
+    // The sound of the last change that altered a value (-1: none yet).
+    zk_int32 GetLastChangeSound() const { return m_lastChangeSound; }
+    const ZKTX::ZKWString& GetHelpLine() const { return m_helpLine; }
+    FeSystemSettingHost& GetHost() const { return *m_host; }
+    FeInGameMenuWarehouse* GetWarehouse() const { return m_warehouse; }
+
+protected:
+    static constexpr zk_int32 kQuestionRestore = 1;
+    void OnAnswer(zk_int32 tag, bool yes) override;
+    void SetRowList(const RowList& rows) { m_rows = rows; }
+    void SetExitResult(zk_int32 result) { m_exitResult = result; }
+    // The cursor moves over the rows (up and down); left and right are taken out before.
+    void StepCursor(const FeMenuInput& input);
+    void ShowHelpLine();
+    // Closes the page; the leave operation of category pages may ask first.
+    virtual void LeavePage();
+
+private:
+    FeInGameMenuWarehouse* m_warehouse;
+    FeSystemSettingHost* m_host;
+    RowList m_rows;
+    Cell m_cells[kMaxRows];
+    ZKTX::ZKWString m_helpLine;
+    zk_int32 m_cursor = 0;
+    zk_int32 m_exitResult = kExitOpen;
+    zk_int32 m_lastChangeSound = -1;
+    bool m_editMarker = false;
+    bool m_pageOpen = false;
+};
+
+// The category list on the left of a category page: at most 10 titles and a cursor.
+class SettingCategoryListCtrl {
+public:
+    static constexpr zk_int32 kMaxCategories = 10;
+
+    class Listener {
+    public:
+        virtual ~Listener() = default;
+        virtual void OnEnterRows() = 0;
+        virtual void OnLeavePage() = 0;
+    };
+
+    explicit SettingCategoryListCtrl(Listener* listener) : m_listener(listener) {}
+
+    void SetTitles(const FeTextId* titles, zk_int32 count);
+    void Open() { m_active = true; }
+    void Close() { m_active = false; }
+    bool IsActive() const { return m_active; }
+    // Left and right move the cursor (wrapping); decide or down enters the rows; cancel leaves
+    // the page. Answers whether the cursor moved.
+    bool Step(const FeMenuInput& input);
+    zk_int32 GetCursor() const { return m_cursor; }
+    void SetCursor(zk_int32 cursor);
+    zk_int32 GetCount() const { return m_count; }
+    FeTextId GetTitle(zk_int32 index) const;
+
+private:
+    Listener* m_listener;
+    FeTextId m_titles[kMaxCategories] = {};
+    zk_int32 m_count = 0;
+    zk_int32 m_cursor = 0;
+    bool m_active = false;
+};
+
+class FeGroupInGameSystemSettingCategoryBase : public FeGroupInGameSystemSettingBase,
+                                               protected SettingCategoryListCtrl::Listener {
+public:
+    static constexpr zk_int32 kListHelpLeft = 29908;   // npcMenu
+    static constexpr zk_int32 kListHelpRight = 29104;  // npcMenu
+
+    // categories: {rows, count, category title} each (at most 10); title: the page's title.
+    FeGroupInGameSystemSettingCategoryBase(FeInGameMenuWarehouse* warehouse, const RowList* categories,
+                                           zk_int32 categoryCount, const FeTextId& title,
+                                           FeSystemSettingHost* host = nullptr);
+
+    void HandleInput(zk_float32 frameTime, bool suspended, const FeMenuInput& input) override;
+    void OnCancel() override;
+    // The category open step, then the page's.
+    void OpenCategoryPage();
+    // The click on another category's cell while in the rows (index of that category).
+    void SwitchCategory(zk_int32 index);
+    bool IsListFocused() const { return m_list.IsActive(); }
+    SettingCategoryListCtrl& GetCategoryList() { return m_list; }
+    const FeTextId& GetPageTitle() const { return m_title; }
+    zk_int32 GetCategoryIndex() const { return m_list.GetCursor(); }
+
+protected:
+    void OnEnterRows() override;
+    void OnLeavePage() override;
+    // By default, in title mode, exit result 3; then the page closes.
+    void LeavePage() override;
+
+private:
+    void TakeCategoryRows();
+
+    SettingCategoryListCtrl m_list;
+    const RowList* m_categories;
+    zk_int32 m_categoryCount;
+    FeTextId m_title;
+};
