@@ -125,12 +125,10 @@ void FeGroupNowLoadingIcon::AfterInput(zk_float32 frameTime) {
         m_tipsOpened = 0;
         m_loadingTime = 0.0f;
     }
-    // Hidden (at rest, or once its disappearing has played) the icon draws nothing at all.
+    // Outside a load the icon draws only while its disappearing plays.
     if (FeLayoutSceneLinked* scene = m_scene.HasScene() ? m_scene.GetScene() : nullptr) {
-        const bool hidden = scene->IsCurrentLabel(FeSceneBase::kLabelRest) ||
-                            (scene->IsCurrentLabel(FeSceneBase::kLabelDisappear) &&
-                             !scene->IsPlayingLabel(FeSceneBase::kLabelDisappear));
-        scene->SetDrawSuppression(hidden ? 1 : 0);
+        const bool loading = m_host != nullptr && m_host->IsLoadingInProgress();
+        scene->SetDrawSuppression(loading || scene->IsPlayingLabel(FeSceneBase::kLabelDisappear) ? 0 : 1);
     }
     FrontendEx::SceneObjProxy spinner(&m_scene, {kSpinner});
     const zk_float32 length = spinner.Frame.GetLabelLength(spinner.Frame.GetCurrentAnimation());
