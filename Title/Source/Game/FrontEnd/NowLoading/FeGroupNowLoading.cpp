@@ -128,7 +128,9 @@ void FeGroupNowLoadingIcon::AfterInput(zk_float32 frameTime) {
     // Outside a load the icon draws only while its disappearing plays.
     if (FeLayoutSceneLinked* scene = m_scene.HasScene() ? m_scene.GetScene() : nullptr) {
         const bool loading = m_host != nullptr && m_host->IsLoadingInProgress();
-        scene->SetDrawSuppression(loading || scene->IsPlayingLabel(FeSceneBase::kLabelDisappear) ? 0 : 1);
+        const bool disappearing =
+            scene->IsCurrentLabel(FeSceneBase::kLabelDisappear) && scene->IsPlayingLabel(FeSceneBase::kLabelDisappear);
+        scene->SetDrawSuppression(loading || disappearing ? 0 : 1);
     }
     FrontendEx::SceneObjProxy spinner(&m_scene, {kSpinner});
     const zk_float32 length = spinner.Frame.GetLabelLength(spinner.Frame.GetCurrentAnimation());
