@@ -125,11 +125,15 @@ void FeGroupNowLoadingIcon::AfterInput(zk_float32 frameTime) {
         m_tipsOpened = 0;
         m_loadingTime = 0.0f;
     }
-    // Outside a load the icon draws only while its disappearing plays.
+    // Outside a load the icon draws only while its disappearing plays, and no longer than that
+    // section lasts (a layout whose section never stops would leave it shown).
+    const bool loading = m_host != nullptr && m_host->IsLoadingInProgress();
+    m_hiddenSeconds = loading ? 0.0f : m_hiddenSeconds + (frameTime > 0.0f ? frameTime : 0.0f);
     if (FeLayoutSceneLinked* scene = m_scene.HasScene() ? m_scene.GetScene() : nullptr) {
-        const bool loading = m_host != nullptr && m_host->IsLoadingInProgress();
-        const bool disappearing =
-            scene->IsCurrentLabel(FeSceneBase::kLabelDisappear) && scene->IsPlayingLabel(FeSceneBase::kLabelDisappear);
+        const zk_float32 section =
+            FrontendEx::SceneObjProxy(&m_scene).Frame.GetLabelLength(FeSceneBase::kLabelDisappear) * kLayoutFrameSeconds;
+        const bool disappearing = scene->IsCurrentLabel(FeSceneBase::kLabelDisappear) &&
+                                  scene->IsPlayingLabel(FeSceneBase::kLabelDisappear) && m_hiddenSeconds < section;
         scene->SetDrawSuppression(loading || disappearing ? 0 : 1);
     }
     FrontendEx::SceneObjProxy spinner(&m_scene, {kSpinner});

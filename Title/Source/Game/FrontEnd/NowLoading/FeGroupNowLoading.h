@@ -83,6 +83,8 @@ public:
     static constexpr zk_int32 kPriority = 120;
     static constexpr zk_uint32 kSpinner = 99992544;
     static constexpr zk_float32 kTipsAfterSeconds = 13.0f;
+    // The layouts' animation frame.
+    static constexpr zk_float32 kLayoutFrameSeconds = 1.0f / 30.0f;
 
     FeGroupNowLoadingIcon(FeNowLoadingIconHost* host, AppResourceManagerBase* resources);
     ~FeGroupNowLoadingIcon() override;
@@ -106,5 +108,6 @@ private:
     FrontendEx::FexDynamicLayoutScene m_scene;
     zk_float32 m_spinTime = 0.0f;
     zk_float32 m_loadingTime = 0.0f;
+    zk_float32 m_hiddenSeconds = 0.0f;
     zk_uint8 m_tipsOpened = 0;
 };
