@@ -443,6 +443,7 @@ public:
     // ---- System messages (texts of category 1)
     void RequestSystemMessage(zk_int32 messageId) { m_requestedSystemMessage = messageId; }
     void SetSystemMessageBlocked(bool blocked) { m_systemMessageBlocked = blocked; }
+    bool IsSystemMessageBlocked() const { return m_systemMessageBlocked; }
     // While set, the HUD's soul counter stays shown (a menu mode sets it).
     bool IsSoulDisplayForced() const { return m_soulDisplayForced; }
     void SetSoulDisplayForced(bool forced) { m_soulDisplayForced = forced; }

@@ -4,25 +4,58 @@
 #include "Title/Source/Game/FrontEnd/InGame/FeInGameMenuWarehouse.h"
 #include "Title/Source/Game/FrontEnd/InGame/FeInGameMenuWorld.h"
 #include "Title/Source/Game/FrontEnd/InGame/FeSystemSettingHost.h"
+#include "Title/Source/Game/FrontEnd/Item/FeItemReference.h"
 #include "Title/Source/Game/FrontEnd/Text/FeTextId.h"
 
 // ---------------------------------------------------------------- source
 
+namespace FeGestureSourceDetail {
+constexpr zk_int32 kOwnedListCode = 900;
+constexpr zk_int32 kDisplayIdProperty = 68;
+constexpr zk_int32 kIconProperty = 69;
+constexpr zk_int32 kGestureIdProperty = 75;
+
+FeGestureSource::Gesture Describe(const FeItemReference& reference) {
+    FeGestureSource::Gesture gesture;
+    if (!reference.IsValid()) return gesture;
+    gesture.valid = true;
+    gesture.entryId = reference.GetSlot();
+    gesture.displayId = reference.GetValueI(kDisplayIdProperty);
+    gesture.iconId = reference.GetValueI(kIconProperty);
+    gesture.gestureId = reference.GetValueI(kGestureIdProperty);
+    gesture.stateMark = reference.HasStateMark();
+    return gesture;
+}
+}  // namespace FeGestureSourceDetail
+
 bool FeGestureSource::IsReady() const { return true; }
-zk_int32 FeGestureSource::GetSlotCount() const { return 0; }
+
+zk_int32 FeGestureSource::GetSlotCount() const { return kSlotCount; }
+
 FeGestureSource::Gesture FeGestureSource::GetSlotGesture(zk_int32 slot) const {
-    (void)slot;
-    return {};
+    if (slot < 0 || slot >= kSlotCount) return {};
+    const FeItemSlotKey key = FeItemEquipmentSlotKey(FeGroupInGameMenuGestureTop::kFirstEquipSlot + slot);
+    if (key.slot == FeItemSlotKey::kNoSlot) return {};
+    return FeGestureSourceDetail::Describe(FeItemReference::FromSlot(key));
 }
-zk_int32 FeGestureSource::GetOwnedCount() const { return 0; }
+
+zk_int32 FeGestureSource::GetOwnedCount() const {
+    const zk_int32 count = FeItemReference::CountList(GetFeItemMenuContext(), FeGestureSourceDetail::kOwnedListCode);
+    return count < 0 ? 0 : (count > kMaxOwned ? kMaxOwned : count);
+}
+
 FeGestureSource::Gesture FeGestureSource::GetOwnedGesture(zk_int32 index) const {
-    (void)index;
-    return {};
+    if (index < 0 || index >= GetOwnedCount()) return {};
+    FeItemReference reference = FeItemReference::OpenList(GetFeItemMenuContext(), FeGestureSourceDetail::kOwnedListCode);
+    reference.MoveTo(index);
+    return FeGestureSourceDetail::Describe(reference);
 }
+
 void FeGestureSource::Equip(zk_int32 equipSlot, zk_int32 entryId) {
-    (void)equipSlot;
-    (void)entryId;
+    if (entryId < 0 || entryId >= FeItemSlotKey::kNoSlot) return;
+    FeItemReference::FromStored(GetFeItemMenuContext(), static_cast<zk_uint16>(entryId)).Equip(equipSlot);
 }
+
 FeGestureSource& FeGestureSource::GetDefault() {
     static FeGestureSource source;
     return source;

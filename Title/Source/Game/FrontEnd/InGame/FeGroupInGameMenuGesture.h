@@ -18,7 +18,8 @@ class FeInGameMenuWarehouse;
 class FeInGameMenuWorld;
 class FeSystemSettingHost;
 
-// The player's gestures as the gesture page sees them.
+// The player's gestures as the gesture page sees them. The default reads the inventory: the items
+// in equipment slots 44-51, the owned list of property code 900, and equips stored entries.
 class FeGestureSource {
 public:
     static constexpr zk_int32 kMaxOwned = 128;

@@ -120,8 +120,17 @@ void FeGroupInGameSystemSettingBase::StepCursor(const FeMenuInput& input) {
     }
 }
 
+bool FeGroupInGameSystemSettingBase::PollQuestion(zk_float32 frameTime) {
+    m_host->Poll(frameTime);
+    return m_host->IsQuestionOpen();
+}
+
 void FeGroupInGameSystemSettingBase::HandleInput(zk_float32 frameTime, bool suspended, const FeMenuInput& input) {
-    if (suspended) return;
+    if (suspended || PollQuestion(frameTime)) return;
+    StepRows(frameTime, input);
+}
+
+void FeGroupInGameSystemSettingBase::StepRows(zk_float32 frameTime, const FeMenuInput& input) {
     FeMenuInput in = input;
     // A click on the focused row's arrows changes it; the click is used up.
     if (in.pressed & FeInputBit::kPointerButton1) {
@@ -150,6 +159,11 @@ void FeGroupInGameSystemSettingBase::HandleInput(zk_float32 frameTime, bool susp
     in.repeat &= keep;
     in.held &= keep;
     StepCursor(in);
+    // The title menu accepts with its own key.
+    if ((in.pressed & FeInputBit::kButton1000) && IsTitleMode()) {
+        OnDecide();
+        return;
+    }
     DispatchInput(frameTime, in);
 }
 
@@ -318,14 +332,14 @@ void FeGroupInGameSystemSettingCategoryBase::TakeCategoryRows() {
 
 void FeGroupInGameSystemSettingCategoryBase::HandleInput(zk_float32 frameTime, bool suspended,
                                                          const FeMenuInput& input) {
-    if (suspended) return;
+    if (suspended || PollQuestion(frameTime)) return;
     if (m_list.IsActive()) {
         // The rows get an empty input while the list has focus.
-        FeGroupInGameSystemSettingBase::HandleInput(frameTime, false, FeMenuInput{});
+        StepRows(frameTime, FeMenuInput{});
         if (m_list.Step(input)) TakeCategoryRows();
         return;
     }
-    FeGroupInGameSystemSettingBase::HandleInput(frameTime, false, input);
+    StepRows(frameTime, input);
 }
 
 void FeGroupInGameSystemSettingCategoryBase::OnEnterRows() {

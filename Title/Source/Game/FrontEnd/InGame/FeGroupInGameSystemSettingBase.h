@@ -133,6 +133,10 @@ protected:
     void SetExitResult(zk_int32 result) { m_exitResult = result; }
     // The cursor moves over the rows (up and down); left and right are taken out before.
     void StepCursor(const FeMenuInput& input);
+    // Polls the host's open question; true while one is open (the page takes no input then).
+    bool PollQuestion(zk_float32 frameTime);
+    // The rows' input step (arrow click, left and right, the cursor, the group's dispatch).
+    void StepRows(zk_float32 frameTime, const FeMenuInput& input);
     void ShowHelpLine();
     // Closes the page; the leave operation of category pages may ask first.
     virtual void LeavePage();

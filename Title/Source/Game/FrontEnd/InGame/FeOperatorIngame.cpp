@@ -4,11 +4,17 @@
 
 #include "Title/Source/Game/FrontEnd/Ex/FexLayoutBndResourceProxy.h"
 #include "Title/Source/Game/FrontEnd/FeManager.h"
+#include "Title/Source/Game/FrontEnd/InGame/FeGroupInGameMenuGesture.h"
+#include "Title/Source/Game/FrontEnd/InGame/FeGroupInGameSystemSettingBase.h"
 #include "Title/Source/Game/FrontEnd/InGame/FeInGameMenuWorld.h"
 #include "Title/Source/Game/FrontEnd/InGame/FeSceneInGameMenu.h"
 #include "Title/Source/Game/FrontEnd/Job/FeJob.h"
 
 namespace FeOperatorIngameRules {
+
+// The menu layout is item 0 of binder 2.
+constexpr zk_uint32 kMenuLayoutItem = 0;
+constexpr zk_int32 kSettingsResultWithoutMenu = 2;
 
 // A load job that waits for one of the operator's binders: finished once it has loaded.
 class BinderLoadJob : public FeBasicJob {
@@ -153,4 +159,98 @@ void FeOperatorIngame::Unload() {
     DestroyMenuScenes();
     if (m_menuBinder != nullptr) m_menuBinder->Release();
     if (m_textureBinder != nullptr) m_textureBinder->Release();
+}
+
+template <class T>
+T* FeOperatorIngame::NewMenuScene(ZKKR::ZKAllocator* allocator) {
+    void* block = allocator->AllocateAligned(sizeof(T), alignof(T));
+    return block != nullptr ? new (block) T(&m_warehouse) : nullptr;
+}
+
+void FeOperatorIngame::TryOpenMenu(zk_int32 kind) {
+    m_openRequested[kOpenTopSelect] = false;
+    m_openRequested[kOpenGesturePage] = false;
+    m_dynamicGroupJob = false;
+    if (kind != kOpenTopSelect && kind != kOpenGesturePage) return;
+    if (!m_world->HasLocalPlayer()) return;
+    if (m_manager != nullptr) {
+        if (m_manager->IsSystemMessageBlocked() || m_manager->IsFrontendBusy()) return;
+        if (m_manager->GetMenuOpenLockCount() != 0) return;
+    }
+    // Without the scenes the request waits for them.
+    if (m_menuScene == nullptr) {
+        m_openRequested[kind] = true;
+        return;
+    }
+    if (kind == kOpenTopSelect) {
+        if (!m_inGameScene.RunTopSelect()) return;
+    } else {
+        m_menuScene->OpenGesturePage();
+    }
+    if (m_manager != nullptr) m_manager->CountInGameMenuOpen();
+}
+
+void FeOperatorIngame::CreateMenuScenes() {
+    if (m_scenesCreated || m_menuBinder == nullptr || m_textureBinder == nullptr) return;
+    if (!m_menuBinder->IsLoaded() || !m_textureBinder->IsLoaded()) return;
+    ZKKR::ZKAllocator* allocator = GetSceneAllocator();
+    if (allocator == nullptr) return;
+    const FeLayoutFile* layout = m_menuBinder->GetItem(FeOperatorIngameRules::kMenuLayoutItem);
+    if (layout == nullptr) return;
+    m_warehouse.AttachLayout(allocator, layout);
+    m_menuScene = NewMenuScene<FeSceneInGameMenu>(allocator);
+    if (m_menuScene == nullptr) return;
+    m_sceneList[1] = m_menuScene;
+    m_menuScene->SetGroupAllocator(allocator);
+    m_menuScene->Attach(allocator, layout, kMenuSceneIndex, 0, kMenuScenePriority);
+    m_inGameScene.SetMenuScene(m_menuScene);
+    m_scenesCreated = true;
+    // The backdrops bind the same slots; the one of scene 11, started last, wins.
+    if (m_informationBackgroundScene == nullptr) {
+        m_informationBackgroundScene = NewMenuScene<FeSceneInGameMenuBg>(allocator);
+        m_sceneList[3] = m_informationBackgroundScene;
+        if (m_informationBackgroundScene != nullptr)
+            m_informationBackgroundScene->Attach(allocator, layout, kInformationBackgroundSceneIndex, 0,
+                                                 kBackgroundScenePriority);
+    }
+    if (m_backgroundScene == nullptr) {
+        m_backgroundScene = NewMenuScene<FeSceneInGameMenuBg>(allocator);
+        m_sceneList[2] = m_backgroundScene;
+        if (m_backgroundScene != nullptr)
+            m_backgroundScene->Attach(allocator, layout, kBackgroundSceneIndex, 0, kBackgroundScenePriority);
+    }
+}
+
+bool FeOperatorIngame::IsGestureMenuOpen() const {
+    if (m_menuScene == nullptr) return false;
+    const FeGroupBase* top = m_warehouse.GetMenuGroup(FeInGameMenuGroupId::kGestureTop);
+    return top != nullptr && top->IsActiveNext();
+}
+
+bool FeOperatorIngame::OpenSettingsPage(zk_int32 groupId) {
+    if (m_menuScene == nullptr) return false;
+    FeGroupBase* page = m_warehouse.GetMenuGroup(groupId);
+    if (page == nullptr) return false;
+    page->Open();
+    m_menuScene->SetSettingsState(1);
+    return true;
+}
+
+bool FeOperatorIngame::OpenGameSettingsPage() { return OpenSettingsPage(FeInGameMenuGroupId::kSettingGame); }
+bool FeOperatorIngame::OpenScreenSettingsPage() { return OpenSettingsPage(FeInGameMenuGroupId::kSettingScreen); }
+
+zk_int32 FeOperatorIngame::GetSettingsResult(zk_int32 groupId) const {
+    if (m_menuScene == nullptr) return FeOperatorIngameRules::kSettingsResultWithoutMenu;
+    const auto* page = dynamic_cast<const FeGroupInGameSystemSettingBase*>(m_warehouse.GetMenuGroup(groupId));
+    return page != nullptr ? page->GetExitResult() : FeOperatorIngameRules::kSettingsResultWithoutMenu;
+}
+
+zk_int32 FeOperatorIngame::GetGameSettingsResult() const { return GetSettingsResult(FeInGameMenuGroupId::kSettingGame); }
+zk_int32 FeOperatorIngame::GetScreenSettingsResult() const {
+    return GetSettingsResult(FeInGameMenuGroupId::kSettingScreen);
+}
+
+void FeOperatorIngame::PlayBackdropAnimation(bool second, zk_uint32 label, zk_int32 arg) {
+    FeSceneInGameMenuBg* scene = second ? m_informationBackgroundScene : m_backgroundScene;
+    if (scene != nullptr) scene->PlayAnimation(label, arg);
 }

@@ -67,12 +67,33 @@ public:
     bool IsSceneJobRunning() const { return m_inGameScene.IsJobRunning(); }
     bool IsDynamicJobRunning() const { return m_dynamicGroupJob && IsSceneJobRunning(); }
 
-    // The menu opening rules: both requests and the dynamic-group-job flag cleared; while the menu
-    // scenes are missing the kind is recorded again, else kind 0 runs the top select and kind 1
-    // opens the gesture page.
+    // The menu opening rules: both requests and the dynamic-group-job flag cleared; nothing
+    // without the local player, while the system messages are blocked, while the front end is
+    // busy or while the menu-open lock is held; while the menu scenes are missing the kind is kept
+    // and served once they exist, else kind 0 runs the top select and kind 1 opens the gesture
+    // page.
     void TryOpenMenu(zk_int32 kind);
-    // Makes and starts the menu scenes once both binders have loaded.
+    // Once both binders have loaded and the layout is there: the menu scene (priority 8) on the
+    // warehouse set up with the layout, then each missing backdrop (scenes 29 and 11, priority
+    // 0). Nothing once made.
     void CreateMenuScenes();
+
+    // ---- What the title menu and the pages ask of the menu
+    // The warehouse's gesture top page is open (false without the menu scene).
+    bool IsGestureMenuOpen() const;
+    // Opens the warehouse's game or screen settings page and marks the menu scene's settings
+    // state; false without the menu scene or the page.
+    bool OpenGameSettingsPage();
+    bool OpenScreenSettingsPage();
+    // The page's exit result (2 accepted, 3 cancelled, 0 while open); 2 without the menu scene,
+    // so a caller polling it never waits.
+    zk_int32 GetGameSettingsResult() const;
+    zk_int32 GetScreenSettingsResult() const;
+    // The backdrop the pages' texts and animations go to: the second (scene 29) while set.
+    void SetUseSecondBackdrop(bool second) { m_useSecondBackdrop = second; }
+    bool IsSecondBackdropInUse() const { return m_useSecondBackdrop; }
+    // Plays the label on the first (scene 11) or second (scene 29) backdrop when it exists.
+    void PlayBackdropAnimation(bool second, zk_uint32 label, zk_int32 arg);
     // Rests or plays the label on the background scene of layout 11.
     void PlayBackgroundAnimation(zk_uint32 label, zk_int32 arg);
 
@@ -92,6 +113,10 @@ private:
     bool MustCloseByForce() const;
     void CloseOpenPages();
     void DestroyMenuScenes();
+    bool OpenSettingsPage(zk_int32 groupId);
+    zk_int32 GetSettingsResult(zk_int32 groupId) const;
+    template <class T>
+    T* NewMenuScene(ZKKR::ZKAllocator* allocator);
 
     FeManager* m_manager;
     Binder* m_menuBinder;
@@ -107,6 +132,7 @@ private:
     bool m_closeRequested = false;
     bool m_openRequested[2] = {};
     bool m_dynamicGroupJob = false;
+    bool m_useSecondBackdrop = false;
     // Before the in-game scene, which is built with its pointer.
     FeInGameMenuWarehouse m_warehouse;
     FeSceneInGame m_inGameScene;

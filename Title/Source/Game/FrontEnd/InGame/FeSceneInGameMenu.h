@@ -86,6 +86,9 @@ public:
     void CloseAll();
     bool IsGesturePageOpen() const;
     bool IsMenuOpenFlagSet() const { return m_menuOpen; }
+    // 1 once a settings page was opened through the scene (0 at construction).
+    zk_int32 GetSettingsState() const { return m_settingsState; }
+    void SetSettingsState(zk_int32 state) { m_settingsState = state; }
     void SetMenuOpenFlag(bool open) { m_menuOpen = open; }
 
     // Shows the indicator of the pairs and answers what it showed (a negative value turns the
@@ -102,6 +105,7 @@ private:
 
     ZKKR::ZKAllocator* m_setupAllocator = nullptr;
     LoadIndicator m_lastIndicator;
+    zk_int32 m_settingsState = 0;
     bool m_menuOpen = true;
 };
 

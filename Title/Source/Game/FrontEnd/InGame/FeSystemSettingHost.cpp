@@ -19,6 +19,11 @@
 
 namespace FeSystemSettingHostDetail {
 constexpr zk_uint32 kMaxModes = 256;
+constexpr zk_int32 kYesText = 200;
+constexpr zk_int32 kNoText = 201;
+constexpr zk_int32 kOkText = 100;
+constexpr zk_int32 kResultYes = 1;
+constexpr zk_int32 kQuestionSound = 2;
 
 // The application's display modes (one list serves both screen modes).
 struct Modes {
@@ -56,11 +61,52 @@ bool FeSystemSettingHost::IsTitleActive() const {
 
 void FeSystemSettingHost::Confirm(const FeTextId& text, zk_float32 limitSeconds, bool sound, Listener* listener,
                                   zk_int32 tag) {
+    if (listener == nullptr) return;
+    FeManager* manager = GetFeManager();
+    zk_int32 serial = 0;
+    if (manager != nullptr && m_question.listener == nullptr) {
+        if (sound) PlaySound(FeSystemSettingHostDetail::kQuestionSound);
+        serial = manager->OpenCommonSelectWindow3(text, FeTextId{0, FeSystemSettingHostDetail::kYesText},
+                                                  FeTextId{0, FeSystemSettingHostDetail::kNoText}, 0, 0, 0, 1);
+    }
     // Without a window to ask in, the answer is no.
-    (void)text;
-    (void)limitSeconds;
-    (void)sound;
-    if (listener != nullptr) listener->OnAnswer(tag, false);
+    if (serial == 0) {
+        listener->OnAnswer(tag, false);
+        return;
+    }
+    m_question = OpenQuestion{listener, tag, serial, limitSeconds, 0.0f};
+}
+
+void FeSystemSettingHost::Answer(bool yes) {
+    const OpenQuestion question = m_question;
+    m_question = OpenQuestion{};
+    question.listener->OnAnswer(question.tag, yes);
+}
+
+void FeSystemSettingHost::Poll(zk_float32 frameTime) {
+    if (m_question.listener == nullptr) return;
+    FeManager* manager = GetFeManager();
+    if (manager == nullptr) {
+        Answer(false);
+        return;
+    }
+    m_question.elapsed += frameTime;
+    if (manager->IsCommonSelectWindowClosed(m_question.serial)) {
+        const bool yes = manager->GetCommonSelectResult(m_question.serial) == FeSystemSettingHostDetail::kResultYes;
+        manager->ClearCommonSelectResult(m_question.serial);
+        Answer(yes);
+        return;
+    }
+    // The time running out counts as no.
+    if (m_question.limit > 0.0f && m_question.elapsed >= m_question.limit) {
+        manager->CloseCommonSelectWindow(m_question.serial);
+        Answer(false);
+    }
+}
+
+void FeSystemSettingHost::Notice(const FeTextId& text) {
+    if (FeManager* manager = GetFeManager())
+        manager->OpenCommonSelectWindow(text, FeTextId{0, FeSystemSettingHostDetail::kOkText}, 0, 0);
 }
 
 void FeSystemSettingHost::PlaySound(zk_int32 number) { PlaySoundNumber(number); }

@@ -5,8 +5,10 @@
 // their own.
 //
 // Contract: main thread only; every call is O(1) but the binding copies (O(bindings)). A
-// confirmation is answered later through the listener (never during the call in the default host
-// unless it cannot show one, when it answers no at once).
+// confirmation is answered later through the listener: the default host shows it in the front
+// end's common selection window and answers from Poll once the window closes or its time limit
+// has passed (no on the time-out); without a window to ask in it answers no at once. One question
+// at a time: a second one while one is open is answered no at once.
 #pragma once
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
@@ -34,13 +36,15 @@ public:
     virtual GameOptionsRecord* GetOptions() const;
     // The title menu runs the pages (the front-end manager's title-active flag).
     virtual bool IsTitleActive() const;
-    // A confirmation of the text runs (the pages' modal job).
-    virtual bool IsQuestionOpen() const { return false; }
+    // A confirmation of the text runs (the pages take no input meanwhile).
+    virtual bool IsQuestionOpen() const { return m_question.listener != nullptr; }
+    // Once a frame from the page that asked: the open question's window and time limit.
+    virtual void Poll(zk_float32 frameTime);
     // Asks the text with yes and no; limitSeconds above 0 answers no when it runs out; sound: the
     // opening sound plays.
     virtual void Confirm(const FeTextId& text, zk_float32 limitSeconds, bool sound, Listener* listener,
                          zk_int32 tag);
-    virtual void Notice(const FeTextId& text) { (void)text; }
+    virtual void Notice(const FeTextId& text);
     virtual void PlaySound(zk_int32 number);
 
     // The display modes of a screen mode (fullScreen: the list of flag value 1).
@@ -70,4 +74,15 @@ public:
 
     // The host of the pages that are given none.
     static FeSystemSettingHost& GetDefault();
+
+private:
+    struct OpenQuestion {
+        Listener* listener = nullptr;
+        zk_int32 tag = 0;
+        zk_int32 serial = 0;
+        zk_float32 limit = 0.0f;
+        zk_float32 elapsed = 0.0f;
+    };
+    void Answer(bool yes);
+    OpenQuestion m_question;
 };

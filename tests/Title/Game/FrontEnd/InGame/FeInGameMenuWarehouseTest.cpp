@@ -38,13 +38,19 @@ TEST(FeInGameMenuWarehouseTest, AnOwnGroupUnderIdsZeroToThreeReachesNeitherTable
         EXPECT_EQ(warehouse.GetOwnGroup(2), nullptr);
     }
     SetFeInGameMenuGroupMaker(2, previous);
-    // The table's own rows: the equipment top page in both tables, every id without a page empty;
-    // the preview pair starts unset.
+    // The table's own rows: the pages in both tables, the two check dialogs (23, 24) in the group
+    // table only, every id without a page empty; the preview pair starts unset.
     FeInGameMenuWarehouse warehouse(nullptr, nullptr);
+    const auto hasPage = [](zk_int32 id) {
+        using namespace FeInGameMenuGroupId;
+        return id == kEquipTop || id == kSettingGame || id == kSettingScreen || id == kSettingMouse ||
+               id == kReturnTitleCheck || id == kDefaultSettingCheck || id == kGestureTop || id == kGestureSelect;
+    };
     for (zk_int32 id = 0; id < FeInGameMenuGroupId::kCount; ++id) {
-        const bool page = id == FeInGameMenuGroupId::kEquipTop;
-        EXPECT_EQ(warehouse.GetMenuGroup(id) != nullptr, page) << id;
-        EXPECT_EQ(warehouse.GetOwnGroup(id), warehouse.GetMenuGroup(id)) << id;
+        EXPECT_EQ(warehouse.GetMenuGroup(id) != nullptr, hasPage(id)) << id;
+        const bool checkDialog =
+            id == FeInGameMenuGroupId::kReturnTitleCheck || id == FeInGameMenuGroupId::kDefaultSettingCheck;
+        EXPECT_EQ(warehouse.GetOwnGroup(id), checkDialog ? nullptr : warehouse.GetMenuGroup(id)) << id;
     }
     EXPECT_EQ(warehouse.GetPreviewAmount(), -1.0f);
     EXPECT_EQ(warehouse.GetPreviewCapacity(), -1.0f);

@@ -104,13 +104,14 @@ TEST_F(FeOperatorIngameTest, BothPendingOpeningsLeaveOnlyTheTopSelectsRequest) {
     EXPECT_TRUE(ingame->GetInGameScene().GetTopSelect().IsActiveNext());
     EXPECT_FALSE(ingame->GetMenuScene()->IsGesturePageOpen());
     EXPECT_EQ(front.manager.GetInGameMenuOpenCount(), 1);
-    // Alone, the gesture page's request opens the gesture page (a menu without its page here).
+    // Alone, the gesture page's request opens the gesture page.
     front.manager.CloseInGameMenu();
     front.manager.Update(kFrame);
     front.manager.OpenInGameMenuAlt();
     for (int frame = 0; frame < 3; ++frame) front.manager.Update(kFrame);
     ASSERT_NE(front.Ingame(), nullptr);
     EXPECT_FALSE(front.Ingame()->GetInGameScene().GetTopSelect().IsActiveNext());
+    EXPECT_TRUE(front.Ingame()->IsGestureMenuOpen());
     EXPECT_EQ(front.manager.GetInGameMenuOpenCount(), 2);
 }
 
@@ -118,15 +119,17 @@ TEST_F(FeOperatorIngameTest, EachGameStateTheMenuMustNotStayOverClosesItOnTheFra
     struct Case {
         const char* name;
         void (*set)(IngameFrontEnd&);
+        // The state comes once the menu is open (a lock held earlier keeps it from opening).
+        bool afterOpening;
     };
     const Case cases[] = {
-        {"phase 4", [](IngameFrontEnd& f) { f.host.phase = 4; }},
-        {"cut-scene", [](IngameFrontEnd& f) { f.host.cutscene = true; }},
-        {"fading", [](IngameFrontEnd& f) { f.host.fadeRunning = true; }},
-        {"fade value", [](IngameFrontEnd& f) { f.host.fade = 0.25f; }},
-        {"blocking action", [](IngameFrontEnd& f) { f.world.blocking = true; }},
-        {"inactive player", [](IngameFrontEnd& f) { f.world.active = false; }},
-        {"menu-open lock", [](IngameFrontEnd& f) { f.manager.AddMenuOpenLock(); }},
+        {"phase 4", [](IngameFrontEnd& f) { f.host.phase = 4; }, false},
+        {"cut-scene", [](IngameFrontEnd& f) { f.host.cutscene = true; }, false},
+        {"fading", [](IngameFrontEnd& f) { f.host.fadeRunning = true; }, false},
+        {"fade value", [](IngameFrontEnd& f) { f.host.fade = 0.25f; }, false},
+        {"blocking action", [](IngameFrontEnd& f) { f.world.blocking = true; }, false},
+        {"inactive player", [](IngameFrontEnd& f) { f.world.active = false; }, false},
+        {"menu-open lock", [](IngameFrontEnd& f) { f.manager.AddMenuOpenLock(); }, true},
     };
     for (const Case& c : cases) {
         IngameFrontEnd f;
@@ -134,8 +137,9 @@ TEST_F(FeOperatorIngameTest, EachGameStateTheMenuMustNotStayOverClosesItOnTheFra
         ASSERT_NE(f.Ingame(), nullptr) << c.name;
         // Scenes made, then the top select opens; the state holds from the start.
         f.manager.Update(kFrame);
-        c.set(f);
+        if (!c.afterOpening) c.set(f);
         f.manager.Update(kFrame);
+        if (c.afterOpening) c.set(f);
         ASSERT_NE(f.Ingame(), nullptr) << c.name;
         EXPECT_TRUE(f.Ingame()->IsMenuShown()) << c.name;
         EXPECT_TRUE(f.Ingame()->IsWatchArmed()) << c.name;
@@ -152,13 +156,65 @@ TEST_F(FeOperatorIngameTest, EachGameStateTheMenuMustNotStayOverClosesItOnTheFra
 }
 
 TEST_F(FeOperatorIngameTest, AnIdleGameKeepsTheMenuOpenAndAPlayerlessGameDoesNotCloseIt) {
-    front.world.player = false;
-    front.world.active = false;
     FeOperatorIngame* ingame = OpenArmed();
     ASSERT_NE(ingame, nullptr);
+    front.world.player = false;
+    front.world.active = false;
     for (int frame = 0; frame < 5; ++frame) front.manager.Update(kFrame);
     EXPECT_EQ(front.Ingame(), ingame);
     EXPECT_TRUE(ingame->IsMenuShown());
+}
+
+TEST_F(FeOperatorIngameTest, ARequestTheGameDoesNotAllowIsDroppedNotKept) {
+    struct Case {
+        const char* name;
+        void (*set)(IngameFrontEnd&);
+        void (*clear)(IngameFrontEnd&);
+    };
+    const Case cases[] = {
+        {"no local player", [](IngameFrontEnd& f) { f.world.player = false; },
+         [](IngameFrontEnd& f) { f.world.player = true; }},
+        {"system messages blocked", [](IngameFrontEnd& f) { f.manager.SetSystemMessageBlocked(true); },
+         [](IngameFrontEnd& f) { f.manager.SetSystemMessageBlocked(false); }},
+        {"menu-open lock", [](IngameFrontEnd& f) { f.manager.AddMenuOpenLock(); },
+         [](IngameFrontEnd& f) { f.manager.ReleaseMenuOpenLock(); }},
+    };
+    for (const Case& c : cases) {
+        IngameFrontEnd f;
+        c.set(f);
+        f.manager.OpenInGameMenu();
+        FeOperatorIngame* ingame = f.Ingame();
+        ASSERT_NE(ingame, nullptr) << c.name;
+        f.manager.Update(kFrame);
+        EXPECT_FALSE(ingame->IsOpenPending()) << c.name;
+        c.clear(f);
+        for (int frame = 0; frame < 3; ++frame) f.manager.Update(kFrame);
+        if (f.Ingame() != nullptr) EXPECT_FALSE(f.Ingame()->IsMenuShown()) << c.name;
+        EXPECT_EQ(f.manager.GetInGameMenuOpenCount(), 0) << c.name;
+    }
+}
+
+TEST_F(FeOperatorIngameTest, TheSettingsQueriesAnswerWithoutTheMenuSceneAndOpenThePagesWithIt) {
+    front.menuBinder.loaded = false;
+    front.manager.OpenInGameMenu();
+    FeOperatorIngame* ingame = front.Ingame();
+    ASSERT_NE(ingame, nullptr);
+    // No scene: the result is 2, so a caller polling it never waits.
+    EXPECT_EQ(ingame->GetGameSettingsResult(), 2);
+    EXPECT_EQ(ingame->GetScreenSettingsResult(), 2);
+    EXPECT_FALSE(ingame->OpenGameSettingsPage());
+    EXPECT_FALSE(ingame->IsGestureMenuOpen());
+    front.menuBinder.loaded = true;
+    front.manager.Update(kFrame);
+    ASSERT_NE(ingame->GetMenuScene(), nullptr);
+    EXPECT_EQ(ingame->GetMenuScene()->GetLayoutScene()->GetPriority(), 8);
+    EXPECT_EQ(ingame->GetBackgroundScene()->GetLayoutScene()->GetPriority(), 0);
+    EXPECT_EQ(ingame->GetInformationBackgroundScene()->GetLayoutScene()->GetPriority(), 0);
+    EXPECT_EQ(ingame->GetMenuScene()->GetSettingsState(), 0);
+    EXPECT_TRUE(ingame->OpenScreenSettingsPage());
+    EXPECT_EQ(ingame->GetMenuScene()->GetSettingsState(), 1);
+    EXPECT_TRUE(ingame->GetWarehouse().GetMenuGroup(FeInGameMenuGroupId::kSettingScreen)->IsActiveNext());
+    EXPECT_EQ(ingame->GetScreenSettingsResult(), 0);
 }
 
 TEST_F(FeOperatorIngameTest, WhileTheFrontEndIsBusyTheScenesRestButTheWatchStillCloses) {

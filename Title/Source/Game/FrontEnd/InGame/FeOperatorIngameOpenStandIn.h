@@ -1,2 +1,0 @@
-// Stand-in for: front end — the in-game menu's opening rules and the making of its scenes (FeOperatorIngame::TryOpenMenu and CreateMenuScenes, FeOperatorIngameOpenStandIn.cpp): a request made before the menu scenes exist is kept (of two, only the top select's), the top select or the gesture page opens once they do, and the scenes are made from item 0 of binder 2 once both binders have loaded.
-#pragma once

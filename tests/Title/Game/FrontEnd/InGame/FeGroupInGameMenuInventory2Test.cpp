@@ -1,0 +1,162 @@
+// The inventory page over an inventory whose counts, refusals and sort values the test scripts:
+// the command entries and the state mark, the marking mode (unmarking, the eighth mark, a refused
+// combination), the quantity skip of an item held once, and the sort direction flip.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+
+#include "Fixtures/FloTreeWriter.h"
+#include "Title/Game/FrontEnd/Layout/FeLayoutTestSupport.h"
+#include "Title/Game/FrontEnd/support/FeDynamicHeapFixture.h"
+#include "Title/Source/Game/FrontEnd/InGame/FeGroupInGameMenuInventory2.h"
+#include "Title/Source/Game/FrontEnd/Item/FeItemInventory.h"
+#include "Title/Source/Game/FrontEnd/Layout/FeLayoutFile.h"
+
+namespace FeGroupInGameMenuInventory2Test {
+
+class PageLayout : public FrontendEx::FexLayoutResourceProxy {
+public:
+    PageLayout() {
+        using ZKTest::FloTreeGroup;
+        using ZKTest::FloTreeLeaf;
+        ZKTest::FloTreeOptions options;
+        options.labels = {102, 103, 104};
+        bytes = ZKTest::WriteFloFile(ZKTest::FloTreeSpec({FloTreeGroup(99992574, {FloTreeLeaf(99992544)})}, options));
+        loaded = file.Attach(bytes.data(), static_cast<zk_uint32>(bytes.size()));
+    }
+    const FeLayoutFile* GetLayout() override { return loaded ? &file : nullptr; }
+    std::vector<zk_uint8> bytes;
+    FeLayoutFile file;
+    bool loaded = false;
+};
+
+// Counts per slot; the slots that cannot be dropped or discarded; the sort value per category.
+class CountingInventory : public FeItemInventory {
+public:
+    zk_int32 GetSlotAmount(zk_int32 slot) override { return counts.count(slot) ? counts[slot] : 0; }
+    bool Drop(zk_int32 slot, zk_int32, bool) override { return noDrop.count(slot) == 0; }
+    bool Discard(zk_int32 slot, zk_int32, bool) override { return noDiscard.count(slot) == 0; }
+    zk_int16 GetSortProperty(zk_int32 category) override { return sort[category]; }
+    void SetSortProperty(zk_int32 category, zk_int16 property) override { sort[category] = property; }
+    bool HasInventory() override { return true; }
+    std::map<zk_int32, zk_int32> counts;
+    std::set<zk_int32> noDrop;
+    std::set<zk_int32> noDiscard;
+    std::map<zk_int32, zk_int16> sort;
+};
+
+class MarkedWorld : public FeInventoryPageWorld {
+public:
+    bool HasStateMark(zk_int16 slot) const override { return marked.count(slot) != 0; }
+    std::set<zk_int16> marked;
+};
+
+class FeInventoryPageTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(layout.loaded);
+        ItemMenuSetup setup;
+        setup.layoutSource = &layout;
+        page = std::make_unique<FeGroupInGameMenuInventory2>(setup, &inventory, nullptr, &world);
+        for (zk_int32 slot = 0; slot < 16; ++slot) inventory.counts[slot] = 1;
+    }
+    void TearDown() override { page.reset(); }
+
+    FeJobTest::FeDynamicHeapFixture heaps;
+    FeLayoutTestSupport::SystemOnHeap system;
+    PageLayout layout;
+    CountingInventory inventory;
+    MarkedWorld world;
+    std::unique_ptr<FeGroupInGameMenuInventory2> page;
+};
+
+TEST(FeInventoryPageRulesTest, ChoosingTheCurrentPropertyAgainReversesTheDirection) {
+    struct Case {
+        zk_int16 current;
+        zk_int16 chosen;
+        zk_int16 next;
+    };
+    const Case cases[] = {{3, 3, -3}, {-3, 3, 3}, {3, 5, 5}, {-3, 5, -5}, {0, 4, 4}};
+    for (const Case& c : cases)
+        EXPECT_EQ(FeInventoryPageRules::NextSortValue(c.current, c.chosen), c.next) << c.current << " " << c.chosen;
+    EXPECT_FALSE(FeInventoryPageRules::NeedsQuantity(1));
+    EXPECT_TRUE(FeInventoryPageRules::NeedsQuantity(2));
+    EXPECT_EQ(FeInventoryPageRules::kCommandTexts[0], 2301100);
+    EXPECT_EQ(FeInventoryPageRules::kCommandTexts[4], 2301600);
+}
+
+TEST_F(FeInventoryPageTest, TheStateMarkDisablesDropAndDiscardAndTheCursorSkipsLeadingDisabledEntries) {
+    world.marked = {4};
+    for (zk_int32 entry = 0; entry < 5; ++entry)
+        EXPECT_EQ(page->IsCommandEnabled(entry, 4), entry != 1 && entry != 2) << entry;
+    inventory.noDrop = {5};
+    EXPECT_FALSE(page->IsCommandEnabled(1, 5));
+    EXPECT_TRUE(page->IsCommandEnabled(2, 5));
+    EXPECT_EQ(page->InitialCommand(5), 0);
+}
+
+TEST_F(FeInventoryPageTest, MarkingTwiceUnmarksARefusedCombinationChangesNothingAndTheEighthFinishes) {
+    page->SetMarkingMode(FeInventoryPageRules::kModeDropSeveral);
+    EXPECT_TRUE(page->ToggleMark(1));
+    EXPECT_TRUE(page->ToggleMark(2));
+    EXPECT_TRUE(page->ToggleMark(1));
+    EXPECT_EQ(page->GetMarkCount(), 1);
+    EXPECT_EQ(page->GetMark(0), 2);
+    inventory.noDrop = {9};
+    EXPECT_FALSE(page->ToggleMark(9));
+    EXPECT_EQ(page->GetMarkCount(), 1);
+    EXPECT_TRUE(page->IsGreyed(9));
+    for (zk_int16 slot = 3; slot <= 9 && page->GetMarkCount() < 7; ++slot) page->ToggleMark(slot);
+    ASSERT_EQ(page->GetMarkCount(), 7);
+    EXPECT_FALSE(page->GetLastJob());
+    // The eighth mark starts the finish at once: the confirmation, the drop and the rebuild.
+    EXPECT_TRUE(page->ToggleMark(12));
+    EXPECT_TRUE(page->GetLastJob());
+    EXPECT_EQ(page->GetModalJob(), page->GetLastJob().Get());
+}
+
+TEST_F(FeInventoryPageTest, FinishingWithoutMarksDoesNothingAndLeavingClearsTheMarks) {
+    EXPECT_FALSE(page->ToggleMark(1));  // normal mode takes no marks
+    page->SetMarkingMode(FeInventoryPageRules::kModeDiscardSeveral);
+    EXPECT_FALSE(page->FinishMarking());
+    EXPECT_FALSE(page->GetLastJob());
+    page->ToggleMark(3);
+    EXPECT_TRUE(page->IsMarked(3));
+    EXPECT_FALSE(page->CanSort());
+    page->LeaveMarking();
+    EXPECT_EQ(page->GetMarkCount(), 0);
+    EXPECT_EQ(page->GetMarkingMode(), FeInventoryPageRules::kModeNormal);
+    EXPECT_TRUE(page->CanSort());
+}
+
+TEST_F(FeInventoryPageTest, AnItemHeldOnceSkipsTheQuantityAndAZeroQuantityEndsTheFlow) {
+    FeItemSlotKey key;
+    key.slot = 6;
+    page->OnItemDecided(key, ItemCellParts());
+    ASSERT_EQ(page->GetDecidedSlot(), 6);
+    // Held once: the dialog's answer (here 0) is not asked, one is dropped.
+    EXPECT_TRUE(page->RunCommand(1, 0));
+    EXPECT_TRUE(page->GetLastJob());
+    inventory.counts[6] = 5;
+    EXPECT_FALSE(page->RunCommand(2, 0));
+    EXPECT_TRUE(page->RunCommand(2, 3));
+    // A greyed line is never decided.
+    key.slot = 7;
+    key.flag = 1;
+    page->OnItemDecided(key, ItemCellParts());
+    EXPECT_EQ(page->GetDecidedSlot(), 6);
+    // The marking commands switch the mode.
+    EXPECT_TRUE(page->RunCommand(4, 0));
+    EXPECT_EQ(page->GetMarkingMode(), FeInventoryPageRules::kModeDiscardSeveral);
+}
+
+TEST_F(FeInventoryPageTest, ChoosingASortPropertyStoresTheFlippedOrSignedValue) {
+    inventory.sort[page->GetCurrentCategory()] = -7;
+    page->ChooseSort(7);
+    EXPECT_EQ(inventory.sort[page->GetCurrentCategory()], 7);
+    page->ChooseSort(2);
+    EXPECT_EQ(inventory.sort[page->GetCurrentCategory()], 2);
+}
+
+}  // namespace FeGroupInGameMenuInventory2Test
