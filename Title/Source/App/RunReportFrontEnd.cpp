@@ -8,7 +8,8 @@
 // whether the Menu heap got all of its bytes back. The HUD's player gauge (its shown values and
 // maxima), the key guide's shown text and the icons the icon texture manager holds are the frame
 // limit's too. The title's walk (the sub-states it entered up to its first game start) and its game
-// starts. The area name the HUD last showed, and the in-game menu's openings.
+// starts. The area name the HUD last showed, the in-game menu's openings and the now-loading
+// screen's openings and tips.
 #include <string>
 #include <utility>
 #include <vector>
@@ -98,6 +99,12 @@ void SampleFrontEnd(RunReport::Phase phase) {
     if (frontEnd != nullptr) RunReport::SetInt("frontEnd.fontSets", frontEnd->GetFontSetCount());
     // How often the in-game menu opened.
     if (frontEnd != nullptr) RunReport::SetInt("inGameMenu.opens", frontEnd->GetInGameMenuOpenCount());
+    // How often the game opened the now-loading screen, and how often a load was long enough for
+    // its tips: the frame limit's (the shutdown's leaving of the world opens it once more).
+    if (frontEnd != nullptr && !afterFrameLimit) {
+        RunReport::SetInt("nowLoading.opens", frontEnd->GetNowLoadingOpenCount());
+        RunReport::SetInt("nowLoading.tipsShown", frontEnd->GetNowLoadingTipsShownCount());
+    }
     // The area name the HUD showed last (its area-name number), once it showed one.
     if (frontEnd != nullptr && frontEnd->GetShownMapName() >= 0)
         RunReport::SetInt("hud.mapName", frontEnd->GetShownMapName());

@@ -14,6 +14,7 @@
 #include "Title/Source/Game/FrontEnd/FeFixedWarp.h"
 #include "Title/Source/Game/FrontEnd/Ex/FexLayoutBndResourceProxy.h"
 #include "Title/Source/Game/FrontEnd/FeHudOperator.h"
+#include "Title/Source/Game/FrontEnd/NowLoading/FeOperatorNowLoading.h"
 #include "Title/Source/Game/FrontEnd/Hud/FeGamePlayerHudSource.h"
 #include "Title/Source/Game/FrontEnd/Hud/FeHpGaugeGameWorld.h"
 #include "Title/Source/Game/FrontEnd/Hud/FeHudGameSources.h"
@@ -223,6 +224,11 @@ FeOperatorBase* MakeIngame(const FeGameOperatorFactory::Context& context, ZKKR::
     return FeOperatorAllocation::New<GameIngameOperator>(allocator, manager, context.resources);
 }
 
+FeOperatorBase* MakeNowLoading(const FeGameOperatorFactory::Context& context, ZKKR::ZKAllocator* allocator,
+                               FeManager& manager) {
+    return FeOperatorAllocation::New<FeOperatorNowLoading>(allocator, &manager, context.resources);
+}
+
 template <zk_int32 Slot>
 FeOperatorBase* MakeStandIn(const FeGameOperatorFactory::Context& context, ZKKR::ZKAllocator* allocator,
                             FeManager& manager) {
@@ -303,7 +309,7 @@ FeGameOperatorFactory::Maker FeGameOperatorFactory::GetMaker(zk_int32 slot) {
     using FeGameOperators::MakeStandIn;
     static constexpr Maker kMakers[Slot::kCount] = {
         &FeGameOperators::MakeFrontend,                                // 0 frontend (HUD)
-        &MakeStandIn<Slot::kNowLoading>,                               // 1 now-loading
+        &FeGameOperators::MakeNowLoading,                              // 1 now-loading
         &FeGameOperators::MakeCommon,                                  // 2 common
         &MakeStandIn<Slot::kSpeciallyTreated>,                         // 3 specially-treated
         &FeGameOperators::MakeTitle,                                   // 4 title

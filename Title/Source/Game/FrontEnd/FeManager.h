@@ -94,6 +94,8 @@ public:
     virtual zk_int32 GetSaveErrorKind() const = 0;
     // The local player's front-end state listener.
     virtual void OnMenuStateCategory(zk_int32 category, bool on) = 0;
+    // The game is in one of its loading states (none in the base).
+    virtual bool IsLoading() const { return false; }
 };
 
 class FeManager {
@@ -448,6 +450,12 @@ public:
     bool IsSoulDisplayForced() const { return m_soulDisplayForced; }
     void SetSoulDisplayForced(bool forced) { m_soulDisplayForced = forced; }
     bool IsNowLoadingShown() const;
+    // The game loads: its host says so, or the manager runs its loading update.
+    bool IsGameLoading() const { return m_suspendedUpdate || (m_host != nullptr && m_host->IsLoading()); }
+    // How often the game opened the now-loading screen (a request while it is shown continues
+    // it), and how often a load lasted long enough for its tips.
+    zk_int32 GetNowLoadingOpenCount() const { return m_nowLoadingOpens; }
+    zk_int32 GetNowLoadingTipsShownCount() const;
 
     // ---- Parameter tables ("param:/" files on the Regulation heap's allocator)
     // Not owned; null: the loads ask for nothing.
@@ -606,6 +614,7 @@ private:
     zk_int32 m_pendingNetworkMessage = -1;
     zk_int32 m_menuOpenLockCount = 0;
     zk_int32 m_inGameMenuOpens = 0;
+    zk_int32 m_nowLoadingOpens = 0;
     zk_int32 m_previousLockCount = 0;
     // Unsigned, so the step past the largest positive serial does not overflow.
     zk_uint32 m_requestSerial = 0;

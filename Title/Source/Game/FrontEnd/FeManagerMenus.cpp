@@ -213,7 +213,16 @@ bool FeManager::IsFrontendBusyEx() const {
 // ---- Now-loading and the specially-treated operator
 
 void FeManager::ShowNowLoadingWith(zk_int32 variant) {
-    if (auto* nowLoading = Typed<FeOperatorNowLoadingBase>(FeOperatorSlot::kNowLoading)) nowLoading->ShowLoading(variant);
+    auto* nowLoading = Typed<FeOperatorNowLoadingBase>(FeOperatorSlot::kNowLoading);
+    if (nowLoading == nullptr) return;
+    // A request while the screen is still shown continues it.
+    if (!nowLoading->IsShown()) ++m_nowLoadingOpens;
+    nowLoading->ShowLoading(variant);
+}
+
+zk_int32 FeManager::GetNowLoadingTipsShownCount() const {
+    const auto* nowLoading = Typed<FeOperatorNowLoadingBase>(FeOperatorSlot::kNowLoading);
+    return nowLoading != nullptr ? nowLoading->GetTipsShownCount() : 0;
 }
 
 void FeManager::CloseNowLoading() {

@@ -1,42 +1,15 @@
 #include "Title/Source/Game/FrontEnd/FeOperatorStandIns.h"
 
 #include "Title/Source/Game/FrontEnd/FeManager.h"
+#include "Title/Source/Game/FrontEnd/NowLoading/FeOperatorNowLoading.h"
 #include "Title/Source/Game/SaveData/SaveLoadSystem.h"
 #include "Title/Source/Game/World/GameWorld.h"
 #include "Title/Source/Game/World/Manager/GameCallLog.h"
 
 namespace FeOperatorStandIns {
-const FeOperatorStandInAnswers* g_answers = nullptr;
 void Log(const char* operation) { GameCallLog::Add("FeOperator", operation); }
 void LogValue(const char* operation, zk_int64 value) { GameCallLog::AddValue("FeOperator", operation, value); }
 }  // namespace FeOperatorStandIns
-
-void SetFeOperatorStandInAnswers(const FeOperatorStandInAnswers* answers) { FeOperatorStandIns::g_answers = answers; }
-
-// ---- Now-loading
-
-void FeNowLoadingOperatorStandIn::ShowLoading(zk_int32 variant) {
-    m_shown = true;
-    m_endRequested = false;
-    m_variant = variant;
-    FeOperatorStandIns::LogValue("ShowNowLoading", variant);
-}
-
-void FeNowLoadingOperatorStandIn::RequestEnd() {
-    if (!m_shown) return;
-    m_endRequested = true;
-    FeOperatorStandIns::Log("EndNowLoading");
-    Update(0.0f);
-}
-
-void FeNowLoadingOperatorStandIn::Update(zk_float32 dt) {
-    (void)dt;
-    const FeOperatorStandInAnswers* answers = FeOperatorStandIns::g_answers;
-    if (m_endRequested && (answers == nullptr || answers->IsNowLoadingClosed())) {
-        m_shown = false;
-        m_endRequested = false;
-    }
-}
 
 // ---- Specially-treated
 
@@ -88,7 +61,8 @@ FeOperatorBase* CreateFeOperatorStandIn(zk_int32 slot, ZKKR::ZKAllocator* alloca
     using FeOperatorAllocation::New;
     namespace Slot = FeOperatorSlot;
     switch (slot) {
-        case Slot::kNowLoading: return New<FeNowLoadingOperatorStandIn>(allocator);
+        case Slot::kNowLoading:
+            return New<FeOperatorNowLoading>(allocator, &manager, manager.GetResourceManager());
         case Slot::kSpeciallyTreated: return New<FeSpeciallyTreatedOperatorStandIn>(allocator);
         case Slot::ForMenuKind(FeMenuKind::kTestBonfire): return New<FeBonfireOperatorStandIn>(allocator);
         case Slot::ForMenuKind(FeMenuKind::kNpcMenu):

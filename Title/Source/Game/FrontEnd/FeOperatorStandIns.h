@@ -1,7 +1,7 @@
-// The operators of the now-loading display, the specially-treated confirmations and the
-// bonfire and NPC menus, as the running game needs them until their
-// menus are built: each keeps the state the manager asks of it and logs what it is asked to the
-// game call log ("FeOperator.<operation>"). CreateFeOperatorStandIn makes the one of a slot.
+// The operators of the specially-treated confirmations and the bonfire and NPC menus, as the
+// running game needs them until their menus are built: each keeps the state the manager asks of
+// it and logs what it is asked to the game call log ("FeOperator.<operation>").
+// CreateFeOperatorStandIn makes the one of a slot (and the real now-loading screen for its slot).
 //
 // Main thread only; each costs one call per operation.
 #pragma once
@@ -11,32 +11,6 @@
 #include "Title/Source/Game/FrontEnd/FeOperators.h"
 
 class FeManager;
-
-// What a test says in the operators' place (none: a now-loading display closes as soon as it is
-// asked to).
-class FeOperatorStandInAnswers {
-public:
-    virtual ~FeOperatorStandInAnswers() = default;
-    virtual bool IsNowLoadingClosed() const = 0;
-};
-// Not owned; null: the defaults.
-void SetFeOperatorStandInAnswers(const FeOperatorStandInAnswers* answers);
-
-// Stand-in for: front end — the now-loading operator: its display shows until its end
-// is asked for and the answers let it close; nothing is drawn.
-class FeNowLoadingOperatorStandIn : public FeOperatorNowLoadingBase {
-public:
-    void ShowLoading(zk_int32 variant) override;
-    void RequestEnd() override;
-    void Update(zk_float32 dt) override;
-    bool IsShown() const override { return m_shown; }
-    zk_int32 GetVariant() const { return m_variant; }
-
-private:
-    bool m_shown = false;
-    bool m_endRequested = false;
-    zk_int32 m_variant = 0;
-};
 
 // Stand-in for: front end — the specially-treated operator: always idle; a
 // confirmation is only kept and logged with its message, and hands no item use on.
@@ -75,8 +49,9 @@ private:
     zk_int32 m_request = 0;
 };
 
-// The stand-in operator of a slot on the allocator (FeOperatorAllocation::New), or null for the
-// slots it has none for (the HUD, the common operator, the in-game menu and the staff roll).
+// The stand-in operator of a slot on the allocator (FeOperatorAllocation::New), the now-loading
+// screen for its slot, or null for the slots it has none for (the HUD, the common operator, the
+// in-game menu and the staff roll).
 FeOperatorBase* CreateFeOperatorStandIn(zk_int32 slot, ZKKR::ZKAllocator* allocator, FeManager& manager);
 
 // A factory of nothing but those stand-ins, for a game that has no other.

@@ -70,6 +70,8 @@ public:
     // Raises the display's end request.
     virtual void RequestEnd() {}
     virtual bool IsShown() const { return false; }
+    // How often a load lasted long enough for the tips page.
+    virtual zk_int32 GetTipsShownCount() const { return 0; }
 };
 
 // The window states of the common operator's selection windows: 0 idle and 4 closed count as

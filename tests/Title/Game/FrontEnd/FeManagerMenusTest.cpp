@@ -16,6 +16,7 @@
 #include "Title/Source/Game/FrontEnd/FeHeapSet.h"
 #include "Title/Source/Game/FrontEnd/FeManager.h"
 #include "Title/Source/Game/FrontEnd/FeOperatorStandIns.h"
+#include "Title/Source/Game/FrontEnd/NowLoading/FeOperatorNowLoading.h"
 #include "Title/Source/Graphics/AppModel/AppResourceManager.h"
 #include "Title/Game/FrontEnd/support/FeParamTableSupport.h"
 
@@ -287,17 +288,23 @@ TEST_F(FeManagerMenusTest, CharaMakingReplacesTheMenuAndTheRequestWordOpensItOnc
     EXPECT_EQ(Slot<CountingCharaMaking>(FeOperatorSlot::ForMenuKind(FeMenuKind::kCharaMaking)), making);
 }
 
-TEST_F(FeManagerMenusTest, TheNowLoadingDisplayShowsFromInitializeUntilItsEnd) {
+TEST_F(FeManagerMenusTest, TheNowLoadingScreenRunsFromInitializeUntilTheFrameAfterItsEnd) {
     StartGame();
-    const auto* nowLoading = Slot<FeNowLoadingOperatorStandIn>(FeOperatorSlot::kNowLoading);
-    ASSERT_NE(nowLoading, nullptr);
+    ASSERT_NE(Slot<FeOperatorNowLoading>(FeOperatorSlot::kNowLoading), nullptr);
     EXPECT_TRUE(manager->IsNowLoadingShown());
-    EXPECT_EQ(nowLoading->GetVariant(), 1);
+    // The manager's own opening at its start is not one of the game's.
+    EXPECT_EQ(manager->GetNowLoadingOpenCount(), 0);
     manager->CloseNowLoading();
+    EXPECT_TRUE(manager->IsNowLoadingShown());
+    manager->Update(1.0f / 30.0f);
     EXPECT_FALSE(manager->IsNowLoadingShown());
     manager->ShowNowLoadingVariant0();
     EXPECT_TRUE(manager->IsNowLoadingShown());
-    EXPECT_EQ(nowLoading->GetVariant(), 0);
+    EXPECT_EQ(manager->GetNowLoadingOpenCount(), 1);
+    // A second request while it is shown continues the same opening.
+    manager->ShowNowLoading();
+    EXPECT_EQ(manager->GetNowLoadingOpenCount(), 1);
+    EXPECT_EQ(manager->GetNowLoadingTipsShownCount(), 0);
 }
 
 TEST_F(FeManagerMenusTest, AnItemWithBit8000OnlySetsTheFlags) {

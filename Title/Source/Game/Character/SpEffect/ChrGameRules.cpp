@@ -1,4 +1,5 @@
 #include "Title/Source/Game/Character/SpEffect/ChrGameRules.h"
+#include "Title/Source/Game/Character/SpEffect/SpEffectMenuPreviewStandIn.h"
 #include "Framework/Source/Resource/MapWorldHooks.h"
 
 #include <cstring>
@@ -555,6 +556,31 @@ void GetPlayerSummary(zk_uint8 (&out)[kChrPlayerSummarySize], const CharacterCtr
     const PlayerGameData* data = GameData(character);
     if (data != nullptr && ChrType::GetClass(character->GetChrType()) == kChrTypeClassPlayerBody)
         std::memcpy(out, data->summary, sizeof out);
+}
+
+void BuildEquipmentSummary(ChrEquipmentSummary& summary, const PlayerGameData* data,
+                           const ChrSummaryEquipment* equipment) {
+    summary = ChrEquipmentSummary();
+    ChrEquipmentSummaryRules& rules = GetChrEquipmentSummaryRules();
+    if (data != nullptr) std::memcpy(summary.statBlock, data->summary, sizeof summary.statBlock);
+    rules.AdjustStatBlock(summary.statBlock, kChrPlayerSummarySize, data, equipment);
+    rules.ComputeDerivedBlock(summary.derived, data);
+    if (equipment != nullptr) {
+        SpEffectMenuPreview& preview = GetSpEffectMenuPreview();
+        for (zk_int32 hand = 0; hand < ChrEquipmentSummary::kHandCount; ++hand) {
+            ChrSummaryHandRecord record;
+            bool marked = false;
+            rules.DescribeHand(hand, *equipment, record, marked);
+            record.kind = marked ? 6 : 5;
+            preview.Setup();
+            preview.SelectHand(hand);
+            summary.handValues[hand] = rules.ComputeHandValue(summary.derived, preview.GetStatusRecord(), record);
+            preview.Release();
+            preview.Detach();
+        }
+        rules.ComputeEquipmentValues(*equipment, summary.derived, summary.equipmentValues);
+    }
+    summary.total = (equipment != nullptr ? rules.GetEquipmentFloat(*equipment) : 0.0f) + rules.GetDerivedFloat(summary.derived);
 }
 
 // ---- Others

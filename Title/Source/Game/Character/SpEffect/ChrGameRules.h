@@ -133,6 +133,25 @@ const void* GetPlayerCommonRow();
 constexpr zk_int32 kChrPlayerSummarySize = 64;
 void GetPlayerSummary(zk_uint8 (&out)[kChrPlayerSummarySize], const CharacterCtrl* character);
 
+// The menus' status summary: the player's stat block reworked for the equipment, the block of
+// values the game data derives, then per weapon hand (six, in order) its displayed value, three
+// values of the equipment, and a float total. Each hand's value is computed with the menu
+// preview set up for that hand and released again. Without equipment data the nine hand and
+// equipment values are 0 and no preview is set up.
+struct ChrEquipmentSummary {
+    static constexpr zk_int32 kHandCount = 6;
+    zk_uint8 statBlock[kChrPlayerSummarySize] = {};
+    zk_uint8 derived[64] = {};
+    zk_int16 handValues[kHandCount] = {};
+    zk_int16 equipmentValues[3] = {};
+    zk_float32 total = 0.0f;
+};
+struct ChrSummaryEquipment;
+// A null game data leaves zero blocks; the computations are the summary rules' and the previews
+// the menu preview's (SpEffectMenuPreviewStandIn.h).
+void BuildEquipmentSummary(ChrEquipmentSummary& summary, const PlayerGameData* data,
+                           const ChrSummaryEquipment* equipment);
+
 // ---- Others
 // Neither status flag 2 nor 3 nor status bit 116.
 bool ChrIsFreeOfHoldStates(const CharacterCtrl* character);

@@ -4,9 +4,10 @@
 
 #include "ClassLibrary/Core/Kernel/ZKAllocator.h"
 #include "Title/Source/Game/FrontEnd/Ex/FexKeyGuide.h"
-#include "Title/Source/Game/FrontEnd/FeInGameMenuStatusInfoStandIn.h"
 #include "Title/Source/Game/FrontEnd/FeManager.h"
+#include "Title/Source/Game/FrontEnd/InGame/FeGroupInGameMenuStatusInfo.h"
 #include "Title/Source/Game/FrontEnd/InGame/FeInGameMenuWorld.h"
+#include "Title/Source/Game/FrontEnd/InGame/FeStatusInfoSourcesStandIn.h"
 #include "Title/Source/Game/FrontEnd/Job/FeJobSequence.h"
 #include "Title/Source/Game/FrontEnd/Layout/FeLayoutScene.h"
 #include "Title/Source/Game/FrontEnd/Text/FeTextId.h"
@@ -231,6 +232,8 @@ void FeGroupRanking::OpenPlayerStatus() {
     const RANKING_DATA_ST& entry = m_entries[static_cast<zk_uint32>(cursor)];
     m_selectedDetail = NetSvrPlayerAppData();
     m_selectedName = entry.appData.characterName;
+    m_selectedValues[0] = entry.values[0];
+    m_selectedValues[1] = entry.values[1];
     SetModalJob(FeJobSequence::Sequence(
         GetPowerStoneRankingDetail(entry.values[0], entry.values[1], &m_selectedDetail),
         MakeFunctorJob(Step{&FeGroupRanking::SetStatusPageOn, this}),
@@ -241,9 +244,17 @@ void FeGroupRanking::OpenPlayerStatus() {
 
 FeGroupBase* FeGroupRanking::CreateGroup(ZKKR::ZKAllocator* allocator, zk_int32 kind) {
     if (kind != 0 || allocator == nullptr) return nullptr;
+    // The entry's character record is checked before the card shows any of it; the name is shown
+    // as plain text.
+    zk_uint8 record[FeStatusInfoSnapshot::kRecordSize];
+    GetRankingCharacterRecord(m_selectedValues[0], m_selectedValues[1], record);
+    FeStatusInfoSnapshot snapshot;
+    if (!FeStatusInfoSnapshot::ForOtherPlayer(record, sizeof(record), m_selectedName.c_str(), snapshot)) return nullptr;
     void* block = allocator->AllocateAligned(sizeof(FeGroupInGameMenuStatusInfo), alignof(FeGroupInGameMenuStatusInfo));
     if (block == nullptr) return nullptr;
-    return ::new (block) FeGroupInGameMenuStatusInfo(m_selectedDetail, m_selectedName.c_str());
+    FeGroupBase* page = ::new (block) FeGroupInGameMenuStatusInfo(snapshot);
+    page->Setup(allocator, nullptr);
+    return page;
 }
 
 void FeGroupRanking::OpenProfile() {

@@ -101,6 +101,7 @@ public:
     bool IsLoadingShown() const { return m_loadingShown; }
     bool IsPageLoading() const { return m_list.HasJob(); }
     const std::u16string& GetSelectedName() const { return m_selectedName; }
+    const NetSvrPlayerAppData& GetSelectedDetail() const { return m_selectedDetail; }
     // The data holders (tests step the requests through them).
     FeRankingBasicData& GetBasicData() { return m_basicData; }
     FrontendEx::FexLayoutBndResourceProxy& GetLayoutProxy() { return m_layoutProxy; }
@@ -122,6 +123,7 @@ private:
     FrontendEx::SceneObjProxy m_keyGuideTexts[2];
     std::u16string m_selectedName;
     NetSvrPlayerAppData m_selectedDetail;
+    zk_int32 m_selectedValues[2] = {};
     zk_int32 m_firstRank = 1;
     zk_int32 m_cameraAnswer = 0;
     zk_int32 m_savedCursor = 0;

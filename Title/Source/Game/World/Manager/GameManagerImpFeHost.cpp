@@ -16,6 +16,8 @@ public:
 
     zk_int32 GetPhase() const override { return m_game.GetPhase(); }
     bool IsInGame() const override { return m_game.IsInGame(); }
+    // The world's load: from its start until its files and characters are there.
+    bool IsLoading() const override { return m_game.GetState() == kGameStateWaitWorldLoad; }
     void StartReturnToTitle() override { m_game.RequestReturnToTitle(false); }
     // The first pad's pressed action bits: the menu buttons are its 0x10 and 0x20, the four
     // equipment switch keys its bits 0-3.

@@ -14,7 +14,7 @@
 #include "Framework/Source/Resource/FrameworkResourceModule.h"
 #include "Title/Game/FrontEnd/Hud/FeHudSceneLayout.h"
 #include "Title/Game/FrontEnd/support/FeCommonOperatorFake.h"
-#include "Title/Source/Game/FrontEnd/FeInGameMenuStatusInfoStandIn.h"
+#include "Title/Source/Game/FrontEnd/InGame/FeGroupInGameMenuStatusInfo.h"
 #include "Title/Source/Game/FrontEnd/Layout/FeBindResourceFileResourceObject.h"
 #include "Title/Source/Game/FrontEnd/Layout/FeComponentTextField.h"
 #include "Title/Source/Game/FrontEnd/Layout/FrontEndLayoutModule.h"
@@ -319,7 +319,9 @@ TEST_F(FeRankingMenu, ReturningFromAStatusPageKeepsTheListAndTheCursor) {
     EXPECT_EQ(menu->GetSelectedName(), u"P2");
     auto* page = dynamic_cast<FeGroupInGameMenuStatusInfo*>(menu->GetTopGroup());
     ASSERT_NE(page, nullptr);
-    EXPECT_EQ(page->GetDetail().value1, 77);
+    EXPECT_EQ(menu->GetSelectedDetail().value1, 77);
+    EXPECT_EQ(page->GetSnapshot().kind, FeStatusInfoSnapshot::kKindRecord);
+    EXPECT_EQ(page->GetSnapshot().FindRow(0).text, u"P2");
     FrontendEx::FexKeyGuideList guide;
     menu->GetKeyGuide(guide);
     EXPECT_EQ(guide.count, 0) << "the status page has the keys";

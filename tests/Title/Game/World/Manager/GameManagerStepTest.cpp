@@ -301,26 +301,21 @@ TEST(GameManagerSteps, TheSequencerOpensClosesAndReportsTheCloseOnce) {
         FeManager frontEnd;
         frontEnd.SetOperatorFactory(&operators);
         frontEnd.Initialize(&menuHeap, nullptr);
-        const auto* nowLoading =
-            static_cast<const FeNowLoadingOperatorStandIn*>(frontEnd.GetOperator(FeOperatorSlot::kNowLoading));
-        ASSERT_NE(nowLoading, nullptr);
+        ASSERT_NE(frontEnd.GetOperator(FeOperatorSlot::kNowLoading), nullptr);
         NowLoadingSequencer sequencer;
         sequencer.request = 1;
         sequencer.Run(&frontEnd);
         sequencer.Run(&frontEnd);
         EXPECT_EQ(sequencer.position, 1);
-        EXPECT_EQ(nowLoading->GetVariant(), 0);
+        EXPECT_TRUE(frontEnd.IsNowLoadingShown());
         sequencer.request = 0;
-        GetFrontEndStandInControl().frontEndLoadingClosed = false;
         sequencer.Run(&frontEnd);
         EXPECT_EQ(sequencer.position, 2);
-        frontEnd.Update(0.0f);
+        // The screen's page is still there until the front end's next frames close it.
         sequencer.Run(&frontEnd);
         EXPECT_EQ(sequencer.position, 2);
         EXPECT_FALSE(sequencer.justClosed);
-        // The display closes at the front end's next update once it may.
-        GetFrontEndStandInControl().frontEndLoadingClosed = true;
-        frontEnd.Update(0.0f);
+        for (zk_int32 frame = 0; frame < 4 && frontEnd.IsNowLoadingShown(); ++frame) frontEnd.Update(1.0f / 30.0f);
         sequencer.Run(&frontEnd);
         EXPECT_EQ(sequencer.position, 0);
         EXPECT_TRUE(sequencer.justClosed);
