@@ -1,0 +1,169 @@
+#include "Title/Source/Game/FrontEnd/Endroll/FeEndrollGameWorld.h"
+
+#include "Title/Source/Game/Character/Core/CharacterCtrl.h"
+#include "Title/Source/Game/Character/Core/Player/PlayerCtrl.h"
+#include "Title/Source/Game/Event/EventManager.h"
+#include "Title/Source/Game/Event/EventServices.h"
+#include "Title/Source/Game/Event/Talk/EventWindowManager.h"
+#include "Title/Source/Game/FrontEnd/FeFixedWarp.h"
+#include "Title/Source/Game/FrontEnd/FeManager.h"
+#include "Title/Source/Game/FrontEnd/Text/FeFileServiceTextSource.h"
+#include "Title/Source/Game/SaveData/PlayerStatusRecord.h"
+#include "Title/Source/Game/SaveData/SaveLoadSystem.h"
+#include "Title/Source/Game/SaveData/SaveSlotSummaryTable.h"
+#include "Title/Source/Game/Services/TrophyManager.h"
+#include "Title/Source/Game/Sound/AppSoundManager.h"
+#include "Title/Source/Game/Sound/SoundID.h"
+#include "Title/Source/Game/Sound/SoundManager.h"
+#include "Title/Source/Game/World/Data/GameDataManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
+#include "Title/Source/Graphics/Camera/ViewParam.h"
+
+namespace FeEndrollGameWorldDetail {
+// The roll's music is of sound kind 1 ("m%09d").
+constexpr zk_int32 kMusicKind = 1;
+// The progress record's flag byte once a playthrough has been finished.
+constexpr zk_uint8 kPlaythroughDone = 1;
+
+CharacterCtrl* LocalPlayer() {
+    GameWorld* world = GetGameWorld();
+    return world != nullptr ? world->GetLocalPlayerCharacter() : nullptr;
+}
+
+GameDataManager* GameData() {
+    GameWorld* world = GetGameWorld();
+    return world != nullptr ? world->GetGameDataManager() : nullptr;
+}
+}  // namespace FeEndrollGameWorldDetail
+
+FeEndrollGameWorld::FeEndrollGameWorld(FeManager& manager) : m_manager(manager), m_input(&manager) {}
+
+FeEndrollGameWorld::~FeEndrollGameWorld() {
+    StopMusic();
+    ReleaseMenuMode();
+}
+
+void FeEndrollGameWorld::RequestText(const std::u16string& path) {
+    FeFileServiceTextSource source;
+    m_text.clear();
+    m_textState = source.Read(path, m_text) && !m_text.empty() ? 2 : -1;
+}
+
+void FeEndrollGameWorld::ReleaseText() {
+    m_text.clear();
+    m_text.shrink_to_fit();
+    m_textState = 0;
+}
+
+void FeEndrollGameWorld::SetMusicOverride(zk_int32 number, bool on) {
+    if (number <= 0) return;
+    if (auto* sound = dynamic_cast<Sound::AppSoundManager*>(Sound::GetSoundManager()))
+        sound->SetMusicRequest(static_cast<zk_uint32>(number), on);
+}
+
+void FeEndrollGameWorld::StartMusic(zk_int32 number) {
+    StopMusic();
+    Sound::SoundPlayback* playback = Sound::GetSoundPlayback();
+    if (playback == nullptr) return;
+    AppSoundID id;
+    id.SetKindId(FeEndrollGameWorldDetail::kMusicKind, number);
+    // Music no loaded bank defines would only be let go later on the sound thread: none.
+    if (!playback->HoldsEvent(id)) return;
+    m_music = playback->PlaySound(id, Sound::kGroupUnpaused);
+}
+
+void FeEndrollGameWorld::StopMusic() {
+    if (!m_music.IsEmpty()) m_music.Stop();
+    m_music = Sound::SoundObject();
+}
+
+void FeEndrollGameWorld::ApplyMenuMode(zk_int32 mode) {
+    if (m_menuMode.active != 0) return;
+    m_menuMode = FrontendEx::FexMenuMode(mode);
+    m_menuMode.Begin(&m_manager);
+}
+
+void FeEndrollGameWorld::ReleaseMenuMode() {
+    if (m_menuMode.active == 0) return;
+    m_menuMode.End(&m_manager);
+}
+
+bool FeEndrollGameWorld::RaiseHold() {
+    CharacterCtrl* player = FeEndrollGameWorldDetail::LocalPlayer();
+    if (player == nullptr) return false;
+    player->RaiseHoldCount();
+    return true;
+}
+
+void FeEndrollGameWorld::LowerHold() {
+    if (CharacterCtrl* player = FeEndrollGameWorldDetail::LocalPlayer()) player->LowerHoldCount();
+}
+
+void FeEndrollGameWorld::UnlockTrophy(zk_int32 id) {
+    GameWorld* world = GetGameWorld();
+    if (AppTrophyManager* trophies = world != nullptr ? world->GetAppTrophyManager() : nullptr)
+        trophies->UnlockTrophy(id);
+}
+
+void FeEndrollGameWorld::StartFadeToZero(zk_float32 time) {
+    if (GameWorld* world = GetGameWorld()) world->StartFadeToZero(time, world->GetFadeOrder());
+}
+
+bool FeEndrollGameWorld::GetEventFlag(zk_int32 flag) const {
+    return flag > 0 && ::GetEventFlag(static_cast<zk_uint32>(flag));
+}
+
+void FeEndrollGameWorld::SetEventFlag(zk_int32 flag, bool on) {
+    if (flag > 0) ::SetEventFlag(static_cast<zk_uint32>(flag), on);
+}
+
+// The player's game data keeps no end-item block byte yet: a player with game data may take them.
+bool FeEndrollGameWorld::IsEndItemBlocked() const {
+    return PlayerCtrl::GameDataOf(FeEndrollGameWorldDetail::LocalPlayer()) == nullptr;
+}
+
+void FeEndrollGameWorld::AwardItemLot(zk_int32 lot) {
+    EventManager* events = GetEventManagerOfGame();
+    EventWindowManager* windows = events != nullptr ? events->GetWindowManager() : nullptr;
+    if (windows != nullptr) windows->ShowItemLotReward(EventItemDraw{lot, 0}, 1);
+}
+
+bool FeEndrollGameWorld::IsAdoptionItemShown() const { return m_manager.IsAdoptionItemShown(); }
+
+void FeEndrollGameWorld::SetPlayerRecordBits(zk_uint32 bits) {
+    GameDataManager* data = FeEndrollGameWorldDetail::GameData();
+    SaveSlotSummaryTable* slots = data != nullptr ? data->GetSaveSlotSummaries() : nullptr;
+    zk_uint8* entry = slots != nullptr ? slots->GetEntry(slots->GetCurrentSlot()) : nullptr;
+    if (entry != nullptr)
+        entry[SaveSlotSummaryTable::kFlagsAt] = static_cast<zk_uint8>(entry[SaveSlotSummaryTable::kFlagsAt] | bits);
+}
+
+void FeEndrollGameWorld::SetPlaythroughFlag() {
+    GameDataManager* data = FeEndrollGameWorldDetail::GameData();
+    if (PlayerStatusRecord* progress = data != nullptr ? data->GetPlayerStatus() : nullptr)
+        progress->SetSavedFlag(FeEndrollGameWorldDetail::kPlaythroughDone);
+}
+
+zk_int32 FeEndrollGameWorld::GetPlaythrough() const { return GetCurrentRound(); }
+
+void FeEndrollGameWorld::WarpToFixedDestination(zk_int32 index) { ::WarpToFixedDestination(index); }
+
+void FeEndrollGameWorld::RequestSave(zk_int32 code) {
+    GameWorld* world = GetGameWorld();
+    if (SaveLoadSystem* saves = world != nullptr ? world->GetSaveLoadSystem() : nullptr)
+        saves->RequestSave(static_cast<SaveRequestCode>(code));
+}
+
+void FeEndrollGameWorld::CloseCommonSelectWindow(zk_int32 code) { m_manager.CloseCommonSelectWindow(code); }
+
+zk_uint32 FeEndrollGameWorld::GetPressedInput() const {
+    m_input.ReadInput(0.0f, false);
+    return m_input.GetMenuInput().pressed;
+}
+
+zk_float32 FeEndrollGameWorld::GetScreenHeight() const {
+    zk_uint32 width = 0;
+    zk_uint32 height = 0;
+    GetDrawScreenSize(&width, &height);
+    return height > 0 ? static_cast<zk_float32>(height) : FeEndrollWorld::GetScreenHeight();
+}
