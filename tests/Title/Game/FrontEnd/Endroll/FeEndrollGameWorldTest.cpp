@@ -9,6 +9,7 @@
 
 #include "Fixtures/EventFlagsInPlay.h"
 #include "Fixtures/GameInPlay.h"
+#include "Fixtures/PlayerTestCharacter.h"
 #include "Title/App/GameTestSupport.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Event/EventManager.h"
@@ -133,12 +134,12 @@ TEST_F(FeEndrollGameWorldInPlayTest, FlagsRecordsAndTheProgressFlagGoToTheGameDa
 
 TEST_F(FeEndrollGameWorldInPlayTest, TheHoldCounterAndTheEndItemsAreThoseOfTheLocalPlayer) {
     FeEndrollGameWorld world(*frontEnd);
-    CharacterCtrl* player = game->GetLocalPlayerCharacter();
-    if (player == nullptr) {
-        EXPECT_FALSE(world.RaiseHold());
-        EXPECT_TRUE(world.IsEndItemBlocked());
-        return;
-    }
+    EXPECT_FALSE(world.RaiseHold()) << "no player yet";
+    EXPECT_TRUE(world.IsEndItemBlocked());
+    ZKTest::PlayerTestCharacter local;
+    CharacterCtrl* player = &local;
+    game->TakePlayer(player);
+    EXPECT_FALSE(world.IsEndItemBlocked()) << "a player with game data may take the end items";
     const zk_int32 before = player->GetHoldCount();
     ASSERT_TRUE(world.RaiseHold());
     EXPECT_EQ(player->GetHoldCount(), before + 1);
@@ -146,6 +147,10 @@ TEST_F(FeEndrollGameWorldInPlayTest, TheHoldCounterAndTheEndItemsAreThoseOfTheLo
     EXPECT_EQ(player->GetHoldCount(), before);
     world.LowerHold();
     EXPECT_GE(player->GetHoldCount(), 0) << "never below 0";
+    local.SetGameData(nullptr);
+    EXPECT_TRUE(world.IsEndItemBlocked()) << "a player without game data";
+    local.SetGameData(&local.gameData);
+    game->TakePlayer(nullptr);
 }
 
 TEST_F(FeEndrollGameWorldInPlayTest, AnItemLotGoesThroughTheItemWindow) {
@@ -159,21 +164,24 @@ TEST_F(FeEndrollGameWorldInPlayTest, AnItemLotGoesThroughTheItemWindow) {
     EXPECT_FALSE(world.IsAdoptionItemShown());
 }
 
-// A roll whose credits file never comes: the end steps still set the flags and records, warp to
-// the next playthrough's start and ask for the save.
+// A roll whose credits file never comes: the end steps still ask for both lots, set the flags
+// and records, warp to the next playthrough's start and let the guard and the hold go.
 TEST_F(FeEndrollGameWorldInPlayTest, ARollWithoutCreditsRunsItsEndStepsOnTheGame) {
+    ZKTest::PlayerTestCharacter local;
+    local.SetVitals(100, 100);  // a player who is down would hold the warp back
+    game->TakePlayer(&local);
     FeEndrollGameWorld world(*frontEnd);
     FeOperatorEndroll roll(&world);
     SaveSlotSummaryTable* slots = Slots();
     slots->SetCurrentSlot(0);
     slots->GetEntry(0)[SaveSlotSummaryTable::kFlagsAt] = SaveSlotSummaryTable::kFlagUsed;
-    CharacterCtrl* player = game->GetLocalPlayerCharacter();
-    const zk_int32 holdBefore = player != nullptr ? player->GetHoldCount() : 0;
+    CharacterCtrl* player = &local;
+    const zk_int32 holdBefore = player->GetHoldCount();
     const zk_int32 locks = frontEnd->GetMenuOpenLockCount();
 
     roll.Setup();
     EXPECT_EQ(frontEnd->GetMenuOpenLockCount(), locks + 1);
-    if (player != nullptr) EXPECT_EQ(player->GetHoldCount(), holdBefore + 1);
+    EXPECT_EQ(player->GetHoldCount(), holdBefore + 1);
     roll.Start();
     for (int i = 0; i < 10 && !roll.IsIdle(); ++i) roll.Update(1.0f / 60.0f);
     ASSERT_TRUE(roll.IsIdle());
@@ -185,7 +193,12 @@ TEST_F(FeEndrollGameWorldInPlayTest, ARollWithoutCreditsRunsItsEndStepsOnTheGame
     EXPECT_EQ(game->GetStartRecord().GetPointId(), 4650);
     // The warp's leaving locks the menus itself; the roll's own guard is gone.
     EXPECT_FALSE(world.IsMenuModeApplied());
-    if (player != nullptr) EXPECT_EQ(player->GetHoldCount(), holdBefore);
+    EXPECT_EQ(player->GetHoldCount(), holdBefore);
+    // Both lots were asked for (the player may take them), each marked by its flag.
+    EXPECT_TRUE(world.GetEventFlag(FeOperatorEndroll::kFirstLotFlag));
+    EXPECT_TRUE(world.GetEventFlag(FeOperatorEndroll::kSecondLotFlag));
+    roll.Unload();
+    game->TakePlayer(nullptr);
 }
 
 }  // namespace FeEndrollGameWorldTest
