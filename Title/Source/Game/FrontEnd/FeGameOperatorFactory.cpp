@@ -236,20 +236,23 @@ FeOperatorBase* MakeCharaMaking(const FeGameOperatorFactory::Context& context, Z
 // The roll's world goes first and is gone last, so the operator's destructor can still let the
 // music, the guard and the hold go through it.
 struct EndrollParts {
-    explicit EndrollParts(FeManager& manager) : world(manager) {}
+    EndrollParts(FeManager& manager, AppResourceManagerBase* resources, ZKKR::ZKAllocator* binderAllocator)
+        : world(manager, resources, binderAllocator) {}
     FeEndrollGameWorld world;
 };
 
 class GameEndrollOperator : private EndrollParts, public FeOperatorEndroll {
 public:
-    explicit GameEndrollOperator(FeManager& manager) : EndrollParts(manager), FeOperatorEndroll(&world) {}
+    GameEndrollOperator(FeManager& manager, AppResourceManagerBase* resources, ZKKR::ZKAllocator* binderAllocator)
+        : EndrollParts(manager, resources, binderAllocator), FeOperatorEndroll(&world) {}
     ~GameEndrollOperator() override { Unload(); }
 };
 
+// Slot 8: the staff roll, its layout binder read through the game's resource manager.
 FeOperatorBase* MakeEndroll(const FeGameOperatorFactory::Context& context, ZKKR::ZKAllocator* allocator,
                             FeManager& manager) {
-    (void)context;
-    return FeOperatorAllocation::New<GameEndrollOperator>(allocator, manager);
+    return FeOperatorAllocation::New<GameEndrollOperator>(allocator, manager, context.resources,
+                                                          context.menuAllocator);
 }
 
 // What SetFeTitleOperatorMaker set (null: the game's own title).

@@ -36,24 +36,41 @@ GameDataManager* GameData() {
 }
 }  // namespace FeEndrollGameWorldDetail
 
-FeEndrollGameWorld::FeEndrollGameWorld(FeManager& manager) : m_manager(manager), m_input(&manager) {}
+FeEndrollGameWorld::FeEndrollGameWorld(FeManager& manager, AppResourceManagerBase* resources,
+                                       ZKKR::ZKAllocator* binderAllocator)
+    : m_manager(manager),
+      m_input(&manager),
+      m_resources(resources),
+      m_binder(kBinderNumber, 0, FrontendEx::FexLayoutBndResourceProxy::kModeFileBinder),
+      m_scene(&m_binder, 0),
+      m_layout(&m_scene) {
+    m_binder.SetAllocator(binderAllocator);
+}
 
 FeEndrollGameWorld::~FeEndrollGameWorld() {
     StopMusic();
     ReleaseMenuMode();
+    ReleaseText();
 }
 
 void FeEndrollGameWorld::RequestText(const std::u16string& path) {
     FeFileServiceTextSource source;
     m_text.clear();
     m_textState = source.Read(path, m_text) && !m_text.empty() ? 2 : -1;
+    // A binder the resource manager cannot even name leaves the roll with nothing to draw on.
+    if (m_resources != nullptr && !m_binderAsked) m_binderAsked = m_binder.Load(m_resources);
 }
 
 void FeEndrollGameWorld::ReleaseText() {
     m_text.clear();
     m_text.shrink_to_fit();
     m_textState = 0;
+    m_scene.ReleaseScene();
+    if (m_binderAsked) m_binder.Release();
+    m_binderAsked = false;
 }
+
+bool FeEndrollGameWorld::IsDrawReady() const { return !m_binderAsked || m_binder.IsReady(); }
 
 void FeEndrollGameWorld::SetMusicOverride(zk_int32 number, bool on) {
     if (number <= 0) return;
@@ -166,4 +183,28 @@ zk_float32 FeEndrollGameWorld::GetScreenHeight() const {
     zk_uint32 height = 0;
     GetDrawScreenSize(&width, &height);
     return height > 0 ? static_cast<zk_float32>(height) : FeEndrollWorld::GetScreenHeight();
+}
+
+// Without a scene (nothing to draw on) blocks measure as the default world's, so the roll keeps
+// its length.
+zk_int32 FeEndrollGameWorld::Measure(const std::u16string& text, zk_int32 kind) {
+    if (m_scene.GetScene() == nullptr) return FeEndrollWorld::Measure(text, kind);
+    return m_layout.Measure(text, kind);
+}
+
+void FeEndrollGameWorld::ShowSlot(zk_int32 column, zk_int32 n, const std::u16string& text, zk_float32 x,
+                                  zk_float32 y) {
+    m_layout.ShowSlot(column, n, text, x, y);
+}
+
+void FeEndrollGameWorld::HideSlot(zk_int32 column, zk_int32 n) { m_layout.HideSlot(column, n); }
+
+void FeEndrollGameWorld::ShowComponent(zk_int32 kind, zk_float32 x, zk_float32 y) {
+    m_layout.ShowComponent(kind, x, y);
+}
+
+void FeEndrollGameWorld::HideAll() { m_layout.HideAll(); }
+
+void FeEndrollGameWorld::PlayLabel(zk_int32 label) {
+    if (label > 0) m_layout.PlayLabel(static_cast<zk_uint32>(label));
 }

@@ -6,25 +6,37 @@
 // save. Everything answers as a game without that part when the game world or the part is missing
 // (no player: the end items count as blocked; no sound manager: no music).
 //
-// The region and the drawing keep the defaults of FeEndrollWorld: the application has no region
-// code to read yet, and the roll's layout is drawn by whatever the operator's scene gives.
+// The roll draws on layout 0 of front-end binder 19 (a file binder through the resource manager),
+// asked for with the credits file and let go with it; the roll waits until it has loaded. Without a
+// resource manager there is nothing to draw on and blocks measure as FeEndrollWorld's do. The
+// region keeps FeEndrollWorld's default: the application has no region code to read yet.
 //
-// Contract: main thread only; each call is O(1) but the file read (O(file)).
+// Contract: main thread only; each call is O(1) but the file read (O(file)) and the layout's path
+// look-ups.
 #pragma once
 
 #include <vector>
 
+#include "Title/Source/Game/FrontEnd/Endroll/FeEndrollLayout.h"
 #include "Title/Source/Game/FrontEnd/Endroll/FeEndrollWorld.h"
+#include "Title/Source/Game/FrontEnd/Ex/FexLayoutBndResourceProxy.h"
+#include "Title/Source/Game/FrontEnd/Ex/FexLayoutSceneProxy.h"
 #include "Title/Source/Game/FrontEnd/Ex/FexMenuMode.h"
 #include "Title/Source/Game/FrontEnd/FeWarehouseBase.h"
 #include "Title/Source/Game/Sound/SoundObject.h"
 
+class AppResourceManagerBase;
 class FeManager;
 
 class FeEndrollGameWorld : public FeEndrollWorld {
 public:
-    // The front-end manager is borrowed (its notice, its common windows and its input).
-    explicit FeEndrollGameWorld(FeManager& manager);
+    static constexpr zk_int32 kBinderNumber = 19;
+
+    // The front-end manager is borrowed (its notice, its common windows and its input), so are the
+    // resource manager and the allocator of the layout binder (null: nothing to draw on; the
+    // resource manager's heap).
+    explicit FeEndrollGameWorld(FeManager& manager, AppResourceManagerBase* resources = nullptr,
+                                ZKKR::ZKAllocator* binderAllocator = nullptr);
     ~FeEndrollGameWorld() override;
     FeEndrollGameWorld(const FeEndrollGameWorld&) = delete;
     FeEndrollGameWorld& operator=(const FeEndrollGameWorld&) = delete;
@@ -34,6 +46,7 @@ public:
     const zk_uint8* GetTextBytes() const override { return m_text.data(); }
     zk_size_t GetTextSize() const override { return m_text.size(); }
     void ReleaseText() override;
+    bool IsDrawReady() const override;
 
     void SetMusicOverride(zk_int32 number, bool on) override;
     void StartMusic(zk_int32 number) override;
@@ -59,9 +72,17 @@ public:
 
     zk_uint32 GetPressedInput() const override;
     zk_float32 GetScreenHeight() const override;
+    zk_int32 Measure(const std::u16string& text, zk_int32 kind) override;
+    void ShowSlot(zk_int32 column, zk_int32 n, const std::u16string& text, zk_float32 x, zk_float32 y) override;
+    void HideSlot(zk_int32 column, zk_int32 n) override;
+    void ShowComponent(zk_int32 kind, zk_float32 x, zk_float32 y) override;
+    void HideAll() override;
+    void PlayLabel(zk_int32 label) override;
 
     const Sound::SoundObject& GetMusic() const { return m_music; }
     bool IsMenuModeApplied() const { return m_menuMode.active != 0; }
+    const FrontendEx::FexLayoutBndResourceProxy& GetBinder() const { return m_binder; }
+    FrontendEx::FexDynamicLayoutScene& GetScene() { return m_scene; }
 
 private:
     FeManager& m_manager;
@@ -70,4 +91,9 @@ private:
     Sound::SoundObject m_music;
     FrontendEx::FexMenuMode m_menuMode;
     mutable FeWarehouseBase m_input;
+    AppResourceManagerBase* m_resources;
+    FrontendEx::FexLayoutBndResourceProxy m_binder;
+    FrontendEx::FexDynamicLayoutScene m_scene;
+    FeEndrollLayout m_layout;
+    bool m_binderAsked = false;
 };
