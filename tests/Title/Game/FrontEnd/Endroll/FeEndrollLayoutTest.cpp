@@ -8,8 +8,12 @@
 
 #include <vector>
 
+#include "ClassLibrary/Graphics/Font/ScriptedFont.h"
+#include "ClassLibrary/Graphics/Font/ZKFontSystem.h"
 #include "Fixtures/FloTreeWriter.h"
 #include "Fixtures/FloWriter.h"
+#include "Framework/Source/Draw/System/AppFontRenderer.h"
+#include "Framework/Source/Memory/Memory.h"
 #include "Title/Game/FrontEnd/Layout/FeLayoutTestSupport.h"
 #include "Title/Source/Game/FrontEnd/Ex/FexLayoutSceneProxy.h"
 #include "Title/Source/Game/FrontEnd/Layout/FeComponentBase.h"
@@ -18,6 +22,22 @@
 #include "Title/Source/Game/FrontEnd/Layout/FeLayoutSystem.h"
 
 namespace FeEndrollLayoutTest {
+
+constexpr zk_uint16 kFont = 2;
+
+bool ReadNoFont(Memory&, const zk_wchar*) { return false; }
+
+// The application's font table with a scripted font, installed for the test.
+class InstalledFont {
+public:
+    InstalledFont() : fonts(GetSystemHeapAllocator()), renderer(&fonts, GetSystemHeapAllocator(), nullptr, ReadNoFont) {
+        fonts.AddFont(kFont, ZKTest::ScriptedFont::Make());
+        AppFontRenderer::Install(&renderer);
+    }
+    ~InstalledFont() { AppFontRenderer::Install(nullptr); }
+    ZKGR::ZKFontSystem fonts;
+    AppFontRenderer renderer;
+};
 
 // The roll's layout: both columns' 16 slots with their text fields, and the six pictures.
 struct RollLayout {
@@ -31,6 +51,9 @@ struct RollLayout {
         for (zk_uint32 kind = 2; kind <= 7; ++kind) children.push_back(FloTreeLeaf(FeEndrollLayout::kRoot + kind - 2));
         ZKTest::FloTreeOptions options;
         options.labels = {102, 104};
+        options.textBox.fontId = kFont;
+        options.textBox.right = 400;
+        options.textBox.bottom = 30;
         bytes = ZKTest::WriteFloFile(ZKTest::FloTreeSpec({FloTreeGroup(FeEndrollLayout::kRoot, children)}, options));
         loaded = file.Attach(bytes.data(), static_cast<zk_uint32>(bytes.size()));
         scene = FeLayoutSystem::CreateScene(&file, 0, 0, 0);
@@ -118,6 +141,7 @@ TEST(FeEndrollLayout, SlotsAndPicturesAreShownAtTheirPlaceAndHiddenAgain) {
 
 TEST(FeEndrollLayout, BlocksMeasureByTheirTextAndPicturesByTheirFixedHeight) {
     FeLayoutTestSupport::SystemOnHeap system;
+    InstalledFont font;
     RollLayout layout;
     ASSERT_NE(layout.scene, nullptr);
     FeEndrollLayout roll(&layout.holder);
@@ -125,7 +149,8 @@ TEST(FeEndrollLayout, BlocksMeasureByTheirTextAndPicturesByTheirFixedHeight) {
     EXPECT_EQ(roll.Measure(u"", 1), 0);
     const zk_int32 one = roll.Measure(u"Name", 0);
     const zk_int32 three = roll.Measure(u"Name\nName\nName", 0);
-    EXPECT_GE(three, one) << "more lines are no lower";
+    EXPECT_GT(one, 0);
+    EXPECT_GT(three, one) << "more lines are taller";
     for (zk_int32 kind = 4; kind <= 7; ++kind) EXPECT_EQ(roll.Measure(u"@logo", kind), 720);
     EXPECT_GE(roll.Measure(u"@havok", 2), 0);
 
