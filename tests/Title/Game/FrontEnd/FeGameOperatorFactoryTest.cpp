@@ -244,6 +244,22 @@ TEST_F(FeGameOperatorFactoryTest, TheStaffRollGoesOnAtOnceWhenItsCreditsFileIsMi
     FeOperatorAllocation::Delete(menuHeap.GetAllocator(), made);
 }
 
+// An event script's StartEndroll switches to the game's roll and starts it; without its credits the
+// roll runs its end steps in the manager's updates and is over.
+TEST_F(FeGameOperatorFactoryTest, AStartedStaffRollRunsInTheManagersUpdatesToItsEnd) {
+    manager->Initialize(&menuHeap, nullptr);
+    manager->CreateResidentOperators();
+    manager->EnterGame();
+    manager->StartEndroll();
+    auto* roll = dynamic_cast<FeOperatorEndroll*>(manager->GetOperator(FeOperatorSlot::ForMenuKind(FeMenuKind::kEndroll)));
+    ASSERT_NE(roll, nullptr);
+    EXPECT_TRUE(manager->IsEndrollRunning());
+    EXPECT_EQ(roll->GetState(), 1);
+    for (int i = 0; i < 20 && manager->IsEndrollRunning(); ++i) manager->Update(1.0f / 60.0f);
+    EXPECT_FALSE(manager->IsEndrollRunning());
+    EXPECT_TRUE(roll->HasTimedOut());
+}
+
 // The game's staff roll asks for binder 19 with its credits, waits for it, draws its slots on the
 // binder's layout 0 and lets the binder go with the credits.
 TEST_F(FeGameOperatorFactoryTest, TheGamesStaffRollDrawsOnBinder19OnceItHasLoaded) {
