@@ -300,6 +300,17 @@ TEST_F(FeGameOperatorFactoryTest, TheGamesStaffRollDrawsOnBinder19OnceItHasLoade
     EXPECT_FALSE(world.GetScene().HasScene());
     EXPECT_EQ(resources.Find(path, ZKRF::GetRuntimeClassOf<FeBindResourceFileResourceObject>()), nullptr);
     EXPECT_TRUE(world.IsDrawReady());
+
+    // A binder that fails leaves nothing to draw on: no wait for it.
+    world.RequestText(u"menu:/Text/engus/Staffroll.fmg");
+    EXPECT_FALSE(world.IsDrawReady());
+    auto* failing = static_cast<FeBindResourceFileResourceObject*>(
+        resources.Find(path, ZKRF::GetRuntimeClassOf<FeBindResourceFileResourceObject>()));
+    ASSERT_NE(failing, nullptr);
+    failing->SetLoadState(kResourceLoadFailed);
+    EXPECT_TRUE(world.IsDrawReady());
+    EXPECT_EQ(world.Measure(u"Name", 0), 24);
+    world.ReleaseText();
 }
 
 // Each installed title maker makes the title until it ends and the one before it is back; null is

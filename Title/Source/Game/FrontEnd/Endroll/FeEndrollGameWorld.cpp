@@ -1,5 +1,6 @@
 #include "Title/Source/Game/FrontEnd/Endroll/FeEndrollGameWorld.h"
 
+#include "Framework/Source/Resource/ResourceObject.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Core/Player/PlayerCtrl.h"
 #include "Title/Source/Game/Event/EventManager.h"
@@ -70,7 +71,13 @@ void FeEndrollGameWorld::ReleaseText() {
     m_binderAsked = false;
 }
 
-bool FeEndrollGameWorld::IsDrawReady() const { return !m_binderAsked || m_binder.IsReady(); }
+// A binder that failed to load leaves nothing to draw on: the roll runs without pictures rather
+// than waiting out its bound.
+bool FeEndrollGameWorld::IsDrawReady() const {
+    if (!m_binderAsked || m_binder.IsReady()) return true;
+    const ResourceObject* binder = m_binder.GetBinderResource();
+    return binder == nullptr || binder->GetLoadState() == kResourceLoadFailed;
+}
 
 void FeEndrollGameWorld::SetMusicOverride(zk_int32 number, bool on) {
     if (number <= 0) return;

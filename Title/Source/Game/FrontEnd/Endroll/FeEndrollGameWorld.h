@@ -7,7 +7,8 @@
 // (no player: the end items count as blocked; no sound manager: no music).
 //
 // The roll draws on layout 0 of front-end binder 19 (a file binder through the resource manager),
-// asked for with the credits file and let go with it; the roll waits until it has loaded. Without a
+// asked for with the credits file and let go with it; the roll waits until it has loaded (a binder
+// that failed leaves nothing to draw on, and the roll runs without pictures). Without a
 // resource manager there is nothing to draw on and blocks measure as FeEndrollWorld's do. The
 // region keeps FeEndrollWorld's default: the application has no region code to read yet.
 //
