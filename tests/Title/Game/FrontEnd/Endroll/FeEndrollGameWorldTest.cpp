@@ -10,7 +10,9 @@
 #include "Fixtures/EventFlagsInPlay.h"
 #include "Fixtures/GameInPlay.h"
 #include "Fixtures/PlayerTestCharacter.h"
+#include "ClassLibrary/Core/Kernel/ZKClock.h"
 #include "Title/App/GameTestSupport.h"
+#include "Title/Game/Sound/SoundManagerTestSupport.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Event/EventManager.h"
 #include "Title/Source/Game/Event/Talk/EventWindowManager.h"
@@ -18,6 +20,7 @@
 #include "Title/Source/Game/FrontEnd/FeManager.h"
 #include "Title/Source/Game/Input/AppPadState.h"
 #include "Title/Source/Game/SaveData/PlayerStatusRecord.h"
+#include "Title/Source/Game/Sound/AppSoundManager.h"
 #include "Title/Source/Game/SaveData/SaveSlotSummaryTable.h"
 #include "Title/Source/Game/World/Data/GameDataManager.h"
 #include "Title/Source/Game/World/Manager/GameManagerImp.h"
@@ -78,6 +81,30 @@ TEST(FeEndrollGameWorld, TheSkipButtonOfTheMenuInputReachesTheRoll) {
     pad.pressed = 0;
     EXPECT_EQ(world.GetPressedInput(), 0u) << "read anew each frame";
     manager.SetCurrentInputState(nullptr);
+}
+
+// The roll's music override is the sound manager's music request 3 (no music over the roll's
+// own); music no loaded bank defines is no music at all.
+TEST(FeEndrollGameWorld, TheMusicOverrideIsTheSoundManagersMusicRequest) {
+    ZKKR::ZKManualClock clock{1000000};
+    ZKKR::SetClock(&clock);
+    {
+        SoundManagerTestSupport::RunningSoundManagerOf<SoundManagerTestSupport::TestSettingsOf<Sound::AppSoundManager>>
+            sound;
+        ASSERT_TRUE(sound.manager.IsRunning());
+        FeManager manager;
+        FeEndrollGameWorld world(manager);
+        world.SetMusicOverride(FeOperatorEndroll::kMusicOverride, true);
+        EXPECT_EQ(sound.manager.GetMusicLevel(), 3);
+        world.SetMusicOverride(FeOperatorEndroll::kMusicOverride, false);
+        EXPECT_EQ(sound.manager.GetMusicLevel(), 0);
+        world.SetMusicOverride(0, true);
+        EXPECT_EQ(sound.manager.GetMusicLevel(), 0) << "0 is never a request";
+        world.StartMusic(3);
+        EXPECT_TRUE(world.GetMusic().IsEmpty());
+        world.StopMusic();
+    }
+    ZKKR::SetClock(nullptr);
 }
 
 class FeEndrollGameWorldInPlayTest : public GameTestSupport::GameTest {
