@@ -3,7 +3,7 @@
 // through the event window manager's item window, the slot summaries' current record and the
 // progress record, the trophy, the fade, the sound manager's music request and the roll's music,
 // the menu mode guard, the front end's menu input (through an empty warehouse), the warp and the
-// save. Everything answers as a game without that part when the game world or the part is missing
+// save. Each answers as a game without it when the game world or what it asks of is missing
 // (no player: the end items count as blocked; no sound manager: no music).
 //
 // The roll draws on layout 0 of front-end binder 19 (a file binder through the resource manager),
