@@ -1,6 +1,5 @@
 #include "Title/Source/Game/FrontEnd/FeGameOperatorFactory.h"
 
-#include <vector>
 
 #include "ClassLibrary/Core/Text/ZKBasicString.h"
 #include "Framework/Source/Resource/AppResourceManager.h"
@@ -9,9 +8,8 @@
 
 #include "Title/Source/Game/FrontEnd/CharaMaking/FeOperatorTestCharaMaking.h"
 #include "Title/Source/Game/FrontEnd/Common/FeOperatorCommon.h"
-#include "Title/Source/Game/FrontEnd/Endroll/FeEndrollWorld.h"
+#include "Title/Source/Game/FrontEnd/Endroll/FeEndrollGameWorld.h"
 #include "Title/Source/Game/FrontEnd/Endroll/FeOperatorEndroll.h"
-#include "Title/Source/Game/FrontEnd/FeFixedWarp.h"
 #include "Title/Source/Game/FrontEnd/Ex/FexLayoutBndResourceProxy.h"
 #include "Title/Source/Game/FrontEnd/FeHudOperator.h"
 #include "Title/Source/Game/FrontEnd/NowLoading/FeOperatorNowLoading.h"
@@ -27,7 +25,6 @@
 #include "Title/Source/Game/FrontEnd/InGame/FeInGameMenuWorld.h"
 #include "Title/Source/Game/FrontEnd/InGame/FeOperatorIngame.h"
 #include "Title/Source/Game/FrontEnd/Title/FeOperatorTitle.h"
-#include "Title/Source/Game/FrontEnd/Text/FeFileServiceTextSource.h"
 #include "Title/Source/Game/FrontEnd/Title/FeStateTitle.h"
 #include "Title/Source/Game/SaveData/SaveLoadSystem.h"
 #include "Title/Source/Game/World/Data/GameDataPath.h"
@@ -242,54 +239,26 @@ FeOperatorBase* MakeCharaMaking(const FeGameOperatorFactory::Context& context, Z
     return FeOperatorAllocation::New<FeOperatorTestCharaMaking>(allocator, allocator, &manager);
 }
 
-// What the staff roll reads of the game: the credits file (read whole through the file loading
-// service, as the message files are), the save request, the fixed warp and the item notice. The
-// player's records, flags, lots, music and the roll's layout are not reached from here yet.
-class GameEndrollWorld : public FeEndrollWorld {
-public:
-    explicit GameEndrollWorld(FeManager& manager) : m_manager(manager) {}
-    void RequestText(const std::u16string& path) override {
-        FeFileServiceTextSource source;
-        m_text.clear();
-        m_textState = source.Read(path, m_text) && !m_text.empty() ? 2 : -1;
-    }
-    zk_int32 GetTextState() const override { return m_textState; }
-    const zk_uint8* GetTextBytes() const override { return m_text.data(); }
-    zk_size_t GetTextSize() const override { return m_text.size(); }
-    void ReleaseText() override {
-        m_text.clear();
-        m_text.shrink_to_fit();
-        m_textState = 0;
-    }
-    bool IsAdoptionItemShown() const override { return m_manager.IsAdoptionItemShown(); }
-    void WarpToFixedDestination(zk_int32 index) override { ::WarpToFixedDestination(index); }
-    void RequestSave(zk_int32 code) override {
-        GameWorld* world = GetGameWorld();
-        if (SaveLoadSystem* saves = world != nullptr ? world->GetSaveLoadSystem() : nullptr)
-            saves->RequestSave(static_cast<SaveRequestCode>(code));
-    }
-
-private:
-    FeManager& m_manager;
-    std::vector<zk_uint8> m_text;
-    zk_int32 m_textState = 0;
-};
-
+// The roll's world goes first and is gone last, so the operator's destructor can still let the
+// music, the guard and the hold go through it.
 struct EndrollParts {
-    explicit EndrollParts(FeManager& manager) : world(manager) {}
-    GameEndrollWorld world;
+    EndrollParts(FeManager& manager, AppResourceManagerBase* resources, ZKKR::ZKAllocator* binderAllocator)
+        : world(manager, resources, binderAllocator) {}
+    FeEndrollGameWorld world;
 };
 
 class GameEndrollOperator : private EndrollParts, public FeOperatorEndroll {
 public:
-    explicit GameEndrollOperator(FeManager& manager) : EndrollParts(manager), FeOperatorEndroll(&world) {}
+    GameEndrollOperator(FeManager& manager, AppResourceManagerBase* resources, ZKKR::ZKAllocator* binderAllocator)
+        : EndrollParts(manager, resources, binderAllocator), FeOperatorEndroll(&world) {}
     ~GameEndrollOperator() override { Unload(); }
 };
 
+// Slot 8: the staff roll, its layout binder read through the game's resource manager.
 FeOperatorBase* MakeEndroll(const FeGameOperatorFactory::Context& context, ZKKR::ZKAllocator* allocator,
                             FeManager& manager) {
-    (void)context;
-    return FeOperatorAllocation::New<GameEndrollOperator>(allocator, manager);
+    return FeOperatorAllocation::New<GameEndrollOperator>(allocator, manager, context.resources,
+                                                          context.menuAllocator);
 }
 
 // What SetFeTitleOperatorMaker set (null: the game's own title).

@@ -2,9 +2,9 @@
 // Slot 0 is the HUD operator, reading its binder through the game's resource manager and what it
 // asks of the game (the local player, the save-load system, the message texts) from the game
 // world; slot 2 the common operator on binder 99, slot 4 the title with its binder from the same
-// manager, slot 5 the in-game menu on binders 2 and 40; the other menus, the now-loading display
-// and the specially-treated operator are their stand-ins until they are built; a slot without a
-// maker (the staff roll) stays empty.
+// manager, slot 5 the in-game menu on binders 2 and 40, slot 8 the staff roll on binder 19 over
+// the game world; the other menus, the now-loading display and the specially-treated operator are
+// their stand-ins until they are built.
 //
 // Contract: made by the game manager before the front-end manager's Initialize and kept until the
 // manager is gone; main thread only. Nothing here is owned but the operators it makes, which the

@@ -11,6 +11,8 @@
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "ClassLibrary/Core/Reflection/ZKStartupRegistration.h"
 #include "Fixtures/FakeTitleOperator.h"
+#include "Fixtures/FloTreeWriter.h"
+#include "Fixtures/FloWriter.h"
 #include "Fixtures/SampleTitleFolder.h"
 #include "Fixtures/TpfWriter.h"
 #include "Framework/Resource/TextureTestSupport.h"
@@ -27,6 +29,7 @@
 #include "Title/Source/Game/FrontEnd/Ex/FexKeyGuideKey.h"
 #include "Title/Source/Game/FrontEnd/Common/FeOperatorCommon.h"
 #include "Title/Source/Game/FrontEnd/FeGameOperatorFactory.h"
+#include "Title/Source/Game/FrontEnd/Endroll/FeEndrollGameWorld.h"
 #include "Title/Source/Game/FrontEnd/Endroll/FeOperatorEndroll.h"
 #include "Title/Source/Game/FrontEnd/FeHudOperator.h"
 #include "Title/Source/Game/FrontEnd/FeManager.h"
@@ -239,6 +242,75 @@ TEST_F(FeGameOperatorFactoryTest, TheStaffRollGoesOnAtOnceWhenItsCreditsFileIsMi
     for (int i = 0; i < 10 && !roll->IsIdle(); ++i) roll->Update(1.0f / 60.0f);
     EXPECT_TRUE(roll->IsIdle());
     FeOperatorAllocation::Delete(menuHeap.GetAllocator(), made);
+}
+
+// An event script's StartEndroll switches to the game's roll and starts it; without its credits the
+// roll runs its end steps in the manager's updates and is over.
+TEST_F(FeGameOperatorFactoryTest, AStartedStaffRollRunsInTheManagersUpdatesToItsEnd) {
+    manager->Initialize(&menuHeap, nullptr);
+    manager->CreateResidentOperators();
+    manager->EnterGame();
+    manager->StartEndroll();
+    auto* roll = dynamic_cast<FeOperatorEndroll*>(manager->GetOperator(FeOperatorSlot::ForMenuKind(FeMenuKind::kEndroll)));
+    ASSERT_NE(roll, nullptr);
+    EXPECT_TRUE(manager->IsEndrollRunning());
+    EXPECT_EQ(roll->GetState(), 1);
+    for (int i = 0; i < 20 && manager->IsEndrollRunning(); ++i) manager->Update(1.0f / 60.0f);
+    EXPECT_FALSE(manager->IsEndrollRunning());
+    EXPECT_TRUE(roll->HasTimedOut());
+}
+
+// The game's staff roll asks for binder 19 with its credits, waits for it, draws its slots on the
+// binder's layout 0 and lets the binder go with the credits.
+TEST_F(FeGameOperatorFactoryTest, TheGamesStaffRollDrawsOnBinder19OnceItHasLoaded) {
+    FeEndrollGameWorld world(*manager, &resources, menuHeap.GetAllocator());
+    EXPECT_TRUE(world.IsDrawReady()) << "nothing asked for yet";
+    world.RequestText(u"menu:/Text/engus/Staffroll.fmg");
+    EXPECT_FALSE(world.IsDrawReady());
+    EXPECT_EQ(world.Measure(u"Name", 0), 24) << "without a scene a block measures as the default world's";
+
+    using ZKTest::FloTreeGroup;
+    using ZKTest::FloTreeText;
+    std::vector<ZKTest::FloTreeNode> slots;
+    for (zk_uint32 n = 0; n < 32; ++n) slots.push_back(FloTreeGroup(99992608 + n, {FloTreeText(99990002)}));
+    ZKTest::FloTreeOptions options;
+    options.labels = {102, 104};
+    const ZKTest::Bytes layout = ZKTest::WriteFloFile(ZKTest::FloTreeSpec({FloTreeGroup(99992544, slots)}, options));
+    bytes = ZKTest::WriteFrontEndBindBinder({{"menu\\staffroll.flo", layout}});
+    const zk_wchar* path = u"menu:/19.febnd.dcx";
+    auto* binder = static_cast<FeBindResourceFileResourceObject*>(
+        resources.Find(path, ZKRF::GetRuntimeClassOf<FeBindResourceFileResourceObject>()));
+    ASSERT_NE(binder, nullptr);
+    ASSERT_TRUE(binder->OnFileRead(bytes.data(), static_cast<zk_uint32>(bytes.size())));
+    binder->SetLoadState(kResourceLoadLoaded);
+    EXPECT_TRUE(world.IsDrawReady());
+
+    world.PlayLabel(102);
+    world.ShowSlot(1, 3, u"-Staff", 100.0f, 20.0f);
+    FeLayoutSceneLinked* scene = world.GetScene().GetScene();
+    ASSERT_NE(scene, nullptr);
+    const zk_uint32 right3[3] = {99992544, 99992627, 99990002};
+    FeComponentBase* slot = scene->FindComponentByPath(right3, 3);
+    ASSERT_NE(slot, nullptr);
+    EXPECT_FALSE(slot->IsHidden());
+    world.HideAll();
+    EXPECT_TRUE(slot->IsHidden());
+
+    world.ReleaseText();
+    EXPECT_FALSE(world.GetScene().HasScene());
+    EXPECT_EQ(resources.Find(path, ZKRF::GetRuntimeClassOf<FeBindResourceFileResourceObject>()), nullptr);
+    EXPECT_TRUE(world.IsDrawReady());
+
+    // A binder that fails leaves nothing to draw on: no wait for it.
+    world.RequestText(u"menu:/Text/engus/Staffroll.fmg");
+    EXPECT_FALSE(world.IsDrawReady());
+    auto* failing = static_cast<FeBindResourceFileResourceObject*>(
+        resources.Find(path, ZKRF::GetRuntimeClassOf<FeBindResourceFileResourceObject>()));
+    ASSERT_NE(failing, nullptr);
+    failing->SetLoadState(kResourceLoadFailed);
+    EXPECT_TRUE(world.IsDrawReady());
+    EXPECT_EQ(world.Measure(u"Name", 0), 24);
+    world.ReleaseText();
 }
 
 // Each installed title maker makes the title until it ends and the one before it is back; null is

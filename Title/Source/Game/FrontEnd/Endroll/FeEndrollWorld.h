@@ -20,6 +20,9 @@ public:
     virtual const zk_uint8* GetTextBytes() const { return nullptr; }
     virtual zk_size_t GetTextSize() const { return 0; }
     virtual void ReleaseText() {}
+    // What the roll draws on has come (or there is nothing to draw on): the roll waits for it as
+    // for the file.
+    virtual bool IsDrawReady() const { return true; }
 
     // The sound manager's music override (3 for the roll) and the roll's own music (sound kind 1,
     // number 3: "m%09d").
@@ -86,4 +89,6 @@ public:
         (void)y;
     }
     virtual void HideAll() {}
+    // A label of the roll's scene: 102 as it opens, 104 as it closes.
+    virtual void PlayLabel(zk_int32 label) { (void)label; }
 };

@@ -16,6 +16,7 @@ constexpr zk_int32 kFrameWindow = 60;
 }  // namespace FeGroupEndrollDetail
 
 void FeGroupEndroll::OnOpen() {
+    m_world.PlayLabel(kOpenLabel);
     FeGroupEndrollDetail::WorldMeasurer measurer(m_world);
     m_blocks = m_credits.BuildBlocks(m_world.GetRegion(), measurer);
     zk_float32 total = 0.0f;
@@ -135,6 +136,7 @@ void FeGroupEndroll::AfterInput(zk_float32 elapsed) {
 
 void FeGroupEndroll::OnClose() {
     if (!m_open) return;
+    m_world.PlayLabel(kCloseLabel);
     m_world.StopMusic();
     m_blocks.clear();
     m_head = m_tail = 0;

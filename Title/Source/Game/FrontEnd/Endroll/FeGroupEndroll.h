@@ -20,6 +20,8 @@ public:
     static constexpr zk_int32 kSlotsPerColumn = 16;
     static constexpr zk_int32 kSkipBit = 0x1000;
     static constexpr zk_int32 kMusicNumber = 3;
+    static constexpr zk_int32 kOpenLabel = 102;
+    static constexpr zk_int32 kCloseLabel = 104;
 
     FeGroupEndroll(FeEndrollCredits& credits, FeEndrollWorld& world) : m_credits(credits), m_world(world) {}
 

@@ -80,7 +80,7 @@ void FeOperatorEndroll::EndOfRoll(bool rolled) {
 void FeOperatorEndroll::Update(zk_float32 dt) {
     switch (m_state) {
         case 1: {
-            if (m_world->GetTextState() == 2 &&
+            if (m_world->GetTextState() == 2 && m_world->IsDrawReady() &&
                 m_credits.SetText(m_world->GetTextBytes(), m_world->GetTextSize())) {
                 m_world->SetMusicOverride(kMusicOverride, true);
                 m_group->OnOpen();

@@ -1,6 +1,6 @@
 // The staff-roll operator: loads the credits, runs the roll, then awards the end-of-game item lots,
 // marks the player's progress, warps to the next playthrough's start and asks for a save. The wait
-// for the credits file is bounded (SetTextWaitSeconds, read on the process clock): a file that
+// for the credits file (and for what the roll draws on) is bounded (SetTextWaitSeconds, read on the process clock): a file that
 // never loads ends the wait and the end steps run as after a skipped roll.
 //
 // States: 0 idle, 1 waiting for the file, 2 rolling, 3/5 waiting for an item notice, 4 second lot,

@@ -61,7 +61,11 @@ public:
         return true;
     }
     void LowerHold() override { --hold; }
+    bool IsDrawReady() const override { return drawReady; }
+    void PlayLabel(zk_int32 label) override { labels.push_back(label); }
 
+    bool drawReady = true;
+    std::vector<zk_int32> labels;
     zk_uint32 pressed = 0;
     zk_int32 unitHeight = 1;
     zk_int32 region = 2;
@@ -276,6 +280,41 @@ TEST_F(FeOperatorEndrollTest, SetFlagsKeepTheirLots) {
         EXPECT_EQ(has("lot 60007300"), c.second);
         EXPECT_TRUE(has("save 0"));
     }
+}
+
+// The roll starts once its file and what it draws on are both there; its scene plays 102 as it
+// opens and 104 as it closes. Drawing that never comes ends the wait like a file that never comes.
+TEST_F(FeOperatorEndrollTest, TheRollWaitsForWhatItDrawsOn) {
+    world.text = Credits({u"-Staff"});
+    world.textState = 2;
+    world.drawReady = false;
+    FeOperatorEndroll op(&world);
+    op.SetTextWaitSeconds(5.0f);
+    op.Setup();
+    op.Start();
+    for (int i = 0; i < 10; ++i) op.Update(1.0f / 60.0f);
+    EXPECT_EQ(op.GetState(), 1);
+    EXPECT_TRUE(world.labels.empty());
+    world.drawReady = true;
+    op.Update(1.0f / 60.0f);
+    EXPECT_EQ(op.GetState(), 2);
+    EXPECT_EQ(world.labels, std::vector<zk_int32>{102});
+    RunToIdle(op);
+    EXPECT_EQ(world.labels, (std::vector<zk_int32>{102, 104}));
+
+    RecordingWorld never;
+    never.text = world.text;
+    never.textState = 2;
+    never.drawReady = false;
+    FeOperatorEndroll waiting(&never);
+    waiting.SetTextWaitSeconds(5.0f);
+    waiting.Setup();
+    waiting.Start();
+    clock.AdvanceMilliseconds(5000);
+    waiting.Update(1.0f / 60.0f);
+    EXPECT_TRUE(waiting.HasTimedOut());
+    RunToIdle(waiting);
+    EXPECT_TRUE(never.labels.empty()) << "the roll never opened";
 }
 
 // A file that never loads: after the set wait the end steps run without the trophy.
