@@ -63,7 +63,9 @@ bool QualityListOf(zk_int32 handler, zk_uint32& flagSet, zk_int32& variant) {
 
 FeGroupInGameSystemSettingBase::FeGroupInGameSystemSettingBase(FeInGameMenuWarehouse* warehouse, const RowList& rows,
                                                                FeSystemSettingHost* host)
-    : m_warehouse(warehouse), m_host(host != nullptr ? host : &FeSystemSettingHost::GetDefault()), m_rows(rows) {}
+    : m_warehouse(warehouse), m_host(host != nullptr ? host : &FeSystemSettingHost::GetDefault()), m_rows(rows) {
+    m_popup.SetWindowOwner(this);
+}
 
 FeGroupInGameSystemSettingBase::~FeGroupInGameSystemSettingBase() = default;
 
@@ -125,8 +127,19 @@ bool FeGroupInGameSystemSettingBase::PollQuestion(zk_float32 frameTime) {
     return m_host->IsQuestionOpen();
 }
 
+void FeGroupInGameSystemSettingBase::RunPopup(const ZKUT::ZKReferencePointer<FeJob>& job) {
+    if (job) m_popup.SetModalJob(job);
+}
+
+bool FeGroupInGameSystemSettingBase::StepPopup(zk_float32 frameTime, const FeMenuInput& input) {
+    if (!IsPopupBusy()) return false;
+    m_popup.Update(frameTime, input);
+    if (!IsPopupBusy()) OnPopupClosed();
+    return true;
+}
+
 void FeGroupInGameSystemSettingBase::HandleInput(zk_float32 frameTime, bool suspended, const FeMenuInput& input) {
-    if (suspended || PollQuestion(frameTime)) return;
+    if (suspended || StepPopup(frameTime, input) || PollQuestion(frameTime)) return;
     StepRows(frameTime, input);
 }
 
@@ -194,6 +207,8 @@ void FeGroupInGameSystemSettingBase::OnAnswer(zk_int32 tag, bool yes) {
 }
 
 void FeGroupInGameSystemSettingBase::OnClose() {
+    // A choice window still open goes with the page.
+    m_popup.ClearModalJob();
     Apply();
     m_pageOpen = false;
 }
@@ -332,7 +347,7 @@ void FeGroupInGameSystemSettingCategoryBase::TakeCategoryRows() {
 
 void FeGroupInGameSystemSettingCategoryBase::HandleInput(zk_float32 frameTime, bool suspended,
                                                          const FeMenuInput& input) {
-    if (suspended || PollQuestion(frameTime)) return;
+    if (suspended || StepPopup(frameTime, input) || PollQuestion(frameTime)) return;
     if (m_list.IsActive()) {
         // The rows get an empty input while the list has focus.
         StepRows(frameTime, FeMenuInput{});

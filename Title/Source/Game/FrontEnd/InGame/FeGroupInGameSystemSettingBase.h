@@ -6,6 +6,8 @@
 // several row lists: while the list has focus the rows get no input.
 //
 // The page keeps what each row shows (GetCell) after every refresh; the layout draws from it.
+// A page's own choice windows (a command list over a row) run in the page's popup window: while
+// one runs it has the page's input and the rows take none.
 //
 // Contract: main thread only. Row tables and the host outlive the page. A frame is O(rows).
 #pragma once
@@ -13,6 +15,7 @@
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "ClassLibrary/Core/Text/ZKBasicString.h"
 #include "Title/Source/Game/FrontEnd/Ex/FexGridControl.h"
+#include "Title/Source/Game/FrontEnd/Ex/FexMenuWindow.h"
 #include "Title/Source/Game/FrontEnd/FeGroupBase.h"
 #include "Title/Source/Game/FrontEnd/InGame/FeSettingTables.h"
 #include "Title/Source/Game/FrontEnd/InGame/FeSystemSettingHost.h"
@@ -120,6 +123,9 @@ public:
     bool IsEditMarkerShown() const { return m_editMarker; }
     bool IsTitleMode() const { return m_host->IsTitleActive(); }
     bool IsPageOpen() const { return m_pageOpen; }
+    // Where the page's choice windows run; a window or job in it takes the page's input.
+    FrontendEx::FexMenuWindow& GetPopupWindow() { return m_popup; }
+    bool IsPopupBusy() const { return m_popup.GetModalJob() != nullptr || m_popup.GetGroupCount() > 0; }
     // The sound of the last change that altered a value (-1: none yet).
     zk_int32 GetLastChangeSound() const { return m_lastChangeSound; }
     const ZKTX::ZKWString& GetHelpLine() const { return m_helpLine; }
@@ -138,12 +144,28 @@ protected:
     // The rows' input step (arrow click, left and right, the cursor, the group's dispatch).
     void StepRows(zk_float32 frameTime, const FeMenuInput& input);
     void ShowHelpLine();
+    // Runs the job (a choice window) in the popup window; an empty job does nothing.
+    void RunPopup(const ZKUT::ZKReferencePointer<FeJob>& job);
+    // Steps the popup window while it is busy; true when it took the frame. OnPopupClosed follows
+    // in the frame in which it became idle.
+    bool StepPopup(zk_float32 frameTime, const FeMenuInput& input);
+    virtual void OnPopupClosed() {}
     // Closes the page; the leave operation of category pages may ask first.
     virtual void LeavePage();
 
 private:
+    // Runs nothing of its own: the page steps its rows itself.
+    class PopupWindow : public FrontendEx::FexMenuWindow {
+    public:
+        void UpdateOwner(zk_float32 elapsed, const FeMenuInput& input) override {
+            (void)elapsed;
+            (void)input;
+        }
+    };
+
     FeInGameMenuWarehouse* m_warehouse;
     FeSystemSettingHost* m_host;
+    PopupWindow m_popup;
     RowList m_rows;
     Cell m_cells[kMaxRows];
     ZKTX::ZKWString m_helpLine;
