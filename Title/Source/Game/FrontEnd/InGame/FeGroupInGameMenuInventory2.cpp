@@ -7,6 +7,7 @@
 #include "Title/Source/Game/FrontEnd/FeItemSortOptions.h"
 #include "Title/Source/Game/FrontEnd/FeManager.h"
 #include "Title/Source/Game/FrontEnd/InGame/FeInGameMenuWorld.h"
+#include "Title/Source/Game/FrontEnd/Item/FeItemDataRepository.h"
 #include "Title/Source/Game/FrontEnd/Item/FeItemInventory.h"
 #include "Title/Source/Game/FrontEnd/Job/FeFunctorJob.h"
 #include "Title/Source/Game/FrontEnd/Job/FeJobSequence.h"
@@ -58,6 +59,39 @@ FeGroupInGameMenuInventory2::~FeGroupInGameMenuInventory2() = default;
 
 FrontendEx::FexMenuWindow* FeGroupInGameMenuInventory2::GetJobMenuWindow() const {
     return const_cast<FeGroupInGameMenuInventory2*>(this);
+}
+
+FeGroupInGameMenuInventory2::InventoryItemList::InventoryItemList(const FeItemList& list,
+                                                                  const FeGroupInGameMenuInventory2& page)
+    : m_page(page), m_kind(list.kind), m_mode(page.GetMarkingMode()) {
+    m_count = list.count < 0 ? 0 : (list.count > kCapacity ? kCapacity : list.count);
+    for (zk_int32 i = 0; i < m_count; ++i) {
+        m_slots[i] = list.lines[i].slot;
+        m_greyed[i] = page.IsGreyed(static_cast<zk_int16>(m_slots[i])) ? 1 : 0;
+    }
+}
+
+FeItemSlotKey FeGroupInGameMenuInventory2::InventoryItemList::GetEntry(zk_int32 index) const {
+    FeItemSlotKey key;
+    key.kind = m_kind;
+    if (index < 0 || index >= m_count) return key;
+    key.slot = m_slots[index];
+    key.flag = m_greyed[index];
+    return key;
+}
+
+bool FeGroupInGameMenuInventory2::InventoryItemList::IsMarked(zk_int32 index) const {
+    return index >= 0 && index < m_count && m_page.IsMarked(static_cast<zk_int16>(m_slots[index]));
+}
+
+void FeGroupInGameMenuInventory2::RefreshItemList(ItemSelectDialog::SelectionPolicy policy) {
+    if (!GetRepository()) return;
+    std::unique_ptr<FeItemList> list = std::make_unique<FeItemList>();
+    GetRepository()->BuildList(GetTabs().GetCursor(), *list);
+    GetDialog().SetItemList(
+        GetCurrentCategory(),
+        ZKUT::ZKReferencePointer<ItemSelectDialog::ItemList>(FeNewDynamic<InventoryItemList>(*list, *this).Get()),
+        policy, FeItemData());
 }
 
 void FeGroupInGameMenuInventory2::OnOpen() {

@@ -89,8 +89,32 @@ public:
                                 FeInventoryPageWorld* pageWorld = nullptr);
     ~FeGroupInGameMenuInventory2() override;
 
+    // What the item grid shows of a category's list: each entry's slot, greyed when the marking
+    // mode of the rebuild cannot handle the item, and marked while it is among the page's marks.
+    class InventoryItemList : public ItemSelectDialog::ItemList {
+    public:
+        static constexpr zk_int32 kCapacity = 2048;
+        // The page outlives the list (the page's grid holds it).
+        InventoryItemList(const FeItemList& list, const FeGroupInGameMenuInventory2& page);
+        zk_int32 GetCount() const override { return m_count; }
+        // (list kind, slot, greyed flag); the empty entry outside the list.
+        FeItemSlotKey GetEntry(zk_int32 index) const override;
+        bool IsMarked(zk_int32 index) const override;
+        zk_int32 GetMode() const { return m_mode; }
+
+    private:
+        const FeGroupInGameMenuInventory2& m_page;
+        zk_uint8 m_kind;
+        zk_int32 m_mode;
+        zk_int32 m_count = 0;
+        zk_uint16 m_slots[kCapacity] = {};
+        zk_uint8 m_greyed[kCapacity] = {};
+    };
+
     void OnOpen() override;
     void OnClose() override;
+    // A new InventoryItemList of the current tab for the grid.
+    void RefreshItemList(ItemSelectDialog::SelectionPolicy policy) override;
     FrontendEx::FexMenuWindow* GetJobMenuWindow() const override;
 
     // ---- Listener

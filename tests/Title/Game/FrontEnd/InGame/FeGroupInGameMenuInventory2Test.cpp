@@ -14,6 +14,7 @@
 #include "Title/Source/Game/FrontEnd/FeGroupItemNumSelectDialog.h"
 #include "Title/Source/Game/FrontEnd/FeItemSortOptions.h"
 #include "Title/Source/Game/FrontEnd/InGame/FeGroupInGameMenuInventory2.h"
+#include "Title/Source/Game/FrontEnd/Item/FeItemDataRepository.h"
 #include "Title/Source/Game/FrontEnd/Item/FeItemInventory.h"
 #include "Title/Source/Game/FrontEnd/Layout/FeLayoutFile.h"
 
@@ -251,6 +252,41 @@ TEST_F(FeInventoryPageTest, ButtonEightHundredOpensTheSortWindowWhoseEntriesChoo
     page->ClearModalJob();
     world.sortGroup = -1;
     EXPECT_FALSE(page->BuildSortWindow());
+}
+
+TEST_F(FeInventoryPageTest, TheGridListGreysWhatTheModeCannotHandleAndShowsTheMarksAsTheyChange) {
+    auto list = std::make_unique<FeItemList>();
+    list->kind = 3;
+    list->count = 3;
+    list->lines[0].slot = 1;
+    list->lines[1].slot = 2;
+    list->lines[2].slot = 9;
+    inventory.noDrop = {9};
+    world.marked = {2};
+    // Normal mode greys nothing.
+    using List = FeGroupInGameMenuInventory2::InventoryItemList;
+    const auto normalList = FeNewDynamic<List>(*list, *page);
+    ASSERT_TRUE(normalList);
+    for (zk_int32 i = 0; i < 3; ++i) EXPECT_EQ(normalList->GetEntry(i).flag, 0) << i;
+    page->SetMarkingMode(FeInventoryPageRules::kModeDropSeveral);
+    const auto markingList = FeNewDynamic<List>(*list, *page);
+    ASSERT_TRUE(markingList);
+    const List& marking = *markingList;
+    EXPECT_EQ(marking.GetCount(), 3);
+    EXPECT_EQ(marking.GetEntry(0).kind, 3);
+    EXPECT_EQ(marking.GetEntry(0).slot, 1);
+    EXPECT_EQ(marking.GetEntry(0).flag, 0);
+    EXPECT_NE(marking.GetEntry(1).flag, 0);  // the state mark
+    EXPECT_NE(marking.GetEntry(2).flag, 0);  // refused
+    EXPECT_EQ(marking.GetEntry(3).slot, FeItemSlotKey::kNoSlot);
+    EXPECT_EQ(marking.GetEntry(-1).slot, FeItemSlotKey::kNoSlot);
+    EXPECT_FALSE(marking.IsMarked(0));
+    ASSERT_TRUE(page->ToggleMark(1));
+    EXPECT_TRUE(marking.IsMarked(0));
+    EXPECT_FALSE(marking.IsMarked(3));
+    // A count past the capacity is cut to it.
+    list->count = FeItemList::kCapacity + 5;
+    EXPECT_EQ(FeNewDynamic<List>(*list, *page)->GetCount(), FeItemList::kCapacity);
 }
 
 }  // namespace FeGroupInGameMenuInventory2Test
