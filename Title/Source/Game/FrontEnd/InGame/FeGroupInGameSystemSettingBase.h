@@ -74,6 +74,23 @@ public:
         bool alert = false;
     };
 
+    // The components of a row's cell, below its cell part.
+    static constexpr zk_uint32 kCellFrame = 99992545;
+    static constexpr zk_uint32 kCellEditMarker = 99992548;
+    static constexpr zk_uint32 kCellNormalMarker = 99992544;
+    static constexpr zk_uint32 kCellLabel = 99992608;
+    static constexpr zk_uint32 kCellValue = 99992609;
+    static constexpr zk_uint32 kCellGauge = 99992608;  // below the value part
+    static constexpr zk_uint32 kCellLeftArrow = 99992546;
+    static constexpr zk_uint32 kCellRightArrow = 99992547;
+    static constexpr zk_uint32 kCellText = 99990002;
+
+    // Draws a row's look into the cell part's components: a hidden cell hides the part; a shown
+    // one shows its frame, the markers and arrows as the look says, the label and the value text
+    // (the page's own text before the kind's), and the gauge with its fill when the row is a
+    // slider. Components the layout lacks are skipped.
+    static void DrawCell(const FrontendEx::SceneObjProxy& part, const Cell& look);
+
     // warehouse: the menu the page lives in (may be null in tests); host: null is the default.
     FeGroupInGameSystemSettingBase(FeInGameMenuWarehouse* warehouse, const RowList& rows,
                                    FeSystemSettingHost* host = nullptr);
@@ -95,6 +112,13 @@ public:
     virtual ZKTX::ZKWString BuildHelpLine() const;
     // The rectangle of the row's left or right arrow in screen pixels (empty: no layout).
     virtual FrontendEx::FexScreenRect GetArrowRect(zk_int32 row, bool right) const;
+    // Row i's cell part in the page's layout: below the cell layout's root, the i-th part of the
+    // cell list (SetCellLayout); none without a cell layout. Every refresh draws each row's look
+    // into its part.
+    virtual FrontendEx::SceneObjProxy GetCellPart(zk_int32 row) const;
+    // The layout the rows are drawn into (borrowed; null: none) and the ids of its row cells, one
+    // per row in order (at most kMaxRows; copied).
+    void SetCellLayout(FrontendEx::FexLayoutSceneProxy* scene, const zk_uint32* cellIds, zk_int32 count);
 
     // ---- Group hooks
     void HandleInput(zk_float32 frameTime, bool suspended, const FeMenuInput& input) override;
@@ -166,6 +190,9 @@ private:
     FeInGameMenuWarehouse* m_warehouse;
     FeSystemSettingHost* m_host;
     PopupWindow m_popup;
+    FrontendEx::FexLayoutSceneProxy* m_cellScene = nullptr;
+    zk_uint32 m_cellIds[kMaxRows] = {};
+    zk_int32 m_cellCount = 0;
     RowList m_rows;
     Cell m_cells[kMaxRows];
     ZKTX::ZKWString m_helpLine;
