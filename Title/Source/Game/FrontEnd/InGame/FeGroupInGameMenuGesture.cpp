@@ -31,10 +31,10 @@ constexpr FixedText kFixedTexts[] = {
     {{kSelectWindow, kGuideLines, 2010182}, 19019011},
 };
 
-// The part at the path of the scene (nothing happens on it without a scene or such a part).
-class Part {
+// The component at the path of the scene (nothing happens on it without a scene or such a component).
+class SceneComponent {
 public:
-    Part(FeLayoutSceneLinked* scene, const FrontendEx::ComponentPath& path) : m_proxy(&m_holder, path) {
+    SceneComponent(FeLayoutSceneLinked* scene, const FrontendEx::ComponentPath& path) : m_proxy(&m_holder, path) {
         m_holder.SetScene(scene);
     }
     FrontendEx::SceneObjProxy& Get() { return m_proxy; }
@@ -47,20 +47,20 @@ private:
 // The line's text component (its caption child when the line is a frame of its own).
 void SetText(FeLayoutSceneLinked* scene, const FrontendEx::ComponentPath& path, zk_int32 text) {
     if (scene == nullptr) return;
-    Part part(scene, path);
+    SceneComponent part(scene, path);
     if (part.Get().Get() == nullptr) return;
     part.Get().SetCaption(text != 0 ? FeTextId{7, text}.GetText() : u"");
 }
 
 void PlayOnWindow(FeLayoutSceneLinked* scene, zk_uint32 window, zk_uint32 animation) {
     if (scene == nullptr) return;
-    Part part(scene, FrontendEx::ComponentPath{window, kLines, kFrame});
+    SceneComponent part(scene, FrontendEx::ComponentPath{window, kLines, kFrame});
     part.Get().Frame.PlayAnimation(animation, 0, 0.0f);
 }
 
 void ShowWindow(FeLayoutSceneLinked* scene, zk_uint32 window, bool shown) {
     if (scene == nullptr) return;
-    Part part(scene, FrontendEx::ComponentPath{window, kLines, kFrame});
+    SceneComponent part(scene, FrontendEx::ComponentPath{window, kLines, kFrame});
     part.Get().Visible.SetVisible(shown);
 }
 
