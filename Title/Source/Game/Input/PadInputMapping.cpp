@@ -94,6 +94,11 @@ void PadInputMapping::Setup(ZKKR::ZKAllocator* allocator, zk_int32 attach, const
     }
 }
 
+bool PadInputMapping::IsKeyboardCodeDown(zk_int32 code) const {
+    const auto* keyboard = dynamic_cast<const ZKUID::ZKUserInputDeviceImpl*>(GetKeyboard());
+    return keyboard != nullptr && keyboard->GetDigital(code);
+}
+
 void PadInputMapping::AddFixedMappings() {
     ZKUI::ZKUserInputMapper& m = *m_mapper;
     for (zk_int32 i = 0; i < 4; ++i) {

@@ -44,6 +44,9 @@ public:
 
     ZKUI::ZKUserInputDevice* GetPad(zk_int32 slot) const { return slot >= 0 && slot < kPadCount ? m_pads[slot] : nullptr; }
     ZKUI::ZKUserInputDevice* GetKeyboard() const { return m_further[0]; }
+    // The key of a binding's keyboard code (54..197) is down in the keyboard's last poll; false
+    // for any other code and without a keyboard.
+    bool IsKeyboardCodeDown(zk_int32 code) const;
     ZKUI::ZKUserInputMapper* GetMapper() const { return m_mapper; }
     ZKUI::ZKUserInputTraits* GetTraits() const { return m_traits; }
     const KeyConfigEntry* GetCustomTable() const { return m_custom; }

@@ -102,6 +102,24 @@ TEST_F(PadMapping, AttachSwitchZeroLeavesThePadsUnboundButNotTheKeyboard) {
     EXPECT_EQ(pad->GetMapper(), nullptr);
 }
 
+TEST_F(PadMapping, TheBindingKeyCodesReadTheKeyboardByItsOwnCodes) {
+    EXPECT_FALSE(mapping.IsKeyboardCodeDown(82)) << "no keyboard yet";
+    mapping.Setup(heap, 1, nullptr, 0);
+    auto* keyboard = dynamic_cast<ZKUID::ZKUserInputDeviceImpl*>(mapping.GetKeyboard());
+    ASSERT_NE(keyboard, nullptr);
+    keyboard->SetDigital(82, true);  // left Control
+    keyboard->SetDigital(197, true);
+    EXPECT_TRUE(mapping.IsKeyboardCodeDown(82));
+    EXPECT_TRUE(mapping.IsKeyboardCodeDown(197));
+    EXPECT_FALSE(mapping.IsKeyboardCodeDown(83));
+    // Mouse codes and codes outside the keyboard's range read released.
+    for (const zk_int32 code : {-1, 0, 7, 53, 198, 255, 100000}) EXPECT_FALSE(mapping.IsKeyboardCodeDown(code)) << code;
+    keyboard->SetDigital(82, false);
+    EXPECT_FALSE(mapping.IsKeyboardCodeDown(82));
+    mapping.Teardown();
+    EXPECT_FALSE(mapping.IsKeyboardCodeDown(197));
+}
+
 TEST_F(PadMapping, NoRecordsWithACountMakeNoTableAndRebuildReplacesEverything) {
     mapping.Setup(heap, 1, nullptr, 5);
     EXPECT_EQ(mapping.GetCustomTable(), nullptr);

@@ -1,11 +1,74 @@
 #include "Title/Source/Game/FrontEnd/InGame/FeGroupInGameMenuGesture.h"
 
+#include "Title/Source/Game/FrontEnd/Ex/FexComponentProxy.h"
+#include "Title/Source/Game/FrontEnd/Ex/FexLayoutSceneProxy.h"
 #include "Title/Source/Game/FrontEnd/FeManager.h"
 #include "Title/Source/Game/FrontEnd/InGame/FeInGameMenuWarehouse.h"
 #include "Title/Source/Game/FrontEnd/InGame/FeInGameMenuWorld.h"
 #include "Title/Source/Game/FrontEnd/InGame/FeSystemSettingHost.h"
 #include "Title/Source/Game/FrontEnd/Item/FeItemReference.h"
 #include "Title/Source/Game/FrontEnd/Text/FeTextId.h"
+
+// ---------------------------------------------------------------- layout
+
+namespace FeGestureLayoutDetail {
+constexpr zk_uint32 kTopWindow = 2010340;
+constexpr zk_uint32 kSelectWindow = 2010339;
+constexpr zk_uint32 kLines = 2010241;
+constexpr zk_uint32 kGuideLines = 2010237;
+constexpr zk_uint32 kFrame = 99999000;
+constexpr zk_uint32 kAnimOpen = 102;
+constexpr zk_uint32 kAnimClose = 104;
+
+struct FixedText {
+    zk_uint32 path[3];
+    zk_int32 text;  // ingamemenu; 0: the empty text
+};
+constexpr FixedText kFixedTexts[] = {
+    {{kTopWindow, kLines, 2010181}, 19010000},    {{kTopWindow, kLines, 2010182}, 0},
+    {{kTopWindow, kLines, 2010183}, 19019000},    {{kSelectWindow, kLines, 2010181}, 19010100},
+    {{kSelectWindow, kLines, 2010182}, 0},        {{kSelectWindow, kGuideLines, 2010181}, 19019010},
+    {{kSelectWindow, kGuideLines, 2010182}, 19019011},
+};
+
+// The component at the path of the scene (nothing happens on it without a scene or such a component).
+class SceneComponent {
+public:
+    SceneComponent(FeLayoutSceneLinked* scene, const FrontendEx::ComponentPath& path) : m_proxy(&m_holder, path) {
+        m_holder.SetScene(scene);
+    }
+    FrontendEx::SceneObjProxy& Get() { return m_proxy; }
+
+private:
+    FrontendEx::FexLayoutSceneHolder m_holder;
+    FrontendEx::SceneObjProxy m_proxy;
+};
+
+// The line's text component (its caption child when the line is a frame of its own).
+void SetText(FeLayoutSceneLinked* scene, const FrontendEx::ComponentPath& path, zk_int32 text) {
+    if (scene == nullptr) return;
+    SceneComponent part(scene, path);
+    if (part.Get().Get() == nullptr) return;
+    part.Get().SetCaption(text != 0 ? FeTextId{7, text}.GetText() : u"");
+}
+
+void PlayOnWindow(FeLayoutSceneLinked* scene, zk_uint32 window, zk_uint32 animation) {
+    if (scene == nullptr) return;
+    SceneComponent part(scene, FrontendEx::ComponentPath{window, kLines, kFrame});
+    part.Get().Frame.PlayAnimation(animation, 0, 0.0f);
+}
+
+void ShowWindow(FeLayoutSceneLinked* scene, zk_uint32 window, bool shown) {
+    if (scene == nullptr) return;
+    SceneComponent part(scene, FrontendEx::ComponentPath{window, kLines, kFrame});
+    part.Get().Visible.SetVisible(shown);
+}
+
+// The name line of a window: the ingamemenu text of the gesture's display id.
+void SetNameLine(FeLayoutSceneLinked* scene, zk_uint32 window, zk_int32 displayId) {
+    SetText(scene, FrontendEx::ComponentPath{window, kLines, 2010182}, displayId);
+}
+}  // namespace FeGestureLayoutDetail
 
 // ---------------------------------------------------------------- source
 
@@ -113,6 +176,7 @@ void FeGroupInGameMenuGestureTop::AfterInput(zk_float32 frameTime) {
     (void)frameTime;
     if (m_refresh) Refresh();
     m_nameText = m_source->GetSlotGesture(m_cursor).displayId;
+    FeGestureLayoutDetail::SetNameLine(GetLayoutScene(), FeGestureLayoutDetail::kTopWindow, m_nameText);
 }
 
 void FeGroupInGameMenuGestureTop::Perform(bool closeAfter) {
@@ -151,11 +215,25 @@ void FeGroupInGameMenuGestureTop::OnButton800() {
 }
 
 void FeGroupInGameMenuGestureTop::OnOpen() {
+    using namespace FeGestureLayoutDetail;
+    FeLayoutSceneLinked* scene = GetLayoutScene();
+    if (m_openedOnce) {
+        PlayOnWindow(scene, kSelectWindow, kAnimClose);
+    } else {
+        PlayOnWindow(scene, kTopWindow, kAnimOpen);
+        ShowWindow(scene, kSelectWindow, false);
+    }
+    for (const FixedText& fixed : kFixedTexts)
+        SetText(scene, FrontendEx::ComponentPath{fixed.path[0], fixed.path[1], fixed.path[2]}, fixed.text);
     m_openedOnce = true;
     m_refresh = true;
 }
 
-void FeGroupInGameMenuGestureTop::OnClose() { m_openedOnce = false; }
+void FeGroupInGameMenuGestureTop::OnClose() {
+    FeGestureLayoutDetail::PlayOnWindow(GetLayoutScene(), FeGestureLayoutDetail::kTopWindow,
+                                        FeGestureLayoutDetail::kAnimClose);
+    m_openedOnce = false;
+}
 
 // ---------------------------------------------------------------- select grid
 
@@ -200,6 +278,8 @@ void FeGroupInGameMenuGestureSelect::Refresh() {
 void FeGroupInGameMenuGestureSelect::AfterInput(zk_float32 frameTime) {
     (void)frameTime;
     if (m_top->GetSource().IsReady() && m_refresh) Refresh();
+    const zk_int32 name = m_cellCount > 0 ? m_top->GetSource().GetOwnedGesture(m_cursor).displayId : 0;
+    FeGestureLayoutDetail::SetNameLine(m_top->GetLayoutScene(), FeGestureLayoutDetail::kSelectWindow, name);
 }
 
 void FeGroupInGameMenuGestureSelect::OnDecide() {
@@ -237,6 +317,10 @@ void FeGroupInGameMenuGestureSelect::OnButton400() {
 void FeGroupInGameMenuGestureSelect::OnCancel() { Close(); }
 
 void FeGroupInGameMenuGestureSelect::OnOpen() {
+    // The select window lives in the top grid's layout.
+    FeGestureLayoutDetail::ShowWindow(m_top->GetLayoutScene(), FeGestureLayoutDetail::kSelectWindow, true);
+    FeGestureLayoutDetail::PlayOnWindow(m_top->GetLayoutScene(), FeGestureLayoutDetail::kSelectWindow,
+                                        FeGestureLayoutDetail::kAnimOpen);
     m_top->SetSelectOpen(true);
     m_cameraHandle = FeRequestMenuCamera(m_top->GetWorld());
     m_refresh = true;
@@ -244,6 +328,8 @@ void FeGroupInGameMenuGestureSelect::OnOpen() {
 }
 
 void FeGroupInGameMenuGestureSelect::OnClose() {
+    FeGestureLayoutDetail::PlayOnWindow(m_top->GetLayoutScene(), FeGestureLayoutDetail::kSelectWindow,
+                                        FeGestureLayoutDetail::kAnimClose);
     m_top->SetSelectOpen(false);
     if (m_cameraHandle != 0) FeEndMenuCamera(m_top->GetWorld(), m_cameraHandle);
     m_cameraHandle = 0;

@@ -1,8 +1,13 @@
 #include "Title/Source/Game/FrontEnd/InGame/FeGroupInGameMenuInventory2.h"
 
 #include "Title/Source/Game/FrontEnd/Ex/Component/FexMessageDialog.h"
+#include "Title/Source/Game/FrontEnd/Ex/FexCommandSelectJob.h"
+#include "Title/Source/Game/FrontEnd/Ex/FexCommandSelectSetup.h"
+#include "Title/Source/Game/FrontEnd/FeGroupItemNumSelectDialog.h"
+#include "Title/Source/Game/FrontEnd/FeItemSortOptions.h"
 #include "Title/Source/Game/FrontEnd/FeManager.h"
 #include "Title/Source/Game/FrontEnd/InGame/FeInGameMenuWorld.h"
+#include "Title/Source/Game/FrontEnd/Item/FeItemDataRepository.h"
 #include "Title/Source/Game/FrontEnd/Item/FeItemInventory.h"
 #include "Title/Source/Game/FrontEnd/Job/FeFunctorJob.h"
 #include "Title/Source/Game/FrontEnd/Job/FeJobSequence.h"
@@ -44,12 +49,49 @@ FeGroupInGameMenuInventory2::FeGroupInGameMenuInventory2(const ItemMenuSetup& se
       m_world(world != nullptr ? world : &FeInGameMenuWorld::GetDefault()),
       m_pageWorld(pageWorld != nullptr ? pageWorld : &FeInventoryPageWorld::GetDefault()) {
     for (zk_int16& cursor : m_savedCursor) cursor = -1;
+    using namespace FeInventoryPageRules;
+    for (zk_int32 i = 0; i < 3; ++i)
+        m_quantity[i] = std::make_unique<FeGroupNpcMenuNumSelect>(GetFeManager(), FeTextId{7, kQuantityTitles[i]},
+                                                                 FeTextId{7, kQuantityLabel}, 0);
 }
 
 FeGroupInGameMenuInventory2::~FeGroupInGameMenuInventory2() = default;
 
 FrontendEx::FexMenuWindow* FeGroupInGameMenuInventory2::GetJobMenuWindow() const {
     return const_cast<FeGroupInGameMenuInventory2*>(this);
+}
+
+FeGroupInGameMenuInventory2::InventoryItemList::InventoryItemList(const FeItemList& list,
+                                                                  const FeGroupInGameMenuInventory2& page)
+    : m_page(page), m_kind(list.kind), m_mode(page.GetMarkingMode()) {
+    m_count = list.count < 0 ? 0 : (list.count > kCapacity ? kCapacity : list.count);
+    for (zk_int32 i = 0; i < m_count; ++i) {
+        m_slots[i] = list.lines[i].slot;
+        m_greyed[i] = page.IsGreyed(static_cast<zk_int16>(m_slots[i])) ? 1 : 0;
+    }
+}
+
+FeItemSlotKey FeGroupInGameMenuInventory2::InventoryItemList::GetEntry(zk_int32 index) const {
+    FeItemSlotKey key;
+    key.kind = m_kind;
+    if (index < 0 || index >= m_count) return key;
+    key.slot = m_slots[index];
+    key.flag = m_greyed[index];
+    return key;
+}
+
+bool FeGroupInGameMenuInventory2::InventoryItemList::IsMarked(zk_int32 index) const {
+    return index >= 0 && index < m_count && m_page.IsMarked(static_cast<zk_int16>(m_slots[index]));
+}
+
+void FeGroupInGameMenuInventory2::RefreshItemList(ItemSelectDialog::SelectionPolicy policy) {
+    if (!GetRepository()) return;
+    std::unique_ptr<FeItemList> list = std::make_unique<FeItemList>();
+    GetRepository()->BuildList(GetTabs().GetCursor(), *list);
+    GetDialog().SetItemList(
+        GetCurrentCategory(),
+        ZKUT::ZKReferencePointer<ItemSelectDialog::ItemList>(FeNewDynamic<InventoryItemList>(*list, *this).Get()),
+        policy, FeItemData());
 }
 
 void FeGroupInGameMenuInventory2::OnOpen() {
@@ -124,8 +166,88 @@ void FeGroupInGameMenuInventory2::OnItemDecided(const FeItemSlotKey& entry, cons
         ToggleMark(slot);
         return;
     }
-    // The command window opens on this item; its choice comes through RunCommand.
     m_decided = slot;
+    const zk_int32 held = HeldCount(slot);
+    for (const std::unique_ptr<FeGroupNpcMenuNumSelect>& dialog : m_quantity)
+        dialog->Prepare(FeNpcMenuItemKey{0, 0, -1, slot}, held);
+    const ZKUT::ZKReferencePointer<FrontendEx::FexCommandSelectJob> window = BuildCommandWindow();
+    if (window) SetModalJob(JobPointer(window.Get()));
+}
+
+bool FeGroupInGameMenuInventory2::OnItemButton800(const FeItemSlotKey& entry, const ItemCellParts& parts) {
+    (void)entry;
+    (void)parts;
+    if (CanSort()) {
+        const ZKUT::ZKReferencePointer<FrontendEx::FexCommandSelectJob> window = BuildSortWindow();
+        if (!window) return false;
+        SetModalJob(JobPointer(window.Get()));
+        return true;
+    }
+    return CanFinishMarking() && FinishMarking();
+}
+
+FeGroupNpcMenuNumSelect* FeGroupInGameMenuInventory2::GetQuantityDialog(zk_int32 which) const {
+    return which >= 0 && which < 3 ? m_quantity[which].get() : nullptr;
+}
+
+ZKUT::ZKReferencePointer<FrontendEx::FexCommandSelectJob> FeGroupInGameMenuInventory2::BuildCommandWindow() {
+    using namespace FeInventoryPageRules;
+    typedef FeGroupInGameMenuInventory2 Self;
+    if (m_decided < 0) return ZKUT::ZKReferencePointer<FrontendEx::FexCommandSelectJob>();
+    FrontendEx::FexCommandSelectSetup setup(this, FrontendEx::FexMenuMode());
+    setup.NoTitleLabel();
+    const zk_wchar* second = FeTextId{7, kCommandSecondText}.GetText();
+    for (zk_int32 entry = 0; entry < kCommandCount; ++entry) {
+        FrontendEx::FexStyledCommandCaption caption;
+        caption.text = FeTextId{7, kCommandTexts[entry]}.GetText();
+        caption.styleChild = kCommandCell;
+        setup.AddStyledCommand(caption, MakeFunctorJobCreator(JOB_CREATOR_MEMFUN_ARG1<Self, JobPointer, zk_int32>{
+                                            &Self::CommandFlow, this, entry}));
+        setup.SetEnabled(IsCommandEnabled(entry, m_decided) ? 1 : 0);
+        if (second != nullptr) setup.SetSecondText(second);
+    }
+    setup.GetSettings().initialCursor = InitialCommand(m_decided);
+    return setup.Build();
+}
+
+ZKUT::ZKReferencePointer<FrontendEx::FexCommandSelectJob> FeGroupInGameMenuInventory2::BuildSortWindow() {
+    typedef FeGroupInGameMenuInventory2 Self;
+    zk_int32 count = 0;
+    const FeItemSortOption* options =
+        FeItemSortOptions::GetOptions(m_pageWorld->SortGroupOf(GetCurrentCategory()), count);
+    if (options == nullptr || count <= 0) return ZKUT::ZKReferencePointer<FrontendEx::FexCommandSelectJob>();
+    FrontendEx::FexCommandSelectSetup setup(this, FrontendEx::FexMenuMode());
+    setup.SetTitleId(FeTextId{0, FeInventoryPageRules::kSortTitle});
+    for (zk_int32 i = 0; i < count; ++i)
+        setup.AddCommandId(FeTextId{0, options[i].labelTextId},
+                           MakeFunctorJobCreator(JOB_CREATOR_MEMFUN_ARG1<Self, void, zk_int16>{
+                               &Self::ChooseSort, this, static_cast<zk_int16>(options[i].propertyId)}));
+    return setup.Build();
+}
+
+FeGroupInGameMenuInventory2::JobPointer FeGroupInGameMenuInventory2::CommandFlow(zk_int32 entry) {
+    using namespace FeInventoryPageRules;
+    typedef FeGroupInGameMenuInventory2 Self;
+    const zk_int16 slot = m_decided;
+    if (slot < 0 || !IsCommandEnabled(entry, slot)) return JobPointer();
+    if (entry == 3 || entry == 4)
+        return MakeFunctorJob(JOB_MEMBER_FUNCTOR_ARG1<Self, zk_int32>{
+            &Self::SetMarkingMode, entry == 3 ? kModeDropSeveral : kModeDiscardSeveral, this});
+    const bool asks = NeedsQuantity(HeldCount(slot)) && (entry != 0 || m_pageWorld->AllowsSeveral(slot));
+    if (!asks) return CommandJob(entry, 1);
+    FeGroupNpcMenuNumSelect* dialog = m_quantity[entry == 0 ? kQuantityUse : entry == 1 ? kQuantityDrop : kQuantityDiscard].get();
+    return JobPointer(FeJobSequence::Sequence(
+                          FeNewDynamic<FrontendEx::FexGroupExecJob>(this, dialog),
+                          MakeDynamicCreateJob(MakeFunctorJobCreator(JOB_CREATOR_MEMFUN_ARG1<Self, JobPointer, zk_int32>{
+                              &Self::CountedCommandJob, this, entry})))
+                          .Get());
+}
+
+FeGroupInGameMenuInventory2::JobPointer FeGroupInGameMenuInventory2::CountedCommandJob(zk_int32 entry) {
+    using namespace FeInventoryPageRules;
+    const FeGroupNpcMenuNumSelect* dialog =
+        m_quantity[entry == 0 ? kQuantityUse : entry == 1 ? kQuantityDrop : kQuantityDiscard].get();
+    return CommandJob(entry, dialog->GetDecidedCount());
 }
 
 void FeGroupInGameMenuInventory2::RunJob(const JobPointer& job) {
@@ -137,33 +259,40 @@ bool FeGroupInGameMenuInventory2::RunCommand(zk_int32 entry, zk_int32 count) {
     using namespace FeInventoryPageRules;
     const zk_int16 slot = m_decided;
     if (slot < 0 || !IsCommandEnabled(entry, slot)) return false;
-    const zk_int32 held = HeldCount(slot);
+    if (entry == 3 || entry == 4) {
+        SetMarkingMode(entry == 3 ? kModeDropSeveral : kModeDiscardSeveral);
+        return true;
+    }
     // An item held once skips the quantity dialog.
-    const zk_int32 amount = NeedsQuantity(held) ? count : 1;
+    const JobPointer job = CommandJob(entry, NeedsQuantity(HeldCount(slot)) ? count : 1);
+    if (!job) return false;
+    RunJob(job);
+    return true;
+}
+
+FeGroupInGameMenuInventory2::JobPointer FeGroupInGameMenuInventory2::CommandJob(zk_int32 entry, zk_int32 count) {
+    const zk_int16 slot = m_decided;
+    if (slot < 0 || count <= 0) return JobPointer();
     const JobPointer rebuild =
         MakeFunctorJob(JOB_MEMBER_FUNCTOR_ARG0<FeGroupInGameMenuInventory2>{&FeGroupInGameMenuInventory2::RebuildKeep, this});
     switch (entry) {
         case 0: {
-            const zk_int32 uses = m_pageWorld->AllowsSeveral(slot) ? amount : 1;
-            if (uses <= 0) return false;
-            RunJob(FeJobSequence::Sequence(UseItem(slot, static_cast<zk_int16>(uses)), WaitCloseItemUseCheckWindow(),
-                                        WaitFrame(1), WaitUsingItem(), rebuild, WaitReUsingItem()));
-            return true;
+            const zk_int32 uses = m_pageWorld->AllowsSeveral(slot) ? count : 1;
+            return JobPointer(FeJobSequence::Sequence(UseItem(slot, static_cast<zk_int16>(uses)),
+                                                      WaitCloseItemUseCheckWindow(), WaitFrame(1), WaitUsingItem(),
+                                                      rebuild, WaitReUsingItem())
+                                  .Get());
         }
         case 1:
         case 2: {
-            if (amount <= 0) return false;
             const bool drop = entry == 1;
             const FeItemReference item = FeItemReference::FromSlot(FeItemSlotKey{0, static_cast<zk_uint16>(slot), 0});
             const FeTextId caption{7, drop ? FeInventoryPageDetail::kCaptionDrop : FeInventoryPageDetail::kCaptionDiscard};
-            JobPointer handle = drop ? DropItem(item, static_cast<zk_uint32>(amount))
-                                     : DiscardItem(item, static_cast<zk_uint32>(amount));
-            RunJob(FeJobSequence::Sequence(MakeConfirmMessageJob(this, caption, 0), handle, rebuild));
-            return true;
+            JobPointer handle = drop ? DropItem(item, static_cast<zk_uint32>(count))
+                                     : DiscardItem(item, static_cast<zk_uint32>(count));
+            return JobPointer(FeJobSequence::Sequence(MakeConfirmMessageJob(this, caption, 0), handle, rebuild).Get());
         }
-        case 3: SetMarkingMode(kModeDropSeveral); return true;
-        case 4: SetMarkingMode(kModeDiscardSeveral); return true;
-        default: return false;
+        default: return JobPointer();
     }
 }
 

@@ -9,14 +9,20 @@
 // outlive the page. The list rebuild is O(items), at most 2048; a mark is O(8).
 #pragma once
 
+#include <memory>
+
 #include "ClassLibrary/Core/Kernel/ZKReferencePointer.h"
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "Title/Source/Game/FrontEnd/Item/FeItemSelectBaseMenu.h"
 #include "Title/Source/Game/FrontEnd/Job/FeInventoryJobFactory.h"
 
+class FeGroupNpcMenuNumSelect;
 class FeInGameMenuWarehouse;
 class FeInGameMenuWorld;
 class FeItemInventory;
+namespace FrontendEx {
+class FexCommandSelectJob;
+}
 
 // The inventory page's rules, apart from the page.
 namespace FeInventoryPageRules {
@@ -27,6 +33,16 @@ inline constexpr zk_int32 kMaxMarks = 8;
 // The command window's entries and their texts (ingamemenu).
 inline constexpr zk_int32 kCommandCount = 5;
 inline constexpr zk_int32 kCommandTexts[kCommandCount] = {2301100, 2301200, 2301300, 2301500, 2301600};
+inline constexpr zk_int32 kCommandSecondText = 2309300;
+inline constexpr zk_uint32 kCommandCell = 99992544;
+// The quantity dialogs of use, drop and discard (titles, and the label they share; ingamemenu).
+inline constexpr zk_int32 kQuantityUse = 0;
+inline constexpr zk_int32 kQuantityDrop = 1;
+inline constexpr zk_int32 kQuantityDiscard = 2;
+inline constexpr zk_int32 kQuantityTitles[3] = {2301900, 2301800, 2301700};
+inline constexpr zk_int32 kQuantityLabel = 2309400;
+// The sort window's title (common).
+inline constexpr zk_int32 kSortTitle = 80059901;
 // The new sort value when property k is chosen over the current value d.
 zk_int16 NextSortValue(zk_int16 current, zk_int16 chosen);
 // A quantity dialog is asked only for an item held at least twice.
@@ -53,6 +69,9 @@ public:
         (void)slot;
         return false;
     }
+    // The sort group (FeItemSortOptions) of an item category; a group without options (-1)
+    // offers no sort window.
+    virtual zk_int32 SortGroupOf(zk_uint8 category) const { return category < 5 ? category : -1; }
     static FeInventoryPageWorld& GetDefault();
 };
 
@@ -70,12 +89,54 @@ public:
                                 FeInventoryPageWorld* pageWorld = nullptr);
     ~FeGroupInGameMenuInventory2() override;
 
+    // What the item grid shows of a category's list: each entry's slot, greyed when the marking
+    // mode of the rebuild cannot handle the item, and marked while it is among the page's marks.
+    class InventoryItemList : public ItemSelectDialog::ItemList {
+    public:
+        static constexpr zk_int32 kCapacity = 2048;
+        // The page outlives the list (the page's grid holds it).
+        InventoryItemList(const FeItemList& list, const FeGroupInGameMenuInventory2& page);
+        zk_int32 GetCount() const override { return m_count; }
+        // (list kind, slot, greyed flag); the empty entry outside the list.
+        FeItemSlotKey GetEntry(zk_int32 index) const override;
+        bool IsMarked(zk_int32 index) const override;
+        zk_int32 GetMode() const { return m_mode; }
+
+    private:
+        const FeGroupInGameMenuInventory2& m_page;
+        zk_uint8 m_kind;
+        zk_int32 m_mode;
+        zk_int32 m_count = 0;
+        zk_uint16 m_slots[kCapacity] = {};
+        zk_uint8 m_greyed[kCapacity] = {};
+    };
+
     void OnOpen() override;
     void OnClose() override;
+    // A new InventoryItemList of the current tab for the grid.
+    void RefreshItemList(ItemSelectDialog::SelectionPolicy policy) override;
     FrontendEx::FexMenuWindow* GetJobMenuWindow() const override;
 
     // ---- Listener
+    // In normal mode: the item is kept, the quantity dialogs get its held count and the command
+    // window opens as the page's job; in marking mode: the mark toggles.
     void OnItemDecided(const FeItemSlotKey& entry, const ItemCellParts& parts) override;
+    // 0x800 on the grid: the sort window in normal mode, the end of marking in marking mode.
+    bool OnItemButton800(const FeItemSlotKey& entry, const ItemCellParts& parts) override;
+
+    // The command window of the decided item on the page: the five entries with their texts,
+    // enabled by IsCommandEnabled, the cursor past the leading disabled ones; an entry runs its
+    // flow (CommandFlow). Empty without a decided item or the front end's dynamic heap.
+    ZKUT::ZKReferencePointer<FrontendEx::FexCommandSelectJob> BuildCommandWindow();
+    // The flow of an entry for the decided item: for an item held at least twice the quantity
+    // dialog first (its count then goes to the entry's job; a cancel ends the flow), else the
+    // entry's job with one; entries 3 and 4 switch the marking mode. Empty for a disabled entry.
+    JobPointer CommandFlow(zk_int32 entry);
+    // The sort window of the current tab: one entry per sort option of its group, each choosing
+    // the option's property. Empty when the group has no options.
+    ZKUT::ZKReferencePointer<FrontendEx::FexCommandSelectJob> BuildSortWindow();
+    // The quantity dialog of use, drop or discard (kQuantity*); null outside them.
+    FeGroupNpcMenuNumSelect* GetQuantityDialog(zk_int32 which) const;
 
     // The command window's choice of entry (0-4) for the decided item; count: the quantity
     // dialog's answer (used only for an item held at least twice; 0 ends the flow). Answers
@@ -111,6 +172,10 @@ public:
     const JobPointer& GetLastJob() const { return m_lastJob; }
 
 private:
+    // The job of entry 0-2 with the count (empty when nothing is to be done).
+    JobPointer CommandJob(zk_int32 entry, zk_int32 count);
+    // The entry's job with the count its quantity dialog decided.
+    JobPointer CountedCommandJob(zk_int32 entry);
     bool CanHandleTogether(zk_int32 mode, const zk_int16* slots, zk_int32 count) const;
     zk_int32 HeldCount(zk_int16 slot) const;
     void RebuildKeep() { RefreshItemList(ItemSelectDialog::kKeepEntry); }
@@ -126,6 +191,7 @@ private:
     zk_int32 m_mode = FeInventoryPageRules::kModeNormal;
     zk_int16 m_decided = -1;
     JobPointer m_lastJob;
+    std::unique_ptr<FeGroupNpcMenuNumSelect> m_quantity[3];
 };
 
 // The job the top select's inventory command (command 1) runs: its first step opens the page (when

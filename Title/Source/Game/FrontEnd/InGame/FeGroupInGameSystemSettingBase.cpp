@@ -63,7 +63,9 @@ bool QualityListOf(zk_int32 handler, zk_uint32& flagSet, zk_int32& variant) {
 
 FeGroupInGameSystemSettingBase::FeGroupInGameSystemSettingBase(FeInGameMenuWarehouse* warehouse, const RowList& rows,
                                                                FeSystemSettingHost* host)
-    : m_warehouse(warehouse), m_host(host != nullptr ? host : &FeSystemSettingHost::GetDefault()), m_rows(rows) {}
+    : m_warehouse(warehouse), m_host(host != nullptr ? host : &FeSystemSettingHost::GetDefault()), m_rows(rows) {
+    m_popup.SetWindowOwner(this);
+}
 
 FeGroupInGameSystemSettingBase::~FeGroupInGameSystemSettingBase() = default;
 
@@ -125,8 +127,19 @@ bool FeGroupInGameSystemSettingBase::PollQuestion(zk_float32 frameTime) {
     return m_host->IsQuestionOpen();
 }
 
+void FeGroupInGameSystemSettingBase::RunPopup(const ZKUT::ZKReferencePointer<FeJob>& job) {
+    if (job) m_popup.SetModalJob(job);
+}
+
+bool FeGroupInGameSystemSettingBase::StepPopup(zk_float32 frameTime, const FeMenuInput& input) {
+    if (!IsPopupBusy()) return false;
+    m_popup.Update(frameTime, input);
+    if (!IsPopupBusy()) OnPopupClosed();
+    return true;
+}
+
 void FeGroupInGameSystemSettingBase::HandleInput(zk_float32 frameTime, bool suspended, const FeMenuInput& input) {
-    if (suspended || PollQuestion(frameTime)) return;
+    if (suspended || StepPopup(frameTime, input) || PollQuestion(frameTime)) return;
     StepRows(frameTime, input);
 }
 
@@ -194,6 +207,8 @@ void FeGroupInGameSystemSettingBase::OnAnswer(zk_int32 tag, bool yes) {
 }
 
 void FeGroupInGameSystemSettingBase::OnClose() {
+    // A choice window still open goes with the page.
+    m_popup.ClearModalJob();
     Apply();
     m_pageOpen = false;
 }
@@ -252,6 +267,43 @@ void FeGroupInGameSystemSettingBase::Refresh() {
         if (kind.handler == 11 || kind.handler == 12) cell.value = FeTextId{0, 0};
         OnCellRefreshed(i, cell);
     }
+    for (zk_int32 i = 0; i < kMaxRows; ++i) DrawCell(GetCellPart(i), m_cells[i]);
+}
+
+void FeGroupInGameSystemSettingBase::SetCellLayout(FrontendEx::FexLayoutSceneProxy* scene, const zk_uint32* cellIds,
+                                                   zk_int32 count) {
+    m_cellScene = scene;
+    m_cellCount = cellIds == nullptr || count < 0 ? 0 : (count > kMaxRows ? kMaxRows : count);
+    for (zk_int32 i = 0; i < m_cellCount; ++i) m_cellIds[i] = cellIds[i];
+}
+
+FrontendEx::SceneObjProxy FeGroupInGameSystemSettingBase::GetCellPart(zk_int32 row) const {
+    if (m_cellScene == nullptr || row < 0 || row >= m_cellCount) return FrontendEx::SceneObjProxy();
+    return FrontendEx::SceneObjProxy(m_cellScene, FrontendEx::ComponentPath{m_cellIds[row]});
+}
+
+void FeGroupInGameSystemSettingBase::DrawCell(const FrontendEx::SceneObjProxy& cellPart, const Cell& look) {
+    using FrontendEx::ComponentPath;
+    // Proxies resolve on use; a copy lets the setters run.
+    FrontendEx::SceneObjProxy part = cellPart;
+    if (part.Get() == nullptr) return;
+    part.Visible.SetVisible(look.shown);
+    if (!look.shown) return;
+    part.Child(ComponentPath{kCellFrame}).Visible.SetVisible(true);
+    part.Child(ComponentPath{kCellEditMarker}).Visible.SetVisible(look.editMarker);
+    part.Child(ComponentPath{kCellNormalMarker}).Visible.SetVisible(look.normalMarker);
+    part.Child(ComponentPath{kCellLeftArrow}).Visible.SetVisible(look.arrows);
+    part.Child(ComponentPath{kCellRightArrow}).Visible.SetVisible(look.arrows);
+    const bool hasLabel = look.label.category != 0 || look.label.id != 0;
+    part.Child(ComponentPath{kCellLabel, kCellText}).Text.SetText(hasLabel ? look.label.GetText() : nullptr);
+    const bool hasValue = look.value.category != 0 || look.value.id != 0;
+    const zk_wchar* value = !look.ownText.empty() ? look.ownText.c_str() : hasValue ? look.value.GetText() : nullptr;
+    FrontendEx::SceneObjProxy valueText = part.Child(ComponentPath{kCellValue, kCellText});
+    valueText.Visible.SetVisible(!look.slider);
+    valueText.Text.SetText(look.slider ? nullptr : value);
+    FrontendEx::SceneObjProxy gauge = part.Child(ComponentPath{kCellValue, kCellGauge});
+    gauge.Visible.SetVisible(look.slider);
+    if (look.slider) gauge.Frame.SetRatio(look.gauge);
 }
 
 ZKTX::ZKWString FeGroupInGameSystemSettingBase::BuildHelpLine() const {
@@ -332,7 +384,7 @@ void FeGroupInGameSystemSettingCategoryBase::TakeCategoryRows() {
 
 void FeGroupInGameSystemSettingCategoryBase::HandleInput(zk_float32 frameTime, bool suspended,
                                                          const FeMenuInput& input) {
-    if (suspended || PollQuestion(frameTime)) return;
+    if (suspended || StepPopup(frameTime, input) || PollQuestion(frameTime)) return;
     if (m_list.IsActive()) {
         // The rows get an empty input while the list has focus.
         StepRows(frameTime, FeMenuInput{});

@@ -6,6 +6,8 @@
 // several row lists: while the list has focus the rows get no input.
 //
 // The page keeps what each row shows (GetCell) after every refresh; the layout draws from it.
+// A page's own choice windows (a command list over a row) run in the page's popup window: while
+// one runs it has the page's input and the rows take none.
 //
 // Contract: main thread only. Row tables and the host outlive the page. A frame is O(rows).
 #pragma once
@@ -13,6 +15,7 @@
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "ClassLibrary/Core/Text/ZKBasicString.h"
 #include "Title/Source/Game/FrontEnd/Ex/FexGridControl.h"
+#include "Title/Source/Game/FrontEnd/Ex/FexMenuWindow.h"
 #include "Title/Source/Game/FrontEnd/FeGroupBase.h"
 #include "Title/Source/Game/FrontEnd/InGame/FeSettingTables.h"
 #include "Title/Source/Game/FrontEnd/InGame/FeSystemSettingHost.h"
@@ -71,6 +74,23 @@ public:
         bool alert = false;
     };
 
+    // The components of a row's cell, below its cell part.
+    static constexpr zk_uint32 kCellFrame = 99992545;
+    static constexpr zk_uint32 kCellEditMarker = 99992548;
+    static constexpr zk_uint32 kCellNormalMarker = 99992544;
+    static constexpr zk_uint32 kCellLabel = 99992608;
+    static constexpr zk_uint32 kCellValue = 99992609;
+    static constexpr zk_uint32 kCellGauge = 99992608;  // below the value part
+    static constexpr zk_uint32 kCellLeftArrow = 99992546;
+    static constexpr zk_uint32 kCellRightArrow = 99992547;
+    static constexpr zk_uint32 kCellText = 99990002;
+
+    // Draws a row's look into the cell part's components: a hidden cell hides the part; a shown
+    // one shows its frame, the markers and arrows as the look says, the label and the value text
+    // (the page's own text before the kind's), and the gauge with its fill when the row is a
+    // slider. Components the layout lacks are skipped.
+    static void DrawCell(const FrontendEx::SceneObjProxy& part, const Cell& look);
+
     // warehouse: the menu the page lives in (may be null in tests); host: null is the default.
     FeGroupInGameSystemSettingBase(FeInGameMenuWarehouse* warehouse, const RowList& rows,
                                    FeSystemSettingHost* host = nullptr);
@@ -92,6 +112,13 @@ public:
     virtual ZKTX::ZKWString BuildHelpLine() const;
     // The rectangle of the row's left or right arrow in screen pixels (empty: no layout).
     virtual FrontendEx::FexScreenRect GetArrowRect(zk_int32 row, bool right) const;
+    // Row i's cell part in the page's layout: below the cell layout's root, the i-th part of the
+    // cell list (SetCellLayout); none without a cell layout. Every refresh draws each row's look
+    // into its part.
+    virtual FrontendEx::SceneObjProxy GetCellPart(zk_int32 row) const;
+    // The layout the rows are drawn into (borrowed; null: none) and the ids of its row cells, one
+    // per row in order (at most kMaxRows; copied).
+    void SetCellLayout(FrontendEx::FexLayoutSceneProxy* scene, const zk_uint32* cellIds, zk_int32 count);
 
     // ---- Group hooks
     void HandleInput(zk_float32 frameTime, bool suspended, const FeMenuInput& input) override;
@@ -120,6 +147,9 @@ public:
     bool IsEditMarkerShown() const { return m_editMarker; }
     bool IsTitleMode() const { return m_host->IsTitleActive(); }
     bool IsPageOpen() const { return m_pageOpen; }
+    // Where the page's choice windows run; a window or job in it takes the page's input.
+    FrontendEx::FexMenuWindow& GetPopupWindow() { return m_popup; }
+    bool IsPopupBusy() const { return m_popup.GetModalJob() != nullptr || m_popup.GetGroupCount() > 0; }
     // The sound of the last change that altered a value (-1: none yet).
     zk_int32 GetLastChangeSound() const { return m_lastChangeSound; }
     const ZKTX::ZKWString& GetHelpLine() const { return m_helpLine; }
@@ -138,12 +168,31 @@ protected:
     // The rows' input step (arrow click, left and right, the cursor, the group's dispatch).
     void StepRows(zk_float32 frameTime, const FeMenuInput& input);
     void ShowHelpLine();
+    // Runs the job (a choice window) in the popup window; an empty job does nothing.
+    void RunPopup(const ZKUT::ZKReferencePointer<FeJob>& job);
+    // Steps the popup window while it is busy; true when it took the frame. OnPopupClosed follows
+    // in the frame in which it became idle.
+    bool StepPopup(zk_float32 frameTime, const FeMenuInput& input);
+    virtual void OnPopupClosed() {}
     // Closes the page; the leave operation of category pages may ask first.
     virtual void LeavePage();
 
 private:
+    // Runs nothing of its own: the page steps its rows itself.
+    class PopupWindow : public FrontendEx::FexMenuWindow {
+    public:
+        void UpdateOwner(zk_float32 elapsed, const FeMenuInput& input) override {
+            (void)elapsed;
+            (void)input;
+        }
+    };
+
     FeInGameMenuWarehouse* m_warehouse;
     FeSystemSettingHost* m_host;
+    PopupWindow m_popup;
+    FrontendEx::FexLayoutSceneProxy* m_cellScene = nullptr;
+    zk_uint32 m_cellIds[kMaxRows] = {};
+    zk_int32 m_cellCount = 0;
     RowList m_rows;
     Cell m_cells[kMaxRows];
     ZKTX::ZKWString m_helpLine;

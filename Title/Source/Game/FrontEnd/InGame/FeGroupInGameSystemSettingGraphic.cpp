@@ -2,6 +2,9 @@
 
 #include <cstring>
 
+#include "Title/Source/Game/FrontEnd/Ex/FexCommandSelectJob.h"
+#include "Title/Source/Game/FrontEnd/Ex/FexCommandSelectSetup.h"
+#include "Title/Source/Game/FrontEnd/Job/FeFunctorJob.h"
 #include "Title/Source/Game/SaveData/GameOptionsRecord.h"
 
 namespace FeSystemSettingGraphicDetail {
@@ -119,6 +122,26 @@ void FeGroupInGameSystemSettingGraphic::OnDecide() {
     const FeSettingItemDef* row = GetFocusedRow();
     if (row == nullptr || row->name.id != FeSystemSettingGraphicDetail::kLabelResolution) return;
     GetHost().PlaySound(kSoundDecide);
+    RunPopup(ZKUT::ZKReferencePointer<FeJob>(BuildResolutionWindow().Get()));
+}
+
+ZKUT::ZKReferencePointer<FrontendEx::FexCommandSelectJob> FeGroupInGameSystemSettingGraphic::BuildResolutionWindow() {
+    typedef FeGroupInGameSystemSettingGraphic Self;
+    const FeSettingItemDef* row = GetFocusedRow();
+    const zk_int32 count = GetHost().GetDisplayModeCount(IsFullScreen());
+    if (row == nullptr || count <= 0) return ZKUT::ZKReferencePointer<FrontendEx::FexCommandSelectJob>();
+    FrontendEx::FexCommandSelectSetup setup(&GetPopupWindow(), FrontendEx::FexMenuMode());
+    setup.SetTitleId(row->name);
+    for (zk_int32 i = 0; i < count; ++i) {
+        const ZKTX::ZKWString text = ResolutionText(i);
+        FrontendEx::FexStyledCommandCaption caption;
+        caption.text = text.c_str();
+        setup.AddStyledCommand(caption, MakeFunctorJobCreator(JOB_CREATOR_MEMFUN_ARG1<Self, void, zk_int32>{
+                                            &Self::ChooseResolution, this, i}));
+    }
+    const zk_int32 current = ResolutionByte();
+    setup.GetSettings().initialCursor = current < count ? current : 0;
+    return setup.Build();
 }
 
 void FeGroupInGameSystemSettingGraphic::ChooseResolution(zk_int32 index) {

@@ -6,7 +6,12 @@
 // Contract: main thread only; the host outlives the page. O(rows) per frame.
 #pragma once
 
+#include "ClassLibrary/Core/Kernel/ZKReferencePointer.h"
 #include "Title/Source/Game/FrontEnd/InGame/FeGroupInGameSystemSettingBase.h"
+
+namespace FrontendEx {
+class FexCommandSelectJob;
+}
 
 class FeGroupInGameSystemSettingGraphic : public FeGroupInGameSystemSettingCategoryBase {
 public:
@@ -30,6 +35,10 @@ public:
 
     // The resolution window's choice (index modulo the mode count).
     void ChooseResolution(zk_int32 index);
+    // The resolution window over the page's popup window: titled with the row's label, one entry
+    // per display mode of the current screen mode, the cursor on the current one; each entry
+    // chooses its index. Empty without display modes or without the front end's dynamic heap.
+    ZKUT::ZKReferencePointer<FrontendEx::FexCommandSelectJob> BuildResolutionWindow();
     // The resolution text "%d%s%d" of a mode of the current screen mode (empty: no such mode).
     ZKTX::ZKWString ResolutionText(zk_int32 index) const;
 

@@ -1,5 +1,8 @@
 #include "Title/Source/Game/FrontEnd/InGame/FeGroupInGameSystemSettingKeyboard.h"
 
+#include "Title/Source/Game/FrontEnd/Ex/FexCommandSelectJob.h"
+#include "Title/Source/Game/FrontEnd/Ex/FexCommandSelectSetup.h"
+#include "Title/Source/Game/FrontEnd/Job/FeFunctorJob.h"
 #include "Title/Source/Game/SaveData/GameOptionsRecord.h"
 
 namespace FeKeyBindingRules {
@@ -288,11 +291,40 @@ void FeGroupInGameSystemSettingKeyboard::OnDecide() {
         m_capturing = true;
         m_reception.Open();
     } else if (row->kind == 17) {
-        // The mouse button list's choice comes through ChooseMouseEntry.
+        // The mouse button window's choice comes through ChooseMouseEntry.
         GetHost().PlaySound(kSoundDecide);
         SetEditMarker(true);
         Refresh();
+        RunPopup(ZKUT::ZKReferencePointer<FeJob>(BuildMouseWindow().Get()));
     }
+}
+
+ZKUT::ZKReferencePointer<FrontendEx::FexCommandSelectJob> FeGroupInGameSystemSettingKeyboard::BuildMouseWindow() {
+    typedef FeGroupInGameSystemSettingKeyboard Self;
+    const FeSettingItemDef* row = GetFocusedRow();
+    const KeyConfigEntry* binding = FocusedBinding();
+    if (row == nullptr || row->kind != 17 || binding == nullptr)
+        return ZKUT::ZKReferencePointer<FrontendEx::FexCommandSelectJob>();
+    FrontendEx::FexCommandSelectSetup setup(&GetPopupWindow(), FrontendEx::FexMenuMode());
+    setup.SetTitleId(row->name);
+    zk_int32 current = 0;
+    for (zk_int32 i = 0; i < kMouseListCount; ++i) {
+        const KeyConfigEntry entry = MouseListEntry(i);
+        if (entry.key == binding->key && entry.modifier == binding->modifier) current = i;
+        const ZKTX::ZKWString text = BindingText(entry);
+        FrontendEx::FexStyledCommandCaption caption;
+        caption.text = text.c_str();
+        setup.AddStyledCommand(caption, MakeFunctorJobCreator(JOB_CREATOR_MEMFUN_ARG1<Self, void, zk_int32>{
+                                            &Self::ChooseMouseEntry, this, i}));
+    }
+    setup.GetSettings().initialCursor = current;
+    return setup.Build();
+}
+
+void FeGroupInGameSystemSettingKeyboard::OnPopupClosed() {
+    if (!IsEditMarkerShown()) return;
+    SetEditMarker(false);
+    Refresh();
 }
 
 void FeGroupInGameSystemSettingKeyboard::HandleInput(zk_float32 frameTime, bool suspended, const FeMenuInput& input) {

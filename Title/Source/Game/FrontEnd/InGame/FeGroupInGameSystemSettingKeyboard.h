@@ -7,6 +7,7 @@
 // (at most 100); a reception frame polls 73 keys.
 #pragma once
 
+#include "ClassLibrary/Core/Kernel/ZKReferencePointer.h"
 #include "Title/Source/Game/FrontEnd/InGame/FeGroupInGameSystemSettingBase.h"
 #include "Title/Source/Game/Input/KeyConfigEntry.h"
 
@@ -66,6 +67,10 @@ private:
     zk_uint8 m_keyState[kPolledKeyCount] = {};
 };
 
+namespace FrontendEx {
+class FexCommandSelectJob;
+}
+
 class FeGroupInGameSystemSettingKeyboard : public FeGroupInGameSystemSettingCategoryBase,
                                            private FeGroupInputReception::Listener {
 public:
@@ -101,6 +106,11 @@ public:
     // The mouse list's entry i (code, modifier) and the choice of one.
     static KeyConfigEntry MouseListEntry(zk_int32 index);
     void ChooseMouseEntry(zk_int32 index);
+    // The mouse button window over the page's popup window: titled with the row's label, one
+    // entry per mouse list entry (its binding text), the cursor on the focused binding's entry;
+    // each entry chooses its index. Empty on a row without a mouse binding or without the front
+    // end's dynamic heap.
+    ZKUT::ZKReferencePointer<FrontendEx::FexCommandSelectJob> BuildMouseWindow();
     // The end of a capture: the notice of the last assignment's conflict bits, then cleared.
     void FinishCapture();
 
@@ -114,6 +124,8 @@ public:
 protected:
     void LeavePage() override;
     void OnAnswer(zk_int32 tag, bool yes) override;
+    // A mouse window closed without a choice: the edit marker goes.
+    void OnPopupClosed() override;
 
 private:
     static constexpr zk_int32 kQuestionConflict = 20;

@@ -179,10 +179,9 @@ void FeSystemSettingHost::SetBindings(const KeyConfigEntry* bindings, zk_int32 c
 }
 
 bool FeSystemSettingHost::IsKeyHeld(zk_int32 code) const {
-    // The binding codes are the input system's own; the keyboard answers only by virtual key, so
-    // the default host holds none (a capture then keeps the row's binding).
-    (void)code;
-    return false;
+    // The binding codes are the keyboard device's own codes, read from its last poll.
+    const PadInputMapping* mapping = FeSystemSettingHostDetail::Mapping();
+    return mapping != nullptr && mapping->IsKeyboardCodeDown(code);
 }
 
 zk_int32 FeSystemSettingHost::GetKeyboardLayoutKind() const { return AppInput::GetKeyboardLayoutKind(); }

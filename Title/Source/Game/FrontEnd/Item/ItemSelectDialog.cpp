@@ -112,7 +112,12 @@ zk_int32 ItemSelectDialog::ChooseCursor(const ItemList& list, const FeItemSlotKe
 
 void ItemSelectDialog::SetItemList(zk_uint8 category, const FeItemList& list, SelectionPolicy policy,
                                    const FeItemData& reference) {
-    ZKUT::ZKReferencePointer<ItemList> made = FeNewDynamic<ItemSelectDialogLists::CopiedList>(list);
+    SetItemList(category, ZKUT::ZKReferencePointer<ItemList>(FeNewDynamic<ItemSelectDialogLists::CopiedList>(list).Get()),
+                policy, reference);
+}
+
+void ItemSelectDialog::SetItemList(zk_uint8 category, const ZKUT::ZKReferencePointer<ItemList>& made,
+                                   SelectionPolicy policy, const FeItemData& reference) {
     // A refused allocation leaves the shared empty list in place.
     const zk_int32 index = made ? ChooseCursor(*made, GetCurrentItem(), GetCursor(), policy) : 0;
     m_category = category;
@@ -188,7 +193,8 @@ ItemCellParts ItemSelectDialog::MakeCellParts(const FrontendEx::SceneObjProxy& c
     return parts;
 }
 
-void ItemSelectDialog::DrawCell(const ItemCellParts& cellParts, const FeItemSlotKey& entry, bool redraw) const {
+void ItemSelectDialog::DrawCell(const ItemCellParts& cellParts, const FeItemSlotKey& entry, bool redraw,
+                                bool marked) const {
     // Proxies resolve on use; a copy lets the frame and image setters run.
     ItemCellParts parts = cellParts;
     using FrontendEx::ComponentPath;
@@ -197,7 +203,7 @@ void ItemSelectDialog::DrawCell(const ItemCellParts& cellParts, const FeItemSlot
     parts.icon.Frame.PlayAnimation(look.unavailable ? 122 : 112, 0, 0.0f);
     parts.mark1.Visible.SetVisible(look.mark1);
     parts.mark2.Visible.SetVisible(look.mark2);
-    parts.mark3.Visible.SetVisible(look.mark3);
+    parts.mark3.Visible.SetVisible(look.mark3 || marked);
     const ZKTX::ZKWString label = look.empty ? ZKTX::ZKWString(u"") : FeItemAmountText(entry);
     parts.label.Text.SetText(label.c_str());
 
@@ -243,7 +249,8 @@ void ItemSelectDialog::Redraw() {
         const zk_int32 column = cell - row * columns;
         const zk_int32 index = CellToItemIndex(cell);
         const FeItemSlotKey entry = index >= 0 && index < list.GetCount() ? list.GetEntry(index) : FeItemSlotKey();
-        DrawCell(MakeCellParts(GetCellProxy(column, row)), entry, redraw);
+        DrawCell(MakeCellParts(GetCellProxy(column, row)), entry, redraw,
+                 index >= 0 && index < list.GetCount() && list.IsMarked(index));
     }
     m_detail.SetScene(m_scene);
     m_detail.Show(IsActive() ? GetCurrentItem() : FeItemSlotKey(), m_reference);

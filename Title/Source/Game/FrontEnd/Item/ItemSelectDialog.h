@@ -57,6 +57,11 @@ public:
     public:
         virtual zk_int32 GetCount() const = 0;
         virtual FeItemSlotKey GetEntry(zk_int32 index) const = 0;
+        // Entry n carries the list's own mark (a selection the menu keeps); none by default.
+        virtual bool IsMarked(zk_int32 index) const {
+            (void)index;
+            return false;
+        }
     };
 
     class Listener {
@@ -93,6 +98,10 @@ public:
 
     // Wraps the list in a new list object and places the cursor by the policy.
     void SetItemList(zk_uint8 category, const FeItemList& list, SelectionPolicy policy, const FeItemData& reference);
+    // The same with a list the menu made (its entries' greyed flags and marks); an empty pointer
+    // shows the shared empty list.
+    void SetItemList(zk_uint8 category, const ZKUT::ZKReferencePointer<ItemList>& list, SelectionPolicy policy,
+                     const FeItemData& reference);
     // The cursor a new list gets: with kKeepEntry and more than one entry, the entry of the same
     // kind and inventory index as the current one, else the old index clamped to the new last entry
     // (0 for a negative old index); 0 in every other case.
@@ -123,7 +132,8 @@ public:
     static bool IsGaugeShown(zk_float32 ratio) { return ratio > 1.1920929e-7f; }
     // The nine parts of the cell whose part (given by the layout proxy) is at cellPath.
     ItemCellParts MakeCellParts(const FrontendEx::SceneObjProxy& cellPart) const;
-    void DrawCell(const ItemCellParts& parts, const FeItemSlotKey& entry, bool redraw) const;
+    // marked: the list's mark of the entry shows on the third mark.
+    void DrawCell(const ItemCellParts& parts, const FeItemSlotKey& entry, bool redraw, bool marked = false) const;
     ItemDetailPanel& GetDetailPanel() { return m_detail; }
 
     // The grid's open, the cursor's item selected and focused, then a redraw.

@@ -1,6 +1,7 @@
 // The inventory page over an inventory whose counts, refusals and sort values the test scripts:
 // the command entries and the state mark, the marking mode (unmarking, the eighth mark, a refused
-// combination), the quantity skip of an item held once, and the sort direction flip.
+// combination), the quantity skip of an item held once, and the sort direction flip; the command
+// window, the quantity dialogs in the command flows and the sort window.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -9,7 +10,11 @@
 #include "Fixtures/FloTreeWriter.h"
 #include "Title/Game/FrontEnd/Layout/FeLayoutTestSupport.h"
 #include "Title/Game/FrontEnd/support/FeDynamicHeapFixture.h"
+#include "Title/Source/Game/FrontEnd/Ex/FexCommandSelectJob.h"
+#include "Title/Source/Game/FrontEnd/FeGroupItemNumSelectDialog.h"
+#include "Title/Source/Game/FrontEnd/FeItemSortOptions.h"
 #include "Title/Source/Game/FrontEnd/InGame/FeGroupInGameMenuInventory2.h"
+#include "Title/Source/Game/FrontEnd/Item/FeItemDataRepository.h"
 #include "Title/Source/Game/FrontEnd/Item/FeItemInventory.h"
 #include "Title/Source/Game/FrontEnd/Layout/FeLayoutFile.h"
 
@@ -49,7 +54,9 @@ public:
 class MarkedWorld : public FeInventoryPageWorld {
 public:
     bool HasStateMark(zk_int16 slot) const override { return marked.count(slot) != 0; }
+    zk_int32 SortGroupOf(zk_uint8) const override { return sortGroup; }
     std::set<zk_int16> marked;
+    zk_int32 sortGroup = 0;
 };
 
 class FeInventoryPageTest : public ::testing::Test {
@@ -157,6 +164,129 @@ TEST_F(FeInventoryPageTest, ChoosingASortPropertyStoresTheFlippedOrSignedValue) 
     EXPECT_EQ(inventory.sort[page->GetCurrentCategory()], 7);
     page->ChooseSort(2);
     EXPECT_EQ(inventory.sort[page->GetCurrentCategory()], 2);
+}
+
+TEST_F(FeInventoryPageTest, DecidingAnItemOpensTheCommandWindowWithItsEnabledEntries) {
+    world.marked = {4};
+    inventory.counts[4] = 3;
+    FeItemSlotKey key;
+    key.slot = 4;
+    page->OnItemDecided(key, ItemCellParts());
+    auto* window = dynamic_cast<FrontendEx::FexCommandSelectJob*>(page->GetModalJob());
+    ASSERT_NE(window, nullptr);
+    const FrontendEx::FexCommandSelectSettings& settings = window->GetSettings();
+    ASSERT_EQ(settings.GetCommandCount(), 5u);
+    for (zk_int32 entry = 0; entry < 5; ++entry) {
+        EXPECT_EQ(settings.commands[entry]->enabled != 0, page->IsCommandEnabled(entry, 4)) << entry;
+        EXPECT_EQ(settings.commands[entry]->styleChild, FeInventoryPageRules::kCommandCell);
+        EXPECT_TRUE(settings.commands[entry]->creator) << entry;
+    }
+    EXPECT_EQ(settings.commands[1]->enabled, 0);
+    EXPECT_EQ(settings.initialCursor, page->InitialCommand(4));
+    // The quantity dialogs count up to the held number.
+    for (zk_int32 which = 0; which < 3; ++which) EXPECT_EQ(page->GetQuantityDialog(which)->GetMaxCount(), 3);
+    EXPECT_EQ(page->GetQuantityDialog(3), nullptr);
+}
+
+TEST_F(FeInventoryPageTest, TheFlowsAskTheQuantityOnlyForAnItemHeldTwiceAndACancelEndsThem) {
+    FeItemSlotKey key;
+    key.slot = 6;
+    page->OnItemDecided(key, ItemCellParts());
+    page->ClearModalJob();
+    FeGroupNpcMenuNumSelect* dialog = page->GetQuantityDialog(FeInventoryPageRules::kQuantityDiscard);
+    // Held once: the quantity dialog is not pushed (the confirmation comes first).
+    FeGroupInGameMenuInventory2::JobPointer once = page->CommandFlow(2);
+    ASSERT_TRUE(once);
+    StepJobOnce(once);
+    EXPECT_NE(page->GetTopGroup(), dialog);
+    once.Reset();
+    // Held five times: the discard dialog comes first, and its cancel ends the flow.
+    inventory.counts[6] = 5;
+    page->OnItemDecided(key, ItemCellParts());
+    page->ClearModalJob();
+    FeGroupInGameMenuInventory2::JobPointer flow = page->CommandFlow(2);
+    ASSERT_TRUE(flow);
+    StepJobOnce(flow);
+    EXPECT_EQ(page->GetTopGroup(), dialog);
+    dialog->OnCountCancelled();
+    dialog->Close();
+    StepJobOnce(flow);
+    EXPECT_EQ(flow->GetResult(), FeJob::kFailed);
+    EXPECT_NE(page->GetTopGroup(), dialog);
+    // A use flow asks only when the item allows several at once; a disabled entry has no flow.
+    StepJobOnce(page->CommandFlow(0));
+    EXPECT_NE(page->GetTopGroup(), page->GetQuantityDialog(FeInventoryPageRules::kQuantityUse));
+    inventory.noDrop = {6};
+    EXPECT_FALSE(page->CommandFlow(1));
+    // The marking entries switch the mode when their job runs.
+    FeGroupInGameMenuInventory2::JobPointer marking = page->CommandFlow(3);
+    EXPECT_EQ(page->GetMarkingMode(), FeInventoryPageRules::kModeNormal);
+    StepJobOnce(marking);
+    EXPECT_EQ(page->GetMarkingMode(), FeInventoryPageRules::kModeDropSeveral);
+}
+
+TEST_F(FeInventoryPageTest, ButtonEightHundredOpensTheSortWindowWhoseEntriesChooseTheirProperty) {
+    const zk_uint8 category = page->GetCurrentCategory();
+    zk_int32 count = 0;
+    world.sortGroup = 1;
+    const FeItemSortOption* options = FeItemSortOptions::GetOptions(1, count);
+    ASSERT_GT(count, 1);
+    EXPECT_TRUE(page->OnItemButton800(FeItemSlotKey(), ItemCellParts()));
+    auto* window = dynamic_cast<FrontendEx::FexCommandSelectJob*>(page->GetModalJob());
+    ASSERT_NE(window, nullptr);
+    ASSERT_EQ(window->GetSettings().GetCommandCount(), static_cast<zk_uint32>(count));
+    // The tab's current property chosen again flips the direction.
+    inventory.sort[category] = static_cast<zk_int16>(options[1].propertyId);
+    StepJobOnce(window->GetSettings().commands[1]->creator->CreateJob());
+    EXPECT_EQ(inventory.sort[category], -options[1].propertyId);
+    // While a job runs there is no sort window; in marking mode the button finishes the marks.
+    EXPECT_FALSE(page->OnItemButton800(FeItemSlotKey(), ItemCellParts()));
+    page->ClearModalJob();
+    page->SetMarkingMode(FeInventoryPageRules::kModeDiscardSeveral);
+    EXPECT_FALSE(page->OnItemButton800(FeItemSlotKey(), ItemCellParts()));
+    ASSERT_TRUE(page->ToggleMark(3));
+    EXPECT_TRUE(page->OnItemButton800(FeItemSlotKey(), ItemCellParts()));
+    EXPECT_EQ(page->GetModalJob(), page->GetLastJob().Get());
+    // A group without options offers no window.
+    page->LeaveMarking();
+    page->ClearModalJob();
+    world.sortGroup = -1;
+    EXPECT_FALSE(page->BuildSortWindow());
+}
+
+TEST_F(FeInventoryPageTest, TheGridListGreysWhatTheModeCannotHandleAndShowsTheMarksAsTheyChange) {
+    auto list = std::make_unique<FeItemList>();
+    list->kind = 3;
+    list->count = 3;
+    list->lines[0].slot = 1;
+    list->lines[1].slot = 2;
+    list->lines[2].slot = 9;
+    inventory.noDrop = {9};
+    world.marked = {2};
+    // Normal mode greys nothing.
+    using List = FeGroupInGameMenuInventory2::InventoryItemList;
+    const auto normalList = FeNewDynamic<List>(*list, *page);
+    ASSERT_TRUE(normalList);
+    for (zk_int32 i = 0; i < 3; ++i) EXPECT_EQ(normalList->GetEntry(i).flag, 0) << i;
+    page->SetMarkingMode(FeInventoryPageRules::kModeDropSeveral);
+    const auto markingList = FeNewDynamic<List>(*list, *page);
+    ASSERT_TRUE(markingList);
+    const List& marking = *markingList;
+    EXPECT_EQ(marking.GetCount(), 3);
+    EXPECT_EQ(marking.GetEntry(0).kind, 3);
+    EXPECT_EQ(marking.GetEntry(0).slot, 1);
+    EXPECT_EQ(marking.GetEntry(0).flag, 0);
+    EXPECT_NE(marking.GetEntry(1).flag, 0);  // the state mark
+    EXPECT_NE(marking.GetEntry(2).flag, 0);  // refused
+    EXPECT_EQ(marking.GetEntry(3).slot, FeItemSlotKey::kNoSlot);
+    EXPECT_EQ(marking.GetEntry(-1).slot, FeItemSlotKey::kNoSlot);
+    EXPECT_FALSE(marking.IsMarked(0));
+    ASSERT_TRUE(page->ToggleMark(1));
+    EXPECT_TRUE(marking.IsMarked(0));
+    EXPECT_FALSE(marking.IsMarked(3));
+    // A count past the capacity is cut to it.
+    list->count = FeItemList::kCapacity + 5;
+    EXPECT_EQ(FeNewDynamic<List>(*list, *page)->GetCount(), FeItemList::kCapacity);
 }
 
 }  // namespace FeGroupInGameMenuInventory2Test
