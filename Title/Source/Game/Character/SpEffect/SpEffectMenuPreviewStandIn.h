@@ -1,4 +1,4 @@
-// Stand-in for: character special effects — the menu preview special effects of the local player's character (the preview's setup, the hand it shows, its status record, its release and the preview owner's detach) and the equipment computations the menu summary reworks its blocks with: they record nothing themselves and compute zeros.
+// Stand-in for: player game data — the menu preview special effects of the local player's character (the preview's setup, the hand it shows, its status record, its release and the preview owner's detach) and the equipment computations the menu summary reworks its blocks with: they record nothing themselves and compute zeros.
 //
 // BuildEquipmentSummary reaches them only through these interfaces; a test sets recording ones.
 // Main thread only; every call is O(1).

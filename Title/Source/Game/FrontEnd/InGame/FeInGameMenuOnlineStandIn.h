@@ -1,4 +1,4 @@
-// Stand-in for: online — what the in-game menu's commands ask of the online managers (the basic manager, its online flag and its session's other members; the server manager, its readiness and its message store with the store's two lists): offline, nothing exists.
+// Stand-in for: online services — what the in-game menu's commands ask of the online managers (the basic manager, its online flag and its session's other members; the server manager, its readiness and its message store with the store's two lists): offline, nothing exists.
 //
 // The top select's conditions read these answers; a test (or, later, the online managers) sets
 // its own. Main thread only; every answer is O(1).

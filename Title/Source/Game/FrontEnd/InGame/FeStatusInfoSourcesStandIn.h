@@ -88,5 +88,5 @@ FeStatusInfoSources& GetFeStatusInfoSources();
 // Not owned; null gives the empty sources back.
 void SetFeStatusInfoSources(FeStatusInfoSources* sources);
 
-// Stand-in for: online — the 400-byte character record a ranking entry's detail carries: the server does not send it yet, so every request answers false (no record).
+// Stand-in for: online services — the 400-byte character record a ranking entry's detail carries: the server does not send it yet, so every request answers false (no record).
 bool GetRankingCharacterRecord(zk_int32 boardId, zk_int32 playerIndex, zk_uint8 (&record)[400]);

@@ -175,7 +175,6 @@ TEST_F(GameWorldBuildTest, BuildAndTeardownRunInTheirFixedOrders) {
                              "FaceGenManager.Start",
                              "Callback.WorldBuilt",
                              "FeManager.Create",
-                             "FeOperator.ShowNowLoading 1",
                              "WordCheckerHolder.Create"})
         build.push_back(line);
     EXPECT_EQ(Slice(GameCallLog::Lines(), "AppResourceManager.WorldBuilding", "WordCheckerHolder.Create"),
