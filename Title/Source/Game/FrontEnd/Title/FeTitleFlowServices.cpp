@@ -5,7 +5,7 @@
 #include "Title/Source/Game/Character/Core/Manager/CharacterManager.h"
 #include "Title/Source/Game/FrontEnd/FeCommandSound.h"
 #include "Title/Source/Game/FrontEnd/FeManager.h"
-#include "Title/Source/Game/FrontEnd/FeMoviePlayerStandIn.h"
+#include "Title/Source/Game/FrontEnd/Movie/FeMoviePlayer.h"
 #include "Title/Source/Game/FrontEnd/Layout/FeLayoutScene.h"
 #include "Title/Source/Game/FrontEnd/Text/FeMessageRepository.h"
 #include "Title/Source/Game/FrontEnd/Title/FeSceneTitle.h"
@@ -358,24 +358,32 @@ void FeTitleFlowServices::WaitLowPriorityIdle() {
     if (FileLoadingService* files = GetFileLoadingService()) files->WaitLowPriorityIdle();
 }
 
+FeMoviePlayer* FeTitleFlowServices::MoviePlayer() {
+    FeManager* frontEnd = GetFrontEnd();
+    return frontEnd != nullptr ? frontEnd->GetMoviePlayer() : nullptr;
+}
+
 bool FeTitleFlowServices::PlayPrologue() {
-    return GetFeMoviePlayer().PlayPrologue();
+    FeMoviePlayer* player = MoviePlayer();
+    return player != nullptr && player->Play();
 }
 
 bool FeTitleFlowServices::IsMovieFinished() {
-    return GetFeMoviePlayer().IsFinished();
+    // A movie that could not be opened counts as ended, so the title goes on.
+    FeMoviePlayer* player = MoviePlayer();
+    return player == nullptr || !player->IsOpen() || player->IsEnded();
 }
 
 void FeTitleFlowServices::CloseMovie() {
-    GetFeMoviePlayer().Close();
+    if (FeMoviePlayer* player = MoviePlayer()) player->Close();
 }
 
 void FeTitleFlowServices::StopMovie() {
-    GetFeMoviePlayer().Stop();
+    if (FeMoviePlayer* player = MoviePlayer()) player->Stop();
 }
 
 void FeTitleFlowServices::StopMovieOnLeave() {
-    GetFeMoviePlayer().StopOnLeave();
+    if (FeMoviePlayer* player = MoviePlayer()) player->StopAndClose();
 }
 
 void FeTitleFlowServices::RequestGameStart(const MapEntryRequest& request, zk_int32 startValue) {
