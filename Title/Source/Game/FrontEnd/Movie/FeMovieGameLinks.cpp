@@ -2,6 +2,7 @@
 
 #include "ClassLibrary/Graphics/ZKDrawDevice.h"
 #include "ClassLibrary/Graphics/ZKTexture.h"
+#include "Framework/Source/Draw/Context/IDrawContext.h"
 #include "Framework/Source/Draw/System/MovieController.h"
 #include "Title/Source/Game/FrontEnd/FeManager.h"
 #include "Title/Source/Game/FrontEnd/Text/FeMessageRepository.h"
@@ -53,8 +54,31 @@ void FeMovieControllerService::Destroy(FeMovieStream* stream, ZKKR::ZKAllocator*
     delete stream;
 }
 
+namespace FeMovieGameLinksDetail {
+
+// A batch of movie commands recorded as one callback; it frees itself after running.
+void RunBatch(ZKGR::ZKDrawDevice* device, void* value) {
+    (void)device;
+    auto* batch = static_cast<std::vector<FeMovieCommand>*>(value);
+    for (const FeMovieCommand& command : *batch) command.Run();
+    delete batch;
+}
+
+}  // namespace FeMovieGameLinksDetail
+
+FeMovieGameHost::~FeMovieGameHost() {
+    for (const FeMovieCommand& command : m_waiting) command.Run();
+}
+
 void FeMovieGameHost::Submit(FeMovieCommandBuffer& buffer) {
-    for (const FeMovieCommand& command : buffer.Take()) command.Run();
+    for (FeMovieCommand& command : buffer.Take()) m_waiting.push_back(std::move(command));
+}
+
+void FeMovieGameHost::RecordSubmitted(IDrawContext& context) {
+    if (m_waiting.empty()) return;
+    auto* batch = new std::vector<FeMovieCommand>();
+    batch->swap(m_waiting);
+    context.CallWithDevice(&FeMovieGameLinksDetail::RunBatch, batch);
 }
 
 const SimpleShaderSet* FeMovieGameHost::GetShaderSet() const {

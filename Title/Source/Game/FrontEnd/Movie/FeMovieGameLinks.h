@@ -1,10 +1,16 @@
 // What the movie player works against in the game: movie streams made of the draw side's movie
-// controllers, a draw host that runs the movie commands as they are submitted (the front end has
-// no command list of its own on the draw command thread yet) and keeps the frame setting word, and
-// the front-end manager's demo talk window and language.
+// controllers, a draw host that keeps the frame setting word and puts the submitted movie commands
+// into the front end's draw list behind the callbacks already recorded (so a stream is destroyed
+// only after every step recorded for it has run), and the front-end manager's demo talk window and
+// language.
 //
-// Contract: main thread only, like the player.
+// Contract: main thread only, like the player; the streams' commands and steps run on the draw
+// command thread, and what the main thread reads of a stream is atomic or under the controller's
+// mutex.
 #pragma once
+
+#include <atomic>
+#include <vector>
 
 #include "Title/Source/Game/FrontEnd/Movie/FeMoviePlayer.h"
 
@@ -29,8 +35,8 @@ public:
 
 private:
     MovieController* m_controller;
-    bool m_stopped = false;
-    bool m_failed = false;
+    std::atomic<bool> m_stopped{false};
+    std::atomic<bool> m_failed{false};
 };
 
 class FeMovieControllerService : public FeMovieService {
@@ -42,12 +48,22 @@ public:
 class FeMovieGameHost : public FeMovieDrawHost {
 public:
     static constexpr zk_uint32 kInitialFrameSetting = 2;
+    FeMovieGameHost() = default;
+    // Commands never recorded run here, so no stream outlives the host.
+    ~FeMovieGameHost() override;
+    FeMovieGameHost(const FeMovieGameHost&) = delete;
+    FeMovieGameHost& operator=(const FeMovieGameHost&) = delete;
+
     void Submit(FeMovieCommandBuffer& buffer) override;
     zk_uint32 GetFrameSetting() const override { return m_frameSetting; }
     void SetFrameSetting(zk_uint32 value) override { m_frameSetting = value; }
     const SimpleShaderSet* GetShaderSet() const override;
+    void RecordSubmitted(IDrawContext& context) override;
+
+    size_t GetWaitingCount() const { return m_waiting.size(); }
 
 private:
+    std::vector<FeMovieCommand> m_waiting;
     zk_uint32 m_frameSetting = kInitialFrameSetting;
 };
 

@@ -111,13 +111,14 @@ void FeMoviePlayer::Update(IDrawContext& context) {
         Close();
         m_stopRequested = 0;
     }
-    FeMovieStream* stream = m_movie->stream;
-    if (stream == nullptr) return;
-    context.CallWithDevice(&FeMoviePlayerDetail::StepStream, stream);
-    const zk_float32 time = stream->GetTime();
-    if (m_cursor != nullptr && m_frontEnd != nullptr && m_textTable != nullptr)
-        m_cursor->Advance(time, *m_textTable, *m_frontEnd);
-    DrawFrame(context);
+    if (FeMovieStream* stream = m_movie->stream) {
+        context.CallWithDevice(&FeMoviePlayerDetail::StepStream, stream);
+        const zk_float32 time = stream->GetTime();
+        if (m_cursor != nullptr && m_frontEnd != nullptr && m_textTable != nullptr)
+            m_cursor->Advance(time, *m_textTable, *m_frontEnd);
+        DrawFrame(context);
+    }
+    if (m_host != nullptr) m_host->RecordSubmitted(context);
 }
 
 void FeMoviePlayer::BuildQuad(zk_int32 width, zk_int32 height, Vertex (&vertices)[4]) {

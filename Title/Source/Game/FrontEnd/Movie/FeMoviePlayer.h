@@ -96,6 +96,9 @@ public:
     virtual void SetFrameSetting(zk_uint32 value) = 0;
     // Null: no shaders are bound (the quad is still drawn).
     virtual const SimpleShaderSet* GetShaderSet() const { return nullptr; }
+    // Called at the end of each player update with its draw context: a host that holds submitted
+    // commands records them there, behind what the update recorded.
+    virtual void RecordSubmitted(IDrawContext& context) { (void)context; }
 };
 
 // What the player needs of the front-end manager: its demo talk window and the message

@@ -364,25 +364,31 @@ FeMoviePlayer* FeTitleFlowServices::MoviePlayer() {
 }
 
 bool FeTitleFlowServices::PlayPrologue() {
+    m_movieStopped = false;
     FeMoviePlayer* player = MoviePlayer();
     return player != nullptr && player->Play();
 }
 
 bool FeTitleFlowServices::IsMovieFinished() {
-    // A movie that could not be opened counts as ended, so the title goes on.
+    // A movie that could not be opened counts as ended, so the title goes on. A stopped movie is
+    // done at once: its stop runs on the draw side before the close queued behind it, and the
+    // title does not wait on the draw side's timing.
     FeMoviePlayer* player = MoviePlayer();
-    return player == nullptr || !player->IsOpen() || player->IsEnded();
+    return m_movieStopped || player == nullptr || !player->IsOpen() || player->IsEnded();
 }
 
 void FeTitleFlowServices::CloseMovie() {
+    m_movieStopped = false;
     if (FeMoviePlayer* player = MoviePlayer()) player->Close();
 }
 
 void FeTitleFlowServices::StopMovie() {
     if (FeMoviePlayer* player = MoviePlayer()) player->Stop();
+    m_movieStopped = true;
 }
 
 void FeTitleFlowServices::StopMovieOnLeave() {
+    m_movieStopped = false;
     if (FeMoviePlayer* player = MoviePlayer()) player->StopAndClose();
 }
 

@@ -192,4 +192,8 @@ public:
     // Null restores the running game's.
     static void SetCurrent(FeTitleFlowServices* services);
     static FeTitleFlowServices& GetDefaultTitle();
+
+private:
+    // Set by StopMovie until the movie is closed or played again.
+    bool m_movieStopped = false;
 };
