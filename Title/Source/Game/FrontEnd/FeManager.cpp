@@ -395,6 +395,10 @@ FeMoviePlayer* FeManager::GetMoviePlayer() const {
     return m_moviePlayer != nullptr ? &m_moviePlayer->Get() : nullptr;
 }
 
+void FeManager::SetMovieText(const void* data, zk_size_t size) {
+    if (m_moviePlayer != nullptr) m_moviePlayer->SetMovieText(data, size);
+}
+
 void FeManager::Draw(IDrawContext* context) {
     if (context != nullptr) Draw(*context);
 }

@@ -498,6 +498,8 @@ public:
     bool IsTitleActive() const { return m_titleActive; }
     // The full-screen movie player, made when the title starts (null before); kept to Finalize.
     FeMoviePlayer* GetMoviePlayer() const;
+    // The movie player's subtitle table image, given by the title flow (null: none).
+    void SetMovieText(const void* data, zk_size_t size);
 
     // The launch heap's back allocator (null before Initialize).
     ZKKR::ZKAllocator* GetBackAllocator() { return m_backAllocator ? &*m_backAllocator : nullptr; }

@@ -106,3 +106,8 @@ FeGameMoviePlayer::FeGameMoviePlayer(FeManager* manager)
     : m_frontEnd(manager), m_player(&m_service, &m_host, &m_frontEnd) {
     m_player.Initialize();
 }
+
+void FeGameMoviePlayer::SetMovieText(const void* data, zk_size_t size) {
+    m_movieText = data != nullptr ? ParamTable(data, size) : ParamTable();
+    m_player.SetMovieTextTable(data != nullptr ? &m_movieText : nullptr);
+}

@@ -12,6 +12,7 @@
 #include <atomic>
 #include <vector>
 
+#include "Framework/Source/Resource/ParamTable.h"
 #include "Title/Source/Game/FrontEnd/Movie/FeMoviePlayer.h"
 
 class FeManager;
@@ -84,8 +85,11 @@ class FeGameMoviePlayer {
 public:
     explicit FeGameMoviePlayer(FeManager* manager);
     FeMoviePlayer& Get() { return m_player; }
+    // The subtitle rows' table image (null: none); the image must outlive its use.
+    void SetMovieText(const void* data, zk_size_t size);
 
 private:
+    ParamTable m_movieText;
     FeMovieControllerService m_service;
     FeMovieGameHost m_host;
     FeMovieManagerFrontEnd m_frontEnd;

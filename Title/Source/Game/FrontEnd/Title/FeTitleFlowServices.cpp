@@ -5,7 +5,9 @@
 #include "Title/Source/Game/Character/Core/Manager/CharacterManager.h"
 #include "Title/Source/Game/FrontEnd/FeCommandSound.h"
 #include "Title/Source/Game/FrontEnd/FeManager.h"
+#include "Framework/Source/Resource/ParamFileResourceObject.h"
 #include "Title/Source/Game/FrontEnd/Movie/FeMoviePlayer.h"
+#include "Title/Source/Game/FrontEnd/Title/FeOperatorTitle.h"
 #include "Title/Source/Game/FrontEnd/Layout/FeLayoutScene.h"
 #include "Title/Source/Game/FrontEnd/Text/FeMessageRepository.h"
 #include "Title/Source/Game/FrontEnd/Title/FeSceneTitle.h"
@@ -366,7 +368,16 @@ FeMoviePlayer* FeTitleFlowServices::MoviePlayer() {
 bool FeTitleFlowServices::PlayPrologue() {
     m_movieStopped = false;
     FeMoviePlayer* player = MoviePlayer();
-    return player != nullptr && player->Play();
+    if (player == nullptr) return false;
+    // The subtitles come from the title operator's movie text table while the title holds it.
+    FeManager* frontEnd = GetFrontEnd();
+    const auto* title = dynamic_cast<const FeOperatorTitle*>(frontEnd->GetOperator(FeOperatorSlot::kTitle));
+    const auto* table = title != nullptr ? dynamic_cast<const ParamFileResourceObject*>(title->GetMovieText()) : nullptr;
+    if (table != nullptr && table->GetMemory().GetData() != nullptr)
+        frontEnd->SetMovieText(table->GetMemory().GetData(), table->GetMemory().GetSize());
+    else
+        frontEnd->SetMovieText(nullptr, 0);
+    return player->Play();
 }
 
 bool FeTitleFlowServices::IsMovieFinished() {
@@ -380,6 +391,7 @@ bool FeTitleFlowServices::IsMovieFinished() {
 void FeTitleFlowServices::CloseMovie() {
     m_movieStopped = false;
     if (FeMoviePlayer* player = MoviePlayer()) player->Close();
+    if (FeManager* frontEnd = GetFrontEnd()) frontEnd->SetMovieText(nullptr, 0);
 }
 
 void FeTitleFlowServices::StopMovie() {
@@ -390,6 +402,8 @@ void FeTitleFlowServices::StopMovie() {
 void FeTitleFlowServices::StopMovieOnLeave() {
     m_movieStopped = false;
     if (FeMoviePlayer* player = MoviePlayer()) player->StopAndClose();
+    // The title's table may go with the title; the stopped cursor reads no row.
+    if (FeManager* frontEnd = GetFrontEnd()) frontEnd->SetMovieText(nullptr, 0);
 }
 
 void FeTitleFlowServices::RequestGameStart(const MapEntryRequest& request, zk_int32 startValue) {
