@@ -3,6 +3,7 @@
 // frame's recorded callbacks; a missing file ends the wait; waiting commands never leak a stream.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -12,6 +13,9 @@
 #include "Fixtures/DcxWriter.h"
 #include "Fixtures/RawVideoWriter.h"
 #include "tests/Framework/Draw/Command/DrawCommandTestSupport.h"
+#include "Framework/Source/Draw/Command/DrawCommandSystem.h"
+#include "Framework/Source/Draw/Command/DrawDeferredContext.h"
+#include "Framework/Source/Draw/Context/DrawCommandList.h"
 #include "Framework/Source/Draw/Context/IDrawContext.h"
 #include "Framework/Source/Draw/System/DrawSystem.h"
 #include "Platform/Com/ComTesting.h"
@@ -143,6 +147,40 @@ TEST_F(FeMovieGameLinksFixture, AStopEndsThePlayingMovieAndCommandsNeverDrawnRun
         EXPECT_EQ(host.GetWaitingCount(), 3u);
     }
     EXPECT_EQ(plat::dshow::testing::LiveGraphCount(), 0);
+}
+
+TEST_F(FeMovieGameLinksFixture, TheFrameListCarriesTheStepTheQuadAndTheMovieCommandsAsRecordedCalls) {
+    ASSERT_TRUE(ZKTest::WriteFileBytes(folder.Native("movie/prologue.wmv"), ZKTest::WriteRawVideo({2, 2, 30, 1, 6})));
+    DrawCommandTestSupport::SwitchableAllocator allocator;
+    DrawCommandSystem commands;
+    ASSERT_TRUE(commands.Initialize(&allocator, nullptr, 0));
+    DrawCommandExecutor executor(system.GetDevice());
+    FeMovieGameHost host;
+    FeMoviePlayer player(&service, &host, nullptr);
+    ASSERT_TRUE(player.Initialize());
+    ASSERT_TRUE(player.Play());
+    // Records one frame's update and replays it as the draw command thread does.
+    auto recordAndReplay = [&]() {
+        DrawDeferredContext frame(&commands, nullptr);
+        player.Update(frame);
+        DrawCommandList* list = frame.EndRecording();
+        std::vector<zk_uint32> opcodes;
+        for (const DrawCommandTestSupport::Command& command : DrawCommandTestSupport::Body(list))
+            opcodes.push_back(command.opcode);
+        executor.Execute(list);
+        list->Release();
+        return opcodes;
+    };
+    const std::vector<zk_uint32> first = recordAndReplay();
+    ASSERT_GE(first.size(), 3u);
+    EXPECT_EQ(first.front(), DrawCommandFormat::kOpCallWithDevice);  // the step
+    EXPECT_EQ(first.back(), DrawCommandFormat::kOpCallWithDevice);   // the open and run, behind it
+    EXPECT_EQ(std::count(first.begin(), first.end(), DrawCommandFormat::kOpDrawPrimitiveUP), 1);
+    EXPECT_EQ(host.GetWaitingCount(), 0u);
+    player.Close();
+    const std::vector<zk_uint32> closing = recordAndReplay();
+    EXPECT_EQ(closing, std::vector<zk_uint32>({DrawCommandFormat::kOpCallWithDevice}));  // the destroy alone
+    commands.Shutdown();
 }
 
 }  // namespace FeMovieGameLinksTest
