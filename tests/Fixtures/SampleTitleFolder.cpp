@@ -1231,12 +1231,8 @@ bool AddSampleTitleData(TitleFolderOptions& options, const SampleTitleKeys& keys
     placed &= PlaceFaceGenData(options);
     // The prologue: one second of a small picture, longer than the title's walk lets it play
     // before START stops it.
-    {
-        ZKTest::RawVideoSpec prologue;
-        prologue.rateNumerator = 60;
-        prologue.frameCount = 60;
-        placed &= Place(options, "title:/movie/prologue.wmv", WriteRawVideo(prologue));
-    }
+    // (4 x 2 pixels, 60 frames at 60 a second.)
+    placed &= Place(options, "title:/movie/prologue.wmv", WriteRawVideo({4, 2, 60, 1, 60}));
     // The front end's four always-mounted binders, one layout each; binder 2's is the in-game
     // menu's (its frame, backgrounds and load indicator).
     for (zk_int32 i = 0; i < FeManager::kBinderCount; ++i) {
