@@ -13,6 +13,7 @@
 #include "Fixtures/Binder4Writer.h"
 #include "Fixtures/FlverWriter.h"
 #include "Fixtures/FmgWriter.h"
+#include "Fixtures/RawVideoWriter.h"
 #include "Fixtures/GiFileWriter.h"
 #include "Fixtures/SampleWorldPlayerMotion.h"
 #include "Fixtures/TimeActWriter.h"
@@ -1228,6 +1229,10 @@ bool AddSampleTitleData(TitleFolderOptions& options, const SampleTitleKeys& keys
     placed &= Place(options, AppFlverResourceFactory::kMaterialBinderPath, MaterialBinder(shaders));
     placed &= Place(options, FilterManager::kTextureBinderPath, FilterTextureBinder());
     placed &= PlaceFaceGenData(options);
+    // The prologue: one second of a small picture, longer than the title's walk lets it play
+    // before START stops it.
+    // (4 x 2 pixels, 60 frames at 60 a second.)
+    placed &= Place(options, "title:/movie/prologue.wmv", WriteRawVideo({4, 2, 60, 1, 60}));
     // The front end's four always-mounted binders, one layout each; binder 2's is the in-game
     // menu's (its frame, backgrounds and load indicator).
     for (zk_int32 i = 0; i < FeManager::kBinderCount; ++i) {

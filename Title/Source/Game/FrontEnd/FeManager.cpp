@@ -14,6 +14,7 @@
 #include "Title/Source/Game/FrontEnd/FeIconTexManager.h"
 #include "Title/Source/Game/FrontEnd/Item/FeItemReference.h"
 #include "Title/Source/Game/FrontEnd/Layout/FeLayoutSystem.h"
+#include "Title/Source/Game/FrontEnd/Movie/FeMovieGameLinks.h"
 #include "Title/Source/Game/FrontEnd/Title/FeTitleFirstEntry.h"
 
 namespace FeManagerRules {
@@ -165,6 +166,8 @@ bool FeManager::AreBindersReady() const {
 
 void FeManager::Finalize() {
     DestroyTitleOperator();
+    delete m_moviePlayer;
+    m_moviePlayer = nullptr;
     // A front end set up again starts its title as after program start.
     FeTitleResetFirstEntry();
     ReleaseMenuOperators();
@@ -199,6 +202,7 @@ void FeManager::CreateResidentOperators() {
 
 void FeManager::StartTitle() {
     DestroyTitleOperator();
+    if (m_moviePlayer == nullptr) m_moviePlayer = new FeGameMoviePlayer(this);
     m_titleActive = true;
     m_shownForThisError = false;
     LoadColorSetParam();
@@ -384,6 +388,15 @@ void FeManager::UpdateSuspended(zk_float32 dt) {
 void FeManager::Draw(IDrawContext& context) {
     // Every registered layout scene draws, whoever set the layout system up.
     if (FeLayoutSystem::IsInitialized()) FeLayoutSystem::DrawScenes(context);
+    if (m_moviePlayer != nullptr) m_moviePlayer->Get().Update(context);
+}
+
+FeMoviePlayer* FeManager::GetMoviePlayer() const {
+    return m_moviePlayer != nullptr ? &m_moviePlayer->Get() : nullptr;
+}
+
+void FeManager::SetMovieText(const void* data, zk_size_t size) {
+    if (m_moviePlayer != nullptr) m_moviePlayer->SetMovieText(data, size);
 }
 
 void FeManager::Draw(IDrawContext* context) {

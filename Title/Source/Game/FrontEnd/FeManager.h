@@ -33,6 +33,8 @@ class HeapMemory;
 struct FeAdoptionItemList;
 class FeHudOperator;
 class FeMessageRepository;
+class FeGameMoviePlayer;
+class FeMoviePlayer;
 class FeRenderSystem;
 class FeTextFileSource;
 class FeSceneBase;
@@ -154,7 +156,8 @@ public:
     // ---- Per frame
     void Update(zk_float32 dt);
     void UpdateSuspended(zk_float32 dt);
-    // Draws every layout scene (the application ends the render system's frame after its 2D pass).
+    // Draws every layout scene (the application ends the render system's frame after its 2D pass),
+    // then steps and draws a movie the movie player has open.
     void Draw(IDrawContext& context);
     void Draw(IDrawContext* context);
 
@@ -503,6 +506,10 @@ public:
     FeOperatorCommonBase* GetCommonOperator() const;
     FeOperatorIngameBase* GetIngameOperator() const;
     bool IsTitleActive() const { return m_titleActive; }
+    // The full-screen movie player, made when the title starts (null before); kept to Finalize.
+    FeMoviePlayer* GetMoviePlayer() const;
+    // The movie player's subtitle table image, given by the title flow (null: none).
+    void SetMovieText(const void* data, zk_size_t size);
 
     // The launch heap's back allocator (null before Initialize).
     ZKKR::ZKAllocator* GetBackAllocator() { return m_backAllocator ? &*m_backAllocator : nullptr; }
@@ -627,6 +634,7 @@ private:
     // ---- Message texts
     FeTextFileSource* m_textSource = nullptr;
     FeMessageRepository* m_messageRepository = nullptr;
+    FeGameMoviePlayer* m_moviePlayer = nullptr;
     FeStatusTextCache m_statusTexts;
     FeItemMenuContext* m_itemContext = nullptr;
     ZKKR::ZKAllocator* m_itemContextAllocator = nullptr;

@@ -5,7 +5,9 @@
 #include "Title/Source/Game/Character/Core/Manager/CharacterManager.h"
 #include "Title/Source/Game/FrontEnd/FeCommandSound.h"
 #include "Title/Source/Game/FrontEnd/FeManager.h"
-#include "Title/Source/Game/FrontEnd/FeMoviePlayerStandIn.h"
+#include "Framework/Source/Resource/ParamFileResourceObject.h"
+#include "Title/Source/Game/FrontEnd/Movie/FeMoviePlayer.h"
+#include "Title/Source/Game/FrontEnd/Title/FeOperatorTitle.h"
 #include "Title/Source/Game/FrontEnd/Layout/FeLayoutScene.h"
 #include "Title/Source/Game/FrontEnd/Text/FeMessageRepository.h"
 #include "Title/Source/Game/FrontEnd/Title/FeSceneTitle.h"
@@ -358,24 +360,50 @@ void FeTitleFlowServices::WaitLowPriorityIdle() {
     if (FileLoadingService* files = GetFileLoadingService()) files->WaitLowPriorityIdle();
 }
 
+FeMoviePlayer* FeTitleFlowServices::MoviePlayer() {
+    FeManager* frontEnd = GetFrontEnd();
+    return frontEnd != nullptr ? frontEnd->GetMoviePlayer() : nullptr;
+}
+
 bool FeTitleFlowServices::PlayPrologue() {
-    return GetFeMoviePlayer().PlayPrologue();
+    m_movieStopped = false;
+    FeMoviePlayer* player = MoviePlayer();
+    if (player == nullptr) return false;
+    // The subtitles come from the title operator's movie text table while the title holds it.
+    FeManager* frontEnd = GetFrontEnd();
+    const auto* title = dynamic_cast<const FeOperatorTitle*>(frontEnd->GetOperator(FeOperatorSlot::kTitle));
+    const auto* table = title != nullptr ? dynamic_cast<const ParamFileResourceObject*>(title->GetMovieText()) : nullptr;
+    if (table != nullptr && table->GetMemory().GetData() != nullptr)
+        frontEnd->SetMovieText(table->GetMemory().GetData(), table->GetMemory().GetSize());
+    else
+        frontEnd->SetMovieText(nullptr, 0);
+    return player->Play();
 }
 
 bool FeTitleFlowServices::IsMovieFinished() {
-    return GetFeMoviePlayer().IsFinished();
+    // A movie that could not be opened counts as ended, so the title goes on. A stopped movie is
+    // done at once: its stop runs on the draw side before the close queued behind it, and the
+    // title does not wait on the draw side's timing.
+    FeMoviePlayer* player = MoviePlayer();
+    return m_movieStopped || player == nullptr || !player->IsOpen() || player->IsEnded();
 }
 
 void FeTitleFlowServices::CloseMovie() {
-    GetFeMoviePlayer().Close();
+    m_movieStopped = false;
+    if (FeMoviePlayer* player = MoviePlayer()) player->Close();
+    if (FeManager* frontEnd = GetFrontEnd()) frontEnd->SetMovieText(nullptr, 0);
 }
 
 void FeTitleFlowServices::StopMovie() {
-    GetFeMoviePlayer().Stop();
+    if (FeMoviePlayer* player = MoviePlayer()) player->Stop();
+    m_movieStopped = true;
 }
 
 void FeTitleFlowServices::StopMovieOnLeave() {
-    GetFeMoviePlayer().StopOnLeave();
+    m_movieStopped = false;
+    if (FeMoviePlayer* player = MoviePlayer()) player->StopAndClose();
+    // The title's table may go with the title; the stopped cursor reads no row.
+    if (FeManager* frontEnd = GetFrontEnd()) frontEnd->SetMovieText(nullptr, 0);
 }
 
 void FeTitleFlowServices::RequestGameStart(const MapEntryRequest& request, zk_int32 startValue) {

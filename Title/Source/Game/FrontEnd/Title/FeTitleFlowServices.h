@@ -19,6 +19,7 @@ class ZKThread;
 }
 class AppPadState;
 class FeHddCheckThread;
+class FeMoviePlayer;
 class FeSceneTitleUserPolicy;
 class FeTitleContext;
 class NetTitleConnection;
@@ -180,6 +181,8 @@ public:
     virtual void CloseMovie();
     virtual void StopMovie();
     virtual void StopMovieOnLeave();
+    // The front-end manager's movie player (null without a manager or before the title started).
+    FeMoviePlayer* MoviePlayer();
 
     // ---- Game start
     virtual void RequestGameStart(const MapEntryRequest& request, zk_int32 startValue);
@@ -189,4 +192,8 @@ public:
     // Null restores the running game's.
     static void SetCurrent(FeTitleFlowServices* services);
     static FeTitleFlowServices& GetDefaultTitle();
+
+private:
+    // Set by StopMovie until the movie is closed or played again.
+    bool m_movieStopped = false;
 };
