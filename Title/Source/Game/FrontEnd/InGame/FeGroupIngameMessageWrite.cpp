@@ -1,0 +1,399 @@
+#include "Title/Source/Game/FrontEnd/InGame/FeGroupIngameMessageWrite.h"
+
+#include "Title/Source/Game/FrontEnd/InGame/FeIngameMessagePageHost.h"
+#include "Title/Source/Game/FrontEnd/InGame/FeInGameMenuWarehouse.h"
+
+namespace FeIngameMessageWriteDetail {
+constexpr zk_int32 kSoundDecide = 2;
+constexpr zk_int32 kSoundCancel = 3;
+const zk_wchar kEmptyText[1] = {0};
+
+void CopyText(zk_wchar* out, zk_size_t capacity, const zk_wchar* text) {
+    zk_size_t n = 0;
+    if (text != nullptr)
+        for (; n + 1 < capacity && text[n] != 0; ++n) out[n] = text[n];
+    out[n] = 0;
+}
+}  // namespace FeIngameMessageWriteDetail
+
+// ---------------------------------------------------------------- word select
+
+FeGroupIngameMessageWriteWordSelect::FeGroupIngameMessageWriteWordSelect(FeInGameMenuWarehouse* warehouse,
+                                                                         FeIngameMessagePageHost* host)
+    : m_host(host) {
+    if (m_host == nullptr) {
+        m_host = new FeIngameMessagePageHost(warehouse);
+        m_ownsHost = true;
+    }
+}
+
+FeGroupIngameMessageWriteWordSelect::~FeGroupIngameMessageWriteWordSelect() {
+    if (m_ownsHost) delete m_host;
+}
+
+bool FeGroupIngameMessageWriteWordSelect::IsChoosing() const {
+    return m_mode == kChooseTemplate || m_mode == kChooseCategory || m_mode == kChooseWord ||
+           m_mode == kChooseConjunction;
+}
+
+void FeGroupIngameMessageWriteWordSelect::Begin(zk_int32 mode, zk_int32 templateOfLine) {
+    if (mode != kChooseTemplate && mode != kChooseCategory && mode != kChooseConjunction) return;
+    m_mode = mode;
+    m_templateOfLine = templateOfLine;
+    m_chosenTemplate = -1;
+    m_chosenWord = -1;
+    m_chosenConjunction = -1;
+    m_lastFocused = -1;
+    m_words.clear();
+    m_scrollStart = 0;
+    // The category list comes back to the category chosen last; every other list starts on 98.
+    m_cursor = mode == kChooseCategory ? m_categoryButton - kFirstButton : 0;
+    Fill();
+    Open();
+}
+
+bool FeGroupIngameMessageWriteWordSelect::IsEntryUsable(zk_int32 entry) const {
+    if (entry < 0 || entry >= m_entryCount) return false;
+    if (m_mode == kChooseCategory) return FeIngameMessageWords::IsCategoryUsable(entry, m_templateOfLine);
+    return true;
+}
+
+zk_int32 FeGroupIngameMessageWriteWordSelect::EntryOfCell(zk_int32 cell) const {
+    if (cell < 0 || cell >= kCells) return -1;
+    const zk_int32 entry = m_scrollStart * kColumns + cell;
+    return entry < m_entryCount ? entry : -1;
+}
+
+const zk_wchar* FeGroupIngameMessageWriteWordSelect::GetCellText(zk_int32 cell) const {
+    const zk_int32 entry = EntryOfCell(cell);
+    if (entry < 0) return FeIngameMessageWriteDetail::kEmptyText;
+    switch (m_mode) {
+        case kChooseTemplate: return m_host->GetNthText(FeIngameMessageWords::kSentenceCategory, entry);
+        case kChooseCategory: return m_host->GetNthText(FeIngameMessageWords::kWordCategoryCategory, entry);
+        case kChooseWord: return m_host->GetText(FeIngameMessageWords::kWordCategory, m_words[entry]);
+        case kChooseConjunction: return m_host->GetNthText(FeIngameMessageWords::kConjunctionCategory, entry);
+        default: return FeIngameMessageWriteDetail::kEmptyText;
+    }
+}
+
+bool FeGroupIngameMessageWriteWordSelect::IsCellUsable(zk_int32 cell) const { return IsEntryUsable(EntryOfCell(cell)); }
+
+FeIngameMessageWords::DownLink FeGroupIngameMessageWriteWordSelect::GetDownLink(zk_int32 cell) const {
+    return cell >= 0 && cell < kCells ? m_links[cell] : FeIngameMessageWords::DownLink{};
+}
+
+void FeGroupIngameMessageWriteWordSelect::Fill() {
+    switch (m_mode) {
+        case kChooseTemplate: m_entryCount = m_host->CountTexts(FeIngameMessageWords::kSentenceCategory); break;
+        case kChooseCategory: m_entryCount = m_host->CountTexts(FeIngameMessageWords::kWordCategoryCategory); break;
+        case kChooseConjunction:
+            m_entryCount = m_host->CountTexts(FeIngameMessageWords::kConjunctionCategory);
+            break;
+        case kChooseWord: m_entryCount = static_cast<zk_int32>(m_words.size()); break;
+        default: m_entryCount = 0; break;
+    }
+    if (m_entryCount < 0) m_entryCount = 0;
+    m_scrollRows = FeIngameMessageWords::ScrollRows(m_entryCount);
+    if (m_scrollStart > m_scrollRows) m_scrollStart = m_scrollRows;
+    const zk_int32 first = m_scrollStart * kColumns;
+    for (zk_int32 cell = 0; cell < kCells; ++cell)
+        m_links[cell] = FeIngameMessageWords::DownLinkOf(cell, first, m_entryCount,
+                                                          [this](zk_int32 entry) { return IsEntryUsable(entry); });
+    if (m_cursor >= kCells) m_cursor = 0;
+    Focus(m_cursor);
+}
+
+void FeGroupIngameMessageWriteWordSelect::Focus(zk_int32 cell) {
+    if (cell < 0 || cell >= kCells) return;
+    m_cursor = cell;
+    const zk_int32 button = kFirstButton + cell;
+    // The preview follows the focused entry; a scroll refreshes it even on the same button.
+    m_lastFocused = button;
+    FeIngameMessageWriteDetail::CopyText(m_preview, kPreviewCapacity, GetCellText(cell));
+}
+
+void FeGroupIngameMessageWriteWordSelect::SetCursor(zk_int32 cell) { Focus(cell); }
+
+void FeGroupIngameMessageWriteWordSelect::Scroll(zk_int32 rows) {
+    const zk_int32 start = m_scrollStart + rows;
+    if (m_entryCount <= kCells || start < 0 || start > m_scrollRows) return;
+    m_scrollStart = start;
+    // A short last row may leave the cursor's cell empty: it goes back to the last entry.
+    while (m_cursor > 0 && EntryOfCell(m_cursor) < 0) --m_cursor;
+    Fill();
+}
+
+void FeGroupIngameMessageWriteWordSelect::MoveCursor(zk_uint32 bits) {
+    const zk_int32 column = m_cursor % kColumns;
+    const zk_int32 row = m_cursor / kColumns;
+    zk_int32 next = m_cursor;
+    if (bits & FeInputBit::kLeft) {
+        if (column > 0) next = m_cursor - 1;
+    } else if (bits & FeInputBit::kRight) {
+        if (column < kColumns - 1 && IsCellUsable(m_cursor + 1)) next = m_cursor + 1;
+    } else if (bits & FeInputBit::kUp) {
+        if (row == 0) {
+            Scroll(-1);
+            return;
+        }
+        next = m_cursor - kColumns;
+    } else if (bits & FeInputBit::kDown) {
+        if (row == kCells / kColumns - 1) {
+            Scroll(1);
+            return;
+        }
+        const FeIngameMessageWords::DownLink link = m_links[m_cursor];
+        if (link.cell < 0) return;
+        next = link.cell;
+    }
+    if (next != m_cursor && EntryOfCell(next) >= 0) Focus(next);
+}
+
+void FeGroupIngameMessageWriteWordSelect::OnDirectionDefault(const FeMenuInput& input) {
+    MoveCursor(input.pressed | input.repeat);
+}
+
+void FeGroupIngameMessageWriteWordSelect::OnExtraInput(const FeMenuInput& input) { (void)input; }
+
+void FeGroupIngameMessageWriteWordSelect::HandleInput(zk_float32 frameTime, bool suspended,
+                                                      const FeMenuInput& input) {
+    if (suspended) return;
+    // The wheel scrolls the list a row at a time (it is not among the base's hooks).
+    const zk_uint32 bits = input.pressed | input.repeat;
+    if (bits & FeInputBit::kWheelUp) {
+        Scroll(-1);
+    } else if (bits & FeInputBit::kWheelDown) {
+        Scroll(1);
+    }
+    DispatchInput(frameTime, input);
+}
+
+void FeGroupIngameMessageWriteWordSelect::OnDecide() {
+    const zk_int32 entry = EntryOfCell(m_cursor);
+    if (!IsEntryUsable(entry)) return;
+    switch (m_mode) {
+        case kChooseTemplate:
+            m_chosenTemplate = entry;
+            m_mode = kTemplateChosen;
+            break;
+        case kChooseCategory:
+            // The category is the entry under the cursor (scrolling included).
+            m_categoryButton = GetFocusedButton();
+            m_words = FeIngameMessageWords::BuildWordIds(entry, [this](zk_int32 id) {
+                return m_host->HasText(FeIngameMessageWords::kWordCategory, id);
+            });
+            m_mode = kChooseWord;
+            m_scrollStart = 0;
+            m_cursor = 0;
+            Fill();
+            break;
+        case kChooseWord:
+            m_chosenWord = m_words[entry];
+            m_mode = kWordChosen;
+            break;
+        case kChooseConjunction:
+            m_chosenConjunction = entry;
+            m_mode = kConjunctionChosen;
+            break;
+        default: return;
+    }
+    m_host->PlaySound(FeIngameMessageWriteDetail::kSoundDecide);
+    if (!IsChoosing()) Close();
+}
+
+void FeGroupIngameMessageWriteWordSelect::OnCancel() {
+    m_host->PlaySound(FeIngameMessageWriteDetail::kSoundCancel);
+    if (m_mode == kChooseWord) {
+        m_mode = kChooseCategory;
+        m_words.clear();
+        m_scrollStart = 0;
+        m_cursor = m_categoryButton - kFirstButton;
+        Fill();
+        return;
+    }
+    m_mode = kCancelled;
+    Close();
+}
+
+// ---------------------------------------------------------------- writing page
+
+FeGroupIngameMessageWrite::FeGroupIngameMessageWrite(FeInGameMenuWarehouse* warehouse,
+                                                     FeGroupIngameMessageWriteWordSelect* select,
+                                                     FeIngameMessagePageHost* host)
+    : m_warehouse(warehouse), m_select(select), m_host(host) {
+    if (m_host == nullptr) {
+        m_host = new FeIngameMessagePageHost(warehouse);
+        m_ownsHost = true;
+    }
+}
+
+FeGroupIngameMessageWrite::~FeGroupIngameMessageWrite() {
+    if (m_ownsHost) delete m_host;
+}
+
+bool FeGroupIngameMessageWrite::IsSelectOpen() const { return m_select != nullptr && m_select->IsActiveNext(); }
+
+const zk_wchar* FeGroupIngameMessageWrite::GetLineText(zk_int32 line) const {
+    return line >= 0 && line < 3 ? m_lines[line] : FeIngameMessageWriteDetail::kEmptyText;
+}
+
+zk_int32 FeGroupIngameMessageWrite::GetHelpId() const {
+    return m_draft.HelpId(IsSelectOpen(), NetGetPlayerMessageService());
+}
+
+void FeGroupIngameMessageWrite::Update(zk_float32 frameTime, const FeMenuInput& input) {
+    // While the word select is open it takes the input; the page only applies its result. The
+    // frame it closed in counts as open, so its closing key never reaches the page too.
+    const bool selectHadInput = IsSelectOpen() || m_selectWasOpen;
+    FeGroupBase::Update(frameTime, selectHadInput ? FeMenuInput{} : input);
+    m_selectWasOpen = IsSelectOpen();
+}
+
+void FeGroupIngameMessageWrite::HandleInput(zk_float32 frameTime, bool suspended, const FeMenuInput& input) {
+    if (suspended) return;
+    // A held delete key repeating without a new press asks for clearing everything.
+    const zk_uint32 key = FeIngameMessageDraft::kDeleteKey;
+    if (!(input.pressed & key) && (input.repeat & key) && (input.held & key) && !IsSelectOpen()) {
+        m_deleteRequest = true;
+        m_keyMasks[0] = input.pressed;
+        m_keyMasks[1] = input.repeat;
+        m_keyMasks[2] = input.held;
+    }
+    DispatchInput(frameTime, input);
+}
+
+void FeGroupIngameMessageWrite::OpenSelect(zk_int32 mode, Pending pending) {
+    if (m_select == nullptr) return;
+    m_pending = pending;
+    m_pendingLine = m_draft.GetLine();
+    m_select->Begin(mode, m_draft.TemplateOfCursorLine());
+}
+
+void FeGroupIngameMessageWrite::OnDecide() {
+    m_host->PlaySound(FeIngameMessageWriteDetail::kSoundDecide);
+    if (m_pending != kPendingNone || IsSelectOpen()) return;
+    switch (m_draft.ActionAtCursor()) {
+        case FeIngameMessageDraft::Action::kChooseTemplate:
+            OpenSelect(FeGroupIngameMessageWriteWordSelect::kChooseTemplate, kPendingTemplate);
+            break;
+        case FeIngameMessageDraft::Action::kChooseWord:
+            // A word needs its line's template first.
+            if (m_draft.TemplateOfCursorLine() == PlayerMessageContent::kNone) break;
+            OpenSelect(FeGroupIngameMessageWriteWordSelect::kChooseCategory, kPendingWord);
+            break;
+        case FeIngameMessageDraft::Action::kChooseConjunction:
+            OpenSelect(FeGroupIngameMessageWriteWordSelect::kChooseConjunction, kPendingConjunction);
+            break;
+        case FeIngameMessageDraft::Action::kSend: Send(); break;
+        case FeIngameMessageDraft::Action::kNone: break;
+    }
+}
+
+void FeGroupIngameMessageWrite::OnCancel() {
+    if (IsSelectOpen()) {
+        m_select->OnCancel();
+        return;
+    }
+    m_host->PlaySound(FeIngameMessageWriteDetail::kSoundCancel);
+    Close();
+}
+
+void FeGroupIngameMessageWrite::OnButton400() {
+    if (!IsSelectOpen()) Send();
+}
+
+void FeGroupIngameMessageWrite::OnButton800() {
+    if (IsSelectOpen()) return;
+    m_deleteRequest = true;
+    // A fresh press removes the part under the cursor (only a repeat counts as the third mask).
+    m_keyMasks[0] = FeIngameMessageDraft::kDeleteKey;
+    m_keyMasks[1] = FeIngameMessageDraft::kDeleteKey;
+    m_keyMasks[2] = 0;
+}
+
+void FeGroupIngameMessageWrite::OnDirectionDefault(const FeMenuInput& input) {
+    const zk_uint32 bits = input.pressed | input.repeat;
+    if (m_draft.Move(bits & FeInputBit::kDirections)) m_host->PlaySound(kSoundMove);
+}
+
+void FeGroupIngameMessageWrite::Send() {
+    NetPlayerMessageService* service = NetGetPlayerMessageService();
+    if (!m_draft.IsComplete()) {
+        m_host->PlaySound(FeIngameMessageWriteDetail::kSoundCancel);
+        return;
+    }
+    // Without an online service nothing is sent.
+    if (service == nullptr) return;
+    if (!service->MayPost()) {
+        m_host->PlaySound(FeIngameMessageWriteDetail::kSoundCancel);
+        Close();
+        return;
+    }
+    if (service->Post(m_draft.GetContent())) {
+        ++m_menuCloseRequests;
+        m_host->CloseInGameMenu();
+    }
+}
+
+void FeGroupIngameMessageWrite::RebuildLines() {
+    const PlayerMessageContent& c = m_draft.GetContent();
+    const zk_int16 none = PlayerMessageContent::kNone;
+    m_host->ComposeMessage(c.template1, c.word1, PlayerMessageContent::kNoConjunction, none, none, m_lines[0],
+                           kLineCapacity);
+    if (c.conjunction != PlayerMessageContent::kNoConjunction)
+        FeIngameMessageWriteDetail::CopyText(
+            m_lines[1], kLineCapacity,
+            m_host->GetNthText(FeIngameMessageWords::kConjunctionCategory, c.conjunction));
+    else
+        m_lines[1][0] = 0;
+    m_host->ComposeMessage(c.template2, c.word2, PlayerMessageContent::kNoConjunction, none, none, m_lines[2],
+                           kLineCapacity);
+}
+
+void FeGroupIngameMessageWrite::ApplySelection() {
+    if (m_select == nullptr || m_pending == kPendingNone || IsSelectOpen() || m_select->IsChoosing()) return;
+    m_draft.SetCursor(m_draft.GetColumn(), m_pendingLine);
+    switch (m_select->GetMode()) {
+        case FeGroupIngameMessageWriteWordSelect::kTemplateChosen:
+            m_draft.ApplyTemplate(m_select->GetChosenTemplate());
+            break;
+        case FeGroupIngameMessageWriteWordSelect::kWordChosen: m_draft.ApplyWord(m_select->GetChosenWord()); break;
+        case FeGroupIngameMessageWriteWordSelect::kConjunctionChosen:
+            m_draft.ApplyConjunction(m_select->GetChosenConjunction());
+            break;
+        default: break;  // cancelled: nothing changes
+    }
+    m_pending = kPendingNone;
+    RebuildLines();
+}
+
+void FeGroupIngameMessageWrite::AfterInput(zk_float32 frameTime) {
+    (void)frameTime;
+    ApplySelection();
+    if (m_deleteRequest) {
+        m_deleteRequest = false;
+        if (m_draft.Delete(m_keyMasks[0], m_keyMasks[1], m_keyMasks[2])) {
+            m_host->PlaySound(FeIngameMessageWriteDetail::kSoundCancel);
+            RebuildLines();
+        }
+    }
+    m_sendShown = m_draft.IsSendable(NetGetPlayerMessageService());
+}
+
+void FeGroupIngameMessageWrite::OnOpen() {
+    m_draft.ClearAll();
+    m_pending = kPendingNone;
+    m_deleteRequest = false;
+    m_sendShown = false;
+    RebuildLines();
+    OpenSelect(FeGroupIngameMessageWriteWordSelect::kChooseTemplate, kPendingTemplate);
+}
+
+void FeGroupIngameMessageWrite::OnClose() {
+    m_sendShown = false;
+    m_draft.ClearAll();
+    m_pending = kPendingNone;
+    RebuildLines();
+    if (IsSelectOpen()) m_select->Close();
+    if (GetLayoutScene() != nullptr) ReleaseLayout();
+}

@@ -1,0 +1,277 @@
+// The message writing page and its word select over a scripted host and message service: a whole
+// message chosen and sent, the send refusals, cancel while the select is open, delete and clear
+// all, the word select's lists (category 9, an empty category, scrolling from 22 entries, the
+// category list coming back to the last category) and the page rows of the in-game menu.
+#include <gtest/gtest.h>
+
+#include "Title/Game/FrontEnd/InGame/FeIngameMessagePagesTestSupport.h"
+#include "Title/Source/Game/FrontEnd/InGame/FeGroupIngameMessageWrite.h"
+#include "Title/Source/Game/FrontEnd/InGame/FeInGameMenuWarehouse.h"
+
+namespace FeGroupIngameMessageWriteTest {
+
+using namespace FeIngameMessagePagesTest;
+using Select = FeGroupIngameMessageWriteWordSelect;
+using Strings = std::vector<std::string>;
+
+class FeIngameMessageWritePage : public ::testing::Test {
+protected:
+    void SetUp() override {
+        host.SetList(FeIngameMessageWords::kSentenceCategory, 12);
+        host.SetList(FeIngameMessageWords::kWordCategoryCategory, 10);
+        host.SetList(FeIngameMessageWords::kConjunctionCategory, 5);
+        // Category 0 has the words 1000, 1010, 1020; category 1 none.
+        for (zk_int32 id : {1000, 1010, 1020}) host.SetText(FeIngameMessageWords::kWordCategory, id, "w" + std::to_string(id));
+    }
+    // One frame: the select first (as the menu steps it), then the page.
+    void Frame(const FeMenuInput& input = {}) {
+        Step(select, input);
+        Step(page, input);
+    }
+    void OpenPage() {
+        page.Open();
+        Frame();
+        host.Take();
+    }
+    // Decide on the select's cell (the select is open; a group takes input from the frame after
+    // it opened).
+    void Choose(zk_int32 cell) {
+        Frame();
+        select.SetCursor(cell);
+        Frame(Press(FeInputBit::kDecide));
+    }
+    void Move(zk_uint32 direction) { Frame(Press(direction)); }
+
+    ScriptedHost host;
+    Select select{nullptr, &host};
+    FeGroupIngameMessageWrite page{nullptr, &select, &host};
+};
+
+TEST_F(FeIngameMessageWritePage, ComposesBothHalvesAndSendsThroughTheService) {
+    ScriptedService service;
+    OpenPage();
+    // Opening clears the message and opens the select on the templates.
+    ASSERT_TRUE(page.IsSelectOpen());
+    EXPECT_EQ(Select::kChooseTemplate, select.GetMode());
+    EXPECT_EQ(12, select.GetEntryCount());
+    EXPECT_EQ(FeIngameMessageDraft::kHelpOpenSelect, page.GetHelpId());
+
+    Choose(3);  // template 1 = 3, cursor to the word
+    EXPECT_FALSE(page.IsSelectOpen());
+    EXPECT_EQ(3, page.GetDraft().GetContent().template1);
+    EXPECT_EQ("3/-1", A(page.GetLineText(0)));
+    EXPECT_EQ(1, page.GetDraft().GetColumn());
+
+    Frame(Press(FeInputBit::kDecide));  // word: the categories first
+    ASSERT_EQ(Select::kChooseCategory, select.GetMode());
+    Choose(0);                            // category 0: its three words
+    ASSERT_EQ(Select::kChooseWord, select.GetMode());
+    EXPECT_EQ((std::vector<zk_int32>{1000, 1010, 1020}), select.GetWords());
+    EXPECT_EQ("w1010", A(select.GetCellText(1)));
+    Choose(1);
+    EXPECT_EQ(1010, page.GetDraft().GetContent().word1);
+    EXPECT_TRUE(page.IsSendCommandEnabled());
+    EXPECT_TRUE(page.IsSendButtonShown());
+    EXPECT_EQ(FeIngameMessageDraft::kHelpSendable, page.GetHelpId());
+    EXPECT_EQ(2, page.GetDraft().GetColumn());
+
+    // A conjunction makes it incomplete until the second half is there.
+    Frame(Press(FeInputBit::kDecide));
+    ASSERT_EQ(Select::kChooseConjunction, select.GetMode());
+    Choose(2);
+    EXPECT_EQ(2, page.GetDraft().GetContent().conjunction);
+    EXPECT_EQ("17:2", A(page.GetLineText(1)));
+    EXPECT_FALSE(page.IsSendCommandEnabled());
+    Frame(Press(FeInputBit::kDecide));  // (2, 1): template 2
+    Choose(7);
+    EXPECT_EQ(7, page.GetDraft().GetContent().template2);
+    Frame(Press(FeInputBit::kDecide));
+    Choose(0);
+    Choose(2);
+    EXPECT_EQ(1020, page.GetDraft().GetContent().word2);
+    EXPECT_EQ(FeIngameMessageDraft::kHelpOnSend, page.GetHelpId());
+    host.Take();
+
+    Frame(Press(FeGroupIngameMessageWrite::kSendKey));
+    ASSERT_EQ(1u, service.posted.size());
+    const PlayerMessageContent& sent = service.posted[0];
+    EXPECT_EQ(3, sent.template1);
+    EXPECT_EQ(1010, sent.word1);
+    EXPECT_EQ(2, sent.conjunction);
+    EXPECT_EQ(7, sent.template2);
+    EXPECT_EQ(1020, sent.word2);
+    EXPECT_EQ(Strings{"close menu"}, host.Take());
+}
+
+TEST_F(FeIngameMessageWritePage, SendRefusals) {
+    OpenPage();
+    Choose(0);
+    {
+        // Incomplete: sound 3, nothing posted.
+        ScriptedService service;
+        host.Take();
+        page.Send();
+        EXPECT_TRUE(service.posted.empty());
+        EXPECT_EQ(Strings{"sound 3"}, host.Take());
+    }
+    Frame(Press(FeInputBit::kDecide));
+    Choose(0);
+    Choose(0);
+    ASSERT_TRUE(page.GetDraft().IsComplete());
+    host.Take();
+    // No service: nothing happens.
+    page.Send();
+    EXPECT_TRUE(host.Take().empty());
+    {
+        // The service takes nothing more: sound 3 and the page closes.
+        ScriptedService service;
+        service.mayPost = false;
+        page.Send();
+        EXPECT_TRUE(service.posted.empty());
+        EXPECT_EQ(Strings{"sound 3"}, host.Take());
+        EXPECT_FALSE(page.IsActiveNext());
+    }
+}
+
+TEST_F(FeIngameMessageWritePage, CancelGoesToTheOpenSelectFirst) {
+    OpenPage();
+    // The page ignores input while the select is open: the select takes the cancel.
+    Frame(Press(FeInputBit::kCancel));
+    EXPECT_EQ(Select::kCancelled, select.GetMode());
+    EXPECT_FALSE(page.IsSelectOpen());
+    EXPECT_TRUE(page.IsActiveNext());
+    EXPECT_EQ(PlayerMessageContent::kNone, page.GetDraft().GetContent().template1);
+    EXPECT_EQ(Strings{"sound 3"}, host.Take());
+    // Cancel in the word list goes back to the categories, on the category chosen.
+    Frame(Press(FeInputBit::kDecide));
+    Choose(4);
+    Frame(Press(FeInputBit::kDecide));
+    Choose(1);  // category 1: no words
+    EXPECT_EQ(Select::kChooseWord, select.GetMode());
+    EXPECT_EQ(0, select.GetEntryCount());
+    Frame(Press(FeInputBit::kCancel));
+    EXPECT_EQ(Select::kChooseCategory, select.GetMode());
+    EXPECT_EQ(99, select.GetFocusedButton());
+    Frame(Press(FeInputBit::kCancel));
+    EXPECT_FALSE(page.IsSelectOpen());
+    EXPECT_EQ(4, page.GetDraft().GetContent().template1);
+    host.Take();
+    // Now the page itself closes.
+    Frame(Press(FeInputBit::kCancel));
+    EXPECT_FALSE(page.IsActiveNext());
+    EXPECT_EQ(Strings{"sound 3"}, host.Take());
+}
+
+TEST_F(FeIngameMessageWritePage, DeleteRemovesThePartAndAHeldKeyClearsAll) {
+    OpenPage();
+    Choose(5);
+    Frame(Press(FeInputBit::kDecide));
+    Choose(0);
+    Choose(0);
+    host.Take();
+    // The conjunction line is empty: nothing, no sound.
+    Move(FeInputBit::kDown);
+    host.Take();
+    Frame(Press(FeInputBit::kButton800));
+    EXPECT_TRUE(host.Take().empty());
+    EXPECT_TRUE(page.GetDraft().IsComplete());
+    // The word under the cursor goes.
+    page.GetDraft().SetCursor(1, 0);
+    Frame(Press(FeInputBit::kButton800));
+    EXPECT_EQ(PlayerMessageContent::kNone, page.GetDraft().GetContent().word1);
+    EXPECT_EQ(5, page.GetDraft().GetContent().template1);
+    EXPECT_EQ("5/-1", A(page.GetLineText(0)));
+    EXPECT_EQ(Strings{"sound 3"}, host.Take());
+    // A held key repeating clears everything; with nothing left it is silent.
+    FeMenuInput hold;
+    hold.repeat = FeInputBit::kButton800;
+    hold.held = FeInputBit::kButton800;
+    Frame(hold);
+    EXPECT_FALSE(page.GetDraft().HasAnything());
+    EXPECT_EQ(0, page.GetDraft().GetLine());
+    EXPECT_EQ("", A(page.GetLineText(0)));
+    EXPECT_EQ(Strings{"sound 3"}, host.Take());
+    Frame(hold);
+    EXPECT_TRUE(host.Take().empty());
+    EXPECT_EQ(FeIngameMessageDraft::kHelpEmpty, page.GetHelpId());
+}
+
+TEST_F(FeIngameMessageWritePage, CursorMovesPlaySoundOne) {
+    OpenPage();
+    Choose(0);
+    host.Take();
+    Move(FeInputBit::kLeft);  // (1, 0) -> (0, 0)
+    EXPECT_EQ(0, page.GetDraft().GetColumn());
+    Move(FeInputBit::kUp);  // nowhere to go: silent
+    EXPECT_EQ(Strings{"sound 1"}, host.Take());
+}
+
+TEST_F(FeIngameMessageWritePage, CategoryNineServesOnlyTemplatesSixToNine) {
+    struct Case {
+        zk_int32 templatePosition;
+        bool usable;
+    };
+    for (const Case c : {Case{5, false}, Case{6, true}, Case{9, true}, Case{10, false}}) {
+        select.Begin(Select::kChooseCategory, c.templatePosition);
+        EXPECT_EQ(c.usable, select.IsCellUsable(9)) << c.templatePosition;
+        EXPECT_TRUE(select.IsCellUsable(8));
+        select.SetCursor(9);
+        Step(select);
+        Step(select, Press(FeInputBit::kDecide));
+        EXPECT_EQ(c.usable ? Select::kChooseWord : Select::kChooseCategory, select.GetMode());
+        select.Close();
+        Step(select);
+    }
+}
+
+TEST_F(FeIngameMessageWritePage, ListsScrollFromTwentyTwoEntries) {
+    struct Case {
+        zk_int32 count;
+        zk_int32 rows;
+    };
+    for (const Case c : {Case{21, 0}, Case{22, 1}, Case{24, 1}, Case{25, 2}}) {
+        host.SetList(FeIngameMessageWords::kSentenceCategory, c.count);
+        select.Begin(Select::kChooseTemplate, -1);
+        Step(select);
+        EXPECT_EQ(c.rows, select.GetScrollRows()) << c.count;
+        // Down from the bottom row scrolls while rows remain, never past them.
+        select.SetCursor(19);
+        for (zk_int32 i = 0; i < 3; ++i) Step(select, Press(FeInputBit::kDown));
+        EXPECT_EQ(c.rows, select.GetScrollStart()) << c.count;
+        EXPECT_GE(select.EntryOfCell(select.GetCursor()), 0) << c.count;
+        EXPECT_EQ(A(select.GetCellText(select.GetCursor())), A(select.GetPreviewText()));
+        // The wheel goes back up one row at a time.
+        Step(select, Press(FeInputBit::kWheelUp));
+        EXPECT_EQ(c.rows > 0 ? c.rows - 1 : 0, select.GetScrollStart()) << c.count;
+        select.Close();
+        Step(select);
+    }
+    // 22 entries scrolled by one: the first cell shows entry 3, the last row only entry 21.
+    host.SetList(FeIngameMessageWords::kSentenceCategory, 22);
+    select.Begin(Select::kChooseTemplate, -1);
+    Step(select);
+    Step(select, Press(FeInputBit::kWheelDown));
+    EXPECT_EQ(3, select.EntryOfCell(0));
+    EXPECT_EQ(21, select.EntryOfCell(18));
+    EXPECT_EQ(-1, select.EntryOfCell(19));
+    EXPECT_EQ("", A(select.GetCellText(19)));
+    // A cell above the missing entries links down to the last entry of the short row.
+    EXPECT_EQ(18, select.GetDownLink(17).cell);
+    EXPECT_EQ(FeIngameMessageWords::kLinkToNearest, select.GetDownLink(17).flags);
+}
+
+TEST(FeIngameMessagePageRows, TheMenuMakesTheFourPagesAndLinksTheSelect) {
+    FeInGameMenuWarehouse warehouse(nullptr, nullptr);
+    auto* write = dynamic_cast<FeGroupIngameMessageWrite*>(warehouse.GetOwnGroup(FeInGameMenuGroupId::kMessageWrite));
+    auto* select = dynamic_cast<Select*>(warehouse.GetOwnGroup(FeInGameMenuGroupId::kMessageWordSelect));
+    ASSERT_NE(nullptr, write);
+    ASSERT_NE(nullptr, select);
+    EXPECT_NE(nullptr, warehouse.GetOwnGroup(FeInGameMenuGroupId::kMessageReadHistory));
+    EXPECT_NE(nullptr, warehouse.GetOwnGroup(FeInGameMenuGroupId::kMessageWriteHistory));
+    EXPECT_EQ(write, warehouse.GetMenuGroup(FeInGameMenuGroupId::kMessageWrite));
+    write->Open();
+    EXPECT_TRUE(write->IsSelectOpen());
+    EXPECT_TRUE(select->IsActiveNext());
+}
+
+}  // namespace FeGroupIngameMessageWriteTest
