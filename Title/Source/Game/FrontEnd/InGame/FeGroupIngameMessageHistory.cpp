@@ -1,9 +1,14 @@
 #include "Title/Source/Game/FrontEnd/InGame/FeGroupIngameMessageHistory.h"
 
 #include "Title/Source/Game/FrontEnd/InGame/FeIngameMessagePageHost.h"
+#include "Title/Source/Game/FrontEnd/InGame/FeInGameMenuWarehouse.h"
 #include "Title/Source/Game/FrontEnd/Job/FeJob.h"
 
 namespace FeIngameMessageHistoryDetail {
+constexpr zk_uint32 kRoot = 2010240;
+constexpr zk_uint32 kCaption = 99990002;
+constexpr zk_uint32 kLabelRest = 101;
+constexpr zk_uint32 kLabelOpen = 102;
 constexpr zk_uint32 kCellParts[FeGroupIngameMessageHistory::kVisibleRows] = {2010256, 2010258, 2010257,
                                                                                2010260, 2010259, 2010262};
 
@@ -75,7 +80,7 @@ SceneObjProxy FeGroupIngameMessageHistory::CustomLayoutProxy::GetCellBelow(zk_in
 
 FeGroupIngameMessageHistory::FeGroupIngameMessageHistory(FeInGameMenuWarehouse* warehouse,
                                                          FeIngameMessagePageHost* host)
-    : m_warehouse(warehouse), m_host(host), m_proxy(FeNewDynamic<CustomLayoutProxy>()) {
+    : m_warehouse(warehouse), m_host(host), m_proxy(FeNewDynamic<CustomLayoutProxy>(&m_scene)) {
     if (m_host == nullptr) {
         m_host = new FeIngameMessagePageHost(warehouse);
         m_ownsHost = true;
@@ -153,6 +158,24 @@ void FeGroupIngameMessageHistory::FillRows() {
                                content.word2, text, kMessageCapacity);
         row.message = text;
     }
+    // The rows' parts in the layout (nothing without a scene).
+    using namespace FeIngameMessageHistoryDetail;
+    for (zk_int32 r = 0; r < kVisibleRows; ++r) {
+        const SceneObjProxy cell = At(CustomLayoutProxy::CellPath(0, r));
+        cell.Child(ComponentPath{2010181, kCaption}).Text.SetText(m_rows[r].number.c_str());
+        cell.Child(ComponentPath{2010182, kCaption}).Text.SetText(m_rows[r].rating.c_str());
+        cell.Child(ComponentPath{2010183, kCaption}).Text.SetText(m_rows[r].map.c_str());
+        cell.Child(ComponentPath{kCaption}).Text.SetText(m_rows[r].message.c_str());
+    }
+}
+
+void FeGroupIngameMessageHistory::WriteHeader() {
+    using namespace FeIngameMessageHistoryDetail;
+    const zk_int32 menu = FeIngameMessagePageHost::kInGameMenuCategory;
+    At(ComponentPath{kRoot, 2010241, kRoot, 2010181, kCaption}).Text.SetText(m_host->GetText(menu, GetTitleText()));
+    At(ComponentPath{kRoot, 2010241, kRoot, 2010182, 2010181, 2010181}).Text.SetText(m_host->GetText(menu, kColumnNumber));
+    At(ComponentPath{kRoot, 2010241, kRoot, 2010183, kCaption}).Text.SetText(m_host->GetText(menu, kColumnRating));
+    At(ComponentPath{kRoot, 2010241, kRoot, 2010184, kCaption}).Text.SetText(m_host->GetText(menu, kColumnMap));
 }
 
 void FeGroupIngameMessageHistory::OpenWindowFor(zk_int32 index) {
@@ -200,12 +223,19 @@ void FeGroupIngameMessageHistory::OnCancel() {
 }
 
 void FeGroupIngameMessageHistory::OnOpen() {
+    using namespace FeIngameMessageHistoryDetail;
+    // The layout is made on first use from the menu's layouts.
+    if (GetLayoutScene() == nullptr && m_warehouse != nullptr)
+        SetLayoutScene(m_warehouse->CreateLinkedScene(kLayoutNumber));
+    WriteHeader();
+    At(ComponentPath{kRoot}).Frame.PlayAnimation(kLabelOpen, 0, 0.0f);
     m_cameraHandle = m_host->RequestCamera();
     Refresh();
 }
 
 void FeGroupIngameMessageHistory::OnClose() {
     if (IsMessageWindowOpen()) m_host->CloseMessageWindow();
+    At(ComponentPath{FeIngameMessageHistoryDetail::kRoot}).Frame.PlayAnimation(FeIngameMessageHistoryDetail::kLabelRest, 0, 0.0f);
     if (m_cameraHandle != 0) m_host->EndCamera(m_cameraHandle);
     m_cameraHandle = 0;
 }

@@ -13,6 +13,7 @@
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "Title/Source/Game/FrontEnd/Ex/FexGridControl.h"
+#include "Title/Source/Game/FrontEnd/Ex/FexLayoutSceneProxy.h"
 #include "Title/Source/Game/FrontEnd/FeGroupBase.h"
 #include "Title/Source/Game/FrontEnd/InGame/FeIngameMessageHistoryRules.h"
 #include "Title/Source/Game/Online/NetPlayerMessageStandIn.h"
@@ -105,11 +106,24 @@ protected:
     FeIngameMessagePageHost& Host() const { return *m_host; }
 
 private:
+    // The page's own layout scene as the toolkit's scene proxy.
+    class Scene : public FrontendEx::FexLayoutSceneProxy {
+    public:
+        explicit Scene(FeGroupBase* page) : m_page(page) {}
+        FeLayoutSceneLinked* GetScene() override { return m_page->GetLayoutScene(); }
+
+    private:
+        FeGroupBase* m_page;
+    };
+
     void FillRows();
+    void WriteHeader();
+    FrontendEx::SceneObjProxy At(const FrontendEx::ComponentPath& path) { return FrontendEx::SceneObjProxy(&m_scene, path); }
 
     FeInGameMenuWarehouse* m_warehouse;
     FeIngameMessagePageHost* m_host;
     bool m_ownsHost = false;
+    Scene m_scene{this};
     ZKUT::ZKReferencePointer<CustomLayoutProxy> m_proxy;
     zk_int32 m_cameraHandle = 0;
     zk_int32 m_itemCount = 0;

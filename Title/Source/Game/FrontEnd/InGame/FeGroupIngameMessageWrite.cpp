@@ -7,6 +7,12 @@ namespace FeIngameMessageWriteDetail {
 constexpr zk_int32 kSoundDecide = 2;
 constexpr zk_int32 kSoundCancel = 3;
 const zk_wchar kEmptyText[1] = {0};
+constexpr zk_uint32 kCaption = 99990002;
+constexpr zk_uint32 kSendButton = 99992544;
+constexpr zk_uint32 kLabelOpen = 102;
+// The list's component columns and rows; component rows 0 and 8 are the rows scrolling in.
+constexpr zk_uint32 kCellColumns[3] = {2010241, 2010240, 2010247};
+constexpr zk_uint32 kCellRows[9] = {2010241, 2010240, 2010247, 2010254, 2010246, 2010245, 2010244, 2010243, 2010242};
 
 void CopyText(zk_wchar* out, zk_size_t capacity, const zk_wchar* text) {
     zk_size_t n = 0;
@@ -101,6 +107,17 @@ void FeGroupIngameMessageWriteWordSelect::Fill() {
                                                           [this](zk_int32 entry) { return IsEntryUsable(entry); });
     if (m_cursor >= kCells) m_cursor = 0;
     Focus(m_cursor);
+    DrawCells();
+}
+
+void FeGroupIngameMessageWriteWordSelect::DrawCells() {
+    if (m_scene == nullptr) return;
+    using namespace FeIngameMessageWriteDetail;
+    for (zk_int32 cell = 0; cell < kCells; ++cell) {
+        const FrontendEx::ComponentPath path{2010240, 2010241, 2010241, kCellColumns[cell % kColumns],
+                                             kCellRows[1 + cell / kColumns], kCaption, kCaption};
+        FrontendEx::SceneObjProxy(m_scene, path).Text.SetText(GetCellText(cell));
+    }
 }
 
 void FeGroupIngameMessageWriteWordSelect::Focus(zk_int32 cell) {
@@ -266,6 +283,7 @@ void FeGroupIngameMessageWrite::OpenSelect(zk_int32 mode, Pending pending) {
     if (m_select == nullptr) return;
     m_pending = pending;
     m_pendingLine = m_draft.GetLine();
+    m_select->SetScene(&m_scene);
     m_select->Begin(mode, m_draft.TemplateOfCursorLine());
 }
 
@@ -378,9 +396,28 @@ void FeGroupIngameMessageWrite::AfterInput(zk_float32 frameTime) {
         }
     }
     m_sendShown = m_draft.IsSendable(NetGetPlayerMessageService());
+    DrawTexts();
+}
+
+void FeGroupIngameMessageWrite::DrawTexts() {
+    using namespace FeIngameMessageWriteDetail;
+    using FrontendEx::ComponentPath;
+    using FrontendEx::SceneObjProxy;
+    if (GetLayoutScene() == nullptr) return;
+    for (zk_uint32 line = 0; line < 3; ++line)
+        SceneObjProxy(&m_scene, ComponentPath{2010241, 2010241, 2010182 + line, kCaption}).Text.SetText(m_lines[line]);
+    const zk_int32 help = GetHelpId();
+    const zk_int32 menu = FeIngameMessagePageHost::kInGameMenuCategory;
+    SceneObjProxy(&m_scene, ComponentPath{2010241, 2010237, 2010181, kCaption}).Text.SetText(m_host->GetText(menu, help - 1));
+    SceneObjProxy(&m_scene, ComponentPath{2010241, 2010237, 2010182, kCaption}).Text.SetText(m_host->GetText(menu, help));
+    SceneObjProxy(&m_scene, ComponentPath{kSendButton}).Visible.SetVisible(m_sendShown);
 }
 
 void FeGroupIngameMessageWrite::OnOpen() {
+    // The layout is made anew on each opening (closing gives it up).
+    if (GetLayoutScene() == nullptr && m_warehouse != nullptr)
+        SetLayoutScene(m_warehouse->CreateLinkedScene(kLayoutNumber));
+    m_scene.GetFrameCtrl().PlayAnimation(FeIngameMessageWriteDetail::kLabelOpen, 0, 0.0f);
     m_draft.ClearAll();
     m_pending = kPendingNone;
     m_deleteRequest = false;

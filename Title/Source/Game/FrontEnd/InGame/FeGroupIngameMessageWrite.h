@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
+#include "Title/Source/Game/FrontEnd/Ex/FexLayoutSceneProxy.h"
 #include "Title/Source/Game/FrontEnd/FeGroupBase.h"
 #include "Title/Source/Game/FrontEnd/InGame/FeIngameMessageDraft.h"
 
@@ -74,9 +75,12 @@ public:
     const std::vector<zk_int32>& GetWords() const { return m_words; }
     // The page set's preview line: the focused entry's text.
     const zk_wchar* GetPreviewText() const { return m_preview; }
+    // The layout the list is drawn into (the writing page's; null: nothing drawn).
+    void SetScene(FrontendEx::FexLayoutSceneProxy* scene) { m_scene = scene; }
 
 private:
     void Fill();
+    void DrawCells();
     void Focus(zk_int32 cell);
     bool IsEntryUsable(zk_int32 entry) const;
     void Scroll(zk_int32 rows);
@@ -84,6 +88,7 @@ private:
 
     FeIngameMessagePageHost* m_host;
     bool m_ownsHost = false;
+    FrontendEx::FexLayoutSceneProxy* m_scene = nullptr;
     zk_int32 m_mode = kChooseTemplate;
     zk_int32 m_lastFocused = -1;
     zk_int32 m_chosenTemplate = -1;
@@ -143,7 +148,17 @@ public:
     void Send();
 
 private:
+    class Scene : public FrontendEx::FexLayoutSceneProxy {
+    public:
+        explicit Scene(FeGroupBase* page) : m_page(page) {}
+        FeLayoutSceneLinked* GetScene() override { return m_page->GetLayoutScene(); }
+
+    private:
+        FeGroupBase* m_page;
+    };
+
     void OpenSelect(zk_int32 mode, Pending pending);
+    void DrawTexts();
     void ApplySelection();
     void RebuildLines();
 
@@ -151,6 +166,7 @@ private:
     FeGroupIngameMessageWriteWordSelect* m_select;
     FeIngameMessagePageHost* m_host;
     bool m_ownsHost = false;
+    Scene m_scene{this};
     FeIngameMessageDraft m_draft;
     zk_int32 m_pending = kPendingNone;
     // The line the pending selection is for (the cursor may not move meanwhile).
