@@ -10,7 +10,7 @@ constexpr zk_uint32 kCaption = 99990002;
 constexpr zk_uint32 kLabelRest = 101;
 constexpr zk_uint32 kLabelOpen = 102;
 constexpr zk_uint32 kCellParts[FeGroupIngameMessageHistory::kVisibleRows] = {2010256, 2010258, 2010257,
-                                                                               2010260, 2010259, 2010262};
+                                                                             2010260, 2010259, 2010262};
 
 bool IsCell(zk_int32 column, zk_int32 row) {
     return column == 0 && row >= 0 && row < FeGroupIngameMessageHistory::kVisibleRows;
@@ -118,7 +118,9 @@ zk_int32 FeGroupIngameMessageHistory::GetWindowMode() const {
                                                                     : FeIngameMessagePageHost::kWindowRead;
 }
 
-bool FeGroupIngameMessageHistory::IsMessageWindowOpen() const { return m_host->IsMessageWindowOpen(GetWindowMode()); }
+bool FeGroupIngameMessageHistory::IsMessageWindowOpen() const {
+    return m_host->IsMessageWindowOpen(GetWindowMode());
+}
 
 const FeGroupIngameMessageHistory::Row& FeGroupIngameMessageHistory::GetRow(zk_int32 visibleRow) const {
     static const Row empty;
@@ -172,10 +174,14 @@ void FeGroupIngameMessageHistory::FillRows() {
 void FeGroupIngameMessageHistory::WriteHeader() {
     using namespace FeIngameMessageHistoryDetail;
     const zk_int32 menu = FeIngameMessagePageHost::kInGameMenuCategory;
-    At(ComponentPath{kRoot, 2010241, kRoot, 2010181, kCaption}).Text.SetText(m_host->GetText(menu, GetTitleText()));
-    At(ComponentPath{kRoot, 2010241, kRoot, 2010182, 2010181, 2010181}).Text.SetText(m_host->GetText(menu, kColumnNumber));
-    At(ComponentPath{kRoot, 2010241, kRoot, 2010183, kCaption}).Text.SetText(m_host->GetText(menu, kColumnRating));
-    At(ComponentPath{kRoot, 2010241, kRoot, 2010184, kCaption}).Text.SetText(m_host->GetText(menu, kColumnMap));
+    At(ComponentPath{kRoot, 2010241, kRoot, 2010181, kCaption})
+        .Text.SetText(m_host->GetText(menu, GetTitleText()));
+    At(ComponentPath{kRoot, 2010241, kRoot, 2010182, 2010181, 2010181})
+        .Text.SetText(m_host->GetText(menu, kColumnNumber));
+    At(ComponentPath{kRoot, 2010241, kRoot, 2010183, kCaption})
+        .Text.SetText(m_host->GetText(menu, kColumnRating));
+    At(ComponentPath{kRoot, 2010241, kRoot, 2010184, kCaption})
+        .Text.SetText(m_host->GetText(menu, kColumnMap));
 }
 
 void FeGroupIngameMessageHistory::OpenWindowFor(zk_int32 index) {
@@ -193,24 +199,32 @@ void FeGroupIngameMessageHistory::Update(zk_float32 frameTime, const FeMenuInput
     FeGroupBase::Update(frameTime, input);
 }
 
-void FeGroupIngameMessageHistory::HandleInput(zk_float32 frameTime, bool suspended, const FeMenuInput& input) {
+void FeGroupIngameMessageHistory::HandleInput(zk_float32 frameTime, bool suspended,
+                                              const FeMenuInput& input) {
     if (suspended) return;
     using FeIngameMessageHistoryRules::InputStep;
     switch (FeIngameMessageHistoryRules::StepForInput(IsMessageWindowOpen(), GetEntryCount(), m_itemCount)) {
-        case InputStep::kIgnore: return;
+        case InputStep::kIgnore:
+            return;
         case InputStep::kClose:
             Refresh();
             Close();
             return;
-        case InputStep::kRefresh: Refresh(); return;
-        case InputStep::kHandle: DispatchInput(frameTime, input); return;
+        case InputStep::kRefresh:
+            Refresh();
+            return;
+        case InputStep::kHandle:
+            DispatchInput(frameTime, input);
+            return;
     }
 }
 
 void FeGroupIngameMessageHistory::OnDirectionDefault(const FeMenuInput& input) {
     const zk_uint32 bits = input.pressed | input.repeat;
-    if (bits & FeInputBit::kUp) SetCursor(m_cursor - 1);
-    else if (bits & FeInputBit::kDown) SetCursor(m_cursor + 1);
+    if (bits & FeInputBit::kUp)
+        SetCursor(m_cursor - 1);
+    else if (bits & FeInputBit::kDown)
+        SetCursor(m_cursor + 1);
 }
 
 void FeGroupIngameMessageHistory::OnDecide() {
@@ -235,7 +249,8 @@ void FeGroupIngameMessageHistory::OnOpen() {
 
 void FeGroupIngameMessageHistory::OnClose() {
     if (IsMessageWindowOpen()) m_host->CloseMessageWindow();
-    At(ComponentPath{FeIngameMessageHistoryDetail::kRoot}).Frame.PlayAnimation(FeIngameMessageHistoryDetail::kLabelRest, 0, 0.0f);
+    At(ComponentPath{FeIngameMessageHistoryDetail::kRoot})
+        .Frame.PlayAnimation(FeIngameMessageHistoryDetail::kLabelRest, 0, 0.0f);
     if (m_cameraHandle != 0) m_host->EndCamera(m_cameraHandle);
     m_cameraHandle = 0;
 }

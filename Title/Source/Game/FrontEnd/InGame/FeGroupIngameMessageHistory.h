@@ -118,7 +118,9 @@ private:
 
     void FillRows();
     void WriteHeader();
-    FrontendEx::SceneObjProxy At(const FrontendEx::ComponentPath& path) { return FrontendEx::SceneObjProxy(&m_scene, path); }
+    FrontendEx::SceneObjProxy At(const FrontendEx::ComponentPath& path) {
+        return FrontendEx::SceneObjProxy(&m_scene, path);
+    }
 
     FeInGameMenuWarehouse* m_warehouse;
     FeIngameMessagePageHost* m_host;
@@ -134,20 +136,26 @@ private:
 
 class FeGroupIngameMessageWriteHistory : public FeGroupIngameMessageHistory {
 public:
-    explicit FeGroupIngameMessageWriteHistory(FeInGameMenuWarehouse* warehouse, FeIngameMessagePageHost* host = nullptr)
+    explicit FeGroupIngameMessageWriteHistory(FeInGameMenuWarehouse* warehouse,
+                                              FeIngameMessagePageHost* host = nullptr)
         : FeGroupIngameMessageHistory(warehouse, host) {}
     void DecideRow(zk_int32 index) override { OpenWindowFor(index); }
     zk_int32 GetTitleText() const override { return FeIngameMessageHistoryRules::kTitleWritten; }
     zk_int32 GetGuideText() const override { return FeIngameMessageHistoryRules::kGuideWritten; }
-    FeIngameMessageHistoryRules::Kind GetKind() const override { return FeIngameMessageHistoryRules::Kind::kWritten; }
+    FeIngameMessageHistoryRules::Kind GetKind() const override {
+        return FeIngameMessageHistoryRules::Kind::kWritten;
+    }
 };
 
 class FeGroupIngameMessageReadHistory : public FeGroupIngameMessageHistory {
 public:
-    explicit FeGroupIngameMessageReadHistory(FeInGameMenuWarehouse* warehouse, FeIngameMessagePageHost* host = nullptr)
+    explicit FeGroupIngameMessageReadHistory(FeInGameMenuWarehouse* warehouse,
+                                             FeIngameMessagePageHost* host = nullptr)
         : FeGroupIngameMessageHistory(warehouse, host) {}
     void DecideRow(zk_int32 index) override { OpenWindowFor(index); }
     zk_int32 GetTitleText() const override { return FeIngameMessageHistoryRules::kTitleRead; }
     zk_int32 GetGuideText() const override { return FeIngameMessageHistoryRules::kGuideRead; }
-    FeIngameMessageHistoryRules::Kind GetKind() const override { return FeIngameMessageHistoryRules::Kind::kRead; }
+    FeIngameMessageHistoryRules::Kind GetKind() const override {
+        return FeIngameMessageHistoryRules::Kind::kRead;
+    }
 };

@@ -1,5 +1,6 @@
 #include "Title/Source/Game/FrontEnd/InGame/FeGroupIngameMessageWrite.h"
 
+#include "Title/Source/Game/FrontEnd/Ex/FexComponentProxy.h"
 #include "Title/Source/Game/FrontEnd/InGame/FeIngameMessagePageHost.h"
 #include "Title/Source/Game/FrontEnd/InGame/FeInGameMenuWarehouse.h"
 
@@ -12,7 +13,8 @@ constexpr zk_uint32 kSendButton = 99992544;
 constexpr zk_uint32 kLabelOpen = 102;
 // The list's component columns and rows; component rows 0 and 8 are the rows scrolling in.
 constexpr zk_uint32 kCellColumns[3] = {2010241, 2010240, 2010247};
-constexpr zk_uint32 kCellRows[9] = {2010241, 2010240, 2010247, 2010254, 2010246, 2010245, 2010244, 2010243, 2010242};
+constexpr zk_uint32 kCellRows[9] = {2010241, 2010240, 2010247, 2010254, 2010246,
+                                    2010245, 2010244, 2010243, 2010242};
 
 void CopyText(zk_wchar* out, zk_size_t capacity, const zk_wchar* text) {
     zk_size_t n = 0;
@@ -74,15 +76,22 @@ const zk_wchar* FeGroupIngameMessageWriteWordSelect::GetCellText(zk_int32 cell) 
     const zk_int32 entry = EntryOfCell(cell);
     if (entry < 0) return FeIngameMessageWriteDetail::kEmptyText;
     switch (m_mode) {
-        case kChooseTemplate: return m_host->GetNthText(FeIngameMessageWords::kSentenceCategory, entry);
-        case kChooseCategory: return m_host->GetNthText(FeIngameMessageWords::kWordCategoryCategory, entry);
-        case kChooseWord: return m_host->GetText(FeIngameMessageWords::kWordCategory, m_words[entry]);
-        case kChooseConjunction: return m_host->GetNthText(FeIngameMessageWords::kConjunctionCategory, entry);
-        default: return FeIngameMessageWriteDetail::kEmptyText;
+        case kChooseTemplate:
+            return m_host->GetNthText(FeIngameMessageWords::kSentenceCategory, entry);
+        case kChooseCategory:
+            return m_host->GetNthText(FeIngameMessageWords::kWordCategoryCategory, entry);
+        case kChooseWord:
+            return m_host->GetText(FeIngameMessageWords::kWordCategory, m_words[entry]);
+        case kChooseConjunction:
+            return m_host->GetNthText(FeIngameMessageWords::kConjunctionCategory, entry);
+        default:
+            return FeIngameMessageWriteDetail::kEmptyText;
     }
 }
 
-bool FeGroupIngameMessageWriteWordSelect::IsCellUsable(zk_int32 cell) const { return IsEntryUsable(EntryOfCell(cell)); }
+bool FeGroupIngameMessageWriteWordSelect::IsCellUsable(zk_int32 cell) const {
+    return IsEntryUsable(EntryOfCell(cell));
+}
 
 FeIngameMessageWords::DownLink FeGroupIngameMessageWriteWordSelect::GetDownLink(zk_int32 cell) const {
     return cell >= 0 && cell < kCells ? m_links[cell] : FeIngameMessageWords::DownLink{};
@@ -90,21 +99,29 @@ FeIngameMessageWords::DownLink FeGroupIngameMessageWriteWordSelect::GetDownLink(
 
 void FeGroupIngameMessageWriteWordSelect::Fill() {
     switch (m_mode) {
-        case kChooseTemplate: m_entryCount = m_host->CountTexts(FeIngameMessageWords::kSentenceCategory); break;
-        case kChooseCategory: m_entryCount = m_host->CountTexts(FeIngameMessageWords::kWordCategoryCategory); break;
+        case kChooseTemplate:
+            m_entryCount = m_host->CountTexts(FeIngameMessageWords::kSentenceCategory);
+            break;
+        case kChooseCategory:
+            m_entryCount = m_host->CountTexts(FeIngameMessageWords::kWordCategoryCategory);
+            break;
         case kChooseConjunction:
             m_entryCount = m_host->CountTexts(FeIngameMessageWords::kConjunctionCategory);
             break;
-        case kChooseWord: m_entryCount = static_cast<zk_int32>(m_words.size()); break;
-        default: m_entryCount = 0; break;
+        case kChooseWord:
+            m_entryCount = static_cast<zk_int32>(m_words.size());
+            break;
+        default:
+            m_entryCount = 0;
+            break;
     }
     if (m_entryCount < 0) m_entryCount = 0;
     m_scrollRows = FeIngameMessageWords::ScrollRows(m_entryCount);
     if (m_scrollStart > m_scrollRows) m_scrollStart = m_scrollRows;
     const zk_int32 first = m_scrollStart * kColumns;
     for (zk_int32 cell = 0; cell < kCells; ++cell)
-        m_links[cell] = FeIngameMessageWords::DownLinkOf(cell, first, m_entryCount,
-                                                          [this](zk_int32 entry) { return IsEntryUsable(entry); });
+        m_links[cell] = FeIngameMessageWords::DownLinkOf(
+            cell, first, m_entryCount, [this](zk_int32 entry) { return IsEntryUsable(entry); });
     if (m_cursor >= kCells) m_cursor = 0;
     Focus(m_cursor);
     DrawCells();
@@ -114,8 +131,9 @@ void FeGroupIngameMessageWriteWordSelect::DrawCells() {
     if (m_scene == nullptr) return;
     using namespace FeIngameMessageWriteDetail;
     for (zk_int32 cell = 0; cell < kCells; ++cell) {
-        const FrontendEx::ComponentPath path{2010240, 2010241, 2010241, kCellColumns[cell % kColumns],
-                                             kCellRows[1 + cell / kColumns], kCaption, kCaption};
+        const FrontendEx::ComponentPath path{
+            2010240,  2010241, 2010241, kCellColumns[cell % kColumns], kCellRows[1 + cell / kColumns],
+            kCaption, kCaption};
         FrontendEx::SceneObjProxy(m_scene, path).Text.SetText(GetCellText(cell));
     }
 }
@@ -129,7 +147,9 @@ void FeGroupIngameMessageWriteWordSelect::Focus(zk_int32 cell) {
     FeIngameMessageWriteDetail::CopyText(m_preview, kPreviewCapacity, GetCellText(cell));
 }
 
-void FeGroupIngameMessageWriteWordSelect::SetCursor(zk_int32 cell) { Focus(cell); }
+void FeGroupIngameMessageWriteWordSelect::SetCursor(zk_int32 cell) {
+    Focus(cell);
+}
 
 void FeGroupIngameMessageWriteWordSelect::Scroll(zk_int32 rows) {
     const zk_int32 start = m_scrollStart + rows;
@@ -170,7 +190,9 @@ void FeGroupIngameMessageWriteWordSelect::OnDirectionDefault(const FeMenuInput& 
     MoveCursor(input.pressed | input.repeat);
 }
 
-void FeGroupIngameMessageWriteWordSelect::OnExtraInput(const FeMenuInput& input) { (void)input; }
+void FeGroupIngameMessageWriteWordSelect::OnExtraInput(const FeMenuInput& input) {
+    (void)input;
+}
 
 void FeGroupIngameMessageWriteWordSelect::HandleInput(zk_float32 frameTime, bool suspended,
                                                       const FeMenuInput& input) {
@@ -212,7 +234,8 @@ void FeGroupIngameMessageWriteWordSelect::OnDecide() {
             m_chosenConjunction = entry;
             m_mode = kConjunctionChosen;
             break;
-        default: return;
+        default:
+            return;
     }
     m_host->PlaySound(FeIngameMessageWriteDetail::kSoundDecide);
     if (!IsChoosing()) Close();
@@ -248,7 +271,9 @@ FeGroupIngameMessageWrite::~FeGroupIngameMessageWrite() {
     if (m_ownsHost) delete m_host;
 }
 
-bool FeGroupIngameMessageWrite::IsSelectOpen() const { return m_select != nullptr && m_select->IsActiveNext(); }
+bool FeGroupIngameMessageWrite::IsSelectOpen() const {
+    return m_select != nullptr && m_select->IsActiveNext();
+}
 
 const zk_wchar* FeGroupIngameMessageWrite::GetLineText(zk_int32 line) const {
     return line >= 0 && line < 3 ? m_lines[line] : FeIngameMessageWriteDetail::kEmptyText;
@@ -302,8 +327,11 @@ void FeGroupIngameMessageWrite::OnDecide() {
         case FeIngameMessageDraft::Action::kChooseConjunction:
             OpenSelect(FeGroupIngameMessageWriteWordSelect::kChooseConjunction, kPendingConjunction);
             break;
-        case FeIngameMessageDraft::Action::kSend: Send(); break;
-        case FeIngameMessageDraft::Action::kNone: break;
+        case FeIngameMessageDraft::Action::kSend:
+            Send();
+            break;
+        case FeIngameMessageDraft::Action::kNone:
+            break;
     }
 }
 
@@ -375,11 +403,14 @@ void FeGroupIngameMessageWrite::ApplySelection() {
         case FeGroupIngameMessageWriteWordSelect::kTemplateChosen:
             m_draft.ApplyTemplate(m_select->GetChosenTemplate());
             break;
-        case FeGroupIngameMessageWriteWordSelect::kWordChosen: m_draft.ApplyWord(m_select->GetChosenWord()); break;
+        case FeGroupIngameMessageWriteWordSelect::kWordChosen:
+            m_draft.ApplyWord(m_select->GetChosenWord());
+            break;
         case FeGroupIngameMessageWriteWordSelect::kConjunctionChosen:
             m_draft.ApplyConjunction(m_select->GetChosenConjunction());
             break;
-        default: break;  // cancelled: nothing changes
+        default:
+            break;  // cancelled: nothing changes
     }
     m_pending = kPendingNone;
     RebuildLines();
@@ -405,11 +436,14 @@ void FeGroupIngameMessageWrite::DrawTexts() {
     using FrontendEx::SceneObjProxy;
     if (GetLayoutScene() == nullptr) return;
     for (zk_uint32 line = 0; line < 3; ++line)
-        SceneObjProxy(&m_scene, ComponentPath{2010241, 2010241, 2010182 + line, kCaption}).Text.SetText(m_lines[line]);
+        SceneObjProxy(&m_scene, ComponentPath{2010241, 2010241, 2010182 + line, kCaption})
+            .Text.SetText(m_lines[line]);
     const zk_int32 help = GetHelpId();
     const zk_int32 menu = FeIngameMessagePageHost::kInGameMenuCategory;
-    SceneObjProxy(&m_scene, ComponentPath{2010241, 2010237, 2010181, kCaption}).Text.SetText(m_host->GetText(menu, help - 1));
-    SceneObjProxy(&m_scene, ComponentPath{2010241, 2010237, 2010182, kCaption}).Text.SetText(m_host->GetText(menu, help));
+    SceneObjProxy(&m_scene, ComponentPath{2010241, 2010237, 2010181, kCaption})
+        .Text.SetText(m_host->GetText(menu, help - 1));
+    SceneObjProxy(&m_scene, ComponentPath{2010241, 2010237, 2010182, kCaption})
+        .Text.SetText(m_host->GetText(menu, help));
     SceneObjProxy(&m_scene, ComponentPath{kSendButton}).Visible.SetVisible(m_sendShown);
 }
 

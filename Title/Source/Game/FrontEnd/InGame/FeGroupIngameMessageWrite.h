@@ -108,7 +108,12 @@ private:
 class FeGroupIngameMessageWrite : public FeGroupBase {
 public:
     // What a decide left pending until the select finishes.
-    enum Pending : zk_int32 { kPendingNone = 0, kPendingTemplate = 1, kPendingWord = 2, kPendingConjunction = 3 };
+    enum Pending : zk_int32 {
+        kPendingNone = 0,
+        kPendingTemplate = 1,
+        kPendingWord = 2,
+        kPendingConjunction = 3
+    };
     static constexpr zk_int32 kSoundMove = 1;
     static constexpr zk_int32 kLayoutNumber = 14;
     static constexpr zk_int32 kLineCapacity = 64;

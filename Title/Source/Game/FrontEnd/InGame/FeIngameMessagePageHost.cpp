@@ -54,11 +54,17 @@ FeInGameMenuWorld& FeIngameMessagePageHost::World() const {
     return m_warehouse != nullptr ? m_warehouse->GetWorld() : FeInGameMenuWorld::GetDefault();
 }
 
-void FeIngameMessagePageHost::PlaySound(zk_int32 number) { World().PlaySound(number); }
+void FeIngameMessagePageHost::PlaySound(zk_int32 number) {
+    World().PlaySound(number);
+}
 
-zk_int32 FeIngameMessagePageHost::RequestCamera() { return FeRequestMenuCamera(World()); }
+zk_int32 FeIngameMessagePageHost::RequestCamera() {
+    return FeRequestMenuCamera(World());
+}
 
-void FeIngameMessagePageHost::EndCamera(zk_int32 handle) { FeEndMenuCamera(World(), handle); }
+void FeIngameMessagePageHost::EndCamera(zk_int32 handle) {
+    FeEndMenuCamera(World(), handle);
+}
 
 void FeIngameMessagePageHost::OpenMessageWindow(zk_int32 mode, const zk_wchar* text, zk_uint32 messageId,
                                                 zk_uint32 ratingCount) {
@@ -68,8 +74,10 @@ void FeIngameMessagePageHost::OpenMessageWindow(zk_int32 mode, const zk_wchar* t
     (void)ratingCount;
     FeManager* manager = m_warehouse != nullptr ? m_warehouse->GetManager() : nullptr;
     if (manager == nullptr) return;
-    if (mode == kWindowOwn) manager->OpenPlayerMessageWindowMode2(text);
-    else if (mode == kWindowRead) manager->OpenPlayerMessageWindowMode3(text);
+    if (mode == kWindowOwn)
+        manager->OpenPlayerMessageWindowMode2(text);
+    else if (mode == kWindowRead)
+        manager->OpenPlayerMessageWindowMode3(text);
 }
 
 bool FeIngameMessagePageHost::IsMessageWindowOpen(zk_int32 mode) const {

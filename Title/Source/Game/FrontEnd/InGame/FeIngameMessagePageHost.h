@@ -39,7 +39,8 @@ public:
     virtual zk_int32 RequestCamera();
     virtual void EndCamera(zk_int32 handle);
 
-    virtual void OpenMessageWindow(zk_int32 mode, const zk_wchar* text, zk_uint32 messageId, zk_uint32 ratingCount);
+    virtual void OpenMessageWindow(zk_int32 mode, const zk_wchar* text, zk_uint32 messageId,
+                                   zk_uint32 ratingCount);
     virtual bool IsMessageWindowOpen(zk_int32 mode) const;
     virtual void CloseMessageWindow();
 

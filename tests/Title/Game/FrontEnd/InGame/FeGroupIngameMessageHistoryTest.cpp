@@ -17,7 +17,8 @@ protected:
     void SetUp() override {
         host.SetText(FeIngameMessagePageHost::kMapNameCategory, 10020030, "Depths");
         for (zk_uint32 i = 0; i < 8; ++i)
-            service.written.push_back(ScriptedService::Entry(100 + i, static_cast<zk_int16>(i), 1000, i * 2, {10, 2, 0, 30}));
+            service.written.push_back(
+                ScriptedService::Entry(100 + i, static_cast<zk_int16>(i), 1000, i * 2, {10, 2, 0, 30}));
         service.read.push_back(ScriptedService::Entry(900, 4, 2010, 7, {1, 0, 0, 0}));
     }
     void OpenPage(FeGroupIngameMessageHistory& page) {
@@ -58,7 +59,8 @@ TEST_F(FeIngameMessageHistoryPages, DecideOpensTheWindowInThePageMode) {
         FeGroupIngameMessageHistory* page;
         std::string window;
     };
-    for (const Case& c : {Case{&written, "window 2 0/1000 id 100 rating 0"}, Case{&read, "window 3 4/2010 id 900 rating 7"}}) {
+    for (const Case& c : {Case{&written, "window 2 0/1000 id 100 rating 0"},
+                          Case{&read, "window 3 4/2010 id 900 rating 7"}}) {
         OpenPage(*c.page);
         Step(*c.page, Press(FeInputBit::kDecide));
         EXPECT_EQ(Strings{c.window}, host.Take());

@@ -21,7 +21,8 @@ protected:
         host.SetList(FeIngameMessageWords::kWordCategoryCategory, 10);
         host.SetList(FeIngameMessageWords::kConjunctionCategory, 5);
         // Category 0 has the words 1000, 1010, 1020; category 1 none.
-        for (zk_int32 id : {1000, 1010, 1020}) host.SetText(FeIngameMessageWords::kWordCategory, id, "w" + std::to_string(id));
+        for (zk_int32 id : {1000, 1010, 1020})
+            host.SetText(FeIngameMessageWords::kWordCategory, id, "w" + std::to_string(id));
     }
     // One frame: the select first (as the menu steps it), then the page.
     void Frame(const FeMenuInput& input = {}) {
@@ -64,7 +65,7 @@ TEST_F(FeIngameMessageWritePage, ComposesBothHalvesAndSendsThroughTheService) {
 
     Frame(Press(FeInputBit::kDecide));  // word: the categories first
     ASSERT_EQ(Select::kChooseCategory, select.GetMode());
-    Choose(0);                            // category 0: its three words
+    Choose(0);  // category 0: its three words
     ASSERT_EQ(Select::kChooseWord, select.GetMode());
     EXPECT_EQ((std::vector<zk_int32>{1000, 1010, 1020}), select.GetWords());
     EXPECT_EQ("w1010", A(select.GetCellText(1)));
@@ -262,7 +263,8 @@ TEST_F(FeIngameMessageWritePage, ListsScrollFromTwentyTwoEntries) {
 
 TEST(FeIngameMessagePageRows, TheMenuMakesTheFourPagesAndLinksTheSelect) {
     FeInGameMenuWarehouse warehouse(nullptr, nullptr);
-    auto* write = dynamic_cast<FeGroupIngameMessageWrite*>(warehouse.GetOwnGroup(FeInGameMenuGroupId::kMessageWrite));
+    auto* write =
+        dynamic_cast<FeGroupIngameMessageWrite*>(warehouse.GetOwnGroup(FeInGameMenuGroupId::kMessageWrite));
     auto* select = dynamic_cast<Select*>(warehouse.GetOwnGroup(FeInGameMenuGroupId::kMessageWordSelect));
     ASSERT_NE(nullptr, write);
     ASSERT_NE(nullptr, select);

@@ -14,7 +14,9 @@
 
 namespace FeIngameMessagePagesTest {
 
-inline std::u16string U(const std::string& text) { return std::u16string(text.begin(), text.end()); }
+inline std::u16string U(const std::string& text) {
+    return std::u16string(text.begin(), text.end());
+}
 inline std::string A(const zk_wchar* text) {
     std::string out;
     for (; text != nullptr && *text != 0; ++text) out.push_back(static_cast<char>(*text));
@@ -26,7 +28,8 @@ public:
     // count texts named "<category>:<n>" as the category's list positions.
     void SetList(zk_int32 category, zk_int32 count) {
         lists[category].clear();
-        for (zk_int32 n = 0; n < count; ++n) lists[category].push_back(U(std::to_string(category) + ":" + std::to_string(n)));
+        for (zk_int32 n = 0; n < count; ++n)
+            lists[category].push_back(U(std::to_string(category) + ":" + std::to_string(n)));
     }
     void SetText(zk_int32 category, zk_int32 id, const std::string& text) { texts[{category, id}] = U(text); }
 
@@ -63,8 +66,8 @@ public:
     void EndCamera(zk_int32 handle) override { heard.push_back("camera end " + std::to_string(handle)); }
     void OpenMessageWindow(zk_int32 mode, const zk_wchar* text, zk_uint32 id, zk_uint32 rating) override {
         windowMode = mode;
-        heard.push_back("window " + std::to_string(mode) + " " + A(text) + " id " + std::to_string(id) + " rating " +
-                        std::to_string(rating));
+        heard.push_back("window " + std::to_string(mode) + " " + A(text) + " id " + std::to_string(id) +
+                        " rating " + std::to_string(rating));
     }
     bool IsMessageWindowOpen(zk_int32 mode) const override { return windowMode == mode; }
     void CloseMessageWindow() override {
@@ -137,6 +140,8 @@ inline FeMenuInput Press(zk_uint32 bits) {
     return input;
 }
 // One frame of a group.
-inline void Step(FeGroupBase& group, const FeMenuInput& input = {}) { group.Update(1.0f / 30.0f, input); }
+inline void Step(FeGroupBase& group, const FeMenuInput& input = {}) {
+    group.Update(1.0f / 30.0f, input);
+}
 
 }  // namespace FeIngameMessagePagesTest
