@@ -11,6 +11,8 @@ const zk_wchar kEmptyText[1] = {0};
 constexpr zk_uint32 kCaption = 99990002;
 constexpr zk_uint32 kSendButton = 99992544;
 constexpr zk_uint32 kLabelOpen = 102;
+constexpr zk_uint32 kFirstPartRegion = 99993600;
+constexpr zk_int32 kTitleText = 2501000;
 // The list's component columns and rows; component rows 0 and 8 are the rows scrolling in.
 constexpr zk_uint32 kCellColumns[3] = {2010241, 2010240, 2010247};
 constexpr zk_uint32 kCellRows[9] = {2010241, 2010240, 2010247, 2010254, 2010246,
@@ -286,6 +288,10 @@ zk_int32 FeGroupIngameMessageWrite::GetHelpId() const {
 void FeGroupIngameMessageWrite::Update(zk_float32 frameTime, const FeMenuInput& input) {
     // While the word select is open it takes the input; the page only applies its result. The
     // frame it closed in counts as open, so its closing key never reaches the page too.
+    // A click while the select is open closes it, unless it is on the list's frame.
+    if (IsSelectOpen() && (input.pressed & FeInputBit::kPointerButton1) &&
+        RegionAt(input.pointerX, input.pointerY) != kRegionListFrame)
+        m_select->OnCancel();
     const bool selectHadInput = IsSelectOpen() || m_selectWasOpen;
     FeGroupBase::Update(frameTime, selectHadInput ? FeMenuInput{} : input);
     m_selectWasOpen = IsSelectOpen();
@@ -301,7 +307,68 @@ void FeGroupIngameMessageWrite::HandleInput(zk_float32 frameTime, bool suspended
         m_keyMasks[1] = input.repeat;
         m_keyMasks[2] = input.held;
     }
+    if (HandlePointer(input)) {
+        AfterInput(frameTime);
+        return;
+    }
     DispatchInput(frameTime, input);
+}
+
+zk_int32 FeGroupIngameMessageWrite::RegionAt(zk_float32 x, zk_float32 y) {
+    using namespace FeIngameMessageWriteDetail;
+    using FrontendEx::ComponentPath;
+    using FrontendEx::SceneObjProxy;
+    if (GetLayoutScene() == nullptr) return kRegionNone;
+    for (zk_uint32 k = 0; k < 5; ++k)
+        if (SceneObjProxy(&m_scene, ComponentPath{2010241, 2010241, kFirstPartRegion + k}).HitTest(x, y))
+            return static_cast<zk_int32>(k);
+    if (m_sendShown && SceneObjProxy(&m_scene, ComponentPath{kSendButton, kSendButton}).HitTest(x, y))
+        return kRegionSend;
+    if (IsSelectOpen() && SceneObjProxy(&m_scene, ComponentPath{2010240, kFirstPartRegion}).HitTest(x, y))
+        return kRegionListFrame;
+    if (SceneObjProxy(&m_scene, ComponentPath{2010241, kFirstPartRegion}).HitTest(x, y)) return kRegionPageFrame;
+    return kRegionNone;
+}
+
+FeGroupIngameMessageWrite::Click FeGroupIngameMessageWrite::ClickAction(zk_int32 region, bool sendable) {
+    if (region == kRegionSend && sendable) return Click::kSend;
+    if (region == kRegionSend || region == kRegionListFrame || region == kRegionNone) return Click::kCancel;
+    return Click::kDecide;
+}
+
+bool FeGroupIngameMessageWrite::PointAt(zk_int32 region) {
+    const PlayerMessageContent& c = m_draft.GetContent();
+    const zk_int32 column = m_draft.GetColumn();
+    const zk_int32 line = m_draft.GetLine();
+    switch (region) {
+        case 0: m_draft.SetCursor(0, 0); break;
+        case 1: m_draft.SetCursor(0, 1); break;
+        case 2: m_draft.SetCursor(0, 2); break;
+        // A word's region stands for its template while that is not set.
+        case 3: m_draft.SetCursor(c.template1 != PlayerMessageContent::kNone ? 1 : 0, 0); break;
+        case 4: m_draft.SetCursor(c.template2 != PlayerMessageContent::kNone ? 1 : 0, 2); break;
+        default: return false;
+    }
+    return column != m_draft.GetColumn() || line != m_draft.GetLine();
+}
+
+bool FeGroupIngameMessageWrite::HandlePointer(const FeMenuInput& input) {
+    const bool click = (input.pressed & FeInputBit::kPointerButton1) != 0;
+    if (!click && !(input.held & FeInputBit::kPointerMoved)) return false;
+    const zk_int32 region = RegionAt(input.pointerX, input.pointerY);
+    if (!click) {
+        if (PointAt(region)) m_host->PlaySound(kSoundMove);
+        return false;
+    }
+    switch (ClickAction(region, m_draft.IsSendable(NetGetPlayerMessageService()))) {
+        case Click::kSend: Send(); break;
+        case Click::kCancel: OnCancel(); break;
+        case Click::kDecide:
+            PointAt(region);
+            OnDecide();
+            break;
+    }
+    return true;
 }
 
 void FeGroupIngameMessageWrite::OpenSelect(zk_int32 mode, Pending pending) {
@@ -452,6 +519,10 @@ void FeGroupIngameMessageWrite::OnOpen() {
     if (GetLayoutScene() == nullptr && m_warehouse != nullptr)
         SetLayoutScene(m_warehouse->CreateLinkedScene(kLayoutNumber));
     m_scene.GetFrameCtrl().PlayAnimation(FeIngameMessageWriteDetail::kLabelOpen, 0, 0.0f);
+    FrontendEx::SceneObjProxy(&m_scene, FrontendEx::ComponentPath{2010241, 2010241, 2010181,
+                                                                   FeIngameMessageWriteDetail::kCaption})
+        .Text.SetText(m_host->GetText(FeIngameMessagePageHost::kInGameMenuCategory,
+                                      FeIngameMessageWriteDetail::kTitleText));
     m_draft.ClearAll();
     m_pending = kPendingNone;
     m_deleteRequest = false;

@@ -152,6 +152,16 @@ public:
     zk_int32 GetMenuCloseRequests() const { return m_menuCloseRequests; }
     void Send();
 
+    // Pointer regions: 0 template 1, 1 the conjunction, 2 template 2, 3 word 1, 4 word 2, 6 the page
+    // frame, 7 the list frame while the select is open, 8 the send button while sendable; -1 none.
+    enum Region : zk_int32 { kRegionNone = -1, kRegionPageFrame = 6, kRegionListFrame = 7, kRegionSend = 8 };
+    enum class Click { kDecide, kCancel, kSend };
+    // The region under the point (the layout's hit areas; the parts first, the frames last).
+    virtual zk_int32 RegionAt(zk_float32 x, zk_float32 y);
+    static Click ClickAction(zk_int32 region, bool sendable);
+    // The cursor onto a part's region (0-4); true when it moved.
+    bool PointAt(zk_int32 region);
+
 private:
     class Scene : public FrontendEx::FexLayoutSceneProxy {
     public:
@@ -164,6 +174,8 @@ private:
 
     void OpenSelect(zk_int32 mode, Pending pending);
     void DrawTexts();
+    // A click or a pointer move of the frame; true when it used the input up.
+    bool HandlePointer(const FeMenuInput& input);
     void ApplySelection();
     void RebuildLines();
 

@@ -261,6 +261,64 @@ TEST_F(FeIngameMessageWritePage, ListsScrollFromTwentyTwoEntries) {
     EXPECT_EQ(FeIngameMessageWords::kLinkToNearest, select.GetDownLink(17).flags);
 }
 
+// The page with its hit areas scripted: the region under the pointer is whatever the test says.
+class PointedPage : public FeGroupIngameMessageWrite {
+public:
+    using FeGroupIngameMessageWrite::FeGroupIngameMessageWrite;
+    zk_int32 RegionAt(zk_float32, zk_float32) override { return region; }
+    zk_int32 region = kRegionNone;
+};
+
+TEST_F(FeIngameMessageWritePage, ThePointerMovesTheCursorAndClicksDecideCancelOrSend) {
+    ScriptedService service;
+    PointedPage pointed{nullptr, &select, &host};
+    const auto frame = [&](zk_uint32 pressed, zk_uint32 held) {
+        FeMenuInput input;
+        input.pressed = pressed;
+        input.held = held;
+        Step(select, input);
+        Step(pointed, input);
+    };
+    const zk_uint32 click = FeInputBit::kPointerButton1;
+    pointed.Open();
+    frame(0, 0);
+    // A click outside while the select is open closes it; one on the list frame does not.
+    pointed.region = FeGroupIngameMessageWrite::kRegionListFrame;
+    frame(click, click);
+    EXPECT_TRUE(pointed.IsSelectOpen());
+    pointed.region = FeGroupIngameMessageWrite::kRegionNone;
+    frame(click, click);
+    EXPECT_EQ(Select::kCancelled, select.GetMode());
+    frame(0, 0);
+    host.Take();
+    // Moving over word 2 while template 2 is unset goes to template 2.
+    pointed.region = 4;
+    frame(0, FeInputBit::kPointerMoved);
+    EXPECT_EQ(0, pointed.GetDraft().GetColumn());
+    EXPECT_EQ(2, pointed.GetDraft().GetLine());
+    EXPECT_EQ(Strings{"sound 1"}, host.Take());
+    // A click on a part decides there: the conjunction's list opens.
+    pointed.region = 1;
+    frame(click, click);
+    EXPECT_EQ(Select::kChooseConjunction, select.GetMode());
+    EXPECT_EQ(1, pointed.GetDraft().GetLine());
+    pointed.region = FeGroupIngameMessageWrite::kRegionListFrame;
+    frame(0, 0);
+    select.SetCursor(0);
+    frame(FeInputBit::kDecide, FeInputBit::kDecide);
+    frame(0, 0);
+    EXPECT_EQ(0, pointed.GetDraft().GetContent().conjunction);
+    // Not sendable: the send button acts as cancel and the page closes.
+    pointed.region = FeGroupIngameMessageWrite::kRegionSend;
+    frame(click, click);
+    EXPECT_TRUE(service.posted.empty());
+    EXPECT_FALSE(pointed.IsActiveNext());
+    EXPECT_EQ(FeGroupIngameMessageWrite::Click::kSend,
+              FeGroupIngameMessageWrite::ClickAction(FeGroupIngameMessageWrite::kRegionSend, true));
+    EXPECT_EQ(FeGroupIngameMessageWrite::Click::kDecide,
+              FeGroupIngameMessageWrite::ClickAction(FeGroupIngameMessageWrite::kRegionPageFrame, false));
+}
+
 TEST(FeIngameMessagePageRows, TheMenuMakesTheFourPagesAndLinksTheSelect) {
     FeInGameMenuWarehouse warehouse(nullptr, nullptr);
     auto* write =
