@@ -68,16 +68,15 @@ void FeIngameMessagePageHost::EndCamera(zk_int32 handle) {
 
 void FeIngameMessagePageHost::OpenMessageWindow(zk_int32 mode, const zk_wchar* text, zk_uint32 messageId,
                                                 zk_uint32 ratingCount) {
-    // The manager's window request takes the text only; the window finds the message through
-    // the online services.
-    (void)messageId;
-    (void)ratingCount;
     FeManager* manager = m_warehouse != nullptr ? m_warehouse->GetManager() : nullptr;
     if (manager == nullptr) return;
+    // The window erases or rates the message by its id.
+    const zk_int32 id = static_cast<zk_int32>(messageId);
+    const zk_int32 rating = static_cast<zk_int32>(ratingCount);
     if (mode == kWindowOwn)
-        manager->OpenPlayerMessageWindowMode2(text);
+        manager->OpenPlayerMessageWindowMode2(text, id, rating);
     else if (mode == kWindowRead)
-        manager->OpenPlayerMessageWindowMode3(text);
+        manager->OpenPlayerMessageWindowMode3(text, id, rating);
 }
 
 bool FeIngameMessagePageHost::IsMessageWindowOpen(zk_int32 mode) const {
