@@ -201,7 +201,8 @@ void FeGroupIngameMessageHistory::Update(zk_float32 frameTime, const FeMenuInput
 
 void FeGroupIngameMessageHistory::HandleInput(zk_float32 frameTime, bool suspended,
                                               const FeMenuInput& input) {
-    if (suspended) return;
+    // A page closed earlier in the frame (online play went off) takes no more input.
+    if (suspended || !IsActiveNext()) return;
     using FeIngameMessageHistoryRules::InputStep;
     switch (FeIngameMessageHistoryRules::StepForInput(IsMessageWindowOpen(), GetEntryCount(), m_itemCount)) {
         case InputStep::kIgnore:

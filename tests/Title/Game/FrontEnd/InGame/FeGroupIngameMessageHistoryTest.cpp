@@ -124,7 +124,8 @@ TEST_F(FeIngameMessageHistoryPages, WithoutAServiceTheListIsEmptyAndDecideDoesNo
 TEST_F(FeIngameMessageHistoryPages, OnlinePlaySwitchedOffClosesTheOpenPage) {
     OpenPage(read);
     host.onlineOff = true;
-    Step(read);
+    // The frame's decide does not reach the closed page.
+    Step(read, Press(FeInputBit::kDecide));
     EXPECT_FALSE(read.IsActiveNext());
     EXPECT_EQ(Strings{"camera end 44"}, host.Take());
 }
