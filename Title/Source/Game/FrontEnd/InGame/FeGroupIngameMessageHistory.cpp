@@ -24,55 +24,60 @@ std::u16string Number(zk_int64 value) {
 
 // ---------------------------------------------------------------- layout proxy
 
-using FrontendEx::ComponentPath;
-using FrontendEx::SceneObjProxy;
-
-ComponentPath FeGroupIngameMessageHistory::CustomLayoutProxy::CellPath(zk_int32 column, zk_int32 row) {
-    if (!FeIngameMessageHistoryDetail::IsCell(column, row)) return ComponentPath();
-    return ComponentPath{2010240, 2010241, 2010241, 2010241, static_cast<zk_uint32>(2010182 + row)};
+FrontendEx::ComponentPath FeGroupIngameMessageHistory::CustomLayoutProxy::CellPath(zk_int32 column,
+                                                                                   zk_int32 row) {
+    if (!FeIngameMessageHistoryDetail::IsCell(column, row)) return FrontendEx::ComponentPath();
+    return FrontendEx::ComponentPath{2010240, 2010241, 2010241, 2010241,
+                                     static_cast<zk_uint32>(2010182 + row)};
 }
 
-ComponentPath FeGroupIngameMessageHistory::CustomLayoutProxy::CellPartPath(zk_int32 column, zk_int32 row) {
-    if (!FeIngameMessageHistoryDetail::IsCell(column, row)) return ComponentPath();
-    return ComponentPath{2010240, 2010241, 2010247, 2010241, FeIngameMessageHistoryDetail::kCellParts[row]};
+FrontendEx::ComponentPath FeGroupIngameMessageHistory::CustomLayoutProxy::CellPartPath(zk_int32 column,
+                                                                                       zk_int32 row) {
+    if (!FeIngameMessageHistoryDetail::IsCell(column, row)) return FrontendEx::ComponentPath();
+    return FrontendEx::ComponentPath{2010240, 2010241, 2010247, 2010241,
+                                     FeIngameMessageHistoryDetail::kCellParts[row]};
 }
 
-ComponentPath FeGroupIngameMessageHistory::CustomLayoutProxy::ListRootPath() {
-    return ComponentPath{2010240, 2010241, 2010241, 99991506};
+FrontendEx::ComponentPath FeGroupIngameMessageHistory::CustomLayoutProxy::ListRootPath() {
+    return FrontendEx::ComponentPath{2010240, 2010241, 2010241, 99991506};
 }
 
-ComponentPath FeGroupIngameMessageHistory::CustomLayoutProxy::CellAbovePath(zk_int32 column) {
-    if (column != 0) return ComponentPath();
-    return ComponentPath{2010240, 2010241, 2010241, 2010241, 2010181};
+FrontendEx::ComponentPath FeGroupIngameMessageHistory::CustomLayoutProxy::CellAbovePath(zk_int32 column) {
+    if (column != 0) return FrontendEx::ComponentPath();
+    return FrontendEx::ComponentPath{2010240, 2010241, 2010241, 2010241, 2010181};
 }
 
-ComponentPath FeGroupIngameMessageHistory::CustomLayoutProxy::CellBelowPath(zk_int32 column) {
-    if (column != 0) return ComponentPath();
-    return ComponentPath{2010240, 2010241, 2010241, 2010241, 2010188};
+FrontendEx::ComponentPath FeGroupIngameMessageHistory::CustomLayoutProxy::CellBelowPath(zk_int32 column) {
+    if (column != 0) return FrontendEx::ComponentPath();
+    return FrontendEx::ComponentPath{2010240, 2010241, 2010241, 2010241, 2010188};
 }
 
-SceneObjProxy FeGroupIngameMessageHistory::CustomLayoutProxy::At(const ComponentPath& path) const {
-    if (m_scene == nullptr || path.GetCount() == 0) return SceneObjProxy();
-    return SceneObjProxy(m_scene, path);
+FrontendEx::SceneObjProxy FeGroupIngameMessageHistory::CustomLayoutProxy::At(
+    const FrontendEx::ComponentPath& path) const {
+    if (m_scene == nullptr || path.GetCount() == 0) return FrontendEx::SceneObjProxy();
+    return FrontendEx::SceneObjProxy(m_scene, path);
 }
 
-SceneObjProxy FeGroupIngameMessageHistory::CustomLayoutProxy::GetCell(zk_int32 column, zk_int32 row) {
+FrontendEx::SceneObjProxy FeGroupIngameMessageHistory::CustomLayoutProxy::GetCell(zk_int32 column,
+                                                                                  zk_int32 row) {
     return At(CellPath(column, row));
 }
-SceneObjProxy FeGroupIngameMessageHistory::CustomLayoutProxy::GetCellPart(zk_int32 column, zk_int32 row) {
+FrontendEx::SceneObjProxy FeGroupIngameMessageHistory::CustomLayoutProxy::GetCellPart(zk_int32 column,
+                                                                                      zk_int32 row) {
     return At(CellPartPath(column, row));
 }
-SceneObjProxy FeGroupIngameMessageHistory::CustomLayoutProxy::GetListRoot(zk_int32 rowCount) {
+FrontendEx::SceneObjProxy FeGroupIngameMessageHistory::CustomLayoutProxy::GetListRoot(zk_int32 rowCount) {
     (void)rowCount;
     return At(ListRootPath());
 }
-SceneObjProxy FeGroupIngameMessageHistory::CustomLayoutProxy::GetCellHitArea(zk_int32 column, zk_int32 row) {
+FrontendEx::SceneObjProxy FeGroupIngameMessageHistory::CustomLayoutProxy::GetCellHitArea(zk_int32 column,
+                                                                                         zk_int32 row) {
     return At(CellPartPath(column, row));
 }
-SceneObjProxy FeGroupIngameMessageHistory::CustomLayoutProxy::GetCellAbove(zk_int32 column) {
+FrontendEx::SceneObjProxy FeGroupIngameMessageHistory::CustomLayoutProxy::GetCellAbove(zk_int32 column) {
     return At(CellAbovePath(column));
 }
-SceneObjProxy FeGroupIngameMessageHistory::CustomLayoutProxy::GetCellBelow(zk_int32 column) {
+FrontendEx::SceneObjProxy FeGroupIngameMessageHistory::CustomLayoutProxy::GetCellBelow(zk_int32 column) {
     return At(CellBelowPath(column));
 }
 
@@ -163,24 +168,24 @@ void FeGroupIngameMessageHistory::FillRows() {
     // The rows' parts in the layout (nothing without a scene).
     using namespace FeIngameMessageHistoryDetail;
     for (zk_int32 r = 0; r < kVisibleRows; ++r) {
-        const SceneObjProxy cell = At(CustomLayoutProxy::CellPath(0, r));
-        cell.Child(ComponentPath{2010181, kCaption}).Text.SetText(m_rows[r].number.c_str());
-        cell.Child(ComponentPath{2010182, kCaption}).Text.SetText(m_rows[r].rating.c_str());
-        cell.Child(ComponentPath{2010183, kCaption}).Text.SetText(m_rows[r].map.c_str());
-        cell.Child(ComponentPath{kCaption}).Text.SetText(m_rows[r].message.c_str());
+        const FrontendEx::SceneObjProxy cell = At(CustomLayoutProxy::CellPath(0, r));
+        cell.Child(FrontendEx::ComponentPath{2010181, kCaption}).Text.SetText(m_rows[r].number.c_str());
+        cell.Child(FrontendEx::ComponentPath{2010182, kCaption}).Text.SetText(m_rows[r].rating.c_str());
+        cell.Child(FrontendEx::ComponentPath{2010183, kCaption}).Text.SetText(m_rows[r].map.c_str());
+        cell.Child(FrontendEx::ComponentPath{kCaption}).Text.SetText(m_rows[r].message.c_str());
     }
 }
 
 void FeGroupIngameMessageHistory::WriteHeader() {
     using namespace FeIngameMessageHistoryDetail;
     const zk_int32 menu = FeIngameMessagePageHost::kInGameMenuCategory;
-    At(ComponentPath{kRoot, 2010241, kRoot, 2010181, kCaption})
+    At(FrontendEx::ComponentPath{kRoot, 2010241, kRoot, 2010181, kCaption})
         .Text.SetText(m_host->GetText(menu, GetTitleText()));
-    At(ComponentPath{kRoot, 2010241, kRoot, 2010182, 2010181, 2010181})
+    At(FrontendEx::ComponentPath{kRoot, 2010241, kRoot, 2010182, 2010181, 2010181})
         .Text.SetText(m_host->GetText(menu, kColumnNumber));
-    At(ComponentPath{kRoot, 2010241, kRoot, 2010183, kCaption})
+    At(FrontendEx::ComponentPath{kRoot, 2010241, kRoot, 2010183, kCaption})
         .Text.SetText(m_host->GetText(menu, kColumnRating));
-    At(ComponentPath{kRoot, 2010241, kRoot, 2010184, kCaption})
+    At(FrontendEx::ComponentPath{kRoot, 2010241, kRoot, 2010184, kCaption})
         .Text.SetText(m_host->GetText(menu, kColumnMap));
 }
 
@@ -243,14 +248,14 @@ void FeGroupIngameMessageHistory::OnOpen() {
     if (GetLayoutScene() == nullptr && m_warehouse != nullptr)
         SetLayoutScene(m_warehouse->CreateLinkedScene(kLayoutNumber));
     WriteHeader();
-    At(ComponentPath{kRoot}).Frame.PlayAnimation(kLabelOpen, 0, 0.0f);
+    At(FrontendEx::ComponentPath{kRoot}).Frame.PlayAnimation(kLabelOpen, 0, 0.0f);
     m_cameraHandle = m_host->RequestCamera();
     Refresh();
 }
 
 void FeGroupIngameMessageHistory::OnClose() {
     if (IsMessageWindowOpen()) m_host->CloseMessageWindow();
-    At(ComponentPath{FeIngameMessageHistoryDetail::kRoot})
+    At(FrontendEx::ComponentPath{FeIngameMessageHistoryDetail::kRoot})
         .Frame.PlayAnimation(FeIngameMessageHistoryDetail::kLabelRest, 0, 0.0f);
     if (m_cameraHandle != 0) m_host->EndCamera(m_cameraHandle);
     m_cameraHandle = 0;

@@ -326,7 +326,8 @@ zk_int32 FeGroupIngameMessageWrite::RegionAt(zk_float32 x, zk_float32 y) {
         return kRegionSend;
     if (IsSelectOpen() && SceneObjProxy(&m_scene, ComponentPath{2010240, kFirstPartRegion}).HitTest(x, y))
         return kRegionListFrame;
-    if (SceneObjProxy(&m_scene, ComponentPath{2010241, kFirstPartRegion}).HitTest(x, y)) return kRegionPageFrame;
+    if (SceneObjProxy(&m_scene, ComponentPath{2010241, kFirstPartRegion}).HitTest(x, y))
+        return kRegionPageFrame;
     return kRegionNone;
 }
 
@@ -341,13 +342,24 @@ bool FeGroupIngameMessageWrite::PointAt(zk_int32 region) {
     const zk_int32 column = m_draft.GetColumn();
     const zk_int32 line = m_draft.GetLine();
     switch (region) {
-        case 0: m_draft.SetCursor(0, 0); break;
-        case 1: m_draft.SetCursor(0, 1); break;
-        case 2: m_draft.SetCursor(0, 2); break;
+        case 0:
+            m_draft.SetCursor(0, 0);
+            break;
+        case 1:
+            m_draft.SetCursor(0, 1);
+            break;
+        case 2:
+            m_draft.SetCursor(0, 2);
+            break;
         // A word's region stands for its template while that is not set.
-        case 3: m_draft.SetCursor(c.template1 != PlayerMessageContent::kNone ? 1 : 0, 0); break;
-        case 4: m_draft.SetCursor(c.template2 != PlayerMessageContent::kNone ? 1 : 0, 2); break;
-        default: return false;
+        case 3:
+            m_draft.SetCursor(c.template1 != PlayerMessageContent::kNone ? 1 : 0, 0);
+            break;
+        case 4:
+            m_draft.SetCursor(c.template2 != PlayerMessageContent::kNone ? 1 : 0, 2);
+            break;
+        default:
+            return false;
     }
     return column != m_draft.GetColumn() || line != m_draft.GetLine();
 }
@@ -361,8 +373,12 @@ bool FeGroupIngameMessageWrite::HandlePointer(const FeMenuInput& input) {
         return false;
     }
     switch (ClickAction(region, m_draft.IsSendable(NetGetPlayerMessageService()))) {
-        case Click::kSend: Send(); break;
-        case Click::kCancel: OnCancel(); break;
+        case Click::kSend:
+            Send();
+            break;
+        case Click::kCancel:
+            OnCancel();
+            break;
         case Click::kDecide:
             PointAt(region);
             OnDecide();
@@ -519,8 +535,8 @@ void FeGroupIngameMessageWrite::OnOpen() {
     if (GetLayoutScene() == nullptr && m_warehouse != nullptr)
         SetLayoutScene(m_warehouse->CreateLinkedScene(kLayoutNumber));
     m_scene.GetFrameCtrl().PlayAnimation(FeIngameMessageWriteDetail::kLabelOpen, 0, 0.0f);
-    FrontendEx::SceneObjProxy(&m_scene, FrontendEx::ComponentPath{2010241, 2010241, 2010181,
-                                                                   FeIngameMessageWriteDetail::kCaption})
+    FrontendEx::SceneObjProxy(
+        &m_scene, FrontendEx::ComponentPath{2010241, 2010241, 2010181, FeIngameMessageWriteDetail::kCaption})
         .Text.SetText(m_host->GetText(FeIngameMessagePageHost::kInGameMenuCategory,
                                       FeIngameMessageWriteDetail::kTitleText));
     m_draft.ClearAll();

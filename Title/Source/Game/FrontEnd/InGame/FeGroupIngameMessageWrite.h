@@ -36,7 +36,7 @@ public:
     static constexpr zk_int32 kColumns = 3;
     static constexpr zk_int32 kFirstButton = 98;
     static constexpr zk_int32 kMaxWords = 100;
-    static constexpr zk_int32 kPreviewCapacity = 64;
+    static constexpr zk_int32 kPreviewCapacity = 181;
 
     // host: not owned (null: a default host over the warehouse).
     explicit FeGroupIngameMessageWriteWordSelect(FeInGameMenuWarehouse* warehouse,
