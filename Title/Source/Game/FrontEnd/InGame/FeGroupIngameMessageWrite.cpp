@@ -3,6 +3,7 @@
 #include "Title/Source/Game/FrontEnd/Ex/FexComponentProxy.h"
 #include "Title/Source/Game/FrontEnd/InGame/FeIngameMessagePageHost.h"
 #include "Title/Source/Game/FrontEnd/InGame/FeInGameMenuWarehouse.h"
+#include "Title/Source/Game/FrontEnd/Layout/FeComponentBase.h"
 
 namespace FeIngameMessageWriteDetail {
 constexpr zk_int32 kSoundDecide = 2;
@@ -12,6 +13,12 @@ constexpr zk_uint32 kCaption = 99990002;
 constexpr zk_uint32 kSendButton = 99992544;
 constexpr zk_uint32 kLabelOpen = 102;
 constexpr zk_uint32 kFirstPartRegion = 99993600;
+constexpr zk_uint32 kLabelScrollDown = 183;
+constexpr zk_uint32 kLabelScrollUp = 184;
+constexpr zk_uint32 kLabelSettled = 103;
+constexpr zk_uint32 kLabelListClose = 104;
+constexpr zk_uint32 kLabelRest = 101;
+constexpr zk_uint32 kListFrame = 2010240;
 constexpr zk_int32 kTitleText = 2501000;
 // The list's component columns and rows; component rows 0 and 8 are the rows scrolling in.
 constexpr zk_uint32 kCellColumns[3] = {2010241, 2010240, 2010247};
@@ -56,6 +63,7 @@ void FeGroupIngameMessageWriteWordSelect::Begin(zk_int32 mode, zk_int32 template
     m_lastFocused = -1;
     m_words.clear();
     m_scrollStart = 0;
+    m_scrolling = 0;
     // The category list comes back to the category chosen last; every other list starts on 98.
     m_cursor = mode == kChooseCategory ? m_categoryButton - kFirstButton : 0;
     Fill();
@@ -159,7 +167,66 @@ void FeGroupIngameMessageWriteWordSelect::Scroll(zk_int32 rows) {
     m_scrollStart = start;
     // A short last row may leave the cursor's cell empty: it goes back to the last entry.
     while (m_cursor > 0 && EntryOfCell(m_cursor) < 0) --m_cursor;
-    Fill();
+    using namespace FeIngameMessageWriteDetail;
+    const zk_uint32 label = rows < 0 ? kLabelScrollUp : kLabelScrollDown;
+    const zk_float32 length = ScrollAnimationLength(label);
+    if (!(length > 0.0f)) {
+        Fill();
+        return;
+    }
+    // The texts are refilled when the animation ends.
+    m_scrolling = rows < 0 ? 1 : 2;
+    m_scrollTime = 0.0f;
+    m_scrollLength = length;
+    if (m_scene != nullptr)
+        FrontendEx::SceneObjProxy(m_scene, FrontendEx::ComponentPath{kListFrame, 2010241})
+            .Frame.PlayAnimation(label, 0, 0.0f);
+}
+
+zk_float32 FeGroupIngameMessageWriteWordSelect::ScrollAnimationLength(zk_uint32 label) const {
+    if (m_scene == nullptr) return 0.0f;
+    const FeComponentBase* list =
+        FrontendEx::SceneObjProxy(m_scene,
+                                  FrontendEx::ComponentPath{FeIngameMessageWriteDetail::kListFrame, 2010241})
+            .Get();
+    return list != nullptr ? list->GetLabelLength(label) : 0.0f;
+}
+
+zk_float32 FeGroupIngameMessageWriteWordSelect::GetScrollPosition() const {
+    if (m_scrolling == 0 || !(m_scrollLength > 0.0f)) return 0.0f;
+    const zk_float32 position = m_scrollTime / m_scrollLength;
+    return position < 1.0f ? position : 1.0f;
+}
+
+void FeGroupIngameMessageWriteWordSelect::Update(zk_float32 frameTime, const FeMenuInput& input) {
+    if (m_scrolling == 0) {
+        FeGroupBase::Update(frameTime, input);
+        return;
+    }
+    m_scrollTime += frameTime > 0.0f ? frameTime : 0.0f;
+    if (m_scrollTime >= m_scrollLength) {
+        m_scrolling = 0;
+        Fill();
+        if (m_scene != nullptr)
+            FrontendEx::SceneObjProxy(
+                m_scene, FrontendEx::ComponentPath{FeIngameMessageWriteDetail::kListFrame, 2010241})
+                .Frame.PlayAnimation(FeIngameMessageWriteDetail::kLabelSettled, 0, 0.0f);
+    }
+    FeGroupBase::Update(frameTime, FeMenuInput{});
+}
+
+void FeGroupIngameMessageWriteWordSelect::OnClose() {
+    // A scroll cut short still leaves the list filled for its start row.
+    if (m_scrolling != 0) {
+        m_scrolling = 0;
+        Fill();
+    }
+    if (m_scene == nullptr) return;
+    FrontendEx::SceneObjProxy frame(m_scene,
+                                    FrontendEx::ComponentPath{FeIngameMessageWriteDetail::kListFrame});
+    const FeComponentBase* component = frame.Get();
+    if (component != nullptr && !component->IsPlayingLabel(FeIngameMessageWriteDetail::kLabelRest))
+        frame.Frame.PlayAnimation(FeIngameMessageWriteDetail::kLabelListClose, 0, 0.0f);
 }
 
 void FeGroupIngameMessageWriteWordSelect::MoveCursor(zk_uint32 bits) {

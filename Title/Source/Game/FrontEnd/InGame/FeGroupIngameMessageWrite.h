@@ -46,8 +46,10 @@ public:
     // Opens the select in a choosing mode (0, 2 or 5) for the sentence whose template is given.
     void Begin(zk_int32 mode, zk_int32 templateOfLine);
 
+    void Update(zk_float32 frameTime, const FeMenuInput& input) override;
     void OnDirectionDefault(const FeMenuInput& input) override;
     void OnExtraInput(const FeMenuInput& input) override;
+    void OnClose() override;
     void HandleInput(zk_float32 frameTime, bool suspended, const FeMenuInput& input) override;
     void OnDecide() override;
     void OnCancel() override;
@@ -77,6 +79,14 @@ public:
     const zk_wchar* GetPreviewText() const { return m_preview; }
     // The layout the list is drawn into (the writing page's; null: nothing drawn).
     void SetScene(FrontendEx::FexLayoutSceneProxy* scene) { m_scene = scene; }
+    // 0 none, 1 up, 2 down; while scrolling the list takes no input, and its scroll position is
+    // the animation's time over its length.
+    zk_int32 GetScrolling() const { return m_scrolling; }
+    zk_float32 GetScrollPosition() const;
+
+protected:
+    // The length of the list layout's scroll animation (183 down, 184 up); 0 scrolls at once.
+    virtual zk_float32 ScrollAnimationLength(zk_uint32 label) const;
 
 private:
     void Fill();
@@ -100,6 +110,9 @@ private:
     zk_int32 m_scrollRows = 0;
     zk_int32 m_cursor = 0;
     zk_int32 m_templateOfLine = -1;
+    zk_int32 m_scrolling = 0;
+    zk_float32 m_scrollTime = 0.0f;
+    zk_float32 m_scrollLength = 0.0f;
     std::vector<zk_int32> m_words;
     FeIngameMessageWords::DownLink m_links[kCells];
     zk_wchar m_preview[kPreviewCapacity] = {};

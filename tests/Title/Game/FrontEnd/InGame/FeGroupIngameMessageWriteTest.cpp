@@ -261,6 +261,38 @@ TEST_F(FeIngameMessageWritePage, ListsScrollFromTwentyTwoEntries) {
     EXPECT_EQ(FeIngameMessageWords::kLinkToNearest, select.GetDownLink(17).flags);
 }
 
+// A list whose scroll animation lasts half a second.
+class AnimatedSelect : public Select {
+public:
+    using Select::Select;
+
+protected:
+    zk_float32 ScrollAnimationLength(zk_uint32) const override { return 0.5f; }
+};
+
+TEST_F(FeIngameMessageWritePage, AnAnimatedScrollTakesNoInputAndRefillsWhenItEnds) {
+    AnimatedSelect animated{nullptr, &host};
+    host.SetList(FeIngameMessageWords::kSentenceCategory, 30);
+    animated.Begin(Select::kChooseTemplate, -1);
+    animated.Update(0.25f, {});
+    animated.SetCursor(19);
+    animated.Update(0.25f, Press(FeInputBit::kDown));
+    EXPECT_EQ(2, animated.GetScrolling());
+    EXPECT_EQ(1, animated.GetScrollStart());
+    // The preview still shows the entry focused before the scroll until it is refilled.
+    EXPECT_EQ("14:19", A(animated.GetPreviewText()));
+    animated.Update(0.25f, Press(FeInputBit::kDecide));
+    EXPECT_FLOAT_EQ(0.5f, animated.GetScrollPosition());
+    EXPECT_EQ(Select::kChooseTemplate, animated.GetMode());
+    animated.Update(0.25f, {});
+    EXPECT_EQ(0, animated.GetScrolling());
+    EXPECT_EQ("14:22", A(animated.GetPreviewText()));
+    // Input reaches the list again.
+    animated.Update(0.25f, Press(FeInputBit::kDecide));
+    EXPECT_EQ(Select::kTemplateChosen, animated.GetMode());
+    EXPECT_EQ(22, animated.GetChosenTemplate());
+}
+
 // The page with its hit areas scripted: the region under the pointer is whatever the test says.
 class PointedPage : public FeGroupIngameMessageWrite {
 public:
