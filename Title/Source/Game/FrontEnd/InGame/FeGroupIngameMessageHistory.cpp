@@ -187,6 +187,16 @@ void FeGroupIngameMessageHistory::WriteHeader() {
         .Text.SetText(m_host->GetText(menu, kColumnRating));
     At(FrontendEx::ComponentPath{kRoot, 2010241, kRoot, 2010184, kCaption})
         .Text.SetText(m_host->GetText(menu, kColumnMap));
+    // The tab markers show which history this is.
+    const bool written = GetKind() == FeIngameMessageHistoryRules::Kind::kWritten;
+    At(FrontendEx::ComponentPath{2010143}).Visible.SetVisible(written);
+    At(FrontendEx::ComponentPath{2010144}).Visible.SetVisible(!written);
+    // The row parts rest before the first fill.
+    for (zk_uint32 part : {2010253u, 2010256u, 2010258u, 2010257u, 2010260u, 2010259u, 2010262u, 2010261u})
+        At(FrontendEx::ComponentPath{kRoot, 2010241, 2010247, 2010241, part})
+            .Frame.PlayAnimation(kLabelRest, 0, -2.0f);
+    At(FrontendEx::ComponentPath{kRoot, 2010241, 2010249}).Frame.PlayAnimation(kLabelRest, 0, 0.0f);
+    At(FrontendEx::ComponentPath{kRoot, 2010241, 2010248}).Frame.PlayAnimation(kLabelRest, 0, 0.0f);
 }
 
 void FeGroupIngameMessageHistory::OpenWindowFor(zk_int32 index) {

@@ -20,6 +20,7 @@ constexpr zk_uint32 kLabelListClose = 104;
 constexpr zk_uint32 kLabelRest = 101;
 constexpr zk_uint32 kListFrame = 2010240;
 constexpr zk_int32 kTitleText = 2501000;
+constexpr zk_int32 kSendLabelText = 9900002;
 // The list's component columns and rows; component rows 0 and 8 are the rows scrolling in.
 constexpr zk_uint32 kCellColumns[3] = {2010241, 2010240, 2010247};
 constexpr zk_uint32 kCellRows[9] = {2010241, 2010240, 2010247, 2010254, 2010246,
@@ -606,6 +607,10 @@ void FeGroupIngameMessageWrite::OnOpen() {
         &m_scene, FrontendEx::ComponentPath{2010241, 2010241, 2010181, FeIngameMessageWriteDetail::kCaption})
         .Text.SetText(m_host->GetText(FeIngameMessagePageHost::kInGameMenuCategory,
                                       FeIngameMessageWriteDetail::kTitleText));
+    const zk_uint32 send = FeIngameMessageWriteDetail::kSendButton;
+    FrontendEx::SceneObjProxy(&m_scene, FrontendEx::ComponentPath{send, send, send, send})
+        .Text.SetText(m_host->GetText(FeIngameMessagePageHost::kWin32OnlyCategory,
+                                      FeIngameMessageWriteDetail::kSendLabelText));
     m_draft.ClearAll();
     m_pending = kPendingNone;
     m_deleteRequest = false;

@@ -17,6 +17,7 @@ public:
     // Message categories of the texts the pages show.
     static constexpr zk_int32 kMapNameCategory = 5;
     static constexpr zk_int32 kInGameMenuCategory = 7;
+    static constexpr zk_int32 kWin32OnlyCategory = 22;
     // The HUD window's modes for an own (written) and a read message.
     static constexpr zk_int32 kWindowOwn = 2;
     static constexpr zk_int32 kWindowRead = 3;
