@@ -4,15 +4,8 @@
 // empty list closing on the first input, online play switched off, and the layout proxy's cells.
 #include <gtest/gtest.h>
 
-#include "Fixtures/FloTreeWriter.h"
 #include "Title/Game/FrontEnd/InGame/FeIngameMessagePagesTestSupport.h"
-#include "Title/Game/FrontEnd/Layout/FeLayoutTestSupport.h"
 #include "Title/Source/Game/FrontEnd/InGame/FeGroupIngameMessageHistory.h"
-#include "Title/Source/Game/FrontEnd/Layout/FeComponentBase.h"
-#include "Title/Source/Game/FrontEnd/Layout/FeComponentTextField.h"
-#include "Title/Source/Game/FrontEnd/Layout/FeLayoutFile.h"
-#include "Title/Source/Game/FrontEnd/Layout/FeLayoutScene.h"
-#include "Title/Source/Game/FrontEnd/Layout/FeLayoutSystem.h"
 
 namespace FeGroupIngameMessageHistoryTest {
 
@@ -138,49 +131,23 @@ TEST_F(FeIngameMessageHistoryPages, OnlinePlaySwitchedOffClosesTheOpenPage) {
 }
 
 // The page's layout: the header's title and the first two rows with their four texts.
-class HistoryLayout {
-public:
-    HistoryLayout() {
-        using ZKTest::FloTreeGroup;
-        using ZKTest::FloTreeText;
-        std::vector<ZKTest::FloTreeNode> rows;
-        for (zk_uint32 r = 0; r < 2; ++r)
-            rows.push_back(FloTreeGroup(
-                2010182 + r, {FloTreeText(99990002), FloTreeGroup(2010181, {FloTreeText(99990002)}),
-                              FloTreeGroup(2010182, {FloTreeText(99990002)}),
-                              FloTreeGroup(2010183, {FloTreeText(99990002)})}));
-        const ZKTest::FloTreeNode root = FloTreeGroup(
-            2010240,
-            {FloTreeGroup(2010241, {FloTreeGroup(2010240, {FloTreeGroup(2010181, {FloTreeText(99990002)})}),
-                                    FloTreeGroup(2010241, {FloTreeGroup(2010241, rows)})})});
-        ZKTest::FloTreeOptions options;
-        options.labels = {101, 102};
-        bytes = ZKTest::WriteFloFile(ZKTest::FloTreeSpec({root}, options));
-        file.Attach(bytes.data(), static_cast<zk_uint32>(bytes.size()));
-        scene = FeLayoutSystem::CreateScene(&file, 0, 0, 0);
-        if (scene != nullptr) scene->Start();
-    }
-    std::u16string TextAt(std::vector<zk_uint32> path) const {
-        FeComponentBase* found =
-            scene != nullptr ? scene->FindComponentByPath(path.data(), static_cast<zk_uint32>(path.size()))
-                             : nullptr;
-        auto* field = dynamic_cast<FeComponentTextField*>(found);
-        // A text field sits inside the composite its id names.
-        if (auto* composite = dynamic_cast<FeComponentComposite*>(found);
-            field == nullptr && composite != nullptr)
-            field = dynamic_cast<FeComponentTextField*>(composite->GetFirstChild());
-        if (found == nullptr) return u"none";
-        return field != nullptr && field->GetText() != nullptr ? std::u16string(field->GetText()) : u"-";
-    }
-
-    FeLayoutTestSupport::SystemOnHeap system;
-    std::vector<zk_uint8> bytes;
-    FeLayoutFile file;
-    FeLayoutSceneLinked* scene = nullptr;
-};
+std::vector<ZKTest::FloTreeNode> HistoryTree() {
+    using ZKTest::FloTreeGroup;
+    using ZKTest::FloTreeText;
+    std::vector<ZKTest::FloTreeNode> rows;
+    for (zk_uint32 r = 0; r < 2; ++r)
+        rows.push_back(
+            FloTreeGroup(2010182 + r, {FloTreeText(99990002), FloTreeGroup(2010181, {FloTreeText(99990002)}),
+                                       FloTreeGroup(2010182, {FloTreeText(99990002)}),
+                                       FloTreeGroup(2010183, {FloTreeText(99990002)})}));
+    return {FloTreeGroup(
+        2010240,
+        {FloTreeGroup(2010241, {FloTreeGroup(2010240, {FloTreeGroup(2010181, {FloTreeText(99990002)})}),
+                                FloTreeGroup(2010241, {FloTreeGroup(2010241, rows)})})})};
+}
 
 TEST_F(FeIngameMessageHistoryPages, TheTitleAndRowsAreWrittenIntoTheLayout) {
-    HistoryLayout layout;
+    PageLayout layout(HistoryTree());
     ASSERT_NE(nullptr, layout.scene);
     host.SetText(FeIngameMessagePageHost::kInGameMenuCategory, FeIngameMessageHistoryRules::kTitleWritten,
                  "Written");

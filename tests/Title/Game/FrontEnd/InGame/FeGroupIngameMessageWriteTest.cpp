@@ -261,6 +261,45 @@ TEST_F(FeIngameMessageWritePage, ListsScrollFromTwentyTwoEntries) {
     EXPECT_EQ(FeIngameMessageWords::kLinkToNearest, select.GetDownLink(17).flags);
 }
 
+TEST_F(FeIngameMessageWritePage, LinesHelpAndTheSendButtonAreDrawnIntoTheLayout) {
+    using ZKTest::FloTreeGroup;
+    using ZKTest::FloTreeText;
+    const zk_uint32 send = 99992544;
+    std::vector<ZKTest::FloTreeNode> lines;
+    for (zk_uint32 id = 2010181; id <= 2010184; ++id)
+        lines.push_back(FloTreeGroup(id, {FloTreeText(99990002)}));
+    PageLayout layout(
+        {FloTreeGroup(2010241, {FloTreeGroup(2010241, lines),
+                                FloTreeGroup(2010237, {FloTreeGroup(2010181, {FloTreeText(99990002)}),
+                                                       FloTreeGroup(2010182, {FloTreeText(99990002)})})}),
+         FloTreeGroup(send, {FloTreeGroup(send, {FloTreeGroup(send, {FloTreeText(send)})})})});
+    ASSERT_NE(nullptr, layout.scene);
+    const zk_int32 menu = FeIngameMessagePageHost::kInGameMenuCategory;
+    host.SetText(menu, 2501000, "Write");
+    host.SetText(FeIngameMessagePageHost::kWin32OnlyCategory, 9900002, "Send");
+    host.SetText(menu, FeIngameMessageDraft::kHelpNotSendable - 1, "not yet");
+    host.SetText(menu, FeIngameMessageDraft::kHelpNotSendable, "choose a word");
+    host.SetText(menu, FeIngameMessageDraft::kHelpSendable, "send it");
+    page.SetLayoutScene(layout.scene);
+    OpenPage();
+    EXPECT_EQ(U("Write"), layout.TextAt({2010241, 2010241, 2010181, 99990002}));
+    EXPECT_EQ(U("Send"), layout.TextAt({send, send, send, send}));
+    Choose(3);
+    EXPECT_EQ(U("3/-1"), layout.TextAt({2010241, 2010241, 2010182, 99990002}));
+    EXPECT_EQ(U("not yet"), layout.TextAt({2010241, 2010237, 2010181, 99990002}));
+    EXPECT_EQ(U("choose a word"), layout.TextAt({2010241, 2010237, 2010182, 99990002}));
+    ASSERT_NE(nullptr, layout.At({send}));
+    EXPECT_TRUE(layout.At({send})->IsHidden());
+    Frame(Press(FeInputBit::kDecide));
+    Choose(0);
+    Choose(2);
+    EXPECT_EQ(U("3/1020"), layout.TextAt({2010241, 2010241, 2010182, 99990002}));
+    EXPECT_EQ(U("send it"), layout.TextAt({2010241, 2010237, 2010182, 99990002}));
+    EXPECT_FALSE(layout.At({send})->IsHidden());
+    // The layout is the test's: the page must not give it up.
+    page.SetLayoutScene(nullptr);
+}
+
 // A list whose scroll animation lasts half a second.
 class AnimatedSelect : public Select {
 public:

@@ -8,8 +8,15 @@
 #include <utility>
 #include <vector>
 
+#include "Fixtures/FloTreeWriter.h"
+#include "Title/Game/FrontEnd/Layout/FeLayoutTestSupport.h"
 #include "Title/Source/Game/FrontEnd/FeGroupBase.h"
 #include "Title/Source/Game/FrontEnd/InGame/FeIngameMessagePageHost.h"
+#include "Title/Source/Game/FrontEnd/Layout/FeComponentBase.h"
+#include "Title/Source/Game/FrontEnd/Layout/FeComponentTextField.h"
+#include "Title/Source/Game/FrontEnd/Layout/FeLayoutFile.h"
+#include "Title/Source/Game/FrontEnd/Layout/FeLayoutScene.h"
+#include "Title/Source/Game/FrontEnd/Layout/FeLayoutSystem.h"
 #include "Title/Source/Game/Online/NetPlayerMessageStandIn.h"
 
 namespace FeIngameMessagePagesTest {
@@ -143,5 +150,45 @@ inline FeMenuInput Press(zk_uint32 bits) {
 inline void Step(FeGroupBase& group, const FeMenuInput& input = {}) {
     group.Update(1.0f / 30.0f, input);
 }
+
+// A page's layout from a tree of component ids (groups play 101 and 102), with the layout system
+// while it lives.
+class PageLayout {
+public:
+    explicit PageLayout(const std::vector<ZKTest::FloTreeNode>& roots) {
+        ZKTest::FloTreeOptions options;
+        options.labels = {101, 102};
+        bytes = ZKTest::WriteFloFile(ZKTest::FloTreeSpec(roots, options));
+        file.Attach(bytes.data(), static_cast<zk_uint32>(bytes.size()));
+        scene = FeLayoutSystem::CreateScene(&file, 0, 0, 0);
+        if (scene != nullptr) scene->Start();
+    }
+    ~PageLayout() {
+        if (scene != nullptr) FeLayoutSystem::DestroyScene(scene);
+    }
+    PageLayout(const PageLayout&) = delete;
+    PageLayout& operator=(const PageLayout&) = delete;
+
+    FeComponentBase* At(const std::vector<zk_uint32>& path) const {
+        return scene != nullptr ? scene->FindComponentByPath(path.data(), static_cast<zk_uint32>(path.size()))
+                                : nullptr;
+    }
+    // The text at the path ("none" without a component, "-" without a text field).
+    std::u16string TextAt(const std::vector<zk_uint32>& path) const {
+        FeComponentBase* found = At(path);
+        if (found == nullptr) return u"none";
+        auto* field = dynamic_cast<FeComponentTextField*>(found);
+        // A text field sits inside the composite its id names.
+        if (auto* composite = dynamic_cast<FeComponentComposite*>(found);
+            field == nullptr && composite != nullptr)
+            field = dynamic_cast<FeComponentTextField*>(composite->GetFirstChild());
+        return field != nullptr && field->GetText() != nullptr ? std::u16string(field->GetText()) : u"-";
+    }
+
+    FeLayoutTestSupport::SystemOnHeap system;
+    std::vector<zk_uint8> bytes;
+    FeLayoutFile file;
+    FeLayoutSceneLinked* scene = nullptr;
+};
 
 }  // namespace FeIngameMessagePagesTest
