@@ -3,6 +3,7 @@
 #include "Title/Source/Game/FrontEnd/Ex/FexComponentProxy.h"
 #include "Title/Source/Game/FrontEnd/InGame/FeIngameMessagePageHost.h"
 #include "Title/Source/Game/FrontEnd/InGame/FeInGameMenuWarehouse.h"
+#include "Title/Source/Game/FrontEnd/InGame/FeObjectWriteWordSelectButton.h"
 #include "Title/Source/Game/FrontEnd/Layout/FeComponentBase.h"
 
 namespace FeIngameMessageWriteDetail {
@@ -138,6 +139,14 @@ void FeGroupIngameMessageWriteWordSelect::Fill() {
     DrawCells();
 }
 
+FeComponentBase* FeGroupIngameMessageWriteWordSelect::CellCaption(zk_int32 cell) const {
+    if (m_scene == nullptr || cell < 0 || cell >= kCells) return nullptr;
+    using namespace FeIngameMessageWriteDetail;
+    const FrontendEx::ComponentPath path{
+        2010240, 2010241, 2010241, kCellColumns[cell % kColumns], kCellRows[1 + cell / kColumns], kCaption};
+    return FrontendEx::SceneObjProxy(m_scene, path).Get();
+}
+
 void FeGroupIngameMessageWriteWordSelect::DrawCells() {
     if (m_scene == nullptr) return;
     using namespace FeIngameMessageWriteDetail;
@@ -146,6 +155,17 @@ void FeGroupIngameMessageWriteWordSelect::DrawCells() {
             2010240,  2010241, 2010241, kCellColumns[cell % kColumns], kCellRows[1 + cell / kColumns],
             kCaption, kCaption};
         FrontendEx::SceneObjProxy(m_scene, path).Text.SetText(GetCellText(cell));
+    }
+    DrawFocus();
+}
+
+void FeGroupIngameMessageWriteWordSelect::DrawFocus() {
+    if (m_scene == nullptr) return;
+    for (zk_int32 cell = 0; cell < kCells; ++cell) {
+        const FeObjectWriteWordSelectButton button(
+            kFirstButton + cell, static_cast<zk_uint32>(cell % kColumns),
+            static_cast<zk_uint32>(cell / kColumns), this, nullptr, CellCaption(cell));
+        button.ApplyFocusColour(cell == m_cursor);
     }
 }
 
@@ -156,6 +176,7 @@ void FeGroupIngameMessageWriteWordSelect::Focus(zk_int32 cell) {
     // The preview follows the focused entry; a scroll refreshes it even on the same button.
     m_lastFocused = button;
     FeIngameMessageWriteDetail::CopyText(m_preview, kPreviewCapacity, GetCellText(cell));
+    DrawFocus();
 }
 
 void FeGroupIngameMessageWriteWordSelect::SetCursor(zk_int32 cell) {

@@ -17,6 +17,7 @@
 #include "Title/Source/Game/FrontEnd/FeGroupBase.h"
 #include "Title/Source/Game/FrontEnd/InGame/FeIngameMessageDraft.h"
 
+class FeComponentBase;
 class FeIngameMessagePageHost;
 class FeInGameMenuWarehouse;
 
@@ -91,6 +92,10 @@ protected:
 private:
     void Fill();
     void DrawCells();
+    // The cells' buttons colour their texts for the focus (white on the focused one, clear else).
+    void DrawFocus();
+    // A cell's caption holder (its text and what else shows the entry); null without one.
+    FeComponentBase* CellCaption(zk_int32 cell) const;
     void Focus(zk_int32 cell);
     bool IsEntryUsable(zk_int32 entry) const;
     void Scroll(zk_int32 rows);

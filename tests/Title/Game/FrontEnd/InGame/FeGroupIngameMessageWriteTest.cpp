@@ -300,6 +300,47 @@ TEST_F(FeIngameMessageWritePage, LinesHelpAndTheSendButtonAreDrawnIntoTheLayout)
     page.SetLayoutScene(nullptr);
 }
 
+TEST_F(FeIngameMessageWritePage, TheListShowsItsCellsAndColoursTheFocusedOne) {
+    using ZKTest::FloTreeGroup;
+    using ZKTest::FloTreeText;
+    const zk_uint32 columns[3] = {2010241, 2010240, 2010247};
+    const zk_uint32 rows[9] = {2010241, 2010240, 2010247, 2010254, 2010246,
+                               2010245, 2010244, 2010243, 2010242};
+    std::vector<ZKTest::FloTreeNode> columnNodes;
+    for (zk_uint32 column : columns) {
+        std::vector<ZKTest::FloTreeNode> rowNodes;
+        for (zk_uint32 row : rows)
+            rowNodes.push_back(FloTreeGroup(
+                row, {FloTreeGroup(99990002, {FloTreeText(99990002), ZKTest::FloTreeLeaf(77)})}));
+        columnNodes.push_back(FloTreeGroup(column, rowNodes));
+    }
+    PageLayout layout({FloTreeGroup(2010240, {FloTreeGroup(2010241, {FloTreeGroup(2010241, columnNodes)})})});
+    ASSERT_NE(nullptr, layout.scene);
+    page.SetLayoutScene(layout.scene);
+    const auto cell = [&](zk_int32 i) -> std::vector<zk_uint32> {
+        return {2010240, 2010241, 2010241, columns[i % 3], rows[1 + i / 3], 99990002, 99990002};
+    };
+    // The colour of the cell's backing shape (the caption holder's other part).
+    const auto colour = [&](zk_int32 i) {
+        std::vector<zk_uint32> path = cell(i);
+        path.back() = 77;
+        zk_uint32 packed = 0x12345678;
+        if (FeComponentBase* shape = layout.At(path)) shape->GetQuadColour(packed, 0);
+        return packed;
+    };
+    host.SetList(FeIngameMessageWords::kSentenceCategory, 4);
+    OpenPage();
+    EXPECT_EQ(U("14:1"), layout.TextAt(cell(1)));
+    EXPECT_EQ(U("14:3"), layout.TextAt(cell(3)));
+    EXPECT_EQ(U(""), layout.TextAt(cell(4)));
+    EXPECT_EQ(0xFFFFFFFFu, colour(0));
+    EXPECT_EQ(0u, colour(1));
+    Frame(Press(FeInputBit::kRight));
+    EXPECT_EQ(0u, colour(0));
+    EXPECT_EQ(0xFFFFFFFFu, colour(1));
+    page.SetLayoutScene(nullptr);
+}
+
 // A list whose scroll animation lasts half a second.
 class AnimatedSelect : public Select {
 public:
