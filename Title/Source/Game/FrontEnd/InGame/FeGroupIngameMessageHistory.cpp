@@ -93,6 +93,8 @@ FeGroupIngameMessageHistory::FeGroupIngameMessageHistory(FeInGameMenuWarehouse* 
 }
 
 FeGroupIngameMessageHistory::~FeGroupIngameMessageHistory() {
+    // The page's own scene goes with it.
+    if (GetLayoutScene() != nullptr) ReleaseLayout();
     if (m_ownsHost) delete m_host;
 }
 

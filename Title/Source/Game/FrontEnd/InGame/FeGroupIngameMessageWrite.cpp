@@ -359,6 +359,8 @@ FeGroupIngameMessageWrite::FeGroupIngameMessageWrite(FeInGameMenuWarehouse* ware
 }
 
 FeGroupIngameMessageWrite::~FeGroupIngameMessageWrite() {
+    // The page's own scene goes with it.
+    if (GetLayoutScene() != nullptr) ReleaseLayout();
     if (m_ownsHost) delete m_host;
 }
 
