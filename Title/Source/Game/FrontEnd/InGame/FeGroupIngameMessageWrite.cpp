@@ -634,12 +634,32 @@ void FeGroupIngameMessageWrite::OnOpen() {
     FrontendEx::SceneObjProxy(&m_scene, FrontendEx::ComponentPath{send, send, send, send})
         .Text.SetText(m_host->GetText(FeIngameMessagePageHost::kWin32OnlyCategory,
                                       FeIngameMessageWriteDetail::kSendLabelText));
+    SetUpListCells();
     m_draft.ClearAll();
     m_pending = kPendingNone;
     m_deleteRequest = false;
     m_sendShown = false;
     RebuildLines();
     OpenSelect(FeGroupIngameMessageWriteWordSelect::kChooseTemplate, kPendingTemplate);
+}
+
+void FeGroupIngameMessageWrite::SetUpListCells() {
+    using namespace FeIngameMessageWriteDetail;
+    if (GetLayoutScene() == nullptr) return;
+    // Every cell starts empty; the rows scrolling in (0 and 8) rest, the shown ones hold frame 28.
+    for (zk_uint32 column : kCellColumns)
+        for (zk_int32 row = 0; row < 9; ++row) {
+            const FrontendEx::ComponentPath cell{2010240, 2010241, 2010241, column, kCellRows[row]};
+            FrontendEx::SceneObjProxy(
+                &m_scene, FrontendEx::ComponentPath::Append(FrontendEx::ComponentPath::Append(cell, kCaption),
+                                                            kCaption))
+                .Text.SetText(kEmptyText);
+            FrontendEx::SceneObjProxy background(&m_scene, FrontendEx::ComponentPath::Append(cell, 2010253));
+            if (row == 0 || row == 8)
+                background.Frame.PlayAnimation(kLabelRest, 0, 0.0f);
+            else
+                background.Frame.SetFrame(28.0f, 0);
+        }
 }
 
 void FeGroupIngameMessageWrite::OnClose() {

@@ -192,6 +192,7 @@ private:
 
     void OpenSelect(zk_int32 mode, Pending pending);
     void DrawTexts();
+    void SetUpListCells();
     // A click or a pointer move of the frame; true when it used the input up.
     bool HandlePointer(const FeMenuInput& input);
     void ApplySelection();
