@@ -281,10 +281,6 @@ void FeGroupIngameMessageWriteWordSelect::OnDirectionDefault(const FeMenuInput& 
     MoveCursor(input.pressed | input.repeat);
 }
 
-void FeGroupIngameMessageWriteWordSelect::OnExtraInput(const FeMenuInput& input) {
-    (void)input;
-}
-
 void FeGroupIngameMessageWriteWordSelect::HandleInput(zk_float32 frameTime, bool suspended,
                                                       const FeMenuInput& input) {
     if (suspended) return;

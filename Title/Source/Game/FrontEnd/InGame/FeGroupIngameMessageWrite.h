@@ -36,7 +36,6 @@ public:
     static constexpr zk_int32 kCells = 21;
     static constexpr zk_int32 kColumns = 3;
     static constexpr zk_int32 kFirstButton = 98;
-    static constexpr zk_int32 kMaxWords = 100;
     static constexpr zk_int32 kPreviewCapacity = 181;
 
     // host: not owned (null: a default host over the warehouse).
@@ -49,7 +48,6 @@ public:
 
     void Update(zk_float32 frameTime, const FeMenuInput& input) override;
     void OnDirectionDefault(const FeMenuInput& input) override;
-    void OnExtraInput(const FeMenuInput& input) override;
     void OnClose() override;
     void HandleInput(zk_float32 frameTime, bool suspended, const FeMenuInput& input) override;
     void OnDecide() override;
