@@ -261,6 +261,14 @@ void FeHudOperator::OpenPlayerMessageWindow(zk_int32 mode, const zk_wchar* text,
     scenes->OpenPlayerMessageWindow(mode, text);
 }
 
+void FeHudOperator::OpenPlayerMessageWindowFor(zk_int32 mode, const zk_wchar* text, zk_int32 layer,
+                                               zk_int32 messageId, zk_int32 ratingCount) {
+    TypedScenes* scenes = ScenesOf(FeHudSceneTable::kPlayerMessageWindow);
+    if (scenes == nullptr) return;
+    m_slots[FeHudSceneTable::kPlayerMessageWindow]->SetLayer(layer);
+    scenes->OpenPlayerMessageWindowFor(mode, text, messageId, ratingCount);
+}
+
 zk_int32 FeHudOperator::GetPlayerMessageMode() const {
     const TypedScenes* scenes = ScenesOf(FeHudSceneTable::kPlayerMessageWindow);
     return scenes != nullptr ? scenes->GetPlayerMessageMode() : 0;

@@ -90,6 +90,13 @@ public:
             (void)mode;
             (void)text;
         }
+        // Own and read messages with the message they show (erasing and rating need its id).
+        virtual void OpenPlayerMessageWindowFor(zk_int32 mode, const zk_wchar* text, zk_int32 messageId,
+                                                zk_int32 ratingCount) {
+            (void)messageId;
+            (void)ratingCount;
+            OpenPlayerMessageWindow(mode, text);
+        }
         virtual zk_int32 GetPlayerMessageMode() const { return 0; }
         virtual void ClosePlayerMessageWindow() {}
         virtual void OpenTalk(zk_int32 mapId, zk_int32 lineId, zk_int32 nameId, zk_float32 seconds, bool autoClose) {
@@ -193,6 +200,8 @@ public:
     void ShowMapName(zk_int32 id);
     // The player-message window in mode 1-3 at the layer given.
     void OpenPlayerMessageWindow(zk_int32 mode, const zk_wchar* text, zk_int32 layer);
+    void OpenPlayerMessageWindowFor(zk_int32 mode, const zk_wchar* text, zk_int32 layer, zk_int32 messageId,
+                                    zk_int32 ratingCount);
     zk_int32 GetPlayerMessageMode() const override;
     void ClosePlayerMessageWindow();
     void OpenTalk(zk_int32 mapId, zk_int32 lineId, zk_int32 nameId, zk_float32 seconds, bool autoClose);

@@ -323,8 +323,9 @@ public:
     // Mode 1 only while no window flag is set, modes 2 and 3 while none but 0x2 is; each takes the
     // next layer and sets flags 0x1000001.
     void OpenPlayerMessageWindow(const zk_wchar* text);
-    void OpenPlayerMessageWindowMode2(const zk_wchar* text);
-    void OpenPlayerMessageWindowMode3(const zk_wchar* text);
+    // Modes 2 (own message) and 3 (read message) with the message shown (its id and rating count).
+    void OpenPlayerMessageWindowMode2(const zk_wchar* text, zk_int32 messageId = 0, zk_int32 ratingCount = 0);
+    void OpenPlayerMessageWindowMode3(const zk_wchar* text, zk_int32 messageId = 0, zk_int32 ratingCount = 0);
     bool IsPlayerMessageWindowInMode1() const;
     bool IsMessageWindowInMode2() const;
     bool IsMessageWindowInMode3() const;

@@ -57,17 +57,17 @@ void FeManager::OpenPlayerMessageWindow(const zk_wchar* text) {
     m_windowFlags |= FeManagerRequestsDetail::kWindowOpened;
 }
 
-void FeManager::OpenPlayerMessageWindowMode2(const zk_wchar* text) {
+void FeManager::OpenPlayerMessageWindowMode2(const zk_wchar* text, zk_int32 messageId, zk_int32 ratingCount) {
     FeHudOperator* hud = GetHudOperator();
     if (hud == nullptr || (m_windowFlags & ~kFlagInGameMenu) != 0) return;
-    hud->OpenPlayerMessageWindow(2, text, GetNextLayer());
+    hud->OpenPlayerMessageWindowFor(2, text, GetNextLayer(), messageId, ratingCount);
     m_windowFlags |= FeManagerRequestsDetail::kWindowOpened;
 }
 
-void FeManager::OpenPlayerMessageWindowMode3(const zk_wchar* text) {
+void FeManager::OpenPlayerMessageWindowMode3(const zk_wchar* text, zk_int32 messageId, zk_int32 ratingCount) {
     FeHudOperator* hud = GetHudOperator();
     if (hud == nullptr || (m_windowFlags & ~kFlagInGameMenu) != 0) return;
-    hud->OpenPlayerMessageWindow(3, text, GetNextLayer());
+    hud->OpenPlayerMessageWindowFor(3, text, GetNextLayer(), messageId, ratingCount);
     m_windowFlags |= FeManagerRequestsDetail::kWindowOpened;
 }
 

@@ -268,6 +268,15 @@ void FeHudScenes::OpenPlayerMessageWindow(zk_int32 mode, const zk_wchar* text) {
     else if (mode == FeSceneBloodMassage::kModeRead) window->OpenRead(text, 0, 0);
 }
 
+void FeHudScenes::OpenPlayerMessageWindowFor(zk_int32 mode, const zk_wchar* text, zk_int32 messageId,
+                                             zk_int32 ratingCount) {
+    FeSceneBloodMassage* window = GetPlayerMessageWindow();
+    if (window == nullptr) return;
+    if (mode == FeSceneBloodMassage::kModeOwn) window->OpenOwn(text, messageId, ratingCount);
+    else if (mode == FeSceneBloodMassage::kModeRead) window->OpenRead(text, messageId, ratingCount);
+    else OpenPlayerMessageWindow(mode, text);
+}
+
 zk_int32 FeHudScenes::GetPlayerMessageMode() const {
     const FeSceneBloodMassage* window = GetPlayerMessageWindow();
     return window != nullptr && window->GetState() != FeSceneBloodMassage::kClosed ? window->GetMode() : 0;

@@ -93,6 +93,8 @@ public:
     // in modes 2 and 3; the summon sign window asks about the own sign, or about the sign of a
     // handle; the repatriation window lists the session's players.
     void OpenPlayerMessageWindow(zk_int32 mode, const zk_wchar* text) override;
+    void OpenPlayerMessageWindowFor(zk_int32 mode, const zk_wchar* text, zk_int32 messageId,
+                                    zk_int32 ratingCount) override;
     zk_int32 GetPlayerMessageMode() const override;
     void ClosePlayerMessageWindow() override;
     void OpenSummonSignWindow(const zk_wchar* text, zk_int32 value) override;

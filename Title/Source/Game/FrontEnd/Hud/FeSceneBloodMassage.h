@@ -55,6 +55,7 @@ public:
     zk_int32 GetState() const { return m_state; }
     zk_int32 GetMode() const { return m_mode; }
     zk_int32 GetResult() const { return m_result; }
+    zk_int32 GetMessageId() const { return m_messageId; }
     zk_float32 GetTimer() const { return m_timer; }
     bool IsFirstChoiceSelected() const { return m_firstSelected; }
     void SetAutoClose(bool on) { m_autoClose = on; }

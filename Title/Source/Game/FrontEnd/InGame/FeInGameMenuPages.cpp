@@ -1,10 +1,11 @@
 // The in-game menu's maker table: one row per group id that a page fills. A page joins the menu
 // by its row here; the ids without a row start empty and the menu's scenes skip them. The pages
-// still to come: the status page (14), the settings pages (15-17), message writing and its word
-// select (18, 19), the two histories (20, 21), the return-to-title and default-setting checks
-// (23, 24, group table only) and the gesture pages (25, 26).
+// still to come: the status page (14), the settings pages (15-17), the return-to-title and
+// default-setting checks (23, 24, group table only) and the gesture pages (25, 26).
 #include "Title/Source/Game/FrontEnd/InGame/FeGroupInGameMenuEquipTop.h"
 #include "Title/Source/Game/FrontEnd/InGame/FeGroupInGameMenuGesture.h"
+#include "Title/Source/Game/FrontEnd/InGame/FeGroupIngameMessageHistory.h"
+#include "Title/Source/Game/FrontEnd/InGame/FeGroupIngameMessageWrite.h"
 #include "Title/Source/Game/FrontEnd/InGame/FeGroupInGameSystemSettingGame.h"
 #include "Title/Source/Game/FrontEnd/InGame/FeGroupInGameSystemSettingScreen.h"
 #include "Title/Source/Game/FrontEnd/InGame/FeGroupIngameSystemSettingMouse.h"
@@ -36,6 +37,23 @@ FeGroupBase* MakeGestureSelect(FeInGameMenuWarehouse& warehouse) {
     return select;
 }
 
+FeGroupBase* MakeMessageWrite(FeInGameMenuWarehouse& warehouse) {
+    return new FeGroupIngameMessageWrite(&warehouse, nullptr);
+}
+// The word select serves the writing page, made before it (ids in ascending order).
+FeGroupBase* MakeMessageWordSelect(FeInGameMenuWarehouse& warehouse) {
+    auto* write = dynamic_cast<FeGroupIngameMessageWrite*>(warehouse.GetOwnGroup(FeInGameMenuGroupId::kMessageWrite));
+    auto* select = new FeGroupIngameMessageWriteWordSelect(&warehouse);
+    if (write != nullptr) write->SetWordSelect(select);
+    return select;
+}
+FeGroupBase* MakeMessageReadHistory(FeInGameMenuWarehouse& warehouse) {
+    return new FeGroupIngameMessageReadHistory(&warehouse);
+}
+FeGroupBase* MakeMessageWriteHistory(FeInGameMenuWarehouse& warehouse) {
+    return new FeGroupIngameMessageWriteHistory(&warehouse);
+}
+
 }  // namespace FeInGameMenuPagesDetail
 
 FeInGameMenuGroupMaker FeInGameMenuPageMaker(zk_int32 id) {
@@ -44,6 +62,12 @@ FeInGameMenuGroupMaker FeInGameMenuPageMaker(zk_int32 id) {
         case FeInGameMenuGroupId::kSettingGame: return {&FeInGameMenuPagesDetail::MakeSettingGame, true};
         case FeInGameMenuGroupId::kSettingScreen: return {&FeInGameMenuPagesDetail::MakeSettingScreen, true};
         case FeInGameMenuGroupId::kSettingMouse: return {&FeInGameMenuPagesDetail::MakeSettingMouse, true};
+        case FeInGameMenuGroupId::kMessageWrite: return {&FeInGameMenuPagesDetail::MakeMessageWrite, true};
+        case FeInGameMenuGroupId::kMessageWordSelect: return {&FeInGameMenuPagesDetail::MakeMessageWordSelect, true};
+        case FeInGameMenuGroupId::kMessageReadHistory:
+            return {&FeInGameMenuPagesDetail::MakeMessageReadHistory, true};
+        case FeInGameMenuGroupId::kMessageWriteHistory:
+            return {&FeInGameMenuPagesDetail::MakeMessageWriteHistory, true};
         case FeInGameMenuGroupId::kReturnTitleCheck: return {&FeInGameMenuPagesDetail::MakeReturnTitleCheck, false};
         case FeInGameMenuGroupId::kDefaultSettingCheck:
             return {&FeInGameMenuPagesDetail::MakeDefaultSettingCheck, false};

@@ -551,6 +551,14 @@ TEST(FeHudOnlineWindows, TheHudMakesTheThreeWindowsInTheirSlotsAndForwardsItsReq
         hud.ClosePlayerMessageWindow();
         EXPECT_EQ(hud.GetPlayerMessageMode(), 0);
     }
+    // An own or read message reaches the window with its id (erasing and rating go by it).
+    for (zk_int32 mode : {2, 3}) {
+        SCOPED_TRACE(mode);
+        hud.OpenPlayerMessageWindowFor(mode, u"message", 4, 77, 5);
+        EXPECT_EQ(hud.GetPlayerMessageMode(), mode);
+        EXPECT_EQ(scenes.GetPlayerMessageWindow()->GetMessageId(), 77);
+        hud.ClosePlayerMessageWindow();
+    }
     scenes.GetSummonSignWindow()->SetFrontEndManager(&front.manager);
     hud.OpenSummonSignWindowForSign(12, u"sign", 2);
     EXPECT_TRUE(hud.IsSummonSignWindowOpen());

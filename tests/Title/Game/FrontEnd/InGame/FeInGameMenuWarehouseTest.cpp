@@ -44,7 +44,9 @@ TEST(FeInGameMenuWarehouseTest, AnOwnGroupUnderIdsZeroToThreeReachesNeitherTable
     const auto hasPage = [](zk_int32 id) {
         using namespace FeInGameMenuGroupId;
         return id == kEquipTop || id == kSettingGame || id == kSettingScreen || id == kSettingMouse ||
-               id == kReturnTitleCheck || id == kDefaultSettingCheck || id == kGestureTop || id == kGestureSelect;
+               id == kReturnTitleCheck || id == kDefaultSettingCheck || id == kGestureTop || id == kGestureSelect ||
+               id == kMessageWrite || id == kMessageWordSelect || id == kMessageReadHistory ||
+               id == kMessageWriteHistory;
     };
     for (zk_int32 id = 0; id < FeInGameMenuGroupId::kCount; ++id) {
         EXPECT_EQ(warehouse.GetMenuGroup(id) != nullptr, hasPage(id)) << id;
