@@ -96,6 +96,8 @@ public:
     zk_uint32 GetRequestedLoadCount() const { return m_requestedLoads; }
     zk_uint32 GetLoadedCount() const { return m_loadedLoads; }
     zk_uint32 GetFailedLoadCount() const { return m_failedLoads; }
+    // Loads given up before they ended (their resource unloaded or reset while loading).
+    zk_uint32 GetCancelledLoadCount() const { return m_cancelledLoads; }
     const std::vector<std::string>& GetFailedPaths() const { return m_failedPaths; }
     zk_size_t GetLiveObjectCount() const { return m_ledgerObjects.size(); }
     // Where each failed load writes one line ("<path> failed to load"); null, the
@@ -126,6 +128,7 @@ private:
     void AdoptObject(ResourceObject* resource);
     void ForgetObject(ResourceObject* resource);
     void NoteLoadRequested() { ++m_requestedLoads; }
+    void NoteLoadCancelled() { ++m_cancelledLoads; }
     void NoteLoadEnded(ResourceObject* resource, ResourceLoadState state);
 
     ResourceObject* FindMatch(const zk_wchar* name, const ZKRF::ZKRuntimeClass* cls, bool matchAllocator,
@@ -151,6 +154,7 @@ private:
     zk_uint32 m_idleTimePressed;
     zk_uint32 m_idleTimeFull;
     zk_uint32 m_requestedLoads = 0;
+    zk_uint32 m_cancelledLoads = 0;
     zk_uint32 m_loadedLoads = 0;
     zk_uint32 m_failedLoads = 0;
     std::vector<std::string> m_failedPaths;

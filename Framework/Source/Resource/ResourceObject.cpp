@@ -126,7 +126,7 @@ bool ResourceObject::Unload() {
     if (guarded) ++m_referenceCount;
     m_loadState = kResourceLoadNone;
     // A load still under way when unloaded never ends in the ledger: it was cancelled.
-    m_loadCounted = 0;
+    CancelCountedLoad();
     m_unloading = 1;
     ReleaseDependencies();
     DoUnload();
@@ -153,8 +153,13 @@ void ResourceObject::Reset() {
     m_dependenciesReleased = 0;
     m_purgeable = 1;
     m_loadState = kResourceLoadNone;
-    m_loadCounted = 0;
+    CancelCountedLoad();
     m_resetting = 0;
+}
+
+void ResourceObject::CancelCountedLoad() {
+    if (m_loadCounted && m_ledger != nullptr) m_ledger->NoteLoadCancelled();
+    m_loadCounted = 0;
 }
 
 void ResourceObject::SetLoadState(ResourceLoadState state) {

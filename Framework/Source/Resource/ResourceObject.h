@@ -177,6 +177,8 @@ private:
     friend class LiveResourceManager;
 
     void ReleaseDependencyList(bool reloading);
+    // Tells the ledger that a counted load will never end, and forgets it.
+    void CancelCountedLoad();
     // One use less, stamped with the tick count, priority restored at the last use, then the
     // reference released (as a holder lets go). True when that destroyed the object.
     bool DropUse();

@@ -403,7 +403,7 @@ void KeepLedgerLine(const char* line) { LedgerLines().push_back(line); }
 
 // Every load RequestLoad issues for a registered object is counted once, and once more when it
 // ends loaded or failed (a failure with its path and one line); loads of objects never registered
-// and loads cancelled by an unload end in neither count.
+// and loads cancelled by an unload end in neither count but in the cancelled one.
 TEST_F(LiveResourceManagerTest, TheLedgerCountsIssuedLoadsHowTheyEndedAndTheFailedPaths) {
     LedgerLines().clear();
     manager.SetLineWriter(&KeepLedgerLine);
@@ -431,6 +431,7 @@ TEST_F(LiveResourceManagerTest, TheLedgerCountsIssuedLoadsHowTheyEndedAndTheFail
     EXPECT_EQ(manager.GetRequestedLoadCount(), 4u);
     EXPECT_EQ(manager.GetLoadedCount(), 1u);
     EXPECT_EQ(manager.GetFailedLoadCount(), 2u);
+    EXPECT_EQ(manager.GetCancelledLoadCount(), 1u);
     EXPECT_EQ(manager.GetFailedPaths(), (std::vector<std::string>{"param:/Missing.param", "title:/later.bin"}));
     EXPECT_EQ(LedgerLines(), (std::vector<std::string>{"param:/Missing.param failed to load",
                                                        "title:/later.bin failed to load"}));
@@ -439,6 +440,7 @@ TEST_F(LiveResourceManagerTest, TheLedgerCountsIssuedLoadsHowTheyEndedAndTheFail
     loaded->RequestLoad();
     EXPECT_EQ(manager.GetRequestedLoadCount(), 5u);
     EXPECT_EQ(manager.GetLoadedCount(), 2u);
+    EXPECT_EQ(manager.GetCancelledLoadCount(), 1u);  // the first load of it had ended: nothing given up
     outsider->Release();
 }
 

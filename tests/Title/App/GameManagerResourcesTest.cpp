@@ -119,8 +119,10 @@ TEST_F(GameResourcesTest, AFolderOfSomeTablesFillsTheirOwnersAndTheMissingOnesAr
     expect(GetAppSubsystems()->GetModelResourceFactory()->GetLodTableCount(), 1, 1, "lod");
     EXPECT_EQ(Game()->GetDecalManager()->GetParamTable()->GetManager(), resources);
 
-    // Every load ended, one way or the other; the missing files are listed, the present ones not.
-    EXPECT_EQ(resources->GetRequestedLoadCount(), resources->GetLoadedCount() + resources->GetFailedLoadCount());
+    // Every load ended, one way or the other, or was given up (the now-loading tips page lets its
+    // layout go when the load it covers ends first); the missing files are listed, the present ones not.
+    EXPECT_EQ(resources->GetRequestedLoadCount(),
+              resources->GetLoadedCount() + resources->GetFailedLoadCount() + resources->GetCancelledLoadCount());
     const std::vector<std::string>& failed = resources->GetFailedPaths();
     const auto listed = [&](const std::string& path) {
         return std::find(failed.begin(), failed.end(), path) != failed.end();
