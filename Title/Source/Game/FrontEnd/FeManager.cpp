@@ -14,7 +14,8 @@
 #include "Title/Source/Game/FrontEnd/FeIconTexManager.h"
 #include "Title/Source/Game/FrontEnd/Item/FeItemReference.h"
 #include "Title/Source/Game/FrontEnd/Layout/FeLayoutSystem.h"
-#include "Title/Source/Game/FrontEnd/Movie/FeMovieGameLinks.h"
+#include "Title/Source/Game/FrontEnd/Movie/FeGameMovieLink.h"
+#include "Title/Source/Game/FrontEnd/Movie/FeMoviePlayer.h"
 #include "Title/Source/Game/FrontEnd/Title/FeTitleFirstEntry.h"
 
 namespace FeManagerRules {
@@ -166,7 +167,7 @@ bool FeManager::AreBindersReady() const {
 
 void FeManager::Finalize() {
     DestroyTitleOperator();
-    delete m_moviePlayer;
+    DeleteFeGameMoviePlayer(m_moviePlayer);
     m_moviePlayer = nullptr;
     // A front end set up again starts its title as after program start.
     FeTitleResetFirstEntry();
@@ -202,7 +203,7 @@ void FeManager::CreateResidentOperators() {
 
 void FeManager::StartTitle() {
     DestroyTitleOperator();
-    if (m_moviePlayer == nullptr) m_moviePlayer = new FeGameMoviePlayer(this);
+    if (m_moviePlayer == nullptr) m_moviePlayer = NewFeGameMoviePlayer(this);
     m_titleActive = true;
     m_shownForThisError = false;
     LoadColorSetParam();
@@ -388,15 +389,15 @@ void FeManager::UpdateSuspended(zk_float32 dt) {
 void FeManager::Draw(IDrawContext& context) {
     // Every registered layout scene draws, whoever set the layout system up.
     if (FeLayoutSystem::IsInitialized()) FeLayoutSystem::DrawScenes(context);
-    if (m_moviePlayer != nullptr) m_moviePlayer->Get().Update(context);
+    if (m_moviePlayer != nullptr) GetFeGameMoviePlayer(*m_moviePlayer).Update(context);
 }
 
 FeMoviePlayer* FeManager::GetMoviePlayer() const {
-    return m_moviePlayer != nullptr ? &m_moviePlayer->Get() : nullptr;
+    return m_moviePlayer != nullptr ? &GetFeGameMoviePlayer(*m_moviePlayer) : nullptr;
 }
 
 void FeManager::SetMovieText(const void* data, zk_size_t size) {
-    if (m_moviePlayer != nullptr) m_moviePlayer->SetMovieText(data, size);
+    if (m_moviePlayer != nullptr) SetFeGameMovieText(*m_moviePlayer, data, size);
 }
 
 void FeManager::Draw(IDrawContext* context) {

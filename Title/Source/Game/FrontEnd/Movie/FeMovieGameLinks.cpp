@@ -1,4 +1,5 @@
 #include "Title/Source/Game/FrontEnd/Movie/FeMovieGameLinks.h"
+#include "Title/Source/Game/FrontEnd/Movie/FeGameMovieLink.h"
 
 #include "ClassLibrary/Graphics/ZKDrawDevice.h"
 #include "ClassLibrary/Graphics/ZKTexture.h"
@@ -111,3 +112,11 @@ void FeGameMoviePlayer::SetMovieText(const void* data, zk_size_t size) {
     m_movieText = data != nullptr ? ParamTable(data, size) : ParamTable();
     m_player.SetMovieTextTable(data != nullptr ? &m_movieText : nullptr);
 }
+
+FeGameMoviePlayer* NewFeGameMoviePlayer(FeManager* manager) { return new FeGameMoviePlayer(manager); }
+
+void DeleteFeGameMoviePlayer(FeGameMoviePlayer* player) { delete player; }
+
+FeMoviePlayer& GetFeGameMoviePlayer(FeGameMoviePlayer& player) { return player.Get(); }
+
+void SetFeGameMovieText(FeGameMoviePlayer& player, const void* data, zk_size_t size) { player.SetMovieText(data, size); }
