@@ -60,7 +60,9 @@ public:
     }
     void RefreshItemList(zk_int32 policy) override { calls.push_back("refresh " + std::to_string(policy)); }
     void AfterReinforce(zk_int32 index) override { calls.push_back("after " + std::to_string(index)); }
-    void AddSpellCounter(zk_int32, zk_int32) override {}
+    void AddSpellCounter(zk_int32 index, zk_int32 counter) override {
+        calls.push_back("counter " + std::to_string(index) + " " + std::to_string(counter));
+    }
 
     FeItemMenuContext context{nullptr, nullptr};
     FeStoredEntry entry;
@@ -75,6 +77,8 @@ struct Fixture {
         texts.Set(12, 49401, u"souls missing");
         texts.Set(12, 39302, u"Repair for %d?");
         texts.Set(12, 49302, u"Reinforce for %d?");
+        texts.Set(12, 129104, u"Use %s?");
+        texts.Set(8, 51010000, u"Ember Moss");
         host.SetWindowOwner(&owner);
         host.SetFrontEndManager(&front.manager);
         owner.Open();
@@ -163,6 +167,35 @@ TEST(FeNpcMenuPlanJob, APlanWhoseServiceCannotBeMadeGivesNoJob) {
         FeMakeNpcMenuPlanJob(FeGroupNpcMenuReinforce(nullptr).OnItemDecided(item), f.factory, &f.hooks));
     EXPECT_FALSE(FeMakeNpcMenuPlanJob(FeNpcMenuPlan(), f.factory, &f.hooks));
     EXPECT_FALSE(FeMakeNpcMenuPlanJob(FeGroupNpcMenuRepair().OnItemDecided(Weapon()), f.factory, nullptr));
+}
+
+TEST(FeNpcMenuPlanJob, TheSpellDecrementAsksWithTheConsumablesNameAndChangesNothingOnNo) {
+    for (const bool yes : {false, true}) {
+        Fixture f;
+        FeServiceItemFacts spell;
+        spell.index = 21;
+        spell.itemId = 1300;
+        spell.stat66 = 11;
+        const JobPointer job = FeMakeNpcMenuPlanJob(
+            FeGroupNpcMenuSpellDecrementState().MakeUseJob(spell, true), f.factory, &f.hooks);
+        ASSERT_TRUE(job);
+        f.host.SetModalJob(job);
+        f.Frame();
+        FeCommonTest::FakeCommonOperator* common = f.front.Common();
+        ASSERT_EQ(common->requests.size(), 1u);
+        EXPECT_EQ(std::u16string(common->requests[0].messageText), u"Use Ember Moss?");
+        EXPECT_TRUE(f.hooks.calls.empty());
+        common->result = yes ? 1 : 2;
+        common->selectState = FeWindowState::kClosed;
+        f.Frame();
+        f.Frame();
+        if (yes) {
+            EXPECT_EQ(f.hooks.calls, std::vector<std::string>({"counter 21 0"}));
+        } else {
+            EXPECT_EQ(job->GetResult(), FeJob::kFailed);
+            EXPECT_TRUE(f.hooks.calls.empty());
+        }
+    }
 }
 
 }  // namespace FeNpcMenuPlanJobTest
