@@ -73,6 +73,21 @@ public:
         zk_int32 next = 0;
         zk_int32 colour = kColourEqual;
     };
+    // One cell of the derived values: the value of the player now and with the page's
+    // allocation, read from the combat-status record (whose words from 12 on are the
+    // derived-status record).
+    struct DerivedCellView {
+        // Cells (2, 3), (2, 7), (2, 8) and those past the 39th are not written.
+        bool present = false;
+        // Common text; 0 shows the placeholder text.
+        zk_int32 nameText = 0;
+        // A real ("%0.1f") rather than an integer.
+        bool isReal = false;
+        zk_float32 current = 0.0f;
+        zk_float32 next = 0.0f;
+        zk_int32 colour = kColourEqual;
+        bool marked = false;
+    };
     // The two currency lines. Line 2 shows a number, the text 650 or nothing.
     struct CurrencyView {
         zk_int32 first = 0;
@@ -115,6 +130,8 @@ public:
     bool IsDerivedMarked(zk_int32 bit) const;
     // The marker of derived cell (column, row): its flag bit's mark; cells without a bit never.
     bool IsDerivedCellMarked(zk_int32 column, zk_int32 row) const;
+    // Derived cell (column 0-2, row 0-12).
+    DerivedCellView GetDerivedCell(zk_int32 column, zk_int32 row) const;
     // The window the questions run on (null: they wait for AnswerQuestion).
     void SetMenuWindow(FrontendEx::FexMenuWindow* window) { m_window = window; }
     // The front-end manager whose parameter rows the markers read (null: the game's).

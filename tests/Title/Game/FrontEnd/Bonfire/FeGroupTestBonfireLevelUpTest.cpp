@@ -302,6 +302,48 @@ TEST_F(LevelUpPageTest, OnAWindowTheConfirmationNamesTheItemAndAYesApplies) {
     host.ClearModalJob();
 }
 
+TEST_F(LevelUpPageTest, DerivedCellsReadTheDerivedRecordFromWord12OfTheCombatRecord) {
+    player.AddCurrency(1000);
+    auto page = OpenLevelUpPage();
+    for (zk_int32 attribute = 1; attribute < 9; ++attribute) page->RaiseAttribute(attribute);
+    const PlayerGameData::DerivedValues& before = player.GetStatusBlock().derived;
+    const PlayerGameData::DerivedValues& after = page->GetWorkState().GetStatus().derived;
+    struct Case {
+        zk_int32 column;
+        zk_int32 row;
+        zk_int32 name;
+        bool isReal;
+        zk_float32 current;
+        zk_float32 next;
+    };
+    const Case cases[] = {
+        {0, 0, 909014, false, static_cast<zk_float32>(before.hitPointValue), static_cast<zk_float32>(after.hitPointValue)},
+        {0, 1, 909015, false, static_cast<zk_float32>(before.g3), static_cast<zk_float32>(after.g3)},
+        {0, 2, 909016, true, before.g4, after.g4},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.row);
+        const FeGroupTestBonfireLevelUp::DerivedCellView cell = page->GetDerivedCell(test.column, test.row);
+        EXPECT_TRUE(cell.present);
+        EXPECT_EQ(cell.nameText, test.name);
+        EXPECT_EQ(cell.isReal, test.isReal);
+        EXPECT_FLOAT_EQ(cell.current, test.current);
+        EXPECT_FLOAT_EQ(cell.next, test.next);
+        const zk_int32 colour = test.next > test.current   ? FeGroupTestBonfireLevelUp::kColourHigher
+                                : test.next < test.current ? FeGroupTestBonfireLevelUp::kColourLower
+                                                           : FeGroupTestBonfireLevelUp::kColourEqual;
+        EXPECT_EQ(cell.colour, colour);
+    }
+    // Unnamed cells are written with the placeholder name; three combat cells and those past the
+    // table are not written at all.
+    EXPECT_TRUE(page->GetDerivedCell(1, 0).present);
+    EXPECT_EQ(page->GetDerivedCell(1, 0).nameText, 0);
+    EXPECT_TRUE(page->GetDerivedCell(2, 12).isReal);
+    EXPECT_EQ(page->GetDerivedCell(2, 12).nameText, 909049);
+    for (const auto& cell : {std::pair{2, 3}, std::pair{2, 7}, std::pair{2, 8}, std::pair{3, 0}, std::pair{0, 13}})
+        EXPECT_FALSE(page->GetDerivedCell(cell.first, cell.second).present) << cell.first << "," << cell.second;
+}
+
 class LevelUpMarkerTest : public ::testing::Test {
 protected:
     void SetUp() override {
