@@ -44,6 +44,18 @@ zk_int32 EquipSpellListCtrl::CountUses(const FeSpellFacts* highlighted) const {
     return uses;
 }
 
+EquipSpellListCtrl::CellLook EquipSpellListCtrl::GetCellLook(zk_int32 i, const FeSpellFacts* highlighted) const {
+    CellLook look;
+    if (i < 0 || i >= FeSpellBookSource::kSlotCount) return look;
+    if (m_source != nullptr) look.spell = m_source->GetSlotSpell(i);
+    look.iconShown = !look.spell.IsEmpty();
+    look.cellShown = i < m_usable;
+    look.colour = i < m_usable ? kUsableColour : kLockedColour;
+    look.duplicate = highlighted != nullptr && !highlighted->IsEmpty() && !look.spell.IsEmpty() &&
+                     look.spell.itemId == highlighted->itemId && look.spell.index != highlighted->index;
+    return look;
+}
+
 void FeTestBonfireSpellBookItemSelectMenu::OnOpen() {
     m_dialogActive = false;
     m_caution = FeTextId{};

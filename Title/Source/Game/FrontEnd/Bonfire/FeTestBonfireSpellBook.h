@@ -46,6 +46,21 @@ public:
 // The grid of attunement slots.
 class EquipSpellListCtrl {
 public:
+    // Colour animations of a cell: a usable slot, a locked one.
+    static constexpr zk_int32 kUsableColour = 112;
+    static constexpr zk_int32 kLockedColour = 122;
+
+    // How cell i is drawn: the spell it holds (its icon and name shown only when it holds one),
+    // whether the cell part shows and its colour (a usable slot or not), and the duplicate mark:
+    // while a spell is highlighted in the list, the cell holds the same item in another entry.
+    struct CellLook {
+        FeSpellFacts spell;
+        bool iconShown = false;
+        bool cellShown = false;
+        zk_int32 colour = kLockedColour;
+        bool duplicate = false;
+    };
+
     explicit EquipSpellListCtrl(FeSpellBookSource* source) : m_source(source) {}
 
     // The usable slot count again, the cursor clamped below it.
@@ -62,6 +77,8 @@ public:
     // cursor's; 0 when flagged), plus that of every slot holding the same item, the cursor's slot
     // only when it holds the reference's own entry.
     zk_int32 CountUses(const FeSpellFacts* highlighted) const;
+    // Cell i (0-13) as the grid draws it with the highlighted spell (null: none).
+    CellLook GetCellLook(zk_int32 i, const FeSpellFacts* highlighted) const;
 
 private:
     FeSpellBookSource* m_source;

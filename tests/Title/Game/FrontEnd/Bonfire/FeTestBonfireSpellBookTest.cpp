@@ -151,4 +151,41 @@ TEST(FeTestBonfireSpellBook, AHighlightedSpellCountsTheUsesOfItsCopiesInOtherSlo
     EXPECT_EQ(menu.GetSlots().CountUses(&flagged), 7);
 }
 
+TEST(FeTestBonfireSpellBook, CellsShowTheirSpellTheUsableSlotsAndCopiesOfTheHighlightedSpell) {
+    Source source;
+    source.attunement = 3;
+    source.slots[0] = Spell(1, 3000, 1);
+    source.slots[1] = Spell(2, 3100, 1);
+    EquipSpellListCtrl grid(&source);
+    grid.Refresh();
+    ASSERT_EQ(grid.GetUsableSlotCount(), 3);  // two attuned, one free
+    struct Case {
+        zk_int32 cell;
+        bool icon;
+        bool shown;
+        zk_int32 colour;
+        bool duplicate;
+    };
+    const FeSpellFacts highlighted = Spell(7, 3000, 1);
+    const Case cases[] = {
+        {0, true, true, EquipSpellListCtrl::kUsableColour, true},     // the same item, another entry
+        {1, true, true, EquipSpellListCtrl::kUsableColour, false},    // another item
+        {2, false, true, EquipSpellListCtrl::kUsableColour, false},   // the free slot
+        {3, false, false, EquipSpellListCtrl::kLockedColour, false},  // beyond the usable slots
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.cell);
+        const EquipSpellListCtrl::CellLook look = grid.GetCellLook(test.cell, &highlighted);
+        EXPECT_EQ(look.iconShown, test.icon);
+        EXPECT_EQ(look.cellShown, test.shown);
+        EXPECT_EQ(look.colour, test.colour);
+        EXPECT_EQ(look.duplicate, test.duplicate);
+    }
+    // The highlighted entry itself, or no highlight, marks no duplicate.
+    const FeSpellFacts own = Spell(1, 3000, 1);
+    EXPECT_FALSE(grid.GetCellLook(0, &own).duplicate);
+    EXPECT_FALSE(grid.GetCellLook(0, nullptr).duplicate);
+    EXPECT_FALSE(grid.GetCellLook(14, nullptr).cellShown);
+}
+
 }  // namespace FeTestBonfireSpellBookTest
