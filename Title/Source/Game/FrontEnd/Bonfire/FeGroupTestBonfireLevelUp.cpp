@@ -1,6 +1,7 @@
 #include "Title/Source/Game/FrontEnd/Bonfire/FeGroupTestBonfireLevelUp.h"
 
 #include "Title/Source/Game/FrontEnd/Ex/Component/FexMessageDialog.h"
+#include "Title/Source/Game/FrontEnd/Ex/FexKeyGuideKey.h"
 #include "Title/Source/Game/FrontEnd/Ex/FexMenuWindow.h"
 #include "Title/Source/Game/FrontEnd/FeCommandSound.h"
 #include "Title/Source/Game/FrontEnd/Job/FeFunctorJob.h"
@@ -378,4 +379,22 @@ FeGroupTestBonfireLevelUp::DerivedCellView FeGroupTestBonfireLevelUp::GetDerived
     view.next = ReadCell(next, source);
     view.colour = view.next > view.current ? kColourHigher : view.next < view.current ? kColourLower : kColourEqual;
     return view;
+}
+
+namespace FeBonfireLevelUpKeys {
+
+const FrontendEx::FexKeyGuideKey kCancel{0x200, 0, FeTextId{0, 10002}, FeCommandSE{}};
+const FrontendEx::FexKeyGuideKey kHelp{0x4000, 0, FeTextId{0, 10010}, FeCommandSE{}};
+
+}  // namespace FeBonfireLevelUpKeys
+
+void FeGroupTestBonfireLevelUp::BuildKeyGuide(FrontendEx::FexCommandList& list) {
+    typedef FeMemberFunctor<FeGroupTestBonfireLevelUp, void> Action;
+    list.Add(&FeBonfireLevelUpKeys::kCancel, MakeCommandExecFunctor(Action{this, &FeGroupTestBonfireLevelUp::OnCancel}));
+    list.Add(&FeBonfireLevelUpKeys::kHelp,
+             MakeCommandExecFunctor(Action{this, &FeGroupTestBonfireLevelUp::OnButton4000}));
+}
+
+zk_int32 FeGroupTestBonfireLevelUp::GetIconHelpFirstEntry() const {
+    return m_cursor + 2 + (m_config.mode == LevelUpAllocation::kModeCurrency ? 1 : 0);
 }

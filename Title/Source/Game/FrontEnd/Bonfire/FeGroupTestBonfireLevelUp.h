@@ -22,7 +22,8 @@
 class FeManager;
 namespace FrontendEx {
 class FexMenuWindow;
-}
+class FexCommandList;
+}  // namespace FrontendEx
 
 // What a level-up page shows and starts from.
 struct LevelUpPageConfig {
@@ -130,6 +131,12 @@ public:
     bool IsDerivedMarked(zk_int32 bit) const;
     // The marker of derived cell (column, row): its flag bit's mark; cells without a bit never.
     bool IsDerivedCellMarked(zk_int32 column, zk_int32 row) const;
+    // The key guide's two commands: cancel (0x200, common 10002) runs OnCancel, help (0x4000,
+    // common 10010) runs OnButton4000; both always enabled.
+    void BuildKeyGuide(FrontendEx::FexCommandList& list);
+    // The icon help's first entry: the entry of the cursor's attribute (cursor + 2, one more in
+    // level-up mode, whose help lists the currency first).
+    zk_int32 GetIconHelpFirstEntry() const;
     // Derived cell (column 0-2, row 0-12).
     DerivedCellView GetDerivedCell(zk_int32 column, zk_int32 row) const;
     // The window the questions run on (null: they wait for AnswerQuestion).

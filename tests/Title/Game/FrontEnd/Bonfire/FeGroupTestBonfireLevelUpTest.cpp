@@ -15,6 +15,7 @@
 #include "Title/Game/FrontEnd/support/FeCommonOperatorFake.h"
 #include "Title/Game/FrontEnd/support/FeMenuTestSupport.h"
 #include "Title/Game/FrontEnd/support/FeParamTableSupport.h"
+#include "Title/Source/Game/FrontEnd/Ex/FexKeyGuideKey.h"
 #include "Title/Source/Game/FrontEnd/Ex/FexMenuWindow.h"
 #include "Title/Source/Game/Character/Core/Manager/CharacterManager.h"
 #include "Title/Source/Game/FrontEnd/Bonfire/FeGroupTestBonfireLevelUp.h"
@@ -342,6 +343,30 @@ TEST_F(LevelUpPageTest, DerivedCellsReadTheDerivedRecordFromWord12OfTheCombatRec
     EXPECT_EQ(page->GetDerivedCell(2, 12).nameText, 909049);
     for (const auto& cell : {std::pair{2, 3}, std::pair{2, 7}, std::pair{2, 8}, std::pair{3, 0}, std::pair{0, 13}})
         EXPECT_FALSE(page->GetDerivedCell(cell.first, cell.second).present) << cell.first << "," << cell.second;
+}
+
+TEST_F(LevelUpPageTest, TheKeyGuideCancelsAndTheHelpOpensOnTheCursorsAttribute) {
+    auto page = OpenLevelUpPage();
+    FrontendEx::FexCommandList list;
+    page->BuildKeyGuide(list);
+    ASSERT_EQ(list.GetCount(), 2);
+    EXPECT_EQ(list.GetEntry(0).key->inputMask, 0x200u);
+    EXPECT_EQ(list.GetEntry(0).key->label.id, 10002);
+    EXPECT_EQ(list.GetEntry(1).key->inputMask, 0x4000u);
+    EXPECT_EQ(list.GetEntry(1).key->label.id, 10010);
+    EXPECT_TRUE(list.GetEntry(0).IsEnabled());
+    EXPECT_TRUE(list.GetEntry(1).IsEnabled());
+    // Level-up mode lists the currency first, re-allocation does not.
+    page->SetCursor(4);
+    EXPECT_EQ(page->GetIconHelpFirstEntry(), 7);
+    LevelUpTargetSet startingClass;
+    FeGroupTestBonfireLevelUp reallocation(&player, MakeReallocationPageConfig(player, startingClass));
+    reallocation.SetCursor(4);
+    EXPECT_EQ(reallocation.GetIconHelpFirstEntry(), 6);
+    // Nothing bought: the cancel command closes the page at once.
+    ASSERT_TRUE(list.GetEntry(0).action);
+    list.GetEntry(0).action->Execute();
+    EXPECT_FALSE(page->IsActiveNext());
 }
 
 class LevelUpMarkerTest : public ::testing::Test {
