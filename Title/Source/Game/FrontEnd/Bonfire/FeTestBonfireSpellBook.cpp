@@ -1,6 +1,7 @@
 #include "Title/Source/Game/FrontEnd/Bonfire/FeTestBonfireSpellBook.h"
 
 #include "Title/Source/Game/FrontEnd/FeCommandSound.h"
+#include "Title/Source/Game/FrontEnd/NpcMenu/FeNpcMenuItemFacts.h"
 
 void EquipSpellListCtrl::Refresh() {
     m_usable = 0;
@@ -90,4 +91,22 @@ void FeTestBonfireSpellBookItemSelectMenu::RemoveFromSlot() {
     if (m_source == nullptr || !CanRemove()) return;
     if (m_source->UnequipListEntry(m_slots.GetCursor())) RequestCommandSound({kRemovedSound});
     m_slots.Refresh();
+}
+
+FeTestBonfireSpellBookItemSelectMenu::SpellBookItemList::SpellBookItemList(const EquipSpellListCtrl* grid,
+                                                                           const zk_uint16* indexes, zk_int32 count)
+    : m_grid(grid) {
+    m_count = indexes == nullptr || count < 0 ? 0 : count < kCapacity ? count : kCapacity;
+    for (zk_int32 n = 0; n < m_count; ++n) m_indexes[n] = indexes[n];
+}
+
+FeItemSlotKey FeTestBonfireSpellBookItemSelectMenu::SpellBookItemList::GetEntry(zk_int32 index) const {
+    FeItemSlotKey key;
+    key.kind = FeItemContent::kSpellBook;
+    if (index < 0 || index >= m_count) return key;
+    key.slot = m_indexes[index];
+    const FeSpellFacts spell = FeMakeSpellFacts(key);
+    const zk_int32 available = m_grid != nullptr ? m_grid->GetAvailableSlots() : 0;
+    if (spell.IsEmpty() || spell.unavailable || available < spell.slotNeed) key.flag = 1;
+    return key;
 }

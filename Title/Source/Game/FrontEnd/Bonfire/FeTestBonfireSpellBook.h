@@ -9,6 +9,7 @@
 #pragma once
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
+#include "Title/Source/Game/FrontEnd/Item/ItemSelectDialog.h"
 #include "Title/Source/Game/FrontEnd/Text/FeTextId.h"
 
 // A spell as the menus see it (inventory index 0xFFFF: none).
@@ -88,6 +89,23 @@ private:
 
 class FeTestBonfireSpellBookItemSelectMenu {
 public:
+    // The spell list the item dialog shows: up to 2048 spells of the inventory (kind 10 lines),
+    // each marked not selectable (flag 1) when it is unavailable or needs more attunement slots
+    // than the grid's current slot leaves; an index past the entries gives the empty key.
+    class SpellBookItemList : public ItemSelectDialog::ItemList {
+    public:
+        static constexpr zk_int32 kCapacity = 2048;
+        // The grid is borrowed for the list's life; the first kCapacity indexes are kept.
+        SpellBookItemList(const EquipSpellListCtrl* grid, const zk_uint16* indexes, zk_int32 count);
+        zk_int32 GetCount() const override { return m_count; }
+        FeItemSlotKey GetEntry(zk_int32 index) const override;
+
+    private:
+        const EquipSpellListCtrl* m_grid;
+        zk_uint16 m_indexes[kCapacity];
+        zk_int32 m_count = 0;
+    };
+
     static constexpr zk_int32 kRefusedSound = 100000025;
     static constexpr zk_int32 kAttunedSound = 100000013;
     static constexpr zk_int32 kRemovedSound = 100000014;

@@ -8,6 +8,7 @@
 #include "Title/Source/Game/FrontEnd/Job/FeFunctorJob.h"
 #include "Title/Source/Game/FrontEnd/Job/FeJobSequence.h"
 #include "Title/Source/Game/FrontEnd/Job/FeInventoryJobWorld.h"
+#include "Title/Source/Game/FrontEnd/NpcMenu/FeNpcMenuItemFacts.h"
 #include "Title/Source/Game/FrontEnd/NpcMenu/NpcTalkInfo.h"
 
 namespace FeNpcMenuShopRules {
@@ -271,4 +272,20 @@ ZKUT::ZKReferencePointer<FeJob> FeGroupNpcMenuShopSell::MakeConfirmJob() {
 ZKUT::ZKReferencePointer<FeJob> FeGroupNpcMenuShopSell::MakeSaleJob() {
     return MakeFunctorJob(
         JOB_MEMBER_FUNCTOR_ARG0<FeGroupNpcMenuShopSell, bool>{&FeGroupNpcMenuShopSell::SellDecided, this});
+}
+
+FeGroupNpcMenuShopSell::ShopSellItemList::ShopSellItemList(const zk_uint16* indexes, zk_int32 count) {
+    m_count = indexes == nullptr || count < 0 ? 0 : count < kCapacity ? count : kCapacity;
+    for (zk_int32 n = 0; n < m_count; ++n) m_indexes[n] = indexes[n];
+}
+
+FeItemSlotKey FeGroupNpcMenuShopSell::ShopSellItemList::GetEntry(zk_int32 index) const {
+    FeItemSlotKey key;
+    key.kind = FeItemContent::kShopSale;
+    if (index < 0 || index >= m_count) return key;
+    key.slot = m_indexes[index];
+    const FeShopEntryFacts facts = FeMakeShopEntryFacts(key);
+    const bool refused = !GetFeItemInventory()->Discard(key.slot, 1, true);
+    if (facts.sellPrice <= 0 || facts.unavailable || refused) key.flag = 1;
+    return key;
 }

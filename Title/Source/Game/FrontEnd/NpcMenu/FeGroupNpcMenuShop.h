@@ -15,6 +15,7 @@
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "Title/Source/Game/FrontEnd/FeGroupItemNumSelectDialog.h"
 #include "Title/Source/Game/FrontEnd/Job/FeJob.h"
+#include "Title/Source/Game/FrontEnd/Item/ItemSelectDialog.h"
 #include "Title/Source/Game/FrontEnd/Job/Server/FeServerJobFactory.h"
 #include "ClassLibrary/Core/Text/ZKBasicString.h"
 #include "Title/Source/Game/FrontEnd/Text/FeTextId.h"
@@ -134,6 +135,22 @@ class FeGroupNpcMenuShopSell {
 public:
     static constexpr zk_int32 kNoPriceText = 69302;
     static constexpr zk_int32 kConfirmText = 69201;
+
+    // The sell list the item dialog shows: up to 2048 inventory entries of one category, each
+    // a sale line (kind 7) marked unavailable (flag 1) when it has no sell price or the inventory
+    // refuses to sell one of it; an index past the entries gives the empty key (slot 0xFFFF).
+    class ShopSellItemList : public ItemSelectDialog::ItemList {
+    public:
+        static constexpr zk_int32 kCapacity = 2048;
+        // The first kCapacity of the indexes are kept.
+        ShopSellItemList(const zk_uint16* indexes, zk_int32 count);
+        zk_int32 GetCount() const override { return m_count; }
+        FeItemSlotKey GetEntry(zk_int32 index) const override;
+
+    private:
+        zk_uint16 m_indexes[kCapacity];
+        zk_int32 m_count = 0;
+    };
 
     FeGroupNpcMenuShopSell();
 

@@ -236,4 +236,51 @@ TEST_F(FeNpcMenuItemFactsTest, PageReplacesTheCurrentSpellWithNoFreeSlotsLeft) {
     EXPECT_FALSE(page.IsDialogActive());
 }
 
+// A list on the test's stack (the dialogs' lists are counted objects on the menu heap).
+template <class List>
+struct OnStack : List {
+    using List::List;
+    void DeleteSelf() override {}
+};
+
+TEST_F(FeNpcMenuItemFactsTest, TheSellListMarksWhatCannotBeSold) {
+    inventory.AddStored(10, 7, 1000, 8);
+    inventory.paramRows[1000].sellValue = 25;
+    inventory.AddStored(10, 8, 2000, 8);  // no parameter row: no price
+    const zk_uint16 indexes[] = {7, 8};
+    const OnStack<FeGroupNpcMenuShopSell::ShopSellItemList> list(indexes, 2);
+    ASSERT_EQ(list.GetCount(), 2);
+    EXPECT_EQ(list.GetEntry(0).kind, FeItemContent::kShopSale);
+    EXPECT_EQ(list.GetEntry(0).slot, 7);
+    EXPECT_EQ(list.GetEntry(0).flag, 0);
+    EXPECT_EQ(list.GetEntry(1).flag, 1);
+    EXPECT_EQ(list.GetEntry(2).slot, FeItemSlotKey::kNoSlot);
+    EXPECT_EQ(list.GetEntry(-1).slot, FeItemSlotKey::kNoSlot);
+    // The inventory refusing the sale marks a priced entry too; nothing is discarded by asking.
+    inventory.canDiscard = false;
+    EXPECT_EQ(list.GetEntry(0).flag, 1);
+    EXPECT_TRUE(inventory.discards.empty());
+    EXPECT_EQ(OnStack<FeGroupNpcMenuShopSell::ShopSellItemList>(nullptr, 3).GetCount(), 0);
+}
+
+TEST_F(FeNpcMenuItemFactsTest, TheSpellListMarksSpellsTheCurrentSlotCannotTake) {
+    AddSpell(20, 1300, 3, 2);
+    AddSpell(21, 1400, 1, 3);
+    AddSpell(22, 1500, 1, 1);
+    Attune(0, 20);
+    inventory.freeAttunementSlots = 0;
+    FeGameSpellBookSource book;
+    EquipSpellListCtrl grid(&book);
+    grid.Refresh();
+    ASSERT_EQ(grid.GetAvailableSlots(), 2);
+    const zk_uint16 indexes[] = {20, 21, 22, 23};
+    const OnStack<FeTestBonfireSpellBookItemSelectMenu::SpellBookItemList> list(&grid, indexes, 4);
+    EXPECT_EQ(list.GetEntry(0).flag, 0) << "the slot's own spell";
+    EXPECT_EQ(list.GetEntry(1).flag, 1) << "needs 3 of 2";
+    EXPECT_EQ(list.GetEntry(2).flag, 0);
+    EXPECT_EQ(list.GetEntry(3).flag, 1) << "no such entry";
+    EXPECT_EQ(list.GetEntry(2).kind, FeItemContent::kSpellBook);
+    EXPECT_EQ(list.GetEntry(4).slot, FeItemSlotKey::kNoSlot);
+}
+
 }  // namespace FeNpcMenuItemFactsTest
