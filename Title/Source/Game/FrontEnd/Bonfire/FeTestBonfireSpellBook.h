@@ -127,7 +127,14 @@ public:
     void OnSpellDecided(const FeSpellFacts& spell);
     // Empties the cursor's slot; sound 100000014 when it held a spell.
     void RemoveFromSlot();
-    bool CanRemove() const { return !m_dialogActive; }
+    // Removal: the spell list closed and no question or job running.
+    bool CanRemove() const { return !m_dialogActive && !m_busy; }
+    // The slot help: help available and no question or job running.
+    bool CanShowSlotHelp() const { return m_helpAvailable && !m_busy; }
+    // Set while a question or job of the page runs.
+    void SetBusy(bool busy) { m_busy = busy; }
+    bool IsBusy() const { return m_busy; }
+    void SetHelpAvailable(bool available) { m_helpAvailable = available; }
 
     bool IsDialogActive() const { return m_dialogActive; }
     // The caution shown after the last attunement (id 0: none).
@@ -138,5 +145,7 @@ private:
     FeSpellBookSource* m_source;
     EquipSpellListCtrl m_slots;
     bool m_dialogActive = false;
+    bool m_busy = false;
+    bool m_helpAvailable = false;
     FeTextId m_caution;
 };

@@ -188,4 +188,24 @@ TEST(FeTestBonfireSpellBook, CellsShowTheirSpellTheUsableSlotsAndCopiesOfTheHigh
     EXPECT_FALSE(grid.GetCellLook(14, nullptr).cellShown);
 }
 
+TEST(FeTestBonfireSpellBook, NothingIsRemovedAndNoHelpOpensWhileAJobRuns) {
+    Source source;
+    source.slots[0] = Spell(1, 3000, 1);
+    FeTestBonfireSpellBookItemSelectMenu menu(&source);
+    menu.OnOpen();
+    menu.SetHelpAvailable(true);
+    EXPECT_TRUE(menu.CanShowSlotHelp());
+    menu.SetBusy(true);
+    EXPECT_FALSE(menu.CanRemove());
+    EXPECT_FALSE(menu.CanShowSlotHelp());
+    TakeSound();
+    menu.RemoveFromSlot();
+    EXPECT_FALSE(source.slots[0].IsEmpty()) << "a running job keeps the slot";
+    EXPECT_EQ(TakeSound(), -1);
+    menu.SetBusy(false);
+    EXPECT_TRUE(menu.CanRemove());
+    menu.SetHelpAvailable(false);
+    EXPECT_FALSE(menu.CanShowSlotHelp());
+}
+
 }  // namespace FeTestBonfireSpellBookTest
