@@ -398,3 +398,34 @@ void FeGroupTestBonfireLevelUp::BuildKeyGuide(FrontendEx::FexCommandList& list) 
 zk_int32 FeGroupTestBonfireLevelUp::GetIconHelpFirstEntry() const {
     return m_cursor + 2 + (m_config.mode == LevelUpAllocation::kModeCurrency ? 1 : 0);
 }
+
+bool FeGroupTestBonfireLevelUp::HandlePointer(const FeMenuInput& input, PointerTargets& targets) {
+    const zk_float32 x = input.pointerX;
+    const zk_float32 y = input.pointerY;
+    if ((input.held & FeInputBit::kPointerMoved) != 0) {
+        const zk_int32 item = targets.HitTestRows(x, y);
+        const bool disabled = item == kConfirmItem && m_confirmState == 2;
+        if (item >= 0 && item < kItemCount && item != m_cursor && !disabled) {
+            m_cursor = item;
+            RequestCommandSound({kCursorSound});
+            return true;
+        }
+    }
+    if ((input.repeat & FeInputBit::kPointerButton1) != 0) {
+        const zk_int32 attribute = GetRowAttribute(m_cursor);
+        if (attribute >= 0) {
+            if (targets.HitsIncreaseArrow(x, y)) {
+                RaiseAttribute(attribute);
+                return true;
+            }
+            if (targets.HitsDecreaseArrow(x, y)) {
+                LowerAttribute(attribute);
+                return true;
+            }
+        } else if (m_cursor == kConfirmItem && targets.HitsConfirmButton(x, y)) {
+            OnDecide();
+            return true;
+        }
+    }
+    return false;
+}

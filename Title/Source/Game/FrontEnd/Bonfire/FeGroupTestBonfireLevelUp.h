@@ -97,6 +97,19 @@ public:
         zk_int32 secondColour = kColourEqual;
     };
 
+    // What lies under the pointer, answered from the page's layout (FeBonfireLevelUpLayout's
+    // parts).
+    class PointerTargets {
+    public:
+        virtual ~PointerTargets() = default;
+        // The item under the point: 0-8 the row buttons, 9 the confirm button; -1 none.
+        virtual zk_int32 HitTestRows(zk_float32 x, zk_float32 y) = 0;
+        // An increase (decrease) arrow of any row.
+        virtual bool HitsIncreaseArrow(zk_float32 x, zk_float32 y) = 0;
+        virtual bool HitsDecreaseArrow(zk_float32 x, zk_float32 y) = 0;
+        virtual bool HitsConfirmButton(zk_float32 x, zk_float32 y) = 0;
+    };
+
     // player: the game data the page reads and writes (none: nothing is drawn or applied).
     FeGroupTestBonfireLevelUp(PlayerGameData* player, const LevelUpPageConfig& config);
 
@@ -106,6 +119,13 @@ public:
     void OnDirection(const FeMenuInput& input) override;
     void OnDecide() override;
     void OnCancel() override;
+
+    // The pointer's turn before the list's input; true when it handled the input:
+    // - a move puts the cursor on the item under the pointer (sound 1) unless it is already
+    //   there or that item is the confirm button while it cannot confirm;
+    // - a click on an arrow raises or lowers the cursor's attribute (rows 0-8), a click on the
+    //   confirm button decides (item 9).
+    bool HandlePointer(const FeMenuInput& input, PointerTargets& targets);
 
     void RaiseAttribute(zk_int32 attribute);
     void LowerAttribute(zk_int32 attribute);

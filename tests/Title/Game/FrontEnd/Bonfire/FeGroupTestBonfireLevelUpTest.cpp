@@ -369,6 +369,51 @@ TEST_F(LevelUpPageTest, TheKeyGuideCancelsAndTheHelpOpensOnTheCursorsAttribute) 
     EXPECT_FALSE(page->IsActiveNext());
 }
 
+// Answers what a test says is under the pointer.
+class Targets : public FeGroupTestBonfireLevelUp::PointerTargets {
+public:
+    zk_int32 HitTestRows(zk_float32, zk_float32) override { return row; }
+    bool HitsIncreaseArrow(zk_float32, zk_float32) override { return increase; }
+    bool HitsDecreaseArrow(zk_float32, zk_float32) override { return decrease; }
+    bool HitsConfirmButton(zk_float32, zk_float32) override { return confirm; }
+    zk_int32 row = -1;
+    bool increase = false;
+    bool decrease = false;
+    bool confirm = false;
+};
+
+TEST_F(LevelUpPageTest, ThePointerMovesTheCursorAndItsArrowsRaiseAndLower) {
+    player.AddCurrency(1000);
+    auto page = OpenLevelUpPage();
+    Targets targets;
+    FeMenuInput moved;
+    moved.held = FeInputBit::kPointerMoved;
+    targets.row = 3;
+    EXPECT_TRUE(page->HandlePointer(moved, targets));
+    EXPECT_EQ(page->GetCursor(), 3);
+    EXPECT_EQ(TakeSound(), FeGroupTestBonfireLevelUp::kCursorSound);
+    EXPECT_FALSE(page->HandlePointer(moved, targets)) << "already there";
+    targets.row = FeGroupTestBonfireLevelUp::kConfirmItem;
+    ASSERT_EQ(page->GetConfirmState(), 2);
+    EXPECT_FALSE(page->HandlePointer(moved, targets)) << "the confirm button cannot confirm yet";
+    EXPECT_EQ(page->GetCursor(), 3);
+
+    const zk_int32 attribute = FeGroupTestBonfireLevelUp::GetRowAttribute(3);
+    const zk_int32 before = page->GetWorkState().GetAttribute(attribute);
+    FeMenuInput click;
+    click.repeat = FeInputBit::kPointerButton1;
+    targets.increase = true;
+    EXPECT_TRUE(page->HandlePointer(click, targets));
+    EXPECT_EQ(page->GetWorkState().GetAttribute(attribute), before + 1);
+    targets.increase = false;
+    targets.decrease = true;
+    EXPECT_TRUE(page->HandlePointer(click, targets));
+    EXPECT_EQ(page->GetWorkState().GetAttribute(attribute), before);
+    targets.decrease = false;
+    EXPECT_FALSE(page->HandlePointer(click, targets)) << "a click beside the arrows";
+    EXPECT_FALSE(page->HandlePointer(FeMenuInput(), targets));
+}
+
 class LevelUpMarkerTest : public ::testing::Test {
 protected:
     void SetUp() override {
