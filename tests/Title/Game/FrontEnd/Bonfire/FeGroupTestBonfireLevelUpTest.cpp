@@ -412,6 +412,16 @@ TEST_F(LevelUpPageTest, ThePointerMovesTheCursorAndItsArrowsRaiseAndLower) {
     targets.decrease = false;
     EXPECT_FALSE(page->HandlePointer(click, targets)) << "a click beside the arrows";
     EXPECT_FALSE(page->HandlePointer(FeMenuInput(), targets));
+
+    // With a level bought the confirm button takes the cursor and a click on it asks.
+    page->RaiseAttribute(attribute);
+    page->AfterInput(FeMenuTest::kFrame);
+    ASSERT_EQ(page->GetConfirmState(), 3);
+    targets.row = FeGroupTestBonfireLevelUp::kConfirmItem;
+    EXPECT_TRUE(page->HandlePointer(moved, targets));
+    targets.confirm = true;
+    EXPECT_TRUE(page->HandlePointer(click, targets));
+    EXPECT_EQ(page->GetPendingQuestion(), FeGroupTestBonfireLevelUp::kConfirmQuestion);
 }
 
 class LevelUpMarkerTest : public ::testing::Test {
