@@ -110,3 +110,28 @@ FeItemSlotKey FeTestBonfireSpellBookItemSelectMenu::SpellBookItemList::GetEntry(
     if (spell.IsEmpty() || spell.unavailable || available < spell.slotNeed) key.flag = 1;
     return key;
 }
+
+bool FeTestBonfireSpellBookItemSelectMenu::HandlePointer(const FeMenuInput& input, PointerTargets& targets,
+                                                         bool groupOnTop) {
+    const zk_float32 x = input.pointerX;
+    const zk_float32 y = input.pointerY;
+    if ((input.held & FeInputBit::kPointerMoved) != 0 && !m_dialogActive && !groupOnTop) {
+        const zk_int32 cell = targets.HitListCell(x, y);
+        if (cell >= 0) {
+            m_listCursor = cell;
+            EnterSpellList();
+            return true;
+        }
+    }
+    if ((input.pressed & FeInputBit::kPointerButton1) != 0 && m_dialogActive) {
+        const zk_int32 cell = targets.HitSlotCell(x, y);
+        if (cell >= 0 && cell < m_slots.GetUsableSlotCount()) {
+            m_dialogActive = false;
+            m_slots.SetCursor(cell);
+            m_listCursor = -1;
+            EnterSpellList();
+            return true;
+        }
+    }
+    return false;
+}

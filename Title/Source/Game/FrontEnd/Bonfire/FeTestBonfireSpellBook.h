@@ -9,6 +9,7 @@
 #pragma once
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
+#include "Title/Source/Game/FrontEnd/FeMenuInput.h"
 #include "Title/Source/Game/FrontEnd/Item/ItemSelectDialog.h"
 #include "Title/Source/Game/FrontEnd/Text/FeTextId.h"
 
@@ -112,6 +113,16 @@ public:
     static constexpr zk_int32 kFailedSound = 3;
     static constexpr zk_int32 kRequirementCaution = 59990;
 
+    // What lies under the pointer, answered from the page's layout.
+    class PointerTargets {
+    public:
+        virtual ~PointerTargets() = default;
+        // The spell list's cell under the point, -1 none.
+        virtual zk_int32 HitListCell(zk_float32 x, zk_float32 y) = 0;
+        // The slot grid's cell under the point, -1 none.
+        virtual zk_int32 HitSlotCell(zk_float32 x, zk_float32 y) = 0;
+    };
+
     explicit FeTestBonfireSpellBookItemSelectMenu(FeSpellBookSource* source)
         : m_source(source), m_slots(source) {}
 
@@ -125,6 +136,13 @@ public:
     // and the caution "bofire" 59990 when its requirements are not met; the list closes), or
     // refused by the inventory (sound 3, the list stays).
     void OnSpellDecided(const FeSpellFacts& spell);
+    // The pointer; true when it handled the input. A move over a list cell while the slot grid
+    // has the input (and no other group is on the window, groupOnTop false) enters the list on
+    // that cell; a click on a usable slot cell while the list is open moves the grid there and
+    // opens the list again for that slot.
+    bool HandlePointer(const FeMenuInput& input, PointerTargets& targets, bool groupOnTop);
+    // The list entry the pointer put the list's cursor on (-1: none).
+    zk_int32 GetListCursor() const { return m_listCursor; }
     // Empties the cursor's slot; sound 100000014 when it held a spell.
     void RemoveFromSlot();
     // Removal: the spell list closed and no question or job running.
@@ -146,6 +164,7 @@ private:
     EquipSpellListCtrl m_slots;
     bool m_dialogActive = false;
     bool m_busy = false;
+    zk_int32 m_listCursor = -1;
     bool m_helpAvailable = false;
     FeTextId m_caution;
 };

@@ -208,4 +208,38 @@ TEST(FeTestBonfireSpellBook, NothingIsRemovedAndNoHelpOpensWhileAJobRuns) {
     EXPECT_FALSE(menu.CanShowSlotHelp());
 }
 
+class Targets : public FeTestBonfireSpellBookItemSelectMenu::PointerTargets {
+public:
+    zk_int32 HitListCell(zk_float32, zk_float32) override { return listCell; }
+    zk_int32 HitSlotCell(zk_float32, zk_float32) override { return slotCell; }
+    zk_int32 listCell = -1;
+    zk_int32 slotCell = -1;
+};
+
+TEST(FeTestBonfireSpellBook, ThePointerEntersTheListAndAClickOnAnotherSlotReopensItThere) {
+    Source source;
+    source.attunement = 3;
+    source.slots[0] = Spell(1, 3000, 1);
+    FeTestBonfireSpellBookItemSelectMenu menu(&source);
+    menu.OnOpen();
+    ASSERT_FALSE(menu.IsDialogActive());
+    Targets targets;
+    FeMenuInput moved;
+    moved.held = FeInputBit::kPointerMoved;
+    targets.listCell = 4;
+    EXPECT_FALSE(menu.HandlePointer(moved, targets, true)) << "another group is on top";
+    EXPECT_TRUE(menu.HandlePointer(moved, targets, false));
+    EXPECT_TRUE(menu.IsDialogActive());
+    EXPECT_EQ(menu.GetListCursor(), 4);
+
+    FeMenuInput click;
+    click.pressed = FeInputBit::kPointerButton1;
+    targets.slotCell = 5;
+    EXPECT_FALSE(menu.HandlePointer(click, targets, false)) << "slot 5 is not usable";
+    targets.slotCell = 2;
+    EXPECT_TRUE(menu.HandlePointer(click, targets, false));
+    EXPECT_EQ(menu.GetSlots().GetCursor(), 2);
+    EXPECT_TRUE(menu.IsDialogActive()) << "the list opens again for the new slot";
+}
+
 }  // namespace FeTestBonfireSpellBookTest
