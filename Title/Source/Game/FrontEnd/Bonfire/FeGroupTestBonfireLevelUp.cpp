@@ -1,12 +1,15 @@
 #include "Title/Source/Game/FrontEnd/Bonfire/FeGroupTestBonfireLevelUp.h"
 
 #include "Title/Source/Game/FrontEnd/Ex/Component/FexMessageDialog.h"
+#include "Title/Source/Game/FrontEnd/Ex/FexKeyGuideKey.h"
 #include "Title/Source/Game/FrontEnd/Ex/FexMenuWindow.h"
 #include "Title/Source/Game/FrontEnd/FeCommandSound.h"
 #include "Title/Source/Game/FrontEnd/Job/FeFunctorJob.h"
 #include "Title/Source/Game/FrontEnd/Job/FeInventoryJobFactory.h"
 #include "Title/Source/Game/FrontEnd/Job/FeJobSequence.h"
 #include "Title/Source/Game/FrontEnd/FeManager.h"
+#include "Title/Source/Game/FrontEnd/InGame/FeCombatStatusStandIn.h"
+#include "Title/Source/Game/FrontEnd/InGame/FeEquipInfoSource.h"
 #include "Title/Source/Game/FrontEnd/Item/FeItemInventory.h"
 
 namespace FeBonfireLevelUpRules {
@@ -26,6 +29,61 @@ constexpr zk_int32 kCellBits[3][13] = {
     {kNoBit, 13, 14, 15, 16, 17, 18, 19, kNoBit, 20, 21, 22, 23},
     {27, 28, 29, kNoBit, 24, 25, 26, kNoBit, kNoBit, 30, 31, 32, 33},
 };
+
+// What each derived cell shows: its name (common text, 0 none), the combat-status word it reads
+// (-1: the cell is not written) and whether that word starts a real. The derived-status record's
+// word k is the combat-status record's word 12 + k.
+struct DerivedCellSource {
+    zk_int32 nameText;
+    zk_int32 word;
+    bool isReal;
+};
+constexpr zk_int32 kDerivedBase = 12;
+constexpr DerivedCellSource kDerivedCells[3][13] = {
+    {{909014, kDerivedBase + 0, false},
+     {909015, kDerivedBase + 1, false},
+     {909016, kDerivedBase + 2, true},
+     {909017, kDerivedBase + 4, false},
+     {909018, kDerivedBase + 5, false},
+     {909019, kDerivedBase + 7, false},
+     {909020, kDerivedBase + 8, false},
+     {909021, kDerivedBase + 11, false},
+     {909022, kDerivedBase + 13, false},
+     {909023, kDerivedBase + 12, false},
+     {909024, kDerivedBase + 14, false},
+     {909025, kDerivedBase + 15, false},
+     {909026, kDerivedBase + 16, false}},
+    {{0, kDerivedBase + 17, false},
+     {909028, kDerivedBase + 18, false},
+     {909029, kDerivedBase + 19, false},
+     {909030, kDerivedBase + 21, false},
+     {909031, kDerivedBase + 20, false},
+     {909032, kDerivedBase + 22, false},
+     {909033, kDerivedBase + 23, false},
+     {909034, kDerivedBase + 24, false},
+     {0, kDerivedBase + 25, false},
+     {909036, kDerivedBase + 26, false},
+     {909051, kDerivedBase + 27, false},
+     {909038, kDerivedBase + 29, false},
+     {909049, kDerivedBase + 32, true}},
+    {{909043, 47, false},
+     {909044, 49, false},
+     {909045, 51, false},
+     {0, -1, false},
+     {909040, 46, false},
+     {909041, 48, false},
+     {909042, 50, false},
+     {0, -1, false},
+     {0, -1, false},
+     {909046, 52, false},
+     {909047, 53, false},
+     {909048, 54, false},
+     {909049, 56, true}},
+};
+
+zk_float32 ReadCell(const FeCombatStatus& record, const DerivedCellSource& source) {
+    return source.isReal ? record.Real(source.word) : static_cast<zk_float32>(record.Word(source.word));
+}
 
 zk_int32 CompareColour(zk_int32 current, zk_int32 next) {
     if (next > current) return FeGroupTestBonfireLevelUp::kColourHigher;
@@ -299,4 +357,75 @@ bool FeGroupTestBonfireLevelUp::IsDerivedMarked(zk_int32 bit) const {
 bool FeGroupTestBonfireLevelUp::IsDerivedCellMarked(zk_int32 column, zk_int32 row) const {
     if (column < 0 || column > 2 || row < 0 || row > 12 || row + 13 * column > 38) return false;
     return IsDerivedMarked(FeBonfireLevelUpRules::kCellBits[column][row]);
+}
+
+FeGroupTestBonfireLevelUp::DerivedCellView FeGroupTestBonfireLevelUp::GetDerivedCell(zk_int32 column,
+                                                                                     zk_int32 row) const {
+    using namespace FeBonfireLevelUpRules;
+    DerivedCellView view;
+    if (column < 0 || column > 2 || row < 0 || row > 12 || row + 13 * column > 38) return view;
+    const DerivedCellSource& source = kDerivedCells[column][row];
+    if (source.word < 0) return view;
+    view.present = true;
+    view.nameText = source.nameText;
+    view.isReal = source.isReal;
+    view.marked = IsDerivedCellMarked(column, row);
+    if (m_player == nullptr) return view;
+    FeCombatStatus current;
+    FeCombatStatus next;
+    FeFillCombatStatusStandIn(m_player->GetStatusBlock(), current);
+    FeFillCombatStatusStandIn(m_workState.GetStatus(), next);
+    view.current = ReadCell(current, source);
+    view.next = ReadCell(next, source);
+    view.colour = view.next > view.current ? kColourHigher : view.next < view.current ? kColourLower : kColourEqual;
+    return view;
+}
+
+namespace FeBonfireLevelUpKeys {
+
+const FrontendEx::FexKeyGuideKey kCancel{0x200, 0, FeTextId{0, 10002}, FeCommandSE{}};
+const FrontendEx::FexKeyGuideKey kHelp{0x4000, 0, FeTextId{0, 10010}, FeCommandSE{}};
+
+}  // namespace FeBonfireLevelUpKeys
+
+void FeGroupTestBonfireLevelUp::BuildKeyGuide(FrontendEx::FexCommandList& list) {
+    typedef FeMemberFunctor<FeGroupTestBonfireLevelUp, void> Action;
+    list.Add(&FeBonfireLevelUpKeys::kCancel, MakeCommandExecFunctor(Action{this, &FeGroupTestBonfireLevelUp::OnCancel}));
+    list.Add(&FeBonfireLevelUpKeys::kHelp,
+             MakeCommandExecFunctor(Action{this, &FeGroupTestBonfireLevelUp::OnButton4000}));
+}
+
+zk_int32 FeGroupTestBonfireLevelUp::GetIconHelpFirstEntry() const {
+    return m_cursor + 2 + (m_config.mode == LevelUpAllocation::kModeCurrency ? 1 : 0);
+}
+
+bool FeGroupTestBonfireLevelUp::HandlePointer(const FeMenuInput& input, PointerTargets& targets) {
+    const zk_float32 x = input.pointerX;
+    const zk_float32 y = input.pointerY;
+    if ((input.held & FeInputBit::kPointerMoved) != 0) {
+        const zk_int32 item = targets.HitTestRows(x, y);
+        const bool disabled = item == kConfirmItem && m_confirmState == 2;
+        if (item >= 0 && item < kItemCount && item != m_cursor && !disabled) {
+            m_cursor = item;
+            RequestCommandSound({kCursorSound});
+            return true;
+        }
+    }
+    if ((input.repeat & FeInputBit::kPointerButton1) != 0) {
+        const zk_int32 attribute = GetRowAttribute(m_cursor);
+        if (attribute >= 0) {
+            if (targets.HitsIncreaseArrow(x, y)) {
+                RaiseAttribute(attribute);
+                return true;
+            }
+            if (targets.HitsDecreaseArrow(x, y)) {
+                LowerAttribute(attribute);
+                return true;
+            }
+        } else if (m_cursor == kConfirmItem && targets.HitsConfirmButton(x, y)) {
+            OnDecide();
+            return true;
+        }
+    }
+    return false;
 }

@@ -22,7 +22,8 @@
 class FeManager;
 namespace FrontendEx {
 class FexMenuWindow;
-}
+class FexCommandList;
+}  // namespace FrontendEx
 
 // What a level-up page shows and starts from.
 struct LevelUpPageConfig {
@@ -73,12 +74,40 @@ public:
         zk_int32 next = 0;
         zk_int32 colour = kColourEqual;
     };
+    // One cell of the derived values: the value of the player now and with the page's
+    // allocation, read from the combat-status record (whose words from 12 on are the
+    // derived-status record).
+    struct DerivedCellView {
+        // Cells (2, 3), (2, 7), (2, 8) and those past the 39th are not written.
+        bool present = false;
+        // Common text; 0 shows the placeholder text.
+        zk_int32 nameText = 0;
+        // A real ("%0.1f") rather than an integer.
+        bool isReal = false;
+        zk_float32 current = 0.0f;
+        zk_float32 next = 0.0f;
+        zk_int32 colour = kColourEqual;
+        bool marked = false;
+    };
     // The two currency lines. Line 2 shows a number, the text 650 or nothing.
     struct CurrencyView {
         zk_int32 first = 0;
         enum SecondKind : zk_uint8 { kNumber, kMaxedText, kEmpty } secondKind = kEmpty;
         zk_int32 second = 0;
         zk_int32 secondColour = kColourEqual;
+    };
+
+    // What lies under the pointer, answered from the page's layout (FeBonfireLevelUpLayout's
+    // parts).
+    class PointerTargets {
+    public:
+        virtual ~PointerTargets() = default;
+        // The item under the point: 0-8 the row buttons, 9 the confirm button; -1 none.
+        virtual zk_int32 HitTestRows(zk_float32 x, zk_float32 y) = 0;
+        // An increase (decrease) arrow of any row.
+        virtual bool HitsIncreaseArrow(zk_float32 x, zk_float32 y) = 0;
+        virtual bool HitsDecreaseArrow(zk_float32 x, zk_float32 y) = 0;
+        virtual bool HitsConfirmButton(zk_float32 x, zk_float32 y) = 0;
     };
 
     // player: the game data the page reads and writes (none: nothing is drawn or applied).
@@ -90,6 +119,13 @@ public:
     void OnDirection(const FeMenuInput& input) override;
     void OnDecide() override;
     void OnCancel() override;
+
+    // The pointer's turn before the list's input; true when it handled the input:
+    // - a move puts the cursor on the item under the pointer (sound 1) unless it is already
+    //   there or that item is the confirm button while it cannot confirm;
+    // - a click on an arrow raises or lowers the cursor's attribute (rows 0-8), a click on the
+    //   confirm button decides (item 9).
+    bool HandlePointer(const FeMenuInput& input, PointerTargets& targets);
 
     void RaiseAttribute(zk_int32 attribute);
     void LowerAttribute(zk_int32 attribute);
@@ -115,6 +151,14 @@ public:
     bool IsDerivedMarked(zk_int32 bit) const;
     // The marker of derived cell (column, row): its flag bit's mark; cells without a bit never.
     bool IsDerivedCellMarked(zk_int32 column, zk_int32 row) const;
+    // The key guide's two commands: cancel (0x200, common 10002) runs OnCancel, help (0x4000,
+    // common 10010) runs OnButton4000; both always enabled.
+    void BuildKeyGuide(FrontendEx::FexCommandList& list);
+    // The icon help's first entry: the entry of the cursor's attribute (cursor + 2, one more in
+    // level-up mode, whose help lists the currency first).
+    zk_int32 GetIconHelpFirstEntry() const;
+    // Derived cell (column 0-2, row 0-12).
+    DerivedCellView GetDerivedCell(zk_int32 column, zk_int32 row) const;
     // The window the questions run on (null: they wait for AnswerQuestion).
     void SetMenuWindow(FrontendEx::FexMenuWindow* window) { m_window = window; }
     // The front-end manager whose parameter rows the markers read (null: the game's).

@@ -1,6 +1,7 @@
 #include "Title/Source/Game/FrontEnd/Bonfire/FeTestBonfireSpellBook.h"
 
 #include "Title/Source/Game/FrontEnd/FeCommandSound.h"
+#include "Title/Source/Game/FrontEnd/NpcMenu/FeNpcMenuItemFacts.h"
 
 void EquipSpellListCtrl::Refresh() {
     m_usable = 0;
@@ -44,6 +45,18 @@ zk_int32 EquipSpellListCtrl::CountUses(const FeSpellFacts* highlighted) const {
     return uses;
 }
 
+EquipSpellListCtrl::CellLook EquipSpellListCtrl::GetCellLook(zk_int32 i, const FeSpellFacts* highlighted) const {
+    CellLook look;
+    if (i < 0 || i >= FeSpellBookSource::kSlotCount) return look;
+    if (m_source != nullptr) look.spell = m_source->GetSlotSpell(i);
+    look.iconShown = !look.spell.IsEmpty();
+    look.cellShown = i < m_usable;
+    look.colour = i < m_usable ? kUsableColour : kLockedColour;
+    look.duplicate = highlighted != nullptr && !highlighted->IsEmpty() && !look.spell.IsEmpty() &&
+                     look.spell.itemId == highlighted->itemId && look.spell.index != highlighted->index;
+    return look;
+}
+
 void FeTestBonfireSpellBookItemSelectMenu::OnOpen() {
     m_dialogActive = false;
     m_caution = FeTextId{};
@@ -78,4 +91,47 @@ void FeTestBonfireSpellBookItemSelectMenu::RemoveFromSlot() {
     if (m_source == nullptr || !CanRemove()) return;
     if (m_source->UnequipListEntry(m_slots.GetCursor())) RequestCommandSound({kRemovedSound});
     m_slots.Refresh();
+}
+
+FeTestBonfireSpellBookItemSelectMenu::SpellBookItemList::SpellBookItemList(const EquipSpellListCtrl* grid,
+                                                                           const zk_uint16* indexes, zk_int32 count)
+    : m_grid(grid) {
+    m_count = indexes == nullptr || count < 0 ? 0 : count < kCapacity ? count : kCapacity;
+    for (zk_int32 n = 0; n < m_count; ++n) m_indexes[n] = indexes[n];
+}
+
+FeItemSlotKey FeTestBonfireSpellBookItemSelectMenu::SpellBookItemList::GetEntry(zk_int32 index) const {
+    FeItemSlotKey key;
+    key.kind = FeItemContent::kSpellBook;
+    if (index < 0 || index >= m_count) return key;
+    key.slot = m_indexes[index];
+    const FeSpellFacts spell = FeMakeSpellFacts(key);
+    const zk_int32 available = m_grid != nullptr ? m_grid->GetAvailableSlots() : 0;
+    if (spell.IsEmpty() || spell.unavailable || available < spell.slotNeed) key.flag = 1;
+    return key;
+}
+
+bool FeTestBonfireSpellBookItemSelectMenu::HandlePointer(const FeMenuInput& input, PointerTargets& targets,
+                                                         bool groupOnTop) {
+    const zk_float32 x = input.pointerX;
+    const zk_float32 y = input.pointerY;
+    if ((input.held & FeInputBit::kPointerMoved) != 0 && !m_dialogActive && !groupOnTop) {
+        const zk_int32 cell = targets.HitListCell(x, y);
+        if (cell >= 0) {
+            m_listCursor = cell;
+            EnterSpellList();
+            return true;
+        }
+    }
+    if ((input.pressed & FeInputBit::kPointerButton1) != 0 && m_dialogActive) {
+        const zk_int32 cell = targets.HitSlotCell(x, y);
+        if (cell >= 0 && cell < m_slots.GetUsableSlotCount()) {
+            m_dialogActive = false;
+            m_slots.SetCursor(cell);
+            m_listCursor = -1;
+            EnterSpellList();
+            return true;
+        }
+    }
+    return false;
 }

@@ -9,6 +9,8 @@
 #pragma once
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
+#include "Title/Source/Game/FrontEnd/FeMenuInput.h"
+#include "Title/Source/Game/FrontEnd/Item/ItemSelectDialog.h"
 #include "Title/Source/Game/FrontEnd/Text/FeTextId.h"
 
 // A spell as the menus see it (inventory index 0xFFFF: none).
@@ -46,6 +48,21 @@ public:
 // The grid of attunement slots.
 class EquipSpellListCtrl {
 public:
+    // Colour animations of a cell: a usable slot, a locked one.
+    static constexpr zk_int32 kUsableColour = 112;
+    static constexpr zk_int32 kLockedColour = 122;
+
+    // How cell i is drawn: the spell it holds (its icon and name shown only when it holds one),
+    // whether the cell part shows and its colour (a usable slot or not), and the duplicate mark:
+    // while a spell is highlighted in the list, the cell holds the same item in another entry.
+    struct CellLook {
+        FeSpellFacts spell;
+        bool iconShown = false;
+        bool cellShown = false;
+        zk_int32 colour = kLockedColour;
+        bool duplicate = false;
+    };
+
     explicit EquipSpellListCtrl(FeSpellBookSource* source) : m_source(source) {}
 
     // The usable slot count again, the cursor clamped below it.
@@ -62,6 +79,8 @@ public:
     // cursor's; 0 when flagged), plus that of every slot holding the same item, the cursor's slot
     // only when it holds the reference's own entry.
     zk_int32 CountUses(const FeSpellFacts* highlighted) const;
+    // Cell i (0-13) as the grid draws it with the highlighted spell (null: none).
+    CellLook GetCellLook(zk_int32 i, const FeSpellFacts* highlighted) const;
 
 private:
     FeSpellBookSource* m_source;
@@ -71,11 +90,38 @@ private:
 
 class FeTestBonfireSpellBookItemSelectMenu {
 public:
+    // The spell list the item dialog shows: up to 2048 spells of the inventory (kind 10 lines),
+    // each marked not selectable (flag 1) when it is unavailable or needs more attunement slots
+    // than the grid's current slot leaves; an index past the entries gives the empty key.
+    class SpellBookItemList : public ItemSelectDialog::ItemList {
+    public:
+        static constexpr zk_int32 kCapacity = 2048;
+        // The grid is borrowed for the list's life; the first kCapacity indexes are kept.
+        SpellBookItemList(const EquipSpellListCtrl* grid, const zk_uint16* indexes, zk_int32 count);
+        zk_int32 GetCount() const override { return m_count; }
+        FeItemSlotKey GetEntry(zk_int32 index) const override;
+
+    private:
+        const EquipSpellListCtrl* m_grid;
+        zk_uint16 m_indexes[kCapacity];
+        zk_int32 m_count = 0;
+    };
+
     static constexpr zk_int32 kRefusedSound = 100000025;
     static constexpr zk_int32 kAttunedSound = 100000013;
     static constexpr zk_int32 kRemovedSound = 100000014;
     static constexpr zk_int32 kFailedSound = 3;
     static constexpr zk_int32 kRequirementCaution = 59990;
+
+    // What lies under the pointer, answered from the page's layout.
+    class PointerTargets {
+    public:
+        virtual ~PointerTargets() = default;
+        // The spell list's cell under the point, -1 none.
+        virtual zk_int32 HitListCell(zk_float32 x, zk_float32 y) = 0;
+        // The slot grid's cell under the point, -1 none.
+        virtual zk_int32 HitSlotCell(zk_float32 x, zk_float32 y) = 0;
+    };
 
     explicit FeTestBonfireSpellBookItemSelectMenu(FeSpellBookSource* source)
         : m_source(source), m_slots(source) {}
@@ -90,9 +136,23 @@ public:
     // and the caution "bofire" 59990 when its requirements are not met; the list closes), or
     // refused by the inventory (sound 3, the list stays).
     void OnSpellDecided(const FeSpellFacts& spell);
+    // The pointer; true when it handled the input. A move over a list cell while the slot grid
+    // has the input (and no other group is on the window, groupOnTop false) enters the list on
+    // that cell; a click on a usable slot cell while the list is open moves the grid there and
+    // opens the list again for that slot.
+    bool HandlePointer(const FeMenuInput& input, PointerTargets& targets, bool groupOnTop);
+    // The list entry the pointer put the list's cursor on (-1: none).
+    zk_int32 GetListCursor() const { return m_listCursor; }
     // Empties the cursor's slot; sound 100000014 when it held a spell.
     void RemoveFromSlot();
-    bool CanRemove() const { return !m_dialogActive; }
+    // Removal: the spell list closed and no question or job running.
+    bool CanRemove() const { return !m_dialogActive && !m_busy; }
+    // The slot help: help available and no question or job running.
+    bool CanShowSlotHelp() const { return m_helpAvailable && !m_busy; }
+    // Set while a question or job of the page runs.
+    void SetBusy(bool busy) { m_busy = busy; }
+    bool IsBusy() const { return m_busy; }
+    void SetHelpAvailable(bool available) { m_helpAvailable = available; }
 
     bool IsDialogActive() const { return m_dialogActive; }
     // The caution shown after the last attunement (id 0: none).
@@ -103,5 +163,8 @@ private:
     FeSpellBookSource* m_source;
     EquipSpellListCtrl m_slots;
     bool m_dialogActive = false;
+    bool m_busy = false;
+    zk_int32 m_listCursor = -1;
+    bool m_helpAvailable = false;
     FeTextId m_caution;
 };

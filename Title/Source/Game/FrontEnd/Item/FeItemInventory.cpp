@@ -210,6 +210,10 @@ public:
         if (inventory != nullptr && slot >= 0) inventory->SetDurabilityOf(slot, value);
     }
     // The shop line of the record index (the reference's slot of a shop line).
+    zk_int32 GetFreeAttunementSlots() override {
+        ItemInventory2* inventory = Inventory();
+        return inventory != nullptr ? inventory->GetFreeAttunementSlots() : 0;
+    }
     const ITEM_INVENTORY2_SHOP_MIN_DATA* FindShopData(zk_int16 slot) override {
         ItemInventory2Manager* manager = Manager();
         const ShopLine* line = manager != nullptr ? manager->GetShop().GetLine(slot) : nullptr;

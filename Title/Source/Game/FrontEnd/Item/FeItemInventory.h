@@ -119,6 +119,8 @@ public:
     virtual void EquipEntry(zk_int32 /*equipSlot*/, const FeStoredEntry* /*entry*/) {}
     // The four slots of the HUD's equipment panel (0xFFFF: none).
     virtual void GetPanelSlots(zk_uint16 (&slots)[4]);
+    // The player's attunement slots that the attuned spells leave free.
+    virtual zk_int32 GetFreeAttunementSlots() { return 0; }
 
     // ---- Item rows
     // Bits of the item's property record (bit 1, bit 2 "counted"); false without a record.

@@ -2,10 +2,13 @@
 
 #include "Title/Source/Game/Character/Core/Player/PlayerGameData.h"
 #include "Title/Source/Game/FrontEnd/Ex/Component/FexMessageDialog.h"
+#include "Title/Source/Game/FrontEnd/Ex/FexMenuWindow.h"
+#include "Title/Source/Game/FrontEnd/FeManager.h"
 #include "Title/Source/Game/FrontEnd/Item/FeItemInventory.h"
 #include "Title/Source/Game/FrontEnd/Job/FeFunctorJob.h"
 #include "Title/Source/Game/FrontEnd/Job/FeJobSequence.h"
 #include "Title/Source/Game/FrontEnd/Job/FeInventoryJobWorld.h"
+#include "Title/Source/Game/FrontEnd/NpcMenu/FeNpcMenuItemFacts.h"
 #include "Title/Source/Game/FrontEnd/NpcMenu/NpcTalkInfo.h"
 
 namespace FeNpcMenuShopRules {
@@ -19,6 +22,15 @@ zk_int32 Smaller(zk_int64 a, zk_int64 b) {
 void WriteOwnerValue(const NpcTalkInfo* owner, zk_int32 key, zk_int32 value) {
     const zk_uint32 index = NpcTalkInfo::GetEventValueIndex(owner, key);
     if (index != 0) GetFeInventoryJobWorld()->SetEventValue(index, value);
+}
+
+// The NPC menu's service flag (something was traded), on the window's manager.
+ZKUT::ZKReferencePointer<FeJob> MakeServiceFlagJob(FrontendEx::FexMenuWindow* window) {
+    FeManager* manager = window != nullptr ? window->GetFrontEndManager() : nullptr;
+    if (manager == nullptr) manager = GetFeManager();
+    if (manager == nullptr) return ZKUT::ZKReferencePointer<FeJob>();
+    return MakeFunctorJob(
+        JOB_MEMBER_FUNCTOR_ARG1<FeManager, zk_int32, void>{&FeManager::SetNpcMenuParam, 1, manager});
 }
 
 }  // namespace FeNpcMenuShopRules
@@ -134,6 +146,8 @@ bool FeGroupNpcMenuShopBuy::Purchase(const FeShopEntryFacts& entry, zk_int32 cou
     } else {
         WriteOwnerValue(m_owner, NpcTalkInfo::kKeyPurchase, static_cast<zk_int32>(total));
     }
+    m_boughtTotal = total;
+    m_boughtCount = count;
     return true;
 }
 
@@ -169,8 +183,26 @@ ZKUT::ZKReferencePointer<FeJob> FeGroupNpcMenuShopBuy::MakeConfirmJob() {
 }
 
 ZKUT::ZKReferencePointer<FeJob> FeGroupNpcMenuShopBuy::MakePurchaseJob() {
-    return MakeFunctorJob(
-        JOB_MEMBER_FUNCTOR_ARG0<FeGroupNpcMenuShopBuy, bool>{&FeGroupNpcMenuShopBuy::PurchaseDecided, this});
+    typedef ZKUT::ZKReferencePointer<FeJob> JobPointer;
+    ZKUT::ZKReferencePointer<FixOrderJobSequence> sequence = FeNewDynamic<FixOrderJobSequence>();
+    if (!sequence) return JobPointer();
+    m_boughtTotal = 0;
+    m_boughtCount = 0;
+    sequence->Add(MakeFunctorJob(
+        JOB_MEMBER_FUNCTOR_ARG0<FeGroupNpcMenuShopBuy, bool>{&FeGroupNpcMenuShopBuy::PurchaseDecided, this}));
+    sequence->AddCreator(MakeFunctorJobCreator(
+        JOB_CREATOR_MEMFUN_ARG0<FeGroupNpcMenuShopBuy, JobPointer>{&FeGroupNpcMenuShopBuy::MakeReportJob, this}));
+    sequence->Add(FeNpcMenuShopRules::MakeServiceFlagJob(m_window));
+    return JobPointer(sequence.Get());
+}
+
+ZKUT::ZKReferencePointer<FeJob> FeGroupNpcMenuShopBuy::MakeReportJob() {
+    // Reached only after a purchase; the report is never waited for, and no report is no fault.
+    ZKUT::ZKReferencePointer<FeJob> report =
+        m_boughtCount > 0 ? SendBoughtItemIdToServer(m_shopId, static_cast<zk_uint32>(m_decidedEntry.itemId),
+                                                     m_boughtTotal, static_cast<zk_uint32>(m_boughtCount))
+                          : ZKUT::ZKReferencePointer<FeJob>();
+    return report ? report : MakeFixResultJob2();
 }
 
 FeGroupNpcMenuShopSell::FeGroupNpcMenuShopSell()
@@ -206,4 +238,54 @@ bool FeGroupNpcMenuShopSell::Sell(const FeShopEntryFacts& entry, zk_int32 count)
     player->AddCurrency(
         static_cast<zk_uint32>(total < PlayerGameData::kMaxCurrency ? total : PlayerGameData::kMaxCurrency));
     return true;
+}
+
+ZKUT::ZKReferencePointer<FeJob> FeGroupNpcMenuShopSell::MakeSellJob(const FeShopEntryFacts& entry,
+                                                                    FrontendEx::FexMenuWindow* window,
+                                                                    void (*refresh)(void*), void* refreshContext) {
+    typedef ZKUT::ZKReferencePointer<FeJob> JobPointer;
+    typedef JOB_CREATOR_MEMFUN_ARG0<FeGroupNpcMenuShopSell, JobPointer> Maker;
+    if (window == nullptr || entry.itemId == 0 || IsUnsellable(entry)) return JobPointer();
+    m_decidedEntry = entry;
+    m_window = window;
+    m_refresh = refresh;
+    m_refreshContext = refreshContext;
+    ZKUT::ZKReferencePointer<FixOrderJobSequence> sequence = FeNewDynamic<FixOrderJobSequence>();
+    if (!sequence) return JobPointer();
+    if (m_countDialog.GetMaxCount() > 1)
+        sequence->Add(FeNewDynamic<FrontendEx::FexGroupExecJob>(window, &m_countDialog));
+    sequence->AddCreator(MakeFunctorJobCreator(Maker{&FeGroupNpcMenuShopSell::MakeConfirmJob, this}));
+    sequence->AddCreator(MakeFunctorJobCreator(Maker{&FeGroupNpcMenuShopSell::MakeSaleJob, this}));
+    sequence->Add(MakeFunctorJob(
+        JOB_MEMBER_FUNCTOR_ARG0<FeGroupNpcMenuShopSell, void>{&FeGroupNpcMenuShopSell::RefreshList, this}));
+    sequence->Add(FeNpcMenuShopRules::MakeServiceFlagJob(m_window));
+    return JobPointer(sequence.Get());
+}
+
+ZKUT::ZKReferencePointer<FeJob> FeGroupNpcMenuShopSell::MakeConfirmJob() {
+    if (GetDecidedCount() < 1) return MakeFixResultJob3();
+    const zk_int64 total = static_cast<zk_int64>(GetDecidedCount()) * m_decidedEntry.sellPrice;
+    m_confirmText = FeTextId{FeGroupNpcMenuShopBuy::kCategory, kConfirmText}.FormatNumber(total);
+    return FrontendEx::MakeConfirmMessageJobText(m_window, m_confirmText.c_str(), 0);
+}
+
+ZKUT::ZKReferencePointer<FeJob> FeGroupNpcMenuShopSell::MakeSaleJob() {
+    return MakeFunctorJob(
+        JOB_MEMBER_FUNCTOR_ARG0<FeGroupNpcMenuShopSell, bool>{&FeGroupNpcMenuShopSell::SellDecided, this});
+}
+
+FeGroupNpcMenuShopSell::ShopSellItemList::ShopSellItemList(const zk_uint16* indexes, zk_int32 count) {
+    m_count = indexes == nullptr || count < 0 ? 0 : count < kCapacity ? count : kCapacity;
+    for (zk_int32 n = 0; n < m_count; ++n) m_indexes[n] = indexes[n];
+}
+
+FeItemSlotKey FeGroupNpcMenuShopSell::ShopSellItemList::GetEntry(zk_int32 index) const {
+    FeItemSlotKey key;
+    key.kind = FeItemContent::kShopSale;
+    if (index < 0 || index >= m_count) return key;
+    key.slot = m_indexes[index];
+    const FeShopEntryFacts facts = FeMakeShopEntryFacts(key);
+    const bool refused = !GetFeItemInventory()->Discard(key.slot, 1, true);
+    if (facts.sellPrice <= 0 || facts.unavailable || refused) key.flag = 1;
+    return key;
 }

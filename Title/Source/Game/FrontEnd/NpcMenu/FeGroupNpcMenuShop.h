@@ -15,6 +15,8 @@
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "Title/Source/Game/FrontEnd/FeGroupItemNumSelectDialog.h"
 #include "Title/Source/Game/FrontEnd/Job/FeJob.h"
+#include "Title/Source/Game/FrontEnd/Item/ItemSelectDialog.h"
+#include "Title/Source/Game/FrontEnd/Job/Server/FeServerJobFactory.h"
 #include "ClassLibrary/Core/Text/ZKBasicString.h"
 #include "Title/Source/Game/FrontEnd/Text/FeTextId.h"
 
@@ -60,7 +62,7 @@ struct FeShopEntryFacts {
     zk_int32 heldCount = 0;
 };
 
-class FeGroupNpcMenuShopBuy {
+class FeGroupNpcMenuShopBuy : public FeServerJobFactory {
 public:
     static constexpr zk_int32 kMaxCount = 999;
     static constexpr zk_int32 kCategory = 12;
@@ -99,7 +101,15 @@ public:
                                                FrontendEx::FexMenuWindow* window);
     ZKUT::ZKReferencePointer<FeJob> MakeCheckJob();
     ZKUT::ZKReferencePointer<FeJob> MakeConfirmJob();
+    // The purchase, then (only after a purchase) its report to the online service (the shop id,
+    // the item, the total, the count; nothing while the service is not ready) and the NPC menu's
+    // service flag.
     ZKUT::ZKReferencePointer<FeJob> MakePurchaseJob();
+    ZKUT::ZKReferencePointer<FeJob> MakeReportJob();
+
+    // The NPC menu's identifier that purchase reports name.
+    void SetShopId(zk_uint16 shopId) { m_shopId = shopId; }
+    FrontendEx::FexMenuWindow* GetJobMenuWindow() const override { return m_window; }
 
     FeGroupNpcMenuNumSelect& GetCountDialog() { return m_countDialog; }
     zk_int32 GetDecidedCount() const { return m_countDialog.GetDecidedCount(); }
@@ -115,12 +125,32 @@ private:
     FrontendEx::FexMenuWindow* m_window = nullptr;
     // The confirmation's text, kept while its dialog may read it.
     ZKTX::ZKWString m_confirmText;
+    zk_uint16 m_shopId = 0;
+    // The total and count of the last purchase made, for its report.
+    zk_uint32 m_boughtTotal = 0;
+    zk_int32 m_boughtCount = 0;
 };
 
 class FeGroupNpcMenuShopSell {
 public:
     static constexpr zk_int32 kNoPriceText = 69302;
     static constexpr zk_int32 kConfirmText = 69201;
+
+    // The sell list the item dialog shows: up to 2048 inventory entries of one category, each
+    // a sale line (kind 7) marked unavailable (flag 1) when it has no sell price or the inventory
+    // refuses to sell one of it; an index past the entries gives the empty key (slot 0xFFFF).
+    class ShopSellItemList : public ItemSelectDialog::ItemList {
+    public:
+        static constexpr zk_int32 kCapacity = 2048;
+        // The first kCapacity of the indexes are kept.
+        ShopSellItemList(const zk_uint16* indexes, zk_int32 count);
+        zk_int32 GetCount() const override { return m_count; }
+        FeItemSlotKey GetEntry(zk_int32 index) const override;
+
+    private:
+        zk_uint16 m_indexes[kCapacity];
+        zk_int32 m_count = 0;
+    };
 
     FeGroupNpcMenuShopSell();
 
@@ -130,9 +160,28 @@ public:
     // Removes count of the entry and adds count × sell price; false when the removal is refused.
     bool Sell(const FeShopEntryFacts& entry, zk_int32 count);
 
+    // The sequence of the entry OnItemDecided prepared, on the window: the count dialog (more
+    // than one held), then, made when reached, the confirmation formatted with count × sell price
+    // (a count of 0 fails at once), the sale, the list refresh (refresh, may be null) and the NPC
+    // menu's service flag. None for an entry that cannot be sold.
+    ZKUT::ZKReferencePointer<FeJob> MakeSellJob(const FeShopEntryFacts& entry, FrontendEx::FexMenuWindow* window,
+                                                void (*refresh)(void*) = nullptr, void* refreshContext = nullptr);
+    ZKUT::ZKReferencePointer<FeJob> MakeConfirmJob();
+    ZKUT::ZKReferencePointer<FeJob> MakeSaleJob();
+
     FeGroupNpcMenuNumSelect& GetCountDialog() { return m_countDialog; }
     zk_int32 GetDecidedCount() const { return m_countDialog.GetDecidedCount(); }
 
 private:
+    bool SellDecided() { return Sell(m_decidedEntry, GetDecidedCount()); }
+    void RefreshList() {
+        if (m_refresh != nullptr) m_refresh(m_refreshContext);
+    }
+
     FeGroupNpcMenuNumSelect m_countDialog;
+    FeShopEntryFacts m_decidedEntry;
+    FrontendEx::FexMenuWindow* m_window = nullptr;
+    void (*m_refresh)(void*) = nullptr;
+    void* m_refreshContext = nullptr;
+    ZKTX::ZKWString m_confirmText;
 };

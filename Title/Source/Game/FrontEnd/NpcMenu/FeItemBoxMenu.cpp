@@ -2,7 +2,10 @@
 
 #include "Title/Source/Game/Event/EventServices.h"
 #include "Title/Source/Game/FrontEnd/Ex/Component/FexMessageDialog.h"
+#include "Title/Source/Game/FrontEnd/Ex/FexCommandSelectJob.h"
+#include "Title/Source/Game/FrontEnd/Ex/FexCommandSelectSetup.h"
 #include "Title/Source/Game/FrontEnd/Ex/FexMenuWindow.h"
+#include "Title/Source/Game/FrontEnd/Item/FeItemSelectBaseMenu.h"
 #include "Title/Source/Game/FrontEnd/FeManager.h"
 #include "Title/Source/Game/FrontEnd/Job/FeFunctorJob.h"
 #include "Title/Source/Game/FrontEnd/Job/FeJobSequence.h"
@@ -195,3 +198,55 @@ void FeGroupNpcMenuEquipmentPresent::Deliver() {
 }
 static_assert(FeGroupNpcMenuEquipmentPresent::kKindCount == kEventEquipmentSlotCount,
               "one event value per present kind");
+
+namespace FeItemBoxMenuSort {
+
+constexpr zk_int32 kTextCategory = 0;
+constexpr zk_int32 kTitleText = 80059901;
+
+// Hands one sort key to the receiver when its entry is decided.
+class KeyCreator : public FeJobCreator {
+public:
+    KeyCreator(FeItemBoxMenu::SortKeyReceiver chosen, void* context, zk_int32 key)
+        : m_chosen(chosen), m_context(context), m_key(key) {}
+    ZKUT::ZKReferencePointer<FeJob> CreateJob() override {
+        return MakeFunctorJob(JOB_MEMBER_FUNCTOR_ARG0<KeyCreator, void>{&KeyCreator::Hand, this});
+    }
+    void Hand() { m_chosen(m_context, m_key); }
+
+private:
+    FeItemBoxMenu::SortKeyReceiver m_chosen;
+    void* m_context;
+    zk_int32 m_key;
+};
+
+void ToItemMenu(void* context, zk_int32 key) {
+    static_cast<FeItemSelectBaseMenu*>(context)->OnSortKeyChosen(key);
+}
+
+}  // namespace FeItemBoxMenuSort
+
+bool FeItemBoxMenu::CanSort(zk_int32 category, bool windowBusy, bool tabsActive, bool listsInSubState) {
+    return !windowBusy && tabsActive && !listsInSubState && FeGetSortKeys(category, nullptr) > 0;
+}
+
+ZKUT::ZKReferencePointer<FrontendEx::FexCommandSelectJob> FeItemBoxMenu::OpenSortDialog(
+    zk_int32 category, FrontendEx::FexMenuWindow* window, SortKeyReceiver chosen, void* context) {
+    using namespace FeItemBoxMenuSort;
+    const FeItemSortKey* keys = nullptr;
+    const zk_int32 count = FeGetSortKeys(category, &keys);
+    if (window == nullptr || chosen == nullptr || count <= 0 || keys == nullptr)
+        return ZKUT::ZKReferencePointer<FrontendEx::FexCommandSelectJob>();
+    FrontendEx::FexCommandSelectSetup setup(window, FrontendEx::FexMenuMode());
+    setup.SetTitleId({kTextCategory, kTitleText});
+    for (zk_int32 n = 0; n < count; ++n)
+        setup.AddCommandId({kTextCategory, keys[n].textId},
+                           FeNewDynamic<KeyCreator>(chosen, context, keys[n].parameterId));
+    return setup.Build();
+}
+
+ZKUT::ZKReferencePointer<FrontendEx::FexCommandSelectJob> FeItemBoxMenu::OpenSortDialog(
+    zk_int32 category, FrontendEx::FexMenuWindow* window, FeItemSelectBaseMenu* menu) {
+    if (menu == nullptr) return ZKUT::ZKReferencePointer<FrontendEx::FexCommandSelectJob>();
+    return OpenSortDialog(category, window, &FeItemBoxMenuSort::ToItemMenu, menu);
+}

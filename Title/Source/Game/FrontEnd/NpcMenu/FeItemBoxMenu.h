@@ -20,7 +20,9 @@
 
 namespace FrontendEx {
 class FexMenuWindow;
-}
+class FexCommandSelectJob;
+}  // namespace FrontendEx
+class FeItemSelectBaseMenu;
 
 // One entry of either list.
 struct FeTradeEntry {
@@ -83,6 +85,20 @@ public:
     // The sequence of a decided entry on the window: MoveEntry, the count dialog when it has to
     // run, then the move. None for an ignored entry or without a window.
     ZKUT::ZKReferencePointer<FeJob> MakeMoveJob(const FeTradeEntry& entry, FrontendEx::FexMenuWindow* window);
+
+    // The sort command's test: no job on the window, the tabs active, neither list in a
+    // sub-state and at least one sort key for the category.
+    static bool CanSort(zk_int32 category, bool windowBusy, bool tabsActive, bool listsInSubState);
+    // The sort popup of the category on the window: title (0, 80059901), one entry per sort key
+    // in table order with its text (0, text id); choosing one hands its parameter id to chosen
+    // (the menu's OnSortKeyChosen, which flips or keeps the direction and refreshes the lists).
+    // None without sort keys, window or receiver.
+    typedef void (*SortKeyReceiver)(void* context, zk_int32 key);
+    static ZKUT::ZKReferencePointer<FrontendEx::FexCommandSelectJob> OpenSortDialog(
+        zk_int32 category, FrontendEx::FexMenuWindow* window, SortKeyReceiver chosen, void* context);
+    // The same, handing the key to the item menu's FeItemSelectBaseMenu::OnSortKeyChosen.
+    static ZKUT::ZKReferencePointer<FrontendEx::FexCommandSelectJob> OpenSortDialog(
+        zk_int32 category, FrontendEx::FexMenuWindow* window, FeItemSelectBaseMenu* menu);
 
     FeGroupNpcMenuNumSelect& GetCountDialog() { return m_countDialog; }
     zk_int32 GetRefreshCount() const { return m_refreshCount; }

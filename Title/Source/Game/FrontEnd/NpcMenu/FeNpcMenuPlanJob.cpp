@@ -11,6 +11,31 @@ namespace FeNpcMenuPlanJobRules {
 
 typedef ZKUT::ZKReferencePointer<FeJob> JobPointer;
 
+// The message category of item names.
+constexpr zk_int32 kItemNames = 8;
+
+// A confirmation whose text names an item: the formatted text lives as long as the question that
+// shows it.
+class NamedConfirmJob : public FeBasicJob {
+public:
+    NamedConfirmJob(FrontendEx::FexMenuWindow* window, const FeTextId& text, zk_int32 itemId)
+        : m_text(text.Format(FeTextId{kItemNames, itemId}.GetText())),
+          m_question(FrontendEx::MakeConfirmMessageJobText(window, m_text.c_str(), 0)) {}
+    void Update(zk_float32 elapsed, FeJobUpdateContext& context) override {
+        if (HasEnded()) return;
+        if (!m_question) {
+            SetResult(kFailed);
+            return;
+        }
+        m_question->Update(elapsed, context);
+        if (IsJobFinished(m_question->GetResult())) SetResult(m_question->GetResult());
+    }
+
+private:
+    ZKTX::ZKWString m_text;
+    JobPointer m_question;
+};
+
 JobPointer HookJob(FeNpcMenuPlanHooks* hooks, void (FeNpcMenuPlanHooks::*member)(zk_int32), zk_int32 value) {
     return MakeFunctorJob(JOB_MEMBER_FUNCTOR_ARG1<FeNpcMenuPlanHooks, zk_int32, void>{member, value, hooks});
 }
@@ -26,6 +51,8 @@ JobPointer StepJob(const FeNpcMenuStep& step, const FeInventoryJobFactory& facto
             return FrontendEx::MakeCautionMessageJob(
                 window, step.text, step.value == FeJob::kFinished ? FeJob::kFinished : FeJob::kFailed, 0);
         case S::kConfirm:
+            // A confirmation with an item id names that item (the consumable a service spends).
+            if (step.value > 0) return FeNewDynamic<NamedConfirmJob>(window, step.text, step.value);
             return FrontendEx::MakeConfirmMessageJob(window, step.text, 0);
         case S::kCostCheck:
             return factory.ConfirmCost(step.cost, step.text);

@@ -15,6 +15,7 @@
 #include "Title/Game/FrontEnd/support/FeCommonOperatorFake.h"
 #include "Title/Game/FrontEnd/support/FeMenuTestSupport.h"
 #include "Title/Game/FrontEnd/support/FeParamTableSupport.h"
+#include "Title/Source/Game/FrontEnd/Ex/FexKeyGuideKey.h"
 #include "Title/Source/Game/FrontEnd/Ex/FexMenuWindow.h"
 #include "Title/Source/Game/Character/Core/Manager/CharacterManager.h"
 #include "Title/Source/Game/FrontEnd/Bonfire/FeGroupTestBonfireLevelUp.h"
@@ -300,6 +301,127 @@ TEST_F(LevelUpPageTest, OnAWindowTheConfirmationNamesTheItemAndAYesApplies) {
     EXPECT_EQ(player.GetBaseAttribute(7), 11);
     EXPECT_EQ(inventory.removed.size(), 1u);
     host.ClearModalJob();
+}
+
+TEST_F(LevelUpPageTest, DerivedCellsReadTheDerivedRecordFromWord12OfTheCombatRecord) {
+    player.AddCurrency(1000);
+    auto page = OpenLevelUpPage();
+    for (zk_int32 attribute = 1; attribute < 9; ++attribute) page->RaiseAttribute(attribute);
+    const PlayerGameData::DerivedValues& before = player.GetStatusBlock().derived;
+    const PlayerGameData::DerivedValues& after = page->GetWorkState().GetStatus().derived;
+    struct Case {
+        zk_int32 column;
+        zk_int32 row;
+        zk_int32 name;
+        bool isReal;
+        zk_float32 current;
+        zk_float32 next;
+    };
+    const Case cases[] = {
+        {0, 0, 909014, false, static_cast<zk_float32>(before.hitPointValue), static_cast<zk_float32>(after.hitPointValue)},
+        {0, 1, 909015, false, static_cast<zk_float32>(before.g3), static_cast<zk_float32>(after.g3)},
+        {0, 2, 909016, true, before.g4, after.g4},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.row);
+        const FeGroupTestBonfireLevelUp::DerivedCellView cell = page->GetDerivedCell(test.column, test.row);
+        EXPECT_TRUE(cell.present);
+        EXPECT_EQ(cell.nameText, test.name);
+        EXPECT_EQ(cell.isReal, test.isReal);
+        EXPECT_FLOAT_EQ(cell.current, test.current);
+        EXPECT_FLOAT_EQ(cell.next, test.next);
+        const zk_int32 colour = test.next > test.current   ? FeGroupTestBonfireLevelUp::kColourHigher
+                                : test.next < test.current ? FeGroupTestBonfireLevelUp::kColourLower
+                                                           : FeGroupTestBonfireLevelUp::kColourEqual;
+        EXPECT_EQ(cell.colour, colour);
+    }
+    // Unnamed cells are written with the placeholder name; three combat cells and those past the
+    // table are not written at all.
+    EXPECT_TRUE(page->GetDerivedCell(1, 0).present);
+    EXPECT_EQ(page->GetDerivedCell(1, 0).nameText, 0);
+    EXPECT_TRUE(page->GetDerivedCell(2, 12).isReal);
+    EXPECT_EQ(page->GetDerivedCell(2, 12).nameText, 909049);
+    for (const auto& cell : {std::pair{2, 3}, std::pair{2, 7}, std::pair{2, 8}, std::pair{3, 0}, std::pair{0, 13}})
+        EXPECT_FALSE(page->GetDerivedCell(cell.first, cell.second).present) << cell.first << "," << cell.second;
+}
+
+TEST_F(LevelUpPageTest, TheKeyGuideCancelsAndTheHelpOpensOnTheCursorsAttribute) {
+    auto page = OpenLevelUpPage();
+    FrontendEx::FexCommandList list;
+    page->BuildKeyGuide(list);
+    ASSERT_EQ(list.GetCount(), 2);
+    EXPECT_EQ(list.GetEntry(0).key->inputMask, 0x200u);
+    EXPECT_EQ(list.GetEntry(0).key->label.id, 10002);
+    EXPECT_EQ(list.GetEntry(1).key->inputMask, 0x4000u);
+    EXPECT_EQ(list.GetEntry(1).key->label.id, 10010);
+    EXPECT_TRUE(list.GetEntry(0).IsEnabled());
+    EXPECT_TRUE(list.GetEntry(1).IsEnabled());
+    // Level-up mode lists the currency first, re-allocation does not.
+    page->SetCursor(4);
+    EXPECT_EQ(page->GetIconHelpFirstEntry(), 7);
+    LevelUpTargetSet startingClass;
+    FeGroupTestBonfireLevelUp reallocation(&player, MakeReallocationPageConfig(player, startingClass));
+    reallocation.SetCursor(4);
+    EXPECT_EQ(reallocation.GetIconHelpFirstEntry(), 6);
+    // Nothing bought: the cancel command closes the page at once.
+    ASSERT_TRUE(list.GetEntry(0).action);
+    list.GetEntry(0).action->Execute();
+    EXPECT_FALSE(page->IsActiveNext());
+}
+
+// Answers what a test says is under the pointer.
+class Targets : public FeGroupTestBonfireLevelUp::PointerTargets {
+public:
+    zk_int32 HitTestRows(zk_float32, zk_float32) override { return row; }
+    bool HitsIncreaseArrow(zk_float32, zk_float32) override { return increase; }
+    bool HitsDecreaseArrow(zk_float32, zk_float32) override { return decrease; }
+    bool HitsConfirmButton(zk_float32, zk_float32) override { return confirm; }
+    zk_int32 row = -1;
+    bool increase = false;
+    bool decrease = false;
+    bool confirm = false;
+};
+
+TEST_F(LevelUpPageTest, ThePointerMovesTheCursorAndItsArrowsRaiseAndLower) {
+    player.AddCurrency(1000);
+    auto page = OpenLevelUpPage();
+    Targets targets;
+    FeMenuInput moved;
+    moved.held = FeInputBit::kPointerMoved;
+    targets.row = 3;
+    EXPECT_TRUE(page->HandlePointer(moved, targets));
+    EXPECT_EQ(page->GetCursor(), 3);
+    EXPECT_EQ(TakeSound(), FeGroupTestBonfireLevelUp::kCursorSound);
+    EXPECT_FALSE(page->HandlePointer(moved, targets)) << "already there";
+    targets.row = FeGroupTestBonfireLevelUp::kConfirmItem;
+    ASSERT_EQ(page->GetConfirmState(), 2);
+    EXPECT_FALSE(page->HandlePointer(moved, targets)) << "the confirm button cannot confirm yet";
+    EXPECT_EQ(page->GetCursor(), 3);
+
+    const zk_int32 attribute = FeGroupTestBonfireLevelUp::GetRowAttribute(3);
+    const zk_int32 before = page->GetWorkState().GetAttribute(attribute);
+    FeMenuInput click;
+    click.repeat = FeInputBit::kPointerButton1;
+    targets.increase = true;
+    EXPECT_TRUE(page->HandlePointer(click, targets));
+    EXPECT_EQ(page->GetWorkState().GetAttribute(attribute), before + 1);
+    targets.increase = false;
+    targets.decrease = true;
+    EXPECT_TRUE(page->HandlePointer(click, targets));
+    EXPECT_EQ(page->GetWorkState().GetAttribute(attribute), before);
+    targets.decrease = false;
+    EXPECT_FALSE(page->HandlePointer(click, targets)) << "a click beside the arrows";
+    EXPECT_FALSE(page->HandlePointer(FeMenuInput(), targets));
+
+    // With a level bought the confirm button takes the cursor and a click on it asks.
+    page->RaiseAttribute(attribute);
+    page->AfterInput(FeMenuTest::kFrame);
+    ASSERT_EQ(page->GetConfirmState(), 3);
+    targets.row = FeGroupTestBonfireLevelUp::kConfirmItem;
+    EXPECT_TRUE(page->HandlePointer(moved, targets));
+    targets.confirm = true;
+    EXPECT_TRUE(page->HandlePointer(click, targets));
+    EXPECT_EQ(page->GetPendingQuestion(), FeGroupTestBonfireLevelUp::kConfirmQuestion);
 }
 
 class LevelUpMarkerTest : public ::testing::Test {

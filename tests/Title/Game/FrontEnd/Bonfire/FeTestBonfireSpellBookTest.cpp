@@ -151,4 +151,95 @@ TEST(FeTestBonfireSpellBook, AHighlightedSpellCountsTheUsesOfItsCopiesInOtherSlo
     EXPECT_EQ(menu.GetSlots().CountUses(&flagged), 7);
 }
 
+TEST(FeTestBonfireSpellBook, CellsShowTheirSpellTheUsableSlotsAndCopiesOfTheHighlightedSpell) {
+    Source source;
+    source.attunement = 3;
+    source.slots[0] = Spell(1, 3000, 1);
+    source.slots[1] = Spell(2, 3100, 1);
+    EquipSpellListCtrl grid(&source);
+    grid.Refresh();
+    ASSERT_EQ(grid.GetUsableSlotCount(), 3);  // two attuned, one free
+    struct Case {
+        zk_int32 cell;
+        bool icon;
+        bool shown;
+        zk_int32 colour;
+        bool duplicate;
+    };
+    const FeSpellFacts highlighted = Spell(7, 3000, 1);
+    const Case cases[] = {
+        {0, true, true, EquipSpellListCtrl::kUsableColour, true},     // the same item, another entry
+        {1, true, true, EquipSpellListCtrl::kUsableColour, false},    // another item
+        {2, false, true, EquipSpellListCtrl::kUsableColour, false},   // the free slot
+        {3, false, false, EquipSpellListCtrl::kLockedColour, false},  // beyond the usable slots
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.cell);
+        const EquipSpellListCtrl::CellLook look = grid.GetCellLook(test.cell, &highlighted);
+        EXPECT_EQ(look.iconShown, test.icon);
+        EXPECT_EQ(look.cellShown, test.shown);
+        EXPECT_EQ(look.colour, test.colour);
+        EXPECT_EQ(look.duplicate, test.duplicate);
+    }
+    // The highlighted entry itself, or no highlight, marks no duplicate.
+    const FeSpellFacts own = Spell(1, 3000, 1);
+    EXPECT_FALSE(grid.GetCellLook(0, &own).duplicate);
+    EXPECT_FALSE(grid.GetCellLook(0, nullptr).duplicate);
+    EXPECT_FALSE(grid.GetCellLook(14, nullptr).cellShown);
+}
+
+TEST(FeTestBonfireSpellBook, NothingIsRemovedAndNoHelpOpensWhileAJobRuns) {
+    Source source;
+    source.slots[0] = Spell(1, 3000, 1);
+    FeTestBonfireSpellBookItemSelectMenu menu(&source);
+    menu.OnOpen();
+    menu.SetHelpAvailable(true);
+    EXPECT_TRUE(menu.CanShowSlotHelp());
+    menu.SetBusy(true);
+    EXPECT_FALSE(menu.CanRemove());
+    EXPECT_FALSE(menu.CanShowSlotHelp());
+    TakeSound();
+    menu.RemoveFromSlot();
+    EXPECT_FALSE(source.slots[0].IsEmpty()) << "a running job keeps the slot";
+    EXPECT_EQ(TakeSound(), -1);
+    menu.SetBusy(false);
+    EXPECT_TRUE(menu.CanRemove());
+    menu.SetHelpAvailable(false);
+    EXPECT_FALSE(menu.CanShowSlotHelp());
+}
+
+class Targets : public FeTestBonfireSpellBookItemSelectMenu::PointerTargets {
+public:
+    zk_int32 HitListCell(zk_float32, zk_float32) override { return listCell; }
+    zk_int32 HitSlotCell(zk_float32, zk_float32) override { return slotCell; }
+    zk_int32 listCell = -1;
+    zk_int32 slotCell = -1;
+};
+
+TEST(FeTestBonfireSpellBook, ThePointerEntersTheListAndAClickOnAnotherSlotReopensItThere) {
+    Source source;
+    source.attunement = 3;
+    source.slots[0] = Spell(1, 3000, 1);
+    FeTestBonfireSpellBookItemSelectMenu menu(&source);
+    menu.OnOpen();
+    ASSERT_FALSE(menu.IsDialogActive());
+    Targets targets;
+    FeMenuInput moved;
+    moved.held = FeInputBit::kPointerMoved;
+    targets.listCell = 4;
+    EXPECT_FALSE(menu.HandlePointer(moved, targets, true)) << "another group is on top";
+    EXPECT_TRUE(menu.HandlePointer(moved, targets, false));
+    EXPECT_TRUE(menu.IsDialogActive());
+    EXPECT_EQ(menu.GetListCursor(), 4);
+
+    FeMenuInput click;
+    click.pressed = FeInputBit::kPointerButton1;
+    targets.slotCell = 5;
+    EXPECT_FALSE(menu.HandlePointer(click, targets, false)) << "slot 5 is not usable";
+    targets.slotCell = 2;
+    EXPECT_TRUE(menu.HandlePointer(click, targets, false));
+    EXPECT_EQ(menu.GetSlots().GetCursor(), 2);
+    EXPECT_TRUE(menu.IsDialogActive()) << "the list opens again for the new slot";
+}
+
 }  // namespace FeTestBonfireSpellBookTest

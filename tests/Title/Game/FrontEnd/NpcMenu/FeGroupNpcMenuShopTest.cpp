@@ -12,6 +12,7 @@
 #include "Title/Source/Game/FrontEnd/Ex/FexMenuWindow.h"
 #include "Title/Source/Game/FrontEnd/NpcMenu/FeGroupNpcMenuShop.h"
 #include "Title/Source/Game/FrontEnd/NpcMenu/NpcTalkInfo.h"
+#include "Title/Source/Game/Online/OnlineServicesStandIn.h"
 
 namespace FeGroupNpcMenuShopTest {
 
@@ -223,6 +224,7 @@ struct WindowFixture {
         texts.Set(0, 204, u"Close");
         texts.Set(12, 29302, u"Buy for %s?");
         texts.Set(12, 29401, u"souls missing");
+        texts.Set(12, 69201, u"Sell for %s?");
         host.SetWindowOwner(&owner);
         host.SetFrontEndManager(&front.manager);
         owner.Open();
@@ -231,6 +233,14 @@ struct WindowFixture {
     void Frame() {
         owner.Update(FeMenuTest::kFrame, FeMenuInput());
         host.Update(FeMenuTest::kFrame, FeMenuInput());
+    }
+    // Answers the open confirmation and lets the sequence run on.
+    void Answer(zk_int32 result) {
+        FeCommonTest::FakeCommonOperator* common = front.Common();
+        common->result = result;
+        common->selectState = FeWindowState::kClosed;
+        Frame();
+        Frame();
     }
     FeCommonTest::ManagerWithCommon front;
     ZKTest::MessageTexts texts;
@@ -283,6 +293,115 @@ TEST(FeGroupNpcMenuShopBuy, TheBuySequenceEndsAtTheCheckWhenTheCurrencyRanOut) {
     EXPECT_EQ(job->GetResult(), FeJob::kFailed);
     EXPECT_TRUE(common->requests.empty());
     EXPECT_TRUE(f.shop.inventory.calls.empty());
+}
+
+// The online service, ready to take reports, for as long as the test runs.
+struct OnlineReady {
+    OnlineReady() {
+        server.hasRequestInterface = true;
+        server.serviceState = 1;
+        registry.server = &server;
+        SetNetManagerRegistry(&registry);
+    }
+    ~OnlineReady() { SetNetManagerRegistry(nullptr); }
+    NetSvrManager server;
+    NetManagerRegistry registry;
+};
+
+TEST(FeGroupNpcMenuShopBuy, APurchaseIsReportedWithTheShopIdTotalAndCountAndSetsTheServiceFlag) {
+    WindowFixture f;
+    OnlineReady online;
+    f.shop.world.player.AddCurrency(150);
+    FeGroupNpcMenuShopBuy shop(FeMakeShopRecord(0, 10), &f.shop.purchaseOwner);
+    shop.SetShopId(23);
+    const FeShopEntryFacts entry = Entry(1, 120, 50);
+    shop.OnItemDecided(entry);
+    const ZKUT::ZKReferencePointer<FeJob> job = shop.MakeBuyJob(entry, &f.host);
+    ASSERT_TRUE(job);
+    f.front.manager.SetNpcMenuParam(0);
+    f.host.SetModalJob(job);
+    f.Frame();
+    f.Answer(1);
+    EXPECT_EQ(job->GetResult(), FeJob::kFinished);
+    ASSERT_EQ(online.server.boughtItemReports.size(), 1u);
+    const NetSvrManager::BoughtItemReport& report = online.server.boughtItemReports[0];
+    EXPECT_EQ(report.npcMenuId, 23);
+    EXPECT_EQ(report.values[0], 4000u);
+    EXPECT_EQ(report.values[1], 0u);
+    EXPECT_EQ(report.values[2], 120u);
+    EXPECT_EQ(report.values[3], 1u);
+    EXPECT_EQ(f.front.manager.GetNpcMenuParam(), 1);
+}
+
+TEST(FeGroupNpcMenuShopBuy, ARefusedPurchaseIsNeitherReportedNorFlagged) {
+    WindowFixture f;
+    OnlineReady online;
+    f.shop.world.player.AddCurrency(150);
+    f.shop.inventory.acceptBuy = false;
+    FeGroupNpcMenuShopBuy shop(FeMakeShopRecord(0, 10), &f.shop.purchaseOwner);
+    const FeShopEntryFacts entry = Entry(1, 120, 50);
+    shop.OnItemDecided(entry);
+    const ZKUT::ZKReferencePointer<FeJob> job = shop.MakeBuyJob(entry, &f.host);
+    ASSERT_TRUE(job);
+    f.front.manager.SetNpcMenuParam(0);
+    f.host.SetModalJob(job);
+    f.Frame();
+    f.Answer(1);
+    EXPECT_EQ(job->GetResult(), FeJob::kFailed);
+    EXPECT_TRUE(online.server.boughtItemReports.empty());
+    EXPECT_EQ(f.front.manager.GetNpcMenuParam(), 0);
+    EXPECT_EQ(f.shop.world.player.GetCurrency(), 150u);
+}
+
+TEST(FeGroupNpcMenuShopSell, TheSaleSequenceAsksWithTheTotalThenSellsRefreshesAndFlags) {
+    WindowFixture f;
+    FeGroupNpcMenuShopSell shop;
+    FeShopEntryFacts entry;
+    entry.itemId = 900;
+    entry.key.slot = 12;
+    entry.heldCount = 1;
+    entry.sellPrice = 25;
+    ASSERT_EQ(shop.OnItemDecided(entry).kind, FeGroupNpcMenuShopBuy::Decision::kConfirm);
+    zk_int32 refreshed = 0;
+    auto refresh = [](void* context) { ++*static_cast<zk_int32*>(context); };
+    const ZKUT::ZKReferencePointer<FeJob> job = shop.MakeSellJob(entry, &f.host, refresh, &refreshed);
+    ASSERT_TRUE(job);
+    f.front.manager.SetNpcMenuParam(0);
+    f.host.SetModalJob(job);
+    f.Frame();
+    FeCommonTest::FakeCommonOperator* common = f.front.Common();
+    ASSERT_EQ(common->requests.size(), 1u);
+    EXPECT_EQ(std::u16string(common->requests[0].messageText), u"Sell for 25?");
+    EXPECT_TRUE(f.shop.inventory.calls.empty());
+    f.Answer(1);
+    EXPECT_EQ(job->GetResult(), FeJob::kFinished);
+    EXPECT_EQ(f.shop.inventory.calls, std::vector<std::string>({"discard 12 1"}));
+    EXPECT_EQ(f.shop.world.player.GetCurrency(), 25u);
+    EXPECT_EQ(refreshed, 1);
+    EXPECT_EQ(f.front.manager.GetNpcMenuParam(), 1);
+
+    // An unsellable entry makes no sequence at all.
+    entry.sellPrice = 0;
+    EXPECT_FALSE(shop.MakeSellJob(entry, &f.host));
+}
+
+TEST(FeGroupNpcMenuShopSell, ARefusedConfirmationSellsNothing) {
+    WindowFixture f;
+    FeGroupNpcMenuShopSell shop;
+    FeShopEntryFacts entry;
+    entry.itemId = 900;
+    entry.key.slot = 12;
+    entry.heldCount = 1;
+    entry.sellPrice = 25;
+    shop.OnItemDecided(entry);
+    const ZKUT::ZKReferencePointer<FeJob> job = shop.MakeSellJob(entry, &f.host);
+    ASSERT_TRUE(job);
+    f.host.SetModalJob(job);
+    f.Frame();
+    f.Answer(2);
+    EXPECT_EQ(job->GetResult(), FeJob::kFailed);
+    EXPECT_TRUE(f.shop.inventory.calls.empty());
+    EXPECT_EQ(f.shop.world.player.GetCurrency(), 0u);
 }
 
 }  // namespace FeGroupNpcMenuShopTest

@@ -7,6 +7,8 @@
 
 #include "Fixtures/PanicText.h"
 #include "Title/Source/Game/Character/Core/Player/PlayerGameData.h"
+#include "Title/Game/FrontEnd/support/FeMenuTestSupport.h"
+#include "Title/Source/Game/FrontEnd/NpcMenu/FeGroupNpcMenuShopIconHelp.h"
 #include "Title/Source/Game/FrontEnd/NpcMenu/FeGroupNpcMenuStatus.h"
 
 namespace FeGroupNpcMenuStatusTest {
@@ -106,6 +108,22 @@ TEST(FeGroupNpcVowList, ListsTheFlaggedCovenantsOrCautionsAndCloses) {
     click.pressed = 0x2000;
     list.HandleInput(0.0f, false, click);
     EXPECT_FALSE(list.IsActiveNext());
+}
+
+TEST(FeGroupNpcMenuShopIconHelp, ClosingGivesTheShopItsInputBack) {
+    class Shop : public FeGroupBase {
+    } shop;
+    shop.RequestInputSuspend(true);
+    shop.Update(FeMenuTest::kFrame, FeMenuInput());
+    ASSERT_TRUE(shop.IsInputSuspended());
+    FeGroupNpcMenuShopIconHelp help(nullptr, nullptr);
+    help.SetParent(&shop);
+    help.OnClose();
+    shop.Update(FeMenuTest::kFrame, FeMenuInput());
+    EXPECT_FALSE(shop.IsInputSuspended());
+    // Without a parent closing is the icon help's own.
+    FeGroupNpcMenuShopIconHelp orphan(nullptr, nullptr);
+    orphan.OnClose();
 }
 
 }  // namespace FeGroupNpcMenuStatusTest

@@ -10,6 +10,7 @@
 #include "Title/Game/FrontEnd/NpcMenu/support/NpcMenuWorldFake.h"
 #include "Title/Game/FrontEnd/support/FeCommonOperatorFake.h"
 #include "Title/Game/FrontEnd/support/FeMenuTestSupport.h"
+#include "Title/Source/Game/FrontEnd/Ex/FexCommandSelectJob.h"
 #include "Title/Source/Game/FrontEnd/Ex/FexMenuWindow.h"
 #include "Title/Source/Game/FrontEnd/NpcMenu/FeItemBoxMenu.h"
 #include "Title/Source/Game/FrontEnd/NpcMenu/FeItemTradeWorld.h"
@@ -224,6 +225,35 @@ TEST(FeItemBoxMenu, OnAWindowASingleUnitMovesWithoutTheCountDialog) {
     FeTradeEntry unavailable = single;
     unavailable.unavailable = true;
     EXPECT_FALSE(menu.MakeMoveJob(unavailable, &f.host));
+}
+
+TEST(FeItemBoxMenu, TheSortPopupListsTheCategorysKeysAndHandsTheChosenOne) {
+    WindowFixture f;
+    const FeItemSortKey* keys = nullptr;
+    const zk_int32 count = FeGetSortKeys(1, &keys);
+    ASSERT_GT(count, 1);
+    for (zk_int32 n = 0; n < count; ++n) f.texts.Set(0, keys[n].textId, u"key");
+    std::vector<zk_int32> chosen;
+    auto receive = [](void* context, zk_int32 key) { static_cast<std::vector<zk_int32>*>(context)->push_back(key); };
+    const ZKUT::ZKReferencePointer<FrontendEx::FexCommandSelectJob> dialog =
+        FeItemBoxMenu::OpenSortDialog(1, &f.host, receive, &chosen);
+    ASSERT_TRUE(dialog);
+    const FrontendEx::FexCommandSelectSettings& settings = dialog->GetSettings();
+    ASSERT_EQ(settings.GetCommandCount(), static_cast<zk_uint32>(count));
+    const ZKUT::ZKReferencePointer<FeJob> job = settings.commands[1]->creator->CreateJob();
+    ASSERT_TRUE(job);
+    FeJobUpdateContext context;
+    job->Update(FeMenuTest::kFrame, context);
+    EXPECT_EQ(chosen, std::vector<zk_int32>({keys[1].parameterId}));
+
+    // Spells have no sort keys: no popup, and the command is disabled.
+    EXPECT_FALSE(FeItemBoxMenu::OpenSortDialog(5, &f.host, receive, &chosen));
+    EXPECT_FALSE(FeItemBoxMenu::OpenSortDialog(1, &f.host, nullptr, nullptr));
+    EXPECT_FALSE(FeItemBoxMenu::CanSort(5, false, true, false));
+    EXPECT_TRUE(FeItemBoxMenu::CanSort(1, false, true, false));
+    EXPECT_FALSE(FeItemBoxMenu::CanSort(1, true, true, false));
+    EXPECT_FALSE(FeItemBoxMenu::CanSort(1, false, false, false));
+    EXPECT_FALSE(FeItemBoxMenu::CanSort(1, false, true, true));
 }
 
 }  // namespace FeItemBoxMenuTest

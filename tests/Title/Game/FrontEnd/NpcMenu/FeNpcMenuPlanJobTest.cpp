@@ -14,7 +14,9 @@
 #include "Title/Source/Game/FrontEnd/FeGroupBase.h"
 #include "Title/Source/Game/FrontEnd/Job/FeInventoryJobFactory.h"
 #include "Title/Source/Game/FrontEnd/NpcMenu/FeGroupNpcMenuModify.h"
+#include "Title/Source/Game/FrontEnd/NpcMenu/FeNpcMenuChoiceDialogs.h"
 #include "Title/Source/Game/FrontEnd/NpcMenu/FeNpcMenuPlanJob.h"
+#include "Title/Source/Game/FrontEnd/Ex/FexCommandSelectJob.h"
 #include "Title/Source/Game/FrontEnd/NpcMenu/NpcTalkInfo.h"
 
 namespace FeNpcMenuPlanJobTest {
@@ -60,7 +62,9 @@ public:
     }
     void RefreshItemList(zk_int32 policy) override { calls.push_back("refresh " + std::to_string(policy)); }
     void AfterReinforce(zk_int32 index) override { calls.push_back("after " + std::to_string(index)); }
-    void AddSpellCounter(zk_int32, zk_int32) override {}
+    void AddSpellCounter(zk_int32 index, zk_int32 counter) override {
+        calls.push_back("counter " + std::to_string(index) + " " + std::to_string(counter));
+    }
 
     FeItemMenuContext context{nullptr, nullptr};
     FeStoredEntry entry;
@@ -75,6 +79,14 @@ struct Fixture {
         texts.Set(12, 49401, u"souls missing");
         texts.Set(12, 39302, u"Repair for %d?");
         texts.Set(12, 49302, u"Reinforce for %d?");
+        texts.Set(12, 129104, u"Use %s?");
+        texts.Set(8, 51010000, u"Ember Moss");
+        texts.Set(8, 51020000, u"Frost Moss");
+        texts.Set(10, 51010000, u"Burns a counter away.");
+        texts.Set(10, 51020000, u"Freezes a counter away.");
+        texts.Set(12, 129901, u"Use");
+        texts.Set(12, 59203, u"Fire");
+        texts.Set(12, 59202, u"Heavy");
         host.SetWindowOwner(&owner);
         host.SetFrontEndManager(&front.manager);
         owner.Open();
@@ -163,6 +175,102 @@ TEST(FeNpcMenuPlanJob, APlanWhoseServiceCannotBeMadeGivesNoJob) {
         FeMakeNpcMenuPlanJob(FeGroupNpcMenuReinforce(nullptr).OnItemDecided(item), f.factory, &f.hooks));
     EXPECT_FALSE(FeMakeNpcMenuPlanJob(FeNpcMenuPlan(), f.factory, &f.hooks));
     EXPECT_FALSE(FeMakeNpcMenuPlanJob(FeGroupNpcMenuRepair().OnItemDecided(Weapon()), f.factory, nullptr));
+}
+
+TEST(FeNpcMenuPlanJob, TheSpellDecrementAsksWithTheConsumablesNameAndChangesNothingOnNo) {
+    for (const bool yes : {false, true}) {
+        Fixture f;
+        FeServiceItemFacts spell;
+        spell.index = 21;
+        spell.itemId = 1300;
+        spell.stat66 = 11;
+        const JobPointer job = FeMakeNpcMenuPlanJob(
+            FeGroupNpcMenuSpellDecrementState().MakeUseJob(spell, true), f.factory, &f.hooks);
+        ASSERT_TRUE(job);
+        f.host.SetModalJob(job);
+        f.Frame();
+        FeCommonTest::FakeCommonOperator* common = f.front.Common();
+        ASSERT_EQ(common->requests.size(), 1u);
+        EXPECT_EQ(std::u16string(common->requests[0].messageText), u"Use Ember Moss?");
+        EXPECT_TRUE(f.hooks.calls.empty());
+        common->result = yes ? 1 : 2;
+        common->selectState = FeWindowState::kClosed;
+        f.Frame();
+        f.Frame();
+        if (yes) {
+            EXPECT_EQ(f.hooks.calls, std::vector<std::string>({"counter 21 0"}));
+        } else {
+            EXPECT_EQ(job->GetResult(), FeJob::kFailed);
+            EXPECT_TRUE(f.hooks.calls.empty());
+        }
+    }
+}
+
+std::u16string Text(const ZKTX::ZKWString& text) { return std::u16string(text.data(), text.size()); }
+
+TEST(FeNpcMenuChoiceDialogs, TheAttributePopupListsTheEntriesAndItsCommandsChooseAndClear) {
+    Fixture f;
+    FeServiceItemFacts item = Weapon();
+    item.attribute = 1;
+    for (zk_int32 a = 0; a < 10; ++a) item.attributeCosts[a] = {100 * a, 0, 0};
+    FeGroupNpcMenuChangeAttribute menu(nullptr);
+    const ZKUT::ZKReferencePointer<FrontendEx::FexCommandSelectJob> dialog =
+        FeMakeAttributeChoiceDialog(menu, item, 250, &f.host, f.factory, &f.hooks, nullptr);
+    ASSERT_TRUE(dialog);
+    const FrontendEx::FexCommandSelectSettings& settings = dialog->GetSettings();
+    ASSERT_EQ(settings.GetCommandCount(), 10u);
+    // Entry 1 is attribute 2 (200: affordable), entry 2 the item's own attribute 1.
+    EXPECT_EQ(Text(settings.commands[0]->styledCaption), u"Fire");
+    EXPECT_EQ(Text(settings.commands[0]->secondText), u"200");
+    EXPECT_EQ(settings.commands[0]->styleLabel, 103);
+    EXPECT_EQ(settings.commands[0]->enabled, 1);
+    EXPECT_EQ(Text(settings.commands[1]->styledCaption), u"Heavy");
+    EXPECT_EQ(settings.commands[1]->enabled, 0);
+    // Entry 3 is attribute 3 at 300, more than is held.
+    EXPECT_EQ(settings.commands[2]->styleLabel, 152);
+    EXPECT_EQ(settings.commands[2]->styleChild, 99993015u);
+    EXPECT_EQ(settings.initialCursor, 0);
+
+    ASSERT_TRUE(settings.commands[2]->creator);
+    EXPECT_TRUE(settings.commands[2]->creator->CreateJob()) << "the change's cost check and service";
+    EXPECT_EQ(menu.GetChosenAttribute(), 3);
+    ASSERT_TRUE(settings.cancelCreator);
+    const JobPointer leave = settings.cancelCreator->CreateJob();
+    ASSERT_TRUE(leave);
+    FeJobUpdateContext context;
+    leave->Update(kFrame, context);
+    EXPECT_EQ(menu.GetChosenAttribute(), FeGroupNpcMenuChangeAttribute::kNoAttribute);
+
+    FeServiceItemFacts ignored = item;
+    ignored.unavailable = true;
+    EXPECT_FALSE(FeMakeAttributeChoiceDialog(menu, ignored, 250, &f.host, f.factory, &f.hooks, nullptr));
+}
+
+TEST(FeNpcMenuChoiceDialogs, TheDecrementPopupOffersTheHeldConsumables) {
+    Fixture f;
+    FeServiceItemFacts spell;
+    spell.index = 21;
+    spell.itemId = 1300;
+    spell.stat66 = 11;
+    spell.stat67 = 11;
+    const FeGroupNpcMenuSpellDecrementState menu;
+    EXPECT_FALSE(FeMakeSpellDecrementChoiceDialog(menu, spell, 0, 0, &f.host, f.factory, &f.hooks, nullptr))
+        << "neither held: the caution alone";
+    const ZKUT::ZKReferencePointer<FrontendEx::FexCommandSelectJob> dialog =
+        FeMakeSpellDecrementChoiceDialog(menu, spell, 0, 3, &f.host, f.factory, &f.hooks, nullptr);
+    ASSERT_TRUE(dialog);
+    const FrontendEx::FexCommandSelectSettings& settings = dialog->GetSettings();
+    ASSERT_EQ(settings.GetCommandCount(), 2u);
+    EXPECT_EQ(std::u16string(settings.commands[0]->caption), u"Ember Moss");
+    EXPECT_EQ(settings.commands[0]->enabled, 0);
+    EXPECT_EQ(Text(settings.commands[0]->secondText), u"0");
+    EXPECT_EQ(std::u16string(settings.commands[1]->caption), u"Frost Moss");
+    EXPECT_EQ(settings.commands[1]->enabled, 1);
+    EXPECT_EQ(Text(settings.commands[1]->secondText), u"3");
+    EXPECT_EQ(settings.commands[1]->help[0].id, 51020000);
+    EXPECT_EQ(settings.commands[1]->help[1].id, 129901);
+    EXPECT_EQ(settings.initialCursor, 1);
+    EXPECT_TRUE(settings.commands[1]->creator->CreateJob());
 }
 
 }  // namespace FeNpcMenuPlanJobTest

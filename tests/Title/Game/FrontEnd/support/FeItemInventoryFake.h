@@ -151,6 +151,7 @@ public:
     void EquipEntry(zk_int32 equipSlot, const FeStoredEntry* entry) override {
         if (entry != nullptr) equipped[equipSlot] = entry->slot;
     }
+    zk_int32 GetFreeAttunementSlots() override { return freeAttunementSlots; }
     void GetPanelSlots(zk_uint16 (&slots)[4]) override {
         for (zk_int32 i = 0; i < 4; ++i) slots[i] = panel[i];
     }
@@ -227,6 +228,7 @@ public:
     zk_int32 accepts999 = -1;
     zk_int32 holdLimit = 99;
     zk_int32 counter = 0;
+    zk_int32 freeAttunementSlots = 0;
     bool canDiscard = true;
     bool canDrop = true;
     bool usePending = false;
