@@ -702,23 +702,6 @@ Bytes SampleInGameMenuLayout() {
     return WriteSampleTreeLayout(ZKTest::InGameMenuLayoutTree(), options);
 }
 
-// The tips page's layout: scene 0 shows the tip area, which holds the tip's picture (a part of the
-// area's own id) and the name and description fields with their captions.
-Bytes SampleNowLoadingTipsLayout() {
-    using ZKTest::FloTreeGroup;
-    using ZKTest::FloTreeText;
-    const zk_uint32 caption = FrontendEx::SceneObjProxy::kCaptionId;
-    const std::vector<FloTreeNode> tree = {
-        FloTreeGroup(FeGroupNowLoading::kTipArea,
-                     {ZKTest::FloTreeLeaf(FeGroupNowLoading::kTipArea),
-                      FloTreeGroup(FeGroupNowLoading::kNameField, {FloTreeText(caption)}),
-                      FloTreeGroup(FeGroupNowLoading::kDescriptionField, {FloTreeText(caption)})})};
-    FloTreeOptions options;
-    options.labels = {101, 102, 103, 104};
-    options.holdLabels = {101, 103, 104};
-    return WriteSampleTreeLayout(tree, options);
-}
-
 // The English language textures: one small texture pack.
 Bytes SampleLanguageTextureBinder() {
     return WriteDcx(WriteFrontEndBindBinder(
@@ -761,6 +744,24 @@ Bytes SampleTitleLayout() {
                         FeTitleContext::kDataListSceneIndex, FeTitleContext::kProgressBar1SceneIndex,
                         FeTitleContext::kProgressBar2SceneIndex};
     for (zk_uint32 linked : FeTitleContext::kLinkedSceneIds) options.sceneIds.push_back(linked);
+    return WriteSampleTreeLayout(tree, options);
+}
+
+// The tips page's layout: scene 0 shows the tip area, which holds the tip's picture (a part of the
+// area's own id) and the name and description fields with their captions.
+Bytes SampleNowLoadingTipsLayout() {
+    using namespace SampleTitleFolderParts;
+    using ZKTest::FloTreeGroup;
+    using ZKTest::FloTreeText;
+    const zk_uint32 caption = FrontendEx::SceneObjProxy::kCaptionId;
+    const std::vector<FloTreeNode> tree = {
+        FloTreeGroup(FeGroupNowLoading::kTipArea,
+                     {ZKTest::FloTreeLeaf(FeGroupNowLoading::kTipArea),
+                      FloTreeGroup(FeGroupNowLoading::kNameField, {FloTreeText(caption)}),
+                      FloTreeGroup(FeGroupNowLoading::kDescriptionField, {FloTreeText(caption)})})};
+    FloTreeOptions options;
+    options.labels = {101, 102, 103, 104};
+    options.holdLabels = {101, 103, 104};
     return WriteSampleTreeLayout(tree, options);
 }
 
