@@ -9,7 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "Fixtures/FloTreeWriter.h"
+#include "Title/Game/FrontEnd/Layout/FeLayoutTestSupport.h"
 #include "Title/Game/FrontEnd/support/FeDynamicHeapFixture.h"
+#include "Title/Source/Game/FrontEnd/Layout/FeLayoutFile.h"
+#include "Title/Source/Game/FrontEnd/Layout/FeLayoutScene.h"
 #include "Title/Source/Game/Character/Equip/EquipSlot.h"
 #include "Title/Source/Game/FrontEnd/InGame/FeGroupInGameMenuStatusInfo.h"
 #include "Title/Source/Game/FrontEnd/InGame/FeStatusInfoSourcesStandIn.h"
@@ -245,6 +249,64 @@ TEST_F(FeStatusInfoPageFixture, AClickOffTheBackgroundRequestsTheCancel) {
     click.pointerY = 5.0f;
     page->Update(1.0f / 30.0f, click);
     EXPECT_FALSE(page->IsActiveNext());
+}
+
+TEST_F(FeStatusInfoPageFixture, TheIconHelpRunsOnlyOnceThePageIsSetUpAndTheWindowTakesNoInputMeanwhile) {
+    Make(Snapshot::MakeLive());
+    page->Setup(heaps.Heap(), nullptr);
+    ASSERT_NE(page->GetCommandList(), nullptr);
+    EXPECT_EQ(page->GetCommandList()->GetCount(), 2);
+    // The binders' loads are still running: the icon help waits.
+    page->OnButton4000();
+    EXPECT_FALSE(page->GetIconHelp().IsActiveNext());
+    for (zk_int32 i = 0; i < 6 && page->GetModalJob() != nullptr; ++i) Frames(1);
+    ASSERT_EQ(page->GetModalJob(), nullptr);
+    page->OnButton4000();
+    for (zk_int32 i = 0; i < 4 && !page->GetIconHelp().IsActiveNext(); ++i) Frames(1);
+    EXPECT_TRUE(page->GetIconHelp().IsActiveNext());
+    EXPECT_FALSE(page->TakesInput());
+    page->GetIconHelp().OnCancel();
+    for (zk_int32 i = 0; i < 4 && page->GetModalJob() != nullptr; ++i) Frames(1);
+    EXPECT_EQ(page->GetModalJob(), nullptr);
+    EXPECT_TRUE(page->TakesInput());
+    EXPECT_TRUE(page->IsActiveNext());
+    page->Teardown(heaps.Heap());
+}
+
+// The card scene with the first two descriptive values and the level and attributes but the
+// fourth attribute: the icon help's entries are the values present, in the card's order.
+TEST(FeStatusInfoIconHelpTest, TheEntriesAreTheCardsValuesPresentInOrder) {
+    FeLayoutTestSupport::SystemOnHeap system;
+    FeJobTest::FeDynamicHeapFixture heaps;
+    std::vector<ZKTest::FloTreeNode> upper = {ZKTest::FloTreeGroup(99992544), ZKTest::FloTreeGroup(99992545)};
+    std::vector<ZKTest::FloTreeNode> lower;
+    for (zk_uint32 i = 3; i < 14; ++i)
+        if (i != 7) lower.push_back(ZKTest::FloTreeGroup(99992544 + i));
+    ZKTest::FloTreeOptions options;
+    options.labels = {101, 102, 104};
+    options.sceneIds = {5};
+    std::vector<zk_uint8> bytes = ZKTest::WriteFloFile(ZKTest::FloTreeSpec(
+        {ZKTest::FloTreeGroup(99992545, upper), ZKTest::FloTreeGroup(99992546, lower)}, options));
+    FeLayoutFile file;
+    ASSERT_TRUE(file.Attach(bytes.data(), static_cast<zk_uint32>(bytes.size())));
+    FeLayoutSceneLinked* scene = FeLayoutSystem::CreateScene(&file, 5, 0, 0, heaps.Heap());
+    ASSERT_NE(scene, nullptr);
+    FrontendEx::FexLayoutSceneHolder card;
+    card.SetScene(scene);
+    FeGroupInGameMenuStatusInfoIconHelp help(&card);
+    help.Setup(heaps.Heap(), nullptr);
+    help.Open();
+    const std::vector<zk_int32> expected = {909252, 909253, 909000, 909004, 909005, 909006,
+                                            909008, 909009, 909012, 909013, 909010, 909011};
+    ASSERT_EQ(help.GetEntryCount(), static_cast<zk_int32>(expected.size()));
+    for (zk_int32 i = 0; i < help.GetEntryCount(); ++i) EXPECT_EQ(help.GetEntry(i).messageId, expected[i]) << i;
+    // Without a scene the list is empty.
+    FeGroupInGameMenuStatusInfoIconHelp bare(nullptr);
+    bare.BuildEntries();
+    EXPECT_EQ(bare.GetEntryCount(), 0);
+    help.Close();
+    help.ReleaseItems(heaps.Heap());
+    FeLayoutSystem::DestroyScene(scene);
 }
 
 }  // namespace FeGroupInGameMenuStatusInfoTest
