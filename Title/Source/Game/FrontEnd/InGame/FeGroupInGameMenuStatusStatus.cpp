@@ -301,9 +301,8 @@ void FeGroupInGameMenuStatusStatus::OnOpenPrepare() {
     using namespace FeGroupInGameMenuStatusStatusDetail;
     ListBase::OnOpenPrepare();
     if (GetLayoutScene() == nullptr && m_warehouse != nullptr) SetLayoutScene(m_warehouse->CreateLinkedScene(kPageNumber));
-    const zk_wchar* none = FeTextId{kTextCategory, 0}.GetText();
-    for (const zk_uint32 caption : {2010221u, 2010219u, 99990002u})
-        if (FeComponentBase* part = FindPart({caption, kText})) FrontendEx::ComponentHolder(part).Text.SetText(none);
+    if (FeComponentBase* part = FindPart({kUpperPart, 2010219, kText}))
+        FrontendEx::ComponentHolder(part).Text.SetText(FeTextId{kTextCategory, 0}.GetText());
     struct Caption {
         zk_uint32 element;
         zk_int32 text;

@@ -134,6 +134,7 @@ class StatusPageTexts : public ::testing::Test {
 protected:
     StatusPageTexts() {
         source.files[u"menu:/Text/English/common.fmg"] = ZKTest::WriteFmg({{650, u"--"}, {909004, u"Vigour"}});
+        source.files[u"menu:/Text/English/ingamemenu.fmg"] = ZKTest::WriteFmg({{2401110, u"Attributes"}});
         CreateMessageRepository(nullptr, nullptr, &source, false);
     }
     ~StatusPageTexts() override { DestroyMessageRepository(); }
@@ -212,6 +213,7 @@ public:
                                    2010213u, 2010214u, 2010215u, 2010216u, 2010217u, 2010298u, 2010326u, 2010362u,
                                    2010363u, 2010364u, 2010365u})
             lower.push_back(row(id));
+        lower.push_back(FloTreeGroup(2010137, {FloTreeText(Page::kText)}));
         // Lower help objects 2010143-2010147 exist, the rest of the 47 do not.
         for (zk_uint32 id = 2010143; id < 2010143 + kLowerHelpObjects; ++id) lower.push_back(FloTreeGroup(id));
         ZKTest::FloTreeOptions options;
@@ -267,6 +269,7 @@ TEST_F(StatusPageFixture, OpeningWritesEveryRowAndTheValuesFollowEachFrame) {
     EXPECT_EQ(Value(Page::kUpperPart, 2010183), u"871");
     EXPECT_EQ(Value(Page::kLowerPart, 2010181), u"100");
     EXPECT_EQ(TextAt({Page::kLowerPart, 2010181, Page::kLabelPart, Page::kText}), u"Vigour");
+    EXPECT_EQ(TextAt({Page::kLowerPart, 2010137, Page::kText}), u"Attributes");
     EXPECT_EQ(Value(Page::kLowerPart, 2010193), u"56.2");
     EXPECT_EQ(Value(Page::kLowerPart, 2010365), u"7.8");
     EXPECT_EQ(Value(Page::kLowerPart, 2010364), u"203");
