@@ -83,6 +83,7 @@
 #include "Framework/Source/Draw/System/AppFontRenderer.h"
 #include "Framework/Source/Resource/AppResourceManager.h"
 #include "Framework/Source/Resource/MapWorldHooks.h"
+#include "Title/Source/Game/FrontEnd/Ex/FexComponentProxy.h"
 #include "Title/Source/Game/FrontEnd/Layout/FeComponentSprite.h"
 #include "Title/Source/Game/FrontEnd/Layout/FeRenderSystem.h"
 #include "Title/Source/Game/FrontEnd/Hud/FeSceneGuide.h"
@@ -115,6 +116,7 @@
 #include "Title/Source/Game/World/Manager/RumbleManager.h"
 #include "Title/Source/Game/FrontEnd/FeHudOperator.h"
 #include "Title/Source/Game/FrontEnd/InGame/FeOperatorIngame.h"
+#include "Title/Source/Game/FrontEnd/NowLoading/FeGroupNowLoading.h"
 #include "Title/Source/Game/FrontEnd/Common/FeOperatorCommon.h"
 #include "Title/Source/Game/FrontEnd/FeManager.h"
 #include "Title/Source/Game/Demo/DemoManager.h"
@@ -746,6 +748,24 @@ Bytes SampleTitleLayout() {
     return WriteSampleTreeLayout(tree, options);
 }
 
+// The tips page's layout: scene 0 shows the tip area, which holds the tip's picture (a part of the
+// area's own id) and the name and description fields with their captions.
+Bytes SampleNowLoadingTipsLayout() {
+    using namespace SampleTitleFolderParts;
+    using ZKTest::FloTreeGroup;
+    using ZKTest::FloTreeText;
+    const zk_uint32 caption = FrontendEx::SceneObjProxy::kCaptionId;
+    const std::vector<FloTreeNode> tree = {
+        FloTreeGroup(FeGroupNowLoading::kTipArea,
+                     {ZKTest::FloTreeLeaf(FeGroupNowLoading::kTipArea),
+                      FloTreeGroup(FeGroupNowLoading::kNameField, {FloTreeText(caption)}),
+                      FloTreeGroup(FeGroupNowLoading::kDescriptionField, {FloTreeText(caption)})})};
+    FloTreeOptions options;
+    options.labels = {101, 102, 103, 104};
+    options.holdLabels = {101, 103, 104};
+    return WriteSampleTreeLayout(tree, options);
+}
+
 Bytes SampleCommonBindBinder() {
     using namespace SampleTitleFolderParts;
     std::vector<std::pair<std::string, Bytes>> entries;
@@ -1266,6 +1286,14 @@ bool AddSampleTitleData(TitleFolderOptions& options, const SampleTitleKeys& keys
         zk_wchar path[32];
         if (!FrontendEx::FexLayoutBndResourceProxy(FeOperatorCommon::kBinderNumber).FormatPath(path, 32)) return false;
         placed &= Place(options, path, SampleCommonBinder());
+    }
+    // The now-loading screen's tips page (binder 20): the tip area with its picture, the item's
+    // name and its description.
+    {
+        zk_wchar path[32];
+        if (!FrontendEx::FexLayoutBndResourceProxy(FeGroupNowLoading::kBinder).FormatPath(path, 32)) return false;
+        placed &= Place(options, path,
+                        WriteDcx(WriteFrontEndBindBinder({{"menu\\nowloading.flo", SampleNowLoadingTipsLayout()}})).bytes);
     }
     // The HUD's shared banner binder (12): its banners by layout number (23 of them, the numbers a
     // banner type names), each opening from frame 1 and resting from frame 11, where it stops.

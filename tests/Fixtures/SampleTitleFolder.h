@@ -78,6 +78,9 @@ Bytes SampleTitleLayout();
 // holding the text, and the hit area 99993600).
 Bytes SampleCommonBindBinder();
 Bytes SampleTitleBinder();
+// The now-loading tips page's layout (binder 20's one layout): scene 0 shows the tip area with
+// its picture, name and description.
+Bytes SampleNowLoadingTipsLayout();
 
 // Adds the sample data set to options: the archives' entries and the folder's files, with the
 // regulation and word-filter files sealed under the keys and the three key files. False when a

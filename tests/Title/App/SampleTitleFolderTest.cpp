@@ -46,9 +46,11 @@
 #include "Title/Game/FrontEnd/Layout/FeLayoutTestSupport.h"
 #include "Title/Game/FrontEnd/support/FePlayerHudSupport.h"
 #include "Title/Source/Game/FrontEnd/FeManager.h"
+#include "Title/Source/Game/FrontEnd/Ex/FexComponentProxy.h"
 #include "Title/Source/Game/FrontEnd/Hud/FeSceneGuide.h"
 #include "Title/Source/Game/FrontEnd/Hud/FeSceneMapName.h"
 #include "Title/Source/Game/FrontEnd/Hud/FeScenePanelLEquip.h"
+#include "Title/Source/Game/FrontEnd/NowLoading/FeGroupNowLoading.h"
 #include "Title/Source/Graphics/Filter/AppBlackOutFilter.h"
 #include "Title/Source/Graphics/Draw/AppDecalManager.h"
 #include "Title/Source/Graphics/Filter/AppFogFilter.h"
@@ -681,6 +683,23 @@ TEST(SampleHudLayouts, EveryItemShowsItsScenesAndThePanelAndTheGuideFindTheirEle
     }
     guide.CloseGuide();
     guide.Detach(heap.get());
+}
+
+TEST(SampleNowLoadingLayout, SceneZeroHoldsTheTipAreaItsPictureAndItsTwoCaptions) {
+    FeLayoutTestSupport::SystemOnHeap system;
+    ZKTest::BufferHeap heap{1 << 20};
+    std::vector<zk_uint8> bytes = ZKTest::SampleNowLoadingTipsLayout();
+    FeLayoutFile file;
+    ASSERT_TRUE(file.Attach(bytes.data(), static_cast<zk_uint32>(bytes.size())));
+    FeSceneBase scene;
+    ASSERT_TRUE(scene.Attach(heap.get(), &file, 0, 0, 0));
+    const zk_uint32 caption = FrontendEx::SceneObjProxy::kCaptionId;
+    for (const std::vector<zk_uint32>& path :
+         {std::vector<zk_uint32>{FeGroupNowLoading::kTipArea, FeGroupNowLoading::kTipArea},
+          std::vector<zk_uint32>{FeGroupNowLoading::kTipArea, FeGroupNowLoading::kNameField, caption},
+          std::vector<zk_uint32>{FeGroupNowLoading::kTipArea, FeGroupNowLoading::kDescriptionField, caption}})
+        EXPECT_NE(FePlayerHudTest::At(scene, path), nullptr) << path.back();
+    scene.Detach(heap.get());
 }
 
 }  // namespace SampleTitleFolderTest

@@ -4,7 +4,9 @@
 #include <string>
 
 #include "Title/Source/Game/Character/Equip/EquipSlot.h"
+#include "Title/Source/Game/FrontEnd/Ex/Component/FexMessageDialog.h"
 #include "Title/Source/Game/FrontEnd/Ex/FexComponentProxy.h"
+#include "Title/Source/Game/FrontEnd/Ex/FexKeyGuide.h"
 #include "Title/Source/Game/FrontEnd/FeCommandSound.h"
 #include "Title/Source/Game/FrontEnd/FeIconTexManager.h"
 #include "Title/Source/Game/FrontEnd/FeManager.h"
@@ -19,6 +21,17 @@ namespace FeStatusInfoDetail {
 
 constexpr zk_uint32 kText = 99990002;
 constexpr zk_int32 kAttributeOrder[10] = {0, 3, 1, 2, 4, 5, 6, 7, 8, 9};
+// The key table's 0x4000 key (icon help); the two guides' lines 1 and 2 (category 7).
+constexpr zk_int32 kKeyIconHelp = 21;
+constexpr zk_int32 kPageGuide[2] = {2409001, 2409000};
+constexpr zk_int32 kIconHelpGuide[2] = {2409011, 2409010};
+
+// The frame scene's key-guide lines.
+void SetGuideLines(FrontendEx::FexLayoutSceneProxy& frame, zk_int32 first, zk_int32 second) {
+    const FrontendEx::FexKeyGuide guide(FeTextId{7, first}, FeTextId{7, second});
+    FrontendEx::SceneObjProxy(&frame, {99992545, 99992609, kText}).Text.SetText(guide.GetFirst().c_str());
+    FrontendEx::SceneObjProxy(&frame, {99992545, 99992608, kText}).Text.SetText(guide.GetSecond().c_str());
+}
 
 zk_uint32 ReadU32(const zk_uint8* p) {
     return static_cast<zk_uint32>(p[0]) | static_cast<zk_uint32>(p[1]) << 8 | static_cast<zk_uint32>(p[2]) << 16 |
@@ -204,7 +217,64 @@ FeGroupInGameMenuStatusInfo::FeGroupInGameMenuStatusInfo(const FeStatusInfoSnaps
       m_textureBinder(kTextureBinder, FrontendEx::FexLayoutBndResourceProxy::kModeMemoryBinder),
       m_card(&m_cardBinder, 5, 0, 1),
       m_frame(&m_cardBinder, 11, 0, 0),
-      m_snapshot(snapshot) {}
+      m_snapshot(snapshot) {
+    typedef FeGroupInGameMenuStatusInfo Self;
+    using FrontendEx::FexKeyGuideKey;
+    m_commands.Add(FexKeyGuideKey::At(FeStatusInfoDetail::kKeyIconHelp),
+                   MakeCommandExecFunctor(FeMemberFunctor<Self, void>{this, &Self::OnButton4000}));
+    m_commands.Add(FexKeyGuideKey::At(FexKeyGuideKey::kCancel),
+                   MakeCommandExecFunctor(FeMemberFunctor<Self, void>{this, &Self::OnCancel}));
+}
+
+void FeGroupInGameMenuStatusInfo::Setup(ZKKR::ZKAllocator* allocator, FeLayoutSceneLinked* layout) {
+    m_iconHelp.Setup(allocator, layout);
+}
+
+void FeGroupInGameMenuStatusInfo::ReleaseItems(ZKKR::ZKAllocator* allocator) {
+    FexGroupList<FeGroupGrid>::ReleaseItems(allocator);
+    m_iconHelp.ReleaseItems(allocator);
+}
+
+void FeGroupInGameMenuStatusInfo::ShowPageGuide() {
+    FeStatusInfoDetail::SetGuideLines(m_frame, FeStatusInfoDetail::kPageGuide[0], FeStatusInfoDetail::kPageGuide[1]);
+}
+
+void FeGroupInGameMenuStatusInfo::ShowIconHelpGuide() {
+    FeStatusInfoDetail::SetGuideLines(m_frame, FeStatusInfoDetail::kIconHelpGuide[0], FeStatusInfoDetail::kIconHelpGuide[1]);
+}
+
+void FeGroupInGameMenuStatusInfo::OnButton4000() {
+    typedef FeGroupInGameMenuStatusInfo Self;
+    // While the binders load the card has nothing to explain yet, and the set-up job must not be
+    // replaced.
+    if (GetModalJob() != nullptr || m_iconHelp.IsActiveNext()) return;
+    ZKUT::ZKReferencePointer<FeJob> before = MakeFunctorJob(JOB_MEMBER_FUNCTOR_ARG0<Self>{&Self::ShowIconHelpGuide, this});
+    ZKUT::ZKReferencePointer<FeJob> help(FeNewDynamic<FrontendEx::FexGroupExecJob>(this, &m_iconHelp).Get());
+    ZKUT::ZKReferencePointer<FeJob> after = MakeFunctorJob(JOB_MEMBER_FUNCTOR_ARG0<Self>{&Self::ShowPageGuide, this});
+    SetModalJob(ZKUT::ZKReferencePointer<FeJob>(FeJobSequence::Sequence(before, help, after).Get()));
+}
+
+// ---- Icon help
+
+FeGroupInGameMenuStatusInfoIconHelp::FeGroupInGameMenuStatusInfoIconHelp(FrontendEx::FexLayoutSceneProxy* card)
+    : FeGroupInGameIconHelp(nullptr, nullptr), m_card(card) {}
+
+void FeGroupInGameMenuStatusInfoIconHelp::OnOpenPrepare() {
+    FeGroupInGameIconHelp::OnOpenPrepare();
+    BuildEntries();
+}
+
+void FeGroupInGameMenuStatusInfoIconHelp::BuildEntries() {
+    static constexpr zk_int32 kHelpIds[kEntryCount] = {909252, 909253, 909254, 909000, 909004, 909005, 909006,
+                                                       909007, 909008, 909009, 909012, 909013, 909010, 909011};
+    FeComponentBase* objects[kEntryCount] = {};
+    const bool hasScene = m_card != nullptr && m_card->GetScene() != nullptr;
+    for (zk_int32 i = 0; i < kEntryCount && hasScene; ++i) {
+        const zk_uint32 group = i < 3 ? 99992545u : 99992546u;
+        objects[i] = FrontendEx::SceneObjProxy(m_card, {group, 99992544u + static_cast<zk_uint32>(i)}).Get();
+    }
+    SetAllEntries(objects, kHelpIds, kEntryCount);
+}
 
 FeGroupInGameMenuStatusInfo::~FeGroupInGameMenuStatusInfo() {
     ClearModalJob();
@@ -244,6 +314,7 @@ void FeGroupInGameMenuStatusInfo::SetUpPage() {
     FrontendEx::SceneObjProxy(&m_frame, {99992544, FeStatusInfoDetail::kText}).Text.SetTextId(FeTextId{7, 2101012});
     HidePreviews();
     ApplyRows();
+    ShowPageGuide();
     m_previewNumber = 0;
     m_previewState = 0;
 }
@@ -323,6 +394,7 @@ void FeGroupInGameMenuStatusInfo::OnClose() {
     FexGroupList<FeGroupGrid>::OnClose();
     m_frame.GetFrameCtrl().PlayAnimation(FeSceneBase::kLabelDisappear, 0, 0.0f);
     m_card.GetFrameCtrl().PlayAnimation(FeSceneBase::kLabelDisappear, 0, 0.0f);
+    if (m_iconHelp.IsActiveNext()) m_iconHelp.Close();
     m_previewState = 4;
     m_guard = 0;
 }

@@ -17,7 +17,9 @@
 #include "Title/Source/Game/FrontEnd/Ex/FexGroupList.h"
 #include "Title/Source/Game/FrontEnd/Ex/FexLayoutBndResourceProxy.h"
 #include "Title/Source/Game/FrontEnd/Ex/FexLayoutSceneProxy.h"
+#include "Title/Source/Game/FrontEnd/Ex/FexKeyGuideKey.h"
 #include "Title/Source/Game/FrontEnd/FeGroupCell.h"
+#include "Title/Source/Game/FrontEnd/InGame/FeGroupInGameIconHelp.h"
 
 class FeWarehouseBase;
 
@@ -80,6 +82,22 @@ struct FeStatusInfoSnapshot {
     static std::u16string PlainText(const zk_wchar* text);
 };
 
+// The card's icon help: its entries are the card's 14 labelled values (the three descriptive
+// texts, the level and the ten attributes), taken from the card scene whenever it opens; values
+// the scene lacks get no entry.
+class FeGroupInGameMenuStatusInfoIconHelp : public FeGroupInGameIconHelp {
+public:
+    static constexpr zk_int32 kEntryCount = 14;
+
+    explicit FeGroupInGameMenuStatusInfoIconHelp(FrontendEx::FexLayoutSceneProxy* card);
+    void OnOpenPrepare() override;
+    // The entries from the card scene (none without one).
+    void BuildEntries();
+
+private:
+    FrontendEx::FexLayoutSceneProxy* m_card;
+};
+
 class FeGroupInGameMenuStatusInfo : public FrontendEx::FexGroupList<FeGroupGrid> {
 public:
     static constexpr zk_int32 kCardBinder = 41;
@@ -91,6 +109,9 @@ public:
     FeGroupInGameMenuStatusInfo(const FeStatusInfoSnapshot& snapshot, FeWarehouseBase* warehouse = nullptr);
     ~FeGroupInGameMenuStatusInfo() override;
 
+    // The embedded icon help's items.
+    void Setup(ZKKR::ZKAllocator* allocator, FeLayoutSceneLinked* layout) override;
+    void ReleaseItems(ZKKR::ZKAllocator* allocator) override;
     // Loads binders 40 and 41, then SetUpPage.
     void OnOpen() override;
     void SetUpPage();
@@ -102,6 +123,17 @@ public:
     void OnCancel() override { m_cancelRequested = 1; }
     void OnClose() override;
     void OnRelease() override;
+    // Once the page is set up: the icon-help guide, the icon help until it closes, the page guide.
+    void OnButton4000() override;
+    // The key guide: the icon help (0x4000) and back.
+    const FrontendEx::FexCommandList* GetCommandList() const override { return &m_commands; }
+    // The key-guide lines of the frame scene: the page's (2409001 / 2409000 of category 7) or the
+    // icon help's (2409011 / 2409010).
+    void ShowPageGuide();
+    void ShowIconHelpGuide();
+    // The window takes input while the icon help is not up.
+    bool TakesInput() const { return !m_iconHelp.IsActiveNext(); }
+    FeGroupInGameMenuStatusInfoIconHelp& GetIconHelp() { return m_iconHelp; }
     void SetUpPreview(zk_int32 number);
     bool IsPreviewReady(zk_int32 number);
     void ShowPreviewTexture(zk_int32 number);
@@ -128,4 +160,6 @@ private:
     zk_uint8 m_cancelRequested = 0;
     zk_int32 m_loadResult = 0;
     FeStatusInfoSnapshot m_snapshot;
+    FeGroupInGameMenuStatusInfoIconHelp m_iconHelp{&m_card};
+    FrontendEx::FexCommandList m_commands;
 };

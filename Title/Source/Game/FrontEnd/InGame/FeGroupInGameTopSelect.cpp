@@ -324,7 +324,10 @@ FeGroupBase* FeGroupInGameTopSelect::CreateSettingsPage(ZKKR::ZKAllocator* alloc
 FeGroupBase* FeGroupInGameTopSelect::CreateStatusInfoPage(ZKKR::ZKAllocator* allocator, zk_int32 kind) {
     const FeStatusInfoSnapshot snapshot =
         kind == kKindLiveStatusInfo ? FeStatusInfoSnapshot::MakeLive() : FeStatusInfoSnapshot::MakeSaved();
-    return new (allocator) FeGroupInGameMenuStatusInfo(snapshot, m_warehouse);
+    FeGroupBase* page = new (allocator) FeGroupInGameMenuStatusInfo(snapshot, m_warehouse);
+    // The card's icon help makes its items here; the group job's teardown releases them.
+    if (page != nullptr) page->Setup(allocator, nullptr);
+    return page;
 }
 
 FeGroupBase* FeGroupInGameTopSelect::CreateGroup(ZKKR::ZKAllocator* allocator, zk_int32 kind) {

@@ -1,9 +1,8 @@
 // The in-game menu's maker table: one row per group id that a page fills. A page joins the menu
-// by its row here; the ids without a row start empty and the menu's scenes skip them. The pages
-// still to come: the status page (14), the settings pages (15-17), the return-to-title and
-// default-setting checks (23, 24, group table only) and the gesture pages (25, 26).
+// by its row here; the ids without a row start empty and the menu's scenes skip them.
 #include "Title/Source/Game/FrontEnd/InGame/FeGroupInGameMenuEquipTop.h"
 #include "Title/Source/Game/FrontEnd/InGame/FeGroupInGameMenuGesture.h"
+#include "Title/Source/Game/FrontEnd/InGame/FeGroupInGameMenuStatusStatus.h"
 #include "Title/Source/Game/FrontEnd/InGame/FeGroupIngameMessageHistory.h"
 #include "Title/Source/Game/FrontEnd/InGame/FeGroupIngameMessageWrite.h"
 #include "Title/Source/Game/FrontEnd/InGame/FeGroupInGameSystemSettingGame.h"
@@ -14,6 +13,9 @@
 namespace FeInGameMenuPagesDetail {
 
 FeGroupBase* MakeEquipTop(FeInGameMenuWarehouse& warehouse) { return new FeGroupInGameMenuEquipTop(&warehouse); }
+FeGroupBase* MakeStatusStatus(FeInGameMenuWarehouse& warehouse) {
+    return new FeGroupInGameMenuStatusStatus(&warehouse);
+}
 FeGroupBase* MakeSettingGame(FeInGameMenuWarehouse& warehouse) { return new FeGroupInGameSystemSettingGame(&warehouse); }
 FeGroupBase* MakeSettingScreen(FeInGameMenuWarehouse& warehouse) {
     return new FeGroupInGameSystemSettingScreen(&warehouse);
@@ -59,6 +61,7 @@ FeGroupBase* MakeMessageWriteHistory(FeInGameMenuWarehouse& warehouse) {
 FeInGameMenuGroupMaker FeInGameMenuPageMaker(zk_int32 id) {
     switch (id) {
         case FeInGameMenuGroupId::kEquipTop: return {&FeInGameMenuPagesDetail::MakeEquipTop, true};
+        case FeInGameMenuGroupId::kStatusStatus: return {&FeInGameMenuPagesDetail::MakeStatusStatus, true};
         case FeInGameMenuGroupId::kSettingGame: return {&FeInGameMenuPagesDetail::MakeSettingGame, true};
         case FeInGameMenuGroupId::kSettingScreen: return {&FeInGameMenuPagesDetail::MakeSettingScreen, true};
         case FeInGameMenuGroupId::kSettingMouse: return {&FeInGameMenuPagesDetail::MakeSettingMouse, true};

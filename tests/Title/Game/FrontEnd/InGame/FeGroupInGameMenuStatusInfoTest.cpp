@@ -9,7 +9,24 @@
 #include <string>
 #include <vector>
 
+#include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
+#include "ClassLibrary/Core/Reflection/ZKStartupRegistration.h"
+#include "Fixtures/FloTreeWriter.h"
+#include "Fixtures/FmgFileSource.h"
+#include "Fixtures/FmgWriter.h"
+#include "Fixtures/TpfWriter.h"
+#include "Framework/Source/Resource/FrameworkResourceModule.h"
+#include "Title/Source/Game/FrontEnd/FeManager.h"
+#include "Title/Source/Game/FrontEnd/InGame/FeInGameMenuWarehouse.h"
+#include "Title/Source/Game/FrontEnd/Layout/FeBindResourceFileResourceObject.h"
+#include "Title/Source/Game/FrontEnd/Layout/FeComponentTextField.h"
+#include "Title/Source/Game/FrontEnd/Layout/FrontEndLayoutModule.h"
+#include "Title/Source/Game/FrontEnd/Text/FeMessageRepository.h"
+#include "Title/Source/Graphics/AppModel/AppResourceManager.h"
+#include "Title/Game/FrontEnd/Layout/FeLayoutTestSupport.h"
 #include "Title/Game/FrontEnd/support/FeDynamicHeapFixture.h"
+#include "Title/Source/Game/FrontEnd/Layout/FeLayoutFile.h"
+#include "Title/Source/Game/FrontEnd/Layout/FeLayoutScene.h"
 #include "Title/Source/Game/Character/Equip/EquipSlot.h"
 #include "Title/Source/Game/FrontEnd/InGame/FeGroupInGameMenuStatusInfo.h"
 #include "Title/Source/Game/FrontEnd/InGame/FeStatusInfoSourcesStandIn.h"
@@ -245,6 +262,153 @@ TEST_F(FeStatusInfoPageFixture, AClickOffTheBackgroundRequestsTheCancel) {
     click.pointerY = 5.0f;
     page->Update(1.0f / 30.0f, click);
     EXPECT_FALSE(page->IsActiveNext());
+}
+
+TEST_F(FeStatusInfoPageFixture, TheIconHelpRunsOnlyOnceThePageIsSetUpAndTheWindowTakesNoInputMeanwhile) {
+    Make(Snapshot::MakeLive());
+    page->Setup(heaps.Heap(), nullptr);
+    ASSERT_NE(page->GetCommandList(), nullptr);
+    EXPECT_EQ(page->GetCommandList()->GetCount(), 2);
+    // The binders' loads are still running: the icon help waits.
+    page->OnButton4000();
+    EXPECT_FALSE(page->GetIconHelp().IsActiveNext());
+    for (zk_int32 i = 0; i < 6 && page->GetModalJob() != nullptr; ++i) Frames(1);
+    ASSERT_EQ(page->GetModalJob(), nullptr);
+    page->OnButton4000();
+    for (zk_int32 i = 0; i < 4 && !page->GetIconHelp().IsActiveNext(); ++i) Frames(1);
+    EXPECT_TRUE(page->GetIconHelp().IsActiveNext());
+    EXPECT_FALSE(page->TakesInput());
+    page->GetIconHelp().OnCancel();
+    for (zk_int32 i = 0; i < 4 && page->GetModalJob() != nullptr; ++i) Frames(1);
+    EXPECT_EQ(page->GetModalJob(), nullptr);
+    EXPECT_TRUE(page->TakesInput());
+    EXPECT_TRUE(page->IsActiveNext());
+    page->Teardown(heaps.Heap());
+}
+
+// The card scene with the first two descriptive values and the level and attributes but the
+// fourth attribute: the icon help's entries are the values present, in the card's order.
+TEST(FeStatusInfoIconHelpTest, TheEntriesAreTheCardsValuesPresentInOrder) {
+    FeLayoutTestSupport::SystemOnHeap system;
+    FeJobTest::FeDynamicHeapFixture heaps;
+    std::vector<ZKTest::FloTreeNode> upper = {ZKTest::FloTreeGroup(99992544), ZKTest::FloTreeGroup(99992545)};
+    std::vector<ZKTest::FloTreeNode> lower;
+    for (zk_uint32 i = 3; i < 14; ++i)
+        if (i != 7) lower.push_back(ZKTest::FloTreeGroup(99992544 + i));
+    ZKTest::FloTreeOptions options;
+    options.labels = {101, 102, 104};
+    options.sceneIds = {5};
+    std::vector<zk_uint8> bytes = ZKTest::WriteFloFile(ZKTest::FloTreeSpec(
+        {ZKTest::FloTreeGroup(99992545, upper), ZKTest::FloTreeGroup(99992546, lower)}, options));
+    FeLayoutFile file;
+    ASSERT_TRUE(file.Attach(bytes.data(), static_cast<zk_uint32>(bytes.size())));
+    FeLayoutSceneLinked* scene = FeLayoutSystem::CreateScene(&file, 5, 0, 0, heaps.Heap());
+    ASSERT_NE(scene, nullptr);
+    FrontendEx::FexLayoutSceneHolder card;
+    card.SetScene(scene);
+    FeGroupInGameMenuStatusInfoIconHelp help(&card);
+    help.Setup(heaps.Heap(), nullptr);
+    help.Open();
+    const std::vector<zk_int32> expected = {909252, 909253, 909000, 909004, 909005, 909006,
+                                            909008, 909009, 909012, 909013, 909010, 909011};
+    ASSERT_EQ(help.GetEntryCount(), static_cast<zk_int32>(expected.size()));
+    for (zk_int32 i = 0; i < help.GetEntryCount(); ++i) EXPECT_EQ(help.GetEntry(i).messageId, expected[i]) << i;
+    // Without a scene the list is empty.
+    FeGroupInGameMenuStatusInfoIconHelp bare(nullptr);
+    bare.BuildEntries();
+    EXPECT_EQ(bare.GetEntryCount(), 0);
+    help.Close();
+    help.ReleaseItems(heaps.Heap());
+    FeLayoutSystem::DestroyScene(scene);
+}
+
+// The card over its binders: binder 41 delivered with a layout whose scenes 5 and 11 hold the
+// card's first value and the frame's two key-guide lines, binder 40 failing.
+class FeStatusInfoCardBinders : public FeStatusInfoPageFixture {
+protected:
+    static void SetUpTestSuite() {
+        ZKRF::RegisterReflectionModule();
+        RegisterFrameworkResourceModule();
+        RegisterTitleFrontEndLayoutModule();
+    }
+    void SetUp() override {
+        texts.files[u"menu:/Text/English/ingamemenu.fmg"] = ZKTest::WriteFmg(
+            {{2409000, u"Back"}, {2409001, u"Help"}, {2409010, u"Move"}, {2409011, u"Close"}});
+        CreateMessageRepository(nullptr, nullptr, &texts, false);
+        manager.SetResourceManager(&resources);
+    }
+    void TearDown() override {
+        if (page) page->Teardown(heaps.Heap());
+        page.reset();
+        DestroyMessageRepository();
+    }
+    void DeliverBinders() {
+        using ZKTest::FloTreeGroup;
+        using ZKTest::FloTreeText;
+        ZKTest::FloTreeOptions options;
+        options.labels = {101, 102, 103, 104};
+        options.sceneIds = {5, 11};
+        const std::vector<zk_uint8> layout = ZKTest::WriteFloFile(ZKTest::FloTreeSpec(
+            {FloTreeGroup(99992545, {FloTreeGroup(99992544), FloTreeGroup(99992608, {FloTreeText(99990002)}),
+                                     FloTreeGroup(99992609, {FloTreeText(99990002)})})},
+            options));
+        bytes = ZKTest::WriteFrontEndBindBinder({{"menu\\card.flo", layout}});
+        // The textures' binder is asked for first; the card's once that one has ended.
+        ResourceObject* textures =
+            resources.Find(u"menu:/40.febnd.dcx", ZKRF::GetRuntimeClassOf<FeBindResourceMemoryResourceObject>());
+        ASSERT_NE(textures, nullptr);
+        textures->SetLoadState(kResourceLoadFailed);
+        FeBindResourceFileResourceObject* card = nullptr;
+        for (zk_int32 i = 0; i < 4 && card == nullptr; ++i) {
+            Frames(1);
+            card = static_cast<FeBindResourceFileResourceObject*>(
+                resources.Find(u"menu:/41.febnd.dcx", ZKRF::GetRuntimeClassOf<FeBindResourceFileResourceObject>()));
+        }
+        ASSERT_NE(card, nullptr);
+        ASSERT_TRUE(card->OnFileRead(bytes.data(), static_cast<zk_uint32>(bytes.size())));
+        card->SetLoadState(kResourceLoadLoaded);
+    }
+    std::u16string Line(zk_uint32 element) {
+        FeLayoutSceneLinked* scene = page->GetFrameScene().GetScene();
+        const zk_uint32 path[] = {99992545, element, 99990002};
+        FeComponentBase* found = scene != nullptr ? scene->FindComponentByPath(path, 3) : nullptr;
+        auto* field = dynamic_cast<FeComponentTextField*>(found);
+        // A text field may sit inside the composite its id names.
+        if (auto* composite = dynamic_cast<FeComponentComposite*>(found); field == nullptr && composite != nullptr)
+            field = dynamic_cast<FeComponentTextField*>(composite->GetFirstChild());
+        return field != nullptr && field->GetText() != nullptr ? std::u16string(field->GetText()) : u"(none)";
+    }
+
+    FeLayoutTestSupport::SystemOnHeap system;
+    ZKTest::FmgFileSource texts;
+    AppResourceManager resources{ZKKR::GetFallbackHeap(), ZKKR::GetFallbackHeap()};
+    FeManager manager;
+    FeInGameMenuWarehouse warehouse{nullptr, &manager};
+    ZKTest::Bytes bytes;
+};
+
+TEST_F(FeStatusInfoCardBinders, TheKeyGuideLinesShowThePageGuideAndTheIconHelpGuideWhileItRuns) {
+    page.reset(new FeGroupInGameMenuStatusInfo(Snapshot::MakeLive(), &warehouse));
+    page->Setup(heaps.Heap(), nullptr);
+    page->Open();
+    Frames(1);
+    DeliverBinders();
+    for (zk_int32 i = 0; i < 6 && page->GetModalJob() != nullptr; ++i) Frames(1);
+    ASSERT_EQ(page->GetModalJob(), nullptr);
+    ASSERT_NE(page->GetFrameScene().GetScene(), nullptr);
+    EXPECT_EQ(Line(99992609), u"Help");
+    EXPECT_EQ(Line(99992608), u"Back");
+    page->OnButton4000();
+    for (zk_int32 i = 0; i < 4 && !page->GetIconHelp().IsActiveNext(); ++i) Frames(1);
+    ASSERT_TRUE(page->GetIconHelp().IsActiveNext());
+    EXPECT_EQ(Line(99992609), u"Close");
+    EXPECT_EQ(Line(99992608), u"Move");
+    // The card scene's one labelled value present is the icon help's one entry.
+    EXPECT_EQ(page->GetIconHelp().GetEntryCount(), 1);
+    page->GetIconHelp().OnCancel();
+    for (zk_int32 i = 0; i < 4 && page->GetModalJob() != nullptr; ++i) Frames(1);
+    EXPECT_EQ(Line(99992609), u"Help");
+    EXPECT_EQ(Line(99992608), u"Back");
 }
 
 }  // namespace FeGroupInGameMenuStatusInfoTest

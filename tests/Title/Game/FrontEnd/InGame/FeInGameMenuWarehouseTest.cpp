@@ -43,10 +43,10 @@ TEST(FeInGameMenuWarehouseTest, AnOwnGroupUnderIdsZeroToThreeReachesNeitherTable
     FeInGameMenuWarehouse warehouse(nullptr, nullptr);
     const auto hasPage = [](zk_int32 id) {
         using namespace FeInGameMenuGroupId;
-        return id == kEquipTop || id == kSettingGame || id == kSettingScreen || id == kSettingMouse ||
-               id == kReturnTitleCheck || id == kDefaultSettingCheck || id == kGestureTop || id == kGestureSelect ||
-               id == kMessageWrite || id == kMessageWordSelect || id == kMessageReadHistory ||
-               id == kMessageWriteHistory;
+        return id == kEquipTop || id == kStatusStatus || id == kSettingGame || id == kSettingScreen ||
+               id == kSettingMouse || id == kReturnTitleCheck || id == kDefaultSettingCheck || id == kGestureTop ||
+               id == kGestureSelect || id == kMessageWrite || id == kMessageWordSelect ||
+               id == kMessageReadHistory || id == kMessageWriteHistory;
     };
     for (zk_int32 id = 0; id < FeInGameMenuGroupId::kCount; ++id) {
         EXPECT_EQ(warehouse.GetMenuGroup(id) != nullptr, hasPage(id)) << id;
