@@ -180,12 +180,14 @@ lines=$(grep -c -E '^[[:space:]]*[0-9]' "$input")
 [ "$(report fogCameraPosition)" = "$(report activeCameraPosition)" ] || fail "the fog's camera $(report fogCameraPosition) is not the active one $(report activeCameraPosition)"
 [ "$(report stateScriptsShutDown)" = true ] || fail "the state scripts were not shut down"
 [ "$(report fadeShaderBinds)" -ge 1 ] || fail "the fade never bound its shaders"
-# The game's resource manager loaded everything it asked the sample folder for and released it
-# all at its shutdown; every table was loaded and passed its checks; the regulation's signature,
-# the word filter's words and the material definitions (one MTD in the sample binder) arrived.
+# The game's resource manager loaded everything it asked the sample folder for (but what was let go
+# while it still loaded: the now-loading page the shutdown's leaving of the world opens gives up
+# its layout) and released it all at its shutdown; every table was loaded and passed its checks;
+# the regulation's signature, the word filter's words and the material definitions (one MTD in the
+# sample binder) arrived.
 [ "$(report resources.requested)" -gt 0 ] || fail "the resource manager was asked for nothing"
 [ "$(report resources.failed)" = 0 ] || fail "resources failed to load: $(report resources.failedPaths)"
-[ "$(report resources.loaded)" = "$(report resources.requested)" ] || fail "$(report resources.loaded) of $(report resources.requested) resources loaded"
+[ "$(( $(report resources.loaded) + $(report resources.cancelled) ))" = "$(report resources.requested)" ] || fail "$(report resources.loaded) of $(report resources.requested) resources loaded ($(report resources.cancelled) given up)"
 [ "$(report resources.left)" = 0 ] || fail "$(report resources.left) resources left after the shutdown"
 for table in character:82 damage:23 bullet:4 rumble:2 appearance:3 decal:1 lod:1 effectFiles:16 ai:2; do
   name=${table%%:*}

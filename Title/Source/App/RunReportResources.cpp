@@ -76,6 +76,7 @@ void SampleResources(RunReport::Phase phase) {
         RunReport::SetInt("resources.requested", StartupLoadLedger::GetRequestedCount() + resources->GetRequestedLoadCount());
         RunReport::SetInt("resources.loaded", StartupLoadLedger::GetLoadedCount() + resources->GetLoadedCount());
         RunReport::SetInt("resources.failed", StartupLoadLedger::GetFailedCount() + resources->GetFailedLoadCount());
+        RunReport::SetInt("resources.cancelled", resources->GetCancelledLoadCount());
         RunReport::SetStrings("resources.failedPaths", failedPaths);
         RunReport::SetInt("resources.left", static_cast<long long>(resources->GetLiveObjectCount()));
     }
