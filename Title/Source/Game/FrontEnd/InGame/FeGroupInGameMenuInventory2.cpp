@@ -364,27 +364,43 @@ void FeGroupInGameMenuInventory2::ChooseSort(zk_int16 property) {
 namespace FeInventoryPageDetail {
 class PageJob : public FeBasicJob {
 public:
-    explicit PageJob(FeGroupBase* page) : m_page(page) {}
+    PageJob(FeGroupBase* page, FrontendEx::FexMenuWindow* host) : m_page(page), m_host(host) {}
+    ~PageJob() override {
+        if (m_pushed) m_host->RemoveGroup(m_page);
+    }
     void Update(zk_float32 elapsed, FeJobUpdateContext& context) override {
         (void)elapsed;
         (void)context;
         if (HasEnded()) return;
         if (!m_opened) {
             m_opened = true;
-            if (!m_page->IsActiveNext()) m_page->Open();
+            if (m_host != nullptr) {
+                if (!m_host->PushGroup(m_page)) {
+                    SetResult(kFailed);
+                    return;
+                }
+                m_pushed = true;
+            } else if (!m_page->IsActiveNext()) {
+                m_page->Open();
+            }
             SetResult(kRunning);
             return;
         }
-        if (!m_page->IsActiveNext()) SetResult(kFinished);
+        if (m_page->IsActiveNext()) return;
+        if (m_pushed) m_host->RemoveGroup(m_page);
+        m_pushed = false;
+        SetResult(kFinished);
     }
 
 private:
     FeGroupBase* m_page;
+    FrontendEx::FexMenuWindow* m_host;
     bool m_opened = false;
+    bool m_pushed = false;
 };
 }  // namespace FeInventoryPageDetail
 
-ZKUT::ZKReferencePointer<FeJob> MakeInGameInventoryPageJob(FeGroupBase* page) {
+ZKUT::ZKReferencePointer<FeJob> MakeInGameInventoryPageJob(FeGroupBase* page, FrontendEx::FexMenuWindow* host) {
     if (page == nullptr) return ZKUT::ZKReferencePointer<FeJob>();
-    return FeNewDynamic<FeInventoryPageDetail::PageJob>(page);
+    return FeNewDynamic<FeInventoryPageDetail::PageJob>(page, host);
 }

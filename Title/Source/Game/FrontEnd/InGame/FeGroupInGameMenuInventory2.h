@@ -195,6 +195,9 @@ private:
 };
 
 // The job the top select's inventory command (command 1) runs: its first step opens the page (when
-// it is not open yet), and it finishes with 2 in the step in which the page is no longer open.
-// Empty without a page or without the front end's dynamic heap. The page outlives the job.
-ZKUT::ZKReferencePointer<FeJob> MakeInGameInventoryPageJob(FeGroupBase* page);
+// it is not open yet) - with a host window, by pushing it on that window, which then steps it (a
+// refused push fails the job with 3) - and it finishes with 2 in the step in which the page is no
+// longer open, taking it off the host. A job destroyed early takes the page off the host too.
+// Empty without a page or without the front end's dynamic heap. The page and host outlive the job.
+ZKUT::ZKReferencePointer<FeJob> MakeInGameInventoryPageJob(FeGroupBase* page,
+                                                            FrontendEx::FexMenuWindow* host = nullptr);
