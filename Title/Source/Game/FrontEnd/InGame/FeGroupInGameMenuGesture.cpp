@@ -137,6 +137,17 @@ FeGroupInGameMenuGestureTop::FeGroupInGameMenuGestureTop(FeInGameMenuWarehouse* 
                                                          FeInGameMenuWorld* world)
     : m_warehouse(warehouse), m_source(source != nullptr ? source : &FeGestureSource::GetDefault()), m_world(world) {}
 
+FeGroupInGameMenuGestureTop::~FeGroupInGameMenuGestureTop() {
+    // Only a scene the page took itself; one set from outside stays its giver's.
+    if (m_takenScene != nullptr && GetLayoutScene() == m_takenScene) ReleaseLayout();
+}
+
+void FeGroupInGameMenuGestureTop::OnOpenPrepare() {
+    if (GetLayoutScene() != nullptr || m_warehouse == nullptr) return;
+    m_takenScene = m_warehouse->CreateLinkedScene(kLayoutNumber);
+    SetLayoutScene(m_takenScene);
+}
+
 FeInGameMenuWorld& FeGroupInGameMenuGestureTop::GetWorld() const {
     if (m_world != nullptr) return *m_world;
     return m_warehouse != nullptr ? m_warehouse->GetWorld() : FeInGameMenuWorld::GetDefault();

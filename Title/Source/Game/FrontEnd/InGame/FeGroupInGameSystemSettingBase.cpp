@@ -1,5 +1,7 @@
 #include "Title/Source/Game/FrontEnd/InGame/FeGroupInGameSystemSettingBase.h"
 
+#include "Title/Source/Game/FrontEnd/FeManager.h"
+
 namespace FeSettingRowRules {
 
 zk_uint8 Change(zk_int32 handler, zk_int32 op, zk_uint8 v) {
@@ -67,7 +69,21 @@ FeGroupInGameSystemSettingBase::FeGroupInGameSystemSettingBase(FeInGameMenuWareh
     m_popup.SetWindowOwner(this);
 }
 
-FeGroupInGameSystemSettingBase::~FeGroupInGameSystemSettingBase() = default;
+FeGroupInGameSystemSettingBase::~FeGroupInGameSystemSettingBase() {
+    if (m_pageScene) m_pageScene->ReleaseScene();
+    m_ownBinder.Release();
+}
+
+void FeGroupInGameSystemSettingBase::UseSettingsLayout(FrontendEx::FexLayoutResourceProxy* source,
+                                                       zk_uint32 layoutNumber) {
+    if (m_pageScene) m_pageScene->ReleaseScene();
+    m_usesOwnBinder = source == nullptr;
+    m_pageScene = std::make_unique<FrontendEx::FexDynamicLayoutScene>(source != nullptr ? source : &m_ownBinder,
+                                                                       layoutNumber);
+    zk_uint32 cells[kMaxRows];
+    for (zk_int32 row = 0; row < kMaxRows; ++row) cells[row] = RowCellId(row);
+    SetCellLayout(m_pageScene.get(), cells, kMaxRows, FrontendEx::ComponentPath{kRowList});
+}
 
 const FeSettingItemDef* FeGroupInGameSystemSettingBase::GetFocusedRow() const {
     if (m_rows.rows == nullptr || m_cursor < 0 || m_cursor >= m_rows.count) return nullptr;
@@ -214,6 +230,10 @@ void FeGroupInGameSystemSettingBase::OnClose() {
 }
 
 void FeGroupInGameSystemSettingBase::OpenPage() {
+    if (m_usesOwnBinder && !m_ownBinder.IsReady()) {
+        FeManager* manager = GetFeManager();
+        if (manager != nullptr) m_ownBinder.Load(manager->GetResourceManager());
+    }
     m_exitResult = kExitOpen;
     m_pageOpen = true;
     SetCursor(m_cursor);
@@ -271,15 +291,16 @@ void FeGroupInGameSystemSettingBase::Refresh() {
 }
 
 void FeGroupInGameSystemSettingBase::SetCellLayout(FrontendEx::FexLayoutSceneProxy* scene, const zk_uint32* cellIds,
-                                                   zk_int32 count) {
+                                                   zk_int32 count, const FrontendEx::ComponentPath& root) {
     m_cellScene = scene;
+    m_cellRoot = root;
     m_cellCount = cellIds == nullptr || count < 0 ? 0 : (count > kMaxRows ? kMaxRows : count);
     for (zk_int32 i = 0; i < m_cellCount; ++i) m_cellIds[i] = cellIds[i];
 }
 
 FrontendEx::SceneObjProxy FeGroupInGameSystemSettingBase::GetCellPart(zk_int32 row) const {
     if (m_cellScene == nullptr || row < 0 || row >= m_cellCount) return FrontendEx::SceneObjProxy();
-    return FrontendEx::SceneObjProxy(m_cellScene, FrontendEx::ComponentPath{m_cellIds[row]});
+    return FrontendEx::SceneObjProxy(m_cellScene, FrontendEx::ComponentPath::Append(m_cellRoot, m_cellIds[row]));
 }
 
 void FeGroupInGameSystemSettingBase::DrawCell(const FrontendEx::SceneObjProxy& cellPart, const Cell& look) {
@@ -361,7 +382,9 @@ FeGroupInGameSystemSettingCategoryBase::FeGroupInGameSystemSettingCategoryBase(
                                         : (categoryCount > SettingCategoryListCtrl::kMaxCategories
                                                ? SettingCategoryListCtrl::kMaxCategories
                                                : categoryCount)),
-      m_title(title) {}
+      m_title(title) {
+    UseSettingsLayout(nullptr, kLayoutNumber);
+}
 
 void FeGroupInGameSystemSettingCategoryBase::OpenCategoryPage() {
     FeTextId titles[SettingCategoryListCtrl::kMaxCategories];

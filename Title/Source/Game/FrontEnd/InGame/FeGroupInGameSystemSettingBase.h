@@ -12,9 +12,13 @@
 // Contract: main thread only. Row tables and the host outlive the page. A frame is O(rows).
 #pragma once
 
+#include <memory>
+
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "ClassLibrary/Core/Text/ZKBasicString.h"
 #include "Title/Source/Game/FrontEnd/Ex/FexGridControl.h"
+#include "Title/Source/Game/FrontEnd/Ex/FexLayoutBndResourceProxy.h"
+#include "Title/Source/Game/FrontEnd/Ex/FexLayoutSceneProxy.h"
 #include "Title/Source/Game/FrontEnd/Ex/FexMenuWindow.h"
 #include "Title/Source/Game/FrontEnd/FeGroupBase.h"
 #include "Title/Source/Game/FrontEnd/InGame/FeSettingTables.h"
@@ -48,6 +52,10 @@ public:
     static constexpr zk_int32 kAnimOpen = 102;
     static constexpr zk_int32 kAnimTitleOpen = 201;
     static constexpr zk_int32 kAnimClose = 104;
+    // The settings layouts' binder, and the container of the row cells in a settings layout
+    // (row i is its list cell FexGridControl::kCellIdBase + 32 x i).
+    static constexpr zk_int32 kSettingsBinder = 42;
+    static constexpr zk_uint32 kRowList = 99992544;
 
     // The rows a page shows: table, count and title.
     struct RowList {
@@ -117,8 +125,22 @@ public:
     // into its part.
     virtual FrontendEx::SceneObjProxy GetCellPart(zk_int32 row) const;
     // The layout the rows are drawn into (borrowed; null: none) and the ids of its row cells, one
-    // per row in order (at most kMaxRows; copied).
-    void SetCellLayout(FrontendEx::FexLayoutSceneProxy* scene, const zk_uint32* cellIds, zk_int32 count);
+    // per row in order (at most kMaxRows; copied), each below root (default: the scene's root).
+    void SetCellLayout(FrontendEx::FexLayoutSceneProxy* scene, const zk_uint32* cellIds, zk_int32 count,
+                       const FrontendEx::ComponentPath& root = FrontendEx::ComponentPath::Self());
+    // Draws the page into scene layoutNumber of the settings layouts: a scene the page owns, made
+    // from source (borrowed, e.g. a binder the caller has loaded) or, for null, from the page's
+    // own binder-42 proxy, which the page asks the front end's resource manager for when it
+    // opens. The rows go into the row list's cells.
+    void UseSettingsLayout(FrontendEx::FexLayoutResourceProxy* source, zk_uint32 layoutNumber);
+    // The page's own scene (null before UseSettingsLayout) and its binder proxy.
+    FrontendEx::FexDynamicLayoutScene* GetPageScene() const { return m_pageScene.get(); }
+    FrontendEx::FexLayoutBndResourceProxy& GetOwnBinder() { return m_ownBinder; }
+    // The list cell id of row i.
+    static zk_uint32 RowCellId(zk_int32 row) {
+        return FrontendEx::FexGridControl::kCellIdBase +
+               static_cast<zk_uint32>(FrontendEx::FexGridControl::kMaxColumns * row);
+    }
 
     // ---- Group hooks
     void HandleInput(zk_float32 frameTime, bool suspended, const FeMenuInput& input) override;
@@ -191,6 +213,10 @@ private:
     FeSystemSettingHost* m_host;
     PopupWindow m_popup;
     FrontendEx::FexLayoutSceneProxy* m_cellScene = nullptr;
+    FrontendEx::ComponentPath m_cellRoot = FrontendEx::ComponentPath::Self();
+    FrontendEx::FexLayoutBndResourceProxy m_ownBinder{kSettingsBinder};
+    std::unique_ptr<FrontendEx::FexDynamicLayoutScene> m_pageScene;
+    bool m_usesOwnBinder = false;
     zk_uint32 m_cellIds[kMaxRows] = {};
     zk_int32 m_cellCount = 0;
     RowList m_rows;
@@ -242,6 +268,7 @@ class FeGroupInGameSystemSettingCategoryBase : public FeGroupInGameSystemSetting
 public:
     static constexpr zk_int32 kListHelpLeft = 29908;   // npcMenu
     static constexpr zk_int32 kListHelpRight = 29104;  // npcMenu
+    static constexpr zk_uint32 kLayoutNumber = 18;  // of the settings layouts
 
     // categories: {rows, count, category title} each (at most 10); title: the page's title.
     FeGroupInGameSystemSettingCategoryBase(FeInGameMenuWarehouse* warehouse, const RowList* categories,
