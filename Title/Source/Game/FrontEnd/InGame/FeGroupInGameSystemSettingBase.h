@@ -136,6 +136,7 @@ public:
     // The page's own scene (null before UseSettingsLayout) and its binder proxy.
     FrontendEx::FexDynamicLayoutScene* GetPageScene() const { return m_pageScene.get(); }
     FrontendEx::FexLayoutBndResourceProxy& GetOwnBinder() { return m_ownBinder; }
+    bool UsesOwnBinder() const { return m_usesOwnBinder; }
     // The list cell id of row i.
     static zk_uint32 RowCellId(zk_int32 row) {
         return FrontendEx::FexGridControl::kCellIdBase +
