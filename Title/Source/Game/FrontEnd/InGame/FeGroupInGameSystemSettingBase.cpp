@@ -1,6 +1,7 @@
 #include "Title/Source/Game/FrontEnd/InGame/FeGroupInGameSystemSettingBase.h"
 
 #include "Title/Source/Game/FrontEnd/FeManager.h"
+#include "Title/Source/Game/FrontEnd/FeTextUtility.h"
 
 namespace FeSettingRowRules {
 
@@ -125,6 +126,13 @@ FrontendEx::FexScreenRect FeGroupInGameSystemSettingBase::GetArrowRect(zk_int32 
     return {};
 }
 
+bool FeGroupInGameSystemSettingBase::HitsArrow(zk_int32 row, bool right, zk_float32 x, zk_float32 y) const {
+    if (GetArrowRect(row, right).Contains(x, y)) return true;
+    const FrontendEx::SceneObjProxy part = GetCellPart(row);
+    if (part.Get() == nullptr) return false;
+    return part.Child(FrontendEx::ComponentPath{right ? kCellRightArrow : kCellLeftArrow}).HitTest(x, y);
+}
+
 void FeGroupInGameSystemSettingBase::StepCursor(const FeMenuInput& input) {
     const zk_uint32 bits = input.pressed | input.repeat;
     if (m_rows.count <= 0) return;
@@ -163,11 +171,9 @@ void FeGroupInGameSystemSettingBase::StepRows(zk_float32 frameTime, const FeMenu
     FeMenuInput in = input;
     // A click on the focused row's arrows changes it; the click is used up.
     if (in.pressed & FeInputBit::kPointerButton1) {
-        const FrontendEx::FexScreenRect left = GetArrowRect(m_cursor, false);
-        const FrontendEx::FexScreenRect right = GetArrowRect(m_cursor, true);
         zk_int32 op = 0;
-        if (left.Contains(in.pointerX, in.pointerY)) op = FeSettingRowRules::kOpDecrease;
-        else if (right.Contains(in.pointerX, in.pointerY)) op = FeSettingRowRules::kOpIncrease;
+        if (HitsArrow(m_cursor, false, in.pointerX, in.pointerY)) op = FeSettingRowRules::kOpDecrease;
+        else if (HitsArrow(m_cursor, true, in.pointerX, in.pointerY)) op = FeSettingRowRules::kOpIncrease;
         if (op != 0) {
             ChangeFocused(op);
             in = FeMenuInput{};
@@ -225,6 +231,7 @@ void FeGroupInGameSystemSettingBase::OnAnswer(zk_int32 tag, bool yes) {
 void FeGroupInGameSystemSettingBase::OnClose() {
     // A choice window still open goes with the page.
     m_popup.ClearModalJob();
+    if (m_pageScene) m_pageScene->GetFrameCtrl().PlayAnimation(kAnimClose, 0, 0.0f);
     Apply();
     m_pageOpen = false;
 }
@@ -236,6 +243,12 @@ void FeGroupInGameSystemSettingBase::OpenPage() {
     }
     m_exitResult = kExitOpen;
     m_pageOpen = true;
+    if (m_pageScene) {
+        FrontendEx::SceneObjProxy frame(m_pageScene.get(), FrontendEx::ComponentPath{kRowList, kPageFrame});
+        frame.Visible.SetVisible(true);
+        frame.Frame.PlayAnimation(kAnimOpen, 0, 0.0f);
+        if (IsTitleMode()) frame.Frame.PlayAnimation(kAnimTitleOpen, 0, 0.0f);
+    }
     SetCursor(m_cursor);
     Refresh();
     ShowHelpLine();
@@ -288,6 +301,7 @@ void FeGroupInGameSystemSettingBase::Refresh() {
         OnCellRefreshed(i, cell);
     }
     for (zk_int32 i = 0; i < kMaxRows; ++i) DrawCell(GetCellPart(i), m_cells[i]);
+    DrawFrame();
 }
 
 void FeGroupInGameSystemSettingBase::SetCellLayout(FrontendEx::FexLayoutSceneProxy* scene, const zk_uint32* cellIds,
@@ -319,6 +333,12 @@ void FeGroupInGameSystemSettingBase::DrawCell(const FrontendEx::SceneObjProxy& c
     part.Child(ComponentPath{kCellLabel, kCellText}).Text.SetText(hasLabel ? look.label.GetText() : nullptr);
     const bool hasValue = look.value.category != 0 || look.value.id != 0;
     const zk_wchar* value = !look.ownText.empty() ? look.ownText.c_str() : hasValue ? look.value.GetText() : nullptr;
+    // An alert (a conflicting binding) shows the own text in the front end's alert colour.
+    zk_wchar coloured[kAlertTextCapacity];
+    if (look.alert && !look.ownText.empty()) {
+        ColorSetTagText(GetFeManager(), coloured, kAlertTextCapacity, kAlertColourRow, look.ownText.c_str());
+        value = coloured;
+    }
     FrontendEx::SceneObjProxy valueText = part.Child(ComponentPath{kCellValue, kCellText});
     valueText.Visible.SetVisible(!look.slider);
     valueText.Text.SetText(look.slider ? nullptr : value);
@@ -396,6 +416,37 @@ void FeGroupInGameSystemSettingCategoryBase::OpenCategoryPage() {
     OpenPage();
 }
 
+FrontendEx::SceneObjProxy FeGroupInGameSystemSettingCategoryBase::GetCategoryCell(zk_int32 index) const {
+    if (GetPageScene() == nullptr || index < 0 || index >= m_categoryCount) return FrontendEx::SceneObjProxy();
+    return FrontendEx::SceneObjProxy(GetPageScene(),
+                                     FrontendEx::ComponentPath{kRowList, kCategoryCell + static_cast<zk_uint32>(index)});
+}
+
+zk_int32 FeGroupInGameSystemSettingCategoryBase::CategoryAt(zk_float32 x, zk_float32 y) const {
+    for (zk_int32 i = 0; i < m_categoryCount; ++i) {
+        const FrontendEx::SceneObjProxy cell = GetCategoryCell(i);
+        if (cell.Get() != nullptr && cell.HitTest(x, y)) return i;
+    }
+    return -1;
+}
+
+void FeGroupInGameSystemSettingCategoryBase::DrawFrame() {
+    FrontendEx::FexDynamicLayoutScene* scene = GetPageScene();
+    if (scene == nullptr || scene->GetScene() == nullptr) return;
+    FrontendEx::SceneObjProxy(scene, FrontendEx::ComponentPath{kTitlePart, kCellText}).Text.SetText(m_title.GetText());
+    for (zk_int32 i = 0; i < SettingCategoryListCtrl::kMaxCategories; ++i) {
+        FrontendEx::SceneObjProxy cell(scene, FrontendEx::ComponentPath{kRowList, kCategoryCell + static_cast<zk_uint32>(i)});
+        if (cell.Get() == nullptr) continue;
+        const bool shown = i < m_categoryCount;
+        cell.Visible.SetVisible(shown);
+        if (!shown) continue;
+        cell.Child(FrontendEx::ComponentPath{kCategoryText + static_cast<zk_uint32>(i)})
+            .Text.SetText(m_list.GetTitle(i).GetText());
+        // The focused category keeps its marker while the rows have focus too.
+        cell.Child(FrontendEx::ComponentPath{kCellNormalMarker}).Visible.SetVisible(i == m_list.GetCursor());
+    }
+}
+
 void FeGroupInGameSystemSettingCategoryBase::TakeCategoryRows() {
     const zk_int32 index = m_list.GetCursor();
     if (index < 0 || index >= m_categoryCount) return;
@@ -413,6 +464,14 @@ void FeGroupInGameSystemSettingCategoryBase::HandleInput(zk_float32 frameTime, b
         StepRows(frameTime, FeMenuInput{});
         if (m_list.Step(input)) TakeCategoryRows();
         return;
+    }
+    // A click on another category's cell switches to it; the click is used up.
+    if (input.pressed & FeInputBit::kPointerButton1) {
+        const zk_int32 clicked = CategoryAt(input.pointerX, input.pointerY);
+        if (clicked >= 0 && clicked != m_list.GetCursor()) {
+            SwitchCategory(clicked);
+            return;
+        }
     }
     StepRows(frameTime, input);
 }
