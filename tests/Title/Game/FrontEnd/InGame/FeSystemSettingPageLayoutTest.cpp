@@ -14,11 +14,13 @@
 #include "Title/Source/Game/FrontEnd/InGame/FeGroupInGameSystemSettingGame.h"
 #include "Title/Source/Game/FrontEnd/InGame/FeGroupInGameSystemSettingGraphic.h"
 #include "Title/Source/Game/FrontEnd/InGame/FeGroupInGameSystemSettingScreen.h"
+#include "Title/Source/Game/FrontEnd/InGame/FeGroupIngameSystemSettingMouse.h"
 #include "Title/Source/Game/FrontEnd/InGame/FeGroupInGameTopSelect.h"
 #include "Title/Source/Game/FrontEnd/InGame/FeInGameMenuWarehouse.h"
 #include "Title/Source/Game/FrontEnd/Layout/FeComponentTextField.h"
 #include "Title/Source/Game/FrontEnd/Layout/FeLayoutFile.h"
 #include "Title/Source/Game/FrontEnd/Layout/FeLayoutScene.h"
+#include "Title/Source/Game/FrontEnd/Layout/FeLayoutSystem.h"
 
 namespace FeSystemSettingPageLayoutTest {
 
@@ -26,7 +28,13 @@ using namespace FeSystemSettingTest;
 using Base = FeGroupInGameSystemSettingBase;
 constexpr zk_int32 kCellCount = 16;
 
-// A settings layout whose only scene is sceneId: the row list with kCellCount row cells.
+using Category = FeGroupInGameSystemSettingCategoryBase;
+constexpr zk_int32 kCategoryCells = 4;
+constexpr float kShapeSize = 50.0f;
+constexpr float kCategoryStep = 100.0f;
+
+// A settings layout whose only scene is sceneId: the page title, and the row list with the page
+// frame, kCellCount row cells and kCategoryCells category cells.
 class SettingsLayout : public FrontendEx::FexLayoutResourceProxy {
 public:
     explicit SettingsLayout(zk_uint32 sceneId) {
@@ -34,6 +42,10 @@ public:
         using ZKTest::FloTreeLeaf;
         using ZKTest::FloTreeText;
         std::vector<ZKTest::FloTreeNode> cells;
+        cells.push_back(FloTreeGroup(Base::kPageFrame));
+        for (zk_int32 i = 0; i < kCategoryCells; ++i)
+            cells.push_back(FloTreeGroup(Category::kCategoryCell + i,
+                                         {FloTreeText(Category::kCategoryText + i), FloTreeLeaf(Base::kCellNormalMarker)}));
         for (zk_int32 row = 0; row < kCellCount; ++row)
             cells.push_back(FloTreeGroup(
                 Base::RowCellId(row),
@@ -43,7 +55,19 @@ public:
                  FloTreeLeaf(Base::kCellLeftArrow), FloTreeLeaf(Base::kCellRightArrow)}));
         ZKTest::FloTreeOptions options;
         options.sceneIds = {sceneId};
-        bytes = ZKTest::WriteFloFile(ZKTest::FloTreeSpec({FloTreeGroup(Base::kRowList, cells)}, options));
+        options.labels = {Base::kAnimOpen, Base::kAnimClose, Base::kAnimTitleOpen};
+        auto flo = ZKTest::FloTreeSpec(
+            {FloTreeGroup(Category::kTitlePart, {FloTreeText(Base::kCellText)}), FloTreeGroup(Base::kRowList, cells)},
+            options);
+        // Every shape is a kShapeSize square; category cell i sits kCategoryStep x i to the right.
+        flo.shapes[0].quads[0].hasUV = true;
+        flo.shapes[0].quads[0].uv[2] = kShapeSize;
+        flo.shapes[0].quads[0].uv[3] = kShapeSize;
+        for (auto& group : flo.groups)
+            for (auto& part : group.parts)
+                if (part.lookupId >= Category::kCategoryCell && part.lookupId < Category::kCategoryCell + kCategoryCells)
+                    part.keys[0].tx = kCategoryStep * static_cast<float>(part.lookupId - Category::kCategoryCell);
+        bytes = ZKTest::WriteFloFile(flo);
         loaded = file.Attach(bytes.data(), static_cast<zk_uint32>(bytes.size()));
     }
     const FeLayoutFile* GetLayout() override { return loaded ? &file : nullptr; }
@@ -87,6 +111,81 @@ TEST_F(FeSystemSettingPageLayoutTest, APageDrawsItsRowsIntoTheRowCellsOfItsOwnLa
     page.Refresh();
     EXPECT_FALSE(Shown(scene, {Base::kRowList, Base::RowCellId(0), Base::kCellLeftArrow}));
     EXPECT_TRUE(Shown(scene, {Base::kRowList, Base::RowCellId(1), Base::kCellLeftArrow}));
+}
+
+TEST_F(FeSystemSettingPageLayoutTest, OpeningPlaysTheFrameAnimationTheTitleOneInTitleMode) {
+    SettingsLayout layout(FeGroupInGameSystemSettingGame::kLayoutNumber);
+    for (const bool title : {false, true}) {
+        host.title = title;
+        FeGroupInGameSystemSettingGame page(nullptr, &host);
+        page.UseSettingsLayout(&layout, FeGroupInGameSystemSettingGame::kLayoutNumber);
+        page.Open();
+        FrontendEx::SceneObjProxy frame(page.GetPageScene(), FrontendEx::ComponentPath{Base::kRowList, Base::kPageFrame});
+        ASSERT_NE(frame.Get(), nullptr);
+        EXPECT_FALSE(frame.Get()->IsHidden()) << title;
+        EXPECT_EQ(frame.Frame.GetCurrentAnimation(), title ? Base::kAnimTitleOpen : Base::kAnimOpen) << title;
+        page.Close();
+    }
+}
+
+TEST_F(FeSystemSettingPageLayoutTest, ACategoryPageShowsItsCategoriesMarksTheFocusedOneAndAClickSwitches) {
+    SettingsLayout layout(Category::kLayoutNumber);
+    host.modes = {{800, 600}};
+    FeGroupInGameSystemSettingGraphic page(nullptr, &host);
+    page.UseSettingsLayout(&layout, Category::kLayoutNumber);
+    page.Open();
+    FeLayoutSceneLinked* scene = page.GetPageScene()->GetScene();
+    ASSERT_NE(scene, nullptr);
+    const zk_int32 count = page.GetCategoryList().GetCount();
+    ASSERT_EQ(count, 2);
+    for (zk_int32 i = 0; i < kCategoryCells; ++i) {
+        EXPECT_EQ(Shown(scene, {Base::kRowList, Category::kCategoryCell + i}), i < count) << i;
+        if (i < count)
+            EXPECT_EQ(Shown(scene, {Base::kRowList, Category::kCategoryCell + i, Base::kCellNormalMarker}), i == 0) << i;
+    }
+    EXPECT_EQ(page.GetCategoryCell(count).Get(), nullptr) << "no cell past the list";
+    // In the rows of category 0, a click on category 1's cell takes its rows.
+    scene->Start();
+    FeLayoutSystem::UpdateScenes(0.5f);  // the parts take their places
+    page.HandleInput(1.0f / 30.0f, false, Pressed(FeInputBit::kDecide));
+    ASSERT_FALSE(page.IsListFocused());
+    const float x = kCategoryStep + kShapeSize / 2;
+    ASSERT_EQ(page.CategoryAt(x, kShapeSize / 2), 1);
+    EXPECT_EQ(page.CategoryAt(kCategoryStep * 3, kShapeSize * 3), -1);
+    const FeGroupInGameSystemSettingBase::RowList before = page.GetRowList();
+    FeMenuInput click = Pressed(FeInputBit::kPointerButton1);
+    click.pointerX = x;
+    click.pointerY = kShapeSize / 2;
+    page.HandleInput(1.0f / 30.0f, false, click);
+    EXPECT_EQ(page.GetCategoryIndex(), 1);
+    EXPECT_FALSE(page.IsListFocused());
+    EXPECT_NE(page.GetRowList().rows, before.rows);
+    EXPECT_FALSE(Shown(scene, {Base::kRowList, Category::kCategoryCell + 0, Base::kCellNormalMarker}));
+    EXPECT_TRUE(Shown(scene, {Base::kRowList, Category::kCategoryCell + 1, Base::kCellNormalMarker}));
+}
+
+TEST_F(FeSystemSettingPageLayoutTest, AConflictingBindingIsShownInTheAlertColour) {
+    SettingsLayout layout(FeGroupInGameSystemSettingGame::kLayoutNumber);
+    FrontendEx::FexDynamicLayoutScene scene(&layout, FeGroupInGameSystemSettingGame::kLayoutNumber);
+    const FrontendEx::SceneObjProxy cell(&scene, FrontendEx::ComponentPath{Base::kRowList, Base::RowCellId(0)});
+    ASSERT_NE(cell.Get(), nullptr);
+    auto valueText = [&] {
+        auto* composite = dynamic_cast<FeComponentComposite*>(cell.Child({Base::kCellValue, Base::kCellText}).Get());
+        FeComponentBase* found = composite != nullptr ? composite->GetFirstChild() : cell.Child({Base::kCellValue, Base::kCellText}).Get();
+        auto* field = dynamic_cast<FeComponentTextField*>(found);
+        return field != nullptr && field->GetText() != nullptr ? std::u16string(field->GetText()) : std::u16string(u"-");
+    };
+    Base::Cell look;
+    look.shown = true;
+    look.ownText.assign(u"Ctrl+Q");
+    Base::DrawCell(cell, look);
+    EXPECT_EQ(valueText(), u"Ctrl+Q");
+    look.alert = true;
+    Base::DrawCell(cell, look);
+    const std::u16string coloured = valueText();
+    EXPECT_EQ(coloured.rfind(u"#c[", 0), 0u) << "the colour tag first";
+    EXPECT_NE(coloured.find(u"]Ctrl+Q#c"), std::u16string::npos);
+    scene.ReleaseScene();
 }
 
 TEST_F(FeSystemSettingPageLayoutTest, ThePagesTakeTheirOwnLayoutNumberAndAnUnloadedBinderDrawsNothing) {
@@ -154,6 +253,49 @@ TEST_F(FeSystemSettingPageLayoutTest, TheGestureTopTakesItsLinkedSceneFromTheMen
     FeGroupInGameMenuGestureTop top(&bare);
     top.Open();
     EXPECT_EQ(top.GetLayoutScene(), nullptr);
+    warehouse.DestroyRootScene();
+}
+
+TEST_F(FeSystemSettingPageLayoutTest, TheMousePageTakesItsSceneAndShowsItsValueAndGauge) {
+    using ZKTest::FloTreeGroup;
+    using ZKTest::FloTreeLeaf;
+    using ZKTest::FloTreeText;
+    using Mouse = FeGroupIngameSystemSettingMouse;
+    ZKTest::FloTreeOptions options;
+    options.sceneIds = {Mouse::kLayoutNumber};
+    options.labels = {Mouse::kAnimRowOpen, FrontendEx::ComponentFrameCtrl::kGaugeLabel};
+    std::vector<ZKTest::FloTreeNode> rows;
+    for (zk_uint32 row : Mouse::kRowIds)
+        rows.push_back(FloTreeGroup(row, {FloTreeGroup(Mouse::kRowFrame), FloTreeGroup(Mouse::kRowValue, {FloTreeText(Mouse::kText)}),
+                                          FloTreeGroup(Mouse::kRowGauge)}));
+    std::vector<zk_uint8> bytes = ZKTest::WriteFloFile(ZKTest::FloTreeSpec(rows, options));
+    FeLayoutFile file;
+    ASSERT_TRUE(file.Attach(bytes.data(), static_cast<zk_uint32>(bytes.size())));
+    FeInGameMenuWarehouse warehouse{nullptr, nullptr};
+    warehouse.AttachLayout(GetFeDynamicAllocator(), &file);
+    {
+        Mouse page(&warehouse, &host);
+        page.Open();
+        FeLayoutSceneLinked* scene = page.GetLayoutScene();
+        ASSERT_NE(scene, nullptr);
+        FrontendEx::FexLayoutSceneHolder holder;
+        holder.SetScene(scene);
+        auto valueText = [&](zk_uint32 row) {
+            FrontendEx::SceneObjProxy part(&holder, FrontendEx::ComponentPath{row, Mouse::kRowValue, Mouse::kText});
+            auto* composite = dynamic_cast<FeComponentComposite*>(part.Get());
+            FeComponentBase* found = composite != nullptr ? composite->GetFirstChild() : part.Get();
+            auto* field = dynamic_cast<FeComponentTextField*>(found);
+            return field != nullptr && field->GetText() != nullptr ? std::u16string(field->GetText()) : std::u16string(u"-");
+        };
+        EXPECT_EQ(valueText(Mouse::kRowIds[0]), u"0");
+        EXPECT_EQ(valueText(Mouse::kRowIds[1]), u"0");
+        EXPECT_TRUE(Shown(scene, {Mouse::kRowIds[0], Mouse::kRowGauge}));
+        FrontendEx::SceneObjProxy frame(&holder, FrontendEx::ComponentPath{Mouse::kRowIds[0], Mouse::kRowFrame});
+        EXPECT_EQ(frame.Frame.GetCurrentAnimation(), Mouse::kAnimRowOpen);
+        for (int i = 0; i < 12; ++i) page.OnDirectionDefault(Pressed(FeInputBit::kRight));
+        EXPECT_EQ(valueText(Mouse::kRowIds[0]), u"10") << "held at the top";
+        page.Close();
+    }
     warehouse.DestroyRootScene();
 }
 
