@@ -299,4 +299,70 @@ TEST_F(FeSystemSettingPageLayoutTest, TheMousePageTakesItsSceneAndShowsItsValueA
     warehouse.DestroyRootScene();
 }
 
+// Two slots and three owned gestures, the second of which sits in a slot.
+class ThreeGestures : public FeGestureSource {
+public:
+    bool IsReady() const override { return true; }
+    zk_int32 GetSlotCount() const override { return 2; }
+    Gesture GetSlotGesture(zk_int32 slot) const override { return slot >= 0 && slot < 2 ? Of(slot + 1) : Gesture(); }
+    zk_int32 GetOwnedCount() const override { return 3; }
+    Gesture GetOwnedGesture(zk_int32 index) const override {
+        Gesture g = index >= 0 && index < 3 ? Of(index + 1) : Gesture();
+        g.stateMark = index == 1;
+        return g;
+    }
+    void Equip(zk_int32, zk_int32) override {}
+    static Gesture Of(zk_int32 entry) {
+        Gesture g;
+        g.valid = true;
+        g.entryId = entry;
+        g.displayId = 500 + entry;
+        g.iconId = 700 + entry;
+        return g;
+    }
+};
+
+TEST_F(FeSystemSettingPageLayoutTest, TheGestureGridsShowTheirCellsAndTheSelectGridsStateMarks) {
+    using ZKTest::FloTreeGroup;
+    using ZKTest::FloTreeLeaf;
+    constexpr zk_uint32 kTop = 2010340, kSelect = 2010339, kBody = 99991505, kIcon = 99991501, kMark = 99991504;
+    auto cellsOf = [](zk_uint32 window, zk_int32 count, zk_int32 columns) {
+        std::vector<ZKTest::FloTreeNode> cells;
+        for (zk_int32 i = 0; i < count; ++i)
+            cells.push_back(FloTreeGroup(
+                FrontendEx::FexGridControl::kCellIdBase + static_cast<zk_uint32>(i % columns + 32 * (i / columns)),
+                {FloTreeGroup(99992700, {FloTreeGroup(kBody, {FloTreeLeaf(kIcon)}), FloTreeGroup(kMark, {FloTreeLeaf(kBody)})})}));
+        return FloTreeGroup(window, {FloTreeGroup(99992544, cells)});
+    };
+    std::vector<zk_uint8> bytes = ZKTest::WriteFloFile(ZKTest::FloTreeSpec({cellsOf(kTop, 3, 8), cellsOf(kSelect, 12, 10)}, ZKTest::FloTreeOptions()));
+    FeLayoutFile file;
+    ASSERT_TRUE(file.Attach(bytes.data(), static_cast<zk_uint32>(bytes.size())));
+    FeLayoutSceneLinked* scene = FeLayoutSystem::CreateScene(&file, 0, 0, 0, GetFeDynamicAllocator());
+    ASSERT_NE(scene, nullptr);
+    ThreeGestures source;
+    FeGroupInGameMenuGestureTop top(nullptr, &source);
+    FeGroupInGameMenuGestureSelect select(&top);
+    top.SetLayoutScene(scene);
+    top.SetSelectGrid(&select);
+    top.Refresh();
+    auto cell = [](zk_uint32 window, zk_int32 i, zk_int32 columns, std::vector<zk_uint32> rest) {
+        std::vector<zk_uint32> path{window, 99992544,
+                                    FrontendEx::FexGridControl::kCellIdBase + static_cast<zk_uint32>(i % columns + 32 * (i / columns)),
+                                    99992700};
+        path.insert(path.end(), rest.begin(), rest.end());
+        return path;
+    };
+    for (zk_int32 i = 0; i < 3; ++i) {
+        EXPECT_EQ(Shown(scene, cell(kTop, i, 8, {kBody})), i < 2) << i;
+        EXPECT_EQ(Shown(scene, cell(kTop, i, 8, {kBody, kIcon})), i < 2) << i;
+    }
+    select.Refresh();
+    for (zk_int32 i = 0; i < 12; ++i) {
+        EXPECT_EQ(Shown(scene, cell(kSelect, i, 10, {kBody})), i < 3) << i;
+        EXPECT_EQ(Shown(scene, cell(kSelect, i, 10, {kMark, kBody})), i == 1) << i;
+    }
+    top.SetLayoutScene(nullptr);
+    FeLayoutSystem::DestroyScene(scene);
+}
+
 }  // namespace FeSystemSettingPageLayoutTest
