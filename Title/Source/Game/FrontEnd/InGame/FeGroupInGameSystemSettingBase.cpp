@@ -244,6 +244,8 @@ void FeGroupInGameSystemSettingBase::OpenPage() {
     m_exitResult = kExitOpen;
     m_pageOpen = true;
     if (m_pageScene) {
+        // The page's scene starts (when its layout is there) as the page opens.
+        m_pageScene->ResetScene();
         FrontendEx::SceneObjProxy frame(m_pageScene.get(), FrontendEx::ComponentPath{kRowList, kPageFrame});
         frame.Visible.SetVisible(true);
         frame.Frame.PlayAnimation(kAnimOpen, 0, 0.0f);

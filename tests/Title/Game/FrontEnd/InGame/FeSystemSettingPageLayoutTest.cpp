@@ -145,8 +145,7 @@ TEST_F(FeSystemSettingPageLayoutTest, ACategoryPageShowsItsCategoriesMarksTheFoc
     }
     EXPECT_EQ(page.GetCategoryCell(count).Get(), nullptr) << "no cell past the list";
     // In the rows of category 0, a click on category 1's cell takes its rows.
-    scene->Start();
-    FeLayoutSystem::UpdateScenes(0.5f);  // the parts take their places
+    FeLayoutSystem::UpdateScenes(0.5f);  // the opened page's scene runs: its parts take their places
     page.HandleInput(1.0f / 30.0f, false, Pressed(FeInputBit::kDecide));
     ASSERT_FALSE(page.IsListFocused());
     const float x = kCategoryStep + kShapeSize / 2;
