@@ -225,6 +225,8 @@ void FeGroupInGameTopSelect::AfterInput(zk_float32 frameTime) {
 
 void FeGroupInGameTopSelect::ReleaseItems(ZKKR::ZKAllocator* allocator) {
     for (FeGroupInGameGroupSelect* column : m_columns) column->Teardown(GetFeDynamicAllocator());
+    // The inventory page's items and layout go with the columns'; the page itself stays.
+    if (m_inventoryPage) m_inventoryPage->Teardown(GetFeDynamicAllocator());
     FexGroupList<FeGroupGrid>::ReleaseItems(allocator);
 }
 

@@ -192,6 +192,11 @@ TEST_F(FeTopSelectFixture, TheInventoryCommandRunsTheInventoryPageOnTheTopSelect
     Frame(FeInputBit::kExtraNext);
     EXPECT_FALSE(page->IsActiveNext());
     EXPECT_EQ(TopGroup(), &top.GetColumn(2));
+    // The top select's teardown takes the page's items too; the page opens again afterwards.
+    top.Teardown(heaps.Heap());
+    top.RunCommand(1);
+    Frame();
+    EXPECT_EQ(TopGroup(), page);
 }
 
 TEST(FeInventoryPageJobTest, WithoutAHostThePageIsOpenedInPlaceAndTheJobEndsWhenItCloses) {
