@@ -1,7 +1,9 @@
 #include "Title/Source/Game/FrontEnd/InGame/FeGroupInGameMenuGesture.h"
 
 #include "Title/Source/Game/FrontEnd/Ex/FexComponentProxy.h"
+#include "Title/Source/Game/FrontEnd/Ex/FexGridControl.h"
 #include "Title/Source/Game/FrontEnd/Ex/FexLayoutSceneProxy.h"
+#include "Title/Source/Game/FrontEnd/FeIconTexManager.h"
 #include "Title/Source/Game/FrontEnd/FeManager.h"
 #include "Title/Source/Game/FrontEnd/InGame/FeInGameMenuWarehouse.h"
 #include "Title/Source/Game/FrontEnd/InGame/FeInGameMenuWorld.h"
@@ -62,6 +64,40 @@ void ShowWindow(FeLayoutSceneLinked* scene, zk_uint32 window, bool shown) {
     if (scene == nullptr) return;
     SceneComponent part(scene, FrontendEx::ComponentPath{window, kLines, kFrame});
     part.Get().Visible.SetVisible(shown);
+}
+
+// Gesture cell i of a window's grid: below the window, the cell list's grid cell of i (columns
+// per row) and the cell template inside it.
+constexpr zk_uint32 kCellList = 99992544;
+constexpr zk_uint32 kCellTemplate = 99992700;
+constexpr zk_uint32 kCellBody = 99991505;
+constexpr zk_uint32 kCellIcon = 99991501;
+constexpr zk_uint32 kCellMarkFrame = 99991504;
+constexpr zk_int32 kGestureIconKind = 6;
+
+FrontendEx::ComponentPath CellPath(zk_uint32 window, zk_int32 index, zk_int32 columns) {
+    const zk_uint32 id = FrontendEx::FexGridControl::kCellIdBase +
+                         static_cast<zk_uint32>(index % columns + FrontendEx::FexGridControl::kMaxColumns * (index / columns));
+    return FrontendEx::ComponentPath{window, kCellList, id, kCellTemplate};
+}
+
+// Shows or hides the cell's body and icon (icon 0 when hidden); mark: the select grid's state
+// mark (shown or hidden), or none for the top grid (-1).
+void DrawGestureCell(FeLayoutSceneLinked* scene, zk_uint32 window, zk_int32 index, zk_int32 columns, bool shown,
+                     zk_int32 icon, zk_int32 mark) {
+    if (scene == nullptr) return;
+    const FrontendEx::ComponentPath cell = CellPath(window, index, columns);
+    SceneComponent body(scene, FrontendEx::ComponentPath::Append(cell, kCellBody));
+    if (body.Get().Get() == nullptr) return;
+    body.Get().Visible.SetVisible(shown);
+    SceneComponent image(scene, FrontendEx::ComponentPath::Concat(cell, FrontendEx::ComponentPath{kCellBody, kCellIcon}));
+    image.Get().Visible.SetVisible(shown);
+    image.Get().Image.SetIcon(FeIconKey{kGestureIconKind, shown ? icon : 0}, 0, 0);
+    if (mark >= 0) {
+        SceneComponent stateMark(scene,
+                                 FrontendEx::ComponentPath::Concat(cell, FrontendEx::ComponentPath{kCellMarkFrame, kCellBody}));
+        stateMark.Get().Visible.SetVisible(shown && mark != 0);
+    }
 }
 
 // The name line of a window: the ingamemenu text of the gesture's display id.
@@ -137,6 +173,17 @@ FeGroupInGameMenuGestureTop::FeGroupInGameMenuGestureTop(FeInGameMenuWarehouse* 
                                                          FeInGameMenuWorld* world)
     : m_warehouse(warehouse), m_source(source != nullptr ? source : &FeGestureSource::GetDefault()), m_world(world) {}
 
+FeGroupInGameMenuGestureTop::~FeGroupInGameMenuGestureTop() {
+    // Only a scene the page took itself; one set from outside stays its giver's.
+    if (m_takenScene != nullptr && GetLayoutScene() == m_takenScene) ReleaseLayout();
+}
+
+void FeGroupInGameMenuGestureTop::OnOpenPrepare() {
+    if (GetLayoutScene() != nullptr || m_warehouse == nullptr) return;
+    m_takenScene = m_warehouse->CreateLinkedScene(kLayoutNumber);
+    SetLayoutScene(m_takenScene);
+}
+
 FeInGameMenuWorld& FeGroupInGameMenuGestureTop::GetWorld() const {
     if (m_world != nullptr) return *m_world;
     return m_warehouse != nullptr ? m_warehouse->GetWorld() : FeInGameMenuWorld::GetDefault();
@@ -167,8 +214,11 @@ void FeGroupInGameMenuGestureTop::Refresh() {
     if (n < 0) n = 0;
     if (n > FeGestureSource::kSlotCount) n = FeGestureSource::kSlotCount;
     m_cellCount = n;
-    for (zk_int32 i = 0; i < FeGestureSource::kSlotCount; ++i)
+    for (zk_int32 i = 0; i < FeGestureSource::kSlotCount; ++i) {
         m_icons[i] = i < n ? m_source->GetSlotGesture(i).iconId : 0;
+        FeGestureLayoutDetail::DrawGestureCell(GetLayoutScene(), FeGestureLayoutDetail::kTopWindow, i,
+                                               FeGestureSource::kSlotCount, i < n, m_icons[i], -1);
+    }
     m_cursor = FeGestureGridDetail::Clamp(m_cursor, n);
 }
 
@@ -273,6 +323,12 @@ void FeGroupInGameMenuGestureSelect::Refresh() {
     if (count > FeGestureSource::kMaxOwned) count = FeGestureSource::kMaxOwned;
     m_cellCount = count;
     m_cursor = FeGestureGridDetail::Clamp(m_cursor, count);
+    FeLayoutSceneLinked* scene = m_top->GetLayoutScene();
+    for (zk_int32 i = 0; scene != nullptr && i < FeGestureSource::kMaxOwned; ++i) {
+        const FeGestureSource::Gesture gesture = i < count ? m_top->GetSource().GetOwnedGesture(i) : FeGestureSource::Gesture();
+        FeGestureLayoutDetail::DrawGestureCell(scene, FeGestureLayoutDetail::kSelectWindow, i, kColumns, i < count,
+                                               gesture.iconId, gesture.stateMark ? 1 : 0);
+    }
 }
 
 void FeGroupInGameMenuGestureSelect::AfterInput(zk_float32 frameTime) {

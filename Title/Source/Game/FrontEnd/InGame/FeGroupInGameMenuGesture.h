@@ -58,10 +58,16 @@ public:
     static constexpr zk_int32 kSoundPerform = 2;
     static constexpr zk_int32 kFirstEquipSlot = 44;
     static constexpr zk_int32 kTitleText = 19010000;  // ingamemenu
+    static constexpr zk_int32 kLayoutNumber = 20;
 
     // world: the gesture requests (null: the warehouse's); source: null is the default.
     FeGroupInGameMenuGestureTop(FeInGameMenuWarehouse* warehouse, FeGestureSource* source = nullptr,
                                 FeInGameMenuWorld* world = nullptr);
+    // The linked scene the page took from the warehouse goes with it.
+    ~FeGroupInGameMenuGestureTop() override;
+    // Takes linked scene kLayoutNumber of the menu's layout from the warehouse when the page holds
+    // none (the warehouse's layout release takes it back; the next open takes a new one).
+    void OnOpenPrepare() override;
 
     void Update(zk_float32 frameTime, const FeMenuInput& input) override;
     void OnDirectionDefault(const FeMenuInput& input) override;
@@ -100,6 +106,7 @@ private:
     FeGestureSource* m_source;
     FeInGameMenuWorld* m_world;
     FeGroupInGameMenuGestureSelect* m_select = nullptr;
+    FeLayoutSceneLinked* m_takenScene = nullptr;
     zk_int32 m_cursor = 0;
     zk_int32 m_cellCount = 0;
     zk_int32 m_icons[8] = {};

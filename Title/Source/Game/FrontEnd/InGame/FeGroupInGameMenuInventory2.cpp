@@ -3,6 +3,7 @@
 #include "Title/Source/Game/FrontEnd/Ex/Component/FexMessageDialog.h"
 #include "Title/Source/Game/FrontEnd/Ex/FexCommandSelectJob.h"
 #include "Title/Source/Game/FrontEnd/Ex/FexCommandSelectSetup.h"
+#include "Title/Source/Game/FrontEnd/FeCommandSound.h"
 #include "Title/Source/Game/FrontEnd/FeGroupItemNumSelectDialog.h"
 #include "Title/Source/Game/FrontEnd/FeItemSortOptions.h"
 #include "Title/Source/Game/FrontEnd/FeManager.h"
@@ -180,6 +181,7 @@ bool FeGroupInGameMenuInventory2::OnItemButton800(const FeItemSlotKey& entry, co
     if (CanSort()) {
         const ZKUT::ZKReferencePointer<FrontendEx::FexCommandSelectJob> window = BuildSortWindow();
         if (!window) return false;
+        RequestCommandSound(FeCommandSE{FeInventoryPageRules::kSortSound, FeCommandSE::kTablePriority});
         SetModalJob(JobPointer(window.Get()));
         return true;
     }
@@ -288,9 +290,14 @@ FeGroupInGameMenuInventory2::JobPointer FeGroupInGameMenuInventory2::CommandJob(
             const bool drop = entry == 1;
             const FeItemReference item = FeItemReference::FromSlot(FeItemSlotKey{0, static_cast<zk_uint16>(slot), 0});
             const FeTextId caption{7, drop ? FeInventoryPageDetail::kCaptionDrop : FeInventoryPageDetail::kCaptionDiscard};
+            // The caption names the item; the name goes in through the restricted formatter only.
+            const ZKTX::ZKWString name = item.GetDisplayName();
+            m_confirmText = caption.Format(name.c_str());
             JobPointer handle = drop ? DropItem(item, static_cast<zk_uint32>(count))
                                      : DiscardItem(item, static_cast<zk_uint32>(count));
-            return JobPointer(FeJobSequence::Sequence(MakeConfirmMessageJob(this, caption, 0), handle, rebuild).Get());
+            return JobPointer(
+                FeJobSequence::Sequence(MakeConfirmMessageJobText(this, m_confirmText.c_str(), 0), handle, rebuild)
+                    .Get());
         }
         default: return JobPointer();
     }
@@ -364,27 +371,43 @@ void FeGroupInGameMenuInventory2::ChooseSort(zk_int16 property) {
 namespace FeInventoryPageDetail {
 class PageJob : public FeBasicJob {
 public:
-    explicit PageJob(FeGroupBase* page) : m_page(page) {}
+    PageJob(FeGroupBase* page, FrontendEx::FexMenuWindow* host) : m_page(page), m_host(host) {}
+    ~PageJob() override {
+        if (m_pushed) m_host->RemoveGroup(m_page);
+    }
     void Update(zk_float32 elapsed, FeJobUpdateContext& context) override {
         (void)elapsed;
         (void)context;
         if (HasEnded()) return;
         if (!m_opened) {
             m_opened = true;
-            if (!m_page->IsActiveNext()) m_page->Open();
+            if (m_host != nullptr) {
+                if (!m_host->PushGroup(m_page)) {
+                    SetResult(kFailed);
+                    return;
+                }
+                m_pushed = true;
+            } else if (!m_page->IsActiveNext()) {
+                m_page->Open();
+            }
             SetResult(kRunning);
             return;
         }
-        if (!m_page->IsActiveNext()) SetResult(kFinished);
+        if (m_page->IsActiveNext()) return;
+        if (m_pushed) m_host->RemoveGroup(m_page);
+        m_pushed = false;
+        SetResult(kFinished);
     }
 
 private:
     FeGroupBase* m_page;
+    FrontendEx::FexMenuWindow* m_host;
     bool m_opened = false;
+    bool m_pushed = false;
 };
 }  // namespace FeInventoryPageDetail
 
-ZKUT::ZKReferencePointer<FeJob> MakeInGameInventoryPageJob(FeGroupBase* page) {
+ZKUT::ZKReferencePointer<FeJob> MakeInGameInventoryPageJob(FeGroupBase* page, FrontendEx::FexMenuWindow* host) {
     if (page == nullptr) return ZKUT::ZKReferencePointer<FeJob>();
-    return FeNewDynamic<FeInventoryPageDetail::PageJob>(page);
+    return FeNewDynamic<FeInventoryPageDetail::PageJob>(page, host);
 }

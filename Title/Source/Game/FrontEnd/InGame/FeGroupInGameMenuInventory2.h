@@ -13,6 +13,7 @@
 
 #include "ClassLibrary/Core/Kernel/ZKReferencePointer.h"
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
+#include "ClassLibrary/Core/Text/ZKBasicString.h"
 #include "Title/Source/Game/FrontEnd/Item/FeItemSelectBaseMenu.h"
 #include "Title/Source/Game/FrontEnd/Job/FeInventoryJobFactory.h"
 
@@ -43,6 +44,7 @@ inline constexpr zk_int32 kQuantityTitles[3] = {2301900, 2301800, 2301700};
 inline constexpr zk_int32 kQuantityLabel = 2309400;
 // The sort window's title (common).
 inline constexpr zk_int32 kSortTitle = 80059901;
+inline constexpr zk_int32 kSortSound = 100000016;
 // The new sort value when property k is chosen over the current value d.
 zk_int16 NextSortValue(zk_int16 current, zk_int16 chosen);
 // A quantity dialog is asked only for an item held at least twice.
@@ -170,6 +172,8 @@ public:
     FeItemInventory* GetInventory() const { return m_inventory; }
     // The handling jobs the last finish or flow made (for their runner).
     const JobPointer& GetLastJob() const { return m_lastJob; }
+    // The question of the last drop or discard: its caption with the item's name.
+    const ZKTX::ZKWString& GetConfirmText() const { return m_confirmText; }
 
 private:
     // The job of entry 0-2 with the count (empty when nothing is to be done).
@@ -191,10 +195,14 @@ private:
     zk_int32 m_mode = FeInventoryPageRules::kModeNormal;
     zk_int16 m_decided = -1;
     JobPointer m_lastJob;
+    ZKTX::ZKWString m_confirmText;
     std::unique_ptr<FeGroupNpcMenuNumSelect> m_quantity[3];
 };
 
 // The job the top select's inventory command (command 1) runs: its first step opens the page (when
-// it is not open yet), and it finishes with 2 in the step in which the page is no longer open.
-// Empty without a page or without the front end's dynamic heap. The page outlives the job.
-ZKUT::ZKReferencePointer<FeJob> MakeInGameInventoryPageJob(FeGroupBase* page);
+// it is not open yet) - with a host window, by pushing it on that window, which then steps it (a
+// refused push fails the job with 3) - and it finishes with 2 in the step in which the page is no
+// longer open, taking it off the host. A job destroyed early takes the page off the host too.
+// Empty without a page or without the front end's dynamic heap. The page and host outlive the job.
+ZKUT::ZKReferencePointer<FeJob> MakeInGameInventoryPageJob(FeGroupBase* page,
+                                                            FrontendEx::FexMenuWindow* host = nullptr);

@@ -1,5 +1,8 @@
 #include "Title/Source/Game/FrontEnd/InGame/FeGroupInGameSystemSettingBase.h"
 
+#include "Title/Source/Game/FrontEnd/FeManager.h"
+#include "Title/Source/Game/FrontEnd/FeTextUtility.h"
+
 namespace FeSettingRowRules {
 
 zk_uint8 Change(zk_int32 handler, zk_int32 op, zk_uint8 v) {
@@ -67,7 +70,21 @@ FeGroupInGameSystemSettingBase::FeGroupInGameSystemSettingBase(FeInGameMenuWareh
     m_popup.SetWindowOwner(this);
 }
 
-FeGroupInGameSystemSettingBase::~FeGroupInGameSystemSettingBase() = default;
+FeGroupInGameSystemSettingBase::~FeGroupInGameSystemSettingBase() {
+    if (m_pageScene) m_pageScene->ReleaseScene();
+    m_ownBinder.Release();
+}
+
+void FeGroupInGameSystemSettingBase::UseSettingsLayout(FrontendEx::FexLayoutResourceProxy* source,
+                                                       zk_uint32 layoutNumber) {
+    if (m_pageScene) m_pageScene->ReleaseScene();
+    m_usesOwnBinder = source == nullptr;
+    m_pageScene = std::make_unique<FrontendEx::FexDynamicLayoutScene>(source != nullptr ? source : &m_ownBinder,
+                                                                       layoutNumber);
+    zk_uint32 cells[kMaxRows];
+    for (zk_int32 row = 0; row < kMaxRows; ++row) cells[row] = RowCellId(row);
+    SetCellLayout(m_pageScene.get(), cells, kMaxRows, FrontendEx::ComponentPath{kRowList});
+}
 
 const FeSettingItemDef* FeGroupInGameSystemSettingBase::GetFocusedRow() const {
     if (m_rows.rows == nullptr || m_cursor < 0 || m_cursor >= m_rows.count) return nullptr;
@@ -109,6 +126,13 @@ FrontendEx::FexScreenRect FeGroupInGameSystemSettingBase::GetArrowRect(zk_int32 
     return {};
 }
 
+bool FeGroupInGameSystemSettingBase::HitsArrow(zk_int32 row, bool right, zk_float32 x, zk_float32 y) const {
+    if (GetArrowRect(row, right).Contains(x, y)) return true;
+    const FrontendEx::SceneObjProxy part = GetCellPart(row);
+    if (part.Get() == nullptr) return false;
+    return part.Child(FrontendEx::ComponentPath{right ? kCellRightArrow : kCellLeftArrow}).HitTest(x, y);
+}
+
 void FeGroupInGameSystemSettingBase::StepCursor(const FeMenuInput& input) {
     const zk_uint32 bits = input.pressed | input.repeat;
     if (m_rows.count <= 0) return;
@@ -147,11 +171,9 @@ void FeGroupInGameSystemSettingBase::StepRows(zk_float32 frameTime, const FeMenu
     FeMenuInput in = input;
     // A click on the focused row's arrows changes it; the click is used up.
     if (in.pressed & FeInputBit::kPointerButton1) {
-        const FrontendEx::FexScreenRect left = GetArrowRect(m_cursor, false);
-        const FrontendEx::FexScreenRect right = GetArrowRect(m_cursor, true);
         zk_int32 op = 0;
-        if (left.Contains(in.pointerX, in.pointerY)) op = FeSettingRowRules::kOpDecrease;
-        else if (right.Contains(in.pointerX, in.pointerY)) op = FeSettingRowRules::kOpIncrease;
+        if (HitsArrow(m_cursor, false, in.pointerX, in.pointerY)) op = FeSettingRowRules::kOpDecrease;
+        else if (HitsArrow(m_cursor, true, in.pointerX, in.pointerY)) op = FeSettingRowRules::kOpIncrease;
         if (op != 0) {
             ChangeFocused(op);
             in = FeMenuInput{};
@@ -209,13 +231,26 @@ void FeGroupInGameSystemSettingBase::OnAnswer(zk_int32 tag, bool yes) {
 void FeGroupInGameSystemSettingBase::OnClose() {
     // A choice window still open goes with the page.
     m_popup.ClearModalJob();
+    if (m_pageScene) m_pageScene->GetFrameCtrl().PlayAnimation(kAnimClose, 0, 0.0f);
     Apply();
     m_pageOpen = false;
 }
 
 void FeGroupInGameSystemSettingBase::OpenPage() {
+    if (m_usesOwnBinder && !m_ownBinder.IsReady()) {
+        FeManager* manager = GetFeManager();
+        if (manager != nullptr) m_ownBinder.Load(manager->GetResourceManager());
+    }
     m_exitResult = kExitOpen;
     m_pageOpen = true;
+    if (m_pageScene) {
+        // The page's scene starts (when its layout is there) as the page opens.
+        m_pageScene->ResetScene();
+        FrontendEx::SceneObjProxy frame(m_pageScene.get(), FrontendEx::ComponentPath{kRowList, kPageFrame});
+        frame.Visible.SetVisible(true);
+        frame.Frame.PlayAnimation(kAnimOpen, 0, 0.0f);
+        if (IsTitleMode()) frame.Frame.PlayAnimation(kAnimTitleOpen, 0, 0.0f);
+    }
     SetCursor(m_cursor);
     Refresh();
     ShowHelpLine();
@@ -268,18 +303,20 @@ void FeGroupInGameSystemSettingBase::Refresh() {
         OnCellRefreshed(i, cell);
     }
     for (zk_int32 i = 0; i < kMaxRows; ++i) DrawCell(GetCellPart(i), m_cells[i]);
+    DrawFrame();
 }
 
 void FeGroupInGameSystemSettingBase::SetCellLayout(FrontendEx::FexLayoutSceneProxy* scene, const zk_uint32* cellIds,
-                                                   zk_int32 count) {
+                                                   zk_int32 count, const FrontendEx::ComponentPath& root) {
     m_cellScene = scene;
+    m_cellRoot = root;
     m_cellCount = cellIds == nullptr || count < 0 ? 0 : (count > kMaxRows ? kMaxRows : count);
     for (zk_int32 i = 0; i < m_cellCount; ++i) m_cellIds[i] = cellIds[i];
 }
 
 FrontendEx::SceneObjProxy FeGroupInGameSystemSettingBase::GetCellPart(zk_int32 row) const {
     if (m_cellScene == nullptr || row < 0 || row >= m_cellCount) return FrontendEx::SceneObjProxy();
-    return FrontendEx::SceneObjProxy(m_cellScene, FrontendEx::ComponentPath{m_cellIds[row]});
+    return FrontendEx::SceneObjProxy(m_cellScene, FrontendEx::ComponentPath::Append(m_cellRoot, m_cellIds[row]));
 }
 
 void FeGroupInGameSystemSettingBase::DrawCell(const FrontendEx::SceneObjProxy& cellPart, const Cell& look) {
@@ -298,6 +335,12 @@ void FeGroupInGameSystemSettingBase::DrawCell(const FrontendEx::SceneObjProxy& c
     part.Child(ComponentPath{kCellLabel, kCellText}).Text.SetText(hasLabel ? look.label.GetText() : nullptr);
     const bool hasValue = look.value.category != 0 || look.value.id != 0;
     const zk_wchar* value = !look.ownText.empty() ? look.ownText.c_str() : hasValue ? look.value.GetText() : nullptr;
+    // An alert (a conflicting binding) shows the own text in the front end's alert colour.
+    zk_wchar coloured[kAlertTextCapacity];
+    if (look.alert && !look.ownText.empty()) {
+        ColorSetTagText(GetFeManager(), coloured, kAlertTextCapacity, kAlertColourRow, look.ownText.c_str());
+        value = coloured;
+    }
     FrontendEx::SceneObjProxy valueText = part.Child(ComponentPath{kCellValue, kCellText});
     valueText.Visible.SetVisible(!look.slider);
     valueText.Text.SetText(look.slider ? nullptr : value);
@@ -361,7 +404,9 @@ FeGroupInGameSystemSettingCategoryBase::FeGroupInGameSystemSettingCategoryBase(
                                         : (categoryCount > SettingCategoryListCtrl::kMaxCategories
                                                ? SettingCategoryListCtrl::kMaxCategories
                                                : categoryCount)),
-      m_title(title) {}
+      m_title(title) {
+    UseSettingsLayout(nullptr, kLayoutNumber);
+}
 
 void FeGroupInGameSystemSettingCategoryBase::OpenCategoryPage() {
     FeTextId titles[SettingCategoryListCtrl::kMaxCategories];
@@ -371,6 +416,37 @@ void FeGroupInGameSystemSettingCategoryBase::OpenCategoryPage() {
     m_list.Open();
     TakeCategoryRows();
     OpenPage();
+}
+
+FrontendEx::SceneObjProxy FeGroupInGameSystemSettingCategoryBase::GetCategoryCell(zk_int32 index) const {
+    if (GetPageScene() == nullptr || index < 0 || index >= m_categoryCount) return FrontendEx::SceneObjProxy();
+    return FrontendEx::SceneObjProxy(GetPageScene(),
+                                     FrontendEx::ComponentPath{kRowList, kCategoryCell + static_cast<zk_uint32>(index)});
+}
+
+zk_int32 FeGroupInGameSystemSettingCategoryBase::CategoryAt(zk_float32 x, zk_float32 y) const {
+    for (zk_int32 i = 0; i < m_categoryCount; ++i) {
+        const FrontendEx::SceneObjProxy cell = GetCategoryCell(i);
+        if (cell.Get() != nullptr && cell.HitTest(x, y)) return i;
+    }
+    return -1;
+}
+
+void FeGroupInGameSystemSettingCategoryBase::DrawFrame() {
+    FrontendEx::FexDynamicLayoutScene* scene = GetPageScene();
+    if (scene == nullptr || scene->GetScene() == nullptr) return;
+    FrontendEx::SceneObjProxy(scene, FrontendEx::ComponentPath{kTitlePart, kCellText}).Text.SetText(m_title.GetText());
+    for (zk_int32 i = 0; i < SettingCategoryListCtrl::kMaxCategories; ++i) {
+        FrontendEx::SceneObjProxy cell(scene, FrontendEx::ComponentPath{kRowList, kCategoryCell + static_cast<zk_uint32>(i)});
+        if (cell.Get() == nullptr) continue;
+        const bool shown = i < m_categoryCount;
+        cell.Visible.SetVisible(shown);
+        if (!shown) continue;
+        cell.Child(FrontendEx::ComponentPath{kCategoryText + static_cast<zk_uint32>(i)})
+            .Text.SetText(m_list.GetTitle(i).GetText());
+        // The focused category keeps its marker while the rows have focus too.
+        cell.Child(FrontendEx::ComponentPath{kCellNormalMarker}).Visible.SetVisible(i == m_list.GetCursor());
+    }
 }
 
 void FeGroupInGameSystemSettingCategoryBase::TakeCategoryRows() {
@@ -390,6 +466,14 @@ void FeGroupInGameSystemSettingCategoryBase::HandleInput(zk_float32 frameTime, b
         StepRows(frameTime, FeMenuInput{});
         if (m_list.Step(input)) TakeCategoryRows();
         return;
+    }
+    // A click on another category's cell switches to it; the click is used up.
+    if (input.pressed & FeInputBit::kPointerButton1) {
+        const zk_int32 clicked = CategoryAt(input.pointerX, input.pointerY);
+        if (clicked >= 0 && clicked != m_list.GetCursor()) {
+            SwitchCategory(clicked);
+            return;
+        }
     }
     StepRows(frameTime, input);
 }

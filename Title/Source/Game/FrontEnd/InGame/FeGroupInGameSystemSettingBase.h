@@ -12,9 +12,13 @@
 // Contract: main thread only. Row tables and the host outlive the page. A frame is O(rows).
 #pragma once
 
+#include <memory>
+
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "ClassLibrary/Core/Text/ZKBasicString.h"
 #include "Title/Source/Game/FrontEnd/Ex/FexGridControl.h"
+#include "Title/Source/Game/FrontEnd/Ex/FexLayoutBndResourceProxy.h"
+#include "Title/Source/Game/FrontEnd/Ex/FexLayoutSceneProxy.h"
 #include "Title/Source/Game/FrontEnd/Ex/FexMenuWindow.h"
 #include "Title/Source/Game/FrontEnd/FeGroupBase.h"
 #include "Title/Source/Game/FrontEnd/InGame/FeSettingTables.h"
@@ -48,6 +52,12 @@ public:
     static constexpr zk_int32 kAnimOpen = 102;
     static constexpr zk_int32 kAnimTitleOpen = 201;
     static constexpr zk_int32 kAnimClose = 104;
+    // The settings layouts' binder, and the container of the row cells in a settings layout
+    // (row i is its list cell FexGridControl::kCellIdBase + 32 x i).
+    static constexpr zk_int32 kSettingsBinder = 42;
+    static constexpr zk_uint32 kRowList = 99992544;
+    // The page's frame window below the row list: it plays the open animations.
+    static constexpr zk_uint32 kPageFrame = 99992900;
 
     // The rows a page shows: table, count and title.
     struct RowList {
@@ -84,6 +94,9 @@ public:
     static constexpr zk_uint32 kCellLeftArrow = 99992546;
     static constexpr zk_uint32 kCellRightArrow = 99992547;
     static constexpr zk_uint32 kCellText = 99990002;
+    // The colour-set row of an alert text, and the room for the coloured text.
+    static constexpr zk_int32 kAlertColourRow = 20001;
+    static constexpr zk_int32 kAlertTextCapacity = 256;
 
     // Draws a row's look into the cell part's components: a hidden cell hides the part; a shown
     // one shows its frame, the markers and arrows as the look says, the label and the value text
@@ -110,15 +123,34 @@ public:
     // The help line of the focused row: the row's help text used as the format of the argument
     // text (one string conversion, through the restricted formatter).
     virtual ZKTX::ZKWString BuildHelpLine() const;
-    // The rectangle of the row's left or right arrow in screen pixels (empty: no layout).
+    // The rectangle of the row's left or right arrow in screen pixels (empty: none beside the
+    // layout's own arrow parts).
     virtual FrontendEx::FexScreenRect GetArrowRect(zk_int32 row, bool right) const;
+    // Whether the point is on the row's left or right arrow: its rectangle, or the arrow part of
+    // the row's cell in the layout.
+    bool HitsArrow(zk_int32 row, bool right, zk_float32 x, zk_float32 y) const;
     // Row i's cell part in the page's layout: below the cell layout's root, the i-th part of the
     // cell list (SetCellLayout); none without a cell layout. Every refresh draws each row's look
     // into its part.
     virtual FrontendEx::SceneObjProxy GetCellPart(zk_int32 row) const;
     // The layout the rows are drawn into (borrowed; null: none) and the ids of its row cells, one
-    // per row in order (at most kMaxRows; copied).
-    void SetCellLayout(FrontendEx::FexLayoutSceneProxy* scene, const zk_uint32* cellIds, zk_int32 count);
+    // per row in order (at most kMaxRows; copied), each below root (default: the scene's root).
+    void SetCellLayout(FrontendEx::FexLayoutSceneProxy* scene, const zk_uint32* cellIds, zk_int32 count,
+                       const FrontendEx::ComponentPath& root = FrontendEx::ComponentPath::Self());
+    // Draws the page into scene layoutNumber of the settings layouts: a scene the page owns, made
+    // from source (borrowed, e.g. a binder the caller has loaded) or, for null, from the page's
+    // own binder-42 proxy, which the page asks the front end's resource manager for when it
+    // opens. The rows go into the row list's cells.
+    void UseSettingsLayout(FrontendEx::FexLayoutResourceProxy* source, zk_uint32 layoutNumber);
+    // The page's own scene (null before UseSettingsLayout) and its binder proxy.
+    FrontendEx::FexDynamicLayoutScene* GetPageScene() const { return m_pageScene.get(); }
+    FrontendEx::FexLayoutBndResourceProxy& GetOwnBinder() { return m_ownBinder; }
+    bool UsesOwnBinder() const { return m_usesOwnBinder; }
+    // The list cell id of row i.
+    static zk_uint32 RowCellId(zk_int32 row) {
+        return FrontendEx::FexGridControl::kCellIdBase +
+               static_cast<zk_uint32>(FrontendEx::FexGridControl::kMaxColumns * row);
+    }
 
     // ---- Group hooks
     void HandleInput(zk_float32 frameTime, bool suspended, const FeMenuInput& input) override;
@@ -174,6 +206,8 @@ protected:
     // in the frame in which it became idle.
     bool StepPopup(zk_float32 frameTime, const FeMenuInput& input);
     virtual void OnPopupClosed() {}
+    // After every refresh has drawn the rows: what else the page draws (nothing by default).
+    virtual void DrawFrame() {}
     // Closes the page; the leave operation of category pages may ask first.
     virtual void LeavePage();
 
@@ -191,6 +225,10 @@ private:
     FeSystemSettingHost* m_host;
     PopupWindow m_popup;
     FrontendEx::FexLayoutSceneProxy* m_cellScene = nullptr;
+    FrontendEx::ComponentPath m_cellRoot = FrontendEx::ComponentPath::Self();
+    FrontendEx::FexLayoutBndResourceProxy m_ownBinder{kSettingsBinder};
+    std::unique_ptr<FrontendEx::FexDynamicLayoutScene> m_pageScene;
+    bool m_usesOwnBinder = false;
     zk_uint32 m_cellIds[kMaxRows] = {};
     zk_int32 m_cellCount = 0;
     RowList m_rows;
@@ -242,6 +280,12 @@ class FeGroupInGameSystemSettingCategoryBase : public FeGroupInGameSystemSetting
 public:
     static constexpr zk_int32 kListHelpLeft = 29908;   // npcMenu
     static constexpr zk_int32 kListHelpRight = 29104;  // npcMenu
+    static constexpr zk_uint32 kLayoutNumber = 18;  // of the settings layouts
+    // Category cell i is kCategoryCell + i in the row list, its text part kCategoryText + i in it;
+    // the page title is the frame text (kTitlePart, kCellText).
+    static constexpr zk_uint32 kCategoryCell = 99992545;
+    static constexpr zk_uint32 kCategoryText = 99992546;
+    static constexpr zk_uint32 kTitlePart = 99992608;
 
     // categories: {rows, count, category title} each (at most 10); title: the page's title.
     FeGroupInGameSystemSettingCategoryBase(FeInGameMenuWarehouse* warehouse, const RowList* categories,
@@ -258,8 +302,14 @@ public:
     SettingCategoryListCtrl& GetCategoryList() { return m_list; }
     const FeTextId& GetPageTitle() const { return m_title; }
     zk_int32 GetCategoryIndex() const { return m_list.GetCursor(); }
+    // Category cell i of the page's layout (none outside the list or without a layout).
+    FrontendEx::SceneObjProxy GetCategoryCell(zk_int32 index) const;
+    // The category whose layout cell is under the point, or -1.
+    zk_int32 CategoryAt(zk_float32 x, zk_float32 y) const;
 
 protected:
+    // The category list's titles and cursor and the page title into the layout.
+    void DrawFrame() override;
     void OnEnterRows() override;
     void OnLeavePage() override;
     // By default, in title mode, exit result 3; then the page closes.

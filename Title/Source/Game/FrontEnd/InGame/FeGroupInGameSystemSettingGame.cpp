@@ -23,7 +23,9 @@ FeGroupInGameSystemSettingBase::RowList ScreenRows() {
 
 FeGroupInGameSystemSettingGame::FeGroupInGameSystemSettingGame(FeInGameMenuWarehouse* warehouse,
                                                                FeSystemSettingHost* host)
-    : FeGroupInGameSystemSettingBase(warehouse, FeSystemSettingGameDetail::GameRows(), host) {}
+    : FeGroupInGameSystemSettingBase(warehouse, FeSystemSettingGameDetail::GameRows(), host) {
+    UseSettingsLayout(nullptr, kLayoutNumber);
+}
 
 zk_int32 FeGroupInGameSystemSettingGame::ByteOfRow(zk_int32 row) {
     constexpr zk_int32 count = static_cast<zk_int32>(sizeof(FeSystemSettingGameDetail::kGameByteOfRow) / sizeof(zk_int32));
@@ -60,7 +62,9 @@ zk_uint8* FeGroupInGameSystemSettingGame::GetValue(zk_int32 row) {
 
 FeGroupInGameSystemSettingScreen::FeGroupInGameSystemSettingScreen(FeInGameMenuWarehouse* warehouse,
                                                                    FeSystemSettingHost* host)
-    : FeGroupInGameSystemSettingBase(warehouse, FeSystemSettingGameDetail::ScreenRows(), host) {}
+    : FeGroupInGameSystemSettingBase(warehouse, FeSystemSettingGameDetail::ScreenRows(), host) {
+    UseSettingsLayout(nullptr, kLayoutNumber);
+}
 
 void FeGroupInGameSystemSettingScreen::OnOpen() {
     if (const GameOptionsRecord* options = GetHost().GetOptions())

@@ -11,6 +11,7 @@ class FeGroupInGameSystemSettingGame : public FeGroupInGameSystemSettingBase {
 public:
     static constexpr zk_int32 kValueSize = 16;
     static constexpr zk_int32 kTitle = 2101030;  // ingamemenu
+    static constexpr zk_uint32 kLayoutNumber = 16;  // of the settings layouts
 
     explicit FeGroupInGameSystemSettingGame(FeInGameMenuWarehouse* warehouse, FeSystemSettingHost* host = nullptr);
 

@@ -10,6 +10,7 @@ class FeGroupInGameSystemSettingScreen : public FeGroupInGameSystemSettingBase {
 public:
     static constexpr zk_int32 kValueSize = 4;
     static constexpr zk_int32 kTitle = 2101031;      // ingamemenu
+    static constexpr zk_uint32 kLayoutNumber = 19;  // of the settings layouts
     static constexpr zk_int32 kHelpLabel = 2602000;  // ingamemenu
 
     explicit FeGroupInGameSystemSettingScreen(FeInGameMenuWarehouse* warehouse, FeSystemSettingHost* host = nullptr);

@@ -4,12 +4,15 @@
 #include "Title/Source/Game/FrontEnd/FeCommandSound.h"
 #include "Title/Source/Game/FrontEnd/FeManager.h"
 #include "Title/Source/Game/FrontEnd/FeSceneBase.h"
+#include "Title/Source/Game/FrontEnd/InGame/FeGroupInGameMenuInventory2.h"
 #include "Title/Source/Game/FrontEnd/InGame/FeGroupInGameMenuStatusInfo.h"
 #include "Title/Source/Game/FrontEnd/InGame/FeGroupInGameSystemSettingGame.h"
 #include "Title/Source/Game/FrontEnd/InGame/FeGroupInGameSystemSettingGraphic.h"
 #include "Title/Source/Game/FrontEnd/InGame/FeGroupInGameSystemSettingKeyboard.h"
 #include "Title/Source/Game/FrontEnd/InGame/FeGroupInGameSystemSettingScreen.h"
 #include "Title/Source/Game/FrontEnd/InGame/FeInGameMenuWarehouse.h"
+#include "Title/Source/Game/FrontEnd/Item/FeItemDataRepository.h"
+#include "Title/Source/Game/FrontEnd/Item/FeItemInventory.h"
 #include "Title/Source/Game/FrontEnd/Job/FeJobSequence.h"
 #include "Title/Source/Game/FrontEnd/Text/FeTextId.h"
 
@@ -90,6 +93,7 @@ void PlaySound(zk_int32 number) { RequestCommandSound(FeCommandSE{number, FeComm
 FeGroupInGameTopSelect::FeGroupInGameTopSelect(FeInGameMenuWarehouse* warehouse,
                                                FrontendEx::FexLayoutResourceProxy* layout)
     : m_warehouse(warehouse),
+      m_layout(layout),
       m_settingsBinder(kSettingsBinder, FrontendEx::FexLayoutBndResourceProxy::kModeFileBinder),
       m_scene(layout != nullptr ? layout : FrontendEx::FexNullLayoutScene::Instance(), 0, 0, kScenePriority) {
     for (zk_int32 tab = 0; tab < kTabCount; ++tab) {
@@ -103,6 +107,7 @@ FeGroupInGameTopSelect::~FeGroupInGameTopSelect() {
     // The page jobs and the columns go while the window they were pushed on still exists.
     ClearModalJob();
     while (FeGroupBase* top = GetTopGroup()) RemoveGroup(top);
+    m_inventoryPage.reset();
     for (FeGroupInGameGroupSelect*& column : m_columns) {
         delete column;
         column = nullptr;
@@ -220,6 +225,8 @@ void FeGroupInGameTopSelect::AfterInput(zk_float32 frameTime) {
 
 void FeGroupInGameTopSelect::ReleaseItems(ZKKR::ZKAllocator* allocator) {
     for (FeGroupInGameGroupSelect* column : m_columns) column->Teardown(GetFeDynamicAllocator());
+    // The inventory page's items and layout go with the columns'; the page itself stays.
+    if (m_inventoryPage) m_inventoryPage->Teardown(GetFeDynamicAllocator());
     FexGroupList<FeGroupGrid>::ReleaseItems(allocator);
 }
 
@@ -308,17 +315,47 @@ void FeGroupInGameTopSelect::RunWithLayout(const ZKUT::ZKReferencePointer<FeJob>
     SetModalJob(ZKUT::ZKReferencePointer<FeJob>(FeJobSequence::Sequence(load, job).Get()));
 }
 
-bool FeGroupInGameTopSelect::StartInventoryPageJob() { return false; }
+bool FeGroupInGameTopSelect::StartInventoryPageJob() {
+    if (!m_inventoryPage) {
+        ItemMenuSetup setup;
+        setup.layoutSource = m_layout;
+        setup.repository = FeItemDataRepository::CreateInventory();
+        FeItemInventory* inventory = m_inventory != nullptr ? m_inventory : GetFeItemInventory();
+        m_inventoryPage = std::make_unique<FeGroupInGameMenuInventory2>(
+            setup, inventory, m_warehouse != nullptr ? &m_warehouse->GetWorld() : nullptr);
+    }
+    ZKUT::ZKReferencePointer<FeJob> job = MakeInGameInventoryPageJob(m_inventoryPage.get(), this);
+    if (!job) return false;
+    SetModalJob(job);
+    return true;
+}
 
 FeGroupBase* FeGroupInGameTopSelect::CreateSettingsPage(ZKKR::ZKAllocator* allocator, zk_int32 kind) {
+    FeGroupInGameSystemSettingBase* page = nullptr;
+    zk_uint32 layoutNumber = 0;
     switch (kind) {
-        case 2: return new (allocator) FeGroupInGameSystemSettingGame(m_warehouse);
-        case 3: return new (allocator) FeGroupInGameSystemSettingScreen(m_warehouse);
+        case 2:
+            page = new (allocator) FeGroupInGameSystemSettingGame(m_warehouse);
+            layoutNumber = FeGroupInGameSystemSettingGame::kLayoutNumber;
+            break;
+        case 3:
+            page = new (allocator) FeGroupInGameSystemSettingScreen(m_warehouse);
+            layoutNumber = FeGroupInGameSystemSettingScreen::kLayoutNumber;
+            break;
         case 4:
-        case 6: return new (allocator) FeGroupInGameSystemSettingKeyboard(m_warehouse);
-        case 5: return new (allocator) FeGroupInGameSystemSettingGraphic(m_warehouse);
+        case 6:
+            page = new (allocator) FeGroupInGameSystemSettingKeyboard(m_warehouse);
+            layoutNumber = FeGroupInGameSystemSettingCategoryBase::kLayoutNumber;
+            break;
+        case 5:
+            page = new (allocator) FeGroupInGameSystemSettingGraphic(m_warehouse);
+            layoutNumber = FeGroupInGameSystemSettingCategoryBase::kLayoutNumber;
+            break;
         default: return nullptr;
     }
+    // The pages run after the binder-42 load of RunWithLayout: they draw from that binder.
+    if (page != nullptr) page->UseSettingsLayout(&m_settingsBinder, layoutNumber);
+    return page;
 }
 
 FeGroupBase* FeGroupInGameTopSelect::CreateStatusInfoPage(ZKKR::ZKAllocator* allocator, zk_int32 kind) {

@@ -10,6 +10,8 @@
 // warehouse and the layout source are borrowed. A frame is O(tabs + items).
 #pragma once
 
+#include <memory>
+
 #include "ClassLibrary/Core/Kernel/ZKReferencePointer.h"
 #include "Title/Source/Game/FrontEnd/Ex/Component/FexMessageDialog.h"
 #include "Title/Source/Game/FrontEnd/Ex/FexGroupList.h"
@@ -18,7 +20,9 @@
 #include "Title/Source/Game/FrontEnd/FeGroupCell.h"
 #include "Title/Source/Game/FrontEnd/InGame/FeGroupInGameGroupSelect.h"
 
+class FeGroupInGameMenuInventory2;
 class FeInGameMenuWarehouse;
+class FeItemInventory;
 
 class FeGroupInGameTopSelect : public FrontendEx::FexGroupList<FeGroupGrid>, public FrontendEx::FeGroupFactory {
 public:
@@ -72,8 +76,15 @@ public:
     FeGroupInGameGroupSelect& GetColumn(zk_int32 tab) { return *m_columns[tab]; }
     FrontendEx::FexLayoutSceneProxy& GetScene() { return m_scene; }
     FeInGameMenuWarehouse* GetWarehouse() const { return m_warehouse; }
-    // The inventory page's job is not served yet: it starts nothing and answers false.
+    // Runs the inventory page job on the top select's window with its inventory page (made at the
+    // first call, kept as long as the top select so its marks and cursors stay). False when no job
+    // could be made (no front-end dynamic heap).
     bool StartInventoryPageJob();
+    // The inventory page (null before the first inventory command).
+    FeGroupInGameMenuInventory2* GetInventoryPage() const { return m_inventoryPage.get(); }
+    // The items the inventory page shows; null (the default) is the game's inventory. Takes effect
+    // for a page made afterwards.
+    void SetInventory(FeItemInventory* inventory) { m_inventory = inventory; }
 
 private:
     FrontendEx::SceneObjProxy TabCell(zk_int32 tab);
@@ -82,8 +93,11 @@ private:
     FeGroupBase* CreateStatusInfoPage(ZKKR::ZKAllocator* allocator, zk_int32 kind);
 
     FeInGameMenuWarehouse* m_warehouse;
+    FrontendEx::FexLayoutResourceProxy* m_layout;
+    FeItemInventory* m_inventory = nullptr;
     FrontendEx::FexLayoutBndResourceProxy m_settingsBinder;
     FrontendEx::FexDynamicLayoutScene m_scene;
     FeGroupInGameGroupSelect* m_columns[kTabCount] = {};
     zk_int32 m_tab = 0;
+    std::unique_ptr<FeGroupInGameMenuInventory2> m_inventoryPage;
 };

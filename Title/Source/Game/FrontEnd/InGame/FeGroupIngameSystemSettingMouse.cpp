@@ -1,12 +1,57 @@
 #include "Title/Source/Game/FrontEnd/InGame/FeGroupIngameSystemSettingMouse.h"
 
+#include "Title/Source/Game/FrontEnd/Ex/FexComponentProxy.h"
+#include "Title/Source/Game/FrontEnd/Ex/FexLayoutSceneProxy.h"
+#include "Title/Source/Game/FrontEnd/FeTextUtility.h"
 #include "Title/Source/Game/FrontEnd/InGame/FeInGameMenuWarehouse.h"
+#include "Title/Source/Game/FrontEnd/InGame/FeOperatorIngame.h"
 #include "Title/Source/Game/FrontEnd/InGame/FeSystemSettingHost.h"
 #include "Title/Source/Game/FrontEnd/Text/FeTextId.h"
 
 FeGroupIngameSystemSettingMouse::FeGroupIngameSystemSettingMouse(FeInGameMenuWarehouse* warehouse,
                                                                  FeSystemSettingHost* host)
     : m_warehouse(warehouse), m_host(host != nullptr ? host : &FeSystemSettingHost::GetDefault()) {}
+
+FeGroupIngameSystemSettingMouse::~FeGroupIngameSystemSettingMouse() {
+    // Only a scene the page took itself; one set from outside stays its giver's.
+    if (m_takenScene != nullptr && GetLayoutScene() == m_takenScene) ReleaseLayout();
+}
+
+void FeGroupIngameSystemSettingMouse::OnOpenPrepare() {
+    if (GetLayoutScene() != nullptr || m_warehouse == nullptr) return;
+    m_takenScene = m_warehouse->CreateLinkedScene(kLayoutNumber);
+    SetLayoutScene(m_takenScene);
+}
+
+void FeGroupIngameSystemSettingMouse::OnOpen() {
+    FeOperatorIngame* op = m_warehouse != nullptr ? m_warehouse->GetOperator() : nullptr;
+    if (op != nullptr) op->PlayBackdropAnimation(m_openedFromElsewhere, kAnimBackdropOpen, 0);
+    if (FeLayoutSceneLinked* scene = GetLayoutScene()) {
+        FrontendEx::FexLayoutSceneHolder holder;
+        holder.SetScene(scene);
+        for (const zk_uint32 row : kRowIds)
+            FrontendEx::SceneObjProxy(&holder, FrontendEx::ComponentPath{row, kRowFrame})
+                .Frame.PlayAnimation(kAnimRowOpen, 0, 0.0f);
+    }
+    DrawRows();
+}
+
+void FeGroupIngameSystemSettingMouse::DrawRows() {
+    FeLayoutSceneLinked* scene = GetLayoutScene();
+    if (scene == nullptr) return;
+    FrontendEx::FexLayoutSceneHolder holder;
+    holder.SetScene(scene);
+    for (zk_int32 row = 0; row < kRowCount; ++row) {
+        const zk_int32 value = GetValue(row);
+        zk_wchar digits[3];
+        const zk_int32 blanks = WriteDigits(digits, 3, value, true, true);
+        FrontendEx::SceneObjProxy(&holder, FrontendEx::ComponentPath{kRowIds[row], kRowValue, kText})
+            .Text.SetText(digits + blanks);
+        FrontendEx::SceneObjProxy gauge(&holder, FrontendEx::ComponentPath{kRowIds[row], kRowGauge});
+        gauge.Visible.SetVisible(true);
+        gauge.Frame.SetFrame(GaugeFrame(value), 0);
+    }
+}
 
 zk_float32 FeGroupIngameSystemSettingMouse::GaugeFrame(zk_int32 value) {
     zk_float32 frame = 11.0f - static_cast<zk_float32>(value) * 0.1f;
@@ -27,6 +72,7 @@ void FeGroupIngameSystemSettingMouse::OnDirectionDefault(const FeMenuInput& inpu
     if (m_cursor != 0) return;
     if (bits & FeInputBit::kRight) m_value = m_value + 1 > kMaxValue ? kMaxValue : m_value + 1;
     else if (bits & FeInputBit::kLeft) m_value = m_value - 1 < 0 ? 0 : m_value - 1;
+    DrawRows();
 }
 
 void FeGroupIngameSystemSettingMouse::OnDecide() {
@@ -46,6 +92,8 @@ void FeGroupIngameSystemSettingMouse::OnClose() {
     if (m_warehouse != nullptr)
         if (FeGroupBase* check = m_warehouse->GetMenuGroup(FeInGameMenuGroupId::kDefaultSettingCheck))
             if (check->IsActiveNext()) check->Close();
+    FeOperatorIngame* op = m_warehouse != nullptr ? m_warehouse->GetOperator() : nullptr;
+    if (op != nullptr) op->PlayBackdropAnimation(m_openedFromElsewhere, kAnimBackdropClose, 0);
     m_openedFromElsewhere = false;
 }
 

@@ -5,6 +5,7 @@
 // Contract: main thread only. O(1) per frame.
 #pragma once
 
+#include "Title/Source/Game/FrontEnd/Ex/FexComponentPath.h"
 #include "Title/Source/Game/FrontEnd/FeGroupBase.h"
 #include "Title/Source/Game/FrontEnd/FeGroupCheckDialog.h"
 
@@ -22,7 +23,27 @@ public:
     static constexpr zk_int32 kExitAccepted = 2;
     static constexpr zk_int32 kExitCancelled = 3;
 
+    // The rows in the page's layout, and the parts inside a row.
+    static constexpr zk_uint32 kRowIds[kRowCount] = {2010241, 2010240};
+    static constexpr zk_uint32 kRowFrame = 2010253;
+    static constexpr zk_uint32 kRowLabel = 2010181;
+    static constexpr zk_uint32 kRowValue = 2010182;
+    static constexpr zk_uint32 kRowGauge = 2010328;
+    static constexpr zk_uint32 kText = 99990002;
+    static constexpr zk_uint32 kAnimRowOpen = 101;
+    static constexpr zk_uint32 kAnimBackdropOpen = 103;
+    static constexpr zk_uint32 kAnimBackdropClose = 104;
+
     explicit FeGroupIngameSystemSettingMouse(FeInGameMenuWarehouse* warehouse, FeSystemSettingHost* host = nullptr);
+    // The linked scene the page took from the warehouse goes with it.
+    ~FeGroupIngameSystemSettingMouse() override;
+
+    // Takes linked scene kLayoutNumber from the warehouse when the page holds none.
+    void OnOpenPrepare() override;
+    // The backdrop in use plays its open animation; each row plays 101 and shows its value.
+    void OnOpen() override;
+    // Each row's value text and gauge (row 2 shows 0); nothing without a layout scene.
+    void DrawRows();
 
     bool IsBusy() const override { return false; }
     void OnDirectionDefault(const FeMenuInput& input) override;
@@ -43,6 +64,7 @@ public:
 private:
     FeInGameMenuWarehouse* m_warehouse;
     FeSystemSettingHost* m_host;
+    FeLayoutSceneLinked* m_takenScene = nullptr;
     zk_int32 m_cursor = 0;
     zk_int32 m_exitResult = kExitOpen;
     zk_int32 m_value = 0;

@@ -12,7 +12,11 @@
 #include "Title/Game/FrontEnd/support/FeDynamicHeapFixture.h"
 #include "Title/Source/Game/FrontEnd/Ex/FexCommandSelectJob.h"
 #include "Title/Source/Game/FrontEnd/FeGroupItemNumSelectDialog.h"
+#include "Fixtures/FmgFileSource.h"
+#include "Fixtures/FmgWriter.h"
+#include "Title/Source/Game/FrontEnd/FeCommandSound.h"
 #include "Title/Source/Game/FrontEnd/FeItemSortOptions.h"
+#include "Title/Source/Game/FrontEnd/Text/FeMessageRepository.h"
 #include "Title/Source/Game/FrontEnd/InGame/FeGroupInGameMenuInventory2.h"
 #include "Title/Source/Game/FrontEnd/Item/FeItemDataRepository.h"
 #include "Title/Source/Game/FrontEnd/Item/FeItemInventory.h"
@@ -252,6 +256,34 @@ TEST_F(FeInventoryPageTest, ButtonEightHundredOpensTheSortWindowWhoseEntriesChoo
     page->ClearModalJob();
     world.sortGroup = -1;
     EXPECT_FALSE(page->BuildSortWindow());
+}
+
+TEST_F(FeInventoryPageTest, TheSortWindowPlaysItsSoundAndTheDropQuestionIsItsCaptionFormatted) {
+    world.sortGroup = 1;
+    PlayPendingCommandSound();
+    ASSERT_TRUE(page->OnItemButton800(FeItemSlotKey(), ItemCellParts()));
+    EXPECT_EQ(GetPendingCommandSound().number, FeInventoryPageRules::kSortSound);
+    PlayPendingCommandSound();
+    page->ClearModalJob();
+
+    // The caption's one directive takes the item's name; others in it stay text.
+    ZKTest::FmgFileSource texts;
+    texts.files[u"menu:/Text/English/ingamemenu.fmg"] =
+        ZKTest::WriteFmg({{2304020, u"Drop %s? %d%n"}, {2304000, u"Discard %s?"}});
+    CreateMessageRepository(nullptr, nullptr, &texts, false);
+    FeItemSlotKey key;
+    key.slot = 6;
+    page->OnItemDecided(key, ItemCellParts());
+    ASSERT_TRUE(page->RunCommand(1, 1));
+    const std::u16string asked(page->GetConfirmText().c_str());
+    EXPECT_EQ(asked.rfind(u"Drop ", 0), 0u) << "the caption";
+    EXPECT_EQ(asked.find(u"%s"), std::u16string::npos) << "the name went in";
+    EXPECT_NE(asked.find(u"%d%n"), std::u16string::npos) << "other directives are kept as text";
+    page->ClearModalJob();
+    ASSERT_TRUE(page->RunCommand(2, 1));
+    EXPECT_EQ(std::u16string(page->GetConfirmText().c_str()).rfind(u"Discard ", 0), 0u);
+    page->ClearModalJob();
+    DestroyMessageRepository();
 }
 
 TEST_F(FeInventoryPageTest, TheGridListGreysWhatTheModeCannotHandleAndShowsTheMarksAsTheyChange) {

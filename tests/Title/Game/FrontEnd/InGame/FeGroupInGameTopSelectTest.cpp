@@ -6,6 +6,7 @@
 #include "Title/Game/FrontEnd/InGame/FeInGameMenuTestSupport.h"
 #include "Title/Game/FrontEnd/support/FeDynamicHeapFixture.h"
 #include "Title/Source/Game/FrontEnd/FeCommandSound.h"
+#include "Title/Source/Game/FrontEnd/InGame/FeGroupInGameMenuInventory2.h"
 #include "Title/Source/Game/FrontEnd/InGame/FeGroupInGameMenuStatusInfo.h"
 #include "Title/Source/Game/FrontEnd/InGame/FeGroupInGameTopSelect.h"
 #include "Title/Source/Game/FrontEnd/InGame/FeInGameMenuOnlineStandIn.h"
@@ -160,6 +161,57 @@ TEST_F(FeTopSelectFixture, ATabChangeOverARunningPageClosesItAndRunsACelllessTab
     ASSERT_TRUE(top.IsPageRunning());
     Frame();
     EXPECT_EQ(TopGroup(), warehouse.GetMenuGroup(FeInGameMenuGroupId::kEquipTop));
+}
+
+TEST_F(FeTopSelectFixture, TheInventoryCommandRunsTheInventoryPageOnTheTopSelectAndKeepsThePage) {
+    FeItemInventory empty;
+    top.SetInventory(&empty);
+    top.SetCurrentTab(1);
+    top.SwitchColumn();
+    EXPECT_EQ(top.GetInventoryPage(), nullptr);
+    Frame(FeInputBit::kDecide);
+    EXPECT_EQ(TakeSound(), FeGroupInGameTopSelect::kSoundDecide);
+    ASSERT_TRUE(top.IsPageRunning());
+    FeGroupInGameMenuInventory2* page = top.GetInventoryPage();
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->GetInventory(), &empty);
+    ASSERT_TRUE(page->GetSetup().repository);
+    Frame();
+    ASSERT_EQ(TopGroup(), page) << "the page is stepped by the top select's window";
+    EXPECT_TRUE(page->IsActiveNext());
+    // Closing the page ends the job and takes the page off the window; the next run reuses it.
+    page->Close();
+    Frame();
+    EXPECT_FALSE(top.IsPageRunning());
+    EXPECT_NE(TopGroup(), page);
+    top.RunCommand(1);
+    Frame();
+    EXPECT_EQ(top.GetInventoryPage(), page);
+    EXPECT_EQ(TopGroup(), page);
+    // A tab change over the running page closes it and takes it off the window.
+    Frame(FeInputBit::kExtraNext);
+    EXPECT_FALSE(page->IsActiveNext());
+    EXPECT_EQ(TopGroup(), &top.GetColumn(2));
+    // The top select's teardown takes the page's items too; the page opens again afterwards.
+    top.Teardown(heaps.Heap());
+    top.RunCommand(1);
+    Frame();
+    EXPECT_EQ(TopGroup(), page);
+}
+
+TEST(FeInventoryPageJobTest, WithoutAHostThePageIsOpenedInPlaceAndTheJobEndsWhenItCloses) {
+    FeJobTest::FeDynamicHeapFixture heaps;
+    FeGroupBase page;
+    ZKUT::ZKReferencePointer<FeJob> job = MakeInGameInventoryPageJob(&page);
+    ASSERT_TRUE(job);
+    FeJobUpdateContext context;
+    job->Update(0.0f, context);
+    EXPECT_TRUE(page.IsActiveNext());
+    EXPECT_EQ(job->GetResult(), FeJob::kRunning);
+    page.Close();
+    job->Update(0.0f, context);
+    EXPECT_EQ(job->GetResult(), FeJob::kFinished);
+    EXPECT_FALSE(MakeInGameInventoryPageJob(nullptr));
 }
 
 TEST_F(FeTopSelectFixture, OpeningAndCancelPlayTheirSoundsAndCancelCloses) {
