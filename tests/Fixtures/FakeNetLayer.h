@@ -13,7 +13,7 @@
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
 #include "Framework/Source/Memory/AppMemoryManager.h"
 #include "Framework/Source/Memory/HeapMemory.h"
-#include "Title/Source/Game/Online/NetSvrPlayerAppData.h"
+#include "Title/Source/Network/Server/NetSvrPlayerAppData.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
 #include "Title/Source/Network/Server/NetSvrManager.h"
 

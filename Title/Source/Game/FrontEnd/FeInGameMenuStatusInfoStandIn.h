@@ -7,7 +7,7 @@
 #include <string>
 
 #include "Title/Source/Game/FrontEnd/FeGroupBase.h"
-#include "Title/Source/Game/Online/NetSvrPlayerAppData.h"
+#include "Title/Source/Network/Server/NetSvrPlayerAppData.h"
 
 class FeGroupInGameMenuStatusInfo : public FeGroupBase {
 public:

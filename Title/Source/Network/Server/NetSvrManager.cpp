@@ -6,7 +6,8 @@
 #include "Belko/common/src/Marn2Sv/RequestStatus.h"
 #include "ClassLibrary/Core/Kernel/ZKAllocator.h"
 #include "ClassLibrary/Core/Kernel/ZKTrace.h"
-#include "Title/Source/Game/Online/NetSvrPlayerAppData.h"
+#include "Title/Source/Network/Server/NetSvrPlayerAppData.h"
+#include "Title/Source/Network/Server/NetSvrRegulationDiffList.h"
 #include "Title/Source/Network/Server/AbstractNetSvrSubManager.h"
 #include "Title/Source/Network/Server/NetSvrClientInterfaceStandIn.h"
 #include "Title/Source/Network/Server/NetSvrJob.h"
@@ -329,6 +330,8 @@ void NetSvrManager::StepPowerStones(zk_float32 frameSeconds) {
 
 zk_int32 NetSvrManager::GetLoginStatus() const { return m_login != nullptr ? m_login->loginStatus : 0; }
 
+bool NetSvrManager::IsOnline() const { return m_host != nullptr && m_host->IsBaseManagerOnline() && GetLoginStatus() == 1; }
+
 void NetSvrManager::NotifyRingBell() {
     if (m_client != nullptr) m_client->NotifyRingBell(m_host != nullptr ? m_host->GetCurrentMapNumber() : 0);
 }
@@ -399,4 +402,6 @@ void NetSvrManager::OnTextMessage(const NetSvrTextMessageRecord& record) {
     if (m_host != nullptr) m_host->ShowServerMessage(record);
 }
 
-void NetSvrManager::OnRegulationDiff(const NetSvrRegulationDiffList&) {}
+void NetSvrManager::OnRegulationDiff(const NetSvrRegulationDiffList& diffs) {
+    if (RegulationManager* regulation = RegulationManager::Get()) regulation->PostDiffs(diffs.diffs);
+}

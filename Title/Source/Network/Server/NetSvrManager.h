@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
-#include "Title/Source/Game/Online/OnlineHandles.h"
+#include "Title/Source/Network/Server/NetSvrLowFrameRateWatch.h"
 #include "Title/Source/Network/Server/NetSvrClientPushNotifyBuffer.h"
 #include "Title/Source/Network/Server/NetSvrJobResult.h"
 #include "Title/Source/Network/Server/NetSvrFeatureStandIns.h"
@@ -115,6 +115,11 @@ public:
 
     // Operations the rest of the game calls.
     zk_int32 GetLoginStatus() const;
+    // The online-state query: the base manager is online and the client logged in (status 1).
+    bool IsOnline() const;
+    // Queued regulation differences are applied only while the manager is in the world: they
+    // change the parameter tables the world's objects read.
+    bool IsReadyForRegulationDiffs() const { return m_phase == kPhaseInWorld; }
     void ResetOnline();
     void NotifyRingBell();
     bool IsBellReceived() const;
@@ -134,6 +139,9 @@ public:
 
     // INetSvrClientReceiver
     void OnTextMessage(const NetSvrTextMessageRecord& record) override;
+    // Queues the differences with the regulation manager (nothing without one); the resource
+    // manager applies them in order under the regulation lock at its next update that the gate
+    // above allows.
     void OnRegulationDiff(const NetSvrRegulationDiffList& diffs) override;
 
     // Which session-ending operation a reset of the reason uses (0 first, 1 second); reasons

@@ -11,6 +11,7 @@
 #include "Title/Source/Network/Server/NetSvrJob.h"
 #include "Title/Source/Network/Server/NetSvrMemory.h"
 #include "Title/Source/Network/Server/NetSvrOnlineSaveRecord.h"
+#include "Title/Source/Network/Server/NetSvrRegulationDiffList.h"
 #include "Title/Source/Network/Server/NetSvrSubManagersStandIn.h"
 
 namespace {
@@ -244,6 +245,44 @@ TEST_F(NetSvrManagerTest, TextPushesArriveInOrderOnlyOnceTheReceiverIsSet) {
     EXPECT_EQ(layer.shownMessages, (std::vector<std::u16string>{u"first", u"second"}));
     manager.Update(0.016f);
     EXPECT_EQ(layer.shownMessages.size(), 2u);
+}
+
+TEST_F(NetSvrManagerTest, RegulationDiffsQueueWithTheRegulationManagerAndAreAllowedOnlyInTheWorld) {
+    NetSvrRegulationDiffList list;
+    list.diffs.resize(2);
+    list.diffs[0].fileName = "first";
+    list.diffs[1].fileName = "second";
+    RegulationManager::Destroy();
+    manager.OnRegulationDiff(list);  // no regulation manager: dropped, no crash
+
+    ASSERT_TRUE(RegulationManager::InitRegulation());
+    RegulationManager* regulation = RegulationManager::Get();
+    manager.OnRegulationDiff(list);
+    EXPECT_EQ(regulation->GetPendingCount(), 2u);
+    RegulationManager::Destroy();
+
+    EXPECT_FALSE(manager.IsReadyForRegulationDiffs());
+    ASSERT_TRUE(manager.Initialize(nullptr));
+    ASSERT_TRUE(manager.Open());
+    EXPECT_FALSE(manager.IsReadyForRegulationDiffs());
+    manager.EnterWorld();
+    EXPECT_TRUE(manager.IsReadyForRegulationDiffs());
+    manager.LeaveWorld();
+    EXPECT_FALSE(manager.IsReadyForRegulationDiffs());
+}
+
+TEST_F(NetSvrManagerTest, OnlineStateNeedsTheBaseManagerOnlineAndALogin) {
+    EXPECT_FALSE(manager.IsOnline());  // no login manager yet
+    EnterWorldLoggedIn();
+    EXPECT_TRUE(manager.IsOnline());
+    layer.online = false;
+    EXPECT_FALSE(manager.IsOnline());
+    layer.online = true;
+    manager.GetLoginManager()->loginStatus = 3;
+    EXPECT_FALSE(manager.IsOnline());
+    manager.GetLoginManager()->loginStatus = 1;
+    manager.SetHost(nullptr);  // no multiplayer layer: offline
+    EXPECT_FALSE(manager.IsOnline());
 }
 
 TEST_F(NetSvrManagerTest, HeapsAreCarvedFromHeapTwelveAndServeBySize) {
