@@ -11,6 +11,7 @@
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Network/Server/NetSvrPlayerAppData.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
+#include "Title/Source/Game/Sign/SignStandIn.h"
 #include "Title/Source/Game/World/GameWorld.h"
 #include "Title/Source/Game/World/Manager/GameApplication.h"
 #include "Title/Source/Network/Server/NetSvrManager.h"
@@ -46,8 +47,30 @@ public:
     }
     void FillLocalPlayerInfo(NetSvrPlayerAppData&) override {}
     void ShowServerMessage(const NetSvrTextMessageRecord&) override {}
+    // The game's sign manager, when there is one.
+    bool AddSignListener(SignEventListener* listener) override {
+        SignManager* signs = CurrentSignManager();
+        return signs != nullptr && signs->AddListener(listener);
+    }
+    void RemoveSignListener(SignEventListener* listener) override {
+        if (SignManager* signs = CurrentSignManager()) signs->RemoveListener(listener);
+    }
+    // Offline play: no session, no summoned phantom, the player owns the world.
+    zk_int32 GetSummonSessionState() override { return 0; }
+    zk_int32 GetSummonControlState() override { return 0; }
+    bool IsSummonBusy() override { return false; }
+    bool GetMultiplayModeFlag() override { return false; }
+    bool IsNonPlayerPhantomPresent() override { return false; }
+    bool IsLocalPlayerWorldOwner() override { return true; }
+    void LeaveSummonSession() override {}
+    void ShowReturnPrompt() override {}
 
 private:
+    static SignManager* CurrentSignManager() {
+        GameWorld* game = GetGameWorld();
+        return game != nullptr ? game->GetSignManager() : nullptr;
+    }
+
     NetManagerRegistry* m_registry;
 };
 

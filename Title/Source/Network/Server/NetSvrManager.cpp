@@ -13,6 +13,7 @@
 #include "Title/Source/Network/Server/NetSvrJob.h"
 #include "Title/Source/Network/Server/NetSvrMemory.h"
 #include "Title/Source/Network/Server/NetSvrOnlineSaveRecord.h"
+#include "Title/Source/Network/Server/NetSvrQuery.h"
 #include "Title/Source/Network/Server/NetSvrSubManagersStandIn.h"
 
 namespace NetSvrManagerTables {
@@ -152,6 +153,9 @@ bool NetSvrManager::Open() {
             return false;
         }
     }
+    // A sign manager that is missing, holds three listeners or holds this one already refuses it;
+    // the manager stays open all the same.
+    if (m_host != nullptr) m_host->AddSignListener(this);
     return true;
 }
 
@@ -174,6 +178,7 @@ void NetSvrManager::LeaveWorld() {
 
 void NetSvrManager::Close() {
     if (m_phase != kPhaseOpen) return;
+    if (m_host != nullptr) m_host->RemoveSignListener(this);
     for (AbstractNetSvrSubManager* sub : m_subManagers)
         if (sub != nullptr) sub->Close();
     ResetOnline();
@@ -355,6 +360,94 @@ void NetSvrManager::SetMultiplayMode(zk_int32 value) {
     const bool changed = m_properties->multiplayMode != value;
     m_properties->multiplayMode = value;
     if (changed) MarkPlayerStatusChanged(21);
+}
+
+void NetSvrManager::LeaveMultiplay() {
+    if (m_host == nullptr) return;
+    const bool sessionActive =
+        m_host->GetSummonControlState() == kSessionRunning || m_host->GetSummonSessionState() == kSessionRunning;
+    if (!m_host->IsLocalPlayerWorldOwner() && sessionActive && IsMultiplayIdle()) {
+        m_host->LeaveSummonSession();
+    } else if (m_host->IsNonPlayerPhantomPresent() || sessionActive) {
+        m_host->ShowReturnPrompt();
+    }
+}
+
+bool NetSvrManager::IsMultiplayIdle() const {
+    if (m_host == nullptr) return false;
+    if (m_host->IsNonPlayerPhantomPresent() || m_host->GetSummonSessionState() == kSessionRunning) return true;
+    if (m_host->IsSummonBusy()) return false;
+    return m_host->GetMultiplayModeFlag();
+}
+
+bool NetSvrManager::CanStartMultiplay() const {
+    if (m_host != nullptr && (m_host->GetSummonSessionState() != 0 || m_host->GetSummonControlState() != 0)) return false;
+    return m_chart.CanStartActivity(kMultiplayActivity);
+}
+
+void NetSvrManager::ReportJoinOutcome(const NetSvrSessionRecord& record, const NetSvrJoinOutcome& outcome) {
+    const zk_int32 phantom = NetSvrQuery::PhantomType(record.characterType);
+    const bool breakIn = record.channel == NetSvrSessionRecord::kChannelBreakIn;
+    if (m_client != nullptr) {
+        if (outcome.kind == 5) m_client->NotifyJoinSession(outcome.first, phantom, breakIn, outcome.second);
+        if (outcome.kind == 6) m_client->NotifyLeaveSession(outcome.first, phantom, breakIn);
+    }
+    const zk_uint8 channel = record.channel;
+    const bool all = channel == NetSvrSessionRecord::kChannelAll;
+    if ((all || channel == NetSvrSessionRecord::kChannelSummonSign) && m_summonSign != nullptr)
+        m_summonSign->Forward("JoinEvent", {outcome.kind});
+    if ((all || channel == NetSvrSessionRecord::kChannelBreakIn) && m_breakIn != nullptr)
+        m_breakIn->Forward("MultiplayEvent", {outcome.kind});
+    if ((all || channel == NetSvrSessionRecord::kChannelVisitor) && m_visitor != nullptr)
+        m_visitor->Forward("VisitStep", {outcome.kind});
+    if ((all || channel == NetSvrSessionRecord::kChannelDuel) && m_duel != nullptr) m_duel->Forward("DuelPhase", {outcome.kind});
+}
+
+void NetSvrManager::ReportAcceptOutcome(const NetSvrSessionRecord& record, const void* data,
+                                        const NetSvrAcceptOutcome& outcome) {
+    (void)data;  // the features that read it are not built; the fakes record the kind only
+    const zk_int32 phantom = NetSvrQuery::PhantomType(record.characterType);
+    const bool breakIn = record.channel == NetSvrSessionRecord::kChannelBreakIn;
+    if (m_client != nullptr) {
+        if (outcome.kind == 5)
+            m_client->NotifyJoinGuestPlayer(record.value1, phantom, breakIn, record.value2, record.value3 != 0,
+                                            outcome.value);
+        if (outcome.kind == 6) m_client->NotifyLeaveGuestPlayer(record.value1, phantom, breakIn);
+    }
+    if (outcome.kind == 4 && m_properties != nullptr) m_properties->Forward("CountOutcome", {record.characterType, record.channel});
+    const zk_uint8 channel = record.channel;
+    const bool all = channel == NetSvrSessionRecord::kChannelAll;
+    if ((all || channel == NetSvrSessionRecord::kChannelSummonSign) && m_summonSign != nullptr)
+        m_summonSign->Forward("SummonEvent", {outcome.kind});
+    if ((all || channel == NetSvrSessionRecord::kChannelBreakIn) && m_breakIn != nullptr)
+        m_breakIn->Forward("SessionMemberEvent", {outcome.kind});
+    if ((all || channel == NetSvrSessionRecord::kChannelVisitor) && m_visitor != nullptr)
+        m_visitor->Forward("VisitorSessionEvent", {outcome.kind});
+}
+
+void NetSvrManager::OnBlockEnter(const zk_int32& mapId, zk_int32 group) {
+    if (m_bloodMessage != nullptr) m_bloodMessage->Forward("BlockEnter", {mapId, group});
+}
+
+void NetSvrManager::OnBlockLeave(const zk_int32& mapId, zk_int32 group) {
+    if (m_bloodMessage != nullptr) m_bloodMessage->Forward("BlockLeave", {mapId, group});
+}
+
+void NetSvrManager::OnSignUsed(zk_uint32 handle) {
+    if (m_bloodMessage != nullptr) m_bloodMessage->Forward("SignUsed", {handle});
+    if (m_bloodstain != nullptr) m_bloodstain->Forward("SignUsed", {handle});
+}
+
+void NetSvrManager::OnSignUseEnded(zk_uint32 handle, zk_int32 reason) {
+    if (m_bloodstain != nullptr) m_bloodstain->Forward("SignUseEnded", {handle, reason});
+}
+
+void NetSvrManager::OnPreviewStart(zk_uint32 handle) {
+    if (m_summonSign != nullptr) m_summonSign->Forward("PreviewStart", {handle});
+}
+
+void NetSvrManager::OnPreviewEnd(zk_uint32 handle) {
+    if (m_summonSign != nullptr) m_summonSign->Forward("PreviewEnd", {handle});
 }
 
 zk_int32 NetSvrManager::GetOnlineCount() const { return m_properties != nullptr ? m_properties->onlineCount : 0; }

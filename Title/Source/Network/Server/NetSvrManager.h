@@ -13,6 +13,7 @@
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "Title/Source/Network/Server/NetSvrLowFrameRateWatch.h"
+#include "Title/Source/Network/Server/NetSvrSignEventListener.h"
 #include "Title/Source/Network/Server/NetSvrClientPushNotifyBuffer.h"
 #include "Title/Source/Network/Server/NetSvrJobResult.h"
 #include "Title/Source/Network/Server/NetSvrFeatureStandIns.h"
@@ -53,9 +54,52 @@ public:
     virtual void FillLocalPlayerInfo(NetSvrPlayerAppData& record) = 0;
     // Text pushes from the server, for the front end's message display.
     virtual void ShowServerMessage(const NetSvrTextMessageRecord& record) = 0;
+    // The world's sign manager: false when it is missing, already holds the listener or holds three.
+    virtual bool AddSignListener(SignEventListener* listener) = 0;
+    virtual void RemoveSignListener(SignEventListener* listener) = 0;
+    // The summon manager of the multiplayer layer: its session state and its control's state (0:
+    // none; 3: a session is running), whether its control or a remote player reports busy, and the
+    // flag of the multiplayer parameter row of its current mode.
+    virtual zk_int32 GetSummonSessionState() = 0;
+    virtual zk_int32 GetSummonControlState() = 0;
+    virtual bool IsSummonBusy() = 0;
+    virtual bool GetMultiplayModeFlag() = 0;
+    // A phantom that is not another player (a summoned character) is in the world.
+    virtual bool IsNonPlayerPhantomPresent() = 0;
+    // The player character's type owns the world (its row of the character-type table says so).
+    virtual bool IsLocalPlayerWorldOwner() = 0;
+    // Makes the summon manager leave: its control and every remote player are told.
+    virtual void LeaveSummonSession() = 0;
+    // The front end's prompt to return (to the own world or to end the session).
+    virtual void ShowReturnPrompt() = 0;
 };
 
-class NetSvrManager : public NetSvrFeatureStandIns, public INetSvrClientReceiver, public INetSvrJobResultSink {
+// What the multiplayer flows report of a session: the other player's character type, three
+// values, and the channel it came through.
+struct NetSvrSessionRecord {
+    enum Channel : zk_uint8 { kChannelAll = 0, kChannelSummonSign = 1, kChannelBreakIn = 2, kChannelVisitor = 3, kChannelDuel = 4 };
+    zk_uint8 characterType = 0;
+    zk_int32 value1 = 0;
+    zk_int32 value2 = 0;
+    zk_int32 value3 = 0;
+    zk_uint8 channel = kChannelAll;
+};
+// A step of joining another player's world (kind 0 none ... 6) with its values.
+struct NetSvrJoinOutcome {
+    zk_int32 kind = 0;
+    zk_int32 first = 0;
+    zk_int32 second = 0;
+};
+// A step of accepting a guest into the own world.
+struct NetSvrAcceptOutcome {
+    zk_int32 kind = 0;
+    zk_int32 value = 0;
+};
+
+class NetSvrManager : public NetSvrFeatureStandIns,
+                      public SignEventListener,
+                      public INetSvrClientReceiver,
+                      public INetSvrJobResultSink {
 public:
     enum Phase : zk_int32 { kPhaseCreated = 0, kPhaseInitialised = 1, kPhaseOpen = 2, kPhaseInWorld = 3 };
     static constexpr zk_int32 kSubManagerCount = 11;
@@ -89,6 +133,11 @@ public:
 
     void DispatchJobResult(zk_int32 ownerId, zk_int32 kind, NetSvrJobResult result) override;
     void AddPowerStone(zk_int32 count);
+    // The multiplayer flows' session steps: the server is told first, then the feature of the
+    // record's channel (all of them for channel 0, none above 4). The accept data goes to the
+    // features as it is.
+    void ReportJoinOutcome(const NetSvrSessionRecord& record, const NetSvrJoinOutcome& outcome);
+    void ReportAcceptOutcome(const NetSvrSessionRecord& record, const void* data, const NetSvrAcceptOutcome& outcome);
 
     zk_int32 GetPhase() const { return m_phase; }
     zk_uint8 GetFlags() const { return m_flags; }
@@ -127,6 +176,14 @@ public:
     void MarkPlayerStatusChanged(zk_int32 item);
     void RequestPlayerStatusUpload();
     void SetMultiplayMode(zk_int32 value);
+    // Ends the current multiplayer situation: a guest that is idle leaves the session; otherwise,
+    // with a summoned phantom or a session, the front end asks the player.
+    void LeaveMultiplay();
+    bool IsMultiplayIdle() const;
+    // No session and no control state, and the state chart can start activity 35.
+    bool CanStartMultiplay() const;
+    static constexpr zk_int32 kMultiplayActivity = 35;
+    static constexpr zk_int32 kSessionRunning = 3;
     zk_int32 GetOnlineCount() const;
     void ClearOnlineSaveRecord(NetSvrOnlineSaveRecord& record) const;
     bool SaveOnlineData(NetSvrOnlineSaveRecord& record);
@@ -136,6 +193,14 @@ public:
     zk_uint16 GetPlayerCounter() const;
     void ResetPlayerCounter();
     const PlayerRecord* GetPlayerRecord() const;
+
+    // SignEventListener: registered with the world's sign manager while open.
+    void OnBlockEnter(const zk_int32& mapId, zk_int32 group) override;
+    void OnBlockLeave(const zk_int32& mapId, zk_int32 group) override;
+    void OnSignUsed(zk_uint32 handle) override;
+    void OnSignUseEnded(zk_uint32 handle, zk_int32 reason) override;
+    void OnPreviewStart(zk_uint32 handle) override;
+    void OnPreviewEnd(zk_uint32 handle) override;
 
     // INetSvrClientReceiver
     void OnTextMessage(const NetSvrTextMessageRecord& record) override;

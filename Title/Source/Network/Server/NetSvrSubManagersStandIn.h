@@ -7,6 +7,8 @@
 // history the record's stream holds.
 #pragma once
 
+#include <initializer_list>
+#include <string>
 #include <vector>
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
@@ -60,6 +62,11 @@ public:
     bool loadResult = true;
     // The bytes of the parts, in the order of the ranges.
     std::vector<zk_uint8> partBytes;
+
+    // What the manager forwarded to this feature beyond the lifecycle: sign events, session
+    // outcomes and outcome counts, each as its operation's name and values ("SignUsed 7").
+    std::vector<std::string> forwarded;
+    void Forward(const char* operation, std::initializer_list<zk_int64> values = {});
 
     // Login fake.
     zk_int32 loginStatus = 0;
