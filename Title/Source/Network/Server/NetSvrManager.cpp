@@ -362,6 +362,80 @@ void NetSvrManager::SetMultiplayMode(zk_int32 value) {
     if (changed) MarkPlayerStatusChanged(21);
 }
 
+void NetSvrManager::GetLoginIds(zk_uint64 out[2]) const {
+    out[0] = m_login != nullptr ? m_login->clientPlayerId : 0;
+    out[1] = m_login != nullptr ? m_login->loginCharacterId : 0;
+}
+
+void NetSvrManager::PlaceSummonSign(zk_int32 signKind) {
+    if (m_summonSign != nullptr) m_summonSign->Forward("PlaceOwnSignByCovenant", {signKind});
+}
+
+bool NetSvrManager::CanPlaceSummonSign(zk_int32 signKind) const {
+    if (m_summonSign == nullptr) return false;
+    m_summonSign->Forward("CanPlaceOwnSignByCovenant", {signKind});
+    return m_summonSign->answer;
+}
+
+void NetSvrManager::WithdrawSummonSign() {
+    if (m_summonSign != nullptr) m_summonSign->Forward("WithdrawOwnSign");
+}
+
+void NetSvrManager::UseSign(zk_uint32 handle) {
+    if (m_summonSign != nullptr) m_summonSign->Forward("UseSign", {handle});
+}
+
+void NetSvrManager::QueueBreakIn(zk_int32 phantomType) {
+    if (m_breakIn != nullptr) m_breakIn->Forward("QueueBreakIn", {phantomType});
+}
+
+bool NetSvrManager::CanStartBreakIn(zk_int32 phantomType) const {
+    if (m_breakIn == nullptr) return false;
+    m_breakIn->Forward("CanStartBreakIn", {phantomType});
+    return m_breakIn->answer;
+}
+
+void NetSvrManager::SetVisitKindEnabled(zk_int32 code, bool on) {
+    if (m_visitor != nullptr) m_visitor->Forward("SetVisitKindEnabled", {code, on ? 1 : 0});
+}
+
+bool NetSvrManager::IsVisitKindFree(zk_int32 code) const {
+    if (m_visitor == nullptr) return false;
+    m_visitor->Forward("IsVisitKindFree", {code});
+    return m_visitor->answer;
+}
+
+bool NetSvrManager::IsVisitKindEnabled(zk_int32 code) const {
+    if (m_visitor == nullptr) return false;
+    m_visitor->Forward("IsVisitKindEnabled", {code});
+    return m_visitor->answer;
+}
+
+void NetSvrManager::HasAvailableVisitKind(bool* flag) const {
+    if (flag == nullptr) return;
+    *flag = false;
+    if (m_visitor == nullptr) return;
+    m_visitor->Forward("HasAvailableVisitKind");
+    if (m_visitor->answer) *flag = true;
+}
+
+void NetSvrManager::RecordDeath(zk_int32 out[2]) {
+    out[0] = out[1] = 0;
+    if (m_bloodstain == nullptr) return;
+    m_bloodstain->Forward("RecordDeath");
+    out[0] = m_bloodstain->deathCurrency[0];
+    out[1] = m_bloodstain->deathCurrency[1];
+}
+
+void NetSvrManager::RetrieveOwnBloodstain(zk_uint32 handle) {
+    if (m_bloodstain != nullptr) m_bloodstain->Forward("RetrieveOwnBloodstain", {handle});
+}
+
+void NetSvrManager::DiscardOwnBloodstain() {
+    MarkPlayerStatusChanged(kOwnBloodstainStatusItem);
+    if (m_bloodstain != nullptr) m_bloodstain->Forward("DiscardOwnBloodstain");
+}
+
 void NetSvrManager::LeaveMultiplay() {
     if (m_host == nullptr) return;
     const bool sessionActive =

@@ -176,6 +176,28 @@ public:
     void MarkPlayerStatusChanged(zk_int32 item);
     void RequestPlayerStatusUpload();
     void SetMultiplayMode(zk_int32 value);
+    // Operations forwarded to one feature; without it they do nothing and answer false, 0 or
+    // an empty value.
+    void GetLoginIds(zk_uint64 out[2]) const;
+    void PlaceSummonSign(zk_int32 signKind);
+    bool CanPlaceSummonSign(zk_int32 signKind) const;
+    void WithdrawSummonSign();
+    void UseSign(zk_uint32 handle);
+    // Refused by the break-in feature while more than three are queued.
+    void QueueBreakIn(zk_int32 phantomType);
+    bool CanStartBreakIn(zk_int32 phantomType) const;
+    void SetVisitKindEnabled(zk_int32 code, bool on);
+    bool IsVisitKindFree(zk_int32 code) const;
+    bool IsVisitKindEnabled(zk_int32 code) const;
+    // Clears the flag, then lets the visitor feature set it.
+    void HasAvailableVisitKind(bool* flag) const;
+    // (previous currency, new currency); (0, 0) without the bloodstain feature.
+    void RecordDeath(zk_int32 out[2]);
+    void RetrieveOwnBloodstain(zk_uint32 handle);
+    // Marks player-status item 32, then the bloodstain feature discards the own bloodstain.
+    void DiscardOwnBloodstain();
+    static constexpr zk_int32 kOwnBloodstainStatusItem = 32;
+
     // Ends the current multiplayer situation: a guest that is idle leaves the session; otherwise,
     // with a summoned phantom or a session, the front end asks the player.
     void LeaveMultiplay();

@@ -67,10 +67,15 @@ public:
     // outcomes and outcome counts, each as its operation's name and values ("SignUsed 7").
     std::vector<std::string> forwarded;
     void Forward(const char* operation, std::initializer_list<zk_int64> values = {});
+    // The fake's answer to every yes/no question forwarded to it.
+    bool answer = false;
 
     // Login fake.
     zk_int32 loginStatus = 0;
     zk_uint64 loginCharacterId = 0;
+    zk_uint64 clientPlayerId = 0;
+    // Bloodstain fake: the (previous, new) currency pair RecordDeath hands back.
+    zk_int32 deathCurrency[2] = {0, 0};
     zk_int32 logouts = 0;
     // Properties fake.
     zk_int32 multiplayMode = 0;

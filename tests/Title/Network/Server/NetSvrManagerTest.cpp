@@ -528,3 +528,60 @@ TEST_F(NetSvrManagerTest, MultiplayIdleStartAndLeaveFollowTheSummonManager) {
     manager.LeaveMultiplay();  // no multiplayer layer: nothing
     EXPECT_FALSE(manager.IsMultiplayIdle());
 }
+
+TEST_F(NetSvrManagerTest, ForwardedOperationsReachTheirFeatureAndAnswerEmptyWithoutIt) {
+    // Before Initialize no feature exists: every answer is the empty one.
+    zk_uint64 ids[2] = {5, 5};
+    manager.GetLoginIds(ids);
+    EXPECT_EQ(ids[0], 0u);
+    EXPECT_EQ(ids[1], 0u);
+    EXPECT_FALSE(manager.CanPlaceSummonSign(1));
+    EXPECT_FALSE(manager.CanStartBreakIn(1));
+    EXPECT_FALSE(manager.IsVisitKindFree(5));
+    bool available = true;
+    manager.HasAvailableVisitKind(&available);
+    EXPECT_FALSE(available);
+    manager.HasAvailableVisitKind(nullptr);
+    zk_int32 currency[2] = {7, 7};
+    manager.RecordDeath(currency);
+    EXPECT_EQ(currency[0], 0);
+    EXPECT_EQ(currency[1], 0);
+    manager.DiscardOwnBloodstain();
+
+    ASSERT_TRUE(manager.Initialize(nullptr));
+    manager.GetLoginManager()->clientPlayerId = 11;
+    manager.GetLoginManager()->loginCharacterId = 12;
+    manager.GetLoginIds(ids);
+    EXPECT_EQ(ids[0], 11u);
+    EXPECT_EQ(ids[1], 12u);
+
+    Fake(5)->answer = true;
+    Fake(9)->answer = true;
+    Fake(6)->deathCurrency[0] = 300;
+    Fake(6)->deathCurrency[1] = 0;
+    manager.PlaceSummonSign(2);
+    EXPECT_TRUE(manager.CanPlaceSummonSign(2));
+    manager.WithdrawSummonSign();
+    manager.UseSign(0x11);
+    manager.QueueBreakIn(4);
+    EXPECT_FALSE(manager.CanStartBreakIn(4));
+    manager.SetVisitKindEnabled(11, true);
+    EXPECT_TRUE(manager.IsVisitKindFree(11));
+    EXPECT_TRUE(manager.IsVisitKindEnabled(12));
+    manager.HasAvailableVisitKind(&available);
+    EXPECT_TRUE(available);
+    manager.RecordDeath(currency);
+    EXPECT_EQ(currency[0], 300);
+    manager.RetrieveOwnBloodstain(0x22);
+    manager.DiscardOwnBloodstain();
+
+    EXPECT_EQ(Fake(5)->forwarded, (std::vector<std::string>{"PlaceOwnSignByCovenant 2", "CanPlaceOwnSignByCovenant 2",
+                                                            "WithdrawOwnSign", "UseSign 17"}));
+    EXPECT_EQ(Fake(8)->forwarded, (std::vector<std::string>{"QueueBreakIn 4", "CanStartBreakIn 4"}));
+    EXPECT_EQ(Fake(9)->forwarded, (std::vector<std::string>{"SetVisitKindEnabled 11 1", "IsVisitKindFree 11",
+                                                            "IsVisitKindEnabled 12", "HasAvailableVisitKind"}));
+    EXPECT_EQ(Fake(6)->forwarded,
+              (std::vector<std::string>{"RecordDeath", "RetrieveOwnBloodstain 34", "DiscardOwnBloodstain"}));
+    // The status mark comes before the discard, and only once a player feature exists.
+    EXPECT_EQ(manager.GetPlayerManager()->changedStatusItems, (std::vector<zk_int32>{NetSvrManager::kOwnBloodstainStatusItem}));
+}
