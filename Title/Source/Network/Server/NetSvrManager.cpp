@@ -12,6 +12,7 @@
 #include "Title/Source/Network/Server/NetSvrClientInterfaceStandIn.h"
 #include "Title/Source/Network/Server/NetSvrJob.h"
 #include "Title/Source/Network/Server/NetSvrMemory.h"
+#include "Title/Source/Network/Server/NetSvrMirrorKnightAvailability.h"
 #include "Title/Source/Network/Server/NetSvrOnlineSaveRecord.h"
 #include "Title/Source/Network/Server/NetSvrQuery.h"
 #include "Title/Source/Network/Server/NetSvrSubManagersStandIn.h"
@@ -164,6 +165,11 @@ void NetSvrManager::EnterWorld() {
     m_phase = kPhaseInWorld;
     for (AbstractNetSvrSubManager* sub : m_subManagers)
         if (sub != nullptr) sub->OnLogin();
+    if (void* block = m_allocator->Allocate(sizeof(NetSvrMirrorKnightAvailability))) {
+        m_mirrorKnight = ::new (block) NetSvrMirrorKnightAvailability(m_breakIn, m_summonSign, m_watcher, m_host);
+    } else {
+        ZKKR::TraceWithCategory("Online", "no room for the mirror-knight availability; it stays off in this world");
+    }
     m_powerStones.pending = 0;
     m_powerStones.inFlight = 0;
 }
@@ -173,6 +179,11 @@ void NetSvrManager::LeaveWorld() {
     ReleasePowerStoneStatus();
     for (AbstractNetSvrSubManager* sub : m_subManagers)
         if (sub != nullptr) sub->OnLogout();
+    if (m_mirrorKnight != nullptr) {
+        m_mirrorKnight->~NetSvrMirrorKnightAvailability();
+        m_allocator->Free(m_mirrorKnight);
+        m_mirrorKnight = nullptr;
+    }
     m_phase = kPhaseOpen;
 }
 
@@ -237,6 +248,7 @@ void NetSvrManager::Update(zk_float32 frameSeconds) {
     for (AbstractNetSvrSubManager* sub : m_subManagers)
         if (sub != nullptr) sub->Update(frameSeconds);
     if (m_client != nullptr) m_client->DeliverPushes();
+    if (m_mirrorKnight != nullptr) m_mirrorKnight->Step(frameSeconds);
     StepPowerStones(frameSeconds);
     if (m_watchdogLive) {
         if (m_phase == kPhaseInWorld) m_watchdog.Arm();

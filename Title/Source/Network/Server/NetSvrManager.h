@@ -14,6 +14,7 @@
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "Title/Source/Network/Server/NetSvrLowFrameRateWatch.h"
 #include "Title/Source/Network/Server/NetSvrSignEventListener.h"
+#include "Title/Source/Network/Server/NetSvrSignPlacement.h"
 #include "Title/Source/Network/Server/NetSvrClientPushNotifyBuffer.h"
 #include "Title/Source/Network/Server/NetSvrJobResult.h"
 #include "Title/Source/Network/Server/NetSvrFeatureStandIns.h"
@@ -29,6 +30,7 @@ class RequestStatusEntityBase;
 }
 class AbstractNetSvrSubManager;
 class NetSvrClientInterface;
+class NetSvrMirrorKnightAvailability;
 class NetSvrMemory;
 struct NetSvrOnlineSaveRecord;
 struct NetSvrPlayerAppData;
@@ -72,6 +74,21 @@ public:
     virtual void LeaveSummonSession() = 0;
     // The front end's prompt to return (to the own world or to end the session).
     virtual void ShowReturnPrompt() = 0;
+    // The mirror-knight questions; the defaults are offline play's answers. The gate: the base
+    // manager is online and the event value 21655 plus the playthrough round is 2 or more. The
+    // kind-14 test: the summon manager's mode or a session member's mode is 14.
+    virtual bool IsMirrorKnightGateOpen() { return false; }
+    virtual bool IsKind14Session() { return false; }
+    virtual bool HasKind14Member() { return false; }
+    // A current id of the game world is the fixed mirror-knight world's.
+    virtual bool IsFixedKind14World() { return false; }
+    virtual zk_int32 GetSummonMode() { return 0; }
+    virtual void PassToKind14Member(zk_int32 a, zk_int32 b) {
+        (void)a;
+        (void)b;
+    }
+    // The player's placement lifted to the surface; untouched without a player.
+    virtual void GetPlayerPlacementLifted(NetSvrSignPlacement& out) { (void)out; }
 };
 
 // What the multiplayer flows report of a session: the other player's character type, three
@@ -146,6 +163,8 @@ public:
     ZKKR::ZKAllocator* GetJobAllocator() const;
     NetSvrMemory* GetMemory() const { return m_memory; }
     NetSvrStateChartManager& GetStateChart() { return m_chart; }
+    // Exists only in the world (null outside phase 3 or when it could not be made).
+    NetSvrMirrorKnightAvailability* GetMirrorKnightAvailability() const { return m_mirrorKnight; }
     const PowerStoneReport& GetPowerStoneReport() const { return m_powerStones; }
     const LowFrameRateWatch& GetWatchdog() const { return m_watchdog; }
     void SetHost(INetSvrManagerHost* host) { m_host = host; }
@@ -267,6 +286,7 @@ private:
     NetSvrFakeSubManager* m_visitor = nullptr;
     NetSvrFakeSubManager* m_duel = nullptr;
     const void* m_watcher = nullptr;
+    NetSvrMirrorKnightAvailability* m_mirrorKnight = nullptr;
     PowerStoneReport m_powerStones;
     LowFrameRateWatch m_watchdog;
     bool m_watchdogLive = false;

@@ -13,6 +13,7 @@
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "Title/Source/Network/Server/AbstractNetSvrSubManager.h"
+#include "Title/Source/Network/Server/NetSvrSignPlacement.h"
 
 struct NetSvrOnlineSaveRecord;
 
@@ -74,6 +75,22 @@ public:
     zk_int32 loginStatus = 0;
     zk_uint64 loginCharacterId = 0;
     zk_uint64 clientPlayerId = 0;
+    // Summon-sign fake: the mirror-knight listing (its switch answers listingAnswer), a pending
+    // mirror-knight sign, the summon's answer (the place it was given is kept) and a running summon.
+    bool SetMirrorKnightListing(bool on) {
+        Forward("SetMirrorKnightListing", {on ? 1 : 0});
+        mirrorKnightListing = on;
+        return listingAnswer;
+    }
+    bool SummonMirrorKnightSign(const NetSvrSignPlacement& place) {
+        Forward("SummonMirrorKnightSign", {place.mapId});
+        return summonMirrorKnightResult;
+    }
+    bool mirrorKnightListing = false;
+    bool listingAnswer = true;
+    bool pendingMirrorKnightSign = false;
+    bool summonMirrorKnightResult = false;
+    bool mirrorKnightSummonRunning = false;
     // Bloodstain fake: the (previous, new) currency pair RecordDeath hands back.
     zk_int32 deathCurrency[2] = {0, 0};
     zk_int32 logouts = 0;

@@ -11,6 +11,7 @@
 #include "Title/Source/Network/Server/NetSvrJob.h"
 #include "Title/Source/Network/Server/NetSvrMemory.h"
 #include "Title/Source/Network/Server/NetSvrOnlineSaveRecord.h"
+#include "Title/Source/Network/Server/NetSvrMirrorKnightAvailability.h"
 #include "Title/Source/Network/Server/NetSvrQuery.h"
 #include "Title/Source/Network/Server/NetSvrRegulationDiffList.h"
 #include "Title/Source/Network/Server/NetSvrSubManagersStandIn.h"
@@ -584,4 +585,17 @@ TEST_F(NetSvrManagerTest, ForwardedOperationsReachTheirFeatureAndAnswerEmptyWith
               (std::vector<std::string>{"RecordDeath", "RetrieveOwnBloodstain 34", "DiscardOwnBloodstain"}));
     // The status mark comes before the discard, and only once a player feature exists.
     EXPECT_EQ(manager.GetPlayerManager()->changedStatusItems, (std::vector<zk_int32>{NetSvrManager::kOwnBloodstainStatusItem}));
+}
+
+TEST_F(NetSvrManagerTest, MirrorKnightAvailabilityExistsOnlyInTheWorld) {
+    ASSERT_TRUE(manager.Initialize(nullptr));
+    ASSERT_TRUE(manager.Open());
+    EXPECT_EQ(manager.GetMirrorKnightAvailability(), nullptr);
+    manager.EnterWorld();
+    ASSERT_NE(manager.GetMirrorKnightAvailability(), nullptr);
+    manager.Update(0.1f);  // the gate of the plain layer is closed: nothing published
+    EXPECT_TRUE(Fake(8)->forwarded.empty());
+    EXPECT_TRUE(manager.GetMirrorKnightAvailability()->IsSettled());
+    manager.LeaveWorld();
+    EXPECT_EQ(manager.GetMirrorKnightAvailability(), nullptr);
 }
