@@ -379,6 +379,12 @@ void NetSvrManager::GetLoginIds(zk_uint64 out[2]) const {
     out[1] = m_login != nullptr ? m_login->loginCharacterId : 0;
 }
 
+void NetSvrManager::GetLoginUserName(zk_uint8 (&out)[kUserNameBytes]) const {
+    std::memset(out, 0, kUserNameBytes);
+    if (m_login != nullptr && m_host != nullptr && m_host->IsBaseManagerOnline())
+        std::memcpy(out, m_login->userName, kUserNameBytes);
+}
+
 void NetSvrManager::PlaceSummonSign(zk_int32 signKind) {
     if (m_summonSign != nullptr) m_summonSign->Forward("PlaceOwnSignByCovenant", {signKind});
 }

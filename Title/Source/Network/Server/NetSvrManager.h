@@ -198,6 +198,9 @@ public:
     // Operations forwarded to one feature; without it they do nothing and answer false, 0 or
     // an empty value.
     void GetLoginIds(zk_uint64 out[2]) const;
+    static constexpr zk_size_t kUserNameBytes = 17;
+    // The login's user name block while the base manager is online, else zeros.
+    void GetLoginUserName(zk_uint8 (&out)[kUserNameBytes]) const;
     void PlaceSummonSign(zk_int32 signKind);
     bool CanPlaceSummonSign(zk_int32 signKind) const;
     void WithdrawSummonSign();

@@ -75,6 +75,7 @@ public:
     zk_int32 loginStatus = 0;
     zk_uint64 loginCharacterId = 0;
     zk_uint64 clientPlayerId = 0;
+    zk_uint8 userName[17] = {};
     // Summon-sign fake: the mirror-knight listing (its switch answers listingAnswer), a pending
     // mirror-knight sign, the summon's answer (the place it was given is kept) and a running summon.
     bool SetMirrorKnightListing(bool on) {

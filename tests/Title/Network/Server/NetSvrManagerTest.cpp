@@ -555,6 +555,15 @@ TEST_F(NetSvrManagerTest, ForwardedOperationsReachTheirFeatureAndAnswerEmptyWith
     manager.GetLoginIds(ids);
     EXPECT_EQ(ids[0], 11u);
     EXPECT_EQ(ids[1], 12u);
+    std::memcpy(manager.GetLoginManager()->userName, "ashen-one-000001", 17);
+    zk_uint8 name[NetSvrManager::kUserNameBytes];
+    std::memset(name, 0xFF, sizeof(name));
+    manager.GetLoginUserName(name);
+    EXPECT_EQ(std::memcmp(name, "ashen-one-000001", 17), 0);
+    layer.online = false;  // offline: zeros
+    manager.GetLoginUserName(name);
+    for (zk_uint8 byte : name) EXPECT_EQ(byte, 0);
+    layer.online = true;
 
     Fake(5)->answer = true;
     Fake(9)->answer = true;
