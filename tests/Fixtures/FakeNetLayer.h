@@ -5,6 +5,7 @@
 // a buffer of its own, registered for the fixture's lifetime.
 #pragma once
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -13,7 +14,7 @@
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
 #include "Framework/Source/Memory/AppMemoryManager.h"
 #include "Framework/Source/Memory/HeapMemory.h"
-#include "Title/Source/Game/Online/NetSvrPlayerAppData.h"
+#include "Title/Source/Network/Server/NetSvrPlayerAppData.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
 #include "Title/Source/Network/Server/NetSvrManager.h"
 
@@ -62,6 +63,34 @@ public:
             record.characterName[i] = playerName[i];
     }
     void ShowServerMessage(const NetSvrTextMessageRecord& record) override { shownMessages.push_back(record.text); }
+    // A sign manager of at most three listeners.
+    bool AddSignListener(SignEventListener* listener) override {
+        if (signListeners.size() >= 3 || std::find(signListeners.begin(), signListeners.end(), listener) != signListeners.end())
+            return false;
+        signListeners.push_back(listener);
+        return true;
+    }
+    void RemoveSignListener(SignEventListener* listener) override {
+        signListeners.erase(std::remove(signListeners.begin(), signListeners.end(), listener), signListeners.end());
+    }
+    zk_int32 GetSummonSessionState() override { return sessionState; }
+    zk_int32 GetSummonControlState() override { return controlState; }
+    bool IsSummonBusy() override { return summonBusy; }
+    bool GetMultiplayModeFlag() override { return modeFlag; }
+    bool IsNonPlayerPhantomPresent() override { return nonPlayerPhantom; }
+    bool IsLocalPlayerWorldOwner() override { return worldOwner; }
+    void LeaveSummonSession() override { ++sessionLeaves; }
+    void ShowReturnPrompt() override { ++returnPrompts; }
+
+    std::vector<SignEventListener*> signListeners;
+    zk_int32 sessionState = 0;
+    zk_int32 controlState = 0;
+    bool summonBusy = false;
+    bool modeFlag = false;
+    bool nonPlayerPhantom = false;
+    bool worldOwner = true;
+    zk_int32 sessionLeaves = 0;
+    zk_int32 returnPrompts = 0;
 };
 
 // Heap 12 ("NetworkHeap") of 2 MiB, registered while the object lives.

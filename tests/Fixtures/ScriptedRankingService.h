@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "Belko/common/src/Marn2Sv/RequestStatus.h"
-#include "Title/Source/Game/Online/PowerStoneRankingStandIn.h"
+#include "Title/Source/Network/Server/PowerStoneRankingStandIn.h"
 
 namespace ZKTest {
 

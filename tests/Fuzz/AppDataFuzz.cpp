@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "Title/Source/Game/Online/NetSvrPlayerAppData.h"
+#include "Title/Source/Network/Server/NetSvrPlayerAppData.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::vector<zk_uint8> bytes(data, data + size);

@@ -12,6 +12,7 @@ namespace MainAppGameHooksState {
 class Hooks : public GameApplication {
 public:
     bool IsSkipDrawing() const override { return GetMainApp()->IsSkipDrawing(); }
+    zk_float32 GetDrawnFramesPerSecond() const override { return GetMainApp()->GetFrameTimer().GetDrawnFramesPerSecond(); }
     bool IsCloseRequested() const override { return GetMainApp()->IsCloseRequested(); }
     void RequestClose() override { GetMainApp()->RequestClose(); }
     void FinishFrame() override { GetMainApp()->FinishFrame(); }

@@ -20,7 +20,6 @@ struct OnlineServicesStandInState {
     bool summonBusy = false;
     bool summonStateSet = false;
     // The online service manager's readiness for the server's regulation diffs.
-    bool onlineReadyForRegulationDiffs = true;
 };
 
 struct OnlineServicesStandInControl final : OnlineServicesStandInAnswers, OnlineServicesStandInState {
@@ -29,7 +28,6 @@ struct OnlineServicesStandInControl final : OnlineServicesStandInAnswers, Online
     bool HasPendingJoin() const override { return onlinePendingJoin; }
     bool IsSummonBusy() const override { return summonBusy; }
     bool IsSummonStateSet() const override { return summonStateSet; }
-    bool IsReadyForRegulationDiffs() const override { return onlineReadyForRegulationDiffs; }
     // The calls of the bullets' network synchronisation object (kept by
     // ResetOnlineServicesStandInControl; ResetBulletStandInControl clears them).
     zk_int32 netSyncSetUps = 0;
@@ -69,8 +67,6 @@ public:
     zk_uint32 GetLocalIdentity() override { return localIdentity; }
     void NotifyPenalty(zk_uint32 playerId) override { notified.push_back(playerId); }
     bool IsDuelAvailable() override { return duelAvailable; }
-    bool HasServerManager() override { return serverManager; }
-    bool QueryServerOnlineState() override { return serverOnline; }
     void* GetDuelManager() override { return duelManager; }
     MultiplayPenaltyList* GetPenaltyList() override { return penaltyList; }
     PenaltyCounterRecord* GetPenaltyCounter() override { return penaltyCounter; }
@@ -110,8 +106,6 @@ public:
     zk_uint32 localIdentity = 0;
     bool penaltyParams = true;
     bool duelAvailable = true;
-    bool serverManager = true;
-    bool serverOnline = false;
     std::vector<zk_uint32> notified;
     void* duelManager = nullptr;
     MultiplayPenaltyList* penaltyList = nullptr;

@@ -9,9 +9,11 @@
 #include "Framework/Source/Memory/AppMemoryManager.h"
 #include "Framework/Source/Resource/MapWorldHooks.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
-#include "Title/Source/Game/Online/NetSvrPlayerAppData.h"
+#include "Title/Source/Network/Server/NetSvrPlayerAppData.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
+#include "Title/Source/Game/Sign/SignStandIn.h"
 #include "Title/Source/Game/World/GameWorld.h"
+#include "Title/Source/Game/World/Manager/GameApplication.h"
 #include "Title/Source/Network/Server/NetSvrManager.h"
 
 namespace NetBasicManagerServer {
@@ -29,8 +31,11 @@ public:
     bool IsPlatformConnectionUp() override { return false; }
     void EndSession(zk_int32) override {}
     void ResetSummonManager() override {}
-    // No frame timer reaches the game layer yet: a rate above the watch's limit.
-    zk_float32 GetMeasuredFrameRate() override { return 60.0f; }
+    // The application's frame timer; without an application, a rate the watch does not count as low.
+    zk_float32 GetMeasuredFrameRate() override {
+        const GameApplication* application = GetGameApplication();
+        return application != nullptr ? application->GetDrawnFramesPerSecond() : GameApplication::kUntimedFrameRate;
+    }
     zk_float32 GetClockSeconds() override {
         const zk_uint64 frequency = ZKKR::GetPerformanceFrequency();
         return frequency != 0 ? zk_float32(double(ZKKR::GetPerformanceCounter()) / double(frequency)) : 0.0f;
@@ -42,8 +47,30 @@ public:
     }
     void FillLocalPlayerInfo(NetSvrPlayerAppData&) override {}
     void ShowServerMessage(const NetSvrTextMessageRecord&) override {}
+    // The game's sign manager, when there is one.
+    bool AddSignListener(SignEventListener* listener) override {
+        SignManager* signs = CurrentSignManager();
+        return signs != nullptr && signs->AddListener(listener);
+    }
+    void RemoveSignListener(SignEventListener* listener) override {
+        if (SignManager* signs = CurrentSignManager()) signs->RemoveListener(listener);
+    }
+    // Offline play: no session, no summoned phantom, the player owns the world.
+    zk_int32 GetSummonSessionState() override { return 0; }
+    zk_int32 GetSummonControlState() override { return 0; }
+    bool IsSummonBusy() override { return false; }
+    bool GetMultiplayModeFlag() override { return false; }
+    bool IsNonPlayerPhantomPresent() override { return false; }
+    bool IsLocalPlayerWorldOwner() override { return true; }
+    void LeaveSummonSession() override {}
+    void ShowReturnPrompt() override {}
 
 private:
+    static SignManager* CurrentSignManager() {
+        GameWorld* game = GetGameWorld();
+        return game != nullptr ? game->GetSignManager() : nullptr;
+    }
+
     NetManagerRegistry* m_registry;
 };
 

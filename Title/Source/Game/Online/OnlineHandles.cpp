@@ -50,39 +50,6 @@ void StoreFloat(zk_uint8* p, zk_float32 value) {
 OnlineServices* GetOnlineServices() { return OnlineHandlesDetail::g_services; }
 void SetOnlineServices(OnlineServices* services) { OnlineHandlesDetail::g_services = services; }
 
-void LowFrameRateWatch::Init(zk_float32 threshold, zk_float32 duration) {
-    m_threshold = threshold;
-    m_duration = duration;
-    m_state = kOff;
-    m_startTime = 0.0f;
-}
-
-void LowFrameRateWatch::Arm() {
-    if (m_state == kOff) m_state = kArmed;
-}
-
-zk_int32 LowFrameRateWatch::Disarm() {
-    if (m_state == kArmed || m_state == kTiming) {
-        m_state = kOff;
-        return 0;
-    }
-    return m_state - 2;
-}
-
-void LowFrameRateWatch::Update(zk_float32 drawnFps, zk_float32 now) {
-    if (m_state == kOff || m_state == kFired) return;
-    if (drawnFps > m_threshold) {
-        m_state = kArmed;
-        return;
-    }
-    if (m_state == kArmed) {
-        m_startTime = now;
-        m_state = kTiming;
-    } else if (now - m_startTime >= m_duration) {
-        m_state = kFired;
-    }
-}
-
 const MultiplayPenaltyList::Entry& MultiplayPenaltyList::GetEntry(zk_uint32 index) const {
     return index < m_entries.size() ? m_entries[index] : OnlineHandlesDetail::kNoEntry;
 }
@@ -174,9 +141,10 @@ bool DuelManagerHandle::CanStartDuel() const {
 
 bool QueryOnlineState(zk_int32 flag, bool fallback) {
     if (flag != 0) return fallback;
-    OnlineServices* services = GetOnlineServices();
-    if (services == nullptr || !services->HasServerManager()) return fallback;
-    return services->QueryServerOnlineState();
+    GameWorld* game = GetGameWorld();
+    const NetSvrManager* server = NetGetSvrManager();
+    if (game == nullptr || game->GetNetBasicManager() == nullptr || server == nullptr) return fallback;
+    return server->IsOnline();
 }
 
 bool DuelManagerHandle::RequestDuel(zk_int32 value) const {

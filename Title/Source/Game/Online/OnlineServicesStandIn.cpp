@@ -43,11 +43,6 @@ bool NetBasicManager::HasPendingJoin() const {
     return answers != nullptr && answers->HasPendingJoin();
 }
 
-bool IsOnlineReadyForRegulationDiffs() {
-    const OnlineServicesStandInAnswers* answers = OnlineServicesStandIn::Answers();
-    return answers == nullptr || answers->IsReadyForRegulationDiffs();
-}
-
 void NetDamageSync::OnDamage(GameEntity* attacker, GameEntity* target, const HitDamageResult& result) {
     if (OnlineServicesStandInAnswers* answers = OnlineServicesStandIn::Answers())
         answers->RecordDamage(Notice{attacker, target, result.kind});

@@ -35,7 +35,7 @@
 #include "Title/Source/Game/Online/NetEventListener.h"
 #include "Title/Source/Game/Online/NetPacketReceiver.h"
 #include "Title/Source/Game/Online/OnlineHandles.h"
-#include "Title/Source/Game/Online/PowerStoneRankingStandIn.h"
+#include "Title/Source/Network/Server/PowerStoneRankingStandIn.h"
 
 #include "ClassLibrary/Core/Math/ZKVector4.h"
 
@@ -166,9 +166,6 @@ private:
     NetManagerRegistry* m_registry = nullptr;
 };
 
-// The online service manager's readiness for the server's regulation diffs.
-bool IsOnlineReadyForRegulationDiffs();
-
 // The bullets' network synchronisation object: set up at the game manager's start and each set-up
 // of the bullet manager, stopped at its set-up and finalisation, stepped each frame.
 class BulletNetSync {
@@ -201,8 +198,6 @@ public:
     virtual zk_uint32 GetLocalIdentity() = 0;         // the local player's id for penalties
     virtual void NotifyPenalty(zk_uint32 playerId) = 0;
     virtual bool IsDuelAvailable() = 0;
-    virtual bool HasServerManager() = 0;              // the basic manager and the server manager exist
-    virtual bool QueryServerOnlineState() = 0;
     // The objects the handles stand for (null when missing).
     virtual void* GetDuelManager() = 0;
     virtual MultiplayPenaltyList* GetPenaltyList() = 0;
@@ -229,7 +224,7 @@ OnlineServices* GetOnlineServices();
 void SetOnlineServices(OnlineServices* services);
 
 // The answers a test gives in the online layer's place (none by default: nothing pending, the
-// summon manager idle, ready for the server's regulation diffs).
+// summon manager idle).
 class OnlineServicesStandInAnswers {
 public:
     virtual ~OnlineServicesStandInAnswers() = default;
@@ -238,7 +233,6 @@ public:
     virtual bool HasPendingJoin() const = 0;
     virtual bool IsSummonBusy() const = 0;
     virtual bool IsSummonStateSet() const = 0;
-    virtual bool IsReadyForRegulationDiffs() const = 0;
     // Told of each damage notice the synchronisation is given.
     virtual void RecordDamage(const NetDamageSync::Notice& notice) = 0;
     // Told of each call of the bullets' synchronisation object.

@@ -16,6 +16,7 @@
 
 class SignKeyGuideEntity;
 class MapGeneralBloodMsgDisableLocation;
+class SignEventListener;
 
 // Where a fixed blood message lies: its map, its position, its yaw about y and a word (0).
 struct SignBloodMsgPlacement {
@@ -95,7 +96,26 @@ private:
 
 class SignManager : public GameStandIn {
 public:
+    static constexpr zk_size_t kMaxListeners = 3;
     explicit SignManager(ZKKR::ZKAllocator* control) : GameStandIn("SignManager") { (void)control; }
+    // The listeners told of sign events (not owned): false when three are held or the listener is
+    // already there; removal moves later ones up and is false for one not held.
+    bool AddListener(SignEventListener* listener) {
+        if (listener == nullptr || m_listeners.size() >= kMaxListeners) return false;
+        for (SignEventListener* held : m_listeners)
+            if (held == listener) return false;
+        m_listeners.push_back(listener);
+        return true;
+    }
+    bool RemoveListener(SignEventListener* listener) {
+        for (zk_size_t i = 0; i < m_listeners.size(); ++i)
+            if (m_listeners[i] == listener) {
+                m_listeners.erase(m_listeners.begin() + static_cast<std::ptrdiff_t>(i));
+                return true;
+            }
+        return false;
+    }
+    const std::vector<SignEventListener*>& GetListeners() const { return m_listeners; }
     void Start() { Log("Start"); }
     void Leave() { Log("Leave"); }
     void Update(const GameFrameRecord& frame) { Log("Update", frame); }
@@ -166,6 +186,7 @@ public:
 
 private:
     std::vector<SignKeyGuideEntity*> m_signEntities;
+    std::vector<SignEventListener*> m_listeners;
     SignBloodMsgSet m_ownBloodMsgs;
     SignStatueSet m_ownStatues;
     SignBloodMsgSet* m_bloodMsgSet = &m_ownBloodMsgs;

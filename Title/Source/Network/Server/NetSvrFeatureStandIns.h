@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
-#include "Title/Source/Game/Online/PowerStoneRankingStandIn.h"
+#include "Title/Source/Network/Server/PowerStoneRankingStandIn.h"
 
 class CharacterCtrl;
 

@@ -6,12 +6,15 @@
 #include "Belko/common/src/Marn2Sv/RequestStatus.h"
 #include "ClassLibrary/Core/Kernel/ZKAllocator.h"
 #include "ClassLibrary/Core/Kernel/ZKTrace.h"
-#include "Title/Source/Game/Online/NetSvrPlayerAppData.h"
+#include "Title/Source/Network/Server/NetSvrPlayerAppData.h"
+#include "Title/Source/Network/Server/NetSvrRegulationDiffList.h"
 #include "Title/Source/Network/Server/AbstractNetSvrSubManager.h"
 #include "Title/Source/Network/Server/NetSvrClientInterfaceStandIn.h"
 #include "Title/Source/Network/Server/NetSvrJob.h"
 #include "Title/Source/Network/Server/NetSvrMemory.h"
+#include "Title/Source/Network/Server/NetSvrMirrorKnightAvailability.h"
 #include "Title/Source/Network/Server/NetSvrOnlineSaveRecord.h"
+#include "Title/Source/Network/Server/NetSvrQuery.h"
 #include "Title/Source/Network/Server/NetSvrSubManagersStandIn.h"
 
 namespace NetSvrManagerTables {
@@ -151,6 +154,9 @@ bool NetSvrManager::Open() {
             return false;
         }
     }
+    // A sign manager that is missing, holds three listeners or holds this one already refuses it;
+    // the manager stays open all the same.
+    if (m_host != nullptr) m_host->AddSignListener(this);
     return true;
 }
 
@@ -159,6 +165,11 @@ void NetSvrManager::EnterWorld() {
     m_phase = kPhaseInWorld;
     for (AbstractNetSvrSubManager* sub : m_subManagers)
         if (sub != nullptr) sub->OnLogin();
+    if (void* block = m_allocator->Allocate(sizeof(NetSvrMirrorKnightAvailability))) {
+        m_mirrorKnight = ::new (block) NetSvrMirrorKnightAvailability(m_breakIn, m_summonSign, m_watcher, m_host);
+    } else {
+        ZKKR::TraceWithCategory("Online", "no room for the mirror-knight availability; it stays off in this world");
+    }
     m_powerStones.pending = 0;
     m_powerStones.inFlight = 0;
 }
@@ -168,11 +179,17 @@ void NetSvrManager::LeaveWorld() {
     ReleasePowerStoneStatus();
     for (AbstractNetSvrSubManager* sub : m_subManagers)
         if (sub != nullptr) sub->OnLogout();
+    if (m_mirrorKnight != nullptr) {
+        m_mirrorKnight->~NetSvrMirrorKnightAvailability();
+        m_allocator->Free(m_mirrorKnight);
+        m_mirrorKnight = nullptr;
+    }
     m_phase = kPhaseOpen;
 }
 
 void NetSvrManager::Close() {
     if (m_phase != kPhaseOpen) return;
+    if (m_host != nullptr) m_host->RemoveSignListener(this);
     for (AbstractNetSvrSubManager* sub : m_subManagers)
         if (sub != nullptr) sub->Close();
     ResetOnline();
@@ -231,6 +248,7 @@ void NetSvrManager::Update(zk_float32 frameSeconds) {
     for (AbstractNetSvrSubManager* sub : m_subManagers)
         if (sub != nullptr) sub->Update(frameSeconds);
     if (m_client != nullptr) m_client->DeliverPushes();
+    if (m_mirrorKnight != nullptr) m_mirrorKnight->Step(frameSeconds);
     StepPowerStones(frameSeconds);
     if (m_watchdogLive) {
         if (m_phase == kPhaseInWorld) m_watchdog.Arm();
@@ -329,6 +347,8 @@ void NetSvrManager::StepPowerStones(zk_float32 frameSeconds) {
 
 zk_int32 NetSvrManager::GetLoginStatus() const { return m_login != nullptr ? m_login->loginStatus : 0; }
 
+bool NetSvrManager::IsOnline() const { return m_host != nullptr && m_host->IsBaseManagerOnline() && GetLoginStatus() == 1; }
+
 void NetSvrManager::NotifyRingBell() {
     if (m_client != nullptr) m_client->NotifyRingBell(m_host != nullptr ? m_host->GetCurrentMapNumber() : 0);
 }
@@ -352,6 +372,174 @@ void NetSvrManager::SetMultiplayMode(zk_int32 value) {
     const bool changed = m_properties->multiplayMode != value;
     m_properties->multiplayMode = value;
     if (changed) MarkPlayerStatusChanged(21);
+}
+
+void NetSvrManager::GetLoginIds(zk_uint64 out[2]) const {
+    out[0] = m_login != nullptr ? m_login->clientPlayerId : 0;
+    out[1] = m_login != nullptr ? m_login->loginCharacterId : 0;
+}
+
+void NetSvrManager::GetLoginUserName(zk_uint8 (&out)[kUserNameBytes]) const {
+    std::memset(out, 0, kUserNameBytes);
+    if (m_login != nullptr && m_host != nullptr && m_host->IsBaseManagerOnline())
+        std::memcpy(out, m_login->userName, kUserNameBytes);
+}
+
+void NetSvrManager::PlaceSummonSign(zk_int32 signKind) {
+    if (m_summonSign != nullptr) m_summonSign->Forward("PlaceOwnSignByCovenant", {signKind});
+}
+
+bool NetSvrManager::CanPlaceSummonSign(zk_int32 signKind) const {
+    if (m_summonSign == nullptr) return false;
+    m_summonSign->Forward("CanPlaceOwnSignByCovenant", {signKind});
+    return m_summonSign->answer;
+}
+
+void NetSvrManager::WithdrawSummonSign() {
+    if (m_summonSign != nullptr) m_summonSign->Forward("WithdrawOwnSign");
+}
+
+void NetSvrManager::UseSign(zk_uint32 handle) {
+    if (m_summonSign != nullptr) m_summonSign->Forward("UseSign", {handle});
+}
+
+void NetSvrManager::QueueBreakIn(zk_int32 phantomType) {
+    if (m_breakIn != nullptr) m_breakIn->Forward("QueueBreakIn", {phantomType});
+}
+
+bool NetSvrManager::CanStartBreakIn(zk_int32 phantomType) const {
+    if (m_breakIn == nullptr) return false;
+    m_breakIn->Forward("CanStartBreakIn", {phantomType});
+    return m_breakIn->answer;
+}
+
+void NetSvrManager::SetVisitKindEnabled(zk_int32 code, bool on) {
+    if (m_visitor != nullptr) m_visitor->Forward("SetVisitKindEnabled", {code, on ? 1 : 0});
+}
+
+bool NetSvrManager::IsVisitKindFree(zk_int32 code) const {
+    if (m_visitor == nullptr) return false;
+    m_visitor->Forward("IsVisitKindFree", {code});
+    return m_visitor->answer;
+}
+
+bool NetSvrManager::IsVisitKindEnabled(zk_int32 code) const {
+    if (m_visitor == nullptr) return false;
+    m_visitor->Forward("IsVisitKindEnabled", {code});
+    return m_visitor->answer;
+}
+
+void NetSvrManager::HasAvailableVisitKind(bool* flag) const {
+    if (flag == nullptr) return;
+    *flag = false;
+    if (m_visitor == nullptr) return;
+    m_visitor->Forward("HasAvailableVisitKind");
+    if (m_visitor->answer) *flag = true;
+}
+
+void NetSvrManager::RecordDeath(zk_int32 out[2]) {
+    out[0] = out[1] = 0;
+    if (m_bloodstain == nullptr) return;
+    m_bloodstain->Forward("RecordDeath");
+    out[0] = m_bloodstain->deathCurrency[0];
+    out[1] = m_bloodstain->deathCurrency[1];
+}
+
+void NetSvrManager::RetrieveOwnBloodstain(zk_uint32 handle) {
+    if (m_bloodstain != nullptr) m_bloodstain->Forward("RetrieveOwnBloodstain", {handle});
+}
+
+void NetSvrManager::DiscardOwnBloodstain() {
+    MarkPlayerStatusChanged(kOwnBloodstainStatusItem);
+    if (m_bloodstain != nullptr) m_bloodstain->Forward("DiscardOwnBloodstain");
+}
+
+void NetSvrManager::LeaveMultiplay() {
+    if (m_host == nullptr) return;
+    const bool sessionActive =
+        m_host->GetSummonControlState() == kSessionRunning || m_host->GetSummonSessionState() == kSessionRunning;
+    if (!m_host->IsLocalPlayerWorldOwner() && sessionActive && IsMultiplayIdle()) {
+        m_host->LeaveSummonSession();
+    } else if (m_host->IsNonPlayerPhantomPresent() || sessionActive) {
+        m_host->ShowReturnPrompt();
+    }
+}
+
+bool NetSvrManager::IsMultiplayIdle() const {
+    if (m_host == nullptr) return false;
+    if (m_host->IsNonPlayerPhantomPresent() || m_host->GetSummonSessionState() == kSessionRunning) return true;
+    if (m_host->IsSummonBusy()) return false;
+    return m_host->GetMultiplayModeFlag();
+}
+
+bool NetSvrManager::CanStartMultiplay() const {
+    if (m_host != nullptr && (m_host->GetSummonSessionState() != 0 || m_host->GetSummonControlState() != 0)) return false;
+    return m_chart.CanStartActivity(kMultiplayActivity);
+}
+
+void NetSvrManager::ReportJoinOutcome(const NetSvrSessionRecord& record, const NetSvrJoinOutcome& outcome) {
+    const zk_int32 phantom = NetSvrQuery::PhantomType(record.characterType);
+    const bool breakIn = record.channel == NetSvrSessionRecord::kChannelBreakIn;
+    if (m_client != nullptr) {
+        if (outcome.kind == 5) m_client->NotifyJoinSession(outcome.first, phantom, breakIn, outcome.second);
+        if (outcome.kind == 6) m_client->NotifyLeaveSession(outcome.first, phantom, breakIn);
+    }
+    const zk_uint8 channel = record.channel;
+    const bool all = channel == NetSvrSessionRecord::kChannelAll;
+    if ((all || channel == NetSvrSessionRecord::kChannelSummonSign) && m_summonSign != nullptr)
+        m_summonSign->Forward("JoinEvent", {outcome.kind});
+    if ((all || channel == NetSvrSessionRecord::kChannelBreakIn) && m_breakIn != nullptr)
+        m_breakIn->Forward("MultiplayEvent", {outcome.kind});
+    if ((all || channel == NetSvrSessionRecord::kChannelVisitor) && m_visitor != nullptr)
+        m_visitor->Forward("VisitStep", {outcome.kind});
+    if ((all || channel == NetSvrSessionRecord::kChannelDuel) && m_duel != nullptr) m_duel->Forward("DuelPhase", {outcome.kind});
+}
+
+void NetSvrManager::ReportAcceptOutcome(const NetSvrSessionRecord& record, const void* data,
+                                        const NetSvrAcceptOutcome& outcome) {
+    (void)data;  // the features that read it are not built; the fakes record the kind only
+    const zk_int32 phantom = NetSvrQuery::PhantomType(record.characterType);
+    const bool breakIn = record.channel == NetSvrSessionRecord::kChannelBreakIn;
+    if (m_client != nullptr) {
+        if (outcome.kind == 5)
+            m_client->NotifyJoinGuestPlayer(record.value1, phantom, breakIn, record.value2, record.value3 != 0,
+                                            outcome.value);
+        if (outcome.kind == 6) m_client->NotifyLeaveGuestPlayer(record.value1, phantom, breakIn);
+    }
+    if (outcome.kind == 4 && m_properties != nullptr) m_properties->Forward("CountOutcome", {record.characterType, record.channel});
+    const zk_uint8 channel = record.channel;
+    const bool all = channel == NetSvrSessionRecord::kChannelAll;
+    if ((all || channel == NetSvrSessionRecord::kChannelSummonSign) && m_summonSign != nullptr)
+        m_summonSign->Forward("SummonEvent", {outcome.kind});
+    if ((all || channel == NetSvrSessionRecord::kChannelBreakIn) && m_breakIn != nullptr)
+        m_breakIn->Forward("SessionMemberEvent", {outcome.kind});
+    if ((all || channel == NetSvrSessionRecord::kChannelVisitor) && m_visitor != nullptr)
+        m_visitor->Forward("VisitorSessionEvent", {outcome.kind});
+}
+
+void NetSvrManager::OnBlockEnter(const zk_int32& mapId, zk_int32 group) {
+    if (m_bloodMessage != nullptr) m_bloodMessage->Forward("BlockEnter", {mapId, group});
+}
+
+void NetSvrManager::OnBlockLeave(const zk_int32& mapId, zk_int32 group) {
+    if (m_bloodMessage != nullptr) m_bloodMessage->Forward("BlockLeave", {mapId, group});
+}
+
+void NetSvrManager::OnSignUsed(zk_uint32 handle) {
+    if (m_bloodMessage != nullptr) m_bloodMessage->Forward("SignUsed", {handle});
+    if (m_bloodstain != nullptr) m_bloodstain->Forward("SignUsed", {handle});
+}
+
+void NetSvrManager::OnSignUseEnded(zk_uint32 handle, zk_int32 reason) {
+    if (m_bloodstain != nullptr) m_bloodstain->Forward("SignUseEnded", {handle, reason});
+}
+
+void NetSvrManager::OnPreviewStart(zk_uint32 handle) {
+    if (m_summonSign != nullptr) m_summonSign->Forward("PreviewStart", {handle});
+}
+
+void NetSvrManager::OnPreviewEnd(zk_uint32 handle) {
+    if (m_summonSign != nullptr) m_summonSign->Forward("PreviewEnd", {handle});
 }
 
 zk_int32 NetSvrManager::GetOnlineCount() const { return m_properties != nullptr ? m_properties->onlineCount : 0; }
@@ -399,4 +587,6 @@ void NetSvrManager::OnTextMessage(const NetSvrTextMessageRecord& record) {
     if (m_host != nullptr) m_host->ShowServerMessage(record);
 }
 
-void NetSvrManager::OnRegulationDiff(const NetSvrRegulationDiffList&) {}
+void NetSvrManager::OnRegulationDiff(const NetSvrRegulationDiffList& diffs) {
+    if (RegulationManager* regulation = RegulationManager::Get()) regulation->PostDiffs(diffs.diffs);
+}

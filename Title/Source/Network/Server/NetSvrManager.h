@@ -12,7 +12,9 @@
 #include <vector>
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
-#include "Title/Source/Game/Online/OnlineHandles.h"
+#include "Title/Source/Network/Server/NetSvrLowFrameRateWatch.h"
+#include "Title/Source/Network/Server/NetSvrSignEventListener.h"
+#include "Title/Source/Network/Server/NetSvrSignPlacement.h"
 #include "Title/Source/Network/Server/NetSvrClientPushNotifyBuffer.h"
 #include "Title/Source/Network/Server/NetSvrJobResult.h"
 #include "Title/Source/Network/Server/NetSvrFeatureStandIns.h"
@@ -28,6 +30,7 @@ class RequestStatusEntityBase;
 }
 class AbstractNetSvrSubManager;
 class NetSvrClientInterface;
+class NetSvrMirrorKnightAvailability;
 class NetSvrMemory;
 struct NetSvrOnlineSaveRecord;
 struct NetSvrPlayerAppData;
@@ -53,9 +56,67 @@ public:
     virtual void FillLocalPlayerInfo(NetSvrPlayerAppData& record) = 0;
     // Text pushes from the server, for the front end's message display.
     virtual void ShowServerMessage(const NetSvrTextMessageRecord& record) = 0;
+    // The world's sign manager: false when it is missing, already holds the listener or holds three.
+    virtual bool AddSignListener(SignEventListener* listener) = 0;
+    virtual void RemoveSignListener(SignEventListener* listener) = 0;
+    // The summon manager of the multiplayer layer: its session state and its control's state (0:
+    // none; 3: a session is running), whether its control or a remote player reports busy, and the
+    // flag of the multiplayer parameter row of its current mode.
+    virtual zk_int32 GetSummonSessionState() = 0;
+    virtual zk_int32 GetSummonControlState() = 0;
+    virtual bool IsSummonBusy() = 0;
+    virtual bool GetMultiplayModeFlag() = 0;
+    // A phantom that is not another player (a summoned character) is in the world.
+    virtual bool IsNonPlayerPhantomPresent() = 0;
+    // The player character's type owns the world (its row of the character-type table says so).
+    virtual bool IsLocalPlayerWorldOwner() = 0;
+    // Makes the summon manager leave: its control and every remote player are told.
+    virtual void LeaveSummonSession() = 0;
+    // The front end's prompt to return (to the own world or to end the session).
+    virtual void ShowReturnPrompt() = 0;
+    // The mirror-knight questions; the defaults are offline play's answers. The gate: the base
+    // manager is online and the event value 21655 plus the playthrough round is 2 or more. The
+    // kind-14 test: the summon manager's mode or a session member's mode is 14.
+    virtual bool IsMirrorKnightGateOpen() { return false; }
+    virtual bool IsKind14Session() { return false; }
+    virtual bool HasKind14Member() { return false; }
+    // A current id of the game world is the fixed mirror-knight world's.
+    virtual bool IsFixedKind14World() { return false; }
+    virtual zk_int32 GetSummonMode() { return 0; }
+    virtual void PassToKind14Member(zk_int32 a, zk_int32 b) {
+        (void)a;
+        (void)b;
+    }
+    // The player's placement lifted to the surface; untouched without a player.
+    virtual void GetPlayerPlacementLifted(NetSvrSignPlacement& out) { (void)out; }
 };
 
-class NetSvrManager : public NetSvrFeatureStandIns, public INetSvrClientReceiver, public INetSvrJobResultSink {
+// What the multiplayer flows report of a session: the other player's character type, three
+// values, and the channel it came through.
+struct NetSvrSessionRecord {
+    enum Channel : zk_uint8 { kChannelAll = 0, kChannelSummonSign = 1, kChannelBreakIn = 2, kChannelVisitor = 3, kChannelDuel = 4 };
+    zk_uint8 characterType = 0;
+    zk_int32 value1 = 0;
+    zk_int32 value2 = 0;
+    zk_int32 value3 = 0;
+    zk_uint8 channel = kChannelAll;
+};
+// A step of joining another player's world (kind 0 none ... 6) with its values.
+struct NetSvrJoinOutcome {
+    zk_int32 kind = 0;
+    zk_int32 first = 0;
+    zk_int32 second = 0;
+};
+// A step of accepting a guest into the own world.
+struct NetSvrAcceptOutcome {
+    zk_int32 kind = 0;
+    zk_int32 value = 0;
+};
+
+class NetSvrManager : public NetSvrFeatureStandIns,
+                      public SignEventListener,
+                      public INetSvrClientReceiver,
+                      public INetSvrJobResultSink {
 public:
     enum Phase : zk_int32 { kPhaseCreated = 0, kPhaseInitialised = 1, kPhaseOpen = 2, kPhaseInWorld = 3 };
     static constexpr zk_int32 kSubManagerCount = 11;
@@ -89,6 +150,11 @@ public:
 
     void DispatchJobResult(zk_int32 ownerId, zk_int32 kind, NetSvrJobResult result) override;
     void AddPowerStone(zk_int32 count);
+    // The multiplayer flows' session steps: the server is told first, then the feature of the
+    // record's channel (all of them for channel 0, none above 4). The accept data goes to the
+    // features as it is.
+    void ReportJoinOutcome(const NetSvrSessionRecord& record, const NetSvrJoinOutcome& outcome);
+    void ReportAcceptOutcome(const NetSvrSessionRecord& record, const void* data, const NetSvrAcceptOutcome& outcome);
 
     zk_int32 GetPhase() const { return m_phase; }
     zk_uint8 GetFlags() const { return m_flags; }
@@ -97,6 +163,8 @@ public:
     ZKKR::ZKAllocator* GetJobAllocator() const;
     NetSvrMemory* GetMemory() const { return m_memory; }
     NetSvrStateChartManager& GetStateChart() { return m_chart; }
+    // Exists only in the world (null outside phase 3 or when it could not be made).
+    NetSvrMirrorKnightAvailability* GetMirrorKnightAvailability() const { return m_mirrorKnight; }
     const PowerStoneReport& GetPowerStoneReport() const { return m_powerStones; }
     const LowFrameRateWatch& GetWatchdog() const { return m_watchdog; }
     void SetHost(INetSvrManagerHost* host) { m_host = host; }
@@ -115,6 +183,11 @@ public:
 
     // Operations the rest of the game calls.
     zk_int32 GetLoginStatus() const;
+    // The online-state query: the base manager is online and the client logged in (status 1).
+    bool IsOnline() const;
+    // Queued regulation differences are applied only while the manager is in the world: they
+    // change the parameter tables the world's objects read.
+    bool IsReadyForRegulationDiffs() const { return m_phase == kPhaseInWorld; }
     void ResetOnline();
     void NotifyRingBell();
     bool IsBellReceived() const;
@@ -122,6 +195,39 @@ public:
     void MarkPlayerStatusChanged(zk_int32 item);
     void RequestPlayerStatusUpload();
     void SetMultiplayMode(zk_int32 value);
+    // Operations forwarded to one feature; without it they do nothing and answer false, 0 or
+    // an empty value.
+    void GetLoginIds(zk_uint64 out[2]) const;
+    static constexpr zk_size_t kUserNameBytes = 17;
+    // The login's user name block while the base manager is online, else zeros.
+    void GetLoginUserName(zk_uint8 (&out)[kUserNameBytes]) const;
+    void PlaceSummonSign(zk_int32 signKind);
+    bool CanPlaceSummonSign(zk_int32 signKind) const;
+    void WithdrawSummonSign();
+    void UseSign(zk_uint32 handle);
+    // Refused by the break-in feature while more than three are queued.
+    void QueueBreakIn(zk_int32 phantomType);
+    bool CanStartBreakIn(zk_int32 phantomType) const;
+    void SetVisitKindEnabled(zk_int32 code, bool on);
+    bool IsVisitKindFree(zk_int32 code) const;
+    bool IsVisitKindEnabled(zk_int32 code) const;
+    // Clears the flag, then lets the visitor feature set it.
+    void HasAvailableVisitKind(bool* flag) const;
+    // (previous currency, new currency); (0, 0) without the bloodstain feature.
+    void RecordDeath(zk_int32 out[2]);
+    void RetrieveOwnBloodstain(zk_uint32 handle);
+    // Marks player-status item 32, then the bloodstain feature discards the own bloodstain.
+    void DiscardOwnBloodstain();
+    static constexpr zk_int32 kOwnBloodstainStatusItem = 32;
+
+    // Ends the current multiplayer situation: a guest that is idle leaves the session; otherwise,
+    // with a summoned phantom or a session, the front end asks the player.
+    void LeaveMultiplay();
+    bool IsMultiplayIdle() const;
+    // No session and no control state, and the state chart can start activity 35.
+    bool CanStartMultiplay() const;
+    static constexpr zk_int32 kMultiplayActivity = 35;
+    static constexpr zk_int32 kSessionRunning = 3;
     zk_int32 GetOnlineCount() const;
     void ClearOnlineSaveRecord(NetSvrOnlineSaveRecord& record) const;
     bool SaveOnlineData(NetSvrOnlineSaveRecord& record);
@@ -132,8 +238,19 @@ public:
     void ResetPlayerCounter();
     const PlayerRecord* GetPlayerRecord() const;
 
+    // SignEventListener: registered with the world's sign manager while open.
+    void OnBlockEnter(const zk_int32& mapId, zk_int32 group) override;
+    void OnBlockLeave(const zk_int32& mapId, zk_int32 group) override;
+    void OnSignUsed(zk_uint32 handle) override;
+    void OnSignUseEnded(zk_uint32 handle, zk_int32 reason) override;
+    void OnPreviewStart(zk_uint32 handle) override;
+    void OnPreviewEnd(zk_uint32 handle) override;
+
     // INetSvrClientReceiver
     void OnTextMessage(const NetSvrTextMessageRecord& record) override;
+    // Queues the differences with the regulation manager (nothing without one); the resource
+    // manager applies them in order under the regulation lock at its next update that the gate
+    // above allows.
     void OnRegulationDiff(const NetSvrRegulationDiffList& diffs) override;
 
     // Which session-ending operation a reset of the reason uses (0 first, 1 second); reasons
@@ -172,6 +289,7 @@ private:
     NetSvrFakeSubManager* m_visitor = nullptr;
     NetSvrFakeSubManager* m_duel = nullptr;
     const void* m_watcher = nullptr;
+    NetSvrMirrorKnightAvailability* m_mirrorKnight = nullptr;
     PowerStoneReport m_powerStones;
     LowFrameRateWatch m_watchdog;
     bool m_watchdogLive = false;

@@ -13,6 +13,12 @@ NetSvrFakeSubManager::NetSvrFakeSubManager(zk_int32 id, const char* name, std::v
 
 NetSvrFakeSubManager::~NetSvrFakeSubManager() {}
 
+void NetSvrFakeSubManager::Forward(const char* operation, std::initializer_list<zk_int64> values) {
+    std::string text = operation;
+    for (zk_int64 value : values) text += " " + std::to_string(value);
+    forwarded.push_back(text);
+}
+
 bool NetSvrFakeSubManager::Initialize() {
     ++calls.initialize;
     return initializeResult;

@@ -7,10 +7,13 @@
 // history the record's stream holds.
 #pragma once
 
+#include <initializer_list>
+#include <string>
 #include <vector>
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "Title/Source/Network/Server/AbstractNetSvrSubManager.h"
+#include "Title/Source/Network/Server/NetSvrSignPlacement.h"
 
 struct NetSvrOnlineSaveRecord;
 
@@ -61,9 +64,36 @@ public:
     // The bytes of the parts, in the order of the ranges.
     std::vector<zk_uint8> partBytes;
 
+    // What the manager forwarded to this feature beyond the lifecycle: sign events, session
+    // outcomes and outcome counts, each as its operation's name and values ("SignUsed 7").
+    std::vector<std::string> forwarded;
+    void Forward(const char* operation, std::initializer_list<zk_int64> values = {});
+    // The fake's answer to every yes/no question forwarded to it.
+    bool answer = false;
+
     // Login fake.
     zk_int32 loginStatus = 0;
     zk_uint64 loginCharacterId = 0;
+    zk_uint64 clientPlayerId = 0;
+    zk_uint8 userName[17] = {};
+    // Summon-sign fake: the mirror-knight listing (its switch answers listingAnswer), a pending
+    // mirror-knight sign, the summon's answer (the place it was given is kept) and a running summon.
+    bool SetMirrorKnightListing(bool on) {
+        Forward("SetMirrorKnightListing", {on ? 1 : 0});
+        mirrorKnightListing = on;
+        return listingAnswer;
+    }
+    bool SummonMirrorKnightSign(const NetSvrSignPlacement& place) {
+        Forward("SummonMirrorKnightSign", {place.mapId});
+        return summonMirrorKnightResult;
+    }
+    bool mirrorKnightListing = false;
+    bool listingAnswer = true;
+    bool pendingMirrorKnightSign = false;
+    bool summonMirrorKnightResult = false;
+    bool mirrorKnightSummonRunning = false;
+    // Bloodstain fake: the (previous, new) currency pair RecordDeath hands back.
+    zk_int32 deathCurrency[2] = {0, 0};
     zk_int32 logouts = 0;
     // Properties fake.
     zk_int32 multiplayMode = 0;

@@ -16,6 +16,7 @@
 #include "Title/App/GameTestSupport.h"
 #include "Title/Game/Item2/HeldItemsTestSupport.h"
 #include "Title/Source/Game/FrontEnd/Text/FeMessageComposer.h"
+#include "Title/Source/Game/World/Data/GameRegulation.h"
 #include "Title/StandIns/OnlineServicesStandInControl.h"
 #include "Fixtures/FakeNetLayer.h"
 
@@ -44,37 +45,6 @@ protected:
     RecordingOnlineServices services;
     GameManagerImp* game = nullptr;
 };
-
-TEST(LowFrameRateWatch, FiresAfterTheDurationAtOrBelowTheThresholdAndDisarmsAsStated) {
-    LowFrameRateWatch watch;
-    watch.Init(15.0f, 30.0f);
-    EXPECT_EQ(watch.Disarm(), -2);  // off
-    EXPECT_EQ(watch.GetState(), LowFrameRateWatch::kOff);
-    watch.Update(10.0f, 0.0f);
-    EXPECT_EQ(watch.GetState(), LowFrameRateWatch::kOff);
-
-    watch.Arm();
-    watch.Update(15.0f, 100.0f);  // exactly 15 is low
-    EXPECT_EQ(watch.GetState(), LowFrameRateWatch::kTiming);
-    watch.Update(15.5f, 110.0f);  // re-arms
-    EXPECT_EQ(watch.GetState(), LowFrameRateWatch::kArmed);
-    watch.Update(12.0f, 120.0f);
-    watch.Update(12.0f, 149.9f);
-    EXPECT_EQ(watch.GetState(), LowFrameRateWatch::kTiming);
-    watch.Update(12.0f, 150.0f);
-    EXPECT_EQ(watch.GetState(), LowFrameRateWatch::kFired);
-    watch.Update(60.0f, 151.0f);
-    EXPECT_EQ(watch.GetState(), LowFrameRateWatch::kFired);
-    EXPECT_EQ(watch.Disarm(), 1);
-    EXPECT_EQ(watch.GetState(), LowFrameRateWatch::kFired);
-
-    LowFrameRateWatch timing;
-    timing.Init(15.0f, 30.0f);
-    timing.Arm();
-    timing.Update(1.0f, 0.0f);
-    EXPECT_EQ(timing.Disarm(), 0);
-    EXPECT_EQ(timing.GetState(), LowFrameRateWatch::kOff);
-}
 
 TEST_F(Online, PenaltiesKeepOneEntryPerPlayerAndCountDownTheLocalOne) {
     ZKTest::InstalledNetSvrManager server;
@@ -164,6 +134,39 @@ TEST(MultiplayPenaltyList, TheSavedPlacesLieAtByte664AndNothingElseOfTheRecordIs
     EXPECT_EQ(record, ZKTest::WritePenaltyRecord({{7, 30.0f}, {11, 600.0f}}));
 }
 
+TEST_F(OnlineInGame, RegulationDiffsWaitForTheGameStateAsWellAsTheServerManager) {
+    // A play that is created but not yet in its in-game state holds the diffs back even with the
+    // server manager in the world (the manager's own gate is covered by the NetSvrManager tests).
+    ZKTest::InstalledNetSvrManager server;
+    ASSERT_TRUE(server.IsInitialised());
+    ASSERT_TRUE(server.Open());
+    server.EnterWorld();
+    ASSERT_TRUE(server.IsReadyForRegulationDiffs());
+    ASSERT_FALSE(game->IsInGame());
+    EXPECT_FALSE(RegulationDiffsAllowed());
+    server.registry.server = nullptr;
+    EXPECT_FALSE(RegulationDiffsAllowed());
+}
+
+TEST_F(OnlineInGame, TheOnlineStateQueryAsksTheServerManagerUnlessTheFlagIsSet) {
+    ZKTest::InstalledNetSvrManager server;
+    ASSERT_TRUE(server.IsInitialised());
+    ASSERT_NE(game->GetNetBasicManager(), nullptr);
+    EXPECT_FALSE(QueryOnlineState(0, true));  // not logged in
+    server.GetLoginManager()->loginStatus = 1;
+    EXPECT_TRUE(QueryOnlineState(0, false));
+    EXPECT_FALSE(QueryOnlineState(1, false));
+    EXPECT_TRUE(QueryOnlineState(1, true));
+    server.GetLoginManager()->loginStatus = 2;  // a failed login
+    EXPECT_FALSE(QueryOnlineState(0, true));
+    server.GetLoginManager()->loginStatus = 1;
+    server.online = false;  // the base manager went offline
+    EXPECT_FALSE(QueryOnlineState(0, true));
+    server.registry.server = nullptr;
+    EXPECT_TRUE(QueryOnlineState(0, true));
+    EXPECT_FALSE(QueryOnlineState(0, false));
+}
+
 TEST_F(OnlineInGame, DuelStartNeedsTheLocalPlayersGameDataAndTheManagersAvailability) {
     int duelManager = 0;
     const DuelManagerHandle duel(&duelManager);
@@ -185,15 +188,15 @@ TEST_F(OnlineInGame, DuelStartNeedsTheLocalPlayersGameDataAndTheManagersAvailabi
     EXPECT_FALSE(duel.CanStartDuel());
 }
 
-TEST_F(Online, DuelWithoutAManagerFailsAndTheOnlineStateQueryHonoursItsFlag) {
+TEST_F(Online, DuelWithoutAManagerFailsAndTheOnlineStateQueryNeedsTheBasicManager) {
     EXPECT_FALSE(DuelManagerHandle(nullptr).CanStartDuel());
 
-    services.serverOnline = true;
-    EXPECT_FALSE(QueryOnlineState(1, false));
-    EXPECT_TRUE(QueryOnlineState(1, true));
-    EXPECT_TRUE(QueryOnlineState(0, false));
-    services.serverManager = false;
+    // A logged-in server manager, but no game and so no basic manager: the fallback answers.
+    ZKTest::InstalledNetSvrManager server;
+    ASSERT_TRUE(server.IsInitialised());
+    server.GetLoginManager()->loginStatus = 1;
     EXPECT_FALSE(QueryOnlineState(0, false));
+    EXPECT_TRUE(QueryOnlineState(0, true));
 }
 
 TEST_F(Online, DuelStartNeedsALocalPlayer) {

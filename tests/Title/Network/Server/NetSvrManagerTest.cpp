@@ -11,9 +11,21 @@
 #include "Title/Source/Network/Server/NetSvrJob.h"
 #include "Title/Source/Network/Server/NetSvrMemory.h"
 #include "Title/Source/Network/Server/NetSvrOnlineSaveRecord.h"
+#include "Title/Source/Network/Server/NetSvrMirrorKnightAvailability.h"
+#include "Title/Source/Network/Server/NetSvrQuery.h"
+#include "Title/Source/Network/Server/NetSvrRegulationDiffList.h"
 #include "Title/Source/Network/Server/NetSvrSubManagersStandIn.h"
 
 namespace {
+
+struct QuietSignListener : SignEventListener {
+    void OnBlockEnter(const zk_int32&, zk_int32) override {}
+    void OnBlockLeave(const zk_int32&, zk_int32) override {}
+    void OnSignUsed(zk_uint32) override {}
+    void OnSignUseEnded(zk_uint32, zk_int32) override {}
+    void OnPreviewStart(zk_uint32) override {}
+    void OnPreviewEnd(zk_uint32) override {}
+};
 
 // Refuses the Initialize of the sub-manager at one index of the creation table.
 class RefusingManager : public NetSvrManager {
@@ -246,6 +258,44 @@ TEST_F(NetSvrManagerTest, TextPushesArriveInOrderOnlyOnceTheReceiverIsSet) {
     EXPECT_EQ(layer.shownMessages.size(), 2u);
 }
 
+TEST_F(NetSvrManagerTest, RegulationDiffsQueueWithTheRegulationManagerAndAreAllowedOnlyInTheWorld) {
+    NetSvrRegulationDiffList list;
+    list.diffs.resize(2);
+    list.diffs[0].fileName = "first";
+    list.diffs[1].fileName = "second";
+    RegulationManager::Destroy();
+    manager.OnRegulationDiff(list);  // no regulation manager: dropped, no crash
+
+    ASSERT_TRUE(RegulationManager::InitRegulation());
+    RegulationManager* regulation = RegulationManager::Get();
+    manager.OnRegulationDiff(list);
+    EXPECT_EQ(regulation->GetPendingCount(), 2u);
+    RegulationManager::Destroy();
+
+    EXPECT_FALSE(manager.IsReadyForRegulationDiffs());
+    ASSERT_TRUE(manager.Initialize(nullptr));
+    ASSERT_TRUE(manager.Open());
+    EXPECT_FALSE(manager.IsReadyForRegulationDiffs());
+    manager.EnterWorld();
+    EXPECT_TRUE(manager.IsReadyForRegulationDiffs());
+    manager.LeaveWorld();
+    EXPECT_FALSE(manager.IsReadyForRegulationDiffs());
+}
+
+TEST_F(NetSvrManagerTest, OnlineStateNeedsTheBaseManagerOnlineAndALogin) {
+    EXPECT_FALSE(manager.IsOnline());  // no login manager yet
+    EnterWorldLoggedIn();
+    EXPECT_TRUE(manager.IsOnline());
+    layer.online = false;
+    EXPECT_FALSE(manager.IsOnline());
+    layer.online = true;
+    manager.GetLoginManager()->loginStatus = 3;
+    EXPECT_FALSE(manager.IsOnline());
+    manager.GetLoginManager()->loginStatus = 1;
+    manager.SetHost(nullptr);  // no multiplayer layer: offline
+    EXPECT_FALSE(manager.IsOnline());
+}
+
 TEST_F(NetSvrManagerTest, HeapsAreCarvedFromHeapTwelveAndServeBySize) {
     ASSERT_TRUE(manager.Initialize(nullptr));
     NetSvrMemory* memory = manager.GetMemory();
@@ -310,4 +360,251 @@ TEST_F(NetSvrManagerTest, OnlineSaveRecordRoundTripsAndLoadsOlderVersions) {
     messages->loadResult = true;
     record.WriteU32(NetSvrOnlineSaveRecord::kHistoryStream, 0xFFFFFFFFu);
     EXPECT_FALSE(manager.LoadOnlineData(record));
+}
+
+TEST_F(NetSvrManagerTest, SignListenerIsRegisteredWhileOpenAndEventsReachTheirFeatures) {
+    ASSERT_TRUE(manager.Initialize(nullptr));
+    ASSERT_TRUE(manager.Open());
+    ASSERT_EQ(layer.signListeners.size(), 1u);
+    EXPECT_EQ(layer.signListeners[0], static_cast<SignEventListener*>(&manager));
+    EXPECT_FALSE(layer.AddSignListener(&manager));  // held already
+
+    SignEventListener& listener = *layer.signListeners[0];
+    const zk_int32 map = 10020000;
+    listener.OnBlockEnter(map, 4);
+    listener.OnSignUsed(7);
+    listener.OnSignUseEnded(7, 3);
+    listener.OnPreviewStart(9);
+    listener.OnPreviewEnd(9);
+    listener.OnBlockLeave(map, 4);
+    EXPECT_EQ(Fake(3)->forwarded, (std::vector<std::string>{"BlockEnter 10020000 4", "SignUsed 7", "BlockLeave 10020000 4"}));
+    EXPECT_EQ(Fake(6)->forwarded, (std::vector<std::string>{"SignUsed 7", "SignUseEnded 7 3"}));
+    EXPECT_EQ(Fake(5)->forwarded, (std::vector<std::string>{"PreviewStart 9", "PreviewEnd 9"}));
+
+    manager.EnterWorld();
+    manager.LeaveWorld();
+    manager.Close();
+    EXPECT_TRUE(layer.signListeners.empty());
+
+    // A sign manager that holds three listeners refuses it, and the manager opens all the same.
+    QuietSignListener others[3];
+    layer.signListeners = {&others[0], &others[1], &others[2]};
+    EXPECT_TRUE(manager.Open());
+    EXPECT_EQ(layer.signListeners.size(), 3u);
+}
+
+TEST_F(NetSvrManagerTest, SessionOutcomesNotifyTheServerAndReachTheChannelsFeatures) {
+    ASSERT_TRUE(manager.Initialize(nullptr));
+    NetSvrClientInterface* client = manager.GetClientInterface();
+    struct Case {
+        zk_uint8 channel;
+        const char* summon;
+        const char* breakIn;
+        const char* visitor;
+        const char* duel;
+    };
+    // Joining: channel 0 tells every feature, 1-4 one, 5 none.
+    const Case joins[] = {{0, "JoinEvent 2", "MultiplayEvent 2", "VisitStep 2", "DuelPhase 2"},
+                          {1, "JoinEvent 2", nullptr, nullptr, nullptr},
+                          {2, nullptr, "MultiplayEvent 2", nullptr, nullptr},
+                          {3, nullptr, nullptr, "VisitStep 2", nullptr},
+                          {4, nullptr, nullptr, nullptr, "DuelPhase 2"},
+                          {5, nullptr, nullptr, nullptr, nullptr}};
+    auto expectOnly = [&](const Case& c) {
+        const char* wanted[4] = {c.summon, c.breakIn, c.visitor, c.duel};
+        const zk_int32 index[4] = {5, 8, 9, 10};
+        for (int i = 0; i < 4; ++i) {
+            std::vector<std::string> expected;
+            if (wanted[i] != nullptr) expected.push_back(wanted[i]);
+            EXPECT_EQ(Fake(index[i])->forwarded, expected) << "channel " << int(c.channel) << " feature " << index[i];
+            Fake(index[i])->forwarded.clear();
+        }
+    };
+    for (const Case& c : joins) {
+        NetSvrSessionRecord record;
+        record.channel = c.channel;
+        manager.ReportJoinOutcome(record, NetSvrJoinOutcome{2, 5, 6});
+        expectOnly(c);
+    }
+    EXPECT_TRUE(client->sessionNotices.empty());  // kind 2 tells the server nothing
+
+    const Case accepts[] = {{0, "SummonEvent 1", "SessionMemberEvent 1", "VisitorSessionEvent 1", nullptr},
+                            {2, nullptr, "SessionMemberEvent 1", nullptr, nullptr},
+                            {4, nullptr, nullptr, nullptr, nullptr}};
+    for (const Case& c : accepts) {
+        NetSvrSessionRecord record;
+        record.channel = c.channel;
+        manager.ReportAcceptOutcome(record, nullptr, NetSvrAcceptOutcome{1, 9});
+        expectOnly(c);
+    }
+
+    // The server notices carry the phantom type of the character type and the break-in flag.
+    NetSvrSessionRecord record;
+    record.characterType = 5;  // phantom type 11
+    record.value1 = 100;
+    record.value2 = 200;
+    record.value3 = 1;
+    record.channel = NetSvrSessionRecord::kChannelBreakIn;
+    manager.ReportJoinOutcome(record, NetSvrJoinOutcome{5, 31, 32});
+    manager.ReportJoinOutcome(record, NetSvrJoinOutcome{6, 31, 0});
+    record.channel = NetSvrSessionRecord::kChannelSummonSign;
+    record.characterType = 19;  // no phantom type
+    manager.ReportAcceptOutcome(record, nullptr, NetSvrAcceptOutcome{5, 44});
+    manager.ReportAcceptOutcome(record, nullptr, NetSvrAcceptOutcome{6, 0});
+    manager.ReportAcceptOutcome(record, nullptr, NetSvrAcceptOutcome{4, 0});
+    ASSERT_EQ(client->sessionNotices.size(), 4u);
+    EXPECT_EQ(client->sessionNotices[0].name, "JoinSession");
+    EXPECT_EQ(client->sessionNotices[0].values, (std::vector<zk_int32>{31, 11, 1, 32}));
+    EXPECT_EQ(client->sessionNotices[1].name, "LeaveSession");
+    EXPECT_EQ(client->sessionNotices[1].values, (std::vector<zk_int32>{31, 11, 1}));
+    EXPECT_EQ(client->sessionNotices[2].name, "JoinGuestPlayer");
+    EXPECT_EQ(client->sessionNotices[2].values, (std::vector<zk_int32>{100, -1, 0, 200, 1, 44}));
+    EXPECT_EQ(client->sessionNotices[3].name, "LeaveGuestPlayer");
+    EXPECT_EQ(client->sessionNotices[3].values, (std::vector<zk_int32>{100, -1, 0}));
+    EXPECT_EQ(Fake(1)->forwarded, (std::vector<std::string>{"CountOutcome 19 1"}));
+}
+
+TEST(NetSvrQuery, PhantomTypesOfCharacterTypes) {
+    const zk_int32 cases[][2] = {{0, 0}, {1, 2}, {5, 11}, {17, 8}, {18, -1}, {19, -1}, {20, -1}, {-1, -1}};
+    for (const auto& c : cases) EXPECT_EQ(NetSvrQuery::PhantomType(c[0]), c[1]) << c[0];
+}
+
+TEST_F(NetSvrManagerTest, MultiplayIdleStartAndLeaveFollowTheSummonManager) {
+    ASSERT_TRUE(manager.Initialize(nullptr));
+    struct IdleCase {
+        bool phantom;
+        zk_int32 session;
+        bool busy;
+        bool modeFlag;
+        bool idle;
+    };
+    const IdleCase idle[] = {{true, 0, true, false, true},  {false, 3, true, false, true},
+                             {false, 0, true, true, false}, {false, 2, false, true, true},
+                             {false, 0, false, false, false}};
+    for (const IdleCase& c : idle) {
+        layer.nonPlayerPhantom = c.phantom;
+        layer.sessionState = c.session;
+        layer.summonBusy = c.busy;
+        layer.modeFlag = c.modeFlag;
+        EXPECT_EQ(manager.IsMultiplayIdle(), c.idle) << c.phantom << c.session << c.busy << c.modeFlag;
+    }
+
+    layer = ZKTest::FakeNetLayer{};
+    EXPECT_EQ(manager.CanStartMultiplay(), manager.GetStateChart().CanStartActivity(NetSvrManager::kMultiplayActivity));
+    layer.controlState = 1;
+    EXPECT_FALSE(manager.CanStartMultiplay());
+    layer.controlState = 0;
+    layer.sessionState = 2;
+    EXPECT_FALSE(manager.CanStartMultiplay());
+
+    struct LeaveCase {
+        bool owner;
+        zk_int32 session;
+        zk_int32 control;
+        bool phantom;
+        bool busy;
+        zk_int32 leaves;
+        zk_int32 prompts;
+    };
+    const LeaveCase leave[] = {
+        {false, 3, 0, false, false, 1, 0},  // an idle guest in a session leaves it
+        {false, 0, 3, false, true, 0, 1},   // a busy guest is asked
+        {true, 3, 0, false, false, 0, 1},   // the world's owner is asked
+        {true, 0, 0, true, false, 0, 1},    // a summoned phantom: asked
+        {true, 0, 0, false, false, 0, 0},   // nothing going on
+        {false, 0, 0, false, false, 0, 0},
+    };
+    for (const LeaveCase& c : leave) {
+        layer = ZKTest::FakeNetLayer{};
+        layer.worldOwner = c.owner;
+        layer.sessionState = c.session;
+        layer.controlState = c.control;
+        layer.nonPlayerPhantom = c.phantom;
+        layer.summonBusy = c.busy;
+        manager.LeaveMultiplay();
+        EXPECT_EQ(layer.sessionLeaves, c.leaves) << c.owner << c.session << c.control << c.phantom;
+        EXPECT_EQ(layer.returnPrompts, c.prompts) << c.owner << c.session << c.control << c.phantom;
+    }
+    manager.SetHost(nullptr);
+    manager.LeaveMultiplay();  // no multiplayer layer: nothing
+    EXPECT_FALSE(manager.IsMultiplayIdle());
+}
+
+TEST_F(NetSvrManagerTest, ForwardedOperationsReachTheirFeatureAndAnswerEmptyWithoutIt) {
+    // Before Initialize no feature exists: every answer is the empty one.
+    zk_uint64 ids[2] = {5, 5};
+    manager.GetLoginIds(ids);
+    EXPECT_EQ(ids[0], 0u);
+    EXPECT_EQ(ids[1], 0u);
+    EXPECT_FALSE(manager.CanPlaceSummonSign(1));
+    EXPECT_FALSE(manager.CanStartBreakIn(1));
+    EXPECT_FALSE(manager.IsVisitKindFree(5));
+    bool available = true;
+    manager.HasAvailableVisitKind(&available);
+    EXPECT_FALSE(available);
+    manager.HasAvailableVisitKind(nullptr);
+    zk_int32 currency[2] = {7, 7};
+    manager.RecordDeath(currency);
+    EXPECT_EQ(currency[0], 0);
+    EXPECT_EQ(currency[1], 0);
+    manager.DiscardOwnBloodstain();
+
+    ASSERT_TRUE(manager.Initialize(nullptr));
+    manager.GetLoginManager()->clientPlayerId = 11;
+    manager.GetLoginManager()->loginCharacterId = 12;
+    manager.GetLoginIds(ids);
+    EXPECT_EQ(ids[0], 11u);
+    EXPECT_EQ(ids[1], 12u);
+    std::memcpy(manager.GetLoginManager()->userName, "ashen-one-000001", 17);
+    zk_uint8 name[NetSvrManager::kUserNameBytes];
+    std::memset(name, 0xFF, sizeof(name));
+    manager.GetLoginUserName(name);
+    EXPECT_EQ(std::memcmp(name, "ashen-one-000001", 17), 0);
+    layer.online = false;  // offline: zeros
+    manager.GetLoginUserName(name);
+    for (zk_uint8 byte : name) EXPECT_EQ(byte, 0);
+    layer.online = true;
+
+    Fake(5)->answer = true;
+    Fake(9)->answer = true;
+    Fake(6)->deathCurrency[0] = 300;
+    Fake(6)->deathCurrency[1] = 0;
+    manager.PlaceSummonSign(2);
+    EXPECT_TRUE(manager.CanPlaceSummonSign(2));
+    manager.WithdrawSummonSign();
+    manager.UseSign(0x11);
+    manager.QueueBreakIn(4);
+    EXPECT_FALSE(manager.CanStartBreakIn(4));
+    manager.SetVisitKindEnabled(11, true);
+    EXPECT_TRUE(manager.IsVisitKindFree(11));
+    EXPECT_TRUE(manager.IsVisitKindEnabled(12));
+    manager.HasAvailableVisitKind(&available);
+    EXPECT_TRUE(available);
+    manager.RecordDeath(currency);
+    EXPECT_EQ(currency[0], 300);
+    manager.RetrieveOwnBloodstain(0x22);
+    manager.DiscardOwnBloodstain();
+
+    EXPECT_EQ(Fake(5)->forwarded, (std::vector<std::string>{"PlaceOwnSignByCovenant 2", "CanPlaceOwnSignByCovenant 2",
+                                                            "WithdrawOwnSign", "UseSign 17"}));
+    EXPECT_EQ(Fake(8)->forwarded, (std::vector<std::string>{"QueueBreakIn 4", "CanStartBreakIn 4"}));
+    EXPECT_EQ(Fake(9)->forwarded, (std::vector<std::string>{"SetVisitKindEnabled 11 1", "IsVisitKindFree 11",
+                                                            "IsVisitKindEnabled 12", "HasAvailableVisitKind"}));
+    EXPECT_EQ(Fake(6)->forwarded,
+              (std::vector<std::string>{"RecordDeath", "RetrieveOwnBloodstain 34", "DiscardOwnBloodstain"}));
+    // The status mark comes before the discard, and only once a player feature exists.
+    EXPECT_EQ(manager.GetPlayerManager()->changedStatusItems, (std::vector<zk_int32>{NetSvrManager::kOwnBloodstainStatusItem}));
+}
+
+TEST_F(NetSvrManagerTest, MirrorKnightAvailabilityExistsOnlyInTheWorld) {
+    ASSERT_TRUE(manager.Initialize(nullptr));
+    ASSERT_TRUE(manager.Open());
+    EXPECT_EQ(manager.GetMirrorKnightAvailability(), nullptr);
+    manager.EnterWorld();
+    ASSERT_NE(manager.GetMirrorKnightAvailability(), nullptr);
+    manager.Update(0.1f);  // the gate of the plain layer is closed: nothing published
+    EXPECT_TRUE(Fake(8)->forwarded.empty());
+    EXPECT_TRUE(manager.GetMirrorKnightAvailability()->IsSettled());
+    manager.LeaveWorld();
+    EXPECT_EQ(manager.GetMirrorKnightAvailability(), nullptr);
 }

@@ -1,5 +1,5 @@
-// What the game asks of the application that runs it: whether the frame skips drawing, the close
-// request, finishing the frame in flight, the task worker pool, the quality governor, the load
+// What the game asks of the application that runs it: whether the frame skips drawing, its drawn
+// frame rate, the close request, finishing the frame in flight, the task worker pool, the quality governor, the load
 // gate and the sizes the title's configuration gives. The application object registers it while
 // it lives; null without one, and then the game draws, no close is requested, there is no frame to
 // finish, no pool, no governor and no configured size, and the gate is open.
@@ -28,6 +28,11 @@ public:
     virtual bool IsLoadGateBusy() const { return false; }
     // The application's start-up mode word (0 without an application; the start-up sets 2).
     virtual zk_int32 GetStartupMode() const { return 0; }
+    // The drawn frames per second of the application's frame timer (refreshed about once a
+    // second; 0 before its first second). Without an application no frame is timed, and the rate
+    // answered is one no low-frame-rate watch counts as low.
+    static constexpr zk_float32 kUntimedFrameRate = 60.0f;
+    virtual zk_float32 GetDrawnFramesPerSecond() const { return kUntimedFrameRate; }
     // Has the render filters take the current settings again.
     virtual void RefreshRenderFilters() {}
 

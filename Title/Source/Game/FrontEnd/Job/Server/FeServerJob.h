@@ -11,7 +11,7 @@
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "Title/Source/Game/FrontEnd/Job/FeJobSequence.h"
-#include "Title/Source/Game/Online/PowerStoneRankingStandIn.h"
+#include "Title/Source/Network/Server/PowerStoneRankingStandIn.h"
 
 namespace FrontendEx {
 class FexMenuWindow;

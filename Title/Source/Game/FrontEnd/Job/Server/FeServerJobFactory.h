@@ -16,7 +16,7 @@
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "ClassLibrary/Core/Util/ZKFixedVector.h"
 #include "Title/Source/Game/FrontEnd/Job/FeJob.h"
-#include "Title/Source/Game/Online/NetSvrPlayerAppData.h"
+#include "Title/Source/Network/Server/NetSvrPlayerAppData.h"
 
 namespace FrontendEx {
 class FexMenuWindow;

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "Fixtures/PlayerInfoRecordWriter.h"
-#include "Title/Source/Game/Online/NetSvrPlayerAppData.h"
+#include "Title/Source/Network/Server/NetSvrPlayerAppData.h"
 
 namespace NetSvrPlayerAppDataTest {
 

@@ -1,0 +1,96 @@
+#include <gtest/gtest.h>
+
+#include "ClassLibrary/Core/Kernel/ZKClock.h"
+#include "Fixtures/FakeNetLayer.h"
+#include "Fixtures/HeadlessGameApplication.h"
+#include "Title/Source/Game/Online/OnlineServicesStandIn.h"
+#include "Title/Source/Game/Sign/SignStandIn.h"
+#include "Title/Source/Network/Server/NetSvrManager.h"
+
+namespace NetBasicManagerServerTest {
+
+class TimedApplication : public ZKTest::HeadlessGameApplication {
+public:
+    zk_float32 GetDrawnFramesPerSecond() const override { return drawnRate; }
+    zk_float32 drawnRate = 60.0f;
+};
+
+// The running game's manager, made by the basic manager on the network heap, under a clock that
+// moves only when told and an application whose frame timer answers a chosen rate.
+class NetSvrInTheRunningGame : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(network.IsLive());
+        m_previousApplication = GetGameApplication();
+        SetGameApplication(&application);
+        m_previousRegistry = GetNetManagerRegistry();
+        SetNetManagerRegistry(nullptr);
+        ZKKR::SetClock(&clock);
+    }
+    void TearDown() override {
+        ZKKR::SetClock(nullptr);
+        SetNetManagerRegistry(m_previousRegistry);
+        SetGameApplication(m_previousApplication);
+    }
+    // Steps the in-world manager over the seconds at one frame a second.
+    void RunFor(NetBasicManager& basic, int seconds) {
+        for (int i = 0; i <= seconds; ++i) {
+            basic.Update(1.0f);
+            clock.AdvanceMilliseconds(1000);
+        }
+    }
+
+    ZKTest::NetworkHeapFixture network;
+    TimedApplication application;
+    ZKKR::ZKManualClock clock{ZKKR::GetPerformanceFrequency()};
+
+private:
+    GameApplication* m_previousApplication = nullptr;
+    NetManagerRegistry* m_previousRegistry = nullptr;
+};
+
+TEST_F(NetSvrInTheRunningGame, TheWatchReadsTheApplicationsDrawnFrameRate) {
+    struct Case {
+        zk_float32 rate;
+        bool fires;
+    };
+    // At or below 15 for 30 seconds trips the watch; a rate just above it never does.
+    for (const Case c : {Case{15.0f, true}, Case{8.0f, true}, Case{15.1f, false}, Case{60.0f, false}}) {
+        application.drawnRate = c.rate;
+        NetBasicManager basic;
+        basic.Start();
+        NetSvrManager* server = basic.GetServerManager();
+        ASSERT_NE(server, nullptr);
+        basic.EnteredWorld();
+        RunFor(basic, 31);
+        EXPECT_EQ(server->GetWatchdog().GetState() == LowFrameRateWatch::kFired, c.fires) << c.rate;
+    }
+}
+
+TEST_F(NetSvrInTheRunningGame, WithoutAnApplicationTheRateIsNotLow) {
+    SetGameApplication(nullptr);
+    NetBasicManager basic;
+    basic.Start();
+    ASSERT_NE(basic.GetServerManager(), nullptr);
+    basic.EnteredWorld();
+    RunFor(basic, 31);
+    EXPECT_NE(basic.GetServerManager()->GetWatchdog().GetState(), LowFrameRateWatch::kFired);
+}
+
+TEST_F(NetSvrInTheRunningGame, TheSignManagerHoldsAtMostThreeDistinctListeners) {
+    NetSvrManager listeners[4];
+    SignManager signs(nullptr);
+    EXPECT_FALSE(signs.AddListener(nullptr));
+    EXPECT_TRUE(signs.AddListener(&listeners[0]));
+    EXPECT_FALSE(signs.AddListener(&listeners[0]));
+    EXPECT_TRUE(signs.AddListener(&listeners[1]));
+    EXPECT_TRUE(signs.AddListener(&listeners[2]));
+    EXPECT_FALSE(signs.AddListener(&listeners[3]));
+    EXPECT_TRUE(signs.RemoveListener(&listeners[0]));
+    EXPECT_FALSE(signs.RemoveListener(&listeners[0]));
+    ASSERT_EQ(signs.GetListeners().size(), 2u);
+    EXPECT_EQ(signs.GetListeners()[0], static_cast<SignEventListener*>(&listeners[1]));
+    EXPECT_TRUE(signs.AddListener(&listeners[3]));
+}
+
+}  // namespace NetBasicManagerServerTest
