@@ -711,9 +711,11 @@ bare_failed=$(report_of "$work/bare.json" resources.failed)
 [ "$(report_of "$work/bare.json" title.path)" = "[]" ] && [ "$(report_of "$work/bare.json" title.gameStarts)" = 0 ] \
   || fail "the bare folder's title walked $(report_of "$work/bare.json" title.path) and started $(report_of "$work/bare.json" title.gameStarts) games"
 [ "$(report_of "$work/bare.json" player)" = missing ] || fail "the bare folder's player is $(report_of "$work/bare.json" player)"
-# Every load fails but the key configuration table's, the one file of the folder that loads.
-[ "$bare_failed" -gt 0 ] && [ "$((bare_failed + 1))" = "$(report_of "$work/bare.json" resources.requested)" ] \
-  || fail "on the bare folder $bare_failed of $(report_of "$work/bare.json" resources.requested) resources failed"
+# Every load fails but the key configuration table's, the one file of the folder that loads, and
+# what was let go while it loaded.
+bare_cancelled=$(report_of "$work/bare.json" resources.cancelled)
+[ "$bare_failed" -gt 0 ] && [ "$((bare_failed + 1 + bare_cancelled))" = "$(report_of "$work/bare.json" resources.requested)" ] \
+  || fail "on the bare folder $bare_failed of $(report_of "$work/bare.json" resources.requested) resources failed ($bare_cancelled given up)"
 [ "$(grep -c "^Greyvault2: Resources: .* failed to load" "$work/bare.txt")" = "$bare_failed" ] \
   || fail "the bare folder's failures are not each on a line"
 
