@@ -3,6 +3,7 @@
 // (slots 30 + n held in the inventory's slots 28 + n).
 #include <gtest/gtest.h>
 
+#include "Title/Game/FrontEnd/support/FeDynamicHeapFixture.h"
 #include "Title/Game/FrontEnd/support/FeItemTestSupport.h"
 #include "Title/Source/Game/FrontEnd/Bonfire/FeGameSpellBookSource.h"
 #include "Title/Source/Game/FrontEnd/NpcMenu/FeGroupNpcMenuModify.h"
@@ -261,6 +262,34 @@ TEST_F(FeNpcMenuItemFactsTest, TheSellListMarksWhatCannotBeSold) {
     EXPECT_EQ(list.GetEntry(0).flag, 1);
     EXPECT_TRUE(inventory.discards.empty());
     EXPECT_EQ(OnStack<FeGroupNpcMenuShopSell::ShopSellItemList>(nullptr, 3).GetCount(), 0);
+}
+
+TEST_F(FeNpcMenuItemFactsTest, TheSellPageRunsTheSaleOrTheCautionAndIgnoresARefusedEntry) {
+    FeJobTest::FeDynamicHeapFixture heaps;
+    inventory.AddStored(10, 7, 1000, 8);
+    inventory.paramRows[1000].sellValue = 25;
+    inventory.AddStored(10, 8, 2000, 8);  // no price
+    struct Case {
+        zk_uint16 slot;
+        zk_uint8 flag;
+        bool canDiscard;
+        bool runs;
+    };
+    // A priced entry sells; a price-less one (greyed) still cautions; a refused one is ignored,
+    // as is the list's empty entry.
+    const Case cases[] = {{7, 0, true, true}, {8, 1, true, true}, {7, 1, false, false},
+                          {FeItemSlotKey::kNoSlot, 0, true, false}};
+    for (const Case& c : cases) {
+        FeGroupNpcMenuShopSell page;
+        EXPECT_EQ(page.GetSetup().title.id, FeGroupNpcMenuShopSell::kTitle);
+        inventory.canDiscard = c.canDiscard;
+        FeItemSlotKey key = Key(c.slot, FeItemContent::kShopSale);
+        key.flag = c.flag;
+        page.OnItemDecided(key, ItemCellParts());
+        EXPECT_EQ(page.GetModalJob() != nullptr, c.runs) << c.slot << " " << int(c.flag);
+        page.ClearModalJob();
+    }
+    EXPECT_TRUE(inventory.discards.empty());
 }
 
 TEST_F(FeNpcMenuItemFactsTest, TheSpellListMarksSpellsTheCurrentSlotCannotTake) {
