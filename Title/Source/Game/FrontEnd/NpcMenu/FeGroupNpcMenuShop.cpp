@@ -44,6 +44,13 @@ ItemMenuSetup WithTitle(const ItemMenuSetup& setup, const FeTextId& title) {
     return out;
 }
 
+// The setup with the record's title, listing the record's lineup unless it brings its list.
+ItemMenuSetup WithLineup(const ItemMenuSetup& setup, const FeShopRecord& record) {
+    ItemMenuSetup out = WithTitle(setup, record.title);
+    if (!out.repository) out.repository = FeItemDataRepository::CreateShopPurchase(record.lineupStart, record.lineupEnd);
+    return out;
+}
+
 // The item description box closes once a shop sequence runs: its text is the decided entry's
 // and would otherwise stay over the count and confirmation dialogs.
 void CloseItemInfo(FrontendEx::FexMenuWindow* window) {
@@ -86,7 +93,36 @@ FeShopRecord FeMakeExchangeRecord(zk_int32 lineupStart, zk_int32 lineupEnd) {
 }
 
 FeGroupNpcMenuShopBuy::FeGroupNpcMenuShopBuy(const FeShopRecord& record, const NpcTalkInfo* owner)
-    : m_record(record), m_owner(owner), m_countDialog(nullptr, record.countCaption, {kCategory, 29303}, 0) {}
+    : FeItemSelectMenu(FeNpcMenuShopRules::WithTitle(ItemMenuSetup{}, record.title)),
+      m_record(record),
+      m_owner(owner),
+      m_countDialog(nullptr, record.countCaption, {kCategory, 29303}, 0) {}
+
+FeGroupNpcMenuShopBuy::FeGroupNpcMenuShopBuy(const FeShopRecord& record, const NpcTalkInfo* owner,
+                                             const ItemMenuSetup& setup)
+    : FeItemSelectMenu(FeNpcMenuShopRules::WithLineup(setup, record)),
+      m_record(record),
+      m_owner(owner),
+      m_countDialog(nullptr, record.countCaption, {kCategory, 29303}, 0) {}
+
+FeGroupNpcMenuShopBuy::~FeGroupNpcMenuShopBuy() = default;
+
+FrontendEx::FexMenuWindow* FeGroupNpcMenuShopBuy::GetJobMenuWindow() const {
+    return m_window != nullptr ? m_window : const_cast<FeGroupNpcMenuShopBuy*>(this);
+}
+
+void FeGroupNpcMenuShopBuy::OnItemDecided(const FeItemSlotKey& entry, const ItemCellParts& parts) {
+    (void)parts;
+    if (entry.slot == FeItemSlotKey::kNoSlot || entry.flag != 0) return;
+    const FeShopEntryFacts facts = FeMakeShopEntryFacts(entry);
+    const Decision decision = OnItemDecided(facts);
+    ZKUT::ZKReferencePointer<FeJob> job;
+    if (decision.kind == Decision::kCaution)
+        job = FrontendEx::MakeCautionMessageJob(this, decision.caution, FeJob::kFinished, 0);
+    else if (decision.kind != Decision::kIgnored)
+        job = MakeBuyJob(facts, this);
+    if (job) SetModalJob(job);
+}
 
 zk_int32 FeGroupNpcMenuShopBuy::GetMaxBuyCount(const FeShopEntryFacts& entry, zk_uint32 currency,
                                                zk_int32 exchangeHeld) {

@@ -63,7 +63,9 @@ struct FeShopEntryFacts {
     zk_int32 heldCount = 0;
 };
 
-class FeGroupNpcMenuShopBuy : public FeServerJobFactory {
+// The buy and exchange page: the lineup by category tab; deciding a line runs the purchase
+// sequence on the page (or the full-inventory caution).
+class FeGroupNpcMenuShopBuy : public FeItemSelectMenu, public FeServerJobFactory {
 public:
     static constexpr zk_int32 kMaxCount = 999;
     static constexpr zk_int32 kCategory = 12;
@@ -77,6 +79,14 @@ public:
 
     // owner: the NPC's talk information (none: no event value is written).
     FeGroupNpcMenuShopBuy(const FeShopRecord& record, const NpcTalkInfo* owner);
+    // setup: the item menu's layout; without a repository the page lists the record's lineup
+    // range (FeItemDataRepository::CreateShopPurchase). The title is the record's.
+    FeGroupNpcMenuShopBuy(const FeShopRecord& record, const NpcTalkInfo* owner, const ItemMenuSetup& setup);
+    ~FeGroupNpcMenuShopBuy() override;
+
+    // ---- Listener: the line's record, then the caution or the purchase sequence as the page's
+    // job (the item description box closes once it runs). Greyed lines are ignored.
+    void OnItemDecided(const FeItemSlotKey& entry, const ItemCellParts& parts) override;
 
     // The largest count the player can take: room, affordable count, exchange items held, stock
     // (unless stock-marked), never above 999.
@@ -110,7 +120,8 @@ public:
 
     // The NPC menu's identifier that purchase reports name.
     void SetShopId(zk_uint16 shopId) { m_shopId = shopId; }
-    FrontendEx::FexMenuWindow* GetJobMenuWindow() const override { return m_window; }
+    // The window the last sequence runs on; the page itself before any.
+    FrontendEx::FexMenuWindow* GetJobMenuWindow() const override;
 
     FeGroupNpcMenuNumSelect& GetCountDialog() { return m_countDialog; }
     zk_int32 GetDecidedCount() const { return m_countDialog.GetDecidedCount(); }

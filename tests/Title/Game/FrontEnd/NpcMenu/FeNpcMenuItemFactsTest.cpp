@@ -292,6 +292,32 @@ TEST_F(FeNpcMenuItemFactsTest, TheSellPageRunsTheSaleOrTheCautionAndIgnoresARefu
     EXPECT_TRUE(inventory.discards.empty());
 }
 
+TEST_F(FeNpcMenuItemFactsTest, TheBuyPageRunsThePurchaseOrTheFullInventoryCaution) {
+    FeJobTest::FeDynamicHeapFixture heaps;
+    FeSecondaryEntry& line = inventory.AddSecondary(10, 4100, 1000, 0);
+    line.firstValue = 300;
+    line.marker = 5;
+    inventory.holdLimit = 99;
+    struct Case {
+        zk_int32 held;
+        zk_uint8 flag;
+        bool runs;
+    };
+    // Room left: the purchase sequence; none: the caution; a greyed line: nothing.
+    const Case cases[] = {{10, 0, true}, {99, 0, true}, {10, 1, false}};
+    for (const Case& c : cases) {
+        inventory.held[1000] = c.held;
+        FeGroupNpcMenuShopBuy page(FeMakeShopRecord(0, 10), nullptr, ItemMenuSetup{});
+        EXPECT_EQ(page.GetSetup().title.id, 29001);
+        EXPECT_TRUE(page.GetSetup().repository);
+        FeItemSlotKey key = Key(4100, FeItemContent::kShopPurchase);
+        key.flag = c.flag;
+        page.OnItemDecided(key, ItemCellParts());
+        EXPECT_EQ(page.GetModalJob() != nullptr, c.runs) << c.held << " " << int(c.flag);
+        page.ClearModalJob();
+    }
+}
+
 TEST_F(FeNpcMenuItemFactsTest, TheSpellListMarksSpellsTheCurrentSlotCannotTake) {
     AddSpell(20, 1300, 3, 2);
     AddSpell(21, 1400, 1, 3);
