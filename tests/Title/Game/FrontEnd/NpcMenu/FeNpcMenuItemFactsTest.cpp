@@ -3,10 +3,13 @@
 // (slots 30 + n held in the inventory's slots 28 + n).
 #include <gtest/gtest.h>
 
+#include "Title/Game/FrontEnd/NpcMenu/support/NpcMenuWorldFake.h"
+#include "Title/Game/FrontEnd/support/FeCommonOperatorFake.h"
 #include "Title/Game/FrontEnd/support/FeDynamicHeapFixture.h"
 #include "Title/Game/FrontEnd/support/FeItemTestSupport.h"
 #include "Title/Source/Game/FrontEnd/Bonfire/FeGameSpellBookSource.h"
 #include "Title/Source/Game/FrontEnd/NpcMenu/FeGroupNpcMenuModify.h"
+#include "Title/Source/Game/FrontEnd/NpcMenu/FeNpcMenuPlan.h"
 #include "Title/Source/Game/FrontEnd/NpcMenu/FeGroupNpcMenuShop.h"
 #include "Title/Source/Game/FrontEnd/NpcMenu/FeItemBoxMenu.h"
 #include "Title/Source/Game/FrontEnd/NpcMenu/FeNpcMenuItemFacts.h"
@@ -336,6 +339,40 @@ TEST_F(FeNpcMenuItemFactsTest, TheSpellListMarksSpellsTheCurrentSlotCannotTake) 
     EXPECT_EQ(list.GetEntry(3).flag, 1) << "no such entry";
     EXPECT_EQ(list.GetEntry(2).kind, FeItemContent::kSpellBook);
     EXPECT_EQ(list.GetEntry(4).slot, FeItemSlotKey::kNoSlot);
+}
+
+}  // namespace FeNpcMenuItemFactsTest
+
+namespace FeNpcMenuItemFactsTest {
+
+TEST_F(FeNpcMenuItemFactsTest, TheServicePagesRunTheirPlanOnThemselvesAndIgnoreGreyedItems) {
+    FeJobTest::FeDynamicHeapFixture heaps;
+    FeCommonTest::ManagerWithCommon front;
+    NpcMenuTest::World world;
+    inventory.hasInventory = true;
+    inventory.AddStored(10, 7, 1000, 0);
+    inventory.Figures(7).parameterId = 1000;
+    inventory.basePrices[{FeItemInventory::kWeaponRow, 1000}] = 200;
+    FeGroupNpcMenuRepair repair;
+    repair.SetFrontEndManager(&front.manager);
+    EXPECT_EQ(repair.GetJobMenuWindow(), &repair);
+    FeItemSlotKey greyed = Key(7, FeItemContent::kReinforce);
+    greyed.flag = 1;
+    repair.OnItemDecided(greyed, ItemCellParts());
+    EXPECT_EQ(repair.GetModalJob(), nullptr);
+    repair.OnItemDecided(Key(FeItemSlotKey::kNoSlot), ItemCellParts());
+    EXPECT_EQ(repair.GetModalJob(), nullptr);
+    ASSERT_FALSE(repair.OnItemDecided(FeMakeServiceItemFacts(Key(7, FeItemContent::kReinforce))).IsEmpty());
+    repair.OnItemDecided(Key(7, FeItemContent::kReinforce), ItemCellParts());
+    EXPECT_NE(repair.GetModalJob(), nullptr);
+    repair.ClearModalJob();
+    // Neither consumable held: the decrement page runs the caution alone.
+    AddSpell(9, 3000, 5, 1);
+    FeGroupNpcMenuSpellDecrementState decrement;
+    decrement.SetFrontEndManager(&front.manager);
+    decrement.OnItemDecided(Key(9), ItemCellParts());
+    EXPECT_NE(decrement.GetModalJob(), nullptr);
+    decrement.ClearModalJob();
 }
 
 }  // namespace FeNpcMenuItemFactsTest
