@@ -137,6 +137,8 @@ public:
     virtual zk_int32 GetSelectAnswerState() const { return 0; }
     virtual zk_int32 GetSelectResult() const { return 0; }
     virtual void ClearSelectResult() {}
+    // Closes the item description box beside the menus when it shows; nothing otherwise.
+    virtual void CloseItemInfoWindow() {}
     virtual void CloseSelectWindow() {}
     // The window's layout has finished its close animation.
     virtual bool IsSelectCloseFinished() const { return true; }

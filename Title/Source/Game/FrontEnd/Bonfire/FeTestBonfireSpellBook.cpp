@@ -1,6 +1,9 @@
 #include "Title/Source/Game/FrontEnd/Bonfire/FeTestBonfireSpellBook.h"
 
+#include "Title/Source/Game/FrontEnd/Ex/FexKeyGuideKey.h"
 #include "Title/Source/Game/FrontEnd/FeCommandSound.h"
+#include "Title/Source/Game/FrontEnd/FeGroupBase.h"
+#include "Title/Source/Game/FrontEnd/Job/FeFunctorJob.h"
 #include "Title/Source/Game/FrontEnd/NpcMenu/FeNpcMenuItemFacts.h"
 
 void EquipSpellListCtrl::Refresh() {
@@ -134,4 +137,27 @@ bool FeTestBonfireSpellBookItemSelectMenu::HandlePointer(const FeMenuInput& inpu
         }
     }
     return false;
+}
+
+namespace FeSpellBookKeys {
+const FrontendEx::FexKeyGuideKey kCancel{0x200, 0, FeTextId{0, 10002}, FeCommandSE{}};
+const FrontendEx::FexKeyGuideKey kHelp{0x4000, 0, FeTextId{0, 10010}, FeCommandSE{}};
+const FrontendEx::FexKeyGuideKey kRemove{0x400, 0, FeTextId{0, 10017}, FeCommandSE{}};
+}  // namespace FeSpellBookKeys
+
+void FeTestBonfireSpellBookItemSelectMenu::BuildSlotCommands(FrontendEx::FexCommandList& list, FeGroupBase* group) {
+    typedef FeTestBonfireSpellBookItemSelectMenu Self;
+    if (group != nullptr) {
+        typedef FeMemberFunctor<FeGroupBase, void> GroupAction;
+        list.Add(&FeSpellBookKeys::kCancel, MakeCommandExecFunctor(GroupAction{group, &FeGroupBase::OnCancel}));
+        list.Add(&FeSpellBookKeys::kHelp, MakeCommandExecFunctor(GroupAction{group, &FeGroupBase::OnButton4000}),
+                 MakeCommandPredicate(FeConstMemberFunctor<Self, bool>{this, &Self::CanShowSlotHelp}));
+    }
+    BuildRemoveCommand(list);
+}
+
+void FeTestBonfireSpellBookItemSelectMenu::BuildRemoveCommand(FrontendEx::FexCommandList& list) {
+    typedef FeTestBonfireSpellBookItemSelectMenu Self;
+    list.Add(&FeSpellBookKeys::kRemove, MakeCommandExecFunctor(FeMemberFunctor<Self, void>{this, &Self::RemoveFromSlot}),
+             MakeCommandPredicate(FeConstMemberFunctor<Self, bool>{this, &Self::CanRemove}));
 }

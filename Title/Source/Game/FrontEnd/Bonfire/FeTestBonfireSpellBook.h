@@ -13,6 +13,11 @@
 #include "Title/Source/Game/FrontEnd/Item/ItemSelectDialog.h"
 #include "Title/Source/Game/FrontEnd/Text/FeTextId.h"
 
+class FeGroupBase;
+namespace FrontendEx {
+class FexCommandList;
+}
+
 // A spell as the menus see it (inventory index 0xFFFF: none).
 struct FeSpellFacts {
     zk_int32 index = 0xFFFF;
@@ -153,6 +158,14 @@ public:
     void SetBusy(bool busy) { m_busy = busy; }
     bool IsBusy() const { return m_busy; }
     void SetHelpAvailable(bool available) { m_helpAvailable = available; }
+
+    // The commands while the slot grid has the input: cancel (0x200, common 10002) running the
+    // page group's cancel, always enabled; help (0x4000, common 10010) running its help button
+    // while CanShowSlotHelp; then the remove command. While the spell list is active the item
+    // menu's own list applies instead. group: the page's group (null: only the remove command).
+    void BuildSlotCommands(FrontendEx::FexCommandList& list, FeGroupBase* group);
+    // The remove command: 0x400 (common 10017) running RemoveFromSlot while CanRemove.
+    void BuildRemoveCommand(FrontendEx::FexCommandList& list);
 
     bool IsDialogActive() const { return m_dialogActive; }
     // The caution shown after the last attunement (id 0: none).

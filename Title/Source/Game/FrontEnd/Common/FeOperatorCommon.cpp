@@ -318,3 +318,7 @@ void FeOperatorCommon::ShowServerMessage(const zk_wchar* text, zk_int32 value) {
     (void)value;
     if (m_serverMessage != nullptr) m_serverMessage->Show(text);
 }
+
+void FeOperatorCommon::CloseItemInfoWindow() {
+    if (m_itemInfo != nullptr && !m_itemInfo->IsHidden()) m_itemInfo->Hide();
+}

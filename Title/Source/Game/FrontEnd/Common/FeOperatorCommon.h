@@ -127,6 +127,7 @@ public:
     FeDemoTalk* GetDemoTalk() const { return m_demoTalk; }
     FeSceneCommonHelp* GetHelp() const { return m_help; }
     FeCommonItemMenuInfo* GetItemInfo() const { return m_itemInfo; }
+    void CloseItemInfoWindow() override;
     FeSceneCommonNetworkMessage* GetNetworkMessage() const { return m_networkMessage; }
     FeSceneServerMessage* GetServerMessage() const { return m_serverMessage; }
     FeSceneCommonCursor* GetCursor() const { return m_cursor; }

@@ -1,13 +1,19 @@
 #include "Title/Source/Game/FrontEnd/NpcMenu/FeGroupNpcMenuModify.h"
 
+#include "Title/Source/Game/Character/Core/Player/PlayerGameData.h"
+#include "Title/Source/Game/FrontEnd/Ex/FexCommandSelectJob.h"
+#include "Title/Source/Game/FrontEnd/Item/FeItemInventory.h"
+#include "Title/Source/Game/FrontEnd/Job/FeInventoryJobWorld.h"
 #include "Title/Source/Game/FrontEnd/NpcMenu/FeItemTradeWorld.h"
+#include "Title/Source/Game/FrontEnd/NpcMenu/FeNpcMenuChoiceDialogs.h"
+#include "Title/Source/Game/FrontEnd/NpcMenu/FeNpcMenuItemFacts.h"
 #include "Title/Source/Game/FrontEnd/NpcMenu/NpcTalkInfo.h"
 
 namespace FeNpcMenuModifyRules {
 
 using FeNpcMenuServices::kCategory;
 
-FeNpcMenuStep Step(FeNpcMenuStep::Kind kind, zk_int32 value = 0, zk_int32 second = 0) {
+FeNpcMenuStep PlainStep(FeNpcMenuStep::Kind kind, zk_int32 value = 0, zk_int32 second = 0) {
     FeNpcMenuStep step;
     step.kind = kind;
     step.value = value;
@@ -35,7 +41,7 @@ FeNpcMenuStep TextStep(FeNpcMenuStep::Kind kind, zk_int32 text, zk_int32 value =
 void AddOwnerValue(FeNpcMenuPlan& plan, const NpcTalkInfo* owner, const FeCostRecord& cost) {
     const zk_uint32 index = NpcTalkInfo::GetEventValueIndex(owner, NpcTalkInfo::kKeyService);
     if (index != 0)
-        plan.Add(Step(FeNpcMenuStep::kEventValue, static_cast<zk_int32>(index),
+        plan.Add(PlainStep(FeNpcMenuStep::kEventValue, static_cast<zk_int32>(index),
                       cost.currency > 0 ? cost.currency : 0));
 }
 
@@ -60,10 +66,10 @@ FeNpcMenuPlan FeGroupNpcMenuRepair::OnItemDecided(const FeServiceItemFacts& item
     FeNpcMenuPlan plan;
     if (FeNpcMenuServices::IsIgnored(item)) return plan;
     plan.Add(CostStep(FeNpcMenuStep::kCostCheck, item.repairCost, 39302));
-    plan.Add(Step(FeNpcMenuStep::kRepair, item.index));
+    plan.Add(PlainStep(FeNpcMenuStep::kRepair, item.index));
     plan.Add(CostStep(FeNpcMenuStep::kPay, item.repairCost));
-    plan.Add(Step(FeNpcMenuStep::kServiceFlag));
-    plan.Add(Step(FeNpcMenuStep::kRefreshList, 1));
+    plan.Add(PlainStep(FeNpcMenuStep::kServiceFlag));
+    plan.Add(PlainStep(FeNpcMenuStep::kRefreshList, 1));
     return plan;
 }
 
@@ -72,11 +78,11 @@ FeNpcMenuPlan FeGroupNpcMenuReinforce::OnItemDecided(const FeServiceItemFacts& i
     FeNpcMenuPlan plan;
     if (FeNpcMenuServices::IsIgnored(item)) return plan;
     plan.Add(CostStep(FeNpcMenuStep::kCostCheck, item.nextLevelCost, 49302));
-    if (item.level <= 9) plan.Add(Step(FeNpcMenuStep::kReinforce, item.index));
+    if (item.level <= 9) plan.Add(PlainStep(FeNpcMenuStep::kReinforce, item.index));
     plan.Add(CostStep(FeNpcMenuStep::kPay, item.nextLevelCost));
     AddOwnerValue(plan, m_owner, item.nextLevelCost);
-    plan.Add(Step(FeNpcMenuStep::kAfterReinforce, item.index));
-    plan.Add(Step(FeNpcMenuStep::kServiceFlag));
+    plan.Add(PlainStep(FeNpcMenuStep::kAfterReinforce, item.index));
+    plan.Add(PlainStep(FeNpcMenuStep::kServiceFlag));
     return plan;
 }
 
@@ -111,11 +117,11 @@ FeNpcMenuPlan FeGroupNpcMenuChangeAttribute::MakeChangeJob(const FeServiceItemFa
     if (FeNpcMenuServices::IsIgnored(item) || m_chosen < 0 || m_chosen >= kEntryCount) return plan;
     const FeCostRecord& cost = item.attributeCosts[m_chosen];
     plan.Add(CostStep(FeNpcMenuStep::kCostCheck, cost, 59302));
-    plan.Add(Step(FeNpcMenuStep::kChangeAttribute, item.index, m_chosen));
+    plan.Add(PlainStep(FeNpcMenuStep::kChangeAttribute, item.index, m_chosen));
     plan.Add(CostStep(FeNpcMenuStep::kPay, cost));
     AddOwnerValue(plan, m_owner, cost);
-    plan.Add(Step(FeNpcMenuStep::kRefreshList, 1));
-    plan.Add(Step(FeNpcMenuStep::kServiceFlag));
+    plan.Add(PlainStep(FeNpcMenuStep::kRefreshList, 1));
+    plan.Add(PlainStep(FeNpcMenuStep::kServiceFlag));
     return plan;
 }
 
@@ -139,8 +145,71 @@ FeNpcMenuPlan FeGroupNpcMenuSpellDecrementState::MakeUseJob(const FeServiceItemF
         return plan;
     }
     plan.Add(TextStep(FeNpcMenuStep::kConfirm, 129104, first ? kFirstConsumable : kSecondConsumable));
-    plan.Add(Step(FeNpcMenuStep::kSpellCounter, item.index, first ? 0 : 1));
-    plan.Add(Step(FeNpcMenuStep::kRemoveItem, first ? kFirstConsumable : kSecondConsumable, 1));
-    plan.Add(Step(FeNpcMenuStep::kServiceFlag));
+    plan.Add(PlainStep(FeNpcMenuStep::kSpellCounter, item.index, first ? 0 : 1));
+    plan.Add(PlainStep(FeNpcMenuStep::kRemoveItem, first ? kFirstConsumable : kSecondConsumable, 1));
+    plan.Add(PlainStep(FeNpcMenuStep::kServiceFlag));
     return plan;
+}
+
+FeItemReference FeGroupNpcMenuServicePage::GetItem(zk_int32 index) {
+    if (index < 0 || index >= 0xFFFF) return FeItemReference();
+    return FeItemReference::FromStored(GetFeItemMenuContext(), static_cast<zk_uint16>(index));
+}
+
+void FeGroupNpcMenuServicePage::RefreshItemList(zk_int32 policy) {
+    RefreshItemList(static_cast<ItemSelectDialog::SelectionPolicy>(policy));
+}
+
+bool FeGroupNpcMenuServicePage::RunPlan(const FeNpcMenuPlan& plan) {
+    const ZKUT::ZKReferencePointer<FeJob> job = FeMakeNpcMenuPlanJob(plan, *this, this);
+    if (!job) return false;
+    SetModalJob(job);
+    return true;
+}
+
+void FeGroupNpcMenuRepair::OnItemDecided(const FeItemSlotKey& entry, const ItemCellParts& parts) {
+    (void)parts;
+    if (entry.slot == FeItemSlotKey::kNoSlot || entry.flag != 0) return;
+    RunPlan(OnItemDecided(FeMakeServiceItemFacts(entry)));
+}
+
+void FeGroupNpcMenuReinforce::OnItemDecided(const FeItemSlotKey& entry, const ItemCellParts& parts) {
+    (void)parts;
+    if (entry.slot == FeItemSlotKey::kNoSlot || entry.flag != 0) return;
+    RunPlan(OnItemDecided(FeMakeServiceItemFacts(entry)));
+}
+
+void FeGroupNpcMenuReinforce::AfterReinforce(zk_int32 index) {
+    if (index < 0 || index >= 0xFFFF) return;
+    FeItemSlotKey key;
+    key.slot = static_cast<zk_uint16>(index);
+    AfterReinforce(FeMakeServiceItemFacts(key));
+}
+
+void FeGroupNpcMenuChangeAttribute::OnItemDecided(const FeItemSlotKey& entry, const ItemCellParts& parts) {
+    (void)parts;
+    if (entry.slot == FeItemSlotKey::kNoSlot || entry.flag != 0) return;
+    const PlayerGameData* player = GetFeInventoryJobWorld()->GetPlayerGameData();
+    const ZKUT::ZKReferencePointer<FrontendEx::FexCommandSelectJob> popup = FeMakeAttributeChoiceDialog(
+        *this, FeMakeServiceItemFacts(entry), player != nullptr ? player->GetCurrency() : 0u, this, *this, this,
+        ZKUT::ZKReferencePointer<FrontendEx::FexCommandSelectResourceProxy>());
+    if (popup) SetModalJob(ZKUT::ZKReferencePointer<FeJob>(popup.Get()));
+}
+
+void FeGroupNpcMenuSpellDecrementState::OnItemDecided(const FeItemSlotKey& entry, const ItemCellParts& parts) {
+    (void)parts;
+    if (entry.slot == FeItemSlotKey::kNoSlot || entry.flag != 0) return;
+    const FeServiceItemFacts item = FeMakeServiceItemFacts(entry);
+    FeItemInventory* inventory = GetFeItemInventory();
+    const zk_int32 first = inventory != nullptr ? inventory->CountHeld(kFirstConsumable) : 0;
+    const zk_int32 second = inventory != nullptr ? inventory->CountHeld(kSecondConsumable) : 0;
+    const FeNpcMenuPlan plan = OnItemDecided(item, first, second);
+    if (!plan.IsEmpty()) {
+        RunPlan(plan);
+        return;
+    }
+    const ZKUT::ZKReferencePointer<FrontendEx::FexCommandSelectJob> popup = FeMakeSpellDecrementChoiceDialog(
+        *this, item, first, second, this, *this, this,
+        ZKUT::ZKReferencePointer<FrontendEx::FexCommandSelectResourceProxy>());
+    if (popup) SetModalJob(ZKUT::ZKReferencePointer<FeJob>(popup.Get()));
 }

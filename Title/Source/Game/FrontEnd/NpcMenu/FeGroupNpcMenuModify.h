@@ -10,7 +10,10 @@
 #pragma once
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
+#include "Title/Source/Game/FrontEnd/Item/FeItemSelectBaseMenu.h"
+#include "Title/Source/Game/FrontEnd/Job/FeInventoryJobFactory.h"
 #include "Title/Source/Game/FrontEnd/NpcMenu/FeNpcMenuPlan.h"
+#include "Title/Source/Game/FrontEnd/NpcMenu/FeNpcMenuPlanJob.h"
 
 class NpcTalkInfo;
 
@@ -37,26 +40,64 @@ constexpr zk_int32 kCategory = 12;
 bool IsIgnored(const FeServiceItemFacts& item);
 }  // namespace FeNpcMenuServices
 
-class FeGroupNpcMenuRepair {
+// The item menu every service page is: the service's list by tab; the page is the job factory
+// and the plan hooks of the sequences it runs on itself.
+class FeGroupNpcMenuServicePage : public FeItemSelectMenu, public FeInventoryJobFactory, public FeNpcMenuPlanHooks {
 public:
-    FeNpcMenuPlan OnItemDecided(const FeServiceItemFacts& item) const;
+    explicit FeGroupNpcMenuServicePage(const ItemMenuSetup& setup) : FeItemSelectMenu(setup) {}
+
+    FrontendEx::FexMenuWindow* GetJobMenuWindow() const override {
+        return const_cast<FeGroupNpcMenuServicePage*>(this);
+    }
+    // ---- Plan hooks: the stored entry of an index, the list rebuild; no follow-up by default.
+    FeItemReference GetItem(zk_int32 index) override;
+    void RefreshItemList(zk_int32 policy) override;
+    using FeItemSelectMenu::RefreshItemList;
+    void AfterReinforce(zk_int32 index) override { (void)index; }
+    // The game keeps no spell counters the menus could change yet; a page that has them overrides.
+    void AddSpellCounter(zk_int32 index, zk_int32 counter) override {
+        (void)index;
+        (void)counter;
+    }
+
+protected:
+    // Runs the plan's sequence as the page's job; false when it makes none.
+    bool RunPlan(const FeNpcMenuPlan& plan);
 };
 
-class FeGroupNpcMenuReinforce {
+// The pages with the preview of the item after the service (the modify operations).
+class FeGroupNpcMenuModifyBase : public FeGroupNpcMenuServicePage {
+public:
+    explicit FeGroupNpcMenuModifyBase(const ItemMenuSetup& setup) : FeGroupNpcMenuServicePage(setup) {}
+};
+
+class FeGroupNpcMenuRepair : public FeGroupNpcMenuModifyBase {
+public:
+    explicit FeGroupNpcMenuRepair(const ItemMenuSetup& setup = ItemMenuSetup{}) : FeGroupNpcMenuModifyBase(setup) {}
+    FeNpcMenuPlan OnItemDecided(const FeServiceItemFacts& item) const;
+    // ---- Listener: the item's plan as the page's job.
+    void OnItemDecided(const FeItemSlotKey& entry, const ItemCellParts& parts) override;
+};
+
+class FeGroupNpcMenuReinforce : public FeGroupNpcMenuModifyBase {
 public:
     static constexpr zk_int32 kTrophy = 12;
 
-    explicit FeGroupNpcMenuReinforce(const NpcTalkInfo* owner) : m_owner(owner) {}
+    explicit FeGroupNpcMenuReinforce(const NpcTalkInfo* owner, const ItemMenuSetup& setup = ItemMenuSetup{})
+        : FeGroupNpcMenuModifyBase(setup), m_owner(owner) {}
     FeNpcMenuPlan OnItemDecided(const FeServiceItemFacts& item) const;
+    void OnItemDecided(const FeItemSlotKey& entry, const ItemCellParts& parts) override;
     // After the sequence: achievement 12 for an item now at level 10 or more whose stat 85 is 0.
     // Answers whether it was unlocked.
     bool AfterReinforce(const FeServiceItemFacts& reinforced) const;
+    // The hook: the reinforced entry read again.
+    void AfterReinforce(zk_int32 index) override;
 
 private:
     const NpcTalkInfo* m_owner;
 };
 
-class FeGroupNpcMenuChangeAttribute {
+class FeGroupNpcMenuChangeAttribute : public FeGroupNpcMenuModifyBase {
 public:
     static constexpr zk_int32 kEntryCount = 10;
     static constexpr zk_int32 kNoAttribute = -1;
@@ -71,7 +112,10 @@ public:
         zk_int32 colourPart = 99993010;
     };
 
-    explicit FeGroupNpcMenuChangeAttribute(const NpcTalkInfo* owner) : m_owner(owner) {}
+    explicit FeGroupNpcMenuChangeAttribute(const NpcTalkInfo* owner, const ItemMenuSetup& setup = ItemMenuSetup{})
+        : FeGroupNpcMenuModifyBase(setup), m_owner(owner) {}
+    // ---- Listener: the attribute popup of the item as the page's job.
+    void OnItemDecided(const FeItemSlotKey& entry, const ItemCellParts& parts) override;
 
     // The ten entries of the choice dialog, in dialog order; answers the first enabled one (-1:
     // none, the cursor has no start entry).
@@ -88,10 +132,16 @@ private:
     zk_int32 m_chosen = kNoAttribute;
 };
 
-class FeGroupNpcMenuSpellDecrementState {
+class FeGroupNpcMenuSpellDecrementState : public FeGroupNpcMenuServicePage {
 public:
     static constexpr zk_int32 kFirstConsumable = 51010000;
     static constexpr zk_int32 kSecondConsumable = 51020000;
+
+    explicit FeGroupNpcMenuSpellDecrementState(const ItemMenuSetup& setup = ItemMenuSetup{})
+        : FeGroupNpcMenuServicePage(setup) {}
+    // ---- Listener: the caution when neither consumable is held, else the consumable popup, as
+    // the page's job.
+    void OnItemDecided(const FeItemSlotKey& entry, const ItemCellParts& parts) override;
 
     // Neither consumable held: the caution (12, 129101) alone; else an empty plan and the choice
     // dialog opens (an entry enabled when its count is above 0).

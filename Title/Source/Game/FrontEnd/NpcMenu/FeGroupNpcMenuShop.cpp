@@ -1,9 +1,13 @@
 #include "Title/Source/Game/FrontEnd/NpcMenu/FeGroupNpcMenuShop.h"
 
+#include <memory>
+
 #include "Title/Source/Game/Character/Core/Player/PlayerGameData.h"
 #include "Title/Source/Game/FrontEnd/Ex/Component/FexMessageDialog.h"
 #include "Title/Source/Game/FrontEnd/Ex/FexMenuWindow.h"
 #include "Title/Source/Game/FrontEnd/FeManager.h"
+#include "Title/Source/Game/FrontEnd/FeOperators.h"
+#include "Title/Source/Game/FrontEnd/Item/FeItemDataRepository.h"
 #include "Title/Source/Game/FrontEnd/Item/FeItemInventory.h"
 #include "Title/Source/Game/FrontEnd/Job/FeFunctorJob.h"
 #include "Title/Source/Game/FrontEnd/Job/FeJobSequence.h"
@@ -31,6 +35,29 @@ ZKUT::ZKReferencePointer<FeJob> MakeServiceFlagJob(FrontendEx::FexMenuWindow* wi
     if (manager == nullptr) return ZKUT::ZKReferencePointer<FeJob>();
     return MakeFunctorJob(
         JOB_MEMBER_FUNCTOR_ARG1<FeManager, zk_int32, void>{&FeManager::SetNpcMenuParam, 1, manager});
+}
+
+// The setup with the page's own title.
+ItemMenuSetup WithTitle(const ItemMenuSetup& setup, const FeTextId& title) {
+    ItemMenuSetup out = setup;
+    out.title = title;
+    return out;
+}
+
+// The setup with the record's title, listing the record's lineup unless it brings its list.
+ItemMenuSetup WithLineup(const ItemMenuSetup& setup, const FeShopRecord& record) {
+    ItemMenuSetup out = WithTitle(setup, record.title);
+    if (!out.repository) out.repository = FeItemDataRepository::CreateShopPurchase(record.lineupStart, record.lineupEnd);
+    return out;
+}
+
+// The item description box closes once a shop sequence runs: its text is the decided entry's
+// and would otherwise stay over the count and confirmation dialogs.
+void CloseItemInfo(FrontendEx::FexMenuWindow* window) {
+    FeManager* manager = window != nullptr ? window->GetFrontEndManager() : nullptr;
+    if (manager == nullptr) manager = GetFeManager();
+    FeOperatorCommonBase* common = manager != nullptr ? manager->GetCommonOperator() : nullptr;
+    if (common != nullptr) common->CloseItemInfoWindow();
 }
 
 }  // namespace FeNpcMenuShopRules
@@ -66,7 +93,36 @@ FeShopRecord FeMakeExchangeRecord(zk_int32 lineupStart, zk_int32 lineupEnd) {
 }
 
 FeGroupNpcMenuShopBuy::FeGroupNpcMenuShopBuy(const FeShopRecord& record, const NpcTalkInfo* owner)
-    : m_record(record), m_owner(owner), m_countDialog(nullptr, record.countCaption, {kCategory, 29303}, 0) {}
+    : FeItemSelectMenu(FeNpcMenuShopRules::WithTitle(ItemMenuSetup{}, record.title)),
+      m_record(record),
+      m_owner(owner),
+      m_countDialog(nullptr, record.countCaption, {kCategory, 29303}, 0) {}
+
+FeGroupNpcMenuShopBuy::FeGroupNpcMenuShopBuy(const FeShopRecord& record, const NpcTalkInfo* owner,
+                                             const ItemMenuSetup& setup)
+    : FeItemSelectMenu(FeNpcMenuShopRules::WithLineup(setup, record)),
+      m_record(record),
+      m_owner(owner),
+      m_countDialog(nullptr, record.countCaption, {kCategory, 29303}, 0) {}
+
+FeGroupNpcMenuShopBuy::~FeGroupNpcMenuShopBuy() = default;
+
+FrontendEx::FexMenuWindow* FeGroupNpcMenuShopBuy::GetJobMenuWindow() const {
+    return m_window != nullptr ? m_window : const_cast<FeGroupNpcMenuShopBuy*>(this);
+}
+
+void FeGroupNpcMenuShopBuy::OnItemDecided(const FeItemSlotKey& entry, const ItemCellParts& parts) {
+    (void)parts;
+    if (entry.slot == FeItemSlotKey::kNoSlot || entry.flag != 0) return;
+    const FeShopEntryFacts facts = FeMakeShopEntryFacts(entry);
+    const Decision decision = OnItemDecided(facts);
+    ZKUT::ZKReferencePointer<FeJob> job;
+    if (decision.kind == Decision::kCaution)
+        job = FrontendEx::MakeCautionMessageJob(this, decision.caution, FeJob::kFinished, 0);
+    else if (decision.kind != Decision::kIgnored)
+        job = MakeBuyJob(facts, this);
+    if (job) SetModalJob(job);
+}
 
 zk_int32 FeGroupNpcMenuShopBuy::GetMaxBuyCount(const FeShopEntryFacts& entry, zk_uint32 currency,
                                                zk_int32 exchangeHeld) {
@@ -165,6 +221,7 @@ ZKUT::ZKReferencePointer<FeJob> FeGroupNpcMenuShopBuy::MakeBuyJob(const FeShopEn
     sequence->AddCreator(MakeFunctorJobCreator(Maker{&FeGroupNpcMenuShopBuy::MakeCheckJob, this}));
     sequence->AddCreator(MakeFunctorJobCreator(Maker{&FeGroupNpcMenuShopBuy::MakeConfirmJob, this}));
     sequence->AddCreator(MakeFunctorJobCreator(Maker{&FeGroupNpcMenuShopBuy::MakePurchaseJob, this}));
+    FeNpcMenuShopRules::CloseItemInfo(window);
     return JobPointer(sequence.Get());
 }
 
@@ -205,9 +262,47 @@ ZKUT::ZKReferencePointer<FeJob> FeGroupNpcMenuShopBuy::MakeReportJob() {
     return report ? report : MakeFixResultJob2();
 }
 
-FeGroupNpcMenuShopSell::FeGroupNpcMenuShopSell()
-    : m_countDialog(nullptr, {FeGroupNpcMenuShopBuy::kCategory, 69401},
-                    {FeGroupNpcMenuShopBuy::kCategory, 69402}, 0) {}
+FeGroupNpcMenuShopSell::FeGroupNpcMenuShopSell(const ItemMenuSetup& setup)
+    : FeItemSelectMenu(FeNpcMenuShopRules::WithTitle(setup, {FeGroupNpcMenuShopBuy::kCategory, kTitle})),
+      m_countDialog(nullptr, {FeGroupNpcMenuShopBuy::kCategory, 69401}, {FeGroupNpcMenuShopBuy::kCategory, 69402},
+                    0) {}
+
+FeGroupNpcMenuShopSell::~FeGroupNpcMenuShopSell() = default;
+
+void FeGroupNpcMenuShopSell::RefreshItemList(ItemSelectDialog::SelectionPolicy policy) {
+    if (!GetRepository()) return;
+    std::unique_ptr<FeItemList> list = std::make_unique<FeItemList>();
+    GetRepository()->BuildList(GetTabs().GetCursor(), *list);
+    const zk_int32 count = list->count < 0 ? 0
+                           : list->count > ShopSellItemList::kCapacity ? ShopSellItemList::kCapacity
+                                                                       : list->count;
+    std::unique_ptr<zk_uint16[]> indexes = std::make_unique<zk_uint16[]>(count > 0 ? count : 1);
+    for (zk_int32 i = 0; i < count; ++i) indexes[i] = list->lines[i].slot;
+    GetDialog().SetItemList(
+        GetCurrentCategory(),
+        ZKUT::ZKReferencePointer<ItemSelectDialog::ItemList>(FeNewDynamic<ShopSellItemList>(indexes.get(), count).Get()),
+        policy, FeItemData());
+}
+
+void FeGroupNpcMenuShopSell::RefreshKeepingEntry(void* page) {
+    static_cast<FeGroupNpcMenuShopSell*>(page)->RefreshItemList(ItemSelectDialog::kKeepEntry);
+}
+
+void FeGroupNpcMenuShopSell::OnItemDecided(const FeItemSlotKey& entry, const ItemCellParts& parts) {
+    (void)parts;
+    if (entry.slot == FeItemSlotKey::kNoSlot) return;
+    FeItemSlotKey key = entry;
+    key.flag = 0;
+    const FeShopEntryFacts facts = FeMakeShopEntryFacts(key);
+    if (entry.flag != 0 && facts.sellPrice > 0) return;
+    const FeGroupNpcMenuShopBuy::Decision decision = OnItemDecided(facts);
+    ZKUT::ZKReferencePointer<FeJob> job;
+    if (decision.kind == FeGroupNpcMenuShopBuy::Decision::kCaution)
+        job = FrontendEx::MakeCautionMessageJob(this, decision.caution, FeJob::kFinished, 0);
+    else if (decision.kind != FeGroupNpcMenuShopBuy::Decision::kIgnored)
+        job = MakeSellJob(facts, this, &FeGroupNpcMenuShopSell::RefreshKeepingEntry, this);
+    if (job) SetModalJob(job);
+}
 
 bool FeGroupNpcMenuShopSell::IsUnsellable(const FeShopEntryFacts& entry) {
     return entry.sellPrice <= 0 || entry.unavailable;
@@ -259,6 +354,7 @@ ZKUT::ZKReferencePointer<FeJob> FeGroupNpcMenuShopSell::MakeSellJob(const FeShop
     sequence->Add(MakeFunctorJob(
         JOB_MEMBER_FUNCTOR_ARG0<FeGroupNpcMenuShopSell, void>{&FeGroupNpcMenuShopSell::RefreshList, this}));
     sequence->Add(FeNpcMenuShopRules::MakeServiceFlagJob(m_window));
+    FeNpcMenuShopRules::CloseItemInfo(window);
     return JobPointer(sequence.Get());
 }
 

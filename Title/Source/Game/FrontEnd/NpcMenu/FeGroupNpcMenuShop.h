@@ -15,6 +15,7 @@
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "Title/Source/Game/FrontEnd/FeGroupItemNumSelectDialog.h"
 #include "Title/Source/Game/FrontEnd/Job/FeJob.h"
+#include "Title/Source/Game/FrontEnd/Item/FeItemSelectBaseMenu.h"
 #include "Title/Source/Game/FrontEnd/Item/ItemSelectDialog.h"
 #include "Title/Source/Game/FrontEnd/Job/Server/FeServerJobFactory.h"
 #include "ClassLibrary/Core/Text/ZKBasicString.h"
@@ -62,7 +63,9 @@ struct FeShopEntryFacts {
     zk_int32 heldCount = 0;
 };
 
-class FeGroupNpcMenuShopBuy : public FeServerJobFactory {
+// The buy and exchange page: the lineup by category tab; deciding a line runs the purchase
+// sequence on the page (or the full-inventory caution).
+class FeGroupNpcMenuShopBuy : public FeItemSelectMenu, public FeServerJobFactory {
 public:
     static constexpr zk_int32 kMaxCount = 999;
     static constexpr zk_int32 kCategory = 12;
@@ -76,6 +79,14 @@ public:
 
     // owner: the NPC's talk information (none: no event value is written).
     FeGroupNpcMenuShopBuy(const FeShopRecord& record, const NpcTalkInfo* owner);
+    // setup: the item menu's layout; without a repository the page lists the record's lineup
+    // range (FeItemDataRepository::CreateShopPurchase). The title is the record's.
+    FeGroupNpcMenuShopBuy(const FeShopRecord& record, const NpcTalkInfo* owner, const ItemMenuSetup& setup);
+    ~FeGroupNpcMenuShopBuy() override;
+
+    // ---- Listener: the line's record, then the caution or the purchase sequence as the page's
+    // job (the item description box closes once it runs). Greyed lines are ignored.
+    void OnItemDecided(const FeItemSlotKey& entry, const ItemCellParts& parts) override;
 
     // The largest count the player can take: room, affordable count, exchange items held, stock
     // (unless stock-marked), never above 999.
@@ -109,7 +120,8 @@ public:
 
     // The NPC menu's identifier that purchase reports name.
     void SetShopId(zk_uint16 shopId) { m_shopId = shopId; }
-    FrontendEx::FexMenuWindow* GetJobMenuWindow() const override { return m_window; }
+    // The window the last sequence runs on; the page itself before any.
+    FrontendEx::FexMenuWindow* GetJobMenuWindow() const override;
 
     FeGroupNpcMenuNumSelect& GetCountDialog() { return m_countDialog; }
     zk_int32 GetDecidedCount() const { return m_countDialog.GetDecidedCount(); }
@@ -131,10 +143,14 @@ private:
     zk_int32 m_boughtCount = 0;
 };
 
-class FeGroupNpcMenuShopSell {
+// The sell page: the player's items by category tab; deciding one runs the sale sequence on the
+// page (or the no-price caution), and a sale rebuilds the list keeping the entry.
+class FeGroupNpcMenuShopSell : public FeItemSelectMenu {
 public:
     static constexpr zk_int32 kNoPriceText = 69302;
     static constexpr zk_int32 kConfirmText = 69201;
+    static constexpr zk_int32 kTitle = 69001;
+    static constexpr zk_int32 kSecondTitle = 60101;
 
     // The sell list the item dialog shows: up to 2048 inventory entries of one category, each
     // a sale line (kind 7) marked unavailable (flag 1) when it has no sell price or the inventory
@@ -152,7 +168,16 @@ public:
         zk_int32 m_count = 0;
     };
 
-    FeGroupNpcMenuShopSell();
+    // setup: the item menu's layout and repository (the title is the page's own).
+    explicit FeGroupNpcMenuShopSell(const ItemMenuSetup& setup = ItemMenuSetup{});
+    ~FeGroupNpcMenuShopSell() override;
+
+    // A new ShopSellItemList of the current tab's items for the item dialog.
+    void RefreshItemList(ItemSelectDialog::SelectionPolicy policy) override;
+    // ---- Listener: the entry's record, then the caution or the sale sequence as the page's job
+    // (the item description box closes once it runs). An entry the list greyed for a refusal is
+    // ignored; one greyed for having no price still shows why.
+    void OnItemDecided(const FeItemSlotKey& entry, const ItemCellParts& parts) override;
 
     // Whether the sell list marks the entry unavailable: no price, or the inventory refuses.
     static bool IsUnsellable(const FeShopEntryFacts& entry);
@@ -177,6 +202,7 @@ private:
     void RefreshList() {
         if (m_refresh != nullptr) m_refresh(m_refreshContext);
     }
+    static void RefreshKeepingEntry(void* page);
 
     FeGroupNpcMenuNumSelect m_countDialog;
     FeShopEntryFacts m_decidedEntry;

@@ -5,7 +5,10 @@
 #include <vector>
 
 #include "Title/Source/Game/FrontEnd/Bonfire/FeTestBonfireSpellBook.h"
+#include "Title/Game/FrontEnd/support/FeDynamicHeapFixture.h"
+#include "Title/Source/Game/FrontEnd/Ex/FexKeyGuideKey.h"
 #include "Title/Source/Game/FrontEnd/FeCommandSound.h"
+#include "Title/Source/Game/FrontEnd/FeGroupBase.h"
 
 namespace FeTestBonfireSpellBookTest {
 
@@ -206,6 +209,48 @@ TEST(FeTestBonfireSpellBook, NothingIsRemovedAndNoHelpOpensWhileAJobRuns) {
     EXPECT_TRUE(menu.CanRemove());
     menu.SetHelpAvailable(false);
     EXPECT_FALSE(menu.CanShowSlotHelp());
+}
+
+TEST(FeTestBonfireSpellBook, TheSlotCommandsCancelHelpWhileAllowedAndRemoveWhileNothingRuns) {
+    FeJobTest::FeDynamicHeapFixture heaps;
+    struct Page : FeGroupBase {
+        void OnCancel() override { ++cancels; }
+        void OnButton4000() override { ++helps; }
+        zk_int32 cancels = 0;
+        zk_int32 helps = 0;
+    } page;
+    Source source;
+    source.slots[0] = Spell(1, 3000, 1);
+    FeTestBonfireSpellBookItemSelectMenu menu(&source);
+    menu.OnOpen();
+    FrontendEx::FexCommandList list;
+    menu.BuildSlotCommands(list, &page);
+    ASSERT_EQ(list.GetCount(), 3);
+    const zk_uint32 masks[] = {0x200, 0x4000, 0x400};
+    const zk_int32 labels[] = {10002, 10010, 10017};
+    for (zk_int32 i = 0; i < 3; ++i) {
+        EXPECT_EQ(list.GetEntry(i).key->inputMask, masks[i]);
+        EXPECT_EQ(list.GetEntry(i).key->label.id, labels[i]);
+    }
+    EXPECT_TRUE(list.GetEntry(0).IsEnabled());
+    EXPECT_FALSE(list.GetEntry(1).IsEnabled()) << "no help content";
+    menu.SetHelpAvailable(true);
+    EXPECT_TRUE(list.GetEntry(1).IsEnabled());
+    menu.SetBusy(true);
+    EXPECT_FALSE(list.GetEntry(1).IsEnabled());
+    EXPECT_FALSE(list.GetEntry(2).IsEnabled());
+    menu.SetBusy(false);
+    list.GetEntry(0).action->Execute();
+    list.GetEntry(1).action->Execute();
+    EXPECT_EQ(page.cancels, 1);
+    EXPECT_EQ(page.helps, 1);
+    ASSERT_TRUE(list.GetEntry(2).IsEnabled());
+    list.GetEntry(2).action->Execute();
+    EXPECT_TRUE(source.slots[0].IsEmpty());
+    // Without the page group only the remove command is bound.
+    FrontendEx::FexCommandList alone;
+    menu.BuildSlotCommands(alone, nullptr);
+    EXPECT_EQ(alone.GetCount(), 1);
 }
 
 class Targets : public FeTestBonfireSpellBookItemSelectMenu::PointerTargets {

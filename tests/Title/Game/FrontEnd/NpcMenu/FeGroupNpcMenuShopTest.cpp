@@ -319,6 +319,7 @@ TEST(FeGroupNpcMenuShopBuy, APurchaseIsReportedWithTheShopIdTotalAndCountAndSets
     shop.OnItemDecided(entry);
     const ZKUT::ZKReferencePointer<FeJob> job = shop.MakeBuyJob(entry, &f.host);
     ASSERT_TRUE(job);
+    EXPECT_EQ(f.front.Common()->itemInfoCloses, 1);
     f.front.manager.SetNpcMenuParam(0);
     f.host.SetModalJob(job);
     f.Frame();
@@ -367,10 +368,11 @@ TEST(FeGroupNpcMenuShopSell, TheSaleSequenceAsksWithTheTotalThenSellsRefreshesAn
     auto refresh = [](void* context) { ++*static_cast<zk_int32*>(context); };
     const ZKUT::ZKReferencePointer<FeJob> job = shop.MakeSellJob(entry, &f.host, refresh, &refreshed);
     ASSERT_TRUE(job);
+    FeCommonTest::FakeCommonOperator* common = f.front.Common();
+    EXPECT_EQ(common->itemInfoCloses, 1) << "the item description box closes once the sale starts";
     f.front.manager.SetNpcMenuParam(0);
     f.host.SetModalJob(job);
     f.Frame();
-    FeCommonTest::FakeCommonOperator* common = f.front.Common();
     ASSERT_EQ(common->requests.size(), 1u);
     EXPECT_EQ(std::u16string(common->requests[0].messageText), u"Sell for 25?");
     EXPECT_TRUE(f.shop.inventory.calls.empty());

@@ -3,9 +3,13 @@
 // (slots 30 + n held in the inventory's slots 28 + n).
 #include <gtest/gtest.h>
 
+#include "Title/Game/FrontEnd/NpcMenu/support/NpcMenuWorldFake.h"
+#include "Title/Game/FrontEnd/support/FeCommonOperatorFake.h"
+#include "Title/Game/FrontEnd/support/FeDynamicHeapFixture.h"
 #include "Title/Game/FrontEnd/support/FeItemTestSupport.h"
 #include "Title/Source/Game/FrontEnd/Bonfire/FeGameSpellBookSource.h"
 #include "Title/Source/Game/FrontEnd/NpcMenu/FeGroupNpcMenuModify.h"
+#include "Title/Source/Game/FrontEnd/NpcMenu/FeNpcMenuPlan.h"
 #include "Title/Source/Game/FrontEnd/NpcMenu/FeGroupNpcMenuShop.h"
 #include "Title/Source/Game/FrontEnd/NpcMenu/FeItemBoxMenu.h"
 #include "Title/Source/Game/FrontEnd/NpcMenu/FeNpcMenuItemFacts.h"
@@ -263,6 +267,60 @@ TEST_F(FeNpcMenuItemFactsTest, TheSellListMarksWhatCannotBeSold) {
     EXPECT_EQ(OnStack<FeGroupNpcMenuShopSell::ShopSellItemList>(nullptr, 3).GetCount(), 0);
 }
 
+TEST_F(FeNpcMenuItemFactsTest, TheSellPageRunsTheSaleOrTheCautionAndIgnoresARefusedEntry) {
+    FeJobTest::FeDynamicHeapFixture heaps;
+    inventory.AddStored(10, 7, 1000, 8);
+    inventory.paramRows[1000].sellValue = 25;
+    inventory.AddStored(10, 8, 2000, 8);  // no price
+    struct Case {
+        zk_uint16 slot;
+        zk_uint8 flag;
+        bool canDiscard;
+        bool runs;
+    };
+    // A priced entry sells; a price-less one (greyed) still cautions; a refused one is ignored,
+    // as is the list's empty entry.
+    const Case cases[] = {{7, 0, true, true}, {8, 1, true, true}, {7, 1, false, false},
+                          {FeItemSlotKey::kNoSlot, 0, true, false}};
+    for (const Case& c : cases) {
+        FeGroupNpcMenuShopSell page;
+        EXPECT_EQ(page.GetSetup().title.id, FeGroupNpcMenuShopSell::kTitle);
+        inventory.canDiscard = c.canDiscard;
+        FeItemSlotKey key = Key(c.slot, FeItemContent::kShopSale);
+        key.flag = c.flag;
+        page.OnItemDecided(key, ItemCellParts());
+        EXPECT_EQ(page.GetModalJob() != nullptr, c.runs) << c.slot << " " << int(c.flag);
+        page.ClearModalJob();
+    }
+    EXPECT_TRUE(inventory.discards.empty());
+}
+
+TEST_F(FeNpcMenuItemFactsTest, TheBuyPageRunsThePurchaseOrTheFullInventoryCaution) {
+    FeJobTest::FeDynamicHeapFixture heaps;
+    FeSecondaryEntry& line = inventory.AddSecondary(10, 4100, 1000, 0);
+    line.firstValue = 300;
+    line.marker = 5;
+    inventory.holdLimit = 99;
+    struct Case {
+        zk_int32 held;
+        zk_uint8 flag;
+        bool runs;
+    };
+    // Room left: the purchase sequence; none: the caution; a greyed line: nothing.
+    const Case cases[] = {{10, 0, true}, {99, 0, true}, {10, 1, false}};
+    for (const Case& c : cases) {
+        inventory.held[1000] = c.held;
+        FeGroupNpcMenuShopBuy page(FeMakeShopRecord(0, 10), nullptr, ItemMenuSetup{});
+        EXPECT_EQ(page.GetSetup().title.id, 29001);
+        EXPECT_TRUE(page.GetSetup().repository);
+        FeItemSlotKey key = Key(4100, FeItemContent::kShopPurchase);
+        key.flag = c.flag;
+        page.OnItemDecided(key, ItemCellParts());
+        EXPECT_EQ(page.GetModalJob() != nullptr, c.runs) << c.held << " " << int(c.flag);
+        page.ClearModalJob();
+    }
+}
+
 TEST_F(FeNpcMenuItemFactsTest, TheSpellListMarksSpellsTheCurrentSlotCannotTake) {
     AddSpell(20, 1300, 3, 2);
     AddSpell(21, 1400, 1, 3);
@@ -281,6 +339,40 @@ TEST_F(FeNpcMenuItemFactsTest, TheSpellListMarksSpellsTheCurrentSlotCannotTake) 
     EXPECT_EQ(list.GetEntry(3).flag, 1) << "no such entry";
     EXPECT_EQ(list.GetEntry(2).kind, FeItemContent::kSpellBook);
     EXPECT_EQ(list.GetEntry(4).slot, FeItemSlotKey::kNoSlot);
+}
+
+}  // namespace FeNpcMenuItemFactsTest
+
+namespace FeNpcMenuItemFactsTest {
+
+TEST_F(FeNpcMenuItemFactsTest, TheServicePagesRunTheirPlanOnThemselvesAndIgnoreGreyedItems) {
+    FeJobTest::FeDynamicHeapFixture heaps;
+    FeCommonTest::ManagerWithCommon front;
+    NpcMenuTest::World world;
+    inventory.hasInventory = true;
+    inventory.AddStored(10, 7, 1000, 0);
+    inventory.Figures(7).parameterId = 1000;
+    inventory.basePrices[{FeItemInventory::kWeaponRow, 1000}] = 200;
+    FeGroupNpcMenuRepair repair;
+    repair.SetFrontEndManager(&front.manager);
+    EXPECT_EQ(repair.GetJobMenuWindow(), &repair);
+    FeItemSlotKey greyed = Key(7, FeItemContent::kReinforce);
+    greyed.flag = 1;
+    repair.OnItemDecided(greyed, ItemCellParts());
+    EXPECT_EQ(repair.GetModalJob(), nullptr);
+    repair.OnItemDecided(Key(FeItemSlotKey::kNoSlot), ItemCellParts());
+    EXPECT_EQ(repair.GetModalJob(), nullptr);
+    ASSERT_FALSE(repair.OnItemDecided(FeMakeServiceItemFacts(Key(7, FeItemContent::kReinforce))).IsEmpty());
+    repair.OnItemDecided(Key(7, FeItemContent::kReinforce), ItemCellParts());
+    EXPECT_NE(repair.GetModalJob(), nullptr);
+    repair.ClearModalJob();
+    // Neither consumable held: the decrement page runs the caution alone.
+    AddSpell(9, 3000, 5, 1);
+    FeGroupNpcMenuSpellDecrementState decrement;
+    decrement.SetFrontEndManager(&front.manager);
+    decrement.OnItemDecided(Key(9), ItemCellParts());
+    EXPECT_NE(decrement.GetModalJob(), nullptr);
+    decrement.ClearModalJob();
 }
 
 }  // namespace FeNpcMenuItemFactsTest

@@ -42,6 +42,7 @@ public:
     }
     bool IsSelectOpen() const { return !FeWindowState::IsClosed(selectState); }
     // The caution window: 1 waiting while shown, 3 once closed.
+    void CloseItemInfoWindow() override { ++itemInfoCloses; }
     zk_int32 GetCautionState() const override { return cautionState; }
     void OpenCautionWindow(const zk_wchar* text, const zk_wchar* buttonText, zk_int32 layer) override {
         cautionText = text;
@@ -77,6 +78,7 @@ public:
     const zk_wchar* cautionText = nullptr;
     const zk_wchar* cautionButton = nullptr;
     zk_int32 cautionLayer = 0;
+    zk_int32 itemInfoCloses = 0;
     FeSceneCommonSort* sortScene = nullptr;
     FeCommonItemNumSelect* numSelectScene = nullptr;
 };

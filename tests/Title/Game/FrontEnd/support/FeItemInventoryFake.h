@@ -22,6 +22,9 @@ public:
     FakeInventory() : m_entries(new Entry[kSlots]) { SetFeItemInventory(this); }
     ~FakeInventory() override { SetFeItemInventory(nullptr); }
     FakeInventory(const FakeInventory&) = delete;
+    // The services' jobs act only on an inventory that is there; off unless a test says so.
+    bool hasInventory = false;
+    bool HasInventory() override { return hasInventory; }
     FakeInventory& operator=(const FakeInventory&) = delete;
 
     // ---- Filling
