@@ -25,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static OnlineSaveRecordFuzz::World world;
     NetSvrOnlineSaveRecord record{};
     world.manager.ClearOnlineSaveRecord(record);
-    std::memcpy(record.bytes, data, size < NetSvrOnlineSaveRecord::kSize ? size : NetSvrOnlineSaveRecord::kSize);
+    if (size > 0) std::memcpy(record.bytes, data, size < NetSvrOnlineSaveRecord::kSize ? size : NetSvrOnlineSaveRecord::kSize);
     if (!world.manager.LoadOnlineData(record)) return 0;
     NetSvrOnlineSaveRecord saved{};
     world.manager.ClearOnlineSaveRecord(saved);

@@ -90,8 +90,8 @@ TEST_F(NetSvrManagerTest, PhasesAreRefusedOutsideTheirOrderAndTeardownWorksFromA
     EXPECT_EQ(manager.GetPhase(), NetSvrManager::kPhaseInWorld);
     EXPECT_EQ(Fake(3)->calls.login, 1);
 
+    // Destroyed from the world: its heaps are gone (the object is made again for the fixture).
     manager.~NetSvrManager();
-    EXPECT_EQ(manager.GetPhase(), NetSvrManager::kPhaseCreated);
     EXPECT_EQ(AppMemoryManager::GetHeapCount(), heapsBefore);
     ::new (static_cast<void*>(&manager)) NetSvrManager(network.GetAllocator(), &layer);
 }

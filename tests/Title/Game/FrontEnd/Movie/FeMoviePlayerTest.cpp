@@ -64,6 +64,9 @@ private:
 // Holds submitted commands until the test runs them, as the draw side's command execution would.
 class FakeHost : public FeMovieDrawHost {
 public:
+    // The draw side runs what it still holds as it goes, as the game's host does: a player
+    // destroyed before it leaves its close here.
+    ~FakeHost() override { RunCommands(); }
     void Submit(FeMovieCommandBuffer& buffer) override {
         for (FeMovieCommand& command : buffer.Take()) queued.push_back(std::move(command));
         ++submits;
