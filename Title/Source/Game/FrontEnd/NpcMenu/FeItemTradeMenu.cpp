@@ -1,0 +1,213 @@
+#include "Title/Source/Game/FrontEnd/NpcMenu/FeItemTradeMenu.h"
+
+#include "Title/Source/Game/FrontEnd/Item/FeItemInventory.h"
+#include "Title/Source/Game/FrontEnd/Job/FeFunctorJob.h"
+#include "Title/Source/Game/FrontEnd/Job/FeJobSequence.h"
+#include "Title/Source/Game/FrontEnd/NpcMenu/FeNpcMenuItemFacts.h"
+#include "Title/Source/Game/Item2/ItemInventory2BasicTypes.h"
+
+#include <memory>
+
+namespace FeItemTradeMenuDetail {
+
+using TradeAction = FeMemberFunctor<FeItemTradeMenu, bool>;
+using TradeTest = FeConstMemberFunctor<FeItemTradeMenu, bool>;
+
+constexpr zk_int32 kSwitchSound = 1;
+
+FrontendEx::ComponentPath GridPath(zk_uint32 root) {
+    return FrontendEx::ComponentPath{root, 99992544, FrontendEx::ComponentPath::IndexPlaceholderId, 99992544};
+}
+
+void NoAction() {}
+bool Never() { return false; }
+
+ItemMenuSetup BoxSetup(const ItemMenuSetup& given) {
+    ItemMenuSetup setup = given;
+    setup.title = FeTextId{FeItemBoxTradePage::kTextCategory, FeItemBoxTradePage::kTitle};
+    setup.helpA = FeTextId{FeItemBoxTradePage::kTextCategory, FeItemBoxTradePage::kHelp};
+    setup.helpB = setup.helpA;
+    // The box has no use for the base's extra A: an entry placed first that never runs blocks it.
+    setup.commands.Add(FrontendEx::FexKeyGuideKey::At(FeItemMenuKey::kExtraA),
+                       MakeCommandExecFunctor(FeStaticFunctor<void>{&NoAction}),
+                       MakeCommandPredicate(FeStaticFunctor<bool>{&Never}));
+    if (!setup.repository) setup.repository = FeItemDataRepository::CreateBoxCarried();
+    return setup;
+}
+
+// The item kind of a listed entry: the code of its item-kind row.
+zk_int32 KindOfSlot(zk_uint16 slot) {
+    FeItemInventory* inventory = GetFeItemInventory();
+    const FeStoredEntry* stored = inventory != nullptr ? inventory->GetStoredEntry(slot) : nullptr;
+    return stored != nullptr ? GetItemPropertyRow(stored->type).code : -1;
+}
+
+bool TabListsKind(const FeItemBoxTab& tab, zk_int32 kind) {
+    for (zk_int32 n = 0; n < tab.kindCount; ++n)
+        if (tab.kinds[n] == kind) return true;
+    return false;
+}
+
+}  // namespace FeItemTradeMenuDetail
+
+// ---- FeItemTradeMenu
+
+FeItemTradeMenu::FeItemTradeMenu(const ItemMenuSetup& setup, const FeTextId& leftTitle, const FeTextId& rightTitle)
+    : FeNpcItemSelectBaseMenu(setup),
+      m_left(GetSceneProxy(), FeItemTradeMenuDetail::GridPath(99992574), FrontendEx::ComponentPath{99992574, 99992900},
+             this, this, GetComponent(), &GetCommands()),
+      m_right(GetSceneProxy(), FeItemTradeMenuDetail::GridPath(99992575),
+              FrontendEx::ComponentPath{99992575, 99992900}, this, this, GetComponent(), &GetCommands()),
+      m_leftTitle(leftTitle),
+      m_rightTitle(rightTitle) {
+    using namespace FeItemTradeMenuDetail;
+    const zk_int32 keys[2] = {FeItemMenuKey::kSwitchList, FeItemMenuKey::kSwitchListSecond};
+    for (zk_int32 key : keys) {
+        FrontendEx::FexKeyGuideEntry entry;
+        entry.key = FrontendEx::FexKeyGuideKey::At(key);
+        entry.sound = FeCommandSE{kSwitchSound, FeCommandSE::kTablePriority};
+        entry.action = MakeCommandExecFunctor(TradeAction{this, &FeItemTradeMenu::RunSwitchCommand});
+        entry.enabled = MakeCommandPredicate(TradeTest{this, &FeItemTradeMenu::CanSwitchList});
+        GetCommands().Add(entry);
+    }
+}
+
+FeItemTradeMenu::~FeItemTradeMenu() = default;
+
+ItemSelectDialog* FeItemTradeMenu::GetActiveDialog() const {
+    if (m_left.IsActiveNext()) return const_cast<ItemSelectDialog*>(&m_left);
+    if (m_right.IsActiveNext()) return const_cast<ItemSelectDialog*>(&m_right);
+    return nullptr;
+}
+
+void FeItemTradeMenu::OnItemDecided(const FeItemSlotKey& entry, const ItemCellParts& parts) {
+    if (GetActiveDialog() == &m_right)
+        OnRightItemDecided(entry, parts);
+    else
+        OnLeftItemDecided(entry, parts);
+}
+
+bool FeItemTradeMenu::CanSwitchList() const {
+    return m_left.GetItemList().GetCount() > 0 && m_right.GetItemList().GetCount() > 0 && !m_left.IsInSubState() &&
+           !m_right.IsInSubState() && GetActiveDialog() != nullptr && GetModalJob() == nullptr &&
+           GetParallelJob() == nullptr;
+}
+
+void FeItemTradeMenu::SwitchList() {
+    ItemSelectDialog* target = GetActiveDialog() == &m_right ? &m_left : &m_right;
+    FeGroupBase* top = GetTopGroup();
+    if (top == nullptr || top == target) return;
+    top->Close();
+    RemoveGroup(top);
+    PushGroup(target);
+}
+
+void FeItemTradeMenu::OnDecide() {
+    ItemSelectDialog* target = nullptr;
+    if (m_left.GetItemList().GetCount() > 0)
+        target = &m_left;
+    else if (m_right.GetItemList().GetCount() > 0)
+        target = &m_right;
+    if (target != nullptr) PushGroup(target);
+}
+
+void FeItemTradeMenu::Update(zk_float32 frameTime, const FeMenuInput& input) {
+    ItemSelectDialog* active = GetActiveDialog();
+    // An emptied list gives the input to the other one.
+    if (active != nullptr && active->GetItemList().GetCount() == 0) SwitchList();
+    FeNpcItemSelectBaseMenu::Update(frameTime, input);
+}
+
+void FeItemTradeMenu::OnOpen() {
+    FeNpcItemSelectBaseMenu::OnOpen();
+    m_left.Setup(GetFeDynamicAllocator(), GetSceneProxy()->GetScene());
+    m_right.Setup(GetFeDynamicAllocator(), GetSceneProxy()->GetScene());
+    RefreshItemList(ItemSelectDialog::kSelectFirst);
+}
+
+void FeItemTradeMenu::OnClose() {
+    m_left.Close();
+    m_right.Close();
+    FeNpcItemSelectBaseMenu::OnClose();
+}
+
+void FeItemTradeMenu::RefreshView() {
+    ItemSelectDialog* active = GetActiveDialog();
+    ItemSelectDialog* other = active == &m_right ? &m_left : &m_right;
+    other->Redraw();
+    (active != nullptr ? active : &m_left)->Redraw();
+}
+
+void FeItemTradeMenu::ReleaseItems(ZKKR::ZKAllocator* allocator) {
+    m_left.ReleaseItems(allocator);
+    m_right.ReleaseItems(allocator);
+    FeNpcItemSelectBaseMenu::ReleaseItems(allocator);
+}
+
+// ---- FeItemBoxTradePage
+
+FeItemBoxTradePage::FeItemBoxTradePage(const ItemMenuSetup& setup)
+    : FeItemTradeMenu(FeItemTradeMenuDetail::BoxSetup(setup), FeTextId{kTextCategory, kLeftTitle},
+                      FeTextId{kTextCategory, kRightTitle}),
+      m_box(FeItemDataRepository::CreateBoxStored()) {}
+
+FeItemBoxTradePage::~FeItemBoxTradePage() = default;
+
+void FeItemBoxTradePage::BuildBoxList(zk_int32 tab, FeItemList& out) const {
+    out.count = 0;
+    out.kind = FeItemContent::kBoxStored;
+    if (!m_box || tab < 0 || tab >= FeItemBoxMenu::kTabCount) return;
+    std::unique_ptr<FeItemList> all = std::make_unique<FeItemList>();
+    m_box->BuildList(0, *all);
+    const FeItemBoxTab& kinds = FeItemBoxMenu::GetTab(tab);
+    for (zk_int32 n = 0; n < all->count && out.count < FeItemList::kCapacity; ++n)
+        if (FeItemTradeMenuDetail::TabListsKind(kinds, FeItemTradeMenuDetail::KindOfSlot(all->lines[n].slot)))
+            out.lines[out.count++] = all->lines[n];
+}
+
+void FeItemBoxTradePage::RefreshItemList(ItemSelectDialog::SelectionPolicy policy) {
+    ++m_listRefreshes;
+    const zk_int32 tab = GetTabs().GetCursor();
+    std::unique_ptr<FeItemList> list = std::make_unique<FeItemList>();
+    BuildBoxList(tab, *list);
+    GetRightDialog().SetItemList(GetCurrentCategory(), *list, policy, FeItemData());
+    list->count = 0;
+    if (GetRepository()) GetRepository()->BuildList(tab, *list);
+    GetLeftDialog().SetItemList(GetCurrentCategory(), *list, policy, FeItemData());
+}
+
+bool FeItemBoxTradePage::IsCategoryEmpty(zk_int32 index) const {
+    if (index < 0 || index >= FeItemBoxMenu::kTabCount) return true;
+    std::unique_ptr<FeItemList> list = std::make_unique<FeItemList>();
+    if (GetRepository()) GetRepository()->BuildList(index, *list);
+    const zk_int32 carried = list->count;
+    BuildBoxList(index, *list);
+    return FeItemBoxMenu::IsCategoryEmpty(carried, list->count);
+}
+
+ZKUT::ZKReferencePointer<FeJob> FeItemBoxTradePage::MakeMoveSequence(const FeItemSlotKey& entry) {
+    typedef ZKUT::ZKReferencePointer<FeJob> JobPointer;
+    const FeTradeEntry facts = FeMakeTradeEntry(entry, FeItemTradeMenuDetail::KindOfSlot(entry.slot));
+    JobPointer move = m_rules.MakeMoveJob(facts, this);
+    if (!move) return JobPointer();
+    ZKUT::ZKReferencePointer<FixOrderJobSequence> sequence = FeNewDynamic<FixOrderJobSequence>();
+    if (!sequence) return JobPointer();
+    sequence->Add(move);
+    sequence->Add(MakeFunctorJob(FeMemberFunctor<FeItemBoxTradePage, bool>{this, &FeItemBoxTradePage::RefreshAfterMove}));
+    return JobPointer(sequence.Get());
+}
+
+bool FeItemBoxTradePage::RefreshAfterMove() {
+    RefreshItemList(ItemSelectDialog::kKeepEntry);
+    GetTabs().Invalidate();
+    return true;
+}
+
+void FeItemBoxTradePage::MoveEntry(const FeItemSlotKey& entry) {
+    const ZKUT::ZKReferencePointer<FeJob> job = MakeMoveSequence(entry);
+    if (job) SetModalJob(job);
+}
+
+void FeItemBoxTradePage::OnLeftItemDecided(const FeItemSlotKey& entry, const ItemCellParts&) { MoveEntry(entry); }
+
+void FeItemBoxTradePage::OnRightItemDecided(const FeItemSlotKey& entry, const ItemCellParts&) { MoveEntry(entry); }

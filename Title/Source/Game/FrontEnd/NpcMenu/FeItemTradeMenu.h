@@ -1,0 +1,89 @@
+// The item menu with two item lists side by side under the category tabs: the input sits in one
+// list at a time and moves to the other with the switch keys (or when its list runs empty); a
+// decided entry is reported per list. The item box page moves entries between the carried items
+// and the box through FeItemBoxMenu's rules, one refresh of both lists after each move.
+//
+// Contract: main thread only; the lists are rebuilt as a whole after every change.
+#pragma once
+
+#include "Title/Source/Game/FrontEnd/Item/FeItemSelectBaseMenu.h"
+#include "Title/Source/Game/FrontEnd/NpcMenu/FeItemBoxMenu.h"
+
+class FeItemTradeMenu : public FeNpcItemSelectBaseMenu, public ItemSelectDialog::Listener {
+public:
+    FeItemTradeMenu(const ItemMenuSetup& setup, const FeTextId& leftTitle, const FeTextId& rightTitle);
+    ~FeItemTradeMenu() override;
+
+    void Update(zk_float32 frameTime, const FeMenuInput& input) override;
+    void ReleaseItems(ZKKR::ZKAllocator* allocator) override;
+    // The left list at its first entry when it has any, else the right one, else nothing.
+    void OnDecide() override;
+    void OnOpen() override;
+    void OnClose() override;
+    void RefreshView() override;
+    ItemSelectDialog* GetActiveDialog() const override;
+
+    virtual void OnLeftItemDecided(const FeItemSlotKey& entry, const ItemCellParts& parts) = 0;
+    virtual void OnRightItemDecided(const FeItemSlotKey& entry, const ItemCellParts& parts) = 0;
+
+    // ---- Listener: the right list's decide while it is active, else the left one's.
+    void OnItemDecided(const FeItemSlotKey& entry, const ItemCellParts& parts) override;
+
+    // Both lists have entries, neither is in a sub-state, one is active and no job runs.
+    bool CanSwitchList() const;
+    // Closes the group on top (unless it is already the target) and opens the other list.
+    void SwitchList();
+
+    ItemSelectDialog& GetLeftDialog() { return m_left; }
+    ItemSelectDialog& GetRightDialog() { return m_right; }
+    const FeTextId& GetLeftTitle() const { return m_leftTitle; }
+    const FeTextId& GetRightTitle() const { return m_rightTitle; }
+
+private:
+    bool RunSwitchCommand() {
+        SwitchList();
+        return true;
+    }
+
+    ItemSelectDialog m_left;
+    ItemSelectDialog m_right;
+    FeTextId m_leftTitle;
+    FeTextId m_rightTitle;
+};
+
+// The item box: carried items (left) and the box (right) of the tab's item kinds.
+class FeItemBoxTradePage : public FeItemTradeMenu {
+public:
+    static constexpr zk_int32 kTextCategory = 11;
+    static constexpr zk_int32 kTitle = 10103;
+    static constexpr zk_int32 kHelp = 69002;
+    static constexpr zk_int32 kLeftTitle = 60100;
+    static constexpr zk_int32 kRightTitle = 60200;
+
+    // Without repositories in the setup the page lists the carried items and the box itself.
+    explicit FeItemBoxTradePage(const ItemMenuSetup& setup = ItemMenuSetup{});
+    ~FeItemBoxTradePage() override;
+
+    void RefreshItemList(ItemSelectDialog::SelectionPolicy policy) override;
+    // Greyed only when neither the carried items nor the box hold anything of the tab.
+    bool IsCategoryEmpty(zk_int32 index) const override;
+    void OnLeftItemDecided(const FeItemSlotKey& entry, const ItemCellParts& parts) override;
+    void OnRightItemDecided(const FeItemSlotKey& entry, const ItemCellParts& parts) override;
+
+    // The move of a decided entry (either side), then one refresh keeping the entry; a failed
+    // move (a cancelled count, a refused transfer) ends it without the refresh. None for an
+    // ignored entry.
+    ZKUT::ZKReferencePointer<FeJob> MakeMoveSequence(const FeItemSlotKey& entry);
+    FeItemBoxMenu& GetRules() { return m_rules; }
+    zk_int32 GetListRefreshCount() const { return m_listRefreshes; }
+
+private:
+    void MoveEntry(const FeItemSlotKey& entry);
+    bool RefreshAfterMove();
+    zk_int32 GetTabKind() const;
+    void BuildBoxList(zk_int32 tab, FeItemList& out) const;
+
+    FeItemBoxMenu m_rules;
+    FeItemDataRepository::Pointer m_box;
+    zk_int32 m_listRefreshes = 0;
+};

@@ -1,0 +1,138 @@
+// The item box on the two-list menu: the tab's carried items on the left, the box entries of the
+// same kinds on the right; a decided entry moves to the other side and both lists refresh once,
+// a failed move (no count, a refused transfer) refreshes nothing.
+#include <gtest/gtest.h>
+
+#include <utility>
+#include <vector>
+
+#include "Title/Game/FrontEnd/support/FeDynamicHeapFixture.h"
+#include "Title/Game/FrontEnd/support/FeItemTestSupport.h"
+#include "Title/Game/FrontEnd/support/FeMenuTestSupport.h"
+#include "Title/Source/Game/FrontEnd/NpcMenu/FeItemTradeMenu.h"
+#include "Title/Source/Game/FrontEnd/NpcMenu/FeItemTradeWorld.h"
+#include "Title/Source/Game/Item2/ItemInventory2BasicTypes.h"
+
+namespace FeItemTradeMenuTest {
+
+class TradeWorld : public FeItemTradeWorld {
+public:
+    TradeWorld() { SetFeItemTradeWorld(this); }
+    ~TradeWorld() override { SetFeItemTradeWorld(nullptr); }
+    bool TransferItem(zk_int32 index, zk_int32 count) override {
+        moves.push_back({index, count});
+        return accept;
+    }
+    void UnlockTrophy(zk_int32) override {}
+    std::vector<std::pair<zk_int32, zk_int32>> moves;
+    bool accept = true;
+};
+
+constexpr zk_uint8 kStacks = 0x04;
+
+class FeItemBoxTradePageTest : public FeItemTest::ItemFixture {
+protected:
+    // A carried entry listed under the kind.
+    void Carry(zk_int32 kind, zk_uint16 slot, zk_int32 itemId) { inventory.AddStored(kind, slot, itemId, 0); }
+    // A box entry (the box's one list) whose item type is the kind's row.
+    void Store(zk_int32 kind, zk_uint16 slot, zk_int32 itemId) {
+        inventory.AddStored(2000, slot, itemId, static_cast<zk_uint8>(GetItemKindIndex(kind)));
+    }
+    // Runs the page's modal job to its end.
+    zk_int32 RunModal(FeItemBoxTradePage& page) {
+        FeJob* job = page.GetModalJob();
+        if (job == nullptr) return -1;
+        FeJobUpdateContext context;
+        for (int n = 0; n < 8 && job->GetResult() != FeJob::kFinished && job->GetResult() != FeJob::kFailed; ++n) job->Update(FeMenuTest::kFrame, context);
+        const zk_int32 result = job->GetResult();
+        page.ClearModalJob();
+        return result;
+    }
+    FeJobTest::FeDynamicHeapFixture heaps;
+    TradeWorld world;
+};
+
+TEST_F(FeItemBoxTradePageTest, ListsTheTabsCarriedItemsAndTheBoxEntriesOfItsKinds) {
+    Carry(700, 5, 1000);
+    Carry(700, 6, 1001);
+    Store(700, 3850, 1002);
+    Store(130, 3851, 1003);  // another tab's kind
+    FeItemBoxTradePage page;
+    EXPECT_EQ(page.GetSetup().title.id, FeItemBoxTradePage::kTitle);
+    EXPECT_EQ(page.GetSetup().helpB.id, FeItemBoxTradePage::kHelp);
+    EXPECT_EQ(page.GetLeftTitle().id, FeItemBoxTradePage::kLeftTitle);
+    EXPECT_EQ(page.GetRightTitle().id, FeItemBoxTradePage::kRightTitle);
+    ASSERT_EQ(page.GetCategoryCount(), FeItemBoxMenu::kTabCount);
+    page.RefreshItemList(ItemSelectDialog::kSelectFirst);
+    EXPECT_EQ(page.GetLeftDialog().GetItemList().GetCount(), 2);
+    ASSERT_EQ(page.GetRightDialog().GetItemList().GetCount(), 1);
+    EXPECT_EQ(page.GetRightDialog().GetItemList().GetEntry(0).slot, 3850);
+}
+
+TEST_F(FeItemBoxTradePageTest, ATabIsGreyedOnlyWhenNeitherSideHoldsItsKinds) {
+    Carry(700, 5, 1000);   // tab 0: carried only
+    Store(130, 3851, 1003);  // tab 2: in the box only
+    Store(120, 3852, 1004);  // tab 1 lists every weapon kind
+    const FeItemBoxTradePage page;
+    EXPECT_FALSE(page.IsCategoryEmpty(0));
+    EXPECT_FALSE(page.IsCategoryEmpty(1));
+    EXPECT_FALSE(page.IsCategoryEmpty(2));
+    EXPECT_TRUE(page.IsCategoryEmpty(3));
+    EXPECT_TRUE(page.IsCategoryEmpty(-1));
+    EXPECT_TRUE(page.IsCategoryEmpty(FeItemBoxMenu::kTabCount));
+}
+
+TEST_F(FeItemBoxTradePageTest, AMoveRefreshesBothListsOnceAndAFailedOneNothing) {
+    Carry(700, 5, 1000);
+    Store(700, 3850, 1002);
+    inventory.propertyFlags[1000] = kStacks;
+    // The box moves an item whose line says it may be stored (marker bit 2) and is held.
+    inventory.AddSecondary(10, 4100, 1000, 0).marker = 0x02;
+    inventory.AddSecondary(10, 4101, 1002, 0).marker = 0x02;
+    inventory.SetAmount(3850, 1);
+    struct Case {
+        zk_uint16 slot;
+        bool right;
+        zk_int32 held;  // of a stacking entry; -1: it does not stack
+        bool accept;
+        std::pair<zk_int32, zk_int32> move;  // index -1: nothing moves
+        bool refreshes;
+        bool runs = true;
+    };
+    const Case cases[] = {
+        // A stack of one moves at once, without the count dialog.
+        {5, false, 1, true, {5, 1}, true},
+        // No unit held: the entry is greyed and ignored.
+        {5, false, 0, true, {-1, 0}, false, false},
+        // A box index moves back whole.
+        {3850, true, -1, true, {3850, -1}, true},
+        // A refused transfer ends the sequence silently.
+        {3850, true, -1, false, {3850, -1}, false},
+    };
+    for (const Case& c : cases) {
+        world.moves.clear();
+        world.accept = c.accept;
+        if (c.held >= 0) inventory.SetAmount(c.slot, c.held);
+        FeItemBoxTradePage page;
+        const zk_int32 before = page.GetListRefreshCount();
+        const FeItemSlotKey key = Key(c.slot, c.right ? FeItemContent::kBoxStored : FeItemContent::kBoxCarried);
+        if (c.right)
+            page.OnRightItemDecided(key, ItemCellParts());
+        else
+            page.OnLeftItemDecided(key, ItemCellParts());
+        EXPECT_EQ(RunModal(page), !c.runs ? -1 : c.refreshes ? FeJob::kFinished : FeJob::kFailed)
+            << c.slot << " " << c.held;
+        EXPECT_EQ(page.GetGroupCount(), 0) << "no count dialog";
+        if (c.move.first < 0)
+            EXPECT_TRUE(world.moves.empty());
+        else
+            EXPECT_EQ(world.moves, (std::vector<std::pair<zk_int32, zk_int32>>{c.move}));
+        EXPECT_EQ(page.GetListRefreshCount() - before, c.refreshes ? 1 : 0) << c.slot << " " << c.held;
+    }
+    // The list's empty entry moves nothing.
+    FeItemBoxTradePage page;
+    page.OnLeftItemDecided(Key(FeItemSlotKey::kNoSlot, FeItemContent::kBoxCarried), ItemCellParts());
+    EXPECT_EQ(page.GetModalJob(), nullptr);
+}
+
+}  // namespace FeItemTradeMenuTest
