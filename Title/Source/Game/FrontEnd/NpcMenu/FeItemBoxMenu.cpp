@@ -149,6 +149,7 @@ const FeTradeEntry& FeGroupNpcMenuEquipmentPresent::GetChoice(zk_int32 slot) con
 void FeGroupNpcMenuEquipmentPresent::OnCancel() {
     if (!HasChoice()) {
         Close();
+        if (m_host != nullptr) m_host->OnPresentEnded();
         return;
     }
     m_question = kConfirmQuestion;
@@ -177,6 +178,7 @@ void FeGroupNpcMenuEquipmentPresent::AnswerQuestion(bool yes) {
         if (FeManager* manager = GetFeManager()) manager->SetNpcMenuParam(1);
     } else {
         ++m_tabsReopened;
+        if (m_host != nullptr) m_host->OnPresentDeclined();
     }
 }
 
@@ -195,6 +197,7 @@ void FeGroupNpcMenuEquipmentPresent::Deliver() {
     }
     GetFeItemTradeWorld()->UnlockTrophy(kTrophy);
     Close();
+    if (m_host != nullptr) m_host->OnPresentEnded();
 }
 static_assert(FeGroupNpcMenuEquipmentPresent::kKindCount == kEventEquipmentSlotCount,
               "one event value per present kind");

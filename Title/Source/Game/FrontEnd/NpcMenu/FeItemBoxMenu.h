@@ -120,7 +120,17 @@ public:
 
     enum Question : zk_uint8 { kNoQuestion, kConfirmQuestion };
 
+    // The menu page the rules serve: told when the present ends and when a declined
+    // confirmation leaves the player choosing again.
+    class Host {
+    public:
+        virtual ~Host() = default;
+        virtual void OnPresentEnded() = 0;
+        virtual void OnPresentDeclined() = 0;
+    };
+
     FeGroupNpcMenuEquipmentPresent() = default;
+    void SetHost(Host* host) { m_host = host; }
 
     // The window the confirmation runs on (null: it waits for AnswerQuestion).
     void SetMenuWindow(FrontendEx::FexMenuWindow* window) { m_window = window; }
@@ -151,6 +161,7 @@ private:
 
     FeTradeEntry m_choices[kKindCount];
     FrontendEx::FexMenuWindow* m_window = nullptr;
+    Host* m_host = nullptr;
     Question m_question = kNoQuestion;
     zk_int32 m_tabsReopened = 0;
 };

@@ -42,6 +42,18 @@ zk_int32 KindOfSlot(zk_uint16 slot) {
     return stored != nullptr ? GetItemPropertyRow(stored->type).code : -1;
 }
 
+ItemMenuSetup PresentSetup(const ItemMenuSetup& given) {
+    ItemMenuSetup setup = given;
+    setup.title = FeTextId{FeEquipmentPresentTradePage::kTextCategory, FeEquipmentPresentTradePage::kTitle};
+    setup.helpA = FeTextId{FeEquipmentPresentTradePage::kTextCategory, FeEquipmentPresentTradePage::kHelp};
+    setup.helpB = setup.helpA;
+    if (!setup.repository) setup.repository = FeItemDataRepository::CreateEquipPresent();
+    setup.commands.Add(FrontendEx::FexKeyGuideKey::At(FeItemMenuKey::kExtraA),
+                       MakeCommandExecFunctor(FeStaticFunctor<void>{&NoAction}),
+                       MakeCommandPredicate(FeStaticFunctor<bool>{&Never}));
+    return setup;
+}
+
 bool TabListsKind(const FeItemBoxTab& tab, zk_int32 kind) {
     for (zk_int32 n = 0; n < tab.kindCount; ++n)
         if (tab.kinds[n] == kind) return true;
@@ -211,3 +223,71 @@ void FeItemBoxTradePage::MoveEntry(const FeItemSlotKey& entry) {
 void FeItemBoxTradePage::OnLeftItemDecided(const FeItemSlotKey& entry, const ItemCellParts&) { MoveEntry(entry); }
 
 void FeItemBoxTradePage::OnRightItemDecided(const FeItemSlotKey& entry, const ItemCellParts&) { MoveEntry(entry); }
+
+// ---- FeEquipmentPresentTradePage
+
+FeEquipmentPresentTradePage::FeEquipmentPresentTradePage(const ItemMenuSetup& setup)
+    : FeItemTradeMenu(FeItemTradeMenuDetail::PresentSetup(setup), FeTextId{kTextCategory, kLeftTitle},
+                      FeTextId{kTextCategory, kRightTitle}) {
+    m_rules.SetMenuWindow(this);
+    m_rules.SetHost(this);
+}
+
+FeEquipmentPresentTradePage::~FeEquipmentPresentTradePage() { m_rules.SetHost(nullptr); }
+
+void FeEquipmentPresentTradePage::OnOpen() {
+    // The rules are a group of their own: open, they can close when the present ends.
+    if (!m_rules.IsActiveNext()) m_rules.Open();
+    FeItemTradeMenu::OnOpen();
+}
+
+void FeEquipmentPresentTradePage::OnCancel() { m_rules.OnCancel(); }
+
+void FeEquipmentPresentTradePage::OnPresentEnded() { FeItemTradeMenu::OnCancel(); }
+
+void FeEquipmentPresentTradePage::OnPresentDeclined() {
+    if (!GetTabs().IsActiveNext()) GetTabs().Open();
+}
+
+zk_int32 FeEquipmentPresentTradePage::GetTabKind() {
+    const FeItemDataRepository* repository = GetRepository();
+    const zk_int32 tab = GetTabs().GetCursor();
+    if (repository == nullptr || tab < 0 || tab >= repository->GetTabCount()) return -1;
+    return repository->GetTab(tab).code;
+}
+
+void FeEquipmentPresentTradePage::RefreshItemList(ItemSelectDialog::SelectionPolicy policy) {
+    const zk_int32 slotOfTab = FeGroupNpcMenuEquipmentPresent::GetKindSlot(GetTabKind());
+    std::unique_ptr<FeItemList> list = std::make_unique<FeItemList>();
+    list->kind = FeItemContent::kEquipPresent;
+    for (zk_int32 slot = 0; slot < FeGroupNpcMenuEquipmentPresent::kKindCount; ++slot) {
+        const FeTradeEntry& choice = m_rules.GetChoice(slot);
+        if (choice.index != 0xFFFF) list->lines[list->count++] = FeItemList::Line{static_cast<zk_uint16>(choice.index), 0};
+    }
+    GetRightDialog().SetItemList(1, *list, policy, FeItemData());
+    const zk_int32 chosen = slotOfTab >= 0 ? m_rules.GetChoice(slotOfTab).index : 0xFFFF;
+    std::unique_ptr<FeItemList> carried = std::make_unique<FeItemList>();
+    if (GetRepository()) GetRepository()->BuildList(GetTabs().GetCursor(), *carried);
+    list->count = 0;
+    for (zk_int32 n = 0; n < carried->count; ++n)
+        if (carried->lines[n].slot != chosen) list->lines[list->count++] = carried->lines[n];
+    GetLeftDialog().SetItemList(1, *list, policy, FeItemData());
+}
+
+void FeEquipmentPresentTradePage::OnLeftItemDecided(const FeItemSlotKey& entry, const ItemCellParts&) {
+    const FeTradeEntry facts = FeMakeTradeEntry(entry, GetTabKind());
+    if (facts.unavailable) return;
+    m_rules.ChooseItem(facts);
+    RefreshItemList(ItemSelectDialog::kKeepEntry);
+}
+
+void FeEquipmentPresentTradePage::OnRightItemDecided(const FeItemSlotKey& entry, const ItemCellParts&) {
+    for (zk_int32 slot = 0; slot < FeGroupNpcMenuEquipmentPresent::kKindCount; ++slot) {
+        const FeTradeEntry choice = m_rules.GetChoice(slot);
+        if (choice.index == entry.slot && choice.index != 0xFFFF) {
+            m_rules.UnchooseItem(choice);
+            break;
+        }
+    }
+    RefreshItemList(ItemSelectDialog::kKeepEntry);
+}

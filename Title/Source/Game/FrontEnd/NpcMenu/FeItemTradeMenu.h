@@ -80,10 +80,44 @@ public:
 private:
     void MoveEntry(const FeItemSlotKey& entry);
     bool RefreshAfterMove();
-    zk_int32 GetTabKind() const;
     void BuildBoxList(zk_int32 tab, FeItemList& out) const;
 
     FeItemBoxMenu m_rules;
     FeItemDataRepository::Pointer m_box;
     zk_int32 m_listRefreshes = 0;
+};
+
+// The equipment present: the carried armour of the tab (left, less the one chosen for it) and
+// the chosen pieces (right). Leaving with a choice asks for confirmation; the rules give the
+// presents.
+class FeEquipmentPresentTradePage : public FeItemTradeMenu, public FeGroupNpcMenuEquipmentPresent::Host {
+public:
+    static constexpr zk_int32 kTextCategory = 12;
+    static constexpr zk_int32 kTitle = 100101;
+    static constexpr zk_int32 kHelp = 109001;
+    static constexpr zk_int32 kLeftTitle = 100201;
+    static constexpr zk_int32 kRightTitle = 100202;
+
+    explicit FeEquipmentPresentTradePage(const ItemMenuSetup& setup = ItemMenuSetup{});
+    ~FeEquipmentPresentTradePage() override;
+
+    void OnOpen() override;
+    // No choice: the menu closes; else the confirmation runs on the page.
+    void OnCancel() override;
+    void RefreshItemList(ItemSelectDialog::SelectionPolicy policy) override;
+    void OnLeftItemDecided(const FeItemSlotKey& entry, const ItemCellParts& parts) override;
+    void OnRightItemDecided(const FeItemSlotKey& entry, const ItemCellParts& parts) override;
+
+    // ---- Host
+    void OnPresentEnded() override;
+    // The tabs open again when they are not active; the menu stays.
+    void OnPresentDeclined() override;
+
+    FeGroupNpcMenuEquipmentPresent& GetRules() { return m_rules; }
+
+private:
+    // The code the tab lists (400, 410, 420, 430), -1 outside the tabs.
+    zk_int32 GetTabKind();
+
+    FeGroupNpcMenuEquipmentPresent m_rules;
 };

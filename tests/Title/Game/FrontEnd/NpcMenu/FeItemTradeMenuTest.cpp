@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "Title/Game/FrontEnd/NpcMenu/support/NpcMenuWorldFake.h"
+#include "Title/Game/FrontEnd/support/FeCommonOperatorFake.h"
 #include "Title/Game/FrontEnd/support/FeDynamicHeapFixture.h"
 #include "Title/Game/FrontEnd/support/FeItemTestSupport.h"
 #include "Title/Game/FrontEnd/support/FeMenuTestSupport.h"
@@ -23,8 +25,9 @@ public:
         moves.push_back({index, count});
         return accept;
     }
-    void UnlockTrophy(zk_int32) override {}
+    void UnlockTrophy(zk_int32 number) override { unlocked.push_back(number); }
     std::vector<std::pair<zk_int32, zk_int32>> moves;
+    std::vector<zk_int32> unlocked;
     bool accept = true;
 };
 
@@ -133,6 +136,70 @@ TEST_F(FeItemBoxTradePageTest, AMoveRefreshesBothListsOnceAndAFailedOneNothing) 
     FeItemBoxTradePage page;
     page.OnLeftItemDecided(Key(FeItemSlotKey::kNoSlot, FeItemContent::kBoxCarried), ItemCellParts());
     EXPECT_EQ(page.GetModalJob(), nullptr);
+}
+
+// The present on its page: the confirmation runs on the page through the common window.
+class FeEquipmentPresentTradePageTest : public FeItemTest::ItemFixture {
+protected:
+    FeEquipmentPresentTradePageTest() {
+        page.SetFrontEndManager(&front.manager);
+    }
+    ~FeEquipmentPresentTradePageTest() override { page.ClearModalJob(); }
+    void Frame() { static_cast<FrontendEx::FexMenuWindow&>(page).Update(FeMenuTest::kFrame, FeMenuInput()); }
+    void Answer(zk_int32 choice) {
+        front.Common()->result = choice;
+        front.Common()->selectState = FeWindowState::kClosed;
+        Frame();
+        Frame();
+    }
+    FeCommonTest::ManagerWithCommon front;
+    NpcMenuTest::World world;
+    TradeWorld trades;
+    FeEquipmentPresentTradePage page;
+};
+
+TEST_F(FeEquipmentPresentTradePageTest, CancelWithoutAChoiceClosesAtOnce) {
+    page.Open();
+    ASSERT_TRUE(page.IsActiveNext());
+    page.OnCancel();
+    EXPECT_FALSE(page.IsActiveNext());
+    EXPECT_EQ(page.GetModalJob(), nullptr);
+    EXPECT_TRUE(world.values.empty());
+}
+
+TEST_F(FeEquipmentPresentTradePageTest, AChoiceMovesRightADeclinedConfirmationReopensTheTabsAndYesGives) {
+    inventory.AddStored(400, 20, 7001, 0);
+    inventory.AddStored(400, 21, 7002, 0);
+    page.Open();
+    page.RefreshItemList(ItemSelectDialog::kSelectFirst);
+    ASSERT_EQ(page.GetLeftDialog().GetItemList().GetCount(), 2);
+    page.OnLeftItemDecided(Key(20, FeItemContent::kEquipPresent), ItemCellParts());
+    ASSERT_EQ(page.GetRightDialog().GetItemList().GetCount(), 1);
+    EXPECT_EQ(page.GetRightDialog().GetItemList().GetEntry(0).slot, 20);
+    ASSERT_EQ(page.GetLeftDialog().GetItemList().GetCount(), 1) << "the chosen piece leaves the left list";
+    EXPECT_EQ(page.GetLeftDialog().GetItemList().GetEntry(0).slot, 21);
+    // Taking it back, then choosing the other one.
+    page.OnRightItemDecided(Key(20, FeItemContent::kEquipPresent), ItemCellParts());
+    EXPECT_EQ(page.GetRightDialog().GetItemList().GetCount(), 0);
+    page.OnLeftItemDecided(Key(21, FeItemContent::kEquipPresent), ItemCellParts());
+
+    page.GetTabs().Close();
+    page.OnCancel();
+    ASSERT_NE(page.GetModalJob(), nullptr);
+    Frame();
+    EXPECT_EQ(front.Common()->requests.size(), 1u) << "the confirmation asks";
+    Answer(2);
+    EXPECT_TRUE(page.IsActiveNext()) << "the menu stays";
+    EXPECT_TRUE(page.GetTabs().IsActiveNext()) << "the tabs open again";
+    EXPECT_TRUE(world.values.empty());
+
+    page.OnCancel();
+    Frame();
+    Answer(1);
+    EXPECT_EQ(inventory.discards, (std::vector<std::pair<zk_int32, zk_int32>>{{21, 1}}));
+    ASSERT_EQ(world.values.size(), 4u);
+    EXPECT_EQ(trades.unlocked, std::vector<zk_int32>({FeGroupNpcMenuEquipmentPresent::kTrophy}));
+    EXPECT_FALSE(page.IsActiveNext());
 }
 
 }  // namespace FeItemTradeMenuTest
