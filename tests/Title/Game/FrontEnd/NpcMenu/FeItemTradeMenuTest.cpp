@@ -138,6 +138,32 @@ TEST_F(FeItemBoxTradePageTest, AMoveRefreshesBothListsOnceAndAFailedOneNothing) 
     EXPECT_EQ(page.GetModalJob(), nullptr);
 }
 
+TEST_F(FeItemBoxTradePageTest, TheSwitchMovesTheInputBetweenTheListsAndDecidesGoToTheActiveOne) {
+    Carry(700, 5, 1000);
+    Store(700, 3850, 1002);
+    inventory.AddSecondary(10, 4100, 1000, 0).marker = 0x02;
+    inventory.AddSecondary(10, 4101, 1002, 0).marker = 0x02;
+    inventory.SetAmount(5, 1);
+    inventory.SetAmount(3850, 1);
+    FeItemBoxTradePage page;
+    page.Open();
+    page.RefreshItemList(ItemSelectDialog::kSelectFirst);
+    EXPECT_FALSE(page.CanSwitchList()) << "no list active yet";
+    page.OnDecide();
+    ASSERT_EQ(page.GetActiveDialog(), &page.GetLeftDialog()) << "the left list comes first";
+    EXPECT_TRUE(page.CanSwitchList());
+    page.SwitchList();
+    ASSERT_EQ(page.GetActiveDialog(), &page.GetRightDialog());
+    EXPECT_EQ(page.GetTopGroup(), &page.GetRightDialog());
+    EXPECT_EQ(page.GetGroupCount(), 1);
+    page.OnItemDecided(Key(3850, FeItemContent::kBoxStored), ItemCellParts());
+    EXPECT_FALSE(page.CanSwitchList()) << "a job runs";
+    EXPECT_EQ(RunModal(page), FeJob::kFinished);
+    EXPECT_EQ(world.moves, (std::vector<std::pair<zk_int32, zk_int32>>{{3850, -1}}));
+    page.SwitchList();
+    EXPECT_EQ(page.GetActiveDialog(), &page.GetLeftDialog());
+}
+
 // The present on its page: the confirmation runs on the page through the common window.
 class FeEquipmentPresentTradePageTest : public FeItemTest::ItemFixture {
 protected:
