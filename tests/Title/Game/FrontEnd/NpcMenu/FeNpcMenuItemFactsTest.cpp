@@ -8,6 +8,7 @@
 #include "Title/Game/FrontEnd/support/FeDynamicHeapFixture.h"
 #include "Title/Game/FrontEnd/support/FeItemTestSupport.h"
 #include "Title/Source/Game/FrontEnd/Bonfire/FeGameSpellBookSource.h"
+#include "Title/Source/Game/FrontEnd/Bonfire/FeSpellBookItemSelectPage.h"
 #include "Title/Source/Game/FrontEnd/NpcMenu/FeGroupNpcMenuModify.h"
 #include "Title/Source/Game/FrontEnd/NpcMenu/FeNpcMenuPlan.h"
 #include "Title/Source/Game/FrontEnd/NpcMenu/FeGroupNpcMenuShop.h"
@@ -319,6 +320,36 @@ TEST_F(FeNpcMenuItemFactsTest, TheBuyPageRunsThePurchaseOrTheFullInventoryCautio
         EXPECT_EQ(page.GetModalJob() != nullptr, c.runs) << c.held << " " << int(c.flag);
         page.ClearModalJob();
     }
+}
+
+TEST_F(FeNpcMenuItemFactsTest, TheSpellBookPageEntersItsOnlySlotAndAnAttunementClosesTheList) {
+    FeJobTest::FeDynamicHeapFixture heaps;
+    AddSpell(20, 1300, 3, 2);
+    AddSpell(21, 1400, 1, 2);
+    AddSpell(22, 1500, 1, 3);
+    Attune(0, 20);
+    inventory.freeAttunementSlots = 0;
+    FeGameSpellBookSource book;
+    FeSpellBookItemSelectPage page(&book);
+    page.Open();
+    ASSERT_EQ(page.GetRules().GetSlots().GetUsableSlotCount(), 1);
+    ASSERT_TRUE(page.GetDialog().IsActiveNext()) << "a single usable slot enters the list";
+    const ItemSelectDialog::ItemList& list = page.GetDialog().GetItemList();
+    ASSERT_EQ(list.GetCount(), 3);
+    zk_int32 tooBig = -1;
+    for (zk_int32 i = 0; i < 3; ++i)
+        if (list.GetEntry(i).slot == 22) tooBig = i;
+    ASSERT_GE(tooBig, 0);
+    EXPECT_EQ(list.GetEntry(tooBig).flag, 1) << "needs 3 of 2";
+    // The empty entry and a spell the slot cannot take change nothing.
+    page.OnItemDecided(Key(FeItemSlotKey::kNoSlot, FeItemContent::kSpellBook), ItemCellParts());
+    page.OnItemDecided(list.GetEntry(tooBig), ItemCellParts());
+    EXPECT_EQ(book.GetSlotSpell(0).index, 20);
+    EXPECT_TRUE(page.GetDialog().IsActiveNext());
+    page.OnItemDecided(Key(21, FeItemContent::kSpellBook), ItemCellParts());
+    EXPECT_EQ(book.GetSlotSpell(0).index, 21);
+    EXPECT_FALSE(page.GetDialog().IsActiveNext()) << "the grid has the input again";
+    EXPECT_FALSE(page.GetRules().IsDialogActive());
 }
 
 TEST_F(FeNpcMenuItemFactsTest, TheSpellListMarksSpellsTheCurrentSlotCannotTake) {
