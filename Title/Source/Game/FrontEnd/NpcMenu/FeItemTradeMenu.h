@@ -88,7 +88,7 @@ private:
 };
 
 // The equipment present: the carried armour of the tab (left, less the one chosen for it) and
-// the chosen pieces (right). Leaving with a choice asks for confirmation; the rules give the
+// the chosen armour (right). Leaving with a choice asks for confirmation; the rules give the
 // presents.
 class FeEquipmentPresentTradePage : public FeItemTradeMenu, public FeGroupNpcMenuEquipmentPresent::Host {
 public:

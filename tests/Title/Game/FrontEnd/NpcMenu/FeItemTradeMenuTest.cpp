@@ -202,7 +202,7 @@ TEST_F(FeEquipmentPresentTradePageTest, AChoiceMovesRightADeclinedConfirmationRe
     page.OnLeftItemDecided(Key(20, FeItemContent::kEquipPresent), ItemCellParts());
     ASSERT_EQ(page.GetRightDialog().GetItemList().GetCount(), 1);
     EXPECT_EQ(page.GetRightDialog().GetItemList().GetEntry(0).slot, 20);
-    ASSERT_EQ(page.GetLeftDialog().GetItemList().GetCount(), 1) << "the chosen piece leaves the left list";
+    ASSERT_EQ(page.GetLeftDialog().GetItemList().GetCount(), 1) << "the chosen armour leaves the left list";
     EXPECT_EQ(page.GetLeftDialog().GetItemList().GetEntry(0).slot, 21);
     // Taking it back, then choosing the other one.
     page.OnRightItemDecided(Key(20, FeItemContent::kEquipPresent), ItemCellParts());
