@@ -1,5 +1,6 @@
 #include "Title/Source/Game/FrontEnd/NpcMenu/FeItemTradeMenu.h"
 
+#include "Title/Source/Game/FrontEnd/Ex/FexCommandSelectJob.h"
 #include "Title/Source/Game/FrontEnd/Item/FeItemInventory.h"
 #include "Title/Source/Game/FrontEnd/Job/FeFunctorJob.h"
 #include "Title/Source/Game/FrontEnd/Job/FeJobSequence.h"
@@ -161,7 +162,28 @@ void FeItemTradeMenu::ReleaseItems(ZKKR::ZKAllocator* allocator) {
 FeItemBoxTradePage::FeItemBoxTradePage(const ItemMenuSetup& setup)
     : FeItemTradeMenu(FeItemTradeMenuDetail::BoxSetup(setup), FeTextId{kTextCategory, kLeftTitle},
                       FeTextId{kTextCategory, kRightTitle}),
-      m_box(FeItemDataRepository::CreateBoxStored()) {}
+      m_box(FeItemDataRepository::CreateBoxStored()) {
+    FrontendEx::FexKeyGuideEntry sort;
+    sort.key = FrontendEx::FexKeyGuideKey::At(FeItemMenuKey::kExtraB);
+    sort.sound = FeCommandSE{kSortSound, FeCommandSE::kTablePriority};
+    sort.action = MakeCommandExecFunctor(FeMemberFunctor<FeItemBoxTradePage, void>{this, &FeItemBoxTradePage::OpenSortDialog});
+    sort.enabled = MakeCommandPredicate(FeConstMemberFunctor<FeItemBoxTradePage, bool>{this, &FeItemBoxTradePage::CanSort});
+    GetCommands().Add(sort);
+}
+
+bool FeItemBoxTradePage::CanSort() const {
+    FeItemBoxTradePage* self = const_cast<FeItemBoxTradePage*>(this);
+    const bool busy = GetModalJob() != nullptr || GetParallelJob() != nullptr;
+    const bool subState = self->GetLeftDialog().IsInSubState() || self->GetRightDialog().IsInSubState();
+    return FeItemBoxMenu::CanSort(GetCurrentCategory(), busy, self->GetTabs().IsActiveNext(), subState);
+}
+
+void FeItemBoxTradePage::OpenSortDialog() {
+    if (!CanSort()) return;
+    const ZKUT::ZKReferencePointer<FrontendEx::FexCommandSelectJob> dialog =
+        FeItemBoxMenu::OpenSortDialog(GetCurrentCategory(), this, this);
+    if (dialog) SetModalJob(ZKUT::ZKReferencePointer<FeJob>(dialog.Get()));
+}
 
 FeItemBoxTradePage::~FeItemBoxTradePage() = default;
 

@@ -77,6 +77,13 @@ public:
     FeItemBoxMenu& GetRules() { return m_rules; }
     zk_int32 GetListRefreshCount() const { return m_listRefreshes; }
 
+    // The sort command (extra B, sound 100000015): the popup of the category's sort keys runs as
+    // the page's modal job, while no job runs, the tabs are active, neither list is in a
+    // sub-state and the category has sort keys.
+    static constexpr zk_int32 kSortSound = 100000015;
+    void OpenSortDialog();
+    bool CanSort() const;
+
 private:
     void MoveEntry(const FeItemSlotKey& entry);
     bool RefreshAfterMove();

@@ -164,6 +164,22 @@ TEST_F(FeItemBoxTradePageTest, TheSwitchMovesTheInputBetweenTheListsAndDecidesGo
     EXPECT_EQ(page.GetActiveDialog(), &page.GetLeftDialog());
 }
 
+TEST_F(FeItemBoxTradePageTest, SortingNeedsOpenTabsNoJobAndACategoryWithSortKeys) {
+    Carry(700, 5, 1000);
+    FeItemBoxTradePage page;
+    EXPECT_FALSE(page.CanSort()) << "the tabs are not open";
+    page.Open();
+    ASSERT_TRUE(page.GetTabs().IsActiveNext());
+    const FeItemSortKey* keys = nullptr;
+    const bool hasKeys = FeGetSortKeys(page.GetCurrentCategory(), &keys) > 0;
+    ASSERT_TRUE(hasKeys) << int(page.GetCurrentCategory());
+    EXPECT_EQ(page.CanSort(), hasKeys);
+    page.OpenSortDialog();
+    EXPECT_EQ(page.GetModalJob() != nullptr, hasKeys);
+    EXPECT_FALSE(page.CanSort()) << "a job runs";
+    page.ClearModalJob();
+}
+
 // The present on its page: the confirmation runs on the page through the common window.
 class FeEquipmentPresentTradePageTest : public FeItemTest::ItemFixture {
 protected:
