@@ -2,7 +2,7 @@
 
 #include "Title/Source/Game/FrontEnd/FeCommandSound.h"
 #include "Title/Source/Game/FrontEnd/FeSceneBase.h"
-#include "Title/Source/Game/FrontEnd/InGame/FeInGameMenuOnlineStandIn.h"
+#include "Title/Source/Game/FrontEnd/InGame/FeInGameMenuOnline.h"
 
 FeGridPathProxy::FeGridPathProxy(FrontendEx::FexLayoutSceneProxy* scene, const FrontendEx::ComponentPath* paths,
                                  zk_int32 count, bool horizontal)

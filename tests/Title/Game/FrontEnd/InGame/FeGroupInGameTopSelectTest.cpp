@@ -3,13 +3,15 @@
 // command runs, and a tab change over a running page.
 #include <gtest/gtest.h>
 
+#include "Fixtures/FakeNetLayer.h"
+#include "Title/Game/FrontEnd/InGame/FeIngameMessagePagesTestSupport.h"
 #include "Title/Game/FrontEnd/InGame/FeInGameMenuTestSupport.h"
 #include "Title/Game/FrontEnd/support/FeDynamicHeapFixture.h"
 #include "Title/Source/Game/FrontEnd/FeCommandSound.h"
 #include "Title/Source/Game/FrontEnd/InGame/FeGroupInGameMenuInventory2.h"
 #include "Title/Source/Game/FrontEnd/InGame/FeGroupInGameMenuStatusInfo.h"
 #include "Title/Source/Game/FrontEnd/InGame/FeGroupInGameTopSelect.h"
-#include "Title/Source/Game/FrontEnd/InGame/FeInGameMenuOnlineStandIn.h"
+#include "Title/Source/Game/FrontEnd/InGame/FeInGameMenuOnline.h"
 
 namespace FeGroupInGameTopSelectTest {
 
@@ -31,6 +33,31 @@ struct ScopedOnline {
     explicit ScopedOnline(const Online* online) { SetFeInGameMenuOnline(online); }
     ~ScopedOnline() { SetFeInGameMenuOnline(nullptr); }
 };
+
+// Without answers of its own the menu asks the game: the registry, the online service manager and
+// the player-message service, with its two lists.
+TEST(FeInGameMenuCommandConditions, TheGamesAnswersReadTheOnlineManagersAndTheMessageStore) {
+    ScopedOnline none(nullptr);
+    ZKTest::InstalledNetSvrManager server;
+    ASSERT_TRUE(server.IsInitialised());
+    server.registry.onlineSetUp = true;
+    EXPECT_TRUE(IsInGameMenuCommandDisabled(4)) << "no message store";
+    {
+        FeIngameMessagePagesTest::ScriptedService store;
+        EXPECT_FALSE(IsInGameMenuCommandDisabled(4));
+        EXPECT_TRUE(IsInGameMenuCommandDisabled(1)) << "the manager is not logged in";
+        EXPECT_TRUE(IsInGameMenuCommandDisabled(2)) << "nothing read";
+        EXPECT_TRUE(IsInGameMenuCommandDisabled(3)) << "nothing written";
+        store.read.push_back(FeIngameMessagePagesTest::ScriptedService::Entry(1, 0, 0, 0, {}));
+        store.written.push_back(FeIngameMessagePagesTest::ScriptedService::Entry(2, 0, 0, 0, {}));
+        EXPECT_FALSE(IsInGameMenuCommandDisabled(2));
+        EXPECT_FALSE(IsInGameMenuCommandDisabled(3));
+        server.registry.onlineSetUp = false;
+        EXPECT_TRUE(IsInGameMenuCommandDisabled(2)) << "the online flag is clear";
+        server.registry.multiplayIdle = false;
+        EXPECT_TRUE(IsInGameMenuCommandDisabled(4)) << "others in the session";
+    }
+}
 
 TEST(FeInGameMenuCommandConditions, EachConditionFollowsItsOnlineAnswers) {
     ScopedOnline none(nullptr);
