@@ -10,6 +10,7 @@
 #include "Title/Source/Game/Character/Core/Player/PlayerCtrl.h"
 #include "Title/Source/Game/Character/Core/Player/PlayerGameData.h"
 #include "Title/Source/Game/SaveData/PlayerStatusRecord.h"
+#include "Title/Source/Game/SaveData/SaveSlotSummaryTable.h"
 #include "Title/Source/Game/World/Data/GameDataManager.h"
 #include "Title/Source/Game/World/GameWorld.h"
 
@@ -38,6 +39,24 @@ TEST_F(FeStatusInfoGameSourcesWorldTest, InPlayTheCardReadsTheLivePlayer) {
     ASSERT_NE(progress, nullptr);
     progress->SetName(u"Ash");
     EXPECT_EQ(sources.GetPlayerName(), u"Ash");
+
+    // The saved equipment is the current save slot's entry, read little-endian; slots outside
+    // 0-51 give none.
+    SaveSlotSummaryTable* slots = gameData->GetSaveSlotSummaries();
+    ASSERT_NE(slots, nullptr);
+    slots->SetCurrentSlot(2);
+    zk_uint8* entry = slots->GetEntry(2);
+    ASSERT_NE(entry, nullptr);
+    zk_uint8* item = entry + SaveSlotSummaryTable::kEquipAt + 4 * 51;
+    item[0] = 0x40;
+    item[1] = 0x42;
+    item[2] = 0x0F;
+    item[3] = 0x00;
+    EXPECT_EQ(sources.GetSavedEquipmentItem(51), 1000000);
+    EXPECT_EQ(sources.GetSavedEquipmentItem(52), 0);
+    EXPECT_EQ(sources.GetSavedEquipmentItem(-1), 0);
+    slots->SetCurrentSlot(12);  // no such slot: no entry
+    EXPECT_EQ(sources.GetSavedEquipmentItem(51), 0);
 }
 
 }  // namespace FeStatusInfoGameSourcesTest
