@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "Title/Source/Game/FrontEnd/InGame/FeGroupInGameMenuStatusInfo.h"
+#include "Title/Source/Game/FrontEnd/InGame/FeStatusInfoSources.h"
 #include "Title/Source/Game/FrontEnd/InGame/FeStatusInfoSourcesStandIn.h"
 
 namespace StatusCardRecordFuzzDetail {

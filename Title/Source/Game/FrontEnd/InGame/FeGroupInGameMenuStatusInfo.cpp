@@ -12,6 +12,7 @@
 #include "Title/Source/Game/FrontEnd/FeManager.h"
 #include "Title/Source/Game/FrontEnd/FeSceneBase.h"
 #include "Title/Source/Game/FrontEnd/FeWarehouseBase.h"
+#include "Title/Source/Game/FrontEnd/InGame/FeStatusInfoSources.h"
 #include "Title/Source/Game/FrontEnd/InGame/FeStatusInfoSourcesStandIn.h"
 #include "Title/Source/Game/FrontEnd/Job/FeFunctorJob.h"
 #include "Title/Source/Game/FrontEnd/Job/FeJobSequence.h"

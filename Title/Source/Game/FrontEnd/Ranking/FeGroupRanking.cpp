@@ -7,6 +7,7 @@
 #include "Title/Source/Game/FrontEnd/FeManager.h"
 #include "Title/Source/Game/FrontEnd/InGame/FeGroupInGameMenuStatusInfo.h"
 #include "Title/Source/Game/FrontEnd/InGame/FeInGameMenuWorld.h"
+#include "Title/Source/Game/FrontEnd/InGame/FeStatusInfoSources.h"
 #include "Title/Source/Game/FrontEnd/InGame/FeStatusInfoSourcesStandIn.h"
 #include "Title/Source/Game/FrontEnd/Job/FeJobSequence.h"
 #include "Title/Source/Game/FrontEnd/Layout/FeLayoutScene.h"

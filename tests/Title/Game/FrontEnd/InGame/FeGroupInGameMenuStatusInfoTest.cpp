@@ -29,6 +29,7 @@
 #include "Title/Source/Game/FrontEnd/Layout/FeLayoutScene.h"
 #include "Title/Source/Game/Character/Equip/EquipSlot.h"
 #include "Title/Source/Game/FrontEnd/InGame/FeGroupInGameMenuStatusInfo.h"
+#include "Title/Source/Game/FrontEnd/InGame/FeStatusInfoSources.h"
 #include "Title/Source/Game/FrontEnd/InGame/FeStatusInfoSourcesStandIn.h"
 
 namespace FeGroupInGameMenuStatusInfoTest {
