@@ -11,6 +11,7 @@
 #include "Title/Source/Game/Character/Equip/EquipSlot.h"
 #include "Title/Source/Game/Character/Core/Player/PlayerCtrl.h"
 #include "Title/Source/Game/Character/Core/Player/PlayerGameData.h"
+#include "Title/Source/Game/FrontEnd/InGame/FeGroupInGameMenuStatusInfo.h"
 #include "Title/Source/Game/FrontEnd/Item/FeItemInventory.h"
 #include "Title/Source/Game/FrontEnd/Item/FeItemReference.h"
 #include "Title/Source/Game/SaveData/PlayerStatusRecord.h"
@@ -129,6 +130,30 @@ TEST_F(FeStatusInfoGameSourcesWorldTest, InPlayItemsAreKnownByTheirCategoryAndSh
     ASSERT_TRUE(FeItemReference::FromSlot(key).Equip(18));
     EXPECT_EQ(sources.GetLiveEquipmentIcon(slot), 70);
     for (zk_int32 outside : {-1, 52}) EXPECT_EQ(sources.GetLiveEquipmentIcon(outside), 0) << outside;
+
+    // The card built over the game: the live card's row of that slot carries the icon; another
+    // player's record keeps the known item and loses the ones the tables do not know, or that
+    // sit in a slot of another category.
+    zk_int32 row = -1;
+    for (zk_int32 i = 0; i < 42; ++i)
+        if (FeStatusInfoSnapshot::SlotOfEquipmentRow(i) == slot) row = 15 + i;
+    ASSERT_GE(row, 15);
+    EXPECT_EQ(FeStatusInfoSnapshot::MakeLive().FindRow(row).value, 70);
+    zk_uint8 record[FeStatusInfoSnapshot::kRecordSize] = {};
+    auto put = [&](zk_int32 at, zk_int32 item) {
+        for (zk_int32 b = 0; b < 4; ++b)
+            record[FeStatusInfoSnapshot::kItemsAt + 4 * at + b] = static_cast<zk_uint8>(item >> (8 * b));
+    };
+    put(slot, 70);
+    put(slot + 1, 72);  // not in the tables
+    put(0, 71);         // an item in a weapon slot
+    FeStatusInfoSnapshot other;
+    ASSERT_TRUE(FeStatusInfoSnapshot::ForOtherPlayer(record, sizeof(record), u"B#b", other));
+    EXPECT_EQ(other.GetRecordItem(slot), 70);
+    EXPECT_EQ(other.GetRecordItem(slot + 1), 0);
+    EXPECT_EQ(other.GetRecordItem(0), 0);
+    EXPECT_EQ(other.FindRow(row).value, 70);
+
     FeItemUnequipSlot(18);
     EXPECT_EQ(sources.GetLiveEquipmentIcon(slot), 0);
     SetFeItemMenuContext(nullptr);
