@@ -161,6 +161,9 @@ FeStatusInfoPreview* FeStatusInfoGameSources::GetPreview(zk_int32 number, zk_int
     if (number != 0 && number != 1) return nullptr;
     FeStatusInfoGamePreview& preview = m_previews[number];
     if (preview.GetType() == type && preview.Resolves()) return &preview;
+    // A number asked for with another type gives its old character back first, so rebinding
+    // never leaves a preview figure behind.
+    if (preview.Resolves()) DeletePreview(number);
     CharacterManager* characters = FeStatusInfoGameSourcesDetail::Characters();
     if (characters == nullptr) return nullptr;
     ChrHandle handle;

@@ -81,8 +81,12 @@ TEST_F(FeStatusInfoGamePreviewWorldTest, APreviewIsHeldUntilDeletedAndTakesAnoth
 
     // Preview 0 of another player's card (type 4): an assembly of its own takes the block and the
     // word's low half, and wears the record's items by slot.
+    const ChrHandle ownHandle = own->GetHandle();
     auto* other = static_cast<FeStatusInfoGamePreview*>(sources.GetPreview(0, 4, 256, 364));
     ASSERT_NE(other, nullptr);
+    Flush();
+    EXPECT_EQ(ownHandle.GetCharacter(), nullptr) << "rebinding the number gave the old figure back";
+    ASSERT_TRUE(other->Resolves());
     ChrAsmCtrl* assembly = AssemblyOf(other);
     ASSERT_NE(assembly, nullptr);
     ASSERT_FALSE(assembly->IsShared());
