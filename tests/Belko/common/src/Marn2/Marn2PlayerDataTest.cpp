@@ -241,15 +241,39 @@ TEST(PlayerDataSchema, ClearKeepsTheEmbeddedRecordsAndNewInstancesLiveOnTheirMak
         EXPECT_FALSE(stats->has_playthrough());
         EXPECT_FALSE(stats->has_stats_date());
 
+        // Each field's own clear: the value back to its default, the field absent, the objects kept.
+        PlayerStatus* player = status.mutable_player_status();
+        player->set_character_name("a name past the inline capacity of a string");
+        player->set_soul_level(12);
+        player->add_status_list_12(3);
+        const ZKTX::ZKString* name = &player->character_name();
+        player->clear_character_name();
+        player->clear_soul_level();
+        player->clear_status_list_12();
+        EXPECT_FALSE(player->has_character_name());
+        EXPECT_TRUE(player->character_name().empty());
+        EXPECT_EQ(&player->character_name(), name);
+        EXPECT_FALSE(player->has_soul_level());
+        EXPECT_EQ(player->soul_level(), 0u);
+        EXPECT_EQ(player->status_list_12_size(), 0);
+        EXPECT_EQ(player->ByteSize(), 0);
+        stats->set_playthrough(1);
+        status.clear_stats_info();
+        EXPECT_FALSE(status.has_stats_info());
+        EXPECT_FALSE(stats->has_playthrough());
+        EXPECT_EQ(status.mutable_stats_info(), stats);
+        status.Clear();
+        const int kept = heap.live;
+
         google_custom_ns::protobuf::MessageLite* made = status.New();
         ASSERT_NE(made, nullptr);
-        EXPECT_EQ(heap.live, live + 1);
+        EXPECT_EQ(heap.live, kept + 1);
         AllStatus* fresh = static_cast<AllStatus*>(made);
         EXPECT_EQ(fresh->GetAllocator(), &heap);
         EXPECT_EQ(fresh->ByteSize(), 0);
         EXPECT_EQ(fresh->mutable_player_location()->GetAllocator(), &heap);
         ZKKR::DeleteObject(made, &heap);
-        EXPECT_EQ(heap.live, live);
+        EXPECT_EQ(heap.live, kept);
     }
     EXPECT_EQ(heap.live, 0);
 }
