@@ -621,8 +621,12 @@ private:
                   << "->IsInitialized()) return false;\n";
         }
         s << "    return true;\n}\n\n";
+        // A message of another class would be read with this class's layout: a fatal check instead.
         s << "void " << c << "::CheckTypeAndMergeFrom(const google_custom_ns::protobuf::MessageLite& other) {\n"
-          << "    MergeFrom(static_cast<const " << c << "&>(other));\n}\n\n";
+          << "    const " << c << "* from = dynamic_cast<const " << c << "*>(&other);\n"
+          << "    google_custom_ns::protobuf::internal::CheckOrRaise(from != nullptr, \"other message of the same type\", "
+          << m_schema.package << "Detail::kSourceName, __LINE__);\n"
+          << "    MergeFrom(*from);\n}\n\n";
         // MergeFrom.
         *line += 1;
         s << "void " << c << "::MergeFrom(const " << c << "& from) {\n"

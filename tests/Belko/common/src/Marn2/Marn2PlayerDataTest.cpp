@@ -278,4 +278,21 @@ TEST(PlayerDataSchema, ClearKeepsTheEmbeddedRecordsAndNewInstancesLiveOnTheirMak
     EXPECT_EQ(heap.live, 0);
 }
 
+TEST(PlayerDataSchema, MergeThroughTheBaseTestsTheType) {
+    AllStatus status(Heap());
+    AllStatus other(Heap());
+    other.mutable_server_side_status()->set_server_flag(true);
+    static_cast<google_custom_ns::protobuf::MessageLite&>(status).CheckTypeAndMergeFrom(other);
+    EXPECT_TRUE(status.server_side_status().server_flag());
+    // A record of another class is never read with this one's layout.
+    Vector vector(Heap());
+    try {
+        status.CheckTypeAndMergeFrom(vector);
+        FAIL() << "no fatal check";
+    } catch (const google_custom_ns::protobuf::FatalException& e) {
+        EXPECT_STREQ(e.what(), "CHECK failed: other message of the same type: ");
+        EXPECT_STREQ(e.GetFilename(), "Belko/common/src/Marn2/Marn2PlayerData.pb");
+    }
+}
+
 }  // namespace Marn2PlayerDataTest
