@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "Belko/common/src/Marn2/BenchmarkThroughputTime.h"
 #include "Belko/common/src/Marn2/Marn2RequestMessage.pb.h"
 #include "Belko/common/src/Marn2/PlayerStatusSyncManagerStandIn.h"
 #include "Belko/common/src/Marn2Sv/RPCSystemImpl.h"
@@ -26,9 +27,8 @@ void FillFiller(zk_uint8* output, zk_size_t count) {
     }
 }
 
-// The time from the stamp to now, both cut to 32 bits.
 zk_int32 ElapsedSince(zk_uint64 stamp) {
-    return static_cast<zk_int32>(static_cast<zk_uint32>(LocalTimeMilliseconds()) - static_cast<zk_uint32>(stamp));
+    return static_cast<zk_int32>(BenchmarkElapsedMilliseconds(LocalTimeMilliseconds(), stamp));
 }
 
 // Fills the announcements of one list; false when its storage cannot be had.

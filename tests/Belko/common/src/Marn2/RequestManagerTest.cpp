@@ -237,7 +237,7 @@ TEST_F(RequestManagerTest, UploadSettingsReachEveryReceiverInOrderWithIntervalsR
     }
     EXPECT_TRUE(Has(Lines(), u"プレイヤーステータスアップロード設定データが到着しました."));
     deliveries.clear();
-    Push(Bytes{0x08, 0x8C, 0x07, 0x1A, 0x05});  // a settings field longer than the body
+    Push(Bytes{0x08, 0x8C, 0x07, 0x12, 0x01, 0xFF});  // settings that are no message
     EXPECT_TRUE(deliveries.empty());
     EXPECT_TRUE(Has(Lines(), u"サーバーからプレイヤーステータスアップロード設定データが到着しましたがパースに失敗しました"));
 }
