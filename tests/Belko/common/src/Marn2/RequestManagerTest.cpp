@@ -11,6 +11,8 @@
 #include "Belko/common/src/Marn2/Marn2RequestMessage.pb.h"
 #include "Belko/common/src/Marn2/RequestStatusForPolling.h"
 #include "Belko/common/src/Marn2Sv/RPCSystemTestSupport.h"
+#include "ClassLibrary/Core/Kernel/ZKApplicationHooks.h"
+#include "ClassLibrary/Core/Kernel/ZKForwardingAllocator.h"
 #include "Fixtures/WireWriter.h"
 #include "Network/Loopback/LoopbackRequestServer.h"
 
@@ -26,6 +28,14 @@ WireWriter::Body Date(std::uint64_t year, std::uint64_t month, std::uint64_t day
     for (std::uint32_t field = 1; field <= 7; ++field) date.VarintField(field, values[field - 1]);
     return date;
 }
+
+// Refuses every block: a client context heap that has run out.
+class RefusingAllocator : public ZKKR::ZKForwardingAllocatorTo<ZKKR::ZKAllocator> {
+public:
+    RefusingAllocator() : ZKForwardingAllocatorTo(GetSystemHeapAllocator()) {}
+    void* Allocate(zk_size_t) override { return nullptr; }
+    void* AllocateAligned(zk_size_t, zk_size_t) override { return nullptr; }
+};
 
 class RequestManagerTest : public RPCSystemTest::RPCSystemFixture {
 protected:
@@ -126,6 +136,22 @@ TEST_F(RequestManagerTest, AFailingPostProcessFailsTheRequestWithDetailOneAndANo
     EXPECT_EQ(0, passing->GetResultCode());
     ASSERT_EQ(1u, seen.size());
     EXPECT_EQ((Bytes{0x08, 0x05}), seen[0]);
+}
+
+TEST_F(RequestManagerTest, ABodyThatCannotBeStoredFailsTheRequestWithDetailThree) {
+    server.defaultScript.body = {0x08, 0x05};
+    RefusingAllocator refusing;
+    Marn2ClientLib::SetContextAllocator(&refusing);
+    Marn2RequestMessage::ServerPing ping(Marn2ClientLib::GetMessageAllocator());
+    ping.set_time(5);
+    RequestStatusEntityBase*& holder = Holder();
+    ASSERT_TRUE(Manager().SendRequest(909, ping, &holder));
+    Exchange();
+    Marn2ClientLib::SetContextAllocator(GetSystemHeapAllocator());
+    ASSERT_EQ(RequestStatusEntityBase::kDone, holder->GetState());
+    EXPECT_EQ(1, holder->GetResultCode());
+    EXPECT_EQ(3, holder->GetResultDetail());
+    EXPECT_FALSE(Marn2ClientLib::AllocationGuard::IsActive());
 }
 
 TEST_F(RequestManagerTest, ASendWithoutTheGameServerFailsAndLeavesTheHandleEmpty) {
@@ -279,6 +305,13 @@ TEST_F(RequestManagerTest, RegulationDiffsArriveAsDateTimesWithAbsentOnesZeroAnd
              .Bytes());
     EXPECT_EQ(2u, received.size());
     EXPECT_TRUE(Has(Lines(), u"サーバーからレギュレーションファイル差分データが到着しましたがパースに失敗しました"));
+    // No room for the list on the client context heap: dropped before the receiver.
+    RefusingAllocator refusing;
+    Marn2ClientLib::SetContextAllocator(&refusing);
+    Push(WireWriter::Body().VarintField(1, 907).MessageField(2, WireWriter::Body().MessageField(1, diff)).Bytes());
+    Marn2ClientLib::SetContextAllocator(GetSystemHeapAllocator());
+    EXPECT_EQ(2u, received.size());
+    EXPECT_TRUE(Has(Lines(), u"レギュレーション差分ファイル格納用一時バッファの確保に失敗しました"));
 }
 
 TEST_F(RequestManagerTest, TheServerTextArrivesInLocalTimeAndAZeroDateIsPassedOnUnchanged) {
