@@ -16,6 +16,8 @@
 #include "GuiFramework/GUITextureBase.h"
 #include "GuiFramework/GUITimer.h"
 #include "GuiFramework/GUIPropertyLabel.h"
+#include "GuiFramework/GUIScrollBarUtil.h"
+#include "GuiFramework/GUISlider.h"
 #include "GuiFramework/GUIWindowManager.h"
 
 namespace {
@@ -35,7 +37,8 @@ TEST_F(GuiFrameworkModuleTest, ClassesAreNamedAndLinkedToTheirBases) {
     const Row rows[] = {{"GUIObject", nullptr},          {"GUIMsgReceiver", "GUIObject"},
                         {"GUICallbackObjectBase", "GUIMsgReceiver"}, {"GUITimer", "GUIMsgReceiver"},
                         {"GUITextureBase", "GUIObject"}, {"GUIFont", "GUIObject"},
-                        {"GUIWindowBase", "GUIMsgReceiver"}, {"GUIPropertyLabel", "GUIWindowBase"}};
+                        {"GUIWindowBase", "GUIMsgReceiver"}, {"GUIPropertyLabel", "GUIWindowBase"},
+                        {"GUISlider", "GUIWindowBase"}, {"GUIScrollBarUtil", "GUIMsgReceiver"}};
     for (const Row& row : rows) {
         ZKRF::ZKRuntimeClass* cls = ZKRF::FindRuntimeClassByName(row.name);
         ASSERT_NE(cls, nullptr) << row.name;
@@ -67,6 +70,7 @@ TEST_F(GuiFrameworkModuleTest, SignalsCarryTheirNamesAndThePeriodicFlag) {
         {&GUIWindowBase::signalPostClose, "signalPostClose"},
         {&GUIWindowBase::signalOnMove, "signalOnMove"},
         {&GUIWindowBase::signalOnAddChild, "signalOnAddChild"},
+        {&GUISlider::signalOnSliderMoved, "signalOnSliderMoved"},
         {&GUIWindowManager::signalOnChangeActiveWindow, "signalOnChangeActiveWindow"},
         {&GUIWindowManager::signalOnChangeFocusedWindow, "signalOnChangeFocusedWindow"},
     };
