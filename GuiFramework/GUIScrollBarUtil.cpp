@@ -143,7 +143,9 @@ bool GUIScrollBarUtil::DragTo(const TGUI_POINT<zk_int32>& point) {
     const zk_int64 p = m_vertical != 0 ? point.y : point.x;
     const zk_int32 oldPosition = m_position;
     const zk_float32 oldFraction = m_fraction;
-    const zk_int64 distance = p > a ? p - a : a - p;
+    // A drag of the whole travel already reaches the far end from any start; holding the distance
+    // there keeps the products within 64 bits for any pointer position and range.
+    const zk_int64 distance = std::min(p > a ? p - a : a - p, travel);
     // The rounded number of whole units, and what is left of a unit.
     const zk_int64 k = (distance * 2 * units + travel) / (2 * travel);
     const zk_float32 rest = static_cast<zk_float32>(distance * units - travel * k) / static_cast<zk_float32>(travel);

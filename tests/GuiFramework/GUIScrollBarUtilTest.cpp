@@ -168,6 +168,17 @@ TEST_F(GuiScrollBarUtilTest, PressOffTheThumbJumpsItsCentreUnderThePointer) {
     EXPECT_TRUE(b->IsDragging()) << "leaving does not end the drag";
     b->OnLButtonUp(Point{5, 5});
 
+    // Pointer positions at the ends of the 32-bit line on the widest range reach the range's ends.
+    TGUIObjectPtr<GUIScrollBarUtil> wide = Make(true, Rect{0, 0, 10, 95}, -2147483647, 2147483647, 1);
+    const Rect thumb = Thumb(*wide);
+    ASSERT_TRUE(wide->OnLButtonDown(Point{5, thumb.top}));
+    wide->OnMouseMove(Point{5, 2147483647});
+    EXPECT_EQ(wide->GetPosition(), 2147483647);
+    EXPECT_EQ(wide->GetFraction(), 0.0f);
+    wide->OnMouseMove(Point{5, -2147483647 - 1});
+    EXPECT_EQ(wide->GetPosition(), -2147483647);
+    wide->OnLButtonUp(Point{5, 0});
+
     // No travel: the thumb fills the track and a drag changes nothing.
     TGUIObjectPtr<GUIScrollBarUtil> full = Make(true, Rect{0, 0, 10, 95}, 0, 9, 10);
     EXPECT_TRUE(full->OnLButtonDown(Point{5, 30}));
