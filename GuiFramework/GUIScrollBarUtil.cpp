@@ -70,6 +70,7 @@ bool GUIScrollBarUtil::SetRange(const GUIScrollRangeInfo& range) {
     m_rangeMax = maximum;
     m_pageSize = storedPage;
     m_position = std::clamp(m_position, m_rangeMin, GetMaxPosition());
+    DropFractionAtEnds();
     return true;
 }
 
@@ -77,7 +78,14 @@ bool GUIScrollBarUtil::SetPosition(zk_int32 position) {
     const zk_int32 clamped = std::clamp(position, m_rangeMin, GetMaxPosition());
     if (clamped == m_position) return false;
     m_position = clamped;
+    DropFractionAtEnds();
     return true;
+}
+
+void GUIScrollBarUtil::DropFractionAtEnds() {
+    // A drag's fraction that points beyond an end would push the thumb out of its track.
+    if ((m_position == m_rangeMin && m_fraction < 0.0f) || (m_position == GetMaxPosition() && m_fraction > 0.0f))
+        m_fraction = 0.0f;
 }
 
 void GUIScrollBarUtil::GetMetrics(zk_int32& thickness, zk_int32& boxLength, zk_int32& trackLength,

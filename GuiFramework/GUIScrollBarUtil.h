@@ -78,6 +78,8 @@ private:
     zk_int64 PositionCount() const;
     // Drags the thumb so that the anchor follows the point; true when position or fraction changed.
     bool DragTo(const TGUI_POINT<zk_int32>& point);
+    // A fraction pointing beyond the first or last position becomes 0.
+    void DropFractionAtEnds();
 
     zk_int32 m_vertical;
     zk_int32 m_position;

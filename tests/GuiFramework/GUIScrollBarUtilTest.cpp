@@ -145,6 +145,20 @@ TEST_F(GuiScrollBarUtilTest, ThumbDragKeepsTheRestOfAUnitAsAFraction) {
     }
 }
 
+TEST_F(GuiScrollBarUtilTest, RangeChangeDuringADragDropsAFractionBeyondTheNewEnd) {
+    TGUIObjectPtr<GUIScrollBarUtil> b = Travel50();
+    b->SetPosition(15);
+    const Rect thumb = Thumb(*b);
+    ASSERT_TRUE(b->OnLButtonDown(Point{5, thumb.top}));
+    b->OnMouseMove(Point{5, thumb.top + 1});
+    ASSERT_FLOAT_EQ(b->GetFraction(), 0.4f);
+    EXPECT_TRUE(b->SetRange(GUIScrollRangeInfo{kKeep, 19, kKeep}));  // the last position is now 10
+    EXPECT_EQ(b->GetPosition(), 10);
+    EXPECT_EQ(b->GetFraction(), 0.0f);
+    const Rect after = Thumb(*b);
+    EXPECT_LE(after.bottom, 85) << "the thumb stays in its track";
+}
+
 TEST_F(GuiScrollBarUtilTest, PressOffTheThumbJumpsItsCentreUnderThePointer) {
     TGUIObjectPtr<GUIScrollBarUtil> b = Travel50();
     b->SetPosition(5);
