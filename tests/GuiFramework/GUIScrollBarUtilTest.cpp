@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "Fixtures/GuiTestHeap.h"
 #include "Fixtures/RecordingRender.h"
 #include "GuiFramework/GUIDrawContext.h"
 #include "GuiFramework/GUIScrollBarUtil.h"
+#include "GuiFramework/TGUIObjectPtr.h"
 
 namespace {
 
