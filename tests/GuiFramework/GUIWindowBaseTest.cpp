@@ -502,6 +502,15 @@ TEST_F(GuiWindowBaseTest, PropertyLabelSizesItselfAndDrawsNameAndValueBox) {
         if (row.texts[0] == u"speed") EXPECT_EQ(render.texts[0].rect, row.nameRect);
         else EXPECT_EQ(render.texts[0].rect, (Rect{-5, 0, 10, 14})) << "the box after its frame and margin";
     }
+    // A font that cannot be selected: the box keeps its third and no text is drawn.
+    ZKTest::RecordingRender render;
+    render.fontAnswer = false;
+    GUIDrawContext context(&render);
+    label->Draw(context);
+    ASSERT_EQ(render.primitives.size(), 2u);
+    EXPECT_EQ(render.Points(0).front(), std::make_pair(7.0f, 0.0f));
+    EXPECT_TRUE(render.texts.empty());
+
     TGUIObjectPtr<GUIPropertyLabel> orphan(GUINew<GUIPropertyLabel>(nullptr, GUIString(u"x"), 0u));
     EXPECT_EQ(orphan->GetOpenState(), 0) << "no parent, no window";
 }
