@@ -8,11 +8,11 @@
 namespace GuiFramework {
 
 namespace GUIScrollBarUtilDetail {
-// The part rectangles along a bar running from start to end with the given across extent.
+// A stretch [from, to) along a bar, spanning the bar's whole thickness.
 struct Along {
     zk_int32 start, end, acrossStart, acrossEnd;
 };
-TGUI_RECT<zk_int32> Part(bool vertical, zk_int32 from, zk_int32 to, const Along& bar) {
+TGUI_RECT<zk_int32> Stretch(bool vertical, zk_int32 from, zk_int32 to, const Along& bar) {
     if (vertical) return TGUI_RECT<zk_int32>{bar.acrossStart, from, bar.acrossEnd, to};
     return TGUI_RECT<zk_int32>{from, bar.acrossStart, to, bar.acrossEnd};
 }
@@ -113,8 +113,8 @@ void GUIScrollBarUtil::GetParts(TGUI_RECT<zk_int32>& firstBox, TGUI_RECT<zk_int3
     const bool vertical = m_vertical != 0;
     const Along bar = vertical ? Along{m_barRect.top, m_barRect.bottom, m_barRect.left, m_barRect.right}
                                : Along{m_barRect.left, m_barRect.right, m_barRect.top, m_barRect.bottom};
-    firstBox = Part(vertical, bar.start, bar.start + b, bar);
-    secondBox = Part(vertical, bar.end - b, bar.end, bar);
+    firstBox = Stretch(vertical, bar.start, bar.start + b, bar);
+    secondBox = Stretch(vertical, bar.end - b, bar.end, bar);
     thumb = TGUI_RECT<zk_int32>{0, 0, 0, 0};
     if (n <= kMinTrackForThumb) return;
     const zk_int64 positions = PositionCount();
@@ -124,7 +124,7 @@ void GUIScrollBarUtil::GetParts(TGUI_RECT<zk_int32>& firstBox, TGUI_RECT<zk_int3
                                        (static_cast<zk_float64>(static_cast<zk_int64>(m_position) - m_rangeMin) + m_fraction) /
                                        static_cast<zk_float64>(positions));
     const zk_int32 from = bar.start + b + offset;
-    thumb = Part(vertical, from, from + m, bar);
+    thumb = Stretch(vertical, from, from + m, bar);
 }
 
 void GUIScrollBarUtil::SetBarRect(const TGUI_RECT<zk_int32>& rect) {
@@ -216,8 +216,8 @@ void GUIScrollBarUtil::Draw(GUIDrawContext& context) {
     for (const TGUI_RECT<zk_int32>* box : {&first, &second})
         if (!box->IsEmpty()) context.FillGradientRect(*box, boxColors, 0);
     if (!thumb.IsEmpty()) context.FillGradientRect(thumb, m_vertical != 0 ? thumbVertical : thumbHorizontal, 0);
-    for (const TGUI_RECT<zk_int32>* part : {&thumb, &first, &second})
-        if (!part->IsEmpty()) context.DrawFrame(*part, 1, kFrameColor, 0, GUIDrawContext::kFrameRaised);
+    for (const TGUI_RECT<zk_int32>* shape : {&thumb, &first, &second})
+        if (!shape->IsEmpty()) context.DrawFrame(*shape, 1, kFrameColor, 0, GUIDrawContext::kFrameRaised);
 }
 
 }  // namespace GuiFramework

@@ -1,4 +1,4 @@
-// The scroll bar model: range settings, the part layout, the sub-unit thumb drag with its end
+// The scroll bar model: range settings, the layout of boxes and thumb, the sub-unit thumb drag with its end
 // rules, the position record and the drawing.
 #include <gtest/gtest.h>
 
@@ -75,7 +75,7 @@ TEST_F(GuiScrollBarUtilTest, RangeSettingsAreNormalisedAndKeepThePositionInBound
     }
 }
 
-TEST_F(GuiScrollBarUtilTest, PartsAreLaidOutAlongTheBar) {
+TEST_F(GuiScrollBarUtilTest, BoxesAndThumbAreLaidOutAlongTheBar) {
     struct Row {
         bool vertical;
         Rect bar;
