@@ -128,8 +128,10 @@ void GUIScrollBarUtil::GetParts(TGUI_RECT<zk_int32>& firstBox, TGUI_RECT<zk_int3
 }
 
 void GUIScrollBarUtil::SetBarRect(const TGUI_RECT<zk_int32>& rect) {
-    m_barRect = TGUI_RECT<zk_int16>{static_cast<zk_int16>(rect.left), static_cast<zk_int16>(rect.top),
-                                    static_cast<zk_int16>(rect.right), static_cast<zk_int16>(rect.bottom)};
+    const zk_int16 left = static_cast<zk_int16>(rect.left), top = static_cast<zk_int16>(rect.top);
+    // Normalised: an inverted rectangle is an empty bar, never one of negative thickness.
+    m_barRect = TGUI_RECT<zk_int16>{left, top, std::max(left, static_cast<zk_int16>(rect.right)),
+                                    std::max(top, static_cast<zk_int16>(rect.bottom))};
 }
 
 void GUIScrollBarUtil::GetPosInfo(GUIScrollPosInfo& info) const {

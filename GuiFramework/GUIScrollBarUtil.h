@@ -60,6 +60,7 @@ public:
     void GetParts(TGUI_RECT<zk_int32>& firstBox, TGUI_RECT<zk_int32>& secondBox, TGUI_RECT<zk_int32>& thumb) const;
     void GetMetrics(zk_int32& thickness, zk_int32& boxLength, zk_int32& trackLength, zk_int32& thumbLength) const;
 
+    // Stored as int16, right and bottom raised to left and top when smaller.
     void SetBarRect(const TGUI_RECT<zk_int32>& rect);
     const TGUI_RECT<zk_int16>& GetBarRect() const { return m_barRect; }
     void GetPosInfo(GUIScrollPosInfo& info) const;

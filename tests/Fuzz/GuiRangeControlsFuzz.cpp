@@ -2,7 +2,7 @@
 // pointer messages at any 32-bit position, drawing both now and then. After every operation: the
 // slider's value lies in its range; the scroll bar's page is 1..count, its position within
 // [minimum, last], its fraction at most half a unit (0 when no drag runs), and a shown thumb
-// lies inside the track between the end boxes. At the end every GUI block is given back.
+// lies inside the track between the end boxes, within the (never inverted) bar rectangle. At the end every GUI block is given back.
 //
 // Input: a groove-width byte, then operations of one kind byte and up to four 32-bit values taken
 // little-endian from what follows (missing bytes read as 0).
@@ -44,9 +44,13 @@ void Check(const GUIScrollBarUtil& bar) {
     if (bar.GetPosition() < bar.GetRangeMin() || bar.GetPosition() > bar.GetMaxPosition()) std::abort();
     if (!(std::fabs(bar.GetFraction()) <= 0.5f)) std::abort();
     if (!bar.IsDragging() && bar.GetFraction() != 0.0f) std::abort();
+    const TGUI_RECT<zk_int16>& rect = bar.GetBarRect();
+    if (rect.right < rect.left || rect.bottom < rect.top) std::abort();
     TGUI_RECT<zk_int32> first{0, 0, 0, 0}, second{0, 0, 0, 0}, thumb{0, 0, 0, 0};
     bar.GetParts(first, second, thumb);
     if (thumb.IsEmpty()) return;
+    if (thumb.left < rect.left || thumb.right > rect.right || thumb.top < rect.top || thumb.bottom > rect.bottom)
+        std::abort();
     const bool vertical = bar.IsVertical();
     const zk_int32 trackStart = vertical ? first.bottom : first.right;
     const zk_int32 trackEnd = vertical ? second.top : second.left;

@@ -241,6 +241,8 @@ TEST_F(GuiScrollBarUtilTest, DrawsTheBarBoxesAndThumbWithRaisedFrames) {
         for (const auto& p : render.primitives) EXPECT_EQ(p.blendMode, 0u);
     }
     TGUIObjectPtr<GUIScrollBarUtil> none(GUINew<GUIScrollBarUtil>(0));
+    none->SetBarRect(Rect{50, 40, 10, 0});
+    EXPECT_EQ(none->GetBarRect(), (TGUI_RECT<zk_int16>{50, 40, 50, 40})) << "an inverted rectangle is stored empty";
     ZKTest::RecordingRender render;
     GUIDrawContext context(&render);
     none->Draw(context);
