@@ -10,6 +10,8 @@
 #include "GuiFramework/GUIPostedSignal.h"
 #include "GuiFramework/GUISignalRouter.h"
 #include "GuiFramework/GUIVertex.h"
+#include "GuiFramework/GUIWindowBase.h"
+#include "GuiFramework/GUIWindowManager.h"
 #include "GuiFramework/GUIWindowPainter.h"
 
 namespace GuiFramework {
@@ -76,7 +78,10 @@ void GUISystem::OnDestroy() {
         GUIDelete(router);
     }
     m_painter.Reset();
-    m_windowManager.Reset();
+    if (m_windowManager) {
+        m_windowManager->Shutdown();
+        m_windowManager.Reset();
+    }
     ReleaseTables();
 }
 
@@ -121,7 +126,9 @@ bool GUISystem::Initialize(const TGUI_RECT<zk_int32>& screen) {
         if (setting.vAlign >= 0) font->style.vAlign = static_cast<zk_uint8>(setting.vAlign);
         font->height += setting.extraHeight;
     }
-    // The window manager joins here once it exists; it builds the root window (CreateRootWindow).
+    // The manager builds the root window (CreateRootWindow).
+    m_windowManager = GUINew<GUIWindowManager>(this);
+    if (m_windowManager) m_windowManager->Initialize(screen);
     return true;
 }
 
@@ -142,6 +149,7 @@ void GUISystem::Draw(GUIRenderImplBase* backEnd) {
 }
 
 void GUISystem::Shutdown() {
+    if (m_windowManager) m_windowManager->CloseAllWindows();
     if (m_router != nullptr) {
         m_router->Deliver();
         GUISignalRouter* router = m_router;
@@ -149,7 +157,10 @@ void GUISystem::Shutdown() {
         GUIDelete(router);
     }
     m_painter.Reset();
-    m_windowManager.Reset();
+    if (m_windowManager) {
+        m_windowManager->Shutdown();
+        m_windowManager.Reset();
+    }
     ReleaseTables();
 }
 
@@ -247,6 +258,40 @@ void GUISystem::PostSignal(GUIPostedSignal* posting) {
         m_router->Post(posting);
     else
         FreePostedSignal(posting);
+}
+
+GUIWindowBase* GUISystem::GetRootWindow() const {
+    return m_windowManager ? m_windowManager->GetRootWindow() : nullptr;
+}
+
+zk_int32 GUISystem::RegisterWindow(GUIWindowBase* window) {
+    return m_windowManager ? m_windowManager->RegisterWindow(window) : 0;
+}
+
+void GUISystem::UnregisterWindow(GUIWindowBase* window) {
+    if (m_windowManager) m_windowManager->UnregisterWindow(window);
+}
+
+bool GUISystem::ActivateWindow(GUIWindowBase* window) {
+    if (!m_windowManager || window == nullptr || window->GetSystem() != this) return false;
+    return m_windowManager->ActivateWindow(window);
+}
+
+bool GUISystem::FocusWindow(GUIWindowBase* window) {
+    if (!m_windowManager || window == nullptr || window->GetSystem() != this) return false;
+    return m_windowManager->FocusWindow(window);
+}
+
+bool GUISystem::SetWindowOwner(GUIWindowBase* window, GUIWindowBase* owner) {
+    return m_windowManager && m_windowManager->SetWindowOwner(window, owner);
+}
+
+bool GUISystem::SetCapture(GUIWindowBase* window, zk_int32 flags) {
+    return m_windowManager && m_windowManager->SetCapture(window, flags);
+}
+
+void GUISystem::ReleaseCapture(GUIWindowBase* window) {
+    if (m_windowManager) m_windowManager->ReleaseCapture(window);
 }
 
 bool GUISystem::SetCursor(zk_uint16 kind) {

@@ -31,6 +31,7 @@ class GUIPostedSignal;
 class GUIRenderImplBase;
 class GUISignalRouter;
 class GUIWindowBase;
+class GUIWindowManager;
 class GUIWindowPainter;
 
 class GUISystem : public GUIMsgReceiver {
@@ -126,6 +127,19 @@ public:
     void FillRedGradient(GUIDrawContext& context, const TGUI_RECT<zk_int32>& rect);
     void FillInactiveTitleGradient(GUIDrawContext& context, const TGUI_RECT<zk_int32>& rect);
 
+    // Windows: each forwards to the window manager and answers 0 (or does nothing) without one.
+    GUIWindowManager* GetWindowManager() const { return m_windowManager.Get(); }
+    GUIWindowBase* GetRootWindow() const;
+    // The window's serial number.
+    zk_int32 RegisterWindow(GUIWindowBase* window);
+    void UnregisterWindow(GUIWindowBase* window);
+    // Both refused for a window of another system.
+    bool ActivateWindow(GUIWindowBase* window);
+    bool FocusWindow(GUIWindowBase* window);
+    bool SetWindowOwner(GUIWindowBase* window, GUIWindowBase* owner);
+    bool SetCapture(GUIWindowBase* window, zk_int32 flags);
+    void ReleaseCapture(GUIWindowBase* window);
+
     GUIWindowPainter* GetPainter() const { return m_painter.Get(); }
     bool IsDrawing() const { return m_drawing != 0; }
     zk_float64 GetTime() const { return m_time; }
@@ -135,8 +149,8 @@ protected:
 
 private:
     zk_int32 m_drawing;
-    // Held once the window manager exists, so its life follows the system's.
-    TGUIObjectPtr<GUIObject> m_windowManager;
+    // Made by Initialize; shut down and released by Shutdown.
+    TGUIObjectPtr<GUIWindowManager> m_windowManager;
     TGUIObjectPtr<GUIWindowPainter> m_painter;
     GUISignalRouter* m_router;
     zk_int32* m_metrics;

@@ -3,10 +3,15 @@
 #include "ClassLibrary/Core/Reflection/ZKStartupRegistration.h"
 #include "GuiFramework/GUICallbackObjectBase.h"
 #include "GuiFramework/GUIFont.h"
+#include "GuiFramework/GUIPropertyLabel.h"
+#include "GuiFramework/GUIScrollBarUtil.h"
+#include "GuiFramework/GUISlider.h"
 #include "GuiFramework/GUISignalInfo.h"
 #include "GuiFramework/GUISystem.h"
 #include "GuiFramework/GUITextureBase.h"
 #include "GuiFramework/GUITimer.h"
+#include "GuiFramework/GUIWindowBase.h"
+#include "GuiFramework/GUIWindowManager.h"
 #include "GuiFramework/TGUI_RECT.h"
 #include "GuiFramework/TGUI_SIZE.h"
 
@@ -44,6 +49,34 @@ void RegisterGuiFrameworkModule() {
     ZKRF::NameClass<TGUI_RECT<zk_int32>>(ZKRF_NAMES("TGUI_RECT<int>"));
     ZKRF::NameClass<TGUI_SIZE<zk_int32>>(ZKRF_NAMES("TGUI_SIZE<int>"));
 
+    ZKRF::NameClass<GUIWindowBase>(ZKRF_NAMES("GUIWindowBase"));
+    ZKRF::LinkBaseClass<GUIWindowBase, GUIMsgReceiver>();
+    static const auto preClose = ZKRF::MakeMethodInvoker(&GUIWindowBase::_OnPreClose);
+    static const auto postClose = ZKRF::MakeMethodInvoker(&GUIWindowBase::_OnPostClose);
+    static const auto close = ZKRF::MakeMethodInvoker(&GUIWindowBase::Close);
+    // Through the virtual operation, so a subclass's override is what runs.
+    static const auto windowUpdate = ZKRF::MakeMethodInvoker(&GUIWindowBase::OnUpdate);
+    ZKRF::RegisterMethodOf<GUIWindowBase>(&preClose, ZKRF_NAMES("_OnPreClose"));
+    ZKRF::RegisterMethodOf<GUIWindowBase>(&postClose, ZKRF_NAMES("_OnPostClose"));
+    ZKRF::RegisterMethodOf<GUIWindowBase>(&close, ZKRF_NAMES("Close"));
+    ZKRF::RegisterMethodOf<GUIWindowBase>(&windowUpdate, ZKRF_NAMES("OnUpdate"));
+
+    ZKRF::NameClass<GUIPropertyLabel>(ZKRF_NAMES("GUIPropertyLabel"));
+    ZKRF::LinkBaseClass<GUIPropertyLabel, GUIWindowBase>();
+
+    ZKRF::NameClass<GUISlider>(ZKRF_NAMES("GUISlider"));
+    ZKRF::LinkBaseClass<GUISlider, GUIWindowBase>();
+    ZKRF::NameClass<GUISlider::MOVE_INFO>(ZKRF_NAMES("GUISlider::MOVE_INFO"));
+    ZKRF::NameClass<GUIScrollBarUtil>(ZKRF_NAMES("GUIScrollBarUtil"));
+    ZKRF::LinkBaseClass<GUIScrollBarUtil, GUIMsgReceiver>();
+
+    ZKRF::SetSignalDescriptor(GUIWindowBase::signalPreClose, "signalPreClose", 0);
+    ZKRF::SetSignalDescriptor(GUIWindowBase::signalPostClose, "signalPostClose", 0);
+    ZKRF::SetSignalDescriptor(GUIWindowBase::signalOnMove, "signalOnMove", 0);
+    ZKRF::SetSignalDescriptor(GUIWindowBase::signalOnAddChild, "signalOnAddChild", 0);
+    ZKRF::SetSignalDescriptor(GUISlider::signalOnSliderMoved, "signalOnSliderMoved", 0);
+    ZKRF::SetSignalDescriptor(GUIWindowManager::signalOnChangeActiveWindow, "signalOnChangeActiveWindow", 0);
+    ZKRF::SetSignalDescriptor(GUIWindowManager::signalOnChangeFocusedWindow, "signalOnChangeFocusedWindow", 0);
     ZKRF::SetSignalDescriptor(GUISystem::signalOnUpdate, "signalOnUpdate", kGUISignalPeriodic);
     ZKRF::SetSignalDescriptor(GUITimer::signalOnElapsed, "signalOnElapsed", kGUISignalPeriodic);
 }
