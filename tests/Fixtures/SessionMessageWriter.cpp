@@ -35,6 +35,21 @@ Bytes ControlMessage(std::uint8_t id, const Bytes& body, std::uint16_t version) 
     return bytes;
 }
 
+Bytes SyncMemberRequestBody(const std::vector<Bytes>& records, int forcedCount) {
+    Bytes bytes;
+    bytes.push_back(static_cast<std::uint8_t>(forcedCount >= 0 ? forcedCount : static_cast<int>(records.size())));
+    for (const Bytes& record : records) bytes.insert(bytes.end(), record.begin(), record.end());
+    return bytes;
+}
+
+Bytes MissCountBody(std::uint8_t missCount) { return Bytes{missCount}; }
+
+Bytes KickOutBody(std::uint32_t reason) {
+    Bytes bytes;
+    AppendU32(bytes, reason);
+    return bytes;
+}
+
 void PropertyListBuilder::Head(std::uint32_t id, std::uint8_t type, std::uint8_t operation) {
     AppendU32(m_body, id);
     m_body.push_back(type);
