@@ -45,7 +45,8 @@ public:
     PropertyListBuilder& Double(std::uint32_t id, double value, std::uint8_t operation = 0);
     PropertyListBuilder& Text(std::uint32_t id, const std::u16string& value, std::uint8_t operation = 0);
     // A property head of any type followed by the raw value bytes.
-    PropertyListBuilder& Raw(std::uint32_t id, std::uint8_t type, const Bytes& value, std::uint8_t operation = 0);
+    PropertyListBuilder& Raw(std::uint32_t id, std::uint8_t type, const Bytes& value,
+                             std::uint8_t operation = 0);
     PropertyListBuilder& SetCount(std::uint8_t count);
 
     Bytes Build() const;

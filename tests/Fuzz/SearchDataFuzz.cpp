@@ -26,7 +26,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (result.ReadSearchData(stream)) {
             if (!result.IsValid()) std::abort();
             ZKTX::ZKWString name;
-            if (result.GetOwnerName(&name)->size() >= ZKJT::JTSessionSearchResult::kMaxOwnerNameUnits) std::abort();
+            if (result.GetOwnerName(&name)->size() >= ZKJT::JTSessionSearchResult::kMaxOwnerNameUnits)
+                std::abort();
             const zk_uint32 consumed = static_cast<zk_uint32>(size) - stream.GetRemainingSize();
             zk_uint8 written[2048];
             ZKIO::ZKMemoryOutputStream out(written, sizeof(written));

@@ -10,7 +10,8 @@ int main(int argc, char** argv) {
     auto add = [&files](const char* name, const Bytes& bytes) {
         files.emplace_back(name, ZKTest::Bytes(bytes.begin(), bytes.end()));
     };
-    const Bytes slots = PropertyListBuilder().Int32(0x80000001u, 4).Int32(0x80000002u, 0).Int32(0x80000006u, 0).Build();
+    const Bytes slots =
+        PropertyListBuilder().Int32(0x80000001u, 4).Int32(0x80000002u, 0).Int32(0x80000006u, 0).Build();
     const Bytes lobby = {0x01, 0x00, 0x00, 0x01, 0x86, 0x00, 0x00, 0x42};
     add("offer", SearchData(slots, u"Oscar", 0x0110000100000042ull, lobby));
     add("no-properties", SearchData(PropertyListBuilder().Build(), u"", 7, {1}));

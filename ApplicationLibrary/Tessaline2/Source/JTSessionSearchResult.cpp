@@ -17,8 +17,9 @@ JTSessionSearchResult::JTSessionSearchResult()
     : m_ownerName(ZKJTD::GetLibraryAllocator()), m_sessionData(nullptr), m_sessionDataSize(0), m_version(0) {}
 
 JTSessionSearchResult::JTSessionSearchResult(const JTSessionPropertyList& properties,
-                                             const ZKTX::ZKWString& ownerName, const JTOnlineIDHandle& ownerOnlineId,
-                                             const void* sessionData, zk_uint32 sessionDataSize)
+                                             const ZKTX::ZKWString& ownerName,
+                                             const JTOnlineIDHandle& ownerOnlineId, const void* sessionData,
+                                             zk_uint32 sessionDataSize)
     : m_ownerName(ZKJTD::GetLibraryAllocator()),
       m_ownerOnlineId(ownerOnlineId),
       m_sessionData(nullptr),
@@ -48,7 +49,8 @@ JTSessionSearchResult& JTSessionSearchResult::operator=(const JTSessionSearchRes
     zk_uint16 version = 0;
     {
         ZKKR::ScopedLock lock(other.m_lock);
-        if (!ZKKR::TransactionPoint([&] { properties.assign(other.m_properties.begin(), other.m_properties.end()); })) {
+        if (!ZKKR::TransactionPoint(
+                [&] { properties.assign(other.m_properties.begin(), other.m_properties.end()); })) {
             ZKJTD::LogOutOfMemory(__FILE__, __LINE__);
             properties.clear();
         }
@@ -213,14 +215,15 @@ bool JTSessionSearchResult::ReadSearchData(ZKIO::ZKInputStream& stream) {
         ZKJTD::Log(LOG_LEVEL_ERROR, u"オーナーオンラインIDの読み込みができませんでした");
         return false;
     }
-    m_ownerOnlineId = ZKJTD::PlayerDataManager::GetInstance()->CreateOnlineIDFromBinary(binary, sizeof(binary));
+    m_ownerOnlineId =
+        ZKJTD::PlayerDataManager::GetInstance()->CreateOnlineIDFromBinary(binary, sizeof(binary));
     ZKTX::ZKWString text;
     m_ownerOnlineId.GetText(&text);
     if (!text.empty())
         ZKJTD::Log(LOG_LEVEL_DEBUG, u"ホストオンラインID：%s", text.c_str());
     else
-        ZKJTD::Log(LOG_LEVEL_DEBUG, u"ホストオンラインID：0x%02x%02x%02x%02x%02x%02x%02x%02x", binary[0], binary[1],
-                   binary[2], binary[3], binary[4], binary[5], binary[6], binary[7]);
+        ZKJTD::Log(LOG_LEVEL_DEBUG, u"ホストオンラインID：0x%02x%02x%02x%02x%02x%02x%02x%02x", binary[0],
+                   binary[1], binary[2], binary[3], binary[4], binary[5], binary[6], binary[7]);
     FreeData();
     if (stream.GetRemainingSize() < 2) {
         ZKJTD::Log(LOG_LEVEL_ERROR, u"セッション情報の読み込みができませんでした");
