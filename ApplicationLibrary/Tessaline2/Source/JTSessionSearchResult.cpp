@@ -6,6 +6,7 @@
 #include "ApplicationLibrary/Tessaline2/Source/JTPlayerData.h"
 #include "ApplicationLibrary/Tessaline2/Source/JTSessionProtocol.h"
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
+#include "ClassLibrary/Core/Kernel/ZKTemporaryHeap.h"
 #include "ClassLibrary/IO/ZKEndianInputStreamReader.h"
 #include "ClassLibrary/IO/ZKEndianOutputStreamWriter.h"
 #include "ClassLibrary/IO/ZKInputStream.h"
@@ -56,8 +57,16 @@ JTSessionSearchResult& JTSessionSearchResult::operator=(const JTSessionSearchRes
         }
         name.assignFrom(other.m_ownerName);
         onlineId = other.m_ownerOnlineId;
-        data = CopyData(other.m_sessionData, other.m_sessionDataSize);
-        if (data != nullptr) size = other.m_sessionDataSize;
+        // The data waits on the temporary heap until the target's lock is taken.
+        if (other.m_sessionData != nullptr && other.m_sessionDataSize != 0) {
+            data = ZKKR::GetTemporaryAllocator()->AllocateAligned(other.m_sessionDataSize, 16);
+            if (data != nullptr) {
+                std::memcpy(data, other.m_sessionData, other.m_sessionDataSize);
+                size = other.m_sessionDataSize;
+            } else {
+                ZKJTD::LogOutOfMemory(__FILE__, __LINE__);
+            }
+        }
         version = other.m_version;
     }
     ZKKR::ScopedLock lock(m_lock);
@@ -65,9 +74,10 @@ JTSessionSearchResult& JTSessionSearchResult::operator=(const JTSessionSearchRes
     m_ownerName.swap(name);
     m_ownerOnlineId = onlineId;
     FreeData();
-    m_sessionData = data;
-    m_sessionDataSize = size;
+    m_sessionData = CopyData(data, size);
+    if (m_sessionData != nullptr) m_sessionDataSize = size;
     m_version = version;
+    if (data != nullptr) ZKKR::GetTemporaryAllocator()->Free(data);
     return *this;
 }
 
