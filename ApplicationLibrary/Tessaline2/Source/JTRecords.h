@@ -1,5 +1,5 @@
-// Plain records that events and requests carry: server and world entries, and the session-search
-// and lobby-member records whose contents the matching code defines. Copied whole.
+// Plain records that events and requests carry: server and world entries, and the lobby-member
+// record whose contents the matching code defines. Copied whole.
 #pragma once
 
 #include <vector>
@@ -68,8 +68,9 @@ public:
     zk_int32 status;
 };
 
-// The matching code's session-search and lobby-member records; empty until those land.
-class JTSessionSearchResult {};
+// A session a player can join (JTSessionSearchResult.h).
+class JTSessionSearchResult;
+// The matching code's lobby-member record; empty until that lands.
 class JTLobbyMemberInfo {};
 
 }  // namespace ZKJT
@@ -80,4 +81,12 @@ struct JTWorldInfo {
     JTWorldInfo(zk_int32 first, zk_int32 second, zk_int32 third) : values{first, second, third} {}
 
     zk_int32 values[3];
+};
+
+// The voice-chat settings the session manager takes: eight 32-bit words. The sixth has no default
+// and starts at 0.
+struct JTVoiceChatSetting {
+    JTVoiceChatSetting() : values{0, 0, 1, 150, 100, 0, 1000, 0} {}
+
+    zk_int32 values[8];
 };
