@@ -3,6 +3,7 @@
 // a failed move (no count, a refused transfer) refreshes nothing.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -178,6 +179,215 @@ TEST_F(FeItemBoxTradePageTest, SortingNeedsOpenTabsNoJobAndACategoryWithSortKeys
     EXPECT_EQ(page.GetModalJob() != nullptr, hasKeys);
     EXPECT_FALSE(page.CanSort()) << "a job runs";
     page.ClearModalJob();
+}
+
+// The pointer over the two lists, with the layout's answers scripted.
+class Targets : public FeItemTradeMenu::PointerTargets {
+public:
+    zk_int32 HitListEntry(zk_int32 list, zk_float32, zk_float32) override { return entries[list]; }
+    zk_int32 HitTab(zk_float32, zk_float32) override { return tab; }
+    bool HitMenuArea(zk_float32, zk_float32) override { return inside; }
+    zk_int32 entries[2] = {-1, -1};
+    zk_int32 tab = -1;
+    bool inside = true;
+};
+
+// A job that runs until the test drops it.
+class RunningJob : public FeBasicJob {
+public:
+    void Update(zk_float32, FeJobUpdateContext&) override {}
+};
+
+// The list shows the entries (carried kind) given.
+void SetList(ItemSelectDialog& dialog, const std::vector<zk_uint16>& slots) {
+    std::unique_ptr<FeItemList> list = std::make_unique<FeItemList>();
+    for (zk_uint16 slot : slots) list->lines[list->count++] = FeItemList::Line{slot, 0};
+    dialog.SetItemList(dialog.GetCategory(), *list, ItemSelectDialog::kKeepEntry, FeItemData());
+}
+
+FeMenuInput Click() {
+    FeMenuInput input;
+    input.pressed = FeInputBit::kPointerButton1;
+    return input;
+}
+
+FeMenuInput Moved() {
+    FeMenuInput input;
+    input.held = FeInputBit::kPointerMoved;
+    return input;
+}
+
+class FeItemTradeMenuPointerTest : public FeItemBoxTradePageTest {
+protected:
+    // Two carried entries of the first tab and one box entry of its kind.
+    void SetUp() override {
+        FeItemBoxTradePageTest::SetUp();
+        Carry(700, 5, 1000);
+        Carry(700, 6, 1001);
+        Store(700, 3850, 1002);
+        inventory.AddSecondary(10, 4100, 1000, 0).marker = 0x02;
+        inventory.AddSecondary(10, 4101, 1002, 0).marker = 0x02;
+        inventory.SetAmount(5, 1);
+        inventory.SetAmount(6, 1);
+        inventory.SetAmount(3850, 1);
+        page.SetFrontEndManager(&front.manager);
+        page.SetPointerTargets(&targets);
+        page.Open();
+        page.RefreshItemList(ItemSelectDialog::kSelectFirst);
+    }
+    void TearDown() override {
+        page.ClearModalJob();
+        if (page.IsActiveNext()) page.Close();
+        FeItemBoxTradePageTest::TearDown();
+    }
+    // The pointer moved this frame, as the front-end manager saw it.
+    void PointerMoved() {
+        FePointerState* pointer = front.manager.GetPointerState();
+        pointer->ApplyEvent(FePointerState::kMove, 10, 10, 0);
+        pointer->Derive(true);
+    }
+    FeCommonTest::ManagerWithCommon front;
+    Targets targets;
+    FeItemBoxTradePage page;
+};
+
+TEST_F(FeItemTradeMenuPointerTest, AClickWithNoListOpenClosesOutsideTheMenuAndLeavesTabsToTheTabs) {
+    struct Case {
+        zk_int32 tab;
+        bool inside;
+        bool handled;
+        bool stays;
+    };
+    const Case cases[] = {
+        {-1, false, true, false},  // outside the menu: it closes
+        {-1, true, true, true},    // on the menu: consumed, nothing else
+        {3, false, false, true},   // on a tab: the tabs' own
+    };
+    for (const Case& c : cases) {
+        if (!page.IsActiveNext()) page.Open();
+        targets.tab = c.tab;
+        targets.inside = c.inside;
+        EXPECT_EQ(page.HandlePointer(Click()), c.handled) << c.tab << c.inside;
+        EXPECT_EQ(page.IsActiveNext(), c.stays) << c.tab << c.inside;
+    }
+}
+
+TEST_F(FeItemTradeMenuPointerTest, AClickOnATabWhileAListHasTheInputLeavesItAndEntersTheListsAgain) {
+    page.OnDecide();
+    ASSERT_EQ(page.GetTopGroup(), &page.GetLeftDialog());
+    page.SwitchList();
+    ASSERT_EQ(page.GetTopGroup(), &page.GetRightDialog());
+    // Off the tabs a click is the list's.
+    EXPECT_FALSE(page.HandlePointer(Click()));
+    EXPECT_EQ(page.GetTopGroup(), &page.GetRightDialog());
+    targets.tab = 0;
+    EXPECT_TRUE(page.HandlePointer(Click()));
+    EXPECT_EQ(page.GetGroupCount(), 1);
+    EXPECT_EQ(page.GetActiveDialog(), &page.GetLeftDialog()) << "entered again: the left list comes first";
+    EXPECT_TRUE(page.IsActiveNext());
+}
+
+TEST_F(FeItemTradeMenuPointerTest, AMoveOverAnEntryEntersThatListThereAndOverTheOtherListSwitches) {
+    // With no list open, the entry under the pointer takes the input.
+    targets.entries[FeItemTradeMenu::kRightList] = 0;
+    PointerMoved();
+    EXPECT_TRUE(page.HandlePointer(Moved()));
+    ASSERT_EQ(page.GetActiveDialog(), &page.GetRightDialog());
+    EXPECT_EQ(page.GetTopGroup(), &page.GetRightDialog());
+    // Over the active list the list handles it.
+    EXPECT_FALSE(page.HandlePointer(Moved()));
+    EXPECT_EQ(page.GetActiveDialog(), &page.GetRightDialog());
+    // Over the other one the input switches, but not while a job runs.
+    targets.entries[FeItemTradeMenu::kRightList] = -1;
+    targets.entries[FeItemTradeMenu::kLeftList] = 1;
+    page.SetModalJob(ZKUT::ZKReferencePointer<FeJob>(FeNewDynamic<RunningJob>().Get()));
+    EXPECT_FALSE(page.HandlePointer(Moved()));
+    EXPECT_EQ(page.GetActiveDialog(), &page.GetRightDialog());
+    page.ClearModalJob();
+    EXPECT_TRUE(page.HandlePointer(Moved()));
+    EXPECT_EQ(page.GetActiveDialog(), &page.GetLeftDialog());
+    // Nothing under the pointer: nothing.
+    targets.entries[FeItemTradeMenu::kLeftList] = -1;
+    EXPECT_FALSE(page.HandlePointer(Moved()));
+}
+
+TEST_F(FeItemTradeMenuPointerTest, TheDecideTargetIsThePointersEntryOtherwiseTheFirstNonEmptyList) {
+    // Keys: the left list's first entry.
+    FeItemTradeMenu::DecideTarget target = page.FindDecideTarget();
+    EXPECT_EQ(target.dialog, &page.GetLeftDialog());
+    EXPECT_EQ(target.index, 0);
+    // The pointer: the left list wins where both answer.
+    PointerMoved();
+    targets.entries[FeItemTradeMenu::kLeftList] = 1;
+    targets.entries[FeItemTradeMenu::kRightList] = 0;
+    target = page.FindDecideTarget();
+    EXPECT_EQ(target.dialog, &page.GetLeftDialog());
+    EXPECT_EQ(target.index, 1);
+    targets.entries[FeItemTradeMenu::kLeftList] = 5;  // past its entries
+    target = page.FindDecideTarget();
+    EXPECT_EQ(target.dialog, &page.GetRightDialog());
+    EXPECT_EQ(target.index, 0);
+    targets.entries[FeItemTradeMenu::kRightList] = -1;
+    EXPECT_EQ(page.FindDecideTarget().dialog, nullptr) << "the pointer over nothing decides nothing";
+    page.OnDecide();
+    EXPECT_EQ(page.GetGroupCount(), 0);
+}
+
+TEST_F(FeItemTradeMenuPointerTest, AListRunEmptyGivesTheInputToTheOtherOrBackToTheTabs) {
+    page.OnDecide();
+    ASSERT_EQ(page.GetActiveDialog(), &page.GetLeftDialog());
+    // Everything carried went into the box.
+    SetList(page.GetLeftDialog(), {});
+    EXPECT_EQ(page.FindDecideTarget().dialog, &page.GetRightDialog()) << "the keys decide on the box now";
+    page.Update(FeMenuTest::kFrame, FeMenuInput());
+    EXPECT_EQ(page.GetActiveDialog(), &page.GetRightDialog());
+    EXPECT_EQ(page.GetTopGroup(), &page.GetRightDialog());
+    // And the box emptied too.
+    SetList(page.GetRightDialog(), {});
+    EXPECT_EQ(page.FindDecideTarget().dialog, nullptr);
+    page.Update(FeMenuTest::kFrame, FeMenuInput());
+    EXPECT_EQ(page.GetActiveDialog(), nullptr);
+    EXPECT_EQ(page.GetGroupCount(), 0);
+    EXPECT_TRUE(page.IsActiveNext());
+}
+
+TEST_F(FeItemTradeMenuPointerTest, TheKeyGuideListsTheSwitchKeysOnlyWhileTheListsHaveControl) {
+    const auto hasSwitch = [this]() {
+        FrontendEx::FexKeyGuideList list;
+        page.GetKeyGuide(list);
+        for (zk_int32 i = 0; i < list.count; ++i)
+            if (list.entries[i].key == FrontendEx::FexKeyGuideKey::At(FeItemMenuKey::kSwitchList)) return true;
+        return false;
+    };
+    EXPECT_TRUE(page.CanCollectCommands());
+    EXPECT_FALSE(hasSwitch()) << "no list has the input";
+    page.OnDecide();
+    EXPECT_TRUE(hasSwitch());
+    page.GetRightDialog().SetSubState(0, true);
+    EXPECT_FALSE(page.CanCollectCommands());
+    page.GetRightDialog().SetSubState(0, false);
+    page.SetParallelJob(ZKUT::ZKReferencePointer<FeJob>(FeNewDynamic<RunningJob>().Get()));
+    EXPECT_FALSE(page.CanCollectCommands());
+    FrontendEx::FexKeyGuideList list;
+    page.GetKeyGuide(list);
+    EXPECT_EQ(list.count, 0);
+    page.ClearParallelJob();
+    // Another group over the lists (the count dialog) takes the guide.
+    page.PushGroup(&page.GetRules().GetCountDialog());
+    EXPECT_FALSE(page.CanCollectCommands());
+}
+
+TEST_F(FeItemTradeMenuPointerTest, TheCountDialogTakesTheLayoutVariantOfTheDecidingList) {
+    inventory.propertyFlags[1000] = kStacks;
+    inventory.SetAmount(5, 3);
+    page.OnDecide();
+    ASSERT_EQ(page.GetActiveDialog(), &page.GetLeftDialog());
+    page.OnItemDecided(Key(5, FeItemContent::kBoxCarried), ItemCellParts());
+    EXPECT_EQ(page.GetRules().GetCountDialog().GetLayoutVariant(), 1);
+    page.ClearModalJob();
+    page.SwitchList();
+    page.OnItemDecided(Key(3850, FeItemContent::kBoxStored), ItemCellParts());
+    EXPECT_EQ(page.GetRules().GetCountDialog().GetLayoutVariant(), 0);
 }
 
 // The present on its page: the confirmation runs on the page through the common window.
