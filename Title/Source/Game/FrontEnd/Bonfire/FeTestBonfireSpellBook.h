@@ -87,10 +87,31 @@ public:
     // Cell i (0-13) as the grid draws it with the highlighted spell (null: none).
     CellLook GetCellLook(zk_int32 i, const FeSpellFacts* highlighted) const;
 
+    // The grid has the input between Open and Close; it closes itself on the cancel button.
+    void Open();
+    void Close() { m_open = false; }
+    bool IsOpen() const { return m_open; }
+    // While held (the spell list has the input) the directions leave the cursor alone.
+    void HoldCursor() { m_cursorHeld = true; }
+    void ReleaseCursor() { m_cursorHeld = false; }
+    bool IsCursorHeld() const { return m_cursorHeld; }
+    // One frame of the grid's own input: the usable slots again (the cursor clamped), cancel
+    // closes the grid, left and right step the cursor over the usable slots (no wrap), and the
+    // highlight goes.
+    void HandleInput(const FeMenuInput& input);
+    // The spell the list's cursor is on, drawn against the slots (null: none, the grid shows its
+    // own slot's spell).
+    void SetHighlighted(const FeSpellFacts* spell);
+    const FeSpellFacts* GetHighlighted() const { return m_hasHighlight ? &m_highlight : nullptr; }
+
 private:
     FeSpellBookSource* m_source;
     zk_int32 m_usable = 0;
     zk_int32 m_cursor = 0;
+    bool m_open = false;
+    bool m_cursorHeld = false;
+    bool m_hasHighlight = false;
+    FeSpellFacts m_highlight;
 };
 
 class FeTestBonfireSpellBookItemSelectMenu {
@@ -133,8 +154,9 @@ public:
 
     // The slot grid opens; with a single usable slot the spell list is entered at once.
     void OnOpen();
-    // The spell list entered for the cursor's slot.
+    // The spell list entered for the cursor's slot, and left (cancelled or closed).
     void EnterSpellList() { m_dialogActive = true; }
+    void LeaveSpellList() { m_dialogActive = false; }
     // Whether the list marks the spell not selectable for the cursor's slot.
     bool IsNotSelectable(const FeSpellFacts& spell) const;
     // A spell chosen for the cursor's slot: refused (sound 100000025), or attuned (100000013,

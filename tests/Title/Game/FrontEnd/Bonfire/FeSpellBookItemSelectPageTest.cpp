@@ -1,0 +1,242 @@
+// The attunement page over a generated layout (a row of list cells), the fake inventory's spell
+// slots and scripted input: the two input states (the slot grid, the spell list), what each
+// frame does in them, the key guide and the pointer.
+#include "Title/Source/Game/FrontEnd/Bonfire/FeSpellBookItemSelectPage.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "Fixtures/FloTreeWriter.h"
+#include "Title/Game/FrontEnd/Layout/FeLayoutTestSupport.h"
+#include "Title/Game/FrontEnd/support/FeDynamicHeapFixture.h"
+#include "Title/Game/FrontEnd/support/FeItemTestSupport.h"
+#include "Title/Source/Game/FrontEnd/Bonfire/FeGameSpellBookSource.h"
+#include "Title/Source/Game/FrontEnd/Ex/FexKeyGuide.h"
+#include "Title/Source/Game/FrontEnd/Layout/FeLayoutFile.h"
+
+namespace FeSpellBookItemSelectPageTest {
+
+constexpr zk_float32 kFrame = 1.0f / 30.0f;
+constexpr zk_int32 kSpellCode = 800;
+
+FeMenuInput Pressed(zk_uint32 bits) {
+    FeMenuInput input;
+    input.pressed = bits;
+    input.repeat = bits;
+    return input;
+}
+
+// Four list cells under the list's root.
+class ListLayout : public FrontendEx::FexLayoutResourceProxy {
+public:
+    ListLayout() {
+        using ZKTest::FloTreeGroup;
+        using ZKTest::FloTreeLeaf;
+        std::vector<ZKTest::FloTreeNode> cells;
+        for (zk_uint32 c = 0; c < 4; ++c) cells.push_back(FloTreeGroup(99992000 + c, {FloTreeLeaf(99992544)}));
+        ZKTest::FloTreeOptions options;
+        options.labels = {102, 103, 104, 112, 122};
+        bytes = ZKTest::WriteFloFile(ZKTest::FloTreeSpec({FloTreeGroup(99992574, cells)}, options));
+        loaded = file.Attach(bytes.data(), static_cast<zk_uint32>(bytes.size()));
+    }
+    const FeLayoutFile* GetLayout() override { return loaded ? &file : nullptr; }
+
+    std::vector<zk_uint8> bytes;
+    FeLayoutFile file;
+    bool loaded = false;
+};
+
+// Records the help panel and the button 0x800 the menu's update saw.
+class Page : public FeSpellBookItemSelectPage {
+public:
+    using FeSpellBookItemSelectPage::FeSpellBookItemSelectPage;
+    void ShowHelp(const FrontendEx::FexKeyGuide&) override { ++helpShown; }
+    void OnButton800() override { ++button800; }
+    int helpShown = 0;
+    int button800 = 0;
+};
+
+class Targets : public FeTestBonfireSpellBookItemSelectMenu::PointerTargets {
+public:
+    zk_int32 HitListCell(zk_float32, zk_float32) override { return listCell; }
+    zk_int32 HitSlotCell(zk_float32, zk_float32) override { return slotCell; }
+    zk_int32 listCell = -1;
+    zk_int32 slotCell = -1;
+};
+
+class FeSpellBookItemSelectPageTest : public FeItemTest::ItemFixture {
+protected:
+    void SetUp() override {
+        ItemFixture::SetUp();
+        ASSERT_TRUE(layout.loaded);
+        // Three spells, the first attuned in slot 0; room for two more slots.
+        AddSpell(20, 1300, 3, 1);
+        AddSpell(21, 1400, 1, 1);
+        AddSpell(22, 1500, 2, 1);
+        Attune(0, 20);
+        inventory.freeAttunementSlots = 2;
+    }
+    void TearDown() override {
+        if (page != nullptr) {
+            if (page->IsActiveNext()) page->Close();
+            delete page;
+        }
+        ItemFixture::TearDown();
+    }
+    void AddSpell(zk_uint16 slot, zk_int32 itemId, zk_uint8 uses, zk_uint8 need) {
+        inventory.AddStored(kSpellCode, slot, itemId, 9);
+        ItemFigureRecord& figures = inventory.Figures(slot);
+        figures.valueBlock[0] = uses;
+        figures.valueBlock[1] = need;
+    }
+    void Attune(zk_int32 n, zk_uint16 slot) { inventory.equipped[28 + n] = slot; }
+    Page& Open() {
+        ItemMenuSetup setup;
+        setup.layoutSource = &layout;
+        page = new Page(&book, setup);
+        page->SetPointerTargets(&targets);
+        page->Open();
+        return *page;
+    }
+    void Frame(const FeMenuInput& input) { page->Update(kFrame, input); }
+    bool ListOpen() const { return page->GetDialog().IsActiveNext(); }
+    zk_uint16 ListSlot() const { return page->GetDialog().GetCurrentItem().slot; }
+
+    FeLayoutTestSupport::SystemOnHeap system;
+    FeJobTest::FeDynamicHeapFixture heaps;
+    ListLayout layout;
+    FeGameSpellBookSource book;
+    Targets targets;
+    Page* page = nullptr;
+};
+
+TEST_F(FeSpellBookItemSelectPageTest, TheGridHasTheInputFirstAndDownEntersTheListOnTheSlotsSpell) {
+    Page& p = Open();
+    EXPECT_EQ(p.GetRules().GetSlots().GetUsableSlotCount(), 3);
+    EXPECT_FALSE(ListOpen()) << "several usable slots: the grid comes first";
+    EXPECT_EQ(p.GetSetup().title.id, FeSpellBookItemSelectPage::kTitle);
+    Frame(FeMenuInput());
+    EXPECT_EQ(p.GetHelpText(0).id, FeSpellBookItemSelectPage::kSlotHelp);
+    EXPECT_EQ(p.GetHelpText(0).category, FeSpellBookItemSelectPage::kTextCategory);
+    Frame(Pressed(FeInputBit::kDown));
+    ASSERT_TRUE(ListOpen());
+    EXPECT_TRUE(p.GetRules().IsDialogActive());
+    EXPECT_TRUE(p.GetRules().GetSlots().IsCursorHeld());
+    EXPECT_EQ(p.GetHelpText(0).id, FeSpellBookItemSelectPage::kListHelp);
+    EXPECT_EQ(ListSlot(), 20) << "the list's cursor starts on the slot's spell";
+    // While the list is active the grid is drawn against the list's spell.
+    Frame(FeMenuInput());
+    ASSERT_NE(p.GetRules().GetSlots().GetHighlighted(), nullptr);
+    EXPECT_EQ(p.GetRules().GetSlots().GetHighlighted()->index, ListSlot());
+}
+
+TEST_F(FeSpellBookItemSelectPageTest, OnTheGridButton800NeverReachesTheMenuAndTheHelpPanelWaitsWhileBusy) {
+    Page& p = Open();
+    Frame(Pressed(FeInputBit::kButton800));
+    EXPECT_EQ(p.button800, 0);
+    EXPECT_EQ(p.helpShown, 1);
+    p.GetRules().SetBusy(true);
+    Frame(FeMenuInput());
+    EXPECT_EQ(p.helpShown, 1) << "no help panel while a question or job runs";
+    p.GetRules().SetBusy(false);
+    Frame(FeMenuInput());
+    EXPECT_EQ(p.helpShown, 2);
+}
+
+TEST_F(FeSpellBookItemSelectPageTest, TheGridStepsOverTheUsableSlotsAndItsCancelClosesThePage) {
+    Page& p = Open();
+    EquipSpellListCtrl& grid = p.GetRules().GetSlots();
+    const zk_uint32 moves[] = {FeInputBit::kRight, FeInputBit::kRight, FeInputBit::kRight, FeInputBit::kLeft};
+    const zk_int32 cursors[] = {1, 2, 2, 1};  // three usable slots, no wrap
+    for (int n = 0; n < 4; ++n) {
+        Frame(Pressed(moves[n]));
+        EXPECT_EQ(grid.GetCursor(), cursors[n]) << n;
+    }
+    // A held cursor stays.
+    grid.HoldCursor();
+    grid.HandleInput(Pressed(FeInputBit::kRight));
+    EXPECT_EQ(grid.GetCursor(), 1);
+    Frame(Pressed(FeInputBit::kCancel));
+    EXPECT_FALSE(grid.IsOpen());
+    EXPECT_FALSE(p.IsActiveNext());
+}
+
+TEST_F(FeSpellBookItemSelectPageTest, TheListsCancelGivesTheGridTheInputAgain) {
+    Page& p = Open();
+    p.OnDecide();
+    ASSERT_TRUE(ListOpen());
+    p.GetDialog().OnCancel();
+    EXPECT_FALSE(ListOpen());
+    EXPECT_FALSE(p.GetRules().IsDialogActive());
+    Frame(FeMenuInput());
+    EXPECT_FALSE(p.GetRules().GetSlots().IsCursorHeld());
+    EXPECT_EQ(p.GetRules().GetSlots().GetHighlighted(), nullptr);
+    EXPECT_TRUE(p.GetRules().CanRemove());
+    EXPECT_TRUE(p.IsActiveNext());
+}
+
+TEST_F(FeSpellBookItemSelectPageTest, TheKeyGuideOfTheGridIsCancelTheSlotHelpAndRemove) {
+    Page& p = Open();
+    const auto masks = [&p]() {
+        FrontendEx::FexKeyGuideList list;
+        p.GetKeyGuide(list);
+        std::vector<zk_uint32> out;
+        for (zk_int32 i = 0; i < list.count; ++i) out.push_back(list.entries[i].key->inputMask);
+        return out;
+    };
+    EXPECT_EQ(masks(), (std::vector<zk_uint32>{0x200, 0x400})) << "no slot help available";
+    p.GetRules().SetHelpAvailable(true);
+    EXPECT_EQ(masks(), (std::vector<zk_uint32>{0x200, 0x4000, 0x400}));
+    p.GetRules().SetBusy(true);
+    EXPECT_EQ(masks(), (std::vector<zk_uint32>{0x200})) << "busy: neither help nor remove";
+    p.GetRules().SetBusy(false);
+    p.OnDecide();
+    ASSERT_TRUE(ListOpen());
+    EXPECT_NE(masks(), (std::vector<zk_uint32>{0x200, 0x4000, 0x400})) << "the list has the item menu's keys";
+    EXPECT_FALSE(p.GetRules().CanRemove());
+}
+
+TEST_F(FeSpellBookItemSelectPageTest, ThePointerEntersTheListOnItsCellAndAClickOnASlotReopensItThere) {
+    Page& p = Open();
+    FeMenuInput move;
+    move.held = FeInputBit::kPointerMoved;
+    FeMenuInput click;
+    click.pressed = FeInputBit::kPointerButton1;
+    // Over nothing: nothing.
+    EXPECT_FALSE(p.HandlePointer(move));
+    targets.listCell = 2;
+    Frame(move);
+    ASSERT_TRUE(ListOpen());
+    EXPECT_EQ(p.GetDialog().GetCursor(), 2);
+    EXPECT_EQ(p.GetHelpText(0).id, FeSpellBookItemSelectPage::kListHelp);
+    // A click on a slot the grid cannot use changes nothing.
+    targets.slotCell = 5;
+    EXPECT_FALSE(p.HandlePointer(click));
+    EXPECT_TRUE(ListOpen());
+    // A click on usable slot 2 moves the grid there; the list opens again for it.
+    targets.slotCell = 2;
+    Frame(click);
+    EXPECT_EQ(p.GetRules().GetSlots().GetCursor(), 2);
+    EXPECT_TRUE(ListOpen());
+    EXPECT_TRUE(p.GetRules().IsDialogActive());
+    EXPECT_EQ(p.GetTopGroup(), &p.GetDialog());
+    EXPECT_EQ(p.GetGroupCount(), 1);
+}
+
+TEST_F(FeSpellBookItemSelectPageTest, AnAttunementFromTheListFillsTheGridsSlotAndHandsTheInputBack) {
+    Page& p = Open();
+    Frame(Pressed(FeInputBit::kRight));
+    ASSERT_EQ(p.GetRules().GetSlots().GetCursor(), 1);
+    Frame(Pressed(FeInputBit::kDown));
+    ASSERT_TRUE(ListOpen());
+    p.OnItemDecided(FeItemTest::ItemFixture::Key(22, FeItemContent::kSpellBook), ItemCellParts());
+    EXPECT_EQ(book.GetSlotSpell(1).index, 22);
+    EXPECT_FALSE(ListOpen());
+    Frame(FeMenuInput());
+    EXPECT_FALSE(p.GetRules().IsDialogActive());
+    EXPECT_FALSE(p.GetRules().GetSlots().IsCursorHeld());
+}
+
+}  // namespace FeSpellBookItemSelectPageTest
