@@ -23,6 +23,8 @@ class FeManager;
 namespace FrontendEx {
 class FexMenuWindow;
 class FexCommandList;
+class FexIconHelpDialogBase;
+class FexLayoutSceneProxy;
 }  // namespace FrontendEx
 
 // What a level-up page shows and starts from.
@@ -110,6 +112,19 @@ public:
         virtual bool HitsConfirmButton(zk_float32 x, zk_float32 y) = 0;
     };
 
+    // One part of the page the icon help can point at: its path under the layout root, its help
+    // text (0: shown, but no help) and the modes it belongs to.
+    struct IconHelpEntry {
+        zk_uint32 root = 0;
+        zk_uint32 part = 0;
+        zk_int32 text = 0;
+        zk_uint8 modes = 0;
+    };
+    static constexpr zk_int32 kIconHelpEntryCount = 47;
+    static constexpr zk_int32 kMaxIconHelp = 64;
+    static constexpr zk_uint8 kModeBitLevelUp = 1;
+    static constexpr zk_uint8 kModeBitReallocation = 2;
+
     // player: the game data the page reads and writes (none: nothing is drawn or applied).
     FeGroupTestBonfireLevelUp(PlayerGameData* player, const LevelUpPageConfig& config);
 
@@ -126,6 +141,11 @@ public:
     // - a click on an arrow raises or lowers the cursor's attribute (rows 0-8), a click on the
     //   confirm button decides (item 9).
     bool HandlePointer(const FeMenuInput& input, PointerTargets& targets);
+    // The pointer first (with targets set); when it handled the input the directions of its
+    // three words are cleared before the list's own handling.
+    void HandleInput(zk_float32 frameTime, bool suspended, const FeMenuInput& input) override;
+    // The layout's answers (null: the page takes no pointer).
+    void SetPointerTargets(PointerTargets* targets) { m_targets = targets; }
 
     void RaiseAttribute(zk_int32 attribute);
     void LowerAttribute(zk_int32 attribute);
@@ -157,6 +177,20 @@ public:
     // The icon help's first entry: the entry of the cursor's attribute (cursor + 2, one more in
     // level-up mode, whose help lists the currency first).
     zk_int32 GetIconHelpFirstEntry() const;
+    // Entry n of the icon-help table (a blank entry outside 0-46).
+    static const IconHelpEntry& GetIconHelpEntry(zk_int32 n);
+    // The mode bit of the page (level-up 1, re-allocation 2).
+    zk_uint8 GetModeBit() const;
+    // The help texts the page's mode lists, in table order (at most capacity, never above 64);
+    // the count.
+    zk_int32 GetIconHelpTexts(zk_int32* texts, zk_int32 capacity) const;
+    // Shows the table's parts of the page's mode on the scene and hides the others, then hands
+    // the icon help (when set) the shown parts that have a help text; the count listed.
+    zk_int32 SetUpIconHelp(FrontendEx::FexLayoutSceneProxy* scene);
+    // The icon help group OnButton4000 opens (null: none).
+    void SetIconHelp(FrontendEx::FexIconHelpDialogBase* help) { m_iconHelp = help; }
+    // The icon help opens on the cursor's entry, pushed on the page's menu window.
+    void OnButton4000() override;
     // Derived cell (column 0-2, row 0-12).
     DerivedCellView GetDerivedCell(zk_int32 column, zk_int32 row) const;
     // The window the questions run on (null: they wait for AnswerQuestion).
@@ -174,6 +208,8 @@ private:
     bool IsWorkStateCurrent() const;
 
     PlayerGameData* m_player;
+    PointerTargets* m_targets = nullptr;
+    FrontendEx::FexIconHelpDialogBase* m_iconHelp = nullptr;
     const FeManager* m_params = nullptr;
     FrontendEx::FexMenuWindow* m_window = nullptr;
     // The asked question's text, kept while its dialog may read it.

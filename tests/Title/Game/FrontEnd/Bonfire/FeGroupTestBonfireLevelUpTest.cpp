@@ -3,6 +3,7 @@
 // work state rebuilt when the player's currency or level changed since it was built.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "Title/Game/FrontEnd/support/FeCommonOperatorFake.h"
 #include "Title/Game/FrontEnd/support/FeMenuTestSupport.h"
 #include "Title/Game/FrontEnd/support/FeParamTableSupport.h"
+#include "Title/Source/Game/FrontEnd/Ex/FexIconHelpDialogBase.h"
 #include "Title/Source/Game/FrontEnd/Ex/FexKeyGuideKey.h"
 #include "Title/Source/Game/FrontEnd/Ex/FexMenuWindow.h"
 #include "Title/Source/Game/Character/Core/Manager/CharacterManager.h"
@@ -424,6 +426,28 @@ TEST_F(LevelUpPageTest, ThePointerMovesTheCursorAndItsArrowsRaiseAndLower) {
     EXPECT_EQ(page->GetPendingQuestion(), FeGroupTestBonfireLevelUp::kConfirmQuestion);
 }
 
+TEST_F(LevelUpPageTest, APointerTheFrameHandledTakesTheDirectionsWithIt) {
+    player.AddCurrency(1000);
+    auto page = OpenLevelUpPage();
+    Targets targets;
+    page->SetPointerTargets(&targets);
+    page->Update(FeMenuTest::kFrame, FeMenuInput());  // the page becomes active
+    const zk_int32 attribute = FeGroupTestBonfireLevelUp::GetRowAttribute(3);
+    const zk_int32 before = page->GetWorkState().GetAttribute(attribute);
+    FeMenuInput input;
+    input.held = FeInputBit::kPointerMoved | FeInputBit::kRight;
+    input.repeat = FeInputBit::kRight;
+    input.pressed = FeInputBit::kRight;
+    // The move takes the cursor to row 3: the right press of that frame is gone.
+    targets.row = 3;
+    page->Update(FeMenuTest::kFrame, input);
+    EXPECT_EQ(page->GetCursor(), 3);
+    EXPECT_EQ(page->GetWorkState().GetAttribute(attribute), before);
+    // Already there: the pointer leaves the frame to the list, and right raises.
+    page->Update(FeMenuTest::kFrame, input);
+    EXPECT_EQ(page->GetWorkState().GetAttribute(attribute), before + 1);
+}
+
 class LevelUpMarkerTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -462,6 +486,68 @@ TEST_F(LevelUpMarkerTest, ATableWithRowsShortOfEightBytesMarksNothing) {
     FeGroupTestBonfireLevelUp page(&player, MakeBonfireLevelUpPageConfig(player));
     page.SetParamManager(&manager);
     EXPECT_FALSE(page.IsDerivedMarked(0));
+}
+
+TEST_F(LevelUpMarkerTest, TheIconHelpListsTheModesPartsAndOpensOnTheCursorsEntry) {
+    LevelUpTargetSet startingClass;
+    FeGroupTestBonfireLevelUp levelUp(&player, MakeBonfireLevelUpPageConfig(player));
+    FeGroupTestBonfireLevelUp reallocation(&player, MakeReallocationPageConfig(player, startingClass));
+    struct Case {
+        FeGroupTestBonfireLevelUp* page;
+        zk_int32 count;
+        std::vector<zk_int32> shown;
+        std::vector<zk_int32> hidden;
+    };
+    const Case cases[] = {
+        {&levelUp, 46, {909000, 909002, 909003, 909049}, {909001}},
+        {&reallocation, 45, {909000, 909001, 909049}, {909002, 909003}},
+    };
+    for (const Case& c : cases) {
+        zk_int32 texts[FeGroupTestBonfireLevelUp::kMaxIconHelp] = {};
+        const zk_int32 count = c.page->GetIconHelpTexts(texts, FeGroupTestBonfireLevelUp::kMaxIconHelp);
+        ASSERT_EQ(count, c.count);
+        const std::vector<zk_int32> listed(texts, texts + count);
+        for (zk_int32 text : c.shown) EXPECT_NE(std::find(listed.begin(), listed.end(), text), listed.end()) << text;
+        for (zk_int32 text : c.hidden) EXPECT_EQ(std::find(listed.begin(), listed.end(), text), listed.end()) << text;
+        // Each attribute row opens the help on its own name; the confirm button on the first
+        // derived value.
+        for (zk_int32 cursor = 0; cursor < FeGroupTestBonfireLevelUp::kItemCount; ++cursor) {
+            c.page->SetCursor(cursor);
+            const zk_int32 first = c.page->GetIconHelpFirstEntry();
+            ASSERT_LT(first, count);
+            const zk_int32 attribute = FeGroupTestBonfireLevelUp::GetRowAttribute(cursor);
+            EXPECT_EQ(texts[first], attribute >= 0 ? 909004 + attribute : 909014) << cursor << " " << c.count;
+        }
+        // A short buffer takes what fits.
+        EXPECT_EQ(c.page->GetIconHelpTexts(texts, 3), 3);
+        EXPECT_EQ(c.page->GetIconHelpTexts(nullptr, 3), 0);
+    }
+    EXPECT_EQ(FeGroupTestBonfireLevelUp::GetIconHelpEntry(FeGroupTestBonfireLevelUp::kIconHelpEntryCount).text, 0);
+    EXPECT_EQ(FeGroupTestBonfireLevelUp::GetIconHelpEntry(-1).text, 0);
+}
+
+class HelpWindow : public FrontendEx::FexMenuWindow {
+public:
+    void UpdateOwner(zk_float32, const FeMenuInput&) override {}
+};
+
+TEST_F(LevelUpMarkerTest, TheHelpButtonPushesTheIconHelpOnTheCursorsEntry) {
+    FeGroupTestBonfireLevelUp page(&player, MakeBonfireLevelUpPageConfig(player));
+    FrontendEx::FexIconHelpDialogBase help(nullptr);
+    HelpWindow window;
+    class Owner : public FeGroupBase {
+    } owner;
+    window.SetWindowOwner(&owner);
+    page.OnButton4000();  // no help group, no window: nothing
+    page.SetIconHelp(&help);
+    page.SetMenuWindow(&window);
+    // Without a scene no part resolves: nothing is listed.
+    EXPECT_EQ(page.SetUpIconHelp(nullptr), 46);
+    page.SetCursor(FeGroupTestBonfireLevelUp::kConfirmItem);
+    page.OnButton4000();
+    EXPECT_EQ(help.GetCurrentItemId(), 12);
+    EXPECT_EQ(window.GetTopGroup(), &help);
+    help.Close();
 }
 
 }  // namespace FeGroupTestBonfireLevelUpTest
