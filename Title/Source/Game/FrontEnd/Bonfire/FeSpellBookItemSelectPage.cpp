@@ -161,6 +161,12 @@ void FeSpellBookItemSelectPage::ShowSlotHelp() {
 void FeSpellBookItemSelectPage::Update(zk_float32 frameTime, const FeMenuInput& input) {
     const FeMenuInput empty;
     EquipSpellListCtrl& grid = m_rules.GetSlots();
+    // A job of the page (the attunement's questions) makes the page busy while it runs.
+    const bool jobRuns = GetModalJob() != nullptr || GetParallelJob() != nullptr;
+    if (jobRuns != m_jobRuns) {
+        m_jobRuns = jobRuns;
+        m_rules.SetBusy(jobRuns);
+    }
     // The list left by its own cancel or an attunement hands the input back to the grid; the
     // window takes a closed list off its stack only after the frame.
     if (!GetDialog().IsActiveNext()) {

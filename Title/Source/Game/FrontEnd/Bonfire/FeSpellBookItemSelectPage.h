@@ -33,7 +33,8 @@ public:
     // update, then the grid is drawn against the list's spell while the list is active. With
     // the grid: its cursor hold goes, the help texts become the slot help, the menu's update
     // runs without button 0x800, the grid takes the input, the help panel shows (not while
-    // busy) and down enters the list. Last, a closed grid closes the page.
+    // busy) and down enters the list. Last, a closed grid closes the page. The page is busy
+    // while a job of its window runs.
     void Update(zk_float32 frameTime, const FeMenuInput& input) override;
     // The slot grid opens, the list is built; with a single usable slot the list is entered.
     void OnOpen() override;
@@ -76,4 +77,5 @@ private:
     FeTestBonfireSpellBookItemSelectMenu::PointerTargets* m_targets = nullptr;
     FeGroupBase* m_slotIconHelp = nullptr;
     bool m_opening = false;
+    bool m_jobRuns = false;
 };

@@ -2,6 +2,7 @@
 
 #include "Title/Source/Game/FrontEnd/Ex/FexCommandSelectJob.h"
 #include "Title/Source/Game/FrontEnd/FeManager.h"
+#include "Title/Source/Game/FrontEnd/FeOperators.h"
 #include "Title/Source/Game/FrontEnd/Item/FeItemInventory.h"
 #include "Title/Source/Game/FrontEnd/Job/FeFunctorJob.h"
 #include "Title/Source/Game/FrontEnd/Job/FeJobSequence.h"
@@ -293,6 +294,10 @@ void FeItemTradeMenu::RefreshView() {
 }
 
 void FeItemTradeMenu::ReleaseItems(ZKKR::ZKAllocator* allocator) {
+    // The explanation of an entry that is going away must not stay on screen.
+    FeManager* manager = GetFrontEndManager();
+    if (FeOperatorCommonBase* common = manager != nullptr ? manager->GetCommonOperator() : nullptr)
+        common->CloseItemInfoWindow();
     m_left.ReleaseItems(allocator);
     m_right.ReleaseItems(allocator);
     FeNpcItemSelectBaseMenu::ReleaseItems(allocator);

@@ -41,6 +41,7 @@ public:
     // it acted), a list run empty gives the input to the other one, the inactive list steps with
     // an empty input and its cells come to rest, then the NPC menu's update.
     void Update(zk_float32 frameTime, const FeMenuInput& input) override;
+    // The item explanation window closes (when shown), then both lists' items go.
     void ReleaseItems(ZKKR::ZKAllocator* allocator) override;
     // The list of FindDecideTarget gets the cursor at its entry and opens.
     void OnDecide() override;

@@ -145,6 +145,28 @@ TEST_F(FeSpellBookItemSelectPageTest, OnTheGridButton800NeverReachesTheMenuAndTh
     EXPECT_EQ(p.helpShown, 2);
 }
 
+// A job that runs until the test drops it.
+class RunningJob : public FeBasicJob {
+public:
+    void Update(zk_float32, FeJobUpdateContext&) override {}
+};
+
+TEST_F(FeSpellBookItemSelectPageTest, AJobOfThePageMakesItBusyWhileItRuns) {
+    Page& p = Open();
+    ASSERT_TRUE(p.GetRules().CanRemove());
+    p.SetModalJob(ZKUT::ZKReferencePointer<FeJob>(FeNewDynamic<RunningJob>().Get()));
+    Frame(FeMenuInput());
+    EXPECT_TRUE(p.GetRules().IsBusy());
+    EXPECT_FALSE(p.GetRules().CanRemove());
+    const int shown = p.helpShown;
+    Frame(FeMenuInput());
+    EXPECT_EQ(p.helpShown, shown);
+    p.ClearModalJob();
+    Frame(FeMenuInput());
+    EXPECT_FALSE(p.GetRules().IsBusy());
+    EXPECT_TRUE(p.GetRules().CanRemove());
+}
+
 TEST_F(FeSpellBookItemSelectPageTest, TheGridStepsOverTheUsableSlotsAndItsCancelClosesThePage) {
     Page& p = Open();
     EquipSpellListCtrl& grid = p.GetRules().GetSlots();

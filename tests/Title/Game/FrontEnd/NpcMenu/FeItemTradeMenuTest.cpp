@@ -377,6 +377,14 @@ TEST_F(FeItemTradeMenuPointerTest, TheKeyGuideListsTheSwitchKeysOnlyWhileTheList
     EXPECT_FALSE(page.CanCollectCommands());
 }
 
+TEST_F(FeItemTradeMenuPointerTest, ReleasingTheItemsClosesTheItemExplanation) {
+    FeItemBoxTradePage other;
+    other.SetFrontEndManager(&front.manager);
+    const zk_int32 before = front.Common()->itemInfoCloses;
+    other.ReleaseItems(GetFeDynamicAllocator());
+    EXPECT_EQ(front.Common()->itemInfoCloses, before + 1);
+}
+
 TEST_F(FeItemTradeMenuPointerTest, TheCountDialogTakesTheLayoutVariantOfTheDecidingList) {
     inventory.propertyFlags[1000] = kStacks;
     inventory.SetAmount(5, 3);
