@@ -462,18 +462,6 @@ void FeGroupTestBonfireLevelUp::OnButton4000() {
     m_window->PushGroup(m_iconHelp);
 }
 
-void FeGroupTestBonfireLevelUp::HandleInput(zk_float32 frameTime, bool suspended, const FeMenuInput& input) {
-    if (suspended || m_targets == nullptr || !HandlePointer(input, *m_targets)) {
-        FeGroupBase::HandleInput(frameTime, suspended, input);
-        return;
-    }
-    FeMenuInput rest = input;
-    rest.pressed &= ~FeInputBit::kDirections;
-    rest.repeat &= ~FeInputBit::kDirections;
-    rest.held &= ~FeInputBit::kDirections;
-    FeGroupBase::HandleInput(frameTime, suspended, rest);
-}
-
 zk_int32 FeGroupTestBonfireLevelUp::GetIconHelpFirstEntry() const {
     return m_cursor + 2 + (m_config.mode == LevelUpAllocation::kModeCurrency ? 1 : 0);
 }

@@ -141,11 +141,6 @@ public:
     // - a click on an arrow raises or lowers the cursor's attribute (rows 0-8), a click on the
     //   confirm button decides (item 9).
     bool HandlePointer(const FeMenuInput& input, PointerTargets& targets);
-    // The pointer first (with targets set); when it handled the input the directions of its
-    // three words are cleared before the list's own handling.
-    void HandleInput(zk_float32 frameTime, bool suspended, const FeMenuInput& input) override;
-    // The layout's answers (null: the page takes no pointer).
-    void SetPointerTargets(PointerTargets* targets) { m_targets = targets; }
 
     void RaiseAttribute(zk_int32 attribute);
     void LowerAttribute(zk_int32 attribute);
@@ -208,7 +203,6 @@ private:
     bool IsWorkStateCurrent() const;
 
     PlayerGameData* m_player;
-    PointerTargets* m_targets = nullptr;
     FrontendEx::FexIconHelpDialogBase* m_iconHelp = nullptr;
     const FeManager* m_params = nullptr;
     FrontendEx::FexMenuWindow* m_window = nullptr;

@@ -426,28 +426,6 @@ TEST_F(LevelUpPageTest, ThePointerMovesTheCursorAndItsArrowsRaiseAndLower) {
     EXPECT_EQ(page->GetPendingQuestion(), FeGroupTestBonfireLevelUp::kConfirmQuestion);
 }
 
-TEST_F(LevelUpPageTest, APointerTheFrameHandledTakesTheDirectionsWithIt) {
-    player.AddCurrency(1000);
-    auto page = OpenLevelUpPage();
-    Targets targets;
-    page->SetPointerTargets(&targets);
-    page->Update(FeMenuTest::kFrame, FeMenuInput());  // the page becomes active
-    const zk_int32 attribute = FeGroupTestBonfireLevelUp::GetRowAttribute(3);
-    const zk_int32 before = page->GetWorkState().GetAttribute(attribute);
-    FeMenuInput input;
-    input.held = FeInputBit::kPointerMoved | FeInputBit::kRight;
-    input.repeat = FeInputBit::kRight;
-    input.pressed = FeInputBit::kRight;
-    // The move takes the cursor to row 3: the right press of that frame is gone.
-    targets.row = 3;
-    page->Update(FeMenuTest::kFrame, input);
-    EXPECT_EQ(page->GetCursor(), 3);
-    EXPECT_EQ(page->GetWorkState().GetAttribute(attribute), before);
-    // Already there: the pointer leaves the frame to the list, and right raises.
-    page->Update(FeMenuTest::kFrame, input);
-    EXPECT_EQ(page->GetWorkState().GetAttribute(attribute), before + 1);
-}
-
 class LevelUpMarkerTest : public ::testing::Test {
 protected:
     void SetUp() override {
