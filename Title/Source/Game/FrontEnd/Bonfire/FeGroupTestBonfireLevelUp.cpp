@@ -188,6 +188,8 @@ void FeGroupTestBonfireLevelUp::OnOpen() {
     m_question = kNoQuestion;
     // Chosen values survive a reopening only over the same currency and level.
     if (!IsWorkStateCurrent()) RebuildWorkState();
+    DrawOpening();
+    Redraw();
 }
 
 void FeGroupTestBonfireLevelUp::SetCursor(zk_int32 item) {
@@ -205,6 +207,7 @@ bool FeGroupTestBonfireLevelUp::IsConfirmable() const {
 
 void FeGroupTestBonfireLevelUp::AfterInput(zk_float32) {
     m_confirmState = IsConfirmable() ? 3 : 2;
+    ApplyButtonStates();
 }
 
 void FeGroupTestBonfireLevelUp::RaiseAttribute(zk_int32 attribute) {
@@ -229,12 +232,21 @@ void FeGroupTestBonfireLevelUp::LowerAttribute(zk_int32 attribute) {
 
 void FeGroupTestBonfireLevelUp::OnDirection(const FeMenuInput& input) {
     const zk_int32 attribute = GetRowAttribute(m_cursor);
-    if (attribute < 0) return;
-    if (input.repeat & FeInputBit::kRight) {
-        RaiseAttribute(attribute);
-    } else if (input.repeat & FeInputBit::kLeft) {
-        LowerAttribute(attribute);
+    if (attribute >= 0 && (input.repeat & (FeInputBit::kRight | FeInputBit::kLeft)) != 0) {
+        if (input.repeat & FeInputBit::kRight)
+            RaiseAttribute(attribute);
+        else
+            LowerAttribute(attribute);
+        Redraw();
+        return;
     }
+    // Up and down walk the list; the confirm button takes the cursor only once it can confirm.
+    zk_int32 step = (input.repeat & FeInputBit::kDown) ? 1 : (input.repeat & FeInputBit::kUp) ? -1 : 0;
+    const zk_int32 target = m_cursor + step;
+    if (step == 0 || target < 0 || target >= kItemCount || (target == kConfirmItem && m_confirmState == 2)) return;
+    m_cursor = target;
+    RequestCommandSound({kCursorSound});
+    Redraw();
 }
 
 void FeGroupTestBonfireLevelUp::OnDecide() {
@@ -323,6 +335,9 @@ void FeGroupTestBonfireLevelUp::ApplyLevelUp() {
     }
     Close();
     m_cursor = 0;
+    m_confirmState = IsConfirmable() ? 3 : 2;
+    ApplyButtonStates();
+    Redraw();
 }
 
 FeGroupTestBonfireLevelUp::RowView FeGroupTestBonfireLevelUp::GetRow(zk_int32 row) const {

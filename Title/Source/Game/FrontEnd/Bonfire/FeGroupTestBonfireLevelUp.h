@@ -20,11 +20,13 @@
 #include "Title/Source/Game/FrontEnd/Text/FeTextId.h"
 
 class FeManager;
+class FeObjectButtonEx;
 namespace FrontendEx {
 class FexMenuWindow;
 class FexCommandList;
 class FexIconHelpDialogBase;
 class FexLayoutSceneProxy;
+class ComponentPath;
 }  // namespace FrontendEx
 
 // What a level-up page shows and starts from.
@@ -125,11 +127,32 @@ public:
     static constexpr zk_uint8 kModeBitLevelUp = 1;
     static constexpr zk_uint8 kModeBitReallocation = 2;
 
+    // The targets as the page's layout places them: the row buttons, the arrows of every row and
+    // the confirm button (FeBonfireLevelUpLayout's parts).
+    class LayoutTargets : public PointerTargets {
+    public:
+        explicit LayoutTargets(FrontendEx::FexLayoutSceneProxy* scene) : m_scene(scene) {}
+        zk_int32 HitTestRows(zk_float32 x, zk_float32 y) override;
+        bool HitsIncreaseArrow(zk_float32 x, zk_float32 y) override;
+        bool HitsDecreaseArrow(zk_float32 x, zk_float32 y) override;
+        bool HitsConfirmButton(zk_float32 x, zk_float32 y) override;
+
+    private:
+        FrontendEx::FexLayoutSceneProxy* m_scene;
+    };
+
     // player: the game data the page reads and writes (none: nothing is drawn or applied).
     FeGroupTestBonfireLevelUp(PlayerGameData* player, const LevelUpPageConfig& config);
+    ~FeGroupTestBonfireLevelUp() override;
 
     void Setup(ZKKR::ZKAllocator* allocator, FeLayoutSceneLinked* layout) override;
+    // The first time the scene is loaded: the ten buttons, the captions, rows and derived values.
+    void OnOpenBegin() override;
     void OnOpen() override;
+    void ReleaseItems(ZKKR::ZKAllocator* allocator) override;
+    // The pointer first (over the scene's parts); when it acted, the directions of the input are
+    // dropped and the page redrawn. Then the base dispatch.
+    void HandleInput(zk_float32 frameTime, bool suspended, const FeMenuInput& input) override;
     void AfterInput(zk_float32 frameTime) override;
     void OnDirection(const FeMenuInput& input) override;
     void OnDecide() override;
@@ -188,6 +211,28 @@ public:
     void OnButton4000() override;
     // Derived cell (column 0-2, row 0-12).
     DerivedCellView GetDerivedCell(zk_int32 column, zk_int32 row) const;
+    // ---- Drawing into the page's scene (none: nothing is drawn)
+    void SetScene(FrontendEx::FexLayoutSceneProxy* scene) { m_scene = scene; }
+    FrontendEx::FexLayoutSceneProxy* GetScene() const { return m_scene; }
+    // The ten buttons on their parts (rows 0-8, then the confirm button, which plays 101 and
+    // starts in state 2); false without a loaded scene or when they are built already.
+    bool CreateButtons(ZKKR::ZKAllocator* allocator);
+    // Item n's button (null before CreateButtons).
+    FeObjectButtonEx* GetButton(zk_int32 n) const;
+    // The six captions and the confirm label.
+    void DrawCaptions();
+    // Rows 0-9 and the two currency lines.
+    void DrawAttributes();
+    // The derived cells: names, arrows, values, colours and markers.
+    void DrawDerivedValues();
+    // The config's title and header texts.
+    void DrawTitle();
+    // Captions, rows and derived values (the rows and cells only with the player's data).
+    void Redraw();
+    // The buttons take the page's item states: the cursor's item focused, the other rows normal,
+    // the confirm button in its confirm state (2) or normal.
+    void ApplyButtonStates();
+
     // The window the questions run on (null: they wait for AnswerQuestion).
     void SetMenuWindow(FrontendEx::FexMenuWindow* window) { m_window = window; }
     // The front-end manager whose parameter rows the markers read (null: the game's).
@@ -202,9 +247,19 @@ private:
     void OnQuestionAccepted(zk_int32 question);
     bool IsWorkStateCurrent() const;
 
+    // A value into the part's colour child: the container plays colour (0: keeps its own colour
+    // animation) and the text goes to the child that colour picks.
+    void WriteValue(const FrontendEx::ComponentPath& part, const zk_wchar* text, zk_int32 colour);
+    void DestroyButtons();
+    // Animation 102 on the scene, the title and headers, the button states.
+    void DrawOpening();
+
     PlayerGameData* m_player;
     FrontendEx::FexIconHelpDialogBase* m_iconHelp = nullptr;
     const FeManager* m_params = nullptr;
+    FrontendEx::FexLayoutSceneProxy* m_scene = nullptr;
+    FeObjectButtonEx* m_buttons[kItemCount] = {};
+    ZKKR::ZKAllocator* m_buttonHeap = nullptr;
     FrontendEx::FexMenuWindow* m_window = nullptr;
     // The asked question's text, kept while its dialog may read it.
     ZKTX::ZKWString m_questionText;
