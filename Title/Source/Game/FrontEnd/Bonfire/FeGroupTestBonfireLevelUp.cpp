@@ -190,6 +190,12 @@ void FeGroupTestBonfireLevelUp::OnOpen() {
     if (!IsWorkStateCurrent()) RebuildWorkState();
     DrawOpening();
     Redraw();
+    m_menuScope.Begin();
+}
+
+void FeGroupTestBonfireLevelUp::OnClose() {
+    m_menuScope.End();
+    FeGroupBase::OnClose();
 }
 
 void FeGroupTestBonfireLevelUp::SetCursor(zk_int32 item) {
@@ -469,6 +475,22 @@ zk_int32 FeGroupTestBonfireLevelUp::SetUpIconHelp(FrontendEx::FexLayoutSceneProx
     }
     if (m_iconHelp != nullptr) m_iconHelp->SetEntries(entries, count);
     return count;
+}
+
+void FeGroupTestBonfireLevelUp::SetIconHelpShown(bool shown) {
+    if (shown == m_iconHelpShown) return;
+    m_iconHelpShown = shown;
+    if (FeManager* manager = GetFeManager()) {
+        if (shown)
+            manager->AddMenuOpenLock();
+        else
+            manager->ReleaseMenuOpenLock();
+    }
+    DrawTitle();
+}
+
+const FeTextId (&FeGroupTestBonfireLevelUp::GetShownHeaders() const)[2] {
+    return m_iconHelpShown ? GetLevelUpHeaderTexts(1) : m_config.headers;
 }
 
 void FeGroupTestBonfireLevelUp::OnButton4000() {

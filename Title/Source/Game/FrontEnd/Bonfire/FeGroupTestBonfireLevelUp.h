@@ -16,6 +16,7 @@
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "Title/Source/Game/Character/Status/LevelUpAllocation.h"
+#include "Title/Source/Game/FrontEnd/Ex/FexMenuMode.h"
 #include "Title/Source/Game/FrontEnd/FeGroupBase.h"
 #include "Title/Source/Game/FrontEnd/Text/FeTextId.h"
 
@@ -148,7 +149,10 @@ public:
     void Setup(ZKKR::ZKAllocator* allocator, FeLayoutSceneLinked* layout) override;
     // The first time the scene is loaded: the ten buttons, the captions, rows and derived values.
     void OnOpenBegin() override;
+    // Cursor 0, the page drawn, the menu-open scope (mode 0) started.
     void OnOpen() override;
+    // The menu-open scope stops.
+    void OnClose() override;
     void ReleaseItems(ZKKR::ZKAllocator* allocator) override;
     // The pointer first (over the scene's parts); when it acted, the directions of the input are
     // dropped and the page redrawn. Then the base dispatch.
@@ -209,6 +213,11 @@ public:
     void SetIconHelp(FrontendEx::FexIconHelpDialogBase* help) { m_iconHelp = help; }
     // The icon help opens on the cursor's entry, pushed on the page's menu window.
     void OnButton4000() override;
+    // While the icon help shows: the help's header pair (GetLevelUpHeaderTexts(1)) on the
+    // header parts and the menu-open lock held; else the config's headers.
+    void SetIconHelpShown(bool shown);
+    bool IsIconHelpShown() const { return m_iconHelpShown; }
+    const FeTextId (&GetShownHeaders() const)[2];
     // Derived cell (column 0-2, row 0-12).
     DerivedCellView GetDerivedCell(zk_int32 column, zk_int32 row) const;
     // ---- Drawing into the page's scene (none: nothing is drawn)
@@ -256,6 +265,9 @@ private:
 
     PlayerGameData* m_player;
     FrontendEx::FexIconHelpDialogBase* m_iconHelp = nullptr;
+    bool m_iconHelpShown = false;
+    // Held from opening to closing.
+    FrontendEx::FexMenuMode m_menuScope{0};
     const FeManager* m_params = nullptr;
     FrontendEx::FexLayoutSceneProxy* m_scene = nullptr;
     FeObjectButtonEx* m_buttons[kItemCount] = {};

@@ -187,7 +187,7 @@ void FeGroupTestBonfireLevelUp::DrawCaptions() {
 void FeGroupTestBonfireLevelUp::DrawTitle() {
     using namespace FeBonfireLevelUpDraw;
     if (m_scene == nullptr) return;
-    for (zk_int32 n = 0; n < 2; ++n) SceneObjProxy(m_scene, HeaderPart(n)).Text.SetTextId(m_config.headers[n]);
+    for (zk_int32 n = 0; n < 2; ++n) SceneObjProxy(m_scene, HeaderPart(n)).Text.SetTextId(GetShownHeaders()[n]);
     SceneObjProxy(m_scene, Layout::TextPath(Layout::FindPart(Layout::kTitle))).Text.SetTextId(m_config.title);
 }
 

@@ -21,6 +21,7 @@
 #include "Title/Source/Game/FrontEnd/Ex/FexMenuWindow.h"
 #include "Title/Source/Game/Character/Core/Manager/CharacterManager.h"
 #include "Title/Source/Game/FrontEnd/Bonfire/FeGroupTestBonfireLevelUp.h"
+#include "Title/Source/Game/FrontEnd/Bonfire/FeLevelUpIconHelp.h"
 #include "Title/Source/Game/FrontEnd/FeCommandSound.h"
 #include "Title/Source/Game/FrontEnd/Item/FeItemInventory.h"
 #include "Title/Source/Game/World/Manager/GameManagerImp.h"
@@ -424,6 +425,44 @@ TEST_F(LevelUpPageTest, ThePointerMovesTheCursorAndItsArrowsRaiseAndLower) {
     targets.confirm = true;
     EXPECT_TRUE(page->HandlePointer(click, targets));
     EXPECT_EQ(page->GetPendingQuestion(), FeGroupTestBonfireLevelUp::kConfirmQuestion);
+}
+
+TEST_F(LevelUpPageTest, TheMenuOpenScopeHoldsTheLockFromOpeningToClosing) {
+    FeManager* manager = GetFeManager();
+    ASSERT_NE(manager, nullptr);
+    const zk_int32 locks = manager->GetMenuOpenLockCount();
+    auto page = OpenLevelUpPage();
+    EXPECT_EQ(manager->GetMenuOpenLockCount(), locks + 1);
+    page->Close();
+    EXPECT_EQ(manager->GetMenuOpenLockCount(), locks);
+    page->Close();  // a second close releases nothing more
+    EXPECT_EQ(manager->GetMenuOpenLockCount(), locks);
+}
+
+TEST_F(LevelUpPageTest, WhileTheIconHelpShowsItsHeadersAndTheMenuLockHold) {
+    FeManager* manager = GetFeManager();
+    ASSERT_NE(manager, nullptr);
+    LevelUpTargetSet startingClass;
+    FeGroupTestBonfireLevelUp page(&player, MakeReallocationPageConfig(player, startingClass));
+    FeLevelUpIconHelp help(&page);
+    QuestionHost window;
+    class Owner : public FeGroupBase {
+    } owner;
+    window.SetWindowOwner(&owner);
+    page.SetIconHelp(&help);
+    page.SetMenuWindow(&window);
+    const zk_int32 locks = manager->GetMenuOpenLockCount();
+    EXPECT_EQ(page.GetShownHeaders()[0].id, 119901);
+    page.OnButton4000();
+    ASSERT_EQ(window.GetTopGroup(), &help);
+    EXPECT_TRUE(page.IsIconHelpShown());
+    EXPECT_EQ(page.GetShownHeaders()[0].id, GetLevelUpHeaderTexts(1)[0].id);
+    EXPECT_EQ(page.GetShownHeaders()[1].id, GetLevelUpHeaderTexts(1)[1].id);
+    EXPECT_EQ(manager->GetMenuOpenLockCount(), locks + 1);
+    help.Close();
+    EXPECT_FALSE(page.IsIconHelpShown());
+    EXPECT_EQ(page.GetShownHeaders()[1].id, 119001) << "the page's own headers again";
+    EXPECT_EQ(manager->GetMenuOpenLockCount(), locks);
 }
 
 class LevelUpMarkerTest : public ::testing::Test {
