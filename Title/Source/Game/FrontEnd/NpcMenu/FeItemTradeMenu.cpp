@@ -275,6 +275,10 @@ void FeItemTradeMenu::Update(zk_float32 frameTime, const FeMenuInput& input) {
 
 void FeItemTradeMenu::OnOpen() {
     FeNpcItemSelectBaseMenu::OnOpen();
+    FrontendEx::SceneObjProxy(GetSceneProxy(), FrontendEx::ComponentPath{kTitlePart, kLeftTitlePart, kTitleText})
+        .Text.SetTextId(m_leftTitle);
+    FrontendEx::SceneObjProxy(GetSceneProxy(), FrontendEx::ComponentPath{kTitlePart, kRightTitlePart, kTitleText})
+        .Text.SetTextId(m_rightTitle);
     m_left.Setup(GetFeDynamicAllocator(), GetSceneProxy()->GetScene());
     m_right.Setup(GetFeDynamicAllocator(), GetSceneProxy()->GetScene());
     RefreshItemList(ItemSelectDialog::kSelectFirst);

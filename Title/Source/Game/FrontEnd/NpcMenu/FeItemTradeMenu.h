@@ -13,6 +13,11 @@ class FeItemTradeMenu : public FeNpcItemSelectBaseMenu, public ItemSelectDialog:
 public:
     // The menu's own pointer part: a click outside it (and off the tabs) closes the menu.
     static constexpr zk_uint32 kPointerAreaPart = 99993600;
+    // The two list titles: (kTitlePart, kLeftTitlePart or kRightTitlePart, kTitleText).
+    static constexpr zk_uint32 kTitlePart = 99992544;
+    static constexpr zk_uint32 kLeftTitlePart = 99992608;
+    static constexpr zk_uint32 kRightTitlePart = 99992609;
+    static constexpr zk_uint32 kTitleText = 99990002;
     static constexpr zk_int32 kLeftList = 0;
     static constexpr zk_int32 kRightList = 1;
 
@@ -62,6 +67,7 @@ public:
     bool CanCollectCommands() const;
     // The table's visible commands, then the two switch keys; nothing while !CanCollectCommands.
     void GetKeyGuide(FrontendEx::FexKeyGuideList& list) const override;
+    // The NPC menu's open, the two list titles, both lists set up and listed (policy 0).
     void OnOpen() override;
     void OnClose() override;
     void RefreshView() override;

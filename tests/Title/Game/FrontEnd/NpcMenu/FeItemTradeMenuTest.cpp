@@ -4,14 +4,22 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
+#include "Fixtures/FloTreeWriter.h"
+#include "Fixtures/MessageTexts.h"
+#include "Title/Game/FrontEnd/Layout/FeLayoutTestSupport.h"
 #include "Title/Game/FrontEnd/NpcMenu/support/NpcMenuWorldFake.h"
 #include "Title/Game/FrontEnd/support/FeCommonOperatorFake.h"
 #include "Title/Game/FrontEnd/support/FeDynamicHeapFixture.h"
 #include "Title/Game/FrontEnd/support/FeItemTestSupport.h"
 #include "Title/Game/FrontEnd/support/FeMenuTestSupport.h"
+#include "Title/Source/Game/FrontEnd/Layout/FeComponentBase.h"
+#include "Title/Source/Game/FrontEnd/Layout/FeComponentTextField.h"
+#include "Title/Source/Game/FrontEnd/Layout/FeLayoutFile.h"
+#include "Title/Source/Game/FrontEnd/Layout/FeLayoutScene.h"
 #include "Title/Source/Game/FrontEnd/NpcMenu/FeItemTradeMenu.h"
 #include "Title/Source/Game/FrontEnd/NpcMenu/FeItemTradeWorld.h"
 #include "Title/Source/Game/Item2/ItemInventory2BasicTypes.h"
@@ -396,6 +404,52 @@ TEST_F(FeItemTradeMenuPointerTest, TheCountDialogTakesTheLayoutVariantOfTheDecid
     page.SwitchList();
     page.OnItemDecided(Key(3850, FeItemContent::kBoxStored), ItemCellParts());
     EXPECT_EQ(page.GetRules().GetCountDialog().GetLayoutVariant(), 0);
+}
+
+// The two list titles of a layout, each a text under its part.
+class TitleLayout : public FrontendEx::FexLayoutResourceProxy {
+public:
+    TitleLayout() {
+        using ZKTest::FloTreeGroup;
+        using ZKTest::FloTreeText;
+        bytes = ZKTest::WriteFloFile(ZKTest::FloTreeSpec(
+            {FloTreeGroup(FeItemTradeMenu::kTitlePart,
+                          {FloTreeGroup(FeItemTradeMenu::kLeftTitlePart, {FloTreeText(FeItemTradeMenu::kTitleText)}),
+                           FloTreeGroup(FeItemTradeMenu::kRightTitlePart, {FloTreeText(FeItemTradeMenu::kTitleText)})})},
+            ZKTest::FloTreeOptions()));
+        loaded = file.Attach(bytes.data(), static_cast<zk_uint32>(bytes.size()));
+    }
+    const FeLayoutFile* GetLayout() override { return loaded ? &file : nullptr; }
+    std::vector<zk_uint8> bytes;
+    FeLayoutFile file;
+    bool loaded = false;
+};
+
+TEST_F(FeItemBoxTradePageTest, OpeningPutsTheListTitlesOnTheirParts) {
+    FeLayoutTestSupport::SystemOnHeap system;
+    ZKTest::MessageTexts texts;
+    texts.Set(FeItemBoxTradePage::kTextCategory, FeItemBoxTradePage::kLeftTitle, u"Carried");
+    texts.Set(FeItemBoxTradePage::kTextCategory, FeItemBoxTradePage::kRightTitle, u"Box");
+    TitleLayout layout;
+    ASSERT_TRUE(layout.loaded);
+    ItemMenuSetup setup;
+    setup.layoutSource = &layout;
+    FeItemBoxTradePage page(setup);
+    page.Open();
+    FeLayoutSceneLinked* scene = page.GetSceneProxy()->GetScene();
+    ASSERT_NE(scene, nullptr);
+    const auto textAt = [scene](zk_uint32 part) {
+        const zk_uint32 path[] = {FeItemTradeMenu::kTitlePart, part, FeItemTradeMenu::kTitleText};
+        FeComponentBase* found = scene->FindComponentByPath(path, 3);
+        auto* field = dynamic_cast<FeComponentTextField*>(found);
+        // A text field may sit inside the composite its id names.
+        if (auto* composite = dynamic_cast<FeComponentComposite*>(found); field == nullptr && composite != nullptr)
+            field = dynamic_cast<FeComponentTextField*>(composite->GetFirstChild());
+        return field != nullptr && field->GetText() != nullptr ? std::u16string(field->GetText()) : u"-";
+    };
+    EXPECT_EQ(textAt(FeItemTradeMenu::kLeftTitlePart), u"Carried");
+    EXPECT_EQ(textAt(FeItemTradeMenu::kRightTitlePart), u"Box");
+    page.Close();
 }
 
 // The present on its page: the confirmation runs on the page through the common window.
