@@ -139,7 +139,9 @@ zk_int32 FeItemTradeMenu::LayoutTargets::HitTab(zk_float32 x, zk_float32 y) {
 }
 
 bool FeItemTradeMenu::LayoutTargets::HitMenuArea(zk_float32 x, zk_float32 y) {
-    return FrontendEx::SceneObjProxy(m_menu->GetSceneProxy(), FrontendEx::ComponentPath{kPointerAreaPart}).HitTest(x, y);
+    const FrontendEx::SceneObjProxy area(m_menu->GetSceneProxy(), FrontendEx::ComponentPath{kPointerAreaPart});
+    // A layout without the part counts as all menu: a click can then never close it by mistake.
+    return area.Get() == nullptr || area.HitTest(x, y);
 }
 
 bool FeItemTradeMenu::HitTestLists(zk_float32 x, zk_float32 y, DecideTarget& target) const {

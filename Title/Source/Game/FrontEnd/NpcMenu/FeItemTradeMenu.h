@@ -29,7 +29,8 @@ public:
         virtual zk_int32 HitListEntry(zk_int32 list, zk_float32 x, zk_float32 y) = 0;
         // The tab under the point; -1 none.
         virtual zk_int32 HitTab(zk_float32 x, zk_float32 y) = 0;
-        // Whether the point lies on the menu's pointer part.
+        // Whether the point lies on the menu's pointer part (the layout's answer is yes when it
+        // has no such part).
         virtual bool HitMenuArea(zk_float32 x, zk_float32 y) = 0;
     };
 

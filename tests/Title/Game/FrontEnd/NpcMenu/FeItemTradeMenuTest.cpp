@@ -425,7 +425,7 @@ public:
     bool loaded = false;
 };
 
-TEST_F(FeItemBoxTradePageTest, OpeningPutsTheListTitlesOnTheirParts) {
+TEST_F(FeItemBoxTradePageTest, OpeningPutsTheListTitlesOnTheirPartsAndALayoutWithoutPointerPartNeverCloses) {
     FeLayoutTestSupport::SystemOnHeap system;
     ZKTest::MessageTexts texts;
     texts.Set(FeItemBoxTradePage::kTextCategory, FeItemBoxTradePage::kLeftTitle, u"Carried");
@@ -449,6 +449,11 @@ TEST_F(FeItemBoxTradePageTest, OpeningPutsTheListTitlesOnTheirParts) {
     };
     EXPECT_EQ(textAt(FeItemTradeMenu::kLeftTitlePart), u"Carried");
     EXPECT_EQ(textAt(FeItemTradeMenu::kRightTitlePart), u"Box");
+    // The layout has no pointer part: a click with no list open never closes the menu.
+    FeMenuInput click;
+    click.pressed = FeInputBit::kPointerButton1;
+    EXPECT_TRUE(page.HandlePointer(click));
+    EXPECT_TRUE(page.IsActiveNext());
     page.Close();
 }
 
