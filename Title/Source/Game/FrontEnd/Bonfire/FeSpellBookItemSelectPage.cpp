@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "Title/Source/Game/FrontEnd/Ex/Component/FexMessageDialog.h"
 #include "Title/Source/Game/FrontEnd/Ex/FexKeyGuide.h"
 #include "Title/Source/Game/FrontEnd/Item/FeItemDataRepository.h"
 #include "Title/Source/Game/FrontEnd/Job/FeFunctorJob.h"
@@ -108,6 +109,12 @@ void FeSpellBookItemSelectPage::OnItemDecided(const FeItemSlotKey& entry, const 
     // An attuned spell closes the list; the grid has the input again.
     if (!m_rules.IsDialogActive() && GetDialog().IsActiveNext()) GetDialog().Close();
     RefreshItemList(ItemSelectDialog::kKeepEntry);
+    // Attuned against unmet requirements: the caution follows on the page's window.
+    const FeTextId caution = m_rules.GetCaution();
+    if (caution.id != 0 && GetModalJob() == nullptr) {
+        const ZKUT::ZKReferencePointer<FeJob> job = FrontendEx::MakeCautionMessageJob(this, caution, 2, 0);
+        if (job) SetModalJob(job);
+    }
 }
 
 void FeSpellBookItemSelectPage::OnListCancelled() { m_rules.LeaveSpellList(); }

@@ -47,7 +47,8 @@ public:
     // Only once the page is open: the menu's own opening enters no list.
     void EnterItemList() override;
     void RefreshItemList(ItemSelectDialog::SelectionPolicy policy) override;
-    // The list's decide: the spell goes to the grid's slot by the spell book's rules.
+    // The list's decide: the spell goes to the grid's slot by the spell book's rules; attuned
+    // against unmet requirements, the caution "bofire" 59990 runs as the page's job.
     void OnItemDecided(const FeItemSlotKey& entry, const ItemCellParts& parts) override;
     void OnListCancelled() override;
     // While the list is active the item menu's commands; otherwise cancel, the slot help and

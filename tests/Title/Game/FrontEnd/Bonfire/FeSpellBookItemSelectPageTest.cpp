@@ -261,4 +261,41 @@ TEST_F(FeSpellBookItemSelectPageTest, AnAttunementFromTheListFillsTheGridsSlotAn
     EXPECT_FALSE(p.GetRules().GetSlots().IsCursorHeld());
 }
 
+// The player meets no spell's requirements.
+class UnmetBook : public FeSpellBookSource {
+public:
+    FeSpellFacts GetSlotSpell(zk_int32 n) override { return game.GetSlotSpell(n); }
+    zk_int32 GetAttunedSpellCount() override { return game.GetAttunedSpellCount(); }
+    zk_int32 GetFreeAttunementSlots() override { return game.GetFreeAttunementSlots(); }
+    bool Equip(zk_int32 equipSlot, const FeSpellFacts& spell) override { return game.Equip(equipSlot, spell); }
+    bool UnequipListEntry(zk_int32 n) override { return game.UnequipListEntry(n); }
+    bool MeetsRequirements(const FeSpellFacts&) override { return false; }
+    FeGameSpellBookSource game;
+};
+
+TEST_F(FeSpellBookItemSelectPageTest, UnmetRequirementsAttuneAndThenTheCautionRunsOnThePage) {
+    UnmetBook unmet;
+    ItemMenuSetup setup;
+    setup.layoutSource = &layout;
+    page = new Page(&unmet, setup);
+    page->Open();
+    page->OnDecide();
+    page->OnItemDecided(FeItemTest::ItemFixture::Key(21, FeItemContent::kSpellBook), ItemCellParts());
+    EXPECT_EQ(unmet.GetSlotSpell(0).index, 21) << "attuned all the same";
+    EXPECT_EQ(page->GetRules().GetCaution().id, FeTestBonfireSpellBookItemSelectMenu::kRequirementCaution);
+    ASSERT_NE(page->GetModalJob(), nullptr);
+    Frame(FeMenuInput());
+    EXPECT_TRUE(page->GetRules().IsBusy());
+    page->ClearModalJob();
+    // Met requirements: no caution.
+    Page& met = *new Page(&book, setup);
+    met.Open();
+    met.OnDecide();
+    met.OnItemDecided(FeItemTest::ItemFixture::Key(22, FeItemContent::kSpellBook), ItemCellParts());
+    EXPECT_EQ(book.GetSlotSpell(0).index, 22);
+    EXPECT_EQ(met.GetModalJob(), nullptr);
+    met.Close();
+    delete &met;
+}
+
 }  // namespace FeSpellBookItemSelectPageTest
