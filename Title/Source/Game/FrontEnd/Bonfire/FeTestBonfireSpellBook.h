@@ -16,7 +16,8 @@
 class FeGroupBase;
 namespace FrontendEx {
 class FexCommandList;
-}
+class FexLayoutSceneProxy;
+}  // namespace FrontendEx
 
 // A spell as the menus see it (inventory index 0xFFFF: none).
 struct FeSpellFacts {
@@ -86,6 +87,9 @@ public:
     zk_int32 CountUses(const FeSpellFacts* highlighted) const;
     // Cell i (0-13) as the grid draws it with the highlighted spell (null: none).
     CellLook GetCellLook(zk_int32 i, const FeSpellFacts* highlighted) const;
+    // Draws every cell into the scene (the tab cells of the menu's layout: cell i is column i),
+    // then the uses label ("bofire" 50201) and the uses counter. Nothing without a scene.
+    void Redraw(FrontendEx::FexLayoutSceneProxy* scene, const FeSpellFacts* highlighted) const;
 
     // The grid has the input between Open and Close; it closes itself on the cancel button.
     void Open();

@@ -102,7 +102,8 @@ FeNpcItemSelectBaseMenu::FeNpcItemSelectBaseMenu(const ItemMenuSetup& setup)
       m_adapter(this),
       m_tabs(GetSceneProxy(), &m_adapter),
       m_repository(setup.repository) {
-    SetComponent(&m_ownComponent);
+    m_ownComponent = FeMakeNpcItemSelectMenuComponent(GetSceneProxy());
+    SetComponent(m_ownComponent.get());
 }
 
 FeNpcItemSelectBaseMenu::~FeNpcItemSelectBaseMenu() = default;
@@ -295,7 +296,12 @@ void FeItemSelectMenu::RefreshView() {
         const FeItemReference reference = FeItemReference::FromSlot(item);
         m_info.valid = 1;
         m_info.count = reference.GetAmountHeld();
+        const FeItemPrice cost = FeItemGetPrice(item);
+        m_info.cost = cost.value;
+        m_info.materialId = cost.count;
+        m_info.materialCount = cost.third;
     }
+    if (GetComponent() != nullptr) GetComponent()->ShowInfoRecord(m_info);
 }
 
 ItemSelectDialog* FeItemSelectMenu::GetActiveDialog() const {

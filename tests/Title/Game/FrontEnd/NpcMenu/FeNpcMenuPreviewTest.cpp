@@ -164,3 +164,52 @@ TEST_F(FeNpcMenuPreview, TheAttributePageFollowsTheChosenAttributeAndGivesItsCos
 }
 
 }  // namespace FeNpcMenuPreviewTest
+
+namespace FeNpcMenuPreviewTest {
+
+// A repair page whose panels are a recorder.
+class RecordingComponent : public ItemSelectMenuComponent {
+public:
+    void ShowInfoRecord(const FeItemInfoRecord& shown) override {
+        record = shown;
+        ++calls;
+    }
+    FeItemInfoRecord record;
+    zk_int32 calls = 0;
+};
+
+class RecordedRepair : public FeGroupNpcMenuRepair {
+public:
+    explicit RecordedRepair(RecordingComponent* component) { SetComponent(component); }
+};
+
+TEST_F(FeNpcMenuPreview, TheCostPanelGetsTheEntrysCostRecord) {
+    FeJobTest::FeDynamicHeapFixture heaps;
+    FeCommonTest::ManagerWithCommon front;
+    AddWeapon(7, 1000, 2, 0, 10.0f, 60.0f);
+    inventory.basePrices[{FeItemInventory::kWeaponRow, 1000}] = 240;
+    Entries list;
+    list.keys = {Key(7, FeItemContent::kRepair)};
+    Entries none;
+    RecordingComponent panels;
+    RecordedRepair page(&panels);
+    page.SetFrontEndManager(&front.manager);
+    page.Open();
+    page.Update(0.0f, FeMenuInput());
+    Show(page, list);
+    page.GetDialog().Open();
+    page.RefreshView();
+    ASSERT_GT(panels.calls, 0);
+    EXPECT_EQ(panels.record.valid, 1);
+    EXPECT_EQ(panels.record.cost, 240);
+    EXPECT_EQ(panels.record.materialId, 0);
+
+    // No entry under the cursor: an empty record.
+    Show(page, none);
+    page.RefreshView();
+    EXPECT_EQ(panels.record.valid, 0);
+    EXPECT_EQ(panels.record.showCount, 1);
+    page.Close();
+}
+
+}  // namespace FeNpcMenuPreviewTest
