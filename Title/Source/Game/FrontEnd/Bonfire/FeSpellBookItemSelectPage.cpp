@@ -37,7 +37,9 @@ FeMenuInput Without800(const FeMenuInput& input) {
 }  // namespace FeSpellBookItemSelectPageDetail
 
 FeSpellBookItemSelectPage::FeSpellBookItemSelectPage(FeSpellBookSource* source, const ItemMenuSetup& setup)
-    : FeItemSelectMenu(FeSpellBookItemSelectPageDetail::SpellSetup(setup)), m_rules(source) {
+    : FeItemSelectMenu(FeSpellBookItemSelectPageDetail::SpellSetup(setup)),
+      m_rules(source),
+      m_layoutTargets(&GetDialog(), GetSceneProxy()) {
     m_rules.BuildRemoveCommand(GetCommands());
     m_rules.BuildSlotCommands(m_slotCommands, this);
 }
@@ -129,9 +131,10 @@ void FeSpellBookItemSelectPage::GetKeyGuide(FrontendEx::FexKeyGuideList& list) c
 }
 
 bool FeSpellBookItemSelectPage::HandlePointer(const FeMenuInput& input) {
-    if (m_targets == nullptr) return false;
+    FeTestBonfireSpellBookItemSelectMenu::PointerTargets& targets =
+        m_targets != nullptr ? *m_targets : static_cast<FeTestBonfireSpellBookItemSelectMenu::PointerTargets&>(m_layoutTargets);
     const bool listWasOpen = GetDialog().IsActiveNext();
-    if (!m_rules.HandlePointer(input, *m_targets, GetGroupCount() > 0)) return false;
+    if (!m_rules.HandlePointer(input, targets, GetGroupCount() > 0)) return false;
     if (!listWasOpen) {
         const zk_int32 cell = m_rules.GetListCursor();
         OpenSpellList(cell >= 0 ? GetDialog().CellToItemIndex(cell) : -1);
@@ -201,6 +204,7 @@ void FeSpellBookItemSelectPage::Update(zk_float32 frameTime, const FeMenuInput& 
         if (!m_rules.IsBusy()) ShowSlotHelp();
         if ((frameInput.pressed & FeInputBit::kDown) != 0 && grid.IsOpen() && IsActiveNext()) OnDecide();
     }
+    grid.Redraw(GetSceneProxy(), grid.GetHighlighted());
     // The grid closes itself on cancel: the page goes with it.
     if (!grid.IsOpen() && IsActiveNext()) OnCancel();
 }

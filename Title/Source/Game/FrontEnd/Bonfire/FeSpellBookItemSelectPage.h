@@ -10,6 +10,7 @@
 // Contract: main thread only; the list is rebuilt as a whole after every attunement.
 #pragma once
 
+#include "Title/Source/Game/FrontEnd/Bonfire/FeSpellBookLayoutTargets.h"
 #include "Title/Source/Game/FrontEnd/Bonfire/FeTestBonfireSpellBook.h"
 #include "Title/Source/Game/FrontEnd/Ex/FexKeyGuideKey.h"
 #include "Title/Source/Game/FrontEnd/Item/FeItemSelectBaseMenu.h"
@@ -57,9 +58,9 @@ public:
 
     // A move over a list cell with the grid in control enters the list on that entry; a click
     // on a usable slot cell while the list is open moves the grid there and opens the list again
-    // for that slot. True when it acted; never without targets.
+    // for that slot. True when it acted.
     bool HandlePointer(const FeMenuInput& input);
-    // The layout's answers (null: the page takes no pointer).
+    // Replaces the layout's answers (null: the layout's again).
     void SetPointerTargets(FeTestBonfireSpellBookItemSelectMenu::PointerTargets* targets) { m_targets = targets; }
     // The grid's icon help group (null: none); OnButton4000 pushes it.
     void SetSlotIconHelp(FeGroupBase* help) { m_slotIconHelp = help; }
@@ -76,6 +77,7 @@ private:
     FeTestBonfireSpellBookItemSelectMenu m_rules;
     FrontendEx::FexCommandList m_slotCommands;
     FeTestBonfireSpellBookItemSelectMenu::PointerTargets* m_targets = nullptr;
+    FeSpellBookLayoutTargets m_layoutTargets;
     FeGroupBase* m_slotIconHelp = nullptr;
     bool m_opening = false;
     bool m_jobRuns = false;
