@@ -393,6 +393,27 @@ TEST_F(FeItemTradeMenuPointerTest, ReleasingTheItemsClosesTheItemExplanation) {
     EXPECT_EQ(front.Common()->itemInfoCloses, before + 1);
 }
 
+TEST_F(FeItemTradeMenuPointerTest, AStackAsksForACountAndACancelledCountMovesAndRefreshesNothing) {
+    inventory.propertyFlags[1000] = kStacks;
+    inventory.SetAmount(5, 3);
+    page.OnDecide();
+    const zk_int32 refreshes = page.GetListRefreshCount();
+    page.OnItemDecided(Key(5, FeItemContent::kBoxCarried), ItemCellParts());
+    FeJob* job = page.GetModalJob();
+    ASSERT_NE(job, nullptr);
+    FeJobUpdateContext context;
+    job->Update(FeMenuTest::kFrame, context);
+    FeGroupNpcMenuNumSelect& count = page.GetRules().GetCountDialog();
+    ASSERT_EQ(page.GetTopGroup(), &count) << "three held: the count dialog asks";
+    EXPECT_EQ(count.GetMaxCount(), 3);
+    count.OnCancel();
+    for (int n = 0; n < 8 && job->GetResult() != FeJob::kFinished && job->GetResult() != FeJob::kFailed; ++n)
+        job->Update(FeMenuTest::kFrame, context);
+    EXPECT_EQ(job->GetResult(), FeJob::kFailed);
+    EXPECT_TRUE(world.moves.empty());
+    EXPECT_EQ(page.GetListRefreshCount(), refreshes);
+}
+
 TEST_F(FeItemTradeMenuPointerTest, TheCountDialogTakesTheLayoutVariantOfTheDecidingList) {
     inventory.propertyFlags[1000] = kStacks;
     inventory.SetAmount(5, 3);
