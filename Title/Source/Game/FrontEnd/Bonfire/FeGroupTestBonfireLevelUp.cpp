@@ -468,7 +468,7 @@ zk_int32 FeGroupTestBonfireLevelUp::SetUpIconHelp(FrontendEx::FexLayoutSceneProx
         const bool shown = (entry.modes & GetModeBit()) != 0;
         const FrontendEx::SceneObjProxy part(scene, FrontendEx::ComponentPath{entry.root, entry.part});
         part.Visible.SetVisible(shown);
-        if (!shown || entry.text == 0 || count >= kMaxIconHelp) continue;
+        if (!shown || entry.text == 0 || count >= kMaxIconHelp || part.Get() == nullptr) continue;
         entries[count].component = part.Get();
         entries[count].messageId = entry.text;
         ++count;

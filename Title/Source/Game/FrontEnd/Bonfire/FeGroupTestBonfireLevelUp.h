@@ -207,9 +207,11 @@ public:
     // the count.
     zk_int32 GetIconHelpTexts(zk_int32* texts, zk_int32 capacity) const;
     // Shows the table's parts of the page's mode on the scene and hides the others, then hands
-    // the icon help (when set) the shown parts that have a help text; the count listed.
+    // the icon help (when set) the shown parts the scene has that have a help text; the count
+    // listed.
     zk_int32 SetUpIconHelp(FrontendEx::FexLayoutSceneProxy* scene);
-    // The icon help group OnButton4000 opens (null: none).
+    // The icon help group OnButton4000 opens (null: none); set before the first opening, whose
+    // build hands it the entries.
     void SetIconHelp(FrontendEx::FexIconHelpDialogBase* help) { m_iconHelp = help; }
     // The icon help opens on the cursor's entry, pushed on the page's menu window.
     void OnButton4000() override;

@@ -143,6 +143,7 @@ void FeGroupTestBonfireLevelUp::OnOpenBegin() {
         DrawDerivedValues();
     }
     ApplyButtonStates();
+    SetUpIconHelp(m_scene);
 }
 
 void FeGroupTestBonfireLevelUp::HandleInput(zk_float32 frameTime, bool suspended, const FeMenuInput& input) {

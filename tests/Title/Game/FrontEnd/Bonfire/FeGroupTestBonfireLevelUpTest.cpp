@@ -9,21 +9,28 @@
 #include <vector>
 
 #include "Fixtures/ChrParamWriter.h"
-#include "Fixtures/MessageTexts.h"
+#include "Fixtures/FloTreeWriter.h"
 #include "Fixtures/GameInPlay.h"
+#include "Fixtures/MessageTexts.h"
 #include "Title/App/GameTestSupport.h"
 #include "Title/Game/Character/ChrParamTableTestSupport.h"
+#include "Title/Game/FrontEnd/Layout/FeLayoutTestSupport.h"
 #include "Title/Game/FrontEnd/support/FeCommonOperatorFake.h"
 #include "Title/Game/FrontEnd/support/FeMenuTestSupport.h"
 #include "Title/Game/FrontEnd/support/FeParamTableSupport.h"
-#include "Title/Source/Game/FrontEnd/Ex/FexIconHelpDialogBase.h"
-#include "Title/Source/Game/FrontEnd/Ex/FexKeyGuideKey.h"
-#include "Title/Source/Game/FrontEnd/Ex/FexMenuWindow.h"
 #include "Title/Source/Game/Character/Core/Manager/CharacterManager.h"
 #include "Title/Source/Game/FrontEnd/Bonfire/FeGroupTestBonfireLevelUp.h"
 #include "Title/Source/Game/FrontEnd/Bonfire/FeLevelUpIconHelp.h"
+#include "Title/Source/Game/FrontEnd/Ex/FexIconHelpDialogBase.h"
+#include "Title/Source/Game/FrontEnd/Ex/FexKeyGuideKey.h"
+#include "Title/Source/Game/FrontEnd/Ex/FexLayoutSceneProxy.h"
+#include "Title/Source/Game/FrontEnd/Ex/FexMenuWindow.h"
 #include "Title/Source/Game/FrontEnd/FeCommandSound.h"
 #include "Title/Source/Game/FrontEnd/Item/FeItemInventory.h"
+#include "Title/Source/Game/FrontEnd/Layout/FeComponentBase.h"
+#include "Title/Source/Game/FrontEnd/Layout/FeLayoutFile.h"
+#include "Title/Source/Game/FrontEnd/Layout/FeLayoutScene.h"
+#include "Title/Source/Game/FrontEnd/Layout/FeLayoutSystem.h"
 #include "Title/Source/Game/World/Manager/GameManagerImp.h"
 
 namespace FeGroupTestBonfireLevelUpTest {
@@ -559,12 +566,64 @@ TEST_F(LevelUpMarkerTest, TheHelpButtonPushesTheIconHelpOnTheCursorsEntry) {
     page.SetIconHelp(&help);
     page.SetMenuWindow(&window);
     // Without a scene no part resolves: nothing is listed.
-    EXPECT_EQ(page.SetUpIconHelp(nullptr), 46);
+    EXPECT_EQ(page.SetUpIconHelp(nullptr), 0);
     page.SetCursor(FeGroupTestBonfireLevelUp::kConfirmItem);
     page.OnButton4000();
     EXPECT_EQ(help.GetCurrentItemId(), 12);
     EXPECT_EQ(window.GetTopGroup(), &help);
     help.Close();
+}
+
+// Three of the icon help's parts: one of both modes, one of each mode alone.
+class HelpPartsLayout {
+public:
+    HelpPartsLayout() {
+        using ZKTest::FloTreeGroup;
+        using ZKTest::FloTreeLeaf;
+        bytes = ZKTest::WriteFloFile(ZKTest::FloTreeSpec(
+            {FloTreeGroup(99992544, {FloTreeGroup(3010396, {FloTreeLeaf(1)}), FloTreeGroup(3010397, {FloTreeLeaf(2)}),
+                                     FloTreeGroup(3010357, {FloTreeLeaf(3)})})},
+            ZKTest::FloTreeOptions()));
+        EXPECT_TRUE(file.Attach(bytes.data(), static_cast<zk_uint32>(bytes.size())));
+        scene = FeLayoutSystem::CreateScene(&file, 0, 0, 0);
+        holder.SetScene(scene);
+    }
+    ~HelpPartsLayout() {
+        if (scene != nullptr) FeLayoutSystem::DestroyScene(scene);
+    }
+    bool Hidden(zk_uint32 part) const {
+        const zk_uint32 path[] = {99992544, part};
+        FeComponentBase* found = scene->FindComponentByPath(path, 2);
+        return found == nullptr || found->IsHidden();
+    }
+    std::vector<zk_uint8> bytes;
+    FeLayoutFile file;
+    FeLayoutSceneLinked* scene = nullptr;
+    FrontendEx::FexLayoutSceneHolder holder;
+};
+
+TEST_F(LevelUpMarkerTest, TheIconHelpShowsTheModesPartsAndListsThoseTheSceneHas) {
+    FeLayoutTestSupport::SystemOnHeap system;
+    HelpPartsLayout layout;
+    ASSERT_NE(layout.scene, nullptr);
+    LevelUpTargetSet startingClass;
+    struct Case {
+        bool reallocation;
+        std::vector<zk_int32> listed;
+    };
+    const Case cases[] = {{false, {909000, 909002}}, {true, {909000, 909001}}};
+    for (const Case& c : cases) {
+        FeGroupTestBonfireLevelUp page(&player, c.reallocation ? MakeReallocationPageConfig(player, startingClass)
+                                                               : MakeBonfireLevelUpPageConfig(player));
+        FrontendEx::FexIconHelpDialogBase help(nullptr);
+        page.SetIconHelp(&help);
+        ASSERT_EQ(page.SetUpIconHelp(&layout.holder), 2) << c.reallocation;
+        ASSERT_EQ(help.GetEntryCount(), 2);
+        for (zk_int32 n = 0; n < 2; ++n) EXPECT_EQ(help.GetEntry(n).messageId, c.listed[n]) << c.reallocation;
+        EXPECT_FALSE(layout.Hidden(3010396));
+        EXPECT_EQ(layout.Hidden(3010397), !c.reallocation) << "909001 belongs to re-allocation";
+        EXPECT_EQ(layout.Hidden(3010357), c.reallocation) << "909002 belongs to level-up";
+    }
 }
 
 }  // namespace FeGroupTestBonfireLevelUpTest
