@@ -62,8 +62,12 @@ public:
     bool HandlePointer(const FeMenuInput& input);
     // Replaces the layout's answers (null: the layout's again).
     void SetPointerTargets(FeTestBonfireSpellBookItemSelectMenu::PointerTargets* targets) { m_targets = targets; }
-    // The grid's icon help group (null: none); OnButton4000 pushes it.
-    void SetSlotIconHelp(FeGroupBase* help) { m_slotIconHelp = help; }
+    // The grid's icon help group (null: none): the slot help is available with one, and
+    // OnButton4000 pushes it.
+    void SetSlotIconHelp(FeGroupBase* help) {
+        m_slotIconHelp = help;
+        m_rules.SetHelpAvailable(help != nullptr);
+    }
 
     FeTestBonfireSpellBookItemSelectMenu& GetRules() { return m_rules; }
 

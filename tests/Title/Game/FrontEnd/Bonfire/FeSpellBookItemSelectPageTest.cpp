@@ -209,8 +209,17 @@ TEST_F(FeSpellBookItemSelectPageTest, TheKeyGuideOfTheGridIsCancelTheSlotHelpAnd
         return out;
     };
     EXPECT_EQ(masks(), (std::vector<zk_uint32>{0x200, 0x400})) << "no slot help available";
-    p.GetRules().SetHelpAvailable(true);
+    p.OnButton4000();
+    EXPECT_EQ(p.GetGroupCount(), 0) << "no help to open";
+    // With the grid's icon help the help key shows and opens it.
+    class Help : public FeGroupBase {
+    } help;
+    p.SetSlotIconHelp(&help);
     EXPECT_EQ(masks(), (std::vector<zk_uint32>{0x200, 0x4000, 0x400}));
+    p.OnButton4000();
+    EXPECT_EQ(p.GetTopGroup(), &help);
+    help.Close();
+    p.RemoveGroup(&help);
     p.GetRules().SetBusy(true);
     EXPECT_EQ(masks(), (std::vector<zk_uint32>{0x200})) << "busy: neither help nor remove";
     p.GetRules().SetBusy(false);
