@@ -136,8 +136,8 @@ bool FeSpellBookItemSelectPage::HandlePointer(const FeMenuInput& input) {
     const bool listWasOpen = GetDialog().IsActiveNext();
     if (!m_rules.HandlePointer(input, targets, GetGroupCount() > 0)) return false;
     if (!listWasOpen) {
-        const zk_int32 cell = m_rules.GetListCursor();
-        OpenSpellList(cell >= 0 ? GetDialog().CellToItemIndex(cell) : -1);
+        // The targets answer the list entry (the layout's counts the scroll in already).
+        OpenSpellList(m_rules.GetListCursor());
         return true;
     }
     // A click on another slot: the list closes, the grid takes the slot and the list opens again.
