@@ -131,8 +131,8 @@ void FeSpellBookItemSelectPage::GetKeyGuide(FrontendEx::FexKeyGuideList& list) c
 }
 
 bool FeSpellBookItemSelectPage::HandlePointer(const FeMenuInput& input) {
-    FeTestBonfireSpellBookItemSelectMenu::PointerTargets& targets =
-        m_targets != nullptr ? *m_targets : static_cast<FeTestBonfireSpellBookItemSelectMenu::PointerTargets&>(m_layoutTargets);
+    typedef FeTestBonfireSpellBookItemSelectMenu::PointerTargets Targets;
+    Targets& targets = m_targets != nullptr ? *m_targets : static_cast<Targets&>(m_layoutTargets);
     const bool listWasOpen = GetDialog().IsActiveNext();
     if (!m_rules.HandlePointer(input, targets, GetGroupCount() > 0)) return false;
     if (!listWasOpen) {

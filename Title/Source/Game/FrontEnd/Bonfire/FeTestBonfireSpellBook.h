@@ -147,7 +147,7 @@ public:
     class PointerTargets {
     public:
         virtual ~PointerTargets() = default;
-        // The spell list's cell under the point, -1 none.
+        // The spell list's entry whose cell is under the point (the list's cursor takes it), -1 none.
         virtual zk_int32 HitListCell(zk_float32 x, zk_float32 y) = 0;
         // The slot grid's cell under the point, -1 none.
         virtual zk_int32 HitSlotCell(zk_float32 x, zk_float32 y) = 0;

@@ -1,8 +1,9 @@
 // The item menu with two item lists side by side under the category tabs: the input sits in one
 // list at a time and moves to the other with the switch keys, the pointer (or when its list runs
 // empty); a decided entry is reported per list. What lies under the pointer the menu asks of
-// PointerTargets, which its own layout answers unless a test gives others. The item box page moves entries between the carried items
-// and the box through FeItemBoxMenu's rules, one refresh of both lists after each move.
+// PointerTargets, which its own layout answers unless a test gives others. The item box page
+// moves entries between the carried items and the box through FeItemBoxMenu's rules, one refresh
+// of both lists after each move.
 //
 // Contract: main thread only; the lists are rebuilt as a whole after every change.
 #pragma once
