@@ -134,6 +134,8 @@ bool FeSpellBookItemSelectPage::HandlePointer(const FeMenuInput& input) {
     typedef FeTestBonfireSpellBookItemSelectMenu::PointerTargets Targets;
     Targets& targets = m_targets != nullptr ? *m_targets : static_cast<Targets&>(m_layoutTargets);
     const bool listWasOpen = GetDialog().IsActiveNext();
+    // A group over the open list (its icon help) has the pointer.
+    if (listWasOpen && GetTopGroup() != &GetDialog()) return false;
     if (!m_rules.HandlePointer(input, targets, GetGroupCount() > 0)) return false;
     if (!listWasOpen) {
         // The targets answer the list entry (the layout's counts the scroll in already).

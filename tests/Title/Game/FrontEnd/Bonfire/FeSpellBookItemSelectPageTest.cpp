@@ -242,6 +242,14 @@ TEST_F(FeSpellBookItemSelectPageTest, ThePointerEntersTheListOnItsCellAndAClickO
     ASSERT_TRUE(ListOpen());
     EXPECT_EQ(p.GetDialog().GetCursor(), 2);
     EXPECT_EQ(p.GetHelpText(0).id, FeSpellBookItemSelectPage::kListHelp);
+    // A group over the list has the pointer.
+    class Over : public FeGroupBase {
+    } over;
+    p.PushGroup(&over);
+    targets.slotCell = 2;
+    EXPECT_FALSE(p.HandlePointer(click));
+    over.Close();
+    p.RemoveGroup(&over);
     // A click on a slot the grid cannot use changes nothing.
     targets.slotCell = 5;
     EXPECT_FALSE(p.HandlePointer(click));
