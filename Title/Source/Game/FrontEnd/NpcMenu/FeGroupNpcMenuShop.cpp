@@ -4,6 +4,7 @@
 
 #include "Title/Source/Game/Character/Core/Player/PlayerGameData.h"
 #include "Title/Source/Game/FrontEnd/Ex/Component/FexMessageDialog.h"
+#include "Title/Source/Game/FrontEnd/Ex/FexComponentProxy.h"
 #include "Title/Source/Game/FrontEnd/Ex/FexMenuWindow.h"
 #include "Title/Source/Game/FrontEnd/FeManager.h"
 #include "Title/Source/Game/FrontEnd/FeOperators.h"
@@ -60,6 +61,13 @@ void CloseItemInfo(FrontendEx::FexMenuWindow* window) {
     if (common != nullptr) common->CloseItemInfoWindow();
 }
 
+// The count dialog sits at the centre of the decided cell, in layout variant 1.
+void PlaceCountDialog(FeGroupNpcMenuNumSelect& dialog, const ItemCellParts& parts) {
+    const FrontendEx::FexVector2 position = parts.cell.Position.Get();
+    const FrontendEx::FexVector2 size = parts.cell.Size.Get();
+    dialog.SetPlacement(1, position.x + size.x * 0.5f, position.y + size.y * 0.5f);
+}
+
 }  // namespace FeNpcMenuShopRules
 
 FeShopRecord FeMakeShopRecord(zk_int32 lineupStart, zk_int32 lineupEnd) {
@@ -112,8 +120,8 @@ FrontendEx::FexMenuWindow* FeGroupNpcMenuShopBuy::GetJobMenuWindow() const {
 }
 
 void FeGroupNpcMenuShopBuy::OnItemDecided(const FeItemSlotKey& entry, const ItemCellParts& parts) {
-    (void)parts;
     if (entry.slot == FeItemSlotKey::kNoSlot || entry.flag != 0) return;
+    FeNpcMenuShopRules::PlaceCountDialog(m_countDialog, parts);
     const FeShopEntryFacts facts = FeMakeShopEntryFacts(entry);
     const Decision decision = OnItemDecided(facts);
     ZKUT::ZKReferencePointer<FeJob> job;
@@ -289,8 +297,8 @@ void FeGroupNpcMenuShopSell::RefreshKeepingEntry(void* page) {
 }
 
 void FeGroupNpcMenuShopSell::OnItemDecided(const FeItemSlotKey& entry, const ItemCellParts& parts) {
-    (void)parts;
     if (entry.slot == FeItemSlotKey::kNoSlot) return;
+    FeNpcMenuShopRules::PlaceCountDialog(m_countDialog, parts);
     FeItemSlotKey key = entry;
     key.flag = 0;
     const FeShopEntryFacts facts = FeMakeShopEntryFacts(key);
