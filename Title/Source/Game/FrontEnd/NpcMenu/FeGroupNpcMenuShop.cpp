@@ -132,6 +132,25 @@ void FeGroupNpcMenuShopBuy::OnItemDecided(const FeItemSlotKey& entry, const Item
     if (job) SetModalJob(job);
 }
 
+FeItemInfoRecord FeGroupNpcMenuShopBuy::GetPreviewCost(const FeShopEntryFacts& entry) {
+    FeItemInfoRecord record;
+    record.showCount = 1;
+    if (entry.unavailable && entry.itemId == 0) return record;
+    record.valid = 1;
+    record.count = entry.heldCount;
+    record.cost = entry.unitPrice;
+    record.materialId = entry.exchangeItemId;
+    record.materialCount = entry.exchangeItemId != 0 ? 1 : 0;
+    return record;
+}
+
+bool FeGroupNpcMenuShopBuy::GetDetailOverride(FeItemInfoRecord& record) {
+    const FeItemSlotKey entry = GetDialog().GetCurrentItem();
+    if (entry.slot == FeItemSlotKey::kNoSlot || GetActiveDialog() == nullptr) return false;
+    record = GetPreviewCost(FeMakeShopEntryFacts(entry));
+    return true;
+}
+
 zk_int32 FeGroupNpcMenuShopBuy::GetMaxBuyCount(const FeShopEntryFacts& entry, zk_uint32 currency,
                                                zk_int32 exchangeHeld) {
     using FeNpcMenuShopRules::Smaller;

@@ -1,5 +1,5 @@
-// Where the shop pages put their count dialog: at the centre of the decided cell, in layout
-// variant 1, for buying and selling alike.
+// Where the shop pages put their count dialog (at the centre of the decided cell, in layout
+// variant 1, for buying and selling alike) and what the buy page gives the cost panel.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -77,6 +77,30 @@ TEST_F(FeGroupNpcMenuShopPlacement, BothPagesCentreTheirCountDialogOnTheDecidedC
     EXPECT_EQ(buy.GetCountDialog().GetLayoutVariant(), 1);
     EXPECT_FLOAT_EQ(buy.GetCountDialog().GetPlacementY(), position.y + size.y / 2);
     buy.ClearModalJob();
+}
+
+TEST(FeGroupNpcMenuShopBuyCost, TheCostPanelShowsTheUnitsHeldAndAnExchangesItem) {
+    struct Case {
+        zk_int32 exchangeItem;
+        zk_int32 materialCount;
+    };
+    for (const Case& c : {Case{0, 0}, Case{1300, 1}}) {
+        FeShopEntryFacts line;
+        line.itemId = 1000;
+        line.heldCount = 4;
+        line.unitPrice = 250;
+        line.exchangeItemId = c.exchangeItem;
+        const FeItemInfoRecord record = FeGroupNpcMenuShopBuy::GetPreviewCost(line);
+        EXPECT_EQ(record.valid, 1);
+        EXPECT_EQ(record.showCount, 1);
+        EXPECT_EQ(record.count, 4);
+        EXPECT_EQ(record.cost, 250);
+        EXPECT_EQ(record.materialId, c.exchangeItem);
+        EXPECT_EQ(record.materialCount, c.materialCount);
+    }
+    FeShopEntryFacts none;
+    none.unavailable = true;
+    EXPECT_EQ(FeGroupNpcMenuShopBuy::GetPreviewCost(none).valid, 0);
 }
 
 }  // namespace FeGroupNpcMenuShopPlacementTest
