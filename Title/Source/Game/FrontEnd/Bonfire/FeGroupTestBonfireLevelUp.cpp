@@ -188,6 +188,7 @@ void FeGroupTestBonfireLevelUp::OnOpen() {
     m_question = kNoQuestion;
     // Chosen values survive a reopening only over the same currency and level.
     if (!IsWorkStateCurrent()) RebuildWorkState();
+    m_confirmState = IsConfirmable() ? 3 : 2;
     DrawOpening();
     Redraw();
     m_menuScope.Begin();

@@ -298,8 +298,12 @@ void FeItemSelectMenu::RefreshView() {
         m_info.count = reference.GetAmountHeld();
         const FeItemPrice cost = FeItemGetPrice(item);
         m_info.cost = cost.value;
-        m_info.materialId = cost.count;
-        m_info.materialCount = cost.third;
+        // Only a reinforcement's price names a material (its second and third values); the
+        // other kinds' second value is a count, and their pages fill the record themselves.
+        if (item.kind == FeItemContent::kReinforce) {
+            m_info.materialId = cost.count;
+            m_info.materialCount = cost.third;
+        }
     }
     if (GetComponent() != nullptr) GetComponent()->ShowInfoRecord(m_info);
 }

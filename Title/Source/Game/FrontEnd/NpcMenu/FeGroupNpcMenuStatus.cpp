@@ -3,6 +3,8 @@
 #include "ClassLibrary/Core/Kernel/ZKPanic.h"
 #include "Title/Source/Game/Character/Core/Player/PlayerGameData.h"
 #include "Title/Source/Game/FrontEnd/Ex/FexComponentProxy.h"
+#include "Title/Source/Game/FrontEnd/Ex/FexLayoutSceneProxy.h"
+#include "Title/Source/Game/FrontEnd/FeIconTexManager.h"
 #include "Title/Source/Game/FrontEnd/FeCommandSound.h"
 
 namespace FeNpcMenuStatusRules {
@@ -183,7 +185,34 @@ bool FeGroupNpcVowList::BuildList() {
         entry.rank = m_player->GetAffiliationValue(id);
         entry.current = m_player->GetAffiliation() == id ? 1 : 0;
     }
-    return m_count > 0;
+    if (m_count == 0) return false;
+    DrawList();
+    return true;
+}
+
+void FeGroupNpcVowList::DrawList() {
+    using FrontendEx::ComponentPath;
+    using FrontendEx::SceneObjProxy;
+    if (m_scene == nullptr) return;
+    m_scene->GetFrameCtrl().PlayAnimation(kOpenAnimation, 0, 0.0f);
+    for (zk_int32 row = 0; row < kMaxEntries; ++row) {
+        SceneObjProxy part(m_scene, ComponentPath{kFirstRowPart + static_cast<zk_uint32>(row)});
+        part.Visible.SetVisible(row < m_count);
+        if (row >= m_count) continue;
+        const Entry& entry = m_entries[row];
+        part.Child(ComponentPath{99992608}).SetCaption(entry.name.GetText());
+        zk_wchar rank[8];
+        FeNpcMenuStatusRules::WriteNumber(rank, entry.rank);
+        // The rank without the padding of the panel's numbers.
+        const zk_wchar* digits = rank;
+        while (*digits == u' ') ++digits;
+        part.Child(ComponentPath{99992609}).SetCaption(digits);
+        part.Child(ComponentPath{99992544, 99992545}).Image.SetIcon(FeIconKey{kIconKind, entry.iconId}, 0, 0);
+    }
+}
+
+void FeGroupNpcVowList::OnClose() {
+    if (m_scene != nullptr) m_scene->GetFrameCtrl().PlayAnimation(kCloseAnimation, 0, 0.0f);
 }
 
 void FeGroupNpcVowList::OnOpen() {

@@ -114,11 +114,23 @@ public:
         zk_uint8 current = 0;
     };
 
-    // player: the data whose covenant flags are read (none: no covenant).
-    explicit FeGroupNpcVowList(const PlayerGameData* player) : m_player(player) {}
+    static constexpr zk_uint32 kFirstRowPart = 99992544;
+    static constexpr zk_uint32 kOpenAnimation = 102;
+    static constexpr zk_uint32 kCloseAnimation = 104;
+    // The icon kind of a covenant's icon.
+    static constexpr zk_int32 kIconKind = 16;
 
-    // Covenants 1-9 whose flag is set; false when there is none.
+    // player: the data whose covenant flags are read (none: no covenant). scene: the list's
+    // layout (none: nothing is drawn).
+    explicit FeGroupNpcVowList(const PlayerGameData* player, FrontendEx::FexLayoutSceneProxy* scene = nullptr)
+        : m_player(player), m_scene(scene) {}
+
+    // Covenants 1-9 whose flag is set; false when there is none. With entries the list is drawn:
+    // animation 102 on the layout, then each of the ten rows (part 99992544 + row) shown while it
+    // holds an entry, with its name (99992608), rank (99992609) and icon (99992544, 99992545).
     bool BuildList();
+    // Animation 104 on the layout.
+    void OnClose() override;
     // Builds the list; with none, the caution (12, 99301) is pending and the list asks to close.
     void OnOpen() override;
     // A click or the 0x8000 button asks to close.
@@ -133,7 +145,10 @@ public:
     bool IsCloseRequested() const { return m_closeRequested != 0; }
 
 private:
+    void DrawList();
+
     const PlayerGameData* m_player;
+    FrontendEx::FexLayoutSceneProxy* m_scene;
     Entry m_entries[kMaxEntries];
     zk_int32 m_count = 0;
     FeTextId m_caution;

@@ -245,6 +245,47 @@ TEST_F(LevelUpDrawTest, OpeningBuildsTheButtonsAndWritesEveryPartOfThePage) {
     EXPECT_TRUE(marker->IsHidden());
 }
 
+TEST_F(LevelUpDrawTest, TheCostLineShowsShortCurrencyTheMaxedTextOrNothingWhenReallocating) {
+    texts.Set(0, 650, u"MAX");
+    PageLayout layout;
+    // Short of the next level: the cost in the lower colour.
+    player.AddCurrency(50);
+    {
+        auto page = OpenPage(layout);
+        EXPECT_EQ(layout.TextAt(Value(Layout::kCurrencyLine1, 103)), u"50");
+        EXPECT_EQ(layout.TextAt(Value(Layout::kCurrencyLine2, 152)), u"100");
+        EXPECT_EQ(layout.LabelAt(Layout::FindPart(Layout::kCurrencyLine2)), 152u);
+    }
+    // Every attribute of the second block at 99: the maxed text in the equal colour.
+    ASSERT_TRUE(player.Setup(99, 99, 99, 99, 99, 99, 99, 99, 99, 10, 10));
+    {
+        PageLayout maxed;
+        auto page = OpenPage(maxed);
+        EXPECT_EQ(maxed.TextAt(Value(Layout::kCurrencyLine2, 103)), u"MAX");
+        EXPECT_EQ(maxed.LabelAt(Layout::FindPart(Layout::kCurrencyLine2)), 103u);
+    }
+    // Re-allocating: the unspent points, and no cost.
+    ASSERT_TRUE(player.Setup(98, 10, 10, 10, 10, 10, 10, 10, 10, 10, 10));
+    LevelUpTargetSet startingClass;
+    for (zk_int16& value : startingClass.attributes) value = 10;
+    startingClass.attributes[0] = 96;
+    startingClass.level = player.GetLevel() - 2;
+    PageLayout free;
+    Page page(&player, MakeReallocationPageConfig(player, startingClass));
+    page.SetScene(&free.holder);
+    page.Open();
+    EXPECT_EQ(free.TextAt(Value(Layout::kCurrencyLine1, 103)), u"2");
+    EXPECT_EQ(free.TextAt(Value(Layout::kCurrencyLine2, 103)), u"");
+
+    // Without the player's data the rows stay as the layout has them.
+    PageLayout none;
+    Page empty(nullptr, MakeBonfireLevelUpPageConfig(player));
+    empty.SetScene(&none.holder);
+    empty.Open();
+    EXPECT_EQ(none.TextAt(Value(Layout::kRowCurrent, 103, 1)), u"");
+    EXPECT_EQ(none.TextAt(Text(Layout::kCaption, 0)), u"Attributes") << "the captions still show";
+}
+
 TEST_F(LevelUpDrawTest, ThePointerFindsRowsArrowsAndTheConfirmButtonInTheLayout) {
     player.AddCurrency(1000);
     PageLayout layout;

@@ -115,6 +115,13 @@ TEST_F(FeGroupNpcMenuInfoScene, TheNpcMenusComponentOpensThePanelAndShowsTheReco
     EXPECT_EQ(TextAt({Info::kRoot, Info::kPanel, Info::kCurrencyValue, 99993010}), u"4");
     component.CloseInfo();
     EXPECT_EQ(LabelAt({Info::kRoot, Info::kPanel}), 104u);
+    // The tab's category sets the status panel's mode.
+    component.ShowCategory(2, 0);
+    EXPECT_EQ(component.GetStatus().GetMode(), 3) << "rings";
+    EXPECT_EQ(component.GetStatus().GetPage(), 1) << "leaving the no-item mode moves one page up";
+    component.ShowCategory(FeItemSelectBaseMenu::kNoCategory, 1);
+    EXPECT_EQ(component.GetStatus().GetMode(), FeGroupNpcMenuStatus::kModeNoItem);
+    EXPECT_EQ(component.GetStatus().GetPage(), 0);
     // The NPC item menus carry this component.
     FeGroupNpcMenuRepair menu;
     EXPECT_NE(dynamic_cast<NpcItemSelectMenuComponent*>(menu.GetComponent()), nullptr);

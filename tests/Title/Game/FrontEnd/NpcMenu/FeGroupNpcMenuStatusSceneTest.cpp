@@ -15,6 +15,7 @@
 #include "Title/Source/Game/FrontEnd/Layout/FeLayoutFile.h"
 #include "Title/Source/Game/FrontEnd/Layout/FeLayoutScene.h"
 #include "Title/Source/Game/FrontEnd/Layout/FeLayoutSystem.h"
+#include "Title/Source/Game/Character/Core/Player/PlayerGameData.h"
 #include "Title/Source/Game/FrontEnd/NpcMenu/FeGroupNpcMenuStatus.h"
 
 namespace FeGroupNpcMenuStatusSceneTest {
@@ -120,6 +121,56 @@ TEST_F(FeGroupNpcMenuStatusScene, RowsGoToThePartsOfTheirPage) {
     Panel detached;
     detached.WriteRow(0, 0, higher);
     detached.OnOpenBegin();
+}
+
+// Three covenant rows, each with its name, rank and icon.
+class FeGroupNpcVowListScene : public FeGroupNpcMenuStatusScene {
+protected:
+    void SetUp() override {
+        std::vector<FloTreeNode> rows;
+        for (zk_uint32 r = 0; r < 3; ++r)
+            rows.push_back(FloTreeGroup(FeGroupNpcVowList::kFirstRowPart + r,
+                                        {TextGroup(99992608), TextGroup(99992609),
+                                         FloTreeGroup(99992544, {ZKTest::FloTreeLeaf(99992545)})}));
+        ZKTest::FloTreeOptions options;
+        options.labels = {102, 104};
+        bytes = ZKTest::WriteFloFile(ZKTest::FloTreeSpec(rows, options));
+        ASSERT_TRUE(file.Attach(bytes.data(), static_cast<zk_uint32>(bytes.size())));
+        scene = FeLayoutSystem::CreateScene(&file, 0, 0, 0);
+        ASSERT_NE(scene, nullptr);
+        holder.SetScene(scene);
+        scene->Start();
+        texts.Set(0, 40000003, u"Way of White");
+        texts.Set(0, 40000006, u"Darkwraith");
+    }
+    bool Shown(zk_uint32 row) const {
+        const zk_uint32 path[] = {FeGroupNpcVowList::kFirstRowPart + row};
+        FeComponentBase* found = scene->FindComponentByPath(path, 1);
+        return found != nullptr && !found->IsHidden();
+    }
+};
+
+TEST_F(FeGroupNpcVowListScene, TheFlaggedCovenantsFillTheirRowsAndTheRestAreHidden) {
+    PlayerGameData player;
+    player.SetAffiliation(3);
+    player.SetAffiliation(6);
+    player.SetAffiliationValue(3, 2);
+    FeGroupNpcVowList list(&player, &holder);
+    list.Open();
+    ASSERT_EQ(list.GetEntryCount(), 2);
+    EXPECT_TRUE(Shown(0));
+    EXPECT_TRUE(Shown(1));
+    EXPECT_FALSE(Shown(2));
+    EXPECT_EQ(TextAt({FeGroupNpcVowList::kFirstRowPart, 99992608, 99990002}), u"Way of White");
+    EXPECT_EQ(TextAt({FeGroupNpcVowList::kFirstRowPart, 99992609, 99990002}), u"2");
+    EXPECT_EQ(TextAt({FeGroupNpcVowList::kFirstRowPart + 1, 99992608, 99990002}), u"Darkwraith");
+    EXPECT_EQ(TextAt({FeGroupNpcVowList::kFirstRowPart + 1, 99992609, 99990002}), u"0");
+
+    // Without a covenant nothing is drawn: the rows keep what they showed.
+    PlayerGameData nobody;
+    FeGroupNpcVowList empty(&nobody, &holder);
+    EXPECT_FALSE(empty.BuildList());
+    EXPECT_TRUE(Shown(1));
 }
 
 }  // namespace FeGroupNpcMenuStatusSceneTest
