@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "Fixtures/FloTreeWriter.h"
@@ -14,7 +15,10 @@
 #include "Title/Game/FrontEnd/support/FeItemTestSupport.h"
 #include "Title/Source/Game/FrontEnd/Bonfire/FeGameSpellBookSource.h"
 #include "Title/Source/Game/FrontEnd/Ex/FexKeyGuide.h"
+#include "Title/Source/Game/FrontEnd/Layout/FeComponentBase.h"
+#include "Title/Source/Game/FrontEnd/Layout/FeComponentTextField.h"
 #include "Title/Source/Game/FrontEnd/Layout/FeLayoutFile.h"
+#include "Title/Source/Game/FrontEnd/Layout/FeLayoutScene.h"
 
 namespace FeSpellBookItemSelectPageTest {
 
@@ -34,11 +38,15 @@ public:
     ListLayout() {
         using ZKTest::FloTreeGroup;
         using ZKTest::FloTreeLeaf;
+        using ZKTest::FloTreeText;
         std::vector<ZKTest::FloTreeNode> cells;
         for (zk_uint32 c = 0; c < 4; ++c) cells.push_back(FloTreeGroup(99992000 + c, {FloTreeLeaf(99992544)}));
         ZKTest::FloTreeOptions options;
         options.labels = {102, 103, 104, 112, 122};
-        bytes = ZKTest::WriteFloFile(ZKTest::FloTreeSpec({FloTreeGroup(99992574, cells)}, options));
+        // And the grid's uses counter.
+        const ZKTest::FloTreeNode counter =
+            FloTreeGroup(99992545, {FloTreeGroup(99992545, {FloTreeGroup(99992615, {FloTreeText(99990002)})})});
+        bytes = ZKTest::WriteFloFile(ZKTest::FloTreeSpec({FloTreeGroup(99992574, cells), counter}, options));
         loaded = file.Attach(bytes.data(), static_cast<zk_uint32>(bytes.size()));
     }
     const FeLayoutFile* GetLayout() override { return loaded ? &file : nullptr; }
@@ -313,6 +321,28 @@ TEST_F(FeSpellBookItemSelectPageTest, UnmetRequirementsAttuneAndThenTheCautionRu
     EXPECT_EQ(met.GetModalJob(), nullptr);
     met.Close();
     delete &met;
+}
+
+TEST_F(FeSpellBookItemSelectPageTest, EachFrameTheGridDrawsItsUsesCounterAgainstTheListsSpell) {
+    Page& p = Open();
+    FeLayoutSceneLinked* scene = p.GetSceneProxy()->GetScene();
+    ASSERT_NE(scene, nullptr);
+    const auto counter = [scene]() {
+        const zk_uint32 path[] = {99992545, 99992545, 99992615, 99990002};
+        FeComponentBase* found = scene->FindComponentByPath(path, 4);
+        auto* field = dynamic_cast<FeComponentTextField*>(found);
+        if (auto* composite = dynamic_cast<FeComponentComposite*>(found); field == nullptr && composite != nullptr)
+            field = dynamic_cast<FeComponentTextField*>(composite->GetFirstChild());
+        return field != nullptr && field->GetText() != nullptr ? std::u16string(field->GetText()) : u"-";
+    };
+    Frame(FeMenuInput());
+    // The slot's own spell: its uses, and its slot holds it once more.
+    EXPECT_EQ(counter(), u"6");
+    // In the list on another spell: that spell's uses.
+    Frame(Pressed(FeInputBit::kDown));
+    p.GetDialog().SelectInventoryIndex(21);
+    Frame(FeMenuInput());
+    EXPECT_EQ(counter(), u"1");
 }
 
 }  // namespace FeSpellBookItemSelectPageTest
