@@ -185,7 +185,7 @@ void FeSpellBookItemSelectPage::Update(zk_float32 frameTime, const FeMenuInput& 
         if (m_rules.IsDialogActive()) m_rules.LeaveSpellList();
         if (GetTopGroup() == &GetDialog()) RemoveGroup(&GetDialog());
     }
-    const FeMenuInput& frameInput = HandlePointer(input) ? empty : input;
+    const FeMenuInput& frameInput = IsActiveNext() && HandlePointer(input) ? empty : input;
     if (GetGroupCount() > 0) {
         // The item menu's own update, past the tabs the spell book does not show.
         FeItemSelectBaseMenu::Update(frameTime, frameInput);

@@ -250,8 +250,8 @@ void FeItemTradeMenu::GetKeyGuide(FrontendEx::FexKeyGuideList& list) const {
 void FeItemTradeMenu::Update(zk_float32 frameTime, const FeMenuInput& input) {
     const FeMenuInput empty;
     FeMenuInput copy = input;
-    // While the parallel job runs the pointer sees no buttons.
-    if (HandlePointer(GetParallelJob() != nullptr ? empty : copy)) copy = empty;
+    // While the parallel job runs the pointer sees no buttons; a closed menu takes none.
+    if (IsActiveNext() && HandlePointer(GetParallelJob() != nullptr ? empty : copy)) copy = empty;
     ItemSelectDialog* active = GetActiveDialog();
     // An emptied list gives the input to the other one; with both empty the tabs get it back.
     if (active != nullptr && active->GetItemList().GetCount() == 0) {
