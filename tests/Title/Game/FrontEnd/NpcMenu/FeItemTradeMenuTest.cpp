@@ -319,6 +319,15 @@ TEST_F(FeItemTradeMenuPointerTest, AMoveOverAnEntryEntersThatListThereAndOverThe
     EXPECT_FALSE(page.HandlePointer(Moved()));
 }
 
+TEST_F(FeItemTradeMenuPointerTest, AClosedMenuTakesNoPointer) {
+    page.Close();
+    targets.entries[FeItemTradeMenu::kLeftList] = 0;
+    PointerMoved();
+    page.Update(FeMenuTest::kFrame, Moved());
+    EXPECT_EQ(page.GetActiveDialog(), nullptr);
+    EXPECT_EQ(page.GetGroupCount(), 0);
+}
+
 TEST_F(FeItemTradeMenuPointerTest, TheDecideTargetIsThePointersEntryOtherwiseTheFirstNonEmptyList) {
     // Keys: the left list's first entry.
     FeItemTradeMenu::DecideTarget target = page.FindDecideTarget();
