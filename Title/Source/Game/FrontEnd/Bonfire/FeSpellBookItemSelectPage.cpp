@@ -130,6 +130,10 @@ void FeSpellBookItemSelectPage::GetKeyGuide(FrontendEx::FexKeyGuideList& list) c
     for (zk_int32 i = 0; i < m_slotCommands.GetCount(); ++i) list.Add(m_slotCommands.GetEntry(i));
 }
 
+const FrontendEx::FexCommandList* FeSpellBookItemSelectPage::GetCommandList() const {
+    return GetActiveDialog() != nullptr ? FeItemSelectMenu::GetCommandList() : &m_slotCommands;
+}
+
 bool FeSpellBookItemSelectPage::HandlePointer(const FeMenuInput& input) {
     typedef FeTestBonfireSpellBookItemSelectMenu::PointerTargets Targets;
     Targets& targets = m_targets != nullptr ? *m_targets : static_cast<Targets&>(m_layoutTargets);

@@ -53,8 +53,9 @@ public:
     void OnItemDecided(const FeItemSlotKey& entry, const ItemCellParts& parts) override;
     void OnListCancelled() override;
     // While the list is active the item menu's commands; otherwise cancel, the slot help and
-    // the remove command.
+    // the remove command. The window runs the same table the guide shows.
     void GetKeyGuide(FrontendEx::FexKeyGuideList& list) const override;
+    const FrontendEx::FexCommandList* GetCommandList() const override;
 
     // A move over a list cell with the grid in control enters the list on that entry; a click
     // on a usable slot cell while the list is open moves the grid there and opens the list again

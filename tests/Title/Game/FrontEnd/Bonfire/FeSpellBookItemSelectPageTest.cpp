@@ -15,6 +15,7 @@
 #include "Title/Game/FrontEnd/support/FeItemTestSupport.h"
 #include "Title/Source/Game/FrontEnd/Bonfire/FeGameSpellBookSource.h"
 #include "Title/Source/Game/FrontEnd/Ex/FexKeyGuide.h"
+#include "Title/Source/Game/FrontEnd/FeCommandSound.h"
 #include "Title/Source/Game/FrontEnd/Layout/FeComponentBase.h"
 #include "Title/Source/Game/FrontEnd/Layout/FeComponentTextField.h"
 #include "Title/Source/Game/FrontEnd/Layout/FeLayoutFile.h"
@@ -343,6 +344,28 @@ TEST_F(FeSpellBookItemSelectPageTest, EachFrameTheGridDrawsItsUsesCounterAgainst
     p.GetDialog().SelectInventoryIndex(21);
     Frame(FeMenuInput());
     EXPECT_EQ(counter(), u"1");
+}
+
+TEST_F(FeSpellBookItemSelectPageTest, OnTheGridTheButtonsRunTheGuidesCommands) {
+    Page& p = Open();
+    class Help : public FeGroupBase {
+    } help;
+    p.SetSlotIconHelp(&help);
+    PlayPendingCommandSound();
+    // Remove empties the cursor's slot.
+    Frame(Pressed(FeInputBit::kButton400));
+    EXPECT_TRUE(book.GetSlotSpell(0).IsEmpty());
+    EXPECT_EQ(GetPendingCommandSound().number, FeTestBonfireSpellBookItemSelectMenu::kRemovedSound);
+    PlayPendingCommandSound();
+    // The help button opens the grid's icon help.
+    Frame(Pressed(FeInputBit::kButton4000));
+    EXPECT_EQ(p.GetTopGroup(), &help);
+    help.Close();
+    Frame(FeMenuInput());
+    EXPECT_EQ(p.GetGroupCount(), 0);
+    // Cancel closes the page.
+    Frame(Pressed(FeInputBit::kCancel));
+    EXPECT_FALSE(p.IsActiveNext());
 }
 
 }  // namespace FeSpellBookItemSelectPageTest
