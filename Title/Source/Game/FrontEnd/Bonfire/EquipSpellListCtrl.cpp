@@ -58,9 +58,8 @@ void EquipSpellListCtrl::Redraw(FrontendEx::FexLayoutSceneProxy* scene, const Fe
 
 zk_int32 FeSpellBookLayoutTargets::HitListCell(zk_float32 x, zk_float32 y) {
     if (m_list == nullptr) return -1;
-    const zk_int32 cell = m_list->FindCellAt(x, y);
-    if (cell < 0) return -1;
-    const zk_int32 index = m_list->CellToItemIndex(cell);
+    // The grid answers the entry the cell under the point shows (scrolling included).
+    const zk_int32 index = m_list->FindCellAt(x, y);
     return index >= 0 && index < m_list->GetItemList().GetCount() ? index : -1;
 }
 

@@ -162,6 +162,13 @@ void FeGroupNpcMenuStatus::UpdatePreview(zk_int32 itemKind, const zk_int32 (&now
     }
 }
 
+void FeGroupNpcMenuStatus::UpdatePreview(zk_int32 itemKind, const zk_int32 (&now)[kCompareRows],
+                                         const zk_int32 (&with)[kCompareRows], const zk_wchar* nameNow,
+                                         const zk_wchar* nameWith) {
+    WriteItemNames(nameNow, nameWith);
+    UpdatePreview(itemKind, now, with);
+}
+
 zk_int32 FeGroupNpcMenuStatus::BuildIconHelp(const zk_uint8* rowTable, zk_int32 rows) {
     zk_int32 entries = 0;
     for (zk_int32 n = 0; rowTable != nullptr && n < rows; ++n) {

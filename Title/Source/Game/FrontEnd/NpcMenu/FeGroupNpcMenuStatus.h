@@ -74,6 +74,9 @@ public:
     // compares for kind 1, the second for kind 2.
     void UpdatePreview(zk_int32 itemKind, const zk_int32 (&now)[kCompareRows],
                        const zk_int32 (&with)[kCompareRows]);
+    // The same, with the names of the item now and of the previewed one written first.
+    void UpdatePreview(zk_int32 itemKind, const zk_int32 (&now)[kCompareRows], const zk_int32 (&with)[kCompareRows],
+                       const zk_wchar* nameNow, const zk_wchar* nameWith);
     // The icon-help entry count of the current page's row table; a 65th entry is fatal.
     zk_int32 BuildIconHelp(const zk_uint8* rowTable, zk_int32 rows);
 

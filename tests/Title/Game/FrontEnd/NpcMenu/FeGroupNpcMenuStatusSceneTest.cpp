@@ -91,7 +91,9 @@ TEST_F(FeGroupNpcMenuStatusScene, PagesPlayTheirAnimationWithTheirTitle) {
     EXPECT_EQ(LabelAt({Panel::kPanelPart}), 175u);
     EXPECT_EQ(TextAt({Panel::kPanelPart, Panel::kTitlePart, 99990002}), u"Status");
 
-    panel.WriteItemNames(u"Club", u"Axe");
+    const zk_int32 now[Panel::kCompareRows] = {};
+    const zk_int32 with[Panel::kCompareRows] = {};
+    panel.UpdatePreview(1, now, with, u"Club", u"Axe");
     EXPECT_EQ(TextAt({Panel::kPanelPart, Panel::kNamePartNow, 18010117, 99990002}), u"Club");
     EXPECT_EQ(TextAt({Panel::kPanelPart, Panel::kNamePartNow, 18010118, 99990002}), u"Club");
     EXPECT_EQ(TextAt({Panel::kPanelPart, Panel::kNamePartWith, 18010118, 99990002}), u"Axe");
