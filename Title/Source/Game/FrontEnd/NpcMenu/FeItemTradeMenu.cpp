@@ -122,19 +122,15 @@ FeItemTradeMenu::PointerTargets& FeItemTradeMenu::GetPointerTargets() const {
     return const_cast<LayoutTargets&>(m_layoutTargets);
 }
 
+// The grids answer the item their cell under the point shows (scrolling included).
 zk_int32 FeItemTradeMenu::LayoutTargets::HitListEntry(zk_int32 list, zk_float32 x, zk_float32 y) {
     ItemSelectDialog& dialog = list == kRightList ? m_menu->m_right : m_menu->m_left;
-    const zk_int32 cell = dialog.FindCellAt(x, y);
-    if (cell < 0) return -1;
-    const zk_int32 index = dialog.CellToItemIndex(cell);
+    const zk_int32 index = dialog.FindCellAt(x, y);
     return index >= 0 && index < dialog.GetItemList().GetCount() ? index : -1;
 }
 
 zk_int32 FeItemTradeMenu::LayoutTargets::HitTab(zk_float32 x, zk_float32 y) {
-    CategoryListCtrl& tabs = m_menu->GetTabs();
-    const zk_int32 cell = tabs.FindCellAt(x, y);
-    if (cell < 0) return -1;
-    const zk_int32 index = tabs.CellToItemIndex(cell);
+    const zk_int32 index = m_menu->GetTabs().FindCellAt(x, y);
     return index >= 0 && index < m_menu->GetCategoryCount() ? index : -1;
 }
 

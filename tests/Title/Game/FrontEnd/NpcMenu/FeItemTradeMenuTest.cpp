@@ -20,6 +20,7 @@
 #include "Title/Source/Game/FrontEnd/Layout/FeComponentTextField.h"
 #include "Title/Source/Game/FrontEnd/Layout/FeLayoutFile.h"
 #include "Title/Source/Game/FrontEnd/Layout/FeLayoutScene.h"
+#include "Title/Source/Game/FrontEnd/Layout/FeLayoutSystem.h"
 #include "Title/Source/Game/FrontEnd/NpcMenu/FeItemTradeMenu.h"
 #include "Title/Source/Game/FrontEnd/NpcMenu/FeItemTradeWorld.h"
 #include "Title/Source/Game/Item2/ItemInventory2BasicTypes.h"
@@ -484,6 +485,64 @@ TEST_F(FeItemBoxTradePageTest, OpeningPutsTheListTitlesOnTheirPartsAndALayoutWit
     click.pressed = FeInputBit::kPointerButton1;
     EXPECT_TRUE(page.HandlePointer(click));
     EXPECT_TRUE(page.IsActiveNext());
+    page.Close();
+}
+
+// One row of four cells of the left list, each a square of kCellSize at (kCellPitch * c, kCellsY).
+constexpr zk_float32 kCellSize = 40.0f;
+constexpr zk_float32 kCellPitch = 60.0f;
+constexpr zk_float32 kCellsY = 300.0f;
+
+class LeftListLayout : public FrontendEx::FexLayoutResourceProxy {
+public:
+    LeftListLayout() {
+        using ZKTest::FloTreeGroup;
+        using ZKTest::FloTreeLeaf;
+        std::vector<ZKTest::FloTreeNode> cells;
+        for (zk_uint32 c = 0; c < 4; ++c) cells.push_back(FloTreeGroup(99992000 + c, {FloTreeLeaf(99992544)}));
+        ZKTest::FloTreeOptions options;
+        options.labels = {102, 103, 104, 112, 122};
+        auto flo = ZKTest::FloTreeSpec({FloTreeGroup(99992574, {FloTreeGroup(99992544, cells)})}, options);
+        flo.shapes[0].quads[0].hasUV = true;
+        flo.shapes[0].quads[0].uv[2] = kCellSize;
+        flo.shapes[0].quads[0].uv[3] = kCellSize;
+        for (auto& group : flo.groups)
+            for (auto& part : group.parts)
+                if (part.lookupId >= 99992000 && part.lookupId < 99992004) {
+                    part.keys[0].tx = kCellPitch * static_cast<zk_float32>(part.lookupId - 99992000);
+                    part.keys[0].ty = kCellsY;
+                }
+        bytes = ZKTest::WriteFloFile(flo);
+        loaded = file.Attach(bytes.data(), static_cast<zk_uint32>(bytes.size()));
+    }
+    const FeLayoutFile* GetLayout() override { return loaded ? &file : nullptr; }
+    std::vector<zk_uint8> bytes;
+    FeLayoutFile file;
+    bool loaded = false;
+};
+
+TEST_F(FeItemBoxTradePageTest, TheLayoutAnswersTheEntryACellOfAScrolledListShows) {
+    FeLayoutTestSupport::SystemOnHeap system;
+    for (zk_uint16 slot = 1; slot <= 8; ++slot) Carry(700, slot, 1000 + slot);
+    LeftListLayout layout;
+    ASSERT_TRUE(layout.loaded);
+    ItemMenuSetup setup;
+    setup.layoutSource = &layout;
+    FeItemBoxTradePage page(setup);
+    page.Open();
+    FeLayoutSystem::UpdateScenes(0.5f);
+    ItemSelectDialog& left = page.GetLeftDialog();
+    ASSERT_EQ(left.GetItemList().GetCount(), 8);
+    ASSERT_EQ(left.GetColumns(), 4);
+    FeItemTradeMenu::PointerTargets& targets = page.GetPointerTargets();
+    const zk_float32 y = kCellsY + kCellSize / 2;
+    EXPECT_EQ(targets.HitListEntry(FeItemTradeMenu::kLeftList, kCellPitch + kCellSize / 2, y), 1);
+    ASSERT_TRUE(left.ScrollBy(1, 0));
+    ASSERT_EQ(left.CellToItemIndex(0), 1) << "cell 0 shows entry 1";
+    EXPECT_EQ(targets.HitListEntry(FeItemTradeMenu::kLeftList, kCellSize / 2, y), 1);
+    EXPECT_EQ(targets.HitListEntry(FeItemTradeMenu::kLeftList, kCellPitch * 3 + kCellSize / 2, y), 4);
+    EXPECT_EQ(targets.HitListEntry(FeItemTradeMenu::kLeftList, kCellSize / 2, 0.0f), -1);
+    EXPECT_EQ(targets.HitListEntry(FeItemTradeMenu::kRightList, kCellSize / 2, y), -1) << "the box has no cells";
     page.Close();
 }
 
