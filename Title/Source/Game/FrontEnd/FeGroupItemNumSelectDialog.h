@@ -40,6 +40,9 @@ public:
         m_x = x;
         m_y = y;
     }
+    zk_uint8 GetLayoutVariant() const { return m_layoutVariant; }
+    zk_float32 GetPlacementX() const { return m_x; }
+    zk_float32 GetPlacementY() const { return m_y; }
     // With a number window: the count starts at 1 of GetMaxCount and the window opens.
     void OnOpen() override;
     void OnClose() override;

@@ -1,7 +1,9 @@
 #include "Title/Source/Game/FrontEnd/Bonfire/FeGroupTestBonfireLevelUp.h"
 
 #include "Title/Source/Game/FrontEnd/Ex/Component/FexMessageDialog.h"
+#include "Title/Source/Game/FrontEnd/Ex/FexIconHelpDialogBase.h"
 #include "Title/Source/Game/FrontEnd/Ex/FexKeyGuideKey.h"
+#include "Title/Source/Game/FrontEnd/Ex/FexComponentProxy.h"
 #include "Title/Source/Game/FrontEnd/Ex/FexMenuWindow.h"
 #include "Title/Source/Game/FrontEnd/FeCommandSound.h"
 #include "Title/Source/Game/FrontEnd/Job/FeFunctorJob.h"
@@ -79,6 +81,29 @@ constexpr DerivedCellSource kDerivedCells[3][13] = {
      {909047, 53, false},
      {909048, 54, false},
      {909049, 56, true}},
+};
+
+// The parts the icon help points at, in its order: the rows and currency lines, then the
+// derived cells. Mask 1 level-up only, 2 re-allocation only, 3 both.
+constexpr zk_uint32 kRowsRoot = 99992544;
+constexpr zk_uint32 kCellsRoot = 99992545;
+constexpr FeGroupTestBonfireLevelUp::IconHelpEntry kIconHelp[FeGroupTestBonfireLevelUp::kIconHelpEntryCount] = {
+    {kRowsRoot, 3010396, 909000, 3},  {kRowsRoot, 3010397, 909001, 2},  {kRowsRoot, 3010357, 909002, 1},
+    {kRowsRoot, 3010358, 909003, 1},  {kRowsRoot, 3010388, 909004, 3},  {kRowsRoot, 3010389, 909005, 3},
+    {kRowsRoot, 3010390, 909006, 3},  {kRowsRoot, 3010391, 909007, 3},  {kRowsRoot, 3010392, 909008, 3},
+    {kRowsRoot, 3010393, 909009, 3},  {kRowsRoot, 3010348, 909012, 3},  {kRowsRoot, 3010394, 909010, 3},
+    {kRowsRoot, 3010395, 909011, 3},  {kCellsRoot, 3010350, 909014, 3}, {kCellsRoot, 3010351, 909015, 3},
+    {kCellsRoot, 3010352, 909016, 3}, {kCellsRoot, 3010353, 909017, 3}, {kCellsRoot, 3010381, 909018, 3},
+    {kCellsRoot, 3010382, 909019, 3}, {kCellsRoot, 3010383, 909020, 3}, {kCellsRoot, 3010365, 909021, 3},
+    {kCellsRoot, 3010367, 909022, 3}, {kCellsRoot, 3010366, 909023, 3}, {kCellsRoot, 3010368, 909024, 3},
+    {kCellsRoot, 3010369, 909025, 3}, {kCellsRoot, 3010370, 909026, 3}, {kCellsRoot, 3010372, 909028, 3},
+    {kCellsRoot, 3010374, 909029, 3}, {kCellsRoot, 3010377, 909030, 3}, {kCellsRoot, 3010375, 909031, 3},
+    {kCellsRoot, 3010376, 909032, 3}, {kCellsRoot, 3010379, 909033, 3}, {kCellsRoot, 3010378, 909034, 3},
+    {kCellsRoot, 3010371, 909036, 3}, {kCellsRoot, 3010384, 909051, 3}, {kCellsRoot, 3010385, 909038, 3},
+    {kCellsRoot, 3010386, 909052, 3}, {kCellsRoot, 3010359, 909043, 3}, {kCellsRoot, 3010360, 909044, 3},
+    {kCellsRoot, 3010361, 909045, 3}, {kCellsRoot, 3010362, 909040, 3}, {kCellsRoot, 3010363, 909041, 3},
+    {kCellsRoot, 3010364, 909042, 3}, {kCellsRoot, 3010355, 909046, 3}, {kCellsRoot, 3010356, 909047, 3},
+    {kCellsRoot, 3010373, 909048, 3}, {kCellsRoot, 3010354, 909049, 3},
 };
 
 zk_float32 ReadCell(const FeCombatStatus& record, const DerivedCellSource& source) {
@@ -163,6 +188,15 @@ void FeGroupTestBonfireLevelUp::OnOpen() {
     m_question = kNoQuestion;
     // Chosen values survive a reopening only over the same currency and level.
     if (!IsWorkStateCurrent()) RebuildWorkState();
+    m_confirmState = IsConfirmable() ? 3 : 2;
+    DrawOpening();
+    Redraw();
+    m_menuScope.Begin();
+}
+
+void FeGroupTestBonfireLevelUp::OnClose() {
+    m_menuScope.End();
+    FeGroupBase::OnClose();
 }
 
 void FeGroupTestBonfireLevelUp::SetCursor(zk_int32 item) {
@@ -180,6 +214,7 @@ bool FeGroupTestBonfireLevelUp::IsConfirmable() const {
 
 void FeGroupTestBonfireLevelUp::AfterInput(zk_float32) {
     m_confirmState = IsConfirmable() ? 3 : 2;
+    ApplyButtonStates();
 }
 
 void FeGroupTestBonfireLevelUp::RaiseAttribute(zk_int32 attribute) {
@@ -204,12 +239,21 @@ void FeGroupTestBonfireLevelUp::LowerAttribute(zk_int32 attribute) {
 
 void FeGroupTestBonfireLevelUp::OnDirection(const FeMenuInput& input) {
     const zk_int32 attribute = GetRowAttribute(m_cursor);
-    if (attribute < 0) return;
-    if (input.repeat & FeInputBit::kRight) {
-        RaiseAttribute(attribute);
-    } else if (input.repeat & FeInputBit::kLeft) {
-        LowerAttribute(attribute);
+    if (attribute >= 0 && (input.repeat & (FeInputBit::kRight | FeInputBit::kLeft)) != 0) {
+        if (input.repeat & FeInputBit::kRight)
+            RaiseAttribute(attribute);
+        else
+            LowerAttribute(attribute);
+        Redraw();
+        return;
     }
+    // Up and down walk the list; the confirm button takes the cursor only once it can confirm.
+    zk_int32 step = (input.repeat & FeInputBit::kDown) ? 1 : (input.repeat & FeInputBit::kUp) ? -1 : 0;
+    const zk_int32 target = m_cursor + step;
+    if (step == 0 || target < 0 || target >= kItemCount || (target == kConfirmItem && m_confirmState == 2)) return;
+    m_cursor = target;
+    RequestCommandSound({kCursorSound});
+    Redraw();
 }
 
 void FeGroupTestBonfireLevelUp::OnDecide() {
@@ -298,6 +342,9 @@ void FeGroupTestBonfireLevelUp::ApplyLevelUp() {
     }
     Close();
     m_cursor = 0;
+    m_confirmState = IsConfirmable() ? 3 : 2;
+    ApplyButtonStates();
+    Redraw();
 }
 
 FeGroupTestBonfireLevelUp::RowView FeGroupTestBonfireLevelUp::GetRow(zk_int32 row) const {
@@ -393,6 +440,64 @@ void FeGroupTestBonfireLevelUp::BuildKeyGuide(FrontendEx::FexCommandList& list) 
     list.Add(&FeBonfireLevelUpKeys::kCancel, MakeCommandExecFunctor(Action{this, &FeGroupTestBonfireLevelUp::OnCancel}));
     list.Add(&FeBonfireLevelUpKeys::kHelp,
              MakeCommandExecFunctor(Action{this, &FeGroupTestBonfireLevelUp::OnButton4000}));
+}
+
+const FeGroupTestBonfireLevelUp::IconHelpEntry& FeGroupTestBonfireLevelUp::GetIconHelpEntry(zk_int32 n) {
+    static const IconHelpEntry blank;
+    return n >= 0 && n < kIconHelpEntryCount ? FeBonfireLevelUpRules::kIconHelp[n] : blank;
+}
+
+zk_uint8 FeGroupTestBonfireLevelUp::GetModeBit() const {
+    return m_config.mode == LevelUpAllocation::kModeCurrency ? kModeBitLevelUp : kModeBitReallocation;
+}
+
+zk_int32 FeGroupTestBonfireLevelUp::GetIconHelpTexts(zk_int32* texts, zk_int32 capacity) const {
+    const zk_int32 limit = capacity < kMaxIconHelp ? capacity : kMaxIconHelp;
+    zk_int32 count = 0;
+    for (zk_int32 n = 0; texts != nullptr && n < kIconHelpEntryCount && count < limit; ++n) {
+        const IconHelpEntry& entry = GetIconHelpEntry(n);
+        if ((entry.modes & GetModeBit()) != 0 && entry.text != 0) texts[count++] = entry.text;
+    }
+    return count;
+}
+
+zk_int32 FeGroupTestBonfireLevelUp::SetUpIconHelp(FrontendEx::FexLayoutSceneProxy* scene) {
+    FrontendEx::FexIconHelpEntry entries[kMaxIconHelp];
+    zk_int32 count = 0;
+    for (zk_int32 n = 0; n < kIconHelpEntryCount; ++n) {
+        const IconHelpEntry& entry = GetIconHelpEntry(n);
+        const bool shown = (entry.modes & GetModeBit()) != 0;
+        const FrontendEx::SceneObjProxy part(scene, FrontendEx::ComponentPath{entry.root, entry.part});
+        part.Visible.SetVisible(shown);
+        if (!shown || entry.text == 0 || count >= kMaxIconHelp || part.Get() == nullptr) continue;
+        entries[count].component = part.Get();
+        entries[count].messageId = entry.text;
+        ++count;
+    }
+    if (m_iconHelp != nullptr) m_iconHelp->SetEntries(entries, count);
+    return count;
+}
+
+void FeGroupTestBonfireLevelUp::SetIconHelpShown(bool shown) {
+    if (shown == m_iconHelpShown) return;
+    m_iconHelpShown = shown;
+    if (FeManager* manager = GetFeManager()) {
+        if (shown)
+            manager->AddMenuOpenLock();
+        else
+            manager->ReleaseMenuOpenLock();
+    }
+    DrawTitle();
+}
+
+const FeTextId (&FeGroupTestBonfireLevelUp::GetShownHeaders() const)[2] {
+    return m_iconHelpShown ? GetLevelUpHeaderTexts(1) : m_config.headers;
+}
+
+void FeGroupTestBonfireLevelUp::OnButton4000() {
+    if (m_iconHelp == nullptr || m_window == nullptr) return;
+    m_iconHelp->SetCurrentItemId(GetIconHelpFirstEntry());
+    m_window->PushGroup(m_iconHelp);
 }
 
 zk_int32 FeGroupTestBonfireLevelUp::GetIconHelpFirstEntry() const {

@@ -16,13 +16,18 @@
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "Title/Source/Game/Character/Status/LevelUpAllocation.h"
+#include "Title/Source/Game/FrontEnd/Ex/FexMenuMode.h"
 #include "Title/Source/Game/FrontEnd/FeGroupBase.h"
 #include "Title/Source/Game/FrontEnd/Text/FeTextId.h"
 
 class FeManager;
+class FeObjectButtonEx;
 namespace FrontendEx {
 class FexMenuWindow;
 class FexCommandList;
+class FexIconHelpDialogBase;
+class FexLayoutSceneProxy;
+class ComponentPath;
 }  // namespace FrontendEx
 
 // What a level-up page shows and starts from.
@@ -110,11 +115,48 @@ public:
         virtual bool HitsConfirmButton(zk_float32 x, zk_float32 y) = 0;
     };
 
+    // One part of the page the icon help can point at: its path under the layout root, its help
+    // text (0: shown, but no help) and the modes it belongs to.
+    struct IconHelpEntry {
+        zk_uint32 root = 0;
+        zk_uint32 part = 0;
+        zk_int32 text = 0;
+        zk_uint8 modes = 0;
+    };
+    static constexpr zk_int32 kIconHelpEntryCount = 47;
+    static constexpr zk_int32 kMaxIconHelp = 64;
+    static constexpr zk_uint8 kModeBitLevelUp = 1;
+    static constexpr zk_uint8 kModeBitReallocation = 2;
+
+    // The targets as the page's layout places them: the row buttons, the arrows of every row and
+    // the confirm button (FeBonfireLevelUpLayout's parts).
+    class LayoutTargets : public PointerTargets {
+    public:
+        explicit LayoutTargets(FrontendEx::FexLayoutSceneProxy* scene) : m_scene(scene) {}
+        zk_int32 HitTestRows(zk_float32 x, zk_float32 y) override;
+        bool HitsIncreaseArrow(zk_float32 x, zk_float32 y) override;
+        bool HitsDecreaseArrow(zk_float32 x, zk_float32 y) override;
+        bool HitsConfirmButton(zk_float32 x, zk_float32 y) override;
+
+    private:
+        FrontendEx::FexLayoutSceneProxy* m_scene;
+    };
+
     // player: the game data the page reads and writes (none: nothing is drawn or applied).
     FeGroupTestBonfireLevelUp(PlayerGameData* player, const LevelUpPageConfig& config);
+    ~FeGroupTestBonfireLevelUp() override;
 
     void Setup(ZKKR::ZKAllocator* allocator, FeLayoutSceneLinked* layout) override;
+    // The first time the scene is loaded: the ten buttons, the captions, rows and derived values.
+    void OnOpenBegin() override;
+    // Cursor 0, the page drawn, the menu-open scope (mode 0) started.
     void OnOpen() override;
+    // The menu-open scope stops.
+    void OnClose() override;
+    void ReleaseItems(ZKKR::ZKAllocator* allocator) override;
+    // The pointer first (over the scene's parts); when it acted, the directions of the input are
+    // dropped and the page redrawn. Then the base dispatch.
+    void HandleInput(zk_float32 frameTime, bool suspended, const FeMenuInput& input) override;
     void AfterInput(zk_float32 frameTime) override;
     void OnDirection(const FeMenuInput& input) override;
     void OnDecide() override;
@@ -157,8 +199,51 @@ public:
     // The icon help's first entry: the entry of the cursor's attribute (cursor + 2, one more in
     // level-up mode, whose help lists the currency first).
     zk_int32 GetIconHelpFirstEntry() const;
+    // Entry n of the icon-help table (a blank entry outside 0-46).
+    static const IconHelpEntry& GetIconHelpEntry(zk_int32 n);
+    // The mode bit of the page (level-up 1, re-allocation 2).
+    zk_uint8 GetModeBit() const;
+    // The help texts the page's mode lists, in table order (at most capacity, never above 64);
+    // the count.
+    zk_int32 GetIconHelpTexts(zk_int32* texts, zk_int32 capacity) const;
+    // Shows the table's parts of the page's mode on the scene and hides the others, then hands
+    // the icon help (when set) the shown parts the scene has that have a help text; the count
+    // listed.
+    zk_int32 SetUpIconHelp(FrontendEx::FexLayoutSceneProxy* scene);
+    // The icon help group OnButton4000 opens (null: none); set before the first opening, whose
+    // build hands it the entries.
+    void SetIconHelp(FrontendEx::FexIconHelpDialogBase* help) { m_iconHelp = help; }
+    // The icon help opens on the cursor's entry, pushed on the page's menu window.
+    void OnButton4000() override;
+    // While the icon help shows: the help's header pair (GetLevelUpHeaderTexts(1)) on the
+    // header parts and the menu-open lock held; else the config's headers.
+    void SetIconHelpShown(bool shown);
+    bool IsIconHelpShown() const { return m_iconHelpShown; }
+    const FeTextId (&GetShownHeaders() const)[2];
     // Derived cell (column 0-2, row 0-12).
     DerivedCellView GetDerivedCell(zk_int32 column, zk_int32 row) const;
+    // ---- Drawing into the page's scene (none: nothing is drawn)
+    void SetScene(FrontendEx::FexLayoutSceneProxy* scene) { m_scene = scene; }
+    FrontendEx::FexLayoutSceneProxy* GetScene() const { return m_scene; }
+    // The ten buttons on their parts (rows 0-8, then the confirm button, which plays 101 and
+    // starts in state 2); false without a loaded scene or when they are built already.
+    bool CreateButtons(ZKKR::ZKAllocator* allocator);
+    // Item n's button (null before CreateButtons).
+    FeObjectButtonEx* GetButton(zk_int32 n) const;
+    // The six captions and the confirm label.
+    void DrawCaptions();
+    // Rows 0-9 and the two currency lines.
+    void DrawAttributes();
+    // The derived cells: names, arrows, values, colours and markers.
+    void DrawDerivedValues();
+    // The config's title and header texts.
+    void DrawTitle();
+    // Captions, rows and derived values (the rows and cells only with the player's data).
+    void Redraw();
+    // The buttons take the page's item states: the cursor's item focused, the other rows normal,
+    // the confirm button in its confirm state (2) or normal.
+    void ApplyButtonStates();
+
     // The window the questions run on (null: they wait for AnswerQuestion).
     void SetMenuWindow(FrontendEx::FexMenuWindow* window) { m_window = window; }
     // The front-end manager whose parameter rows the markers read (null: the game's).
@@ -173,8 +258,22 @@ private:
     void OnQuestionAccepted(zk_int32 question);
     bool IsWorkStateCurrent() const;
 
+    // A value into the part's colour child: the container plays colour (0: keeps its own colour
+    // animation) and the text goes to the child that colour picks.
+    void WriteValue(const FrontendEx::ComponentPath& part, const zk_wchar* text, zk_int32 colour);
+    void DestroyButtons();
+    // Animation 102 on the scene, the title and headers, the button states.
+    void DrawOpening();
+
     PlayerGameData* m_player;
+    FrontendEx::FexIconHelpDialogBase* m_iconHelp = nullptr;
+    bool m_iconHelpShown = false;
+    // Held from opening to closing.
+    FrontendEx::FexMenuMode m_menuScope{0};
     const FeManager* m_params = nullptr;
+    FrontendEx::FexLayoutSceneProxy* m_scene = nullptr;
+    FeObjectButtonEx* m_buttons[kItemCount] = {};
+    ZKKR::ZKAllocator* m_buttonHeap = nullptr;
     FrontendEx::FexMenuWindow* m_window = nullptr;
     // The asked question's text, kept while its dialog may read it.
     ZKTX::ZKWString m_questionText;

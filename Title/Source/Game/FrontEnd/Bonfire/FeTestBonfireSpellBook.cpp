@@ -60,10 +60,34 @@ EquipSpellListCtrl::CellLook EquipSpellListCtrl::GetCellLook(zk_int32 i, const F
     return look;
 }
 
+void EquipSpellListCtrl::Open() {
+    m_open = true;
+    m_cursorHeld = false;
+    Refresh();
+}
+
+void EquipSpellListCtrl::HandleInput(const FeMenuInput& input) {
+    Refresh();
+    m_hasHighlight = false;
+    if ((input.pressed & FeInputBit::kCancel) != 0) {
+        Close();
+        return;
+    }
+    if (m_cursorHeld) return;
+    const zk_uint32 steps = input.pressed | input.repeat;
+    const zk_int32 step = (steps & FeInputBit::kRight) != 0 ? 1 : (steps & FeInputBit::kLeft) != 0 ? -1 : 0;
+    if (step != 0) SetCursor(m_cursor + step);
+}
+
+void EquipSpellListCtrl::SetHighlighted(const FeSpellFacts* spell) {
+    m_hasHighlight = spell != nullptr && !spell->IsEmpty();
+    m_highlight = m_hasHighlight ? *spell : FeSpellFacts{};
+}
+
 void FeTestBonfireSpellBookItemSelectMenu::OnOpen() {
     m_dialogActive = false;
     m_caution = FeTextId{};
-    m_slots.Refresh();
+    m_slots.Open();
     if (m_slots.GetUsableSlotCount() == 1) EnterSpellList();
 }
 

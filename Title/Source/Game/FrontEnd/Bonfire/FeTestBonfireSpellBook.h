@@ -16,7 +16,8 @@
 class FeGroupBase;
 namespace FrontendEx {
 class FexCommandList;
-}
+class FexLayoutSceneProxy;
+}  // namespace FrontendEx
 
 // A spell as the menus see it (inventory index 0xFFFF: none).
 struct FeSpellFacts {
@@ -86,11 +87,35 @@ public:
     zk_int32 CountUses(const FeSpellFacts* highlighted) const;
     // Cell i (0-13) as the grid draws it with the highlighted spell (null: none).
     CellLook GetCellLook(zk_int32 i, const FeSpellFacts* highlighted) const;
+    // Draws every cell into the scene (the tab cells of the menu's layout: cell i is column i),
+    // then the uses label ("bofire" 50201) and the uses counter. Nothing without a scene.
+    void Redraw(FrontendEx::FexLayoutSceneProxy* scene, const FeSpellFacts* highlighted) const;
+
+    // The grid has the input between Open and Close; it closes itself on the cancel button.
+    void Open();
+    void Close() { m_open = false; }
+    bool IsOpen() const { return m_open; }
+    // While held (the spell list has the input) the directions leave the cursor alone.
+    void HoldCursor() { m_cursorHeld = true; }
+    void ReleaseCursor() { m_cursorHeld = false; }
+    bool IsCursorHeld() const { return m_cursorHeld; }
+    // One frame of the grid's own input: the usable slots again (the cursor clamped), cancel
+    // closes the grid, left and right step the cursor over the usable slots (no wrap), and the
+    // highlight goes.
+    void HandleInput(const FeMenuInput& input);
+    // The spell the list's cursor is on, drawn against the slots (null: none, the grid shows its
+    // own slot's spell).
+    void SetHighlighted(const FeSpellFacts* spell);
+    const FeSpellFacts* GetHighlighted() const { return m_hasHighlight ? &m_highlight : nullptr; }
 
 private:
     FeSpellBookSource* m_source;
     zk_int32 m_usable = 0;
     zk_int32 m_cursor = 0;
+    bool m_open = false;
+    bool m_cursorHeld = false;
+    bool m_hasHighlight = false;
+    FeSpellFacts m_highlight;
 };
 
 class FeTestBonfireSpellBookItemSelectMenu {
@@ -122,7 +147,7 @@ public:
     class PointerTargets {
     public:
         virtual ~PointerTargets() = default;
-        // The spell list's cell under the point, -1 none.
+        // The spell list's entry whose cell is under the point (the list's cursor takes it), -1 none.
         virtual zk_int32 HitListCell(zk_float32 x, zk_float32 y) = 0;
         // The slot grid's cell under the point, -1 none.
         virtual zk_int32 HitSlotCell(zk_float32 x, zk_float32 y) = 0;
@@ -133,8 +158,9 @@ public:
 
     // The slot grid opens; with a single usable slot the spell list is entered at once.
     void OnOpen();
-    // The spell list entered for the cursor's slot.
+    // The spell list entered for the cursor's slot, and left (cancelled or closed).
     void EnterSpellList() { m_dialogActive = true; }
+    void LeaveSpellList() { m_dialogActive = false; }
     // Whether the list marks the spell not selectable for the cursor's slot.
     bool IsNotSelectable(const FeSpellFacts& spell) const;
     // A spell chosen for the cursor's slot: refused (sound 100000025), or attuned (100000013,

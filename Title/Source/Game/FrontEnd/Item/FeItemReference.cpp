@@ -551,6 +551,14 @@ FeItemData FeItemData::Refresh() const {
     return FeItemReferenceDetail::Rebuilt(*this, figures.Level(), figures.Infusion(), true);
 }
 
+FeItemData FeItemData::ApplyRepair() const {
+    if (!IsValid()) return FeItemData();
+    FeItemData result = *this;
+    // Durability lives in the first extra float, its maximum in the second.
+    result.figures.extraFloats[0] = figures.extraFloats[1];
+    return result;
+}
+
 EquipSetEntry FeItemData::ToEquipRecord() const {
     EquipSetEntry record;
     if (!IsValid()) return record;

@@ -91,6 +91,12 @@ struct FeItemData {
     FeItemData WithInfusion(zk_int32 infusion) const;
     // Rebuilt with the current level and infusion.
     FeItemData Refresh() const;
+    // The item as a service would leave it, for the menus' preview: repaired (durability at its
+    // maximum), reinforced to the level, or changed to the attribute (the infusion kind). Empty
+    // when invalid.
+    FeItemData ApplyRepair() const;
+    FeItemData ApplyReinforce(zk_int32 level) const { return WithLevel(level); }
+    FeItemData ApplyAttribute(zk_int32 attribute) const { return WithInfusion(attribute); }
     // The record an equipment slot takes for the item: its type, item and parameter ids, one
     // piece, its level and infusion, the row's maximum durability. Empty when invalid.
     EquipSetEntry ToEquipRecord() const;

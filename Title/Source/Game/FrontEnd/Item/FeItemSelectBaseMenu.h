@@ -12,6 +12,8 @@
 // inventory outlive the menu. Every frame step is O(commands + tabs).
 #pragma once
 
+#include <memory>
+
 #include "ClassLibrary/Core/Kernel/ZKReferencePointer.h"
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "Title/Source/Game/FrontEnd/Ex/FexGridControl.h"
@@ -65,7 +67,13 @@ public:
     }
     virtual void RunPointerAction() {}
     virtual bool HasHelpContent() const { return false; }
+    // The info record of the entry under the cursor, for the cost panel.
+    virtual void ShowInfoRecord(const FeItemInfoRecord& record) { (void)record; }
 };
+
+// The NPC menus' component: the status panel and the cost panel on the menu's scene (made in
+// NpcMenu/).
+std::unique_ptr<ItemSelectMenuComponent> FeMakeNpcItemSelectMenuComponent(FrontendEx::FexLayoutSceneProxy* scene);
 
 class FeItemSelectBaseMenu : public FrontendEx::FexGroupList<FeGroupListLR> {
 public:
@@ -239,7 +247,7 @@ protected:
     void RefreshCategoryIfChanged();
 
 private:
-    ItemSelectMenuComponent m_ownComponent;
+    std::unique_ptr<ItemSelectMenuComponent> m_ownComponent;
     CategoryListAdapter m_adapter;
     CategoryListCtrl m_tabs;
     FeItemDataRepository::Pointer m_repository;

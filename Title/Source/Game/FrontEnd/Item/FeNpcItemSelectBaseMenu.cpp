@@ -102,7 +102,8 @@ FeNpcItemSelectBaseMenu::FeNpcItemSelectBaseMenu(const ItemMenuSetup& setup)
       m_adapter(this),
       m_tabs(GetSceneProxy(), &m_adapter),
       m_repository(setup.repository) {
-    SetComponent(&m_ownComponent);
+    m_ownComponent = FeMakeNpcItemSelectMenuComponent(GetSceneProxy());
+    SetComponent(m_ownComponent.get());
 }
 
 FeNpcItemSelectBaseMenu::~FeNpcItemSelectBaseMenu() = default;
@@ -216,21 +217,22 @@ bool FeItemSelectMenu::HandlePointer(const FeMenuInput& input) {
     if ((input.held & kPointerMovedBit) != 0) {
         if (dialog != nullptr) return false;
         if (GetGroupCount() != 0) return false;
-        const zk_int32 cell = m_dialog.FindCellAt(x, y);
-        if (cell < 0) return false;
-        m_dialog.SetCursor(m_dialog.CellToItemIndex(cell));
+        // FindCellAt answers the item the cell shows (a scrolled list shows later items).
+        const zk_int32 item = m_dialog.FindCellAt(x, y);
+        if (item < 0) return false;
+        m_dialog.SetCursor(item);
         EnterItemList();
         return true;
     }
     if ((input.pressed & kClickBit) == 0) return false;
     CategoryListCtrl& tabs = GetTabs();
     if (dialog != nullptr && GetTopGroup() == dialog && !dialog->IsInSubState() && several) {
-        const zk_int32 cell = tabs.FindCellAt(x, y);
-        if (cell >= 0) {
+        const zk_int32 tab = tabs.FindCellAt(x, y);
+        if (tab >= 0) {
             const FeMenuInput empty;
             m_dialog.Close();
             tabs.ReleaseCursor();
-            tabs.SetCursor(tabs.CellToItemIndex(cell));
+            tabs.SetCursor(tab);
             tabs.Update(0.0f, empty);
             FeNpcItemSelectBaseMenu::Update(0.0f, empty);
             EnterItemList();
@@ -295,7 +297,16 @@ void FeItemSelectMenu::RefreshView() {
         const FeItemReference reference = FeItemReference::FromSlot(item);
         m_info.valid = 1;
         m_info.count = reference.GetAmountHeld();
+        const FeItemPrice cost = FeItemGetPrice(item);
+        m_info.cost = cost.value;
+        // Only a reinforcement's price names a material (its second and third values); the
+        // other kinds' second value is a count, and their pages fill the record themselves.
+        if (item.kind == FeItemContent::kReinforce) {
+            m_info.materialId = cost.count;
+            m_info.materialCount = cost.third;
+        }
     }
+    if (GetComponent() != nullptr) GetComponent()->ShowInfoRecord(m_info);
 }
 
 ItemSelectDialog* FeItemSelectMenu::GetActiveDialog() const {

@@ -110,6 +110,12 @@ public:
     // The list, or the shared empty one.
     const ItemList& GetItemList() const;
     const FeItemData& GetReference() const { return m_reference; }
+    // Replaces the reference the detail panel compares with (the service pages put the item as it
+    // would be after the service here) and asks for a redraw.
+    void SetReference(const FeItemData& reference) {
+        m_reference = reference;
+        m_redraw = 1;
+    }
 
     // What a cell shows of an entry.
     struct CellLook {

@@ -213,3 +213,80 @@ void FeGroupNpcMenuSpellDecrementState::OnItemDecided(const FeItemSlotKey& entry
         ZKUT::ZKReferencePointer<FrontendEx::FexCommandSelectResourceProxy>());
     if (popup) SetModalJob(ZKUT::ZKReferencePointer<FeJob>(popup.Get()));
 }
+
+// ---- The preview of the modify pages
+
+FeGroupNpcMenuModifyBase::FeGroupNpcMenuModifyBase(const ItemMenuSetup& setup) : FeGroupNpcMenuServicePage(setup) {
+    GetDialog().GetDetailPanel().SetCompareMode(kPreviewByte);
+}
+
+void FeGroupNpcMenuModifyBase::Update(zk_float32 frameTime, const FeMenuInput& input) {
+    FeGroupNpcMenuServicePage::Update(frameTime, input);
+    const FeItemSlotKey current = GetDialog().GetCurrentItem();
+    if (!m_previewValid || current.kind != m_previewed.kind || current.slot != m_previewed.slot ||
+        GetPreviewSelector() != m_previewedSelector)
+        RefreshPreview();
+}
+
+void FeGroupNpcMenuModifyBase::RefreshItemList(ItemSelectDialog::SelectionPolicy policy) {
+    FeGroupNpcMenuServicePage::RefreshItemList(policy);
+    // A new list clears the dialog's reference: put the preview back. The caller redraws.
+    UpdatePreviewData();
+}
+
+void FeGroupNpcMenuModifyBase::RefreshPreview() {
+    UpdatePreviewData();
+    RefreshView();
+}
+
+void FeGroupNpcMenuModifyBase::UpdatePreviewData() {
+    const FeItemSlotKey entry = GetDialog().GetCurrentItem();
+    m_previewed = entry;
+    m_previewedSelector = GetPreviewSelector();
+    m_previewValid = true;
+    if (entry.slot == FeItemSlotKey::kNoSlot) {
+        GetDialog().SetReference(FeItemData());
+        return;
+    }
+    const FeItemData data = FeItemReference::FromSlot(entry).Resolve();
+    GetDialog().SetReference(MakePreview(FeMakeServiceItemFacts(entry), data));
+}
+
+FeItemData FeGroupNpcMenuRepair::MakePreview(const FeServiceItemFacts& item, const FeItemData& data) const {
+    (void)item;
+    return data.ApplyRepair();
+}
+
+FeItemData FeGroupNpcMenuReinforce::MakePreview(const FeServiceItemFacts& item, const FeItemData& data) const {
+    if (!FeNpcMenuModifyRules::HasCost(item.nextLevelCost)) return data;
+    return data.ApplyReinforce(item.level + 1);
+}
+
+FeItemData FeGroupNpcMenuChangeAttribute::MakePreview(const FeServiceItemFacts& item,
+                                                      const FeItemData& data) const {
+    (void)item;
+    if (m_chosen < 0 || m_chosen >= kEntryCount) return data;
+    return data.ApplyAttribute(m_chosen);
+}
+
+bool FeGroupNpcMenuChangeAttribute::GetPreviewItem(const FeServiceItemFacts& item, FeItemInfoRecord& record) const {
+    if (m_chosen < 0 || m_chosen >= kEntryCount || FeNpcMenuServices::IsIgnored(item)) return false;
+    const FeCostRecord& cost = item.attributeCosts[m_chosen];
+    FeItemSlotKey key;
+    key.slot = static_cast<zk_uint16>(item.index);
+    record = FeItemInfoRecord();
+    record.valid = 1;
+    record.showCount = 1;
+    record.count = FeItemReference::FromSlot(key).GetAmountHeld();
+    record.cost = cost.currency;
+    record.materialId = cost.itemId;
+    record.materialCount = cost.itemCount;
+    return true;
+}
+
+bool FeGroupNpcMenuChangeAttribute::GetDetailOverride(FeItemInfoRecord& record) {
+    if (m_chosen == kNoAttribute) return false;
+    const FeItemSlotKey entry = GetDialog().GetCurrentItem();
+    if (entry.slot == FeItemSlotKey::kNoSlot) return false;
+    return GetPreviewItem(FeMakeServiceItemFacts(entry), record);
+}

@@ -65,10 +65,38 @@ protected:
     bool RunPlan(const FeNpcMenuPlan& plan);
 };
 
-// The pages with the preview of the item after the service (the modify operations).
+// The pages with the preview of the item after the service (the modify operations). The preview
+// byte puts the dialog's detail panel into compare mode: it shows the item as the service would
+// leave it (the dialog's reference, its "after" data) in the looks of a comparison with the item
+// as it is now. The preview follows the entry under the cursor (and, for the attribute change,
+// the chosen attribute) and is made again whenever the list is rebuilt.
 class FeGroupNpcMenuModifyBase : public FeGroupNpcMenuServicePage {
 public:
-    explicit FeGroupNpcMenuModifyBase(const ItemMenuSetup& setup) : FeGroupNpcMenuServicePage(setup) {}
+    static constexpr zk_uint8 kPreviewByte = 1;
+
+    explicit FeGroupNpcMenuModifyBase(const ItemMenuSetup& setup);
+
+    void Update(zk_float32 frameTime, const FeMenuInput& input) override;
+    void RefreshItemList(ItemSelectDialog::SelectionPolicy policy) override;
+    using FeGroupNpcMenuServicePage::RefreshItemList;
+
+    // The entry under the dialog's cursor resolved, its preview made and copied into the dialog's
+    // "after" data, then the view redrawn.
+    void RefreshPreview();
+    // The item after the service; data is the decided item resolved (an invalid one stays empty).
+    virtual FeItemData MakePreview(const FeServiceItemFacts& item, const FeItemData& data) const = 0;
+
+protected:
+    // What the preview depends on besides the entry (the attribute page's chosen attribute).
+    virtual zk_int32 GetPreviewSelector() const { return 0; }
+
+private:
+    // The preview data alone, without the redraw.
+    void UpdatePreviewData();
+
+    FeItemSlotKey m_previewed;
+    zk_int32 m_previewedSelector = 0;
+    bool m_previewValid = false;
 };
 
 class FeGroupNpcMenuRepair : public FeGroupNpcMenuModifyBase {
@@ -77,6 +105,8 @@ public:
     FeNpcMenuPlan OnItemDecided(const FeServiceItemFacts& item) const;
     // ---- Listener: the item's plan as the page's job.
     void OnItemDecided(const FeItemSlotKey& entry, const ItemCellParts& parts) override;
+    // Fully repaired.
+    FeItemData MakePreview(const FeServiceItemFacts& item, const FeItemData& data) const override;
 };
 
 class FeGroupNpcMenuReinforce : public FeGroupNpcMenuModifyBase {
@@ -92,6 +122,8 @@ public:
     bool AfterReinforce(const FeServiceItemFacts& reinforced) const;
     // The hook: the reinforced entry read again.
     void AfterReinforce(zk_int32 index) override;
+    // At the next level when that level has a currency or material cost; else unchanged.
+    FeItemData MakePreview(const FeServiceItemFacts& item, const FeItemData& data) const override;
 
 private:
     const NpcTalkInfo* m_owner;
@@ -126,6 +158,16 @@ public:
     zk_int32 GetChosenAttribute() const { return m_chosen; }
     // The change of the decided item to the chosen attribute (empty while none is chosen).
     FeNpcMenuPlan MakeChangeJob(const FeServiceItemFacts& item) const;
+    // Unchanged while no attribute is chosen, else with the chosen attribute.
+    FeItemData MakePreview(const FeServiceItemFacts& item, const FeItemData& data) const override;
+    // The cost panel's record: false while no attribute is chosen; else the item's count with the
+    // chosen attribute's cost.
+    bool GetPreviewItem(const FeServiceItemFacts& item, FeItemInfoRecord& record) const;
+    // ---- Listener: the cost panel shows the chosen attribute's cost for the entry under the cursor.
+    bool GetDetailOverride(FeItemInfoRecord& record) override;
+
+protected:
+    zk_int32 GetPreviewSelector() const override { return m_chosen; }
 
 private:
     const NpcTalkInfo* m_owner;

@@ -4,6 +4,7 @@
 
 #include "Title/Source/Game/Character/Core/Player/PlayerGameData.h"
 #include "Title/Source/Game/FrontEnd/Ex/Component/FexMessageDialog.h"
+#include "Title/Source/Game/FrontEnd/Ex/FexComponentProxy.h"
 #include "Title/Source/Game/FrontEnd/Ex/FexMenuWindow.h"
 #include "Title/Source/Game/FrontEnd/FeManager.h"
 #include "Title/Source/Game/FrontEnd/FeOperators.h"
@@ -60,6 +61,13 @@ void CloseItemInfo(FrontendEx::FexMenuWindow* window) {
     if (common != nullptr) common->CloseItemInfoWindow();
 }
 
+// The count dialog sits at the centre of the decided cell, in layout variant 1.
+void PlaceCountDialog(FeGroupNpcMenuNumSelect& dialog, const ItemCellParts& parts) {
+    const FrontendEx::FexVector2 position = parts.cell.Position.Get();
+    const FrontendEx::FexVector2 size = parts.cell.Size.Get();
+    dialog.SetPlacement(1, position.x + size.x * 0.5f, position.y + size.y * 0.5f);
+}
+
 }  // namespace FeNpcMenuShopRules
 
 FeShopRecord FeMakeShopRecord(zk_int32 lineupStart, zk_int32 lineupEnd) {
@@ -112,8 +120,8 @@ FrontendEx::FexMenuWindow* FeGroupNpcMenuShopBuy::GetJobMenuWindow() const {
 }
 
 void FeGroupNpcMenuShopBuy::OnItemDecided(const FeItemSlotKey& entry, const ItemCellParts& parts) {
-    (void)parts;
     if (entry.slot == FeItemSlotKey::kNoSlot || entry.flag != 0) return;
+    FeNpcMenuShopRules::PlaceCountDialog(m_countDialog, parts);
     const FeShopEntryFacts facts = FeMakeShopEntryFacts(entry);
     const Decision decision = OnItemDecided(facts);
     ZKUT::ZKReferencePointer<FeJob> job;
@@ -122,6 +130,25 @@ void FeGroupNpcMenuShopBuy::OnItemDecided(const FeItemSlotKey& entry, const Item
     else if (decision.kind != Decision::kIgnored)
         job = MakeBuyJob(facts, this);
     if (job) SetModalJob(job);
+}
+
+FeItemInfoRecord FeGroupNpcMenuShopBuy::GetPreviewCost(const FeShopEntryFacts& entry) {
+    FeItemInfoRecord record;
+    record.showCount = 1;
+    if (entry.unavailable && entry.itemId == 0) return record;
+    record.valid = 1;
+    record.count = entry.heldCount;
+    record.cost = entry.unitPrice;
+    record.materialId = entry.exchangeItemId;
+    record.materialCount = entry.exchangeItemId != 0 ? 1 : 0;
+    return record;
+}
+
+bool FeGroupNpcMenuShopBuy::GetDetailOverride(FeItemInfoRecord& record) {
+    const FeItemSlotKey entry = GetDialog().GetCurrentItem();
+    if (entry.slot == FeItemSlotKey::kNoSlot || GetActiveDialog() == nullptr) return false;
+    record = GetPreviewCost(FeMakeShopEntryFacts(entry));
+    return true;
 }
 
 zk_int32 FeGroupNpcMenuShopBuy::GetMaxBuyCount(const FeShopEntryFacts& entry, zk_uint32 currency,
@@ -289,8 +316,8 @@ void FeGroupNpcMenuShopSell::RefreshKeepingEntry(void* page) {
 }
 
 void FeGroupNpcMenuShopSell::OnItemDecided(const FeItemSlotKey& entry, const ItemCellParts& parts) {
-    (void)parts;
     if (entry.slot == FeItemSlotKey::kNoSlot) return;
+    FeNpcMenuShopRules::PlaceCountDialog(m_countDialog, parts);
     FeItemSlotKey key = entry;
     key.flag = 0;
     const FeShopEntryFacts facts = FeMakeShopEntryFacts(key);

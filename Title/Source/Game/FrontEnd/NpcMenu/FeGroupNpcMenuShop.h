@@ -126,6 +126,11 @@ public:
     FeGroupNpcMenuNumSelect& GetCountDialog() { return m_countDialog; }
     zk_int32 GetDecidedCount() const { return m_countDialog.GetDecidedCount(); }
     const FeShopRecord& GetRecord() const { return m_record; }
+    // The cost panel's record of a line: the units held, the unit price and, for an exchange,
+    // one exchange item per unit.
+    static FeItemInfoRecord GetPreviewCost(const FeShopEntryFacts& entry);
+    // ---- Listener: the cost panel shows the line under the cursor.
+    bool GetDetailOverride(FeItemInfoRecord& record) override;
 
 private:
     bool PurchaseDecided() { return Purchase(m_decidedEntry, GetDecidedCount()); }

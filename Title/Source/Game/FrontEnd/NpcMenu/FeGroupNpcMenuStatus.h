@@ -13,6 +13,10 @@
 #include "Title/Source/Game/FrontEnd/Text/FeTextId.h"
 
 class PlayerGameData;
+namespace FrontendEx {
+class ComponentPath;
+class FexLayoutSceneProxy;
+}  // namespace FrontendEx
 
 // One row of the panel: its texts and the new value's animation (103 equal or no comparison,
 // 152 lower, 153 higher).
@@ -36,7 +40,30 @@ public:
     static constexpr zk_int32 kSecondGroupRows = 11;
     static constexpr zk_int32 kCompareRows = kFirstGroupRows + kSecondGroupRows;
 
-    FeGroupNpcMenuStatus() { SelectPage(); }
+    // The panel's parts: everything sits under the panel part; the rows of page one under 18010141,
+    // those of page two under 18010142.
+    static constexpr zk_uint32 kPanelPart = 18010116;
+    static constexpr zk_uint32 kTitlePart = 18010114;
+    static constexpr zk_uint32 kNamePartNow = 18010115;
+    static constexpr zk_uint32 kNamePartWith = 18010144;
+    static constexpr zk_uint32 kPageOnePart = 18010141;
+    static constexpr zk_uint32 kPageTwoPart = 18010142;
+    static constexpr zk_int32 kPageOneRows = 19;
+    static constexpr zk_int32 kPageTwoRows = 15;
+
+    // scene: where the panel draws (none: nothing is drawn).
+    explicit FeGroupNpcMenuStatus(FrontendEx::FexLayoutSceneProxy* scene = nullptr) : m_scene(scene) { SelectPage(); }
+
+    // The item names cleared, the title put on its part, the page selected (and drawn).
+    void OnOpenBegin() override;
+    void SetScene(FrontendEx::FexLayoutSceneProxy* scene) { m_scene = scene; }
+    // The part of row n (in row order) of page 0 (one) or 1 (two); none outside the page's rows.
+    static FrontendEx::ComponentPath RowPath(zk_int32 page, zk_int32 row);
+    // A row's texts into its parts: the current value on 18010114, the new one on 18010123, which
+    // plays the row's animation.
+    void WriteRow(zk_int32 page, zk_int32 row, const FeStatusRow& values);
+    // The item now and the previewed one, each name on both its variants (18010117, 18010118).
+    void WriteItemNames(const zk_wchar* now, const zk_wchar* with);
 
     // With an item (kind -1: none) the mode by its kind; kinds beyond the table change nothing.
     void SetModeForItem(zk_int32 itemKind, bool reset);
@@ -47,6 +74,9 @@ public:
     // compares for kind 1, the second for kind 2.
     void UpdatePreview(zk_int32 itemKind, const zk_int32 (&now)[kCompareRows],
                        const zk_int32 (&with)[kCompareRows]);
+    // The same, with the names of the item now and of the previewed one written first.
+    void UpdatePreview(zk_int32 itemKind, const zk_int32 (&now)[kCompareRows], const zk_int32 (&with)[kCompareRows],
+                       const zk_wchar* nameNow, const zk_wchar* nameWith);
     // The icon-help entry count of the current page's row table; a 65th entry is fatal.
     zk_int32 BuildIconHelp(const zk_uint8* rowTable, zk_int32 rows);
 
@@ -63,6 +93,10 @@ public:
     const FeStatusRow& GetCompareRow(zk_int32 n) const { return m_rows[n >= 0 && n < kCompareRows ? n : 0]; }
 
 private:
+    // The page animation on the panel part (none for 0) and the page title on the title part.
+    void DrawPage();
+
+    FrontendEx::FexLayoutSceneProxy* m_scene;
     zk_int32 m_mode = kModeNoItem;
     zk_int32 m_page = 0;
     zk_int32 m_animation = 0;
@@ -83,11 +117,23 @@ public:
         zk_uint8 current = 0;
     };
 
-    // player: the data whose covenant flags are read (none: no covenant).
-    explicit FeGroupNpcVowList(const PlayerGameData* player) : m_player(player) {}
+    static constexpr zk_uint32 kFirstRowPart = 99992544;
+    static constexpr zk_uint32 kOpenAnimation = 102;
+    static constexpr zk_uint32 kCloseAnimation = 104;
+    // The icon kind of a covenant's icon.
+    static constexpr zk_int32 kIconKind = 16;
 
-    // Covenants 1-9 whose flag is set; false when there is none.
+    // player: the data whose covenant flags are read (none: no covenant). scene: the list's
+    // layout (none: nothing is drawn).
+    explicit FeGroupNpcVowList(const PlayerGameData* player, FrontendEx::FexLayoutSceneProxy* scene = nullptr)
+        : m_player(player), m_scene(scene) {}
+
+    // Covenants 1-9 whose flag is set; false when there is none. With entries the list is drawn:
+    // animation 102 on the layout, then each of the ten rows (part 99992544 + row) shown while it
+    // holds an entry, with its name (99992608), rank (99992609) and icon (99992544, 99992545).
     bool BuildList();
+    // Animation 104 on the layout.
+    void OnClose() override;
     // Builds the list; with none, the caution (12, 99301) is pending and the list asks to close.
     void OnOpen() override;
     // A click or the 0x8000 button asks to close.
@@ -102,7 +148,10 @@ public:
     bool IsCloseRequested() const { return m_closeRequested != 0; }
 
 private:
+    void DrawList();
+
     const PlayerGameData* m_player;
+    FrontendEx::FexLayoutSceneProxy* m_scene;
     Entry m_entries[kMaxEntries];
     zk_int32 m_count = 0;
     FeTextId m_caution;

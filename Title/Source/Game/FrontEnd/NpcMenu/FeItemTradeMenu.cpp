@@ -1,6 +1,8 @@
 #include "Title/Source/Game/FrontEnd/NpcMenu/FeItemTradeMenu.h"
 
 #include "Title/Source/Game/FrontEnd/Ex/FexCommandSelectJob.h"
+#include "Title/Source/Game/FrontEnd/FeManager.h"
+#include "Title/Source/Game/FrontEnd/FeOperators.h"
 #include "Title/Source/Game/FrontEnd/Item/FeItemInventory.h"
 #include "Title/Source/Game/FrontEnd/Job/FeFunctorJob.h"
 #include "Title/Source/Game/FrontEnd/Job/FeJobSequence.h"
@@ -115,24 +117,166 @@ void FeItemTradeMenu::SwitchList() {
     PushGroup(target);
 }
 
-void FeItemTradeMenu::OnDecide() {
-    ItemSelectDialog* target = nullptr;
+FeItemTradeMenu::PointerTargets& FeItemTradeMenu::GetPointerTargets() const {
+    if (m_targets != nullptr) return *m_targets;
+    return const_cast<LayoutTargets&>(m_layoutTargets);
+}
+
+// The grids answer the item their cell under the point shows (scrolling included).
+zk_int32 FeItemTradeMenu::LayoutTargets::HitListEntry(zk_int32 list, zk_float32 x, zk_float32 y) {
+    ItemSelectDialog& dialog = list == kRightList ? m_menu->m_right : m_menu->m_left;
+    const zk_int32 index = dialog.FindCellAt(x, y);
+    return index >= 0 && index < dialog.GetItemList().GetCount() ? index : -1;
+}
+
+zk_int32 FeItemTradeMenu::LayoutTargets::HitTab(zk_float32 x, zk_float32 y) {
+    const zk_int32 index = m_menu->GetTabs().FindCellAt(x, y);
+    return index >= 0 && index < m_menu->GetCategoryCount() ? index : -1;
+}
+
+bool FeItemTradeMenu::LayoutTargets::HitMenuArea(zk_float32 x, zk_float32 y) {
+    const FrontendEx::SceneObjProxy area(m_menu->GetSceneProxy(), FrontendEx::ComponentPath{kPointerAreaPart});
+    // A layout without the part counts as all menu: a click can then never close it by mistake.
+    return area.Get() == nullptr || area.HitTest(x, y);
+}
+
+bool FeItemTradeMenu::HitTestLists(zk_float32 x, zk_float32 y, DecideTarget& target) const {
+    PointerTargets& targets = GetPointerTargets();
+    const zk_int32 lists[2] = {kLeftList, kRightList};
+    for (zk_int32 list : lists) {
+        ItemSelectDialog* dialog = const_cast<ItemSelectDialog*>(list == kRightList ? &m_right : &m_left);
+        const zk_int32 index = targets.HitListEntry(list, x, y);
+        if (index >= 0 && index < dialog->GetItemList().GetCount()) {
+            target.dialog = dialog;
+            target.index = index;
+            return true;
+        }
+    }
+    return false;
+}
+
+FeItemTradeMenu::DecideTarget FeItemTradeMenu::FindDecideTarget() const {
+    DecideTarget target;
+    const FeManager* manager = GetFrontEndManager();
+    const FePointerState* pointer = manager != nullptr ? manager->GetPointerState() : nullptr;
+    if (pointer != nullptr && (pointer->GetHeldWord() & FeInputBit::kPointerMoved) != 0) {
+        const zk_float32* position = pointer->GetPositionWords();
+        HitTestLists(position[0], position[1], target);
+        return target;
+    }
     if (m_left.GetItemList().GetCount() > 0)
-        target = &m_left;
+        target.dialog = const_cast<ItemSelectDialog*>(&m_left);
     else if (m_right.GetItemList().GetCount() > 0)
-        target = &m_right;
-    if (target != nullptr) PushGroup(target);
+        target.dialog = const_cast<ItemSelectDialog*>(&m_right);
+    if (target.dialog != nullptr) target.index = 0;
+    return target;
+}
+
+void FeItemTradeMenu::OnDecide() {
+    const DecideTarget target = FindDecideTarget();
+    if (target.dialog == nullptr) return;
+    target.dialog->SetCursor(target.index);
+    PushGroup(target.dialog);
+}
+
+bool FeItemTradeMenu::HandlePointer(const FeMenuInput& input) {
+    const zk_float32 x = input.pointerX;
+    const zk_float32 y = input.pointerY;
+    PointerTargets& targets = GetPointerTargets();
+    if ((input.pressed & FeInputBit::kPointerButton1) != 0) {
+        if (GetGroupCount() == 0) {
+            // A click on a tab is the tabs' own.
+            if (targets.HitTab(x, y) >= 0) return false;
+            if (!targets.HitMenuArea(x, y)) OnCancel();
+            return true;
+        }
+        ItemSelectDialog* dialog = GetActiveDialog();
+        if (dialog != nullptr && GetTopGroup() == dialog && !dialog->IsInSubState()) {
+            const zk_int32 tab = targets.HitTab(x, y);
+            if (tab < 0) return false;
+            const FeMenuInput empty;
+            dialog->Close();
+            RemoveGroup(dialog);
+            CategoryListCtrl& tabs = GetTabs();
+            tabs.ReleaseCursor();
+            tabs.SetCursor(tab);
+            tabs.Update(0.0f, empty);
+            FeNpcItemSelectBaseMenu::Update(0.0f, empty);
+            EnterItemList();
+            return true;
+        }
+        return false;
+    }
+    if ((input.held & FeInputBit::kPointerMoved) == 0) return false;
+    DecideTarget hit;
+    if (!HitTestLists(x, y, hit)) return false;
+    if (GetGroupCount() == 0) {
+        EnterItemList();
+        return true;
+    }
+    ItemSelectDialog* active = GetActiveDialog();
+    if (active != nullptr && hit.dialog != active && CanSwitchList()) {
+        SwitchList();
+        return true;
+    }
+    return false;
+}
+
+bool FeItemTradeMenu::CanCollectCommands() const {
+    if (GetModalJob() != nullptr || GetParallelJob() != nullptr) return false;
+    const FeGroupBase* top = GetTopGroup();
+    if (top != nullptr && top != &m_left && top != &m_right) return false;
+    return !m_left.IsInSubState() && !m_right.IsInSubState();
+}
+
+void FeItemTradeMenu::GetKeyGuide(FrontendEx::FexKeyGuideList& list) const {
+    list.count = 0;
+    if (!CanCollectCommands()) return;
+    FeNpcItemSelectBaseMenu::GetKeyGuide(list);
+    // The switch keys come after the table's commands (Add skips one already listed).
+    const FrontendEx::FexCommandList& commands = GetSetup().commands;
+    for (zk_int32 i = 0; i < commands.GetCount(); ++i) {
+        const FrontendEx::FexKeyGuideEntry& entry = commands.GetEntry(i);
+        if (entry.key == FrontendEx::FexKeyGuideKey::At(FeItemMenuKey::kSwitchList) ||
+            entry.key == FrontendEx::FexKeyGuideKey::At(FeItemMenuKey::kSwitchListSecond))
+            list.Add(entry);
+    }
 }
 
 void FeItemTradeMenu::Update(zk_float32 frameTime, const FeMenuInput& input) {
+    const FeMenuInput empty;
+    FeMenuInput copy = input;
+    // While the parallel job runs the pointer sees no buttons; a closed menu takes none.
+    if (IsActiveNext() && HandlePointer(GetParallelJob() != nullptr ? empty : copy)) copy = empty;
     ItemSelectDialog* active = GetActiveDialog();
-    // An emptied list gives the input to the other one.
-    if (active != nullptr && active->GetItemList().GetCount() == 0) SwitchList();
-    FeNpcItemSelectBaseMenu::Update(frameTime, input);
+    // An emptied list gives the input to the other one; with both empty the tabs get it back.
+    if (active != nullptr && active->GetItemList().GetCount() == 0) {
+        const ItemSelectDialog* other = active == &m_left ? &m_right : &m_left;
+        if (other->GetItemList().GetCount() > 0) {
+            SwitchList();
+        } else {
+            active->Close();
+            RemoveGroup(active);
+            GetTabs().Invalidate();
+        }
+    }
+    active = GetActiveDialog();
+    ItemSelectDialog* dialogs[2] = {&m_left, &m_right};
+    for (ItemSelectDialog* dialog : dialogs) {
+        if (dialog == active) continue;
+        dialog->Update(frameTime, empty);
+        // Only a list without the input comes to rest: the active one keeps its focused cell.
+        dialog->ResetCellAnimations();
+    }
+    FeNpcItemSelectBaseMenu::Update(frameTime, copy);
 }
 
 void FeItemTradeMenu::OnOpen() {
     FeNpcItemSelectBaseMenu::OnOpen();
+    FrontendEx::SceneObjProxy(GetSceneProxy(), FrontendEx::ComponentPath{kTitlePart, kLeftTitlePart, kTitleText})
+        .Text.SetTextId(m_leftTitle);
+    FrontendEx::SceneObjProxy(GetSceneProxy(), FrontendEx::ComponentPath{kTitlePart, kRightTitlePart, kTitleText})
+        .Text.SetTextId(m_rightTitle);
     m_left.Setup(GetFeDynamicAllocator(), GetSceneProxy()->GetScene());
     m_right.Setup(GetFeDynamicAllocator(), GetSceneProxy()->GetScene());
     RefreshItemList(ItemSelectDialog::kSelectFirst);
@@ -152,6 +296,10 @@ void FeItemTradeMenu::RefreshView() {
 }
 
 void FeItemTradeMenu::ReleaseItems(ZKKR::ZKAllocator* allocator) {
+    // The explanation of an entry that is going away must not stay on screen.
+    FeManager* manager = GetFrontEndManager();
+    if (FeOperatorCommonBase* common = manager != nullptr ? manager->GetCommonOperator() : nullptr)
+        common->CloseItemInfoWindow();
     m_left.ReleaseItems(allocator);
     m_right.ReleaseItems(allocator);
     FeNpcItemSelectBaseMenu::ReleaseItems(allocator);
@@ -237,14 +385,26 @@ bool FeItemBoxTradePage::RefreshAfterMove() {
     return true;
 }
 
-void FeItemBoxTradePage::MoveEntry(const FeItemSlotKey& entry) {
+void FeItemBoxTradePage::PlaceCountDialog(const ItemCellParts& parts) {
+    const FrontendEx::FexVector2 position = parts.cell.Position.Get();
+    const FrontendEx::FexVector2 size = parts.cell.Size.Get();
+    const zk_uint8 variant = GetActiveDialog() == &GetLeftDialog() ? 1 : 0;
+    m_rules.GetCountDialog().SetPlacement(variant, position.x + size.x * 0.5f, position.y + size.y * 0.5f);
+}
+
+void FeItemBoxTradePage::MoveEntry(const FeItemSlotKey& entry, const ItemCellParts& parts) {
+    PlaceCountDialog(parts);
     const ZKUT::ZKReferencePointer<FeJob> job = MakeMoveSequence(entry);
     if (job) SetModalJob(job);
 }
 
-void FeItemBoxTradePage::OnLeftItemDecided(const FeItemSlotKey& entry, const ItemCellParts&) { MoveEntry(entry); }
+void FeItemBoxTradePage::OnLeftItemDecided(const FeItemSlotKey& entry, const ItemCellParts& parts) {
+    MoveEntry(entry, parts);
+}
 
-void FeItemBoxTradePage::OnRightItemDecided(const FeItemSlotKey& entry, const ItemCellParts&) { MoveEntry(entry); }
+void FeItemBoxTradePage::OnRightItemDecided(const FeItemSlotKey& entry, const ItemCellParts& parts) {
+    MoveEntry(entry, parts);
+}
 
 // ---- FeEquipmentPresentTradePage
 

@@ -3,24 +3,34 @@
 // work state rebuilt when the player's currency or level changed since it was built.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <vector>
 
 #include "Fixtures/ChrParamWriter.h"
-#include "Fixtures/MessageTexts.h"
+#include "Fixtures/FloTreeWriter.h"
 #include "Fixtures/GameInPlay.h"
+#include "Fixtures/MessageTexts.h"
 #include "Title/App/GameTestSupport.h"
 #include "Title/Game/Character/ChrParamTableTestSupport.h"
+#include "Title/Game/FrontEnd/Layout/FeLayoutTestSupport.h"
 #include "Title/Game/FrontEnd/support/FeCommonOperatorFake.h"
 #include "Title/Game/FrontEnd/support/FeMenuTestSupport.h"
 #include "Title/Game/FrontEnd/support/FeParamTableSupport.h"
-#include "Title/Source/Game/FrontEnd/Ex/FexKeyGuideKey.h"
-#include "Title/Source/Game/FrontEnd/Ex/FexMenuWindow.h"
 #include "Title/Source/Game/Character/Core/Manager/CharacterManager.h"
 #include "Title/Source/Game/FrontEnd/Bonfire/FeGroupTestBonfireLevelUp.h"
+#include "Title/Source/Game/FrontEnd/Bonfire/FeLevelUpIconHelp.h"
+#include "Title/Source/Game/FrontEnd/Ex/FexIconHelpDialogBase.h"
+#include "Title/Source/Game/FrontEnd/Ex/FexKeyGuideKey.h"
+#include "Title/Source/Game/FrontEnd/Ex/FexLayoutSceneProxy.h"
+#include "Title/Source/Game/FrontEnd/Ex/FexMenuWindow.h"
 #include "Title/Source/Game/FrontEnd/FeCommandSound.h"
 #include "Title/Source/Game/FrontEnd/Item/FeItemInventory.h"
+#include "Title/Source/Game/FrontEnd/Layout/FeComponentBase.h"
+#include "Title/Source/Game/FrontEnd/Layout/FeLayoutFile.h"
+#include "Title/Source/Game/FrontEnd/Layout/FeLayoutScene.h"
+#include "Title/Source/Game/FrontEnd/Layout/FeLayoutSystem.h"
 #include "Title/Source/Game/World/Manager/GameManagerImp.h"
 
 namespace FeGroupTestBonfireLevelUpTest {
@@ -424,6 +434,44 @@ TEST_F(LevelUpPageTest, ThePointerMovesTheCursorAndItsArrowsRaiseAndLower) {
     EXPECT_EQ(page->GetPendingQuestion(), FeGroupTestBonfireLevelUp::kConfirmQuestion);
 }
 
+TEST_F(LevelUpPageTest, TheMenuOpenScopeHoldsTheLockFromOpeningToClosing) {
+    FeManager* manager = GetFeManager();
+    ASSERT_NE(manager, nullptr);
+    const zk_int32 locks = manager->GetMenuOpenLockCount();
+    auto page = OpenLevelUpPage();
+    EXPECT_EQ(manager->GetMenuOpenLockCount(), locks + 1);
+    page->Close();
+    EXPECT_EQ(manager->GetMenuOpenLockCount(), locks);
+    page->Close();  // a second close releases nothing more
+    EXPECT_EQ(manager->GetMenuOpenLockCount(), locks);
+}
+
+TEST_F(LevelUpPageTest, WhileTheIconHelpShowsItsHeadersAndTheMenuLockHold) {
+    FeManager* manager = GetFeManager();
+    ASSERT_NE(manager, nullptr);
+    LevelUpTargetSet startingClass;
+    FeGroupTestBonfireLevelUp page(&player, MakeReallocationPageConfig(player, startingClass));
+    FeLevelUpIconHelp help(&page);
+    QuestionHost window;
+    class Owner : public FeGroupBase {
+    } owner;
+    window.SetWindowOwner(&owner);
+    page.SetIconHelp(&help);
+    page.SetMenuWindow(&window);
+    const zk_int32 locks = manager->GetMenuOpenLockCount();
+    EXPECT_EQ(page.GetShownHeaders()[0].id, 119901);
+    page.OnButton4000();
+    ASSERT_EQ(window.GetTopGroup(), &help);
+    EXPECT_TRUE(page.IsIconHelpShown());
+    EXPECT_EQ(page.GetShownHeaders()[0].id, GetLevelUpHeaderTexts(1)[0].id);
+    EXPECT_EQ(page.GetShownHeaders()[1].id, GetLevelUpHeaderTexts(1)[1].id);
+    EXPECT_EQ(manager->GetMenuOpenLockCount(), locks + 1);
+    help.Close();
+    EXPECT_FALSE(page.IsIconHelpShown());
+    EXPECT_EQ(page.GetShownHeaders()[1].id, 119001) << "the page's own headers again";
+    EXPECT_EQ(manager->GetMenuOpenLockCount(), locks);
+}
+
 class LevelUpMarkerTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -462,6 +510,120 @@ TEST_F(LevelUpMarkerTest, ATableWithRowsShortOfEightBytesMarksNothing) {
     FeGroupTestBonfireLevelUp page(&player, MakeBonfireLevelUpPageConfig(player));
     page.SetParamManager(&manager);
     EXPECT_FALSE(page.IsDerivedMarked(0));
+}
+
+TEST_F(LevelUpMarkerTest, TheIconHelpListsTheModesPartsAndOpensOnTheCursorsEntry) {
+    LevelUpTargetSet startingClass;
+    FeGroupTestBonfireLevelUp levelUp(&player, MakeBonfireLevelUpPageConfig(player));
+    FeGroupTestBonfireLevelUp reallocation(&player, MakeReallocationPageConfig(player, startingClass));
+    struct Case {
+        FeGroupTestBonfireLevelUp* page;
+        zk_int32 count;
+        std::vector<zk_int32> shown;
+        std::vector<zk_int32> hidden;
+    };
+    const Case cases[] = {
+        {&levelUp, 46, {909000, 909002, 909003, 909049}, {909001}},
+        {&reallocation, 45, {909000, 909001, 909049}, {909002, 909003}},
+    };
+    for (const Case& c : cases) {
+        zk_int32 texts[FeGroupTestBonfireLevelUp::kMaxIconHelp] = {};
+        const zk_int32 count = c.page->GetIconHelpTexts(texts, FeGroupTestBonfireLevelUp::kMaxIconHelp);
+        ASSERT_EQ(count, c.count);
+        const std::vector<zk_int32> listed(texts, texts + count);
+        for (zk_int32 text : c.shown) EXPECT_NE(std::find(listed.begin(), listed.end(), text), listed.end()) << text;
+        for (zk_int32 text : c.hidden) EXPECT_EQ(std::find(listed.begin(), listed.end(), text), listed.end()) << text;
+        // Each attribute row opens the help on its own name; the confirm button on the first
+        // derived value.
+        for (zk_int32 cursor = 0; cursor < FeGroupTestBonfireLevelUp::kItemCount; ++cursor) {
+            c.page->SetCursor(cursor);
+            const zk_int32 first = c.page->GetIconHelpFirstEntry();
+            ASSERT_LT(first, count);
+            const zk_int32 attribute = FeGroupTestBonfireLevelUp::GetRowAttribute(cursor);
+            EXPECT_EQ(texts[first], attribute >= 0 ? 909004 + attribute : 909014) << cursor << " " << c.count;
+        }
+        // A short buffer takes what fits.
+        EXPECT_EQ(c.page->GetIconHelpTexts(texts, 3), 3);
+        EXPECT_EQ(c.page->GetIconHelpTexts(nullptr, 3), 0);
+    }
+    EXPECT_EQ(FeGroupTestBonfireLevelUp::GetIconHelpEntry(FeGroupTestBonfireLevelUp::kIconHelpEntryCount).text, 0);
+    EXPECT_EQ(FeGroupTestBonfireLevelUp::GetIconHelpEntry(-1).text, 0);
+}
+
+class HelpWindow : public FrontendEx::FexMenuWindow {
+public:
+    void UpdateOwner(zk_float32, const FeMenuInput&) override {}
+};
+
+TEST_F(LevelUpMarkerTest, TheHelpButtonPushesTheIconHelpOnTheCursorsEntry) {
+    FeGroupTestBonfireLevelUp page(&player, MakeBonfireLevelUpPageConfig(player));
+    FrontendEx::FexIconHelpDialogBase help(nullptr);
+    HelpWindow window;
+    class Owner : public FeGroupBase {
+    } owner;
+    window.SetWindowOwner(&owner);
+    page.OnButton4000();  // no help group, no window: nothing
+    page.SetIconHelp(&help);
+    page.SetMenuWindow(&window);
+    // Without a scene no part resolves: nothing is listed.
+    EXPECT_EQ(page.SetUpIconHelp(nullptr), 0);
+    page.SetCursor(FeGroupTestBonfireLevelUp::kConfirmItem);
+    page.OnButton4000();
+    EXPECT_EQ(help.GetCurrentItemId(), 12);
+    EXPECT_EQ(window.GetTopGroup(), &help);
+    help.Close();
+}
+
+// Three of the icon help's parts: one of both modes, one of each mode alone.
+class HelpPartsLayout {
+public:
+    HelpPartsLayout() {
+        using ZKTest::FloTreeGroup;
+        using ZKTest::FloTreeLeaf;
+        bytes = ZKTest::WriteFloFile(ZKTest::FloTreeSpec(
+            {FloTreeGroup(99992544, {FloTreeGroup(3010396, {FloTreeLeaf(1)}), FloTreeGroup(3010397, {FloTreeLeaf(2)}),
+                                     FloTreeGroup(3010357, {FloTreeLeaf(3)})})},
+            ZKTest::FloTreeOptions()));
+        EXPECT_TRUE(file.Attach(bytes.data(), static_cast<zk_uint32>(bytes.size())));
+        scene = FeLayoutSystem::CreateScene(&file, 0, 0, 0);
+        holder.SetScene(scene);
+    }
+    ~HelpPartsLayout() {
+        if (scene != nullptr) FeLayoutSystem::DestroyScene(scene);
+    }
+    bool Hidden(zk_uint32 part) const {
+        const zk_uint32 path[] = {99992544, part};
+        FeComponentBase* found = scene->FindComponentByPath(path, 2);
+        return found == nullptr || found->IsHidden();
+    }
+    std::vector<zk_uint8> bytes;
+    FeLayoutFile file;
+    FeLayoutSceneLinked* scene = nullptr;
+    FrontendEx::FexLayoutSceneHolder holder;
+};
+
+TEST_F(LevelUpMarkerTest, TheIconHelpShowsTheModesPartsAndListsThoseTheSceneHas) {
+    FeLayoutTestSupport::SystemOnHeap system;
+    HelpPartsLayout layout;
+    ASSERT_NE(layout.scene, nullptr);
+    LevelUpTargetSet startingClass;
+    struct Case {
+        bool reallocation;
+        std::vector<zk_int32> listed;
+    };
+    const Case cases[] = {{false, {909000, 909002}}, {true, {909000, 909001}}};
+    for (const Case& c : cases) {
+        FeGroupTestBonfireLevelUp page(&player, c.reallocation ? MakeReallocationPageConfig(player, startingClass)
+                                                               : MakeBonfireLevelUpPageConfig(player));
+        FrontendEx::FexIconHelpDialogBase help(nullptr);
+        page.SetIconHelp(&help);
+        ASSERT_EQ(page.SetUpIconHelp(&layout.holder), 2) << c.reallocation;
+        ASSERT_EQ(help.GetEntryCount(), 2);
+        for (zk_int32 n = 0; n < 2; ++n) EXPECT_EQ(help.GetEntry(n).messageId, c.listed[n]) << c.reallocation;
+        EXPECT_FALSE(layout.Hidden(3010396));
+        EXPECT_EQ(layout.Hidden(3010397), !c.reallocation) << "909001 belongs to re-allocation";
+        EXPECT_EQ(layout.Hidden(3010357), c.reallocation) << "909002 belongs to level-up";
+    }
 }
 
 }  // namespace FeGroupTestBonfireLevelUpTest

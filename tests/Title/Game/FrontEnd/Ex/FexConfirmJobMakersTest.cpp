@@ -10,6 +10,7 @@
 #include "Title/Game/FrontEnd/support/FeMenuTestSupport.h"
 #include "Title/Source/Game/FrontEnd/Ex/FexConfirmJobMakers.h"
 #include "Title/Source/Game/FrontEnd/Ex/FexMenuWindow.h"
+#include "Title/Source/Game/FrontEnd/FeGroupBase.h"
 
 namespace FexConfirmJobMakersTest {
 

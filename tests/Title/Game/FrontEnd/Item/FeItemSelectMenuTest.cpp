@@ -31,6 +31,8 @@ constexpr zk_int32 kWeaponsTab = 1;
 constexpr zk_int32 kSpellsTab = 10;
 constexpr zk_float32 kTabSize = 40.0f;
 constexpr zk_float32 kTabPitch = 60.0f;
+constexpr zk_uint32 kCellColumns = 4;
+constexpr zk_float32 kCellsY = 300.0f;
 
 FeMenuInput Pressed(zk_uint32 bits) {
     FeMenuInput input;
@@ -49,7 +51,7 @@ public:
         for (zk_uint32 c = 0; c < kTabColumns; ++c)
             tabs.push_back(FloTreeGroup(99992545 + c, {FloTreeGroup(CategoryListCtrl::kTabTextId, {FloTreeLeaf(7)})}));
         std::vector<ZKTest::FloTreeNode> cells;
-        for (zk_uint32 c = 0; c < 4; ++c) cells.push_back(FloTreeGroup(99992000 + c, {FloTreeLeaf(99992544)}));
+        for (zk_uint32 c = 0; c < kCellColumns; ++c) cells.push_back(FloTreeGroup(99992000 + c, {FloTreeLeaf(99992544)}));
         ZKTest::FloTreeOptions options;
         options.labels = {102, 103, 104, 112, 122};
         auto flo = ZKTest::FloTreeSpec({FloTreeGroup(kTabRoot, {FloTreeGroup(kTabRoot, {FloTreeGroup(kTabRoot, tabs)})}),
@@ -63,6 +65,11 @@ public:
             for (auto& part : group.parts)
                 if (part.lookupId > 99992545 && part.lookupId < 99992545 + kTabColumns)
                     part.keys[0].tx = kTabPitch * static_cast<zk_float32>(part.lookupId - 99992545);
+                // Item cell c is a square at (kTabPitch * c, kCellsY), below the tabs.
+                else if (part.lookupId >= 99992000 && part.lookupId < 99992000 + kCellColumns) {
+                    part.keys[0].tx = kTabPitch * static_cast<zk_float32>(part.lookupId - 99992000);
+                    part.keys[0].ty = kCellsY;
+                }
         bytes = ZKTest::WriteFloFile(flo);
         loaded = file.Attach(bytes.data(), static_cast<zk_uint32>(bytes.size()));
     }
@@ -325,6 +332,24 @@ TEST_F(FeItemSelectMenuTest, DownOnTheTabsEntersTheListAndCancelReturnsToTheTabs
     // Cancel on the tabs closes the menu.
     Frame(Pressed(0x200));
     EXPECT_FALSE(m.IsActiveNext());
+}
+
+TEST_F(FeItemSelectMenuTest, ThePointerOverACellOfAScrolledListEntersTheListOnTheItemItShows) {
+    for (zk_uint16 slot = 1; slot <= 8; ++slot) AddWeapon(slot);
+    Menu& m = Open(FeItemDataRepository::CreateInventory());
+    FeLayoutSystem::UpdateScenes(0.5f);
+    m.MoveToTab(kWeaponsTab);
+    ASSERT_EQ(m.GetActiveDialog(), nullptr);
+    ASSERT_EQ(m.GetDialog().GetItemList().GetCount(), 8);
+    ASSERT_TRUE(m.GetDialog().ScrollBy(1, 0));
+    ASSERT_EQ(m.GetDialog().CellToItemIndex(0), 1) << "cell 0 shows item 1";
+    FeMenuInput moved;
+    moved.held = FeItemSelectMenu::kPointerMovedBit;
+    moved.pointerX = kTabSize / 2;
+    moved.pointerY = kCellsY + kTabSize / 2;
+    Frame(moved);
+    ASSERT_EQ(m.GetActiveDialog(), &m.GetDialog());
+    EXPECT_EQ(m.GetDialog().GetCursor(), 1);
 }
 
 TEST_F(FeItemSelectMenuTest, AClickOnAnotherTabWhileTheListIsOpenSwitchesTheList) {

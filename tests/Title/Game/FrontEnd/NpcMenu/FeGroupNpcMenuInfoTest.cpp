@@ -15,6 +15,8 @@
 #include "Title/Source/Game/FrontEnd/Layout/FeLayoutScene.h"
 #include "Title/Source/Game/FrontEnd/Layout/FeLayoutSystem.h"
 #include "Title/Source/Game/FrontEnd/NpcMenu/FeGroupNpcMenuInfo.h"
+#include "Title/Source/Game/FrontEnd/NpcMenu/FeGroupNpcMenuModify.h"
+#include "Title/Source/Game/FrontEnd/NpcMenu/NpcItemSelectMenuComponent.h"
 
 namespace FeGroupNpcMenuInfoTest {
 
@@ -98,6 +100,31 @@ TEST_F(FeGroupNpcMenuInfoScene, EachLineWritesItsTextsInItsLookOnBothParts) {
     Info detached(nullptr);
     detached.OnOpen();
     detached.SetCostLines(currency, material);
+}
+
+TEST_F(FeGroupNpcMenuInfoScene, TheNpcMenusComponentOpensThePanelAndShowsTheRecordsLines) {
+    NpcItemSelectMenuComponent component(&holder);
+    component.OpenInfo();
+    EXPECT_EQ(LabelAt({Info::kRoot, Info::kPanel}), 102u);
+    FeItemInfoRecord record;
+    record.valid = 1;
+    record.showCount = 1;
+    record.count = 4;
+    component.ShowInfoRecord(record);
+    EXPECT_EQ(TextAt({Info::kRoot, Info::kPanel, Info::kCurrencyLabel, 99993010}), u"Souls");
+    EXPECT_EQ(TextAt({Info::kRoot, Info::kPanel, Info::kCurrencyValue, 99993010}), u"4");
+    component.CloseInfo();
+    EXPECT_EQ(LabelAt({Info::kRoot, Info::kPanel}), 104u);
+    // The tab's category sets the status panel's mode.
+    component.ShowCategory(2, 0);
+    EXPECT_EQ(component.GetStatus().GetMode(), 3) << "rings";
+    EXPECT_EQ(component.GetStatus().GetPage(), 1) << "leaving the no-item mode moves one page up";
+    component.ShowCategory(FeItemSelectBaseMenu::kNoCategory, 1);
+    EXPECT_EQ(component.GetStatus().GetMode(), FeGroupNpcMenuStatus::kModeNoItem);
+    EXPECT_EQ(component.GetStatus().GetPage(), 0);
+    // The NPC item menus carry this component.
+    FeGroupNpcMenuRepair menu;
+    EXPECT_NE(dynamic_cast<NpcItemSelectMenuComponent*>(menu.GetComponent()), nullptr);
 }
 
 }  // namespace FeGroupNpcMenuInfoTest

@@ -138,6 +138,42 @@ TEST(FeNpcMenuPlanJob, AShortCostEndsAtItsCautionWithNothingRepairedOrPaid) {
     EXPECT_EQ(f.world.player.GetCurrency(), 100u);
 }
 
+TEST(FeNpcMenuPlanJob, EachShortageOfAReinforcementCautionsWithItsTextAndPaysNothing) {
+    struct Case {
+        zk_uint32 currency;
+        zk_int32 materialHeld;
+        const char16_t* caution;
+    };
+    // The next level costs 300 and two of item 1200.
+    const Case cases[] = {{100, 5, u"souls missing"}, {900, 1, u"items missing"}, {100, 0, u"both missing"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.currency << " " << c.materialHeld);
+        Fixture f;
+        f.texts.Set(12, 49403, u"items missing");
+        f.texts.Set(12, 49404, u"both missing");
+        f.world.player.AddCurrency(c.currency);
+        f.inventory.held[1200] = c.materialHeld;
+        FeServiceItemFacts item = Weapon();
+        item.nextLevelCost = {300, 1200, 2};
+        const JobPointer job =
+            FeMakeNpcMenuPlanJob(FeGroupNpcMenuReinforce(nullptr).OnItemDecided(item), f.factory, &f.hooks);
+        ASSERT_TRUE(job);
+        f.host.SetModalJob(job);
+        f.Frame();
+        FeCommonTest::FakeCommonOperator* common = f.front.Common();
+        ASSERT_NE(common->cautionText, nullptr);
+        EXPECT_EQ(std::u16string(common->cautionText), c.caution);
+        common->cautionState = 3;
+        f.Frame();
+        f.Frame();
+        EXPECT_EQ(job->GetResult(), FeJob::kFailed);
+        EXPECT_TRUE(f.inventory.calls.empty()) << "nothing reinforced";
+        EXPECT_TRUE(f.hooks.calls.empty());
+        EXPECT_EQ(f.world.player.GetCurrency(), c.currency);
+        EXPECT_EQ(f.inventory.held[1200], c.materialHeld);
+    }
+}
+
 TEST(FeNpcMenuPlanJob, AnAcceptedReinforcementRunsItsStepsInOrder) {
     Fixture f;
     f.world.player.AddCurrency(1000);
