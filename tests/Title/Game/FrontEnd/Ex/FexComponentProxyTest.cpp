@@ -15,6 +15,7 @@
 #include "Title/Source/Game/FrontEnd/Layout/FeLayoutFile.h"
 #include "Title/Source/Game/FrontEnd/Layout/FeLayoutScene.h"
 #include "Title/Source/Game/FrontEnd/Layout/FeLayoutSystem.h"
+#include "Title/Source/Game/FrontEnd/Text/FeTextId.h"
 
 namespace FexComponentProxyTest {
 
