@@ -1,12 +1,16 @@
 // A GUI system with scripted platform answers: text measures 6 px per UTF-16 unit wide and the
 // font's height high, the clipboard is a string that a switch makes fail, and every cursor the
-// system applies is logged (kinds above 14 are refused, as the application's system does).
+// system applies is logged (kinds above 14 are refused, as the application's system does). The
+// pointer state the window manager reads is `pointer`; `keys` are polled first to last.
 #pragma once
 
+#include <deque>
 #include <string>
 #include <vector>
 
 #include "GuiFramework/GUIFont.h"
+#include "GuiFramework/GUIKeyEvent.h"
+#include "GuiFramework/GUIPointerState.h"
 #include "GuiFramework/GUISystem.h"
 
 namespace ZKTest {
@@ -17,6 +21,16 @@ public:
     std::u16string clipboard;
     std::vector<zk_uint16> cursorLog;
     zk_uint16 largestCursor = 14;
+    GuiFramework::GUIPointerState pointer;
+    std::deque<GuiFramework::GUIKeyEvent> keys;
+
+    void GetPointerState(GuiFramework::GUIPointerState& state) override { state = pointer; }
+    bool PollKeyEvent(GuiFramework::GUIKeyEvent& event) override {
+        if (keys.empty()) return false;
+        event = keys.front();
+        keys.pop_front();
+        return true;
+    }
 
     bool BeginTextMeasure(GuiFramework::GUIFont* font, const GuiFramework::GUIFontStyle*) override {
         m_font = font;

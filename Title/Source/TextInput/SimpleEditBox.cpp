@@ -18,12 +18,12 @@ constexpr zk_wchar kEnter = 13;
 }  // namespace SimpleEditBoxLook
 
 SimpleEditBox::SimpleEditBox(GuiRootWindow* parent, const char* name, const SimpleEditBoxParams& params)
-    : GUIWidget(name), m_maximumLength(params.maximumLength) {
+    : GuiStandInWidget(name), m_maximumLength(params.maximumLength) {
     Create(parent, params.left, params.top, params.right, params.bottom, params.style, params.exStyle);
 }
 
 bool SimpleEditBox::Setup() {
-    if (!GUIWidget::Setup()) return false;
+    if (!GuiStandInWidget::Setup()) return false;
     GuiFramework::GuiStandInSystem* system = GetGuiSystem();
     m_editorHeap = system != nullptr ? system->GetAllocator() : nullptr;
     if (m_editorHeap != nullptr) m_editor = new (m_editorHeap) SimpleTextEditorUtil(system);
@@ -45,7 +45,7 @@ void SimpleEditBox::OnDestroy() {
         m_editor = nullptr;
     }
     DropBlinkTimer();
-    GUIWidget::OnDestroy();
+    GuiStandInWidget::OnDestroy();
 }
 
 void SimpleEditBox::SetScale(zk_float32 sx, zk_float32 sy) {
@@ -137,7 +137,7 @@ void SimpleEditBox::OnLButtonDown(const GuiFramework::GUIPointerMsg& message) {
 }
 
 void SimpleEditBox::OnPointerMove(const GuiFramework::GUIPointerMsg& message) {
-    GUIWidget::OnPointerMove(message);
+    GuiStandInWidget::OnPointerMove(message);
     if ((m_state & kHoldingPointerBit) == 0 || m_editor == nullptr) return;
     zk_int32 line = 0;
     zk_float32 x = 0.0f;

@@ -28,7 +28,7 @@ struct SimpleEditBoxParams {
     zk_int32 maximumLength;
 };
 
-class SimpleEditBox : public GuiFramework::GUIWidget {
+class SimpleEditBox : public GuiFramework::GuiStandInWidget {
 public:
     // State bits.
     static constexpr zk_uint32 kCaretShownBit = 0x1u;

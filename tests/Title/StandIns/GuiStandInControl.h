@@ -15,7 +15,7 @@ struct GuiStandInState {
     bool hasGui = true;
     bool windowsAlive = true;
     zk_int32 liveWidgets = 0;
-    GuiFramework::GUIWidget* lastWidget = nullptr;
+    GuiFramework::GuiStandInWidget* lastWidget = nullptr;
     std::map<zk_wchar, zk_float32> glyphWidths;
     bool fontUsable = true;
     ZKKR::ZKAllocator* heap = nullptr;
@@ -27,11 +27,11 @@ struct GuiStandInState {
 struct GuiStandInControl final : GuiStandInAnswers, GuiStandInState {
     bool HasGui() const override { return hasGui; }
     bool WindowsBornAlive() const override { return windowsAlive; }
-    void RecordWidgetCreated(GuiFramework::GUIWidget* widget) override {
+    void RecordWidgetCreated(GuiFramework::GuiStandInWidget* widget) override {
         ++liveWidgets;
         lastWidget = widget;
     }
-    void RecordWidgetDestroyed(GuiFramework::GUIWidget* widget) override {
+    void RecordWidgetDestroyed(GuiFramework::GuiStandInWidget* widget) override {
         --liveWidgets;
         if (lastWidget == widget) lastWidget = nullptr;
     }

@@ -82,7 +82,7 @@ protected:
 TEST_F(EditBox, RuntimeClassesNameTheBoxWithItsBlinkHandlerAndTheEditor) {
     ZKRF::ZKRuntimeClass* cls = ZKRF::GetRuntimeClassOf<SimpleEditBox>();
     EXPECT_EQ(ZKRF::FindRuntimeClassByName("SimpleEditBox"), cls);
-    EXPECT_EQ(cls->GetBaseClass(), ZKRF::GetRuntimeClassOf<GuiFramework::GUIWidget>());
+    EXPECT_EQ(cls->GetBaseClass(), ZKRF::GetRuntimeClassOf<GuiFramework::GuiStandInWidget>());
     ZKRF::ZKRuntimeClass* editor = ZKRF::GetRuntimeClassOf<SimpleTextEditorUtil>();
     EXPECT_EQ(ZKRF::FindRuntimeClassByName("SimpleTextEditorUtil"), editor);
     EXPECT_EQ(editor->GetBaseClass(), ZKRF::GetRuntimeClassOf<GuiFramework::GUIMsgReceiver>());

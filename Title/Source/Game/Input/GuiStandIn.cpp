@@ -78,15 +78,15 @@ zk_float32 GuiStandInSystem::GetMetric(zk_int32 number) const {
     }
 }
 
-GUIWidget::GUIWidget(const char* name) : m_name(name != nullptr ? name : "") {
+GuiStandInWidget::GuiStandInWidget(const char* name) : m_name(name != nullptr ? name : "") {
     if (GuiStandInAnswers* answers = GuiStandIn::Answers()) answers->RecordWidgetCreated(this);
 }
 
-GUIWidget::~GUIWidget() {
+GuiStandInWidget::~GuiStandInWidget() {
     if (GuiStandInAnswers* answers = GuiStandIn::Answers()) answers->RecordWidgetDestroyed(this);
 }
 
-bool GUIWidget::Create(GuiRootWindow* parent, zk_int16 left, zk_int16 top, zk_int16 right, zk_int16 bottom,
+bool GuiStandInWidget::Create(GuiRootWindow* parent, zk_int16 left, zk_int16 top, zk_int16 right, zk_int16 bottom,
                        zk_uint32 style, zk_uint32 exStyle) {
     const GuiStandInAnswers* answers = GuiStandIn::Answers();
     if (parent == nullptr || (answers != nullptr && !answers->WindowsBornAlive())) return false;
@@ -101,13 +101,13 @@ bool GUIWidget::Create(GuiRootWindow* parent, zk_int16 left, zk_int16 top, zk_in
     return Setup();
 }
 
-void GUIWidget::Release() {
+void GuiStandInWidget::Release() {
     if (--m_references != 0) return;
     OnDestroy();
     delete this;
 }
 
-void GUIWidget::OnDestroy() {
+void GuiStandInWidget::OnDestroy() {
     if (m_root != nullptr) {
         if (m_root->focus == this) m_root->focus = nullptr;
         if (m_root->capture == this) m_root->capture = nullptr;
@@ -115,7 +115,7 @@ void GUIWidget::OnDestroy() {
     Detach();
 }
 
-void GUIWidget::SetRect(zk_int32 x, zk_int32 y, zk_int32 width, zk_int32 height) {
+void GuiStandInWidget::SetRect(zk_int32 x, zk_int32 y, zk_int32 width, zk_int32 height) {
     m_x = x;
     m_y = y;
     m_width = width;
@@ -123,36 +123,36 @@ void GUIWidget::SetRect(zk_int32 x, zk_int32 y, zk_int32 width, zk_int32 height)
     OnLayoutChanged();
 }
 
-void GUIWidget::SetFocus() {
+void GuiStandInWidget::SetFocus() {
     if (m_root == nullptr || m_root->focus == this) return;
-    GUIWidget* previous = m_root->focus;
+    GuiStandInWidget* previous = m_root->focus;
     m_root->focus = this;
     if (previous != nullptr) previous->OnKillFocus();
     OnSetFocus();
 }
 
-void GUIWidget::KillFocus() {
+void GuiStandInWidget::KillFocus() {
     if (!HasFocus()) return;
     m_root->focus = nullptr;
     OnKillFocus();
 }
 
-bool GUIWidget::CaptureMouse() {
+bool GuiStandInWidget::CaptureMouse() {
     if (m_root == nullptr) return false;
     m_root->capture = this;
     return true;
 }
 
-void GUIWidget::ReleaseMouse() {
+void GuiStandInWidget::ReleaseMouse() {
     if (HasCapture()) m_root->capture = nullptr;
 }
 
-void GUIWidget::ClampScroll(ScrollAxis& axis) {
+void GuiStandInWidget::ClampScroll(ScrollAxis& axis) {
     const zk_int32 last = std::max(axis.minimum, axis.maximum - std::max(axis.page, 1) + 1);
     axis.position = std::clamp(axis.position, axis.minimum, last);
 }
 
-void GUIWidget::SetScrollRange(zk_int32 axis, zk_int32 minimum, zk_int32 maximum, zk_int32 page) {
+void GuiStandInWidget::SetScrollRange(zk_int32 axis, zk_int32 minimum, zk_int32 maximum, zk_int32 page) {
     ScrollAxis& scroll = m_scroll[axis & 1];
     scroll.minimum = minimum;
     scroll.maximum = maximum;
@@ -160,7 +160,7 @@ void GUIWidget::SetScrollRange(zk_int32 axis, zk_int32 minimum, zk_int32 maximum
     ClampScroll(scroll);
 }
 
-void GUIWidget::SetScrollPos(zk_int32 axis, zk_int32 position) {
+void GuiStandInWidget::SetScrollPos(zk_int32 axis, zk_int32 position) {
     ScrollAxis& scroll = m_scroll[axis & 1];
     scroll.position = position;
     ClampScroll(scroll);

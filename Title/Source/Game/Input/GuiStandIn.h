@@ -19,7 +19,7 @@ class ZKAllocator;
 namespace GuiFramework {
 class GUISystem;
 class GuiStandInSystem;
-class GUIWidget;
+class GuiStandInWidget;
 }  // namespace GuiFramework
 
 // The GUI system's root window, in which widgets are created; null while there is no GUI. It knows
@@ -28,8 +28,8 @@ struct GuiRootWindow {
     GuiFramework::GuiStandInSystem* system = nullptr;
     // The debug GUI system that runs the widgets' timers; null: widgets get none.
     GuiFramework::GUISystem* timerSystem = nullptr;
-    GuiFramework::GUIWidget* focus = nullptr;
-    GuiFramework::GUIWidget* capture = nullptr;
+    GuiFramework::GuiStandInWidget* focus = nullptr;
+    GuiFramework::GuiStandInWidget* capture = nullptr;
 };
 GuiRootWindow* GetGuiRootWindow();
 
@@ -109,13 +109,13 @@ private:
 // focus, pointer capture, a pointer shape and a scroll position per axis (0 horizontal,
 // 1 vertical). Reference-counted, created with one reference; the last release runs OnDestroy and
 // deletes the widget. The handlers are what the window routes its messages to.
-class GUIWidget {
+class GuiStandInWidget {
 public:
     static constexpr zk_uint32 kAliveBit = 0x40000000u;
 
-    explicit GUIWidget(const char* name);
-    GUIWidget(const GUIWidget&) = delete;
-    GUIWidget& operator=(const GUIWidget&) = delete;
+    explicit GuiStandInWidget(const char* name);
+    GuiStandInWidget(const GuiStandInWidget&) = delete;
+    GuiStandInWidget& operator=(const GuiStandInWidget&) = delete;
 
     // Creates the window in the parent from (left, top, right, bottom) and runs the set-up step;
     // false, and no alive bit, when there is no parent or the window could not be made.
@@ -171,7 +171,7 @@ public:
     virtual void Draw() {}
 
 protected:
-    virtual ~GUIWidget();
+    virtual ~GuiStandInWidget();
     // Drops the focus and the pointer without notifications and clears the alive bit.
     virtual void OnDestroy();
 
@@ -198,8 +198,8 @@ public:
     virtual ~GuiStandInAnswers() = default;
     virtual bool HasGui() const = 0;
     virtual bool WindowsBornAlive() const = 0;
-    virtual void RecordWidgetCreated(GuiFramework::GUIWidget* widget) = 0;
-    virtual void RecordWidgetDestroyed(GuiFramework::GUIWidget* widget) = 0;
+    virtual void RecordWidgetCreated(GuiFramework::GuiStandInWidget* widget) = 0;
+    virtual void RecordWidgetDestroyed(GuiFramework::GuiStandInWidget* widget) = 0;
     virtual zk_float32 GlyphWidth(zk_wchar unit) const = 0;
     virtual bool FontUsable() const = 0;
     // Null: the system heap.
