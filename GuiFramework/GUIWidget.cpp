@@ -131,7 +131,7 @@ void GUIWidget::LayoutFrame(const TGUI_RECT<zk_int32>& rect, GUIFrameLayout& lay
     if ((style & GUIWS_GROUPBOX) != 0) {
         const zk_int32 T = Metric(kTitleHeight);
         const zk_int32 I = Metric(kGroupInset);
-        layout.insets = Rect16(I, T, I, I);
+        layout.insets = TGUI_RECT<zk_int16>{N16(I), N16(T), N16(I), N16(I)};
         layout.frameWidth = N16(I);
         if ((style & GUIWS_CAPTION) != 0) layout.titleRect = Rect16(2 * I, 0, W - 2 * I, T);
         if ((style & GUIWS_MINIMIZEBOX) != 0) {
@@ -164,10 +164,13 @@ void GUIWidget::LayoutFrame(const TGUI_RECT<zk_int32>& rect, GUIFrameLayout& lay
         client = TGUI_RECT<zk_int32>{F, F + T, W - F, H - F};
         if (client.right < client.left) client.right = client.left;
         if (client.bottom < client.top) client.bottom = client.top;
-        if (!client.IsEmpty() && (style & GUIWS_BORDER) != 0) {
-            layout.borderRect = Rect16(client.left, client.top, client.right, client.bottom);
-            client = TGUI_RECT<zk_int32>{client.left + B, client.top + B, client.right - B, client.bottom - B};
-            layout.insets = Rect16(F + B, F, F + B, F + B);
+        if (!client.IsEmpty()) {
+            // The frame hit test reads the insets whether or not there is a border (B is 0 then).
+            if ((style & GUIWS_BORDER) != 0) {
+                layout.borderRect = Rect16(client.left, client.top, client.right, client.bottom);
+                client = TGUI_RECT<zk_int32>{client.left + B, client.top + B, client.right - B, client.bottom - B};
+            }
+            layout.insets = TGUI_RECT<zk_int16>{N16(F + B), N16(F), N16(F + B), N16(F + B)};
         }
     }
     if (client.right < client.left) client.right = client.left;

@@ -47,6 +47,8 @@ void RegisterGuiFrameworkModule() {
     ZKRF::NameClass<GUISignalInfo>(ZKRF_NAMES("GUISignalInfo"));
     ZKRF::NameClass<TGUI_RECT<zk_int32>>(ZKRF_NAMES("TGUI_RECT<int>"));
     ZKRF::NameClass<TGUI_SIZE<zk_int32>>(ZKRF_NAMES("TGUI_SIZE<int>"));
+    // Carried by the window-change and child signals.
+    ZKRF::NameClass<TGUIObjectWeakPtr<GUIWindowBase>>(ZKRF_NAMES("TGUIObjectWeakPtr<GUIWindowBase>"));
 
     ZKRF::NameClass<GUIWindowBase>(ZKRF_NAMES("GUIWindowBase"));
     ZKRF::LinkBaseClass<GUIWindowBase, GUIMsgReceiver>();
