@@ -1,6 +1,6 @@
 #include "GuiFramework/GUIPropertyLabel.h"
 
-#include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
+#include "ClassLibrary/Core/Kernel/ZKTemporaryHeap.h"
 #include "ClassLibrary/Core/Reflection/ZKRuntimeClass.h"
 #include "GuiFramework/GUIDrawContext.h"
 #include "GuiFramework/GUIFont.h"
@@ -9,7 +9,6 @@
 namespace GuiFramework {
 
 namespace GUIPropertyLabelDetail {
-constexpr zk_int32 kTemporaryHeapId = 1026;
 constexpr zk_int32 kThinFrameMetric = 2, kScaleMetric = 7, kMarginLeftMetric = 8, kMarginRightMetric = 10;
 constexpr zk_int32 kControlColor = 7, kControlFrameColor = 8;
 }  // namespace GUIPropertyLabelDetail
@@ -46,7 +45,8 @@ void GUIPropertyLabel::Draw(GUIDrawContext& context) {
     using namespace GUIPropertyLabelDetail;
     GUISystem* system = GetSystem();
     if (system == nullptr || !system->HasTables()) return;
-    ZKTX::ZKWString value(ZKKR::FindHeapById(kTemporaryHeapId));
+    // Short-lived: on the calling thread's temporary heap, given back when Draw ends.
+    ZKTX::ZKWString value(ZKKR::GetTemporaryAllocator());
     GetValueText(value);
 
     const zk_int32 thin = system->GetMetric(kThinFrameMetric);

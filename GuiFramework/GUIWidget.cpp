@@ -725,16 +725,15 @@ GUIScrollBarUtil* GUIWidget::GetScrollBar(zk_int32 index) const {
 }
 
 void GUIWidget::PlaceScrollBars() {
-    if (m_scrollBars[kVertical]) m_scrollBars[kVertical]->SetBarRect(m_layout.vScrollRect);
-    if (m_scrollBars[kHorizontal]) m_scrollBars[kHorizontal]->SetBarRect(m_layout.hScrollRect);
+    using GUIWidgetDetail::Rect32;
+    if (m_scrollBars[kVertical]) m_scrollBars[kVertical]->SetBarRect(Rect32(m_layout.vScrollRect));
+    if (m_scrollBars[kHorizontal]) m_scrollBars[kHorizontal]->SetBarRect(Rect32(m_layout.hScrollRect));
 }
 
 GUIScrollPosInfo GUIWidget::PosInfoOf(const GUIScrollBarUtil* bar) const {
-    if (bar == nullptr) return GUIScrollPosInfo{0, 0.0f, 0};
-    const zk_int32 state = bar->GetRangeMax() - bar->GetRangeMin() + 1 == bar->GetPageSize() ? 0
-                           : bar->IsDragging()                                           ? 2
-                                                                                         : 1;
-    return GUIScrollPosInfo{bar->GetPosition(), bar->GetFraction(), state};
+    GUIScrollPosInfo info{0, 0.0f, 0};
+    if (bar != nullptr) bar->GetPosInfo(info);
+    return info;
 }
 
 zk_int32 GUIWidget::SetScrollInfo(zk_int32 index, const GUIScrollRangeInfo& range) {
@@ -745,7 +744,7 @@ zk_int32 GUIWidget::SetScrollInfo(zk_int32 index, const GUIScrollRangeInfo& rang
         if (!m_scrollBars[index]) return 0;
         PlaceScrollBars();
     }
-    m_scrollBars[index]->SetRange(range.minimum, range.maximum, range.page);
+    m_scrollBars[index]->SetRange(range);
     return 1;
 }
 

@@ -6,11 +6,10 @@
 // system's per-frame signal. Main thread only.
 #pragma once
 
+#include "GuiFramework/GUIScrollBarUtil.h"
 #include "GuiFramework/GUIWindowBase.h"
 
 namespace GuiFramework {
-
-class GUIScrollBarUtil;
 
 // Window-local rectangles of a widget's frame parts; an empty rectangle means the part is absent.
 struct GUIFrameLayout {
@@ -25,22 +24,6 @@ struct GUIFrameLayout {
     // Frame thickness left, top, right, bottom as the frame hit test uses it.
     TGUI_RECT<zk_int16> insets;
     zk_int16 frameWidth;
-};
-
-// A scroll bar's position as the widget hands it on: the first unit shown, the part of a unit a
-// dragged thumb stands beyond it, and 0 (all fits), 1 (idle) or 2 (dragging).
-struct GUIScrollPosInfo {
-    zk_int32 position;
-    zk_float32 fraction;
-    zk_int32 state;
-};
-
-// A scroll bar's range: minimum, maximum, page; kScrollKeep in a field keeps the current value.
-struct GUIScrollRangeInfo {
-    static constexpr zk_int32 kScrollKeep = static_cast<zk_int32>(0x80000000u);
-    zk_int32 minimum;
-    zk_int32 maximum;
-    zk_int32 page;
 };
 
 class GUIWidget : public GUIWindowBase {

@@ -4,6 +4,8 @@
 #include "GuiFramework/GUICallbackObjectBase.h"
 #include "GuiFramework/GUIFont.h"
 #include "GuiFramework/GUIPropertyLabel.h"
+#include "GuiFramework/GUIScrollBarUtil.h"
+#include "GuiFramework/GUISlider.h"
 #include "GuiFramework/GUISignalInfo.h"
 #include "GuiFramework/GUISystem.h"
 #include "GuiFramework/GUITextureBase.h"
@@ -91,10 +93,17 @@ void RegisterGuiFrameworkModule() {
     ZKRF::RegisterMethodOf<GUIWidget>(&minimizingNow, ZKRF_NAMES("UpdateMinimizingNoSmooth"));
     ZKRF::RegisterMethodOf<GUIWidget>(&restoringNow, ZKRF_NAMES("UpdateRestoringNoSmooth"));
 
+    ZKRF::NameClass<GUISlider>(ZKRF_NAMES("GUISlider"));
+    ZKRF::LinkBaseClass<GUISlider, GUIWindowBase>();
+    ZKRF::NameClass<GUISlider::MOVE_INFO>(ZKRF_NAMES("GUISlider::MOVE_INFO"));
+    ZKRF::NameClass<GUIScrollBarUtil>(ZKRF_NAMES("GUIScrollBarUtil"));
+    ZKRF::LinkBaseClass<GUIScrollBarUtil, GUIMsgReceiver>();
+
     ZKRF::SetSignalDescriptor(GUIWindowBase::signalPreClose, "signalPreClose", 0);
     ZKRF::SetSignalDescriptor(GUIWindowBase::signalPostClose, "signalPostClose", 0);
     ZKRF::SetSignalDescriptor(GUIWindowBase::signalOnMove, "signalOnMove", 0);
     ZKRF::SetSignalDescriptor(GUIWindowBase::signalOnAddChild, "signalOnAddChild", 0);
+    ZKRF::SetSignalDescriptor(GUISlider::signalOnSliderMoved, "signalOnSliderMoved", 0);
     ZKRF::SetSignalDescriptor(GUIWindowManager::signalOnChangeActiveWindow, "signalOnChangeActiveWindow", 0);
     ZKRF::SetSignalDescriptor(GUIWindowManager::signalOnChangeFocusedWindow, "signalOnChangeFocusedWindow", 0);
     ZKRF::SetSignalDescriptor(GUISystem::signalOnUpdate, "signalOnUpdate", kGUISignalPeriodic);

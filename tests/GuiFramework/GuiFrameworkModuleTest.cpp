@@ -15,6 +15,10 @@
 #include "GuiFramework/GUISystem.h"
 #include "GuiFramework/GUITextureBase.h"
 #include "GuiFramework/GUITimer.h"
+#include "GuiFramework/GUIPropertyLabel.h"
+#include "GuiFramework/GUIScrollBarUtil.h"
+#include "GuiFramework/GUISlider.h"
+#include "GuiFramework/GUIWindowManager.h"
 
 namespace {
 
@@ -32,7 +36,9 @@ TEST_F(GuiFrameworkModuleTest, ClassesAreNamedAndLinkedToTheirBases) {
     };
     const Row rows[] = {{"GUIObject", nullptr},          {"GUIMsgReceiver", "GUIObject"},
                         {"GUICallbackObjectBase", "GUIMsgReceiver"}, {"GUITimer", "GUIMsgReceiver"},
-                        {"GUITextureBase", "GUIObject"}, {"GUIFont", "GUIObject"}};
+                        {"GUITextureBase", "GUIObject"}, {"GUIFont", "GUIObject"},
+                        {"GUIWindowBase", "GUIMsgReceiver"}, {"GUIPropertyLabel", "GUIWindowBase"},
+                        {"GUISlider", "GUIWindowBase"}, {"GUIScrollBarUtil", "GUIMsgReceiver"}};
     for (const Row& row : rows) {
         ZKRF::ZKRuntimeClass* cls = ZKRF::FindRuntimeClassByName(row.name);
         ASSERT_NE(cls, nullptr) << row.name;
@@ -46,6 +52,9 @@ TEST_F(GuiFrameworkModuleTest, ClassesAreNamedAndLinkedToTheirBases) {
     EXPECT_NE(ZKRF::GetRuntimeClassOf<GUITimer>()->FindMethod("OnUpdate"), nullptr);
     EXPECT_NE(ZKRF::GetRuntimeClassOf<GUICallbackObjectBase>()->FindMethod(u"Invoke"), nullptr);
     EXPECT_EQ(ZKRF::GetRuntimeClassOf<GUIObject>()->FindMethod("Invoke"), nullptr);
+    for (const char* method : {"_OnPreClose", "_OnPostClose", "Close", "OnUpdate"})
+        EXPECT_NE(ZKRF::GetRuntimeClassOf<GUIWindowBase>()->FindMethod(method), nullptr) << method;
+    EXPECT_NE(ZKRF::GetRuntimeClassOf<GUIPropertyLabel>()->FindMethod("Close"), nullptr) << "found on the base";
     // The system answers its base's class: handlers are looked up there.
     TGUIObjectPtr<GUISystem> system(GUINew<GUISystem>());
     EXPECT_EQ(system->GetRuntimeClass(), ZKRF::GetRuntimeClassOf<GUIMsgReceiver>());
@@ -56,6 +65,19 @@ TEST_F(GuiFrameworkModuleTest, SignalsCarryTheirNamesAndThePeriodicFlag) {
     EXPECT_EQ(GUISystem::signalOnUpdate.number, 1u);
     EXPECT_STREQ(GUITimer::signalOnElapsed.name, "signalOnElapsed");
     EXPECT_EQ(GUITimer::signalOnElapsed.number, 1u);
+    const std::pair<const GUISignal*, const char*> windowSignals[] = {
+        {&GUIWindowBase::signalPreClose, "signalPreClose"},
+        {&GUIWindowBase::signalPostClose, "signalPostClose"},
+        {&GUIWindowBase::signalOnMove, "signalOnMove"},
+        {&GUIWindowBase::signalOnAddChild, "signalOnAddChild"},
+        {&GUISlider::signalOnSliderMoved, "signalOnSliderMoved"},
+        {&GUIWindowManager::signalOnChangeActiveWindow, "signalOnChangeActiveWindow"},
+        {&GUIWindowManager::signalOnChangeFocusedWindow, "signalOnChangeFocusedWindow"},
+    };
+    for (auto [signal, name] : windowSignals) {
+        EXPECT_STREQ(signal->name, name);
+        EXPECT_EQ(signal->number, 0u) << name;
+    }
 }
 
 TEST_F(GuiFrameworkModuleTest, InvokeOnACallbackSubclassReachesItsOverride) {
