@@ -81,7 +81,7 @@ protected:
     std::vector<TGUIObjectPtr<GuiRecordingWidget>> windows;
 };
 
-constexpr zk_uint32 kL = GUIPointerState::kLeft;
+constexpr zk_uint32 kLeftDown = GUIPointerState::kLeft;
 
 // Takes the two window-change signals as (new, previous) weak pointers.
 class WindowChangeWatcher : public GUIMsgReceiver {
@@ -132,12 +132,12 @@ TEST_F(GuiWindowManagerTest, RootWindowCoversTheScreenInTheBottomLayer) {
 TEST_F(GuiWindowManagerTest, DoubleClickNeedsAReleaseAQuickSecondPressAndAStillPointer) {
     GuiRecordingWidget* a = Top("a", Rect{100, 100, 300, 300});
     log.clear();
-    Step(150, 150, kL);  // press
+    Step(150, 150, kLeftDown);  // press
     Step(150, 150);      // release
     Step(150, 150);      // idle
-    Step(152, 151, kL);  // 0.3 s after the first press, 2 px away
+    Step(152, 151, kLeftDown);  // 0.3 s after the first press, 2 px away
     Step(152, 151);
-    Step(152, 151, kL);  // 0.2 s later, but the press timer was spent on the double click
+    Step(152, 151, kLeftDown);  // 0.2 s later, but the press timer was spent on the double click
     EXPECT_EQ(Lines("DOWN").size() + Lines("DBL").size(), 3u);
     const Log clicks = [&] {
         Log out;
@@ -150,9 +150,9 @@ TEST_F(GuiWindowManagerTest, DoubleClickNeedsAReleaseAQuickSecondPressAndAStillP
     // Presses 5 px apart are two plain presses.
     log.clear();
     Step(10 + 150, 150);
-    Step(160, 150, kL);
+    Step(160, 150, kLeftDown);
     Step(160, 150);
-    Step(165, 150, kL);
+    Step(165, 150, kLeftDown);
     EXPECT_EQ(Lines("LDBL").size(), 0u);
     EXPECT_EQ(Lines("LDOWN").size(), 2u);
     (void)a;
@@ -166,7 +166,7 @@ TEST_F(GuiWindowManagerTest, ConsumedPressStopsAtTheDeepestWindowWhileMovesReach
         g->answers[GUIMSG_LBUTTONDOWN] = consumed ? 1 : 0;
         c->answers[GUIMSG_LBUTTONDOWN] = 0;
         log.clear();
-        Step(20 + consumed, 20, kL);
+        Step(20 + consumed, 20, kLeftDown);
         EXPECT_EQ(Lines("MOVE"), (Log{"g MOVE " + std::to_string(5 + consumed) + ",5 1",
                                       "c MOVE " + std::to_string(10 + consumed) + ",10 1",
                                       "t MOVE " + std::to_string(20 + consumed) + ",20 1"}))
@@ -186,7 +186,7 @@ TEST_F(GuiWindowManagerTest, PressOnAChildFocusesItAndRaisesItsTopLevelWindow) {
     EXPECT_EQ(Stack(), (std::vector<std::string>{"root", "a", "b"}));
     EXPECT_EQ(manager->GetActiveWindow(), b);
     log.clear();
-    Step(50, 50, kL);
+    Step(50, 50, kLeftDown);
     EXPECT_EQ(Stack(), (std::vector<std::string>{"root", "b", "a"}));
     EXPECT_EQ(manager->GetActiveWindow(), a);
     EXPECT_EQ(manager->GetFocusWindow(), child);
@@ -217,7 +217,7 @@ TEST_F(GuiWindowManagerTest, PassThroughWindowsGetNothingAndTheWindowBelowDoes) 
     Top("over", Rect{0, 0, 400, 400}, GUIWS_PASSTHROUGH);
     Make("ghost", below, Rect{0, 0, 100, 100}, GUIWS_PASSTHROUGH);
     log.clear();
-    Step(20, 20, kL);
+    Step(20, 20, kLeftDown);
     Step(21, 20);
     EXPECT_EQ(Lines("over "), (Log{"over activate 0"}));
     EXPECT_TRUE(Lines("ghost ").empty());
@@ -260,7 +260,7 @@ TEST_F(GuiWindowManagerTest, FrameCaptureCarriesTheHitCodeInRectangleSpace) {
     GuiRecordingWidget* c = Make("c", t, Rect{10, 10, 60, 60}, GUIWS_THINFRAME);
     ASSERT_TRUE(manager->SetCapture(c, GUICAPTURE_FRAME));
     log.clear();
-    Step(500, 500, kL);
+    Step(500, 500, kLeftDown);
     // Rectangle space of c: t's client space (t has no frame).
     EXPECT_EQ(log, (Log{"c NCMOVE 400,400 6", "c NCLDOWN 400,400 6", "c setfocus"}));
 }
@@ -302,7 +302,7 @@ TEST_F(GuiWindowManagerTest, WindowClosedInsideItsPressHandlerLeavesAtTheNextSca
     GuiRecordingWidget* a = Top("a", Rect{0, 0, 100, 100});
     a->hookKind = GUIMSG_LBUTTONDOWN;
     a->hook = [](GuiRecordingWidget& self, void*) { self.Close(); };
-    Step(10, 10, kL);
+    Step(10, 10, kLeftDown);
     EXPECT_FALSE(a->IsAlive());
     Step(11, 10);
     EXPECT_EQ(Stack(), (std::vector<std::string>{"root"}));
