@@ -168,12 +168,14 @@ bool GUIWindowManager::ActivateWindow(GUIWindowBase* window) {
 }
 
 bool GUIWindowManager::SetWindowOwner(GUIWindowBase* window, GUIWindowBase* owner) {
-    if (window == nullptr || !window->IsTopLevel() || owner == window) return false;
+    // A dead window keeps no links: one set after its end would never be let go, and two dead
+    // windows owning each other would keep each other's memory.
+    if (window == nullptr || !window->IsAlive() || !window->IsTopLevel() || owner == window) return false;
     if (owner == nullptr) {
         window->SetOwnerLink(nullptr);
         return true;
     }
-    if (!owner->IsTopLevel() || window->GetLayer() < owner->GetLayer()) return false;
+    if (!owner->IsAlive() || !owner->IsTopLevel() || window->GetLayer() < owner->GetLayer()) return false;
     for (GUIWindowBase* above = owner->GetOwner(); above != nullptr; above = above->GetOwner())
         if (above == window) return false;
     window->SetOwnerLink(owner);
