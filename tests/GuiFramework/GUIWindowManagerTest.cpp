@@ -212,6 +212,34 @@ TEST_F(GuiWindowManagerTest, FrameHitStopsHoverCollectionButAncestorsStillGetMes
     EXPECT_EQ(manager->GetClientHover().size(), 2u);
 }
 
+TEST_F(GuiWindowManagerTest, InputThatReachesNoOtherWindowReachesTheRoot) {
+    GuiRecordingWidget* a = Top("a", Rect{0, 0, 100, 100});
+    EXPECT_EQ(manager->GetActiveWindow(), a);
+    Step(500, 500, kLeftDown);
+    EXPECT_EQ(manager->GetFocusWindow(), system->GetRootWindow());
+    EXPECT_EQ(manager->GetActiveWindow(), system->GetRootWindow());
+    EXPECT_EQ(Lines("a activate"), (Log{"a activate 1", "a activate 0"}));
+}
+
+TEST_F(GuiWindowManagerTest, NavigationFocusAsksTheAncestorsUntilOneAnswers) {
+    GuiRecordingWidget* t = Top("t", Rect{0, 0, 300, 300});
+    GuiRecordingWidget* c = Make("c", t, Rect{0, 0, 200, 200}, 0);
+    GuiRecordingWidget* g = Make("g", c, Rect{0, 0, 100, 100}, 0);
+    GuiRecordingWidget* leaf = Make("leaf", g, Rect{0, 0, 50, 50}, 0);
+    ASSERT_TRUE(manager->FocusWindow(leaf));
+    EXPECT_TRUE(Lines("childfocused").empty()) << "only in navigation mode";
+    manager->BeginKeyboardNavigation();
+    ASSERT_TRUE(manager->FocusWindow(g));
+    ASSERT_TRUE(manager->FocusWindow(leaf));
+    c->childFocusedAnswer = 1;
+    log.clear();
+    ASSERT_TRUE(manager->FocusWindow(g));
+    ASSERT_TRUE(manager->FocusWindow(leaf));
+    // The walk stops at c (it answered) and never reaches the top-level window.
+    EXPECT_EQ(Lines("childfocused"), (Log{"c childfocused", "g childfocused", "c childfocused"}));
+    (void)t;
+}
+
 TEST_F(GuiWindowManagerTest, PassThroughWindowsGetNothingAndTheWindowBelowDoes) {
     GuiRecordingWidget* below = Top("below", Rect{0, 0, 400, 400});
     Top("over", Rect{0, 0, 400, 400}, GUIWS_PASSTHROUGH);
@@ -411,6 +439,17 @@ TEST_F(GuiWindowManagerTest, DrawWalksBottomToTopWithAlphaMultipliedDownTheTree)
     system->Draw(&render);
     EXPECT_EQ(log, (Log{"low backdrop", "low draw ffffffff", "high backdrop", "high frame", "high draw 80ffffff",
                         "child draw 40ffffff"}));
+}
+
+TEST_F(GuiWindowManagerTest, DisabledWindowsDrawWithTheMarkedContextDownTheirTree) {
+    GuiRecordingWidget* w = Top("w", Rect{0, 0, 100, 100});
+    Make("c", w, Rect{0, 0, 50, 50}, 0);
+    Top("other", Rect{200, 0, 300, 100});
+    w->Disable();
+    ZKTest::RecordingRender render;
+    log.clear();
+    system->Draw(&render);
+    EXPECT_EQ(Lines("draw"), (Log{"w draw ffffffff disabled", "c draw ffffffff disabled", "other draw ffffffff"}));
 }
 
 TEST_F(GuiWindowManagerTest, DrawSkipsAClientAreaWhoseClipIsEmpty) {
