@@ -399,6 +399,32 @@ TEST_F(GuiWindowManagerTest, OwnersRefuseCyclesAndLowerLayers) {
     EXPECT_TRUE(manager->SetWindowOwner(topmost, a));
     EXPECT_TRUE(manager->SetWindowOwner(b, nullptr));
     EXPECT_EQ(b->GetOwner(), nullptr);
+
+    // Dead windows take no owner links: two of them owning each other would keep each other.
+    ASSERT_TRUE(manager->SetWindowOwner(b, a));
+    a->Close();
+    system->Update(0.0f);
+    ASSERT_FALSE(a->IsAlive());
+    EXPECT_FALSE(manager->SetWindowOwner(a, b));
+    EXPECT_FALSE(manager->SetWindowOwner(topmost, a));
+}
+
+TEST_F(GuiWindowManagerTest, StackedWindowsStayAfterTheirCreatorLetsGoUntilTheyClose) {
+    Top("kept", Rect{0, 0, 100, 100});
+    windows.clear();
+    ZKTest::RecordingRender render;
+    log.clear();
+    system->Draw(&render);
+    EXPECT_EQ(Lines("kept draw"), (Log{"kept draw ffffffff"}));
+    EXPECT_EQ(manager->CountOpenWindows(), 1);
+    GUIWindowBase* kept = manager->GetZOrder().back().Get();
+    kept->Close();
+    system->Update(0.0f);
+    EXPECT_EQ(manager->CountOpenWindows(), 0);
+    log.clear();
+    system->Draw(&render);
+    EXPECT_TRUE(log.empty());
+    EXPECT_EQ(Stack(), (std::vector<std::string>{"root"})) << "dropped by the draw's scan";
 }
 
 TEST_F(GuiWindowManagerTest, ActivationRaisesWithinTheLayerAndOwnedWindowsFollow) {
