@@ -131,6 +131,8 @@ public:
     zk_int32 GetBlendMode() const { return m_blendMode; }
     bool NeedsStateReset() const { return m_needsStateReset != 0; }
     zk_uint32 GetFlags() const { return m_flags; }
+    // 1 marks a disabled window's drawing; contexts derived later copy it.
+    void SetFlags(zk_uint32 flags) { m_flags = flags; }
     zk_int8 GetMipLevel() const { return m_mipLevel; }
 
 private:

@@ -10,6 +10,7 @@
 #include "GuiFramework/GUIPostedSignal.h"
 #include "GuiFramework/GUISignalRouter.h"
 #include "GuiFramework/GUIVertex.h"
+#include "GuiFramework/GUIRootWindow.h"
 #include "GuiFramework/GUIWindowBase.h"
 #include "GuiFramework/GUIWindowManager.h"
 #include "GuiFramework/GUIWindowPainter.h"
@@ -135,6 +136,11 @@ bool GUISystem::Initialize(const TGUI_RECT<zk_int32>& screen) {
 void GUISystem::Update(zk_float32 seconds) {
     OnPreUpdate(seconds);
     m_time += seconds;
+    if (m_windowManager) {
+        // Held: a handler cannot drop the manager under its own routing.
+        TGUIObjectPtr<GUIWindowManager> manager = m_windowManager;
+        manager->Update(seconds);
+    }
     if (m_router != nullptr) {
         PostSignal(GUIPostedSignal::Make<GUIInvoker1<zk_float32>>(this, &signalOnUpdate, seconds));
         m_router->Deliver();
@@ -143,8 +149,12 @@ void GUISystem::Update(zk_float32 seconds) {
 }
 
 void GUISystem::Draw(GUIRenderImplBase* backEnd) {
-    (void)backEnd;
     m_drawing = 1;
+    if (m_windowManager && backEnd != nullptr) {
+        TGUIObjectPtr<GUIWindowManager> manager = m_windowManager;
+        GUIDrawContext root(backEnd);
+        manager->Draw(root);
+    }
     m_drawing = 0;
 }
 
@@ -188,7 +198,7 @@ bool GUISystem::PollKeyEvent(GUIKeyEvent&) {
     return false;
 }
 GUIWindowBase* GUISystem::CreateRootWindow() {
-    return nullptr;
+    return GUINew<GUIRootWindow>();
 }
 bool GUISystem::BeginTextMeasure(GUIFont*, const GUIFontStyle*) {
     return false;
@@ -292,6 +302,18 @@ bool GUISystem::SetCapture(GUIWindowBase* window, zk_int32 flags) {
 
 void GUISystem::ReleaseCapture(GUIWindowBase* window) {
     if (m_windowManager) m_windowManager->ReleaseCapture(window);
+}
+
+void GUISystem::BeginKeyboardNavigation() {
+    if (m_windowManager) m_windowManager->BeginKeyboardNavigation();
+}
+
+zk_int32 GUISystem::ProcessNavigationInput(const GUICommand* commands, zk_int32 count) {
+    return m_windowManager ? m_windowManager->ProcessNavigationInput(commands, count) : 0;
+}
+
+void GUISystem::EndKeyboardNavigation() {
+    if (m_windowManager) m_windowManager->EndKeyboardNavigation();
 }
 
 bool GUISystem::SetCursor(zk_uint16 kind) {

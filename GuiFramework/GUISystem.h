@@ -25,6 +25,7 @@ namespace GuiFramework {
 class GUIDrawContext;
 class GUIFont;
 struct GUIFontStyle;
+struct GUICommand;
 struct GUIKeyEvent;
 struct GUIPointerState;
 class GUIPostedSignal;
@@ -139,6 +140,10 @@ public:
     bool SetWindowOwner(GUIWindowBase* window, GUIWindowBase* owner);
     bool SetCapture(GUIWindowBase* window, zk_int32 flags);
     void ReleaseCapture(GUIWindowBase* window);
+    void BeginKeyboardNavigation();
+    // 0 outside navigation mode.
+    zk_int32 ProcessNavigationInput(const GUICommand* commands, zk_int32 count);
+    void EndKeyboardNavigation();
 
     GUIWindowPainter* GetPainter() const { return m_painter.Get(); }
     bool IsDrawing() const { return m_drawing != 0; }

@@ -11,6 +11,7 @@
 #include "GuiFramework/GUITextureBase.h"
 #include "GuiFramework/GUITimer.h"
 #include "GuiFramework/GUIWindowBase.h"
+#include "GuiFramework/GUIWidget.h"
 #include "GuiFramework/GUIWindowManager.h"
 #include "GuiFramework/TGUI_RECT.h"
 #include "GuiFramework/TGUI_SIZE.h"
@@ -48,6 +49,8 @@ void RegisterGuiFrameworkModule() {
     ZKRF::NameClass<GUISignalInfo>(ZKRF_NAMES("GUISignalInfo"));
     ZKRF::NameClass<TGUI_RECT<zk_int32>>(ZKRF_NAMES("TGUI_RECT<int>"));
     ZKRF::NameClass<TGUI_SIZE<zk_int32>>(ZKRF_NAMES("TGUI_SIZE<int>"));
+    // Carried by the window-change and child signals.
+    ZKRF::NameClass<TGUIObjectWeakPtr<GUIWindowBase>>(ZKRF_NAMES("TGUIObjectWeakPtr<GUIWindowBase>"));
 
     ZKRF::NameClass<GUIWindowBase>(ZKRF_NAMES("GUIWindowBase"));
     ZKRF::LinkBaseClass<GUIWindowBase, GUIMsgReceiver>();
@@ -63,6 +66,32 @@ void RegisterGuiFrameworkModule() {
 
     ZKRF::NameClass<GUIPropertyLabel>(ZKRF_NAMES("GUIPropertyLabel"));
     ZKRF::LinkBaseClass<GUIPropertyLabel, GUIWindowBase>();
+
+    // The window manager and the root window register no class of their own.
+    ZKRF::NameClass<GUIWidget>(ZKRF_NAMES("GUIWidget"));
+    ZKRF::LinkBaseClass<GUIWidget, GUIWindowBase>();
+    static const auto test0 = ZKRF::MakeMethodInvoker(&GUIWidget::TestSignal0);
+    static const auto test1 = ZKRF::MakeMethodInvoker(&GUIWidget::TestSignal1);
+    static const auto test2 = ZKRF::MakeMethodInvoker(&GUIWidget::TestSignal2);
+    static const auto test3 = ZKRF::MakeMethodInvoker(&GUIWidget::TestSignal3);
+    static const auto test4 = ZKRF::MakeMethodInvoker(&GUIWidget::TestSignal4);
+    static const auto fadeIn = ZKRF::MakeMethodInvoker(&GUIWidget::UpdateFadeIn);
+    static const auto fadeOut = ZKRF::MakeMethodInvoker(&GUIWidget::UpdateFadeOutClose);
+    static const auto minimizing = ZKRF::MakeMethodInvoker(&GUIWidget::UpdateMinimizing);
+    static const auto restoring = ZKRF::MakeMethodInvoker(&GUIWidget::UpdateRestoring);
+    static const auto minimizingNow = ZKRF::MakeMethodInvoker(&GUIWidget::UpdateMinimizingNoSmooth);
+    static const auto restoringNow = ZKRF::MakeMethodInvoker(&GUIWidget::UpdateRestoringNoSmooth);
+    ZKRF::RegisterMethodOf<GUIWidget>(&test0, ZKRF_NAMES("TestSignal0"));
+    ZKRF::RegisterMethodOf<GUIWidget>(&test1, ZKRF_NAMES("TestSignal1"));
+    ZKRF::RegisterMethodOf<GUIWidget>(&test2, ZKRF_NAMES("TestSignal2"));
+    ZKRF::RegisterMethodOf<GUIWidget>(&test3, ZKRF_NAMES("TestSignal3"));
+    ZKRF::RegisterMethodOf<GUIWidget>(&test4, ZKRF_NAMES("TestSignal4"));
+    ZKRF::RegisterMethodOf<GUIWidget>(&fadeIn, ZKRF_NAMES("UpdateFadeIn"));
+    ZKRF::RegisterMethodOf<GUIWidget>(&fadeOut, ZKRF_NAMES("UpdateFadeOutClose"));
+    ZKRF::RegisterMethodOf<GUIWidget>(&minimizing, ZKRF_NAMES("UpdateMinimizing"));
+    ZKRF::RegisterMethodOf<GUIWidget>(&restoring, ZKRF_NAMES("UpdateRestoring"));
+    ZKRF::RegisterMethodOf<GUIWidget>(&minimizingNow, ZKRF_NAMES("UpdateMinimizingNoSmooth"));
+    ZKRF::RegisterMethodOf<GUIWidget>(&restoringNow, ZKRF_NAMES("UpdateRestoringNoSmooth"));
 
     ZKRF::NameClass<GUISlider>(ZKRF_NAMES("GUISlider"));
     ZKRF::LinkBaseClass<GUISlider, GUIWindowBase>();
