@@ -81,3 +81,11 @@ struct JTWorldInfo {
 
     zk_int32 values[3];
 };
+
+// The voice-chat settings the session manager takes: eight 32-bit words. The sixth has no default
+// and starts at 0.
+struct JTVoiceChatSetting {
+    JTVoiceChatSetting() : values{0, 0, 1, 150, 100, 0, 1000, 0} {}
+
+    zk_int32 values[8];
+};
