@@ -3,6 +3,7 @@
 
 #include "ApplicationLibrary/Tessaline2/Source/JTPlayerData.h"
 #include "ApplicationLibrary/Tessaline2/Source/JTRecords.h"
+#include "ApplicationLibrary/Tessaline2/Source/JTSessionSearchResult.h"
 
 // X(number, name)
 #define ZKJT_EVENT_LIST(X)                  \

@@ -1,5 +1,5 @@
-// Plain records that events and requests carry: server and world entries, and the session-search
-// and lobby-member records whose contents the matching code defines. Copied whole.
+// Plain records that events and requests carry: server and world entries, and the lobby-member
+// record whose contents the matching code defines. Copied whole.
 #pragma once
 
 #include <vector>
@@ -68,8 +68,9 @@ public:
     zk_int32 status;
 };
 
-// The matching code's session-search and lobby-member records; empty until those land.
-class JTSessionSearchResult {};
+// A session a player can join (JTSessionSearchResult.h).
+class JTSessionSearchResult;
+// The matching code's lobby-member record; empty until that lands.
 class JTLobbyMemberInfo {};
 
 }  // namespace ZKJT

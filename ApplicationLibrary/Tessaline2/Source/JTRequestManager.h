@@ -8,6 +8,7 @@
 
 #include "ApplicationLibrary/Tessaline2/Source/JTPlayerData.h"
 #include "ApplicationLibrary/Tessaline2/Source/JTRecords.h"
+#include "ApplicationLibrary/Tessaline2/Source/JTSessionSearchResult.h"
 
 namespace ZKJTD {
 

@@ -278,6 +278,14 @@ bool WriteSessionProperties(ZKIO::ZKOutputStream& stream, const ZKJT::JTSessionP
     return copied == size;
 }
 
+// Appends, or logs, clears the list and answers false when it cannot grow.
+bool AppendReadProperty(ZKJT::JTSessionPropertyList& list, const ZKJT::JTSessionProperty& property) {
+    if (ZKKR::TransactionPoint([&] { list.push_back(property); })) return true;
+    Log(ZKJT::LOG_LEVEL_ERROR, u"メモリ不足のためストリームからセッションプロパティを読み込めません。");
+    list.clear();
+    return false;
+}
+
 bool ReadTerminatedText(ZKIO::ZKInputStream& stream, zk_uint32 maxUnits, ZKTX::ZKWString& text) {
     text.clear();
     ZKIO::ZKEndianInputStreamReader reader(&stream, ZKIO::kBigEndian);
@@ -320,24 +328,24 @@ bool ReadSessionProperties(ZKIO::ZKInputStream& stream, ZKJT::JTSessionPropertyL
         switch (type) {
             case ZKJT::JTSessionProperty::TYPE_NONE:
                 Log(ZKJT::LOG_LEVEL_DEBUG, u"　　　　　　　：Data=None");
-                list.push_back(ZKJT::JTSessionProperty::MakeNone(id, operation));
+                if (!AppendReadProperty(list, ZKJT::JTSessionProperty::MakeNone(id, operation))) return false;
                 break;
             case ZKJT::JTSessionProperty::TYPE_INT32: {
                 const zk_int32 value = reader.ReadInt32();
                 Log(ZKJT::LOG_LEVEL_DEBUG, u"　　　　　　　：Data=%d", value);
-                list.push_back(ZKJT::JTSessionProperty(id, value, operation));
+                if (!AppendReadProperty(list, ZKJT::JTSessionProperty(id, value, operation))) return false;
                 break;
             }
             case ZKJT::JTSessionProperty::TYPE_INT64: {
                 const zk_int64 value = reader.ReadInt64();
                 Log(ZKJT::LOG_LEVEL_DEBUG, u"　　　　　　　：Data=%I64d", value);
-                list.push_back(ZKJT::JTSessionProperty(id, value, operation));
+                if (!AppendReadProperty(list, ZKJT::JTSessionProperty(id, value, operation))) return false;
                 break;
             }
             case ZKJT::JTSessionProperty::TYPE_DOUBLE: {
                 const zk_float64 value = reader.ReadDouble();
                 Log(ZKJT::LOG_LEVEL_DEBUG, u"　　　　　　　：Data=%lf", value);
-                list.push_back(ZKJT::JTSessionProperty(id, value, operation));
+                if (!AppendReadProperty(list, ZKJT::JTSessionProperty(id, value, operation))) return false;
                 break;
             }
             case ZKJT::JTSessionProperty::TYPE_STRING: {
@@ -348,7 +356,7 @@ bool ReadSessionProperties(ZKIO::ZKInputStream& stream, ZKJT::JTSessionPropertyL
                     return false;
                 }
                 Log(ZKJT::LOG_LEVEL_DEBUG, u"　　　　　　　：Data=%s", text.c_str());
-                list.push_back(ZKJT::JTSessionProperty(id, text, operation));
+                if (!AppendReadProperty(list, ZKJT::JTSessionProperty(id, text, operation))) return false;
                 break;
             }
             default:
