@@ -9,6 +9,7 @@
 #include "ApplicationLibrary/Tessaline2/Source/JTPlayerData.h"
 #include "ApplicationLibrary/Tessaline2/Source/JTRecords.h"
 #include "ApplicationLibrary/Tessaline2/Source/JTSessionProperty.h"
+#include "ApplicationLibrary/Tessaline2/Source/JTSessionSearchResult.h"
 #include "ApplicationLibrary/Tessaline2/Source/JTSocketManager.h"
 #include "ApplicationLibrary/Tessaline2/Source/JTTaskManager.h"
 #include "ApplicationLibrary/Tessaline2/Source/SessionMemberLight.h"
