@@ -22,6 +22,13 @@ public:
     int closeCalls = 0;
     int addVoiceCalls = 0;
     int removeVoiceCalls = 0;
+    // While set, the leave waits in its channel close.
+    bool holdClose = false;
+
+    void CloseChannelPhase() override {
+        if (holdClose) return;
+        SteamSessionMemberLight::CloseChannelPhase();
+    }
 
     bool AddVoice() override {
         ++addVoiceCalls;
