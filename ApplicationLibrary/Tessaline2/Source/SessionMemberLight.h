@@ -25,8 +25,8 @@ public:
     virtual bool IsStartMuted() const = 0;
     // The next member id of the process: from 1, one more per initialised member, never reused.
     virtual zk_uint32 NextMemberId() = 0;
-    // A member's join completed: the session posts the member's join events unless it is itself
-    // still joining (state 1).
+    // A member's join completed while the session is not itself joining (state 1): the session
+    // posts the member's join events.
     virtual void OnMemberJoinCompleted(SessionMemberLight& member) = 0;
     // Sends ProtocolID_P2PConnectCheckRequest to the member; false when it could not be sent.
     virtual bool SendConnectCheckRequest(SessionMemberLight& member) = 0;
@@ -158,11 +158,20 @@ public:
     bool IsConnectionChecked() const { return m_connectionChecked; }
     zk_uint64 GetSteamId() const { return m_steamId; }
 
+    // Muted members other than this machine stay out of voice chat; failures are logged.
+    bool AddVoice() override;
+    bool RemoveVoice() override;
+
 protected:
-    // The persona name Steam knows for the Steam ID; empty while it does not know it yet.
-    virtual ZKTX::ZKWString* FetchPersonaName(ZKTX::ZKWString* out);
-    // Closes the platform's peer-to-peer session with the Steam ID; false when that failed.
-    virtual bool CloseP2PSession(zk_uint64 steamId);
+    // What talks to Steam itself, for the platform layer (or a test) to supply. The defaults
+    // answer as a platform without these services would: no name known yet, the close and the
+    // voice changes succeeding.
+    // The UTF-8 persona name Steam knows for the Steam ID; null or empty while it is not known.
+    virtual const char* GetFriendPersonaName(zk_uint64 steamId);
+    // Closes the peer-to-peer session with the Steam ID; false when that failed.
+    virtual bool CloseP2PSessionWithUser(zk_uint64 steamId);
+    virtual bool AddToVoiceChat(zk_uint64 steamId);
+    virtual bool RemoveFromVoiceChat(zk_uint64 steamId);
 
     void ConnectCheckPhase();
     void ConnectWaitPhase();
