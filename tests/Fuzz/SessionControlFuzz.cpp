@@ -74,11 +74,7 @@ public:
     Outbox outbox;
 
 protected:
-    ZKTX::ZKWString* FetchPersonaName(ZKTX::ZKWString* out) override {
-        *out = ZKTX::ZKWString(u"peer");
-        return out;
-    }
-    bool CloseP2PSession(zk_uint64) override { return true; }
+    const char* GetFriendPersonaName(zk_uint64) override { return "peer"; }
 };
 
 class Session : public ZKJTD::SessionLight {
@@ -120,6 +116,7 @@ ZKJT::JTPlayerDataHandle Player(std::uint64_t steamId, const char* name, bool lo
     ZKJTD::PlayerDataManager* players = ZKJTD::PlayerDataManager::GetInstance();
     ZKJTD::SteamPlayerData data(players->CreateOnlineIDFromBinary(binary, 8), name);
     if (!local) return players->GetOrCreateHandle(data);
+    data.MarkAsLocalPlayer();
     players->SetLocalPlayer(data);
     return players->GetLocalPlayer();
 }

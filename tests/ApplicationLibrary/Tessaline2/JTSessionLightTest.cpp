@@ -24,6 +24,7 @@ protected:
     // A session that has completed its creation (hosted, state 2).
     void Create(TestSession& session) {
         ASSERT_TRUE(session.Initialize());
+        session.SetHostAbsenceGrace(10000);
         ZKJT::JTSessionPropertyList properties;
         ASSERT_TRUE(session.CreateSession(properties, false, 0));
         Step(session);
@@ -346,6 +347,7 @@ TEST_F(JTSessionLightTest, KickingOutThisMachineIsRefused) {
     ZKJTD::SteamPlayerData local(ZKJTD::PlayerDataManager::GetInstance()->CreateOnlineIDFromBinary(
                                      "\x11\x12\x13\x14\x15\x16\x17\x18", 8),
                                  "me");
+    local.MarkAsLocalPlayer();
     ZKJTD::PlayerDataManager::GetInstance()->SetLocalPlayer(local);
     EXPECT_FALSE(session.KickOut(ZKJTD::PlayerDataManager::GetInstance()->GetLocalPlayer(),
                                  SessionLight::kReasonKickedByHost));

@@ -56,6 +56,7 @@ protected:
         ASSERT_TRUE(session.Initialize());
         session.SetHost(host);
         session.SetState(SessionLight::STATE_IN_SESSION);
+        session.SetHostAbsenceGrace(10000);  // as the lobby session sets it
     }
     zk_uint64 Now() const { return ZKJTD::LibrarySettings::GetInstance()->NowMilliseconds(); }
 };
@@ -460,6 +461,7 @@ TEST_F(JTSessionMembersTest, OrdersOnlyAHostMayGiveAreDroppedFromOthers) {
     Peer& peer = peers.Add(kPeerId, "peer", false);
     Peer& other = peers.Add(kOtherId, "other", false);
     Settle(session, peers);
+    session.events.clear();
     const size_t hostSent = host.outbox.sent.size();
     for (std::uint8_t id : {29, 30, 31}) peer.Push(ControlMessage(id));
     peer.Push(ControlMessage(46, {0xFF, 0x00, 0x00, 0x19}));

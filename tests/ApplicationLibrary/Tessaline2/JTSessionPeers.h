@@ -30,22 +30,18 @@ public:
         SteamSessionMemberLight::CloseChannelPhase();
     }
 
-    bool AddVoice() override {
+protected:
+    const char* GetFriendPersonaName(zk_uint64) override { return "peer"; }
+    bool CloseP2PSessionWithUser(zk_uint64) override {
+        ++closeCalls;
+        return true;
+    }
+    bool AddToVoiceChat(zk_uint64) override {
         ++addVoiceCalls;
         return true;
     }
-    bool RemoveVoice() override {
+    bool RemoveFromVoiceChat(zk_uint64) override {
         ++removeVoiceCalls;
-        return true;
-    }
-
-protected:
-    ZKTX::ZKWString* FetchPersonaName(ZKTX::ZKWString* out) override {
-        *out = ZKTX::ZKWString(u"peer");
-        return out;
-    }
-    bool CloseP2PSession(zk_uint64) override {
-        ++closeCalls;
         return true;
     }
 };
@@ -115,6 +111,7 @@ public:
         ZKJTD::PlayerDataManager* players = ZKJTD::PlayerDataManager::GetInstance();
         ZKJTD::SteamPlayerData data(players->CreateOnlineIDFromBinary(binary, 8), name);
         if (local) {
+            data.MarkAsLocalPlayer();
             players->SetLocalPlayer(data);
             return players->GetLocalPlayer();
         }
