@@ -575,4 +575,108 @@ TEST_F(JTSessionMembersTest, ALeaveNoticeForAFailedInitialMemberReturnsItToThePo
     EXPECT_TRUE(session.AreInitialMembersConnected());
 }
 
+TEST_F(JTSessionMembersTest, ASecondReservationWithMembersIsRefused) {
+    PeerSession session;
+    JTSessionPeers::FillPool(session);
+    EXPECT_EQ(session.GetPoolCount(), 4u);
+    EXPECT_FALSE(session.ReserveBuffer());
+    EXPECT_EQ(log.Count(u"既にバッファ確保済みのセッションで再確保を行おうとしました。ロジックエラーかもしれません。"), 1);
+}
+
+TEST_F(JTSessionMembersTest, JoinEventsWaitForTheSessionsOwnJoin) {
+    PeerSession session;
+    JTSessionPeers::FillPool(session);
+    ASSERT_TRUE(session.Initialize());
+    session.SetHostAbsenceGrace(10000);
+    session.SetState(SessionLight::STATE_JOINING);
+    PeerSet peers(session);
+    Peer& local = peers.Add(kLocalId, "me", false, true, true);
+    Peer& host = peers.Add(kHostId, "host", true, false, true);
+    Settle(session, peers);
+    EXPECT_TRUE(session.events.empty());  // the session is still joining
+    EXPECT_TRUE(session.AreInitialMembersConnected());
+    EXPECT_TRUE(session.GetHost() == host.member->GetPlayer());
+    EXPECT_TRUE(session.IsIdle());
+
+    // The join's completion posts them for every joined member.
+    ASSERT_TRUE(session.JoinSession(ZKJT::JTSessionSearchResult()));
+    EXPECT_FALSE(session.IsIdle());
+    Step(session, peers);
+    ASSERT_EQ(session.EventsOf(ZKJT::EVENT_JOIN_SESSION).size(), 1u);
+    ASSERT_EQ(session.EventsOf(ZKJT::EVENT_JOIN_PLAYER).size(), 2u);
+    ASSERT_EQ(session.EventsOf(ZKJT::EVENT_MIGRATION).size(), 1u);
+    EXPECT_TRUE(session.EventsOf(ZKJT::EVENT_BECAME_HOST).empty());
+    EXPECT_EQ(log.Count(u"IsHost=0&SID="), 1);
+    EXPECT_EQ(local.member->GetState(), SessionMemberLight::STATE_JOINED);
+}
+
+TEST_F(JTSessionMembersTest, StartMutedKeepsOtherMembersOutOfVoice) {
+    PeerSession session;
+    InSession(session, true);
+    session.GetProperties().push_back(ZKJT::JTSessionProperty(ZKJT::PropertyID_StartMuted, 1, 0));
+    PeerSet peers(session);
+    Peer& local = peers.Add(kLocalId, "me", true, true);
+    Peer& peer = peers.Add(kPeerId, "peer", false);
+    Settle(session, peers);
+    ASSERT_EQ(peer.member->GetState(), SessionMemberLight::STATE_JOINED);
+    EXPECT_TRUE(peer.member->IsMuted());
+    EXPECT_EQ(peer.member->addVoiceCalls, 0);
+    EXPECT_EQ(local.member->addVoiceCalls, 1);
+    EXPECT_TRUE(session.SetMemberMute(peer.member->GetPlayer(), false));
+    EXPECT_EQ(peer.member->addVoiceCalls, 1);
+}
+
+TEST_F(JTSessionMembersTest, AnErrorLeaveTellsEveryOtherMember) {
+    PeerSession session;
+    InSession(session, false);
+    PeerSet peers(session);
+    Peer& local = peers.Add(kLocalId, "me", false, true);
+    Peer& host = peers.Add(kHostId, "host", true);
+    Peer& peer = peers.Add(kPeerId, "peer", false);
+    Settle(session, peers);
+    ASSERT_TRUE(session.LeaveSessionWithError(0x99));
+    Settle(session, peers, 3);
+    EXPECT_EQ(host.SentIds().back(), 50);
+    EXPECT_EQ(peer.SentIds().back(), 50);
+    EXPECT_TRUE(local.outbox.sent.empty());
+    EXPECT_EQ(session.GetState(), SessionLight::STATE_NONE);
+    EXPECT_EQ(session.GetPoolCount(), 4u);
+}
+
+TEST_F(JTSessionMembersTest, APropertyRequestThatMeetsAFullBufferIsSentAgainOnce) {
+    PeerSession session;
+    InSession(session, false);
+    PeerSet peers(session);
+    Peer& host = peers.Add(kHostId, "host", true);
+    Settle(session, peers);
+    host.silent = true;
+    const size_t sent = host.outbox.sent.size();
+    host.outbox.fullWrites = 1;
+    EXPECT_TRUE(session.SendSessionPropertyRequest(host.member));  // a full buffer counts as sent
+    EXPECT_TRUE(session.IsPropertyWaitOpen());
+    EXPECT_EQ(host.outbox.sent.size(), sent);
+    Step(session, peers);
+    ASSERT_EQ(host.outbox.sent.size(), sent + 1);
+    EXPECT_EQ(host.outbox.sent.back(), ControlMessage(4));
+    Settle(session, peers, 2);
+    EXPECT_EQ(host.outbox.sent.size(), sent + 1);
+
+    // Without a stream the request fails and no wait opens.
+    session.outboxes.erase(host.member);
+    session.AbortTask();
+    EXPECT_FALSE(session.SendSessionPropertyRequest(host.member));
+    EXPECT_EQ(log.Count(u"_SendControlMessage> ZKOutputStreamが取得できませんでした。hPlayer=" + Tag(kHostId)), 1);
+}
+
+TEST_F(JTSessionMembersTest, VoiceChatIsEnabledOnce) {
+    PeerSession session;
+    InSession(session, true);
+    session.EnableVoiceChat();
+    EXPECT_TRUE(session.IsVoiceChatEnabled());
+    EXPECT_TRUE(session.Called("StartVoiceChat"));
+    session.EnableVoiceChat();
+    EXPECT_EQ(log.Count(u"既にボイスチャットが有効だったので無視します。"), 1);
+    EXPECT_EQ(log.Count(u"ボイスチャットを有効にします。"), 1);
+}
+
 }  // namespace JTSessionMembersTest
