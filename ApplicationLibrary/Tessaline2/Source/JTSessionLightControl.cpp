@@ -276,7 +276,8 @@ void SessionLight::ReceiveControlMessages(SessionMemberLight* member) {
     // in this step; the member object itself stays valid until the step's removal pass.
     while (stream->HasMoreData()) {
         const zk_uint32 size = stream->GetRemainingSize();
-        zk_uint8* buffer = static_cast<zk_uint8*>(ZKKR::HeapNew(size, 8, scratch));
+        // An empty message still takes a block, so that it is read (and dropped) like any other.
+        zk_uint8* buffer = static_cast<zk_uint8*>(ZKKR::HeapNew(size != 0 ? size : 1, 8, scratch));
         if (buffer == nullptr) {
             LogOutOfMemory(__FILE__, __LINE__);
             break;

@@ -286,11 +286,13 @@ TEST_F(JTSessionMembersTest, ABadHeaderDropsOnlyThatMessage) {
     badSignature[0] = 'X';
     peer.Push(badSignature);
     peer.Push({'T', 'S', 'L', 'N', 0});  // too short for a header
+    peer.Push({});                        // empty
     peer.Push(ControlMessage(34, {7}));
     Step(session, peers);
     EXPECT_EQ(peer.member->GetMissCount(), 7u);
-    EXPECT_EQ(log.Count(u"プロトコルバージョンが異なっています：FROM=" + Tag(kPeerId)), 3);
-    EXPECT_EQ(log.Count(u"データは無視しました"), 3);
+    EXPECT_EQ(log.Count(u"プロトコルバージョンが異なっています：FROM=" + Tag(kPeerId)), 4);
+    EXPECT_EQ(log.Count(u"データは無視しました"), 4);
+    EXPECT_EQ(log.Count(u"データサイズが不足しています：Size=5"), 1);
 }
 
 TEST_F(JTSessionMembersTest, AShortReadStopsTheMemberForThisStep) {
