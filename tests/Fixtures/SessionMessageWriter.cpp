@@ -35,6 +35,24 @@ Bytes ControlMessage(std::uint8_t id, const Bytes& body, std::uint16_t version) 
     return bytes;
 }
 
+Bytes SyncMemberRequestBody(const std::vector<Bytes>& records, int forcedCount) {
+    Bytes bytes;
+    bytes.push_back(
+        static_cast<std::uint8_t>(forcedCount >= 0 ? forcedCount : static_cast<int>(records.size())));
+    for (const Bytes& record : records) bytes.insert(bytes.end(), record.begin(), record.end());
+    return bytes;
+}
+
+Bytes MissCountBody(std::uint8_t missCount) {
+    return Bytes{missCount};
+}
+
+Bytes KickOutBody(std::uint32_t reason) {
+    Bytes bytes;
+    AppendU32(bytes, reason);
+    return bytes;
+}
+
 void PropertyListBuilder::Head(std::uint32_t id, std::uint8_t type, std::uint8_t operation) {
     AppendU32(m_body, id);
     m_body.push_back(type);
@@ -47,13 +65,15 @@ PropertyListBuilder& PropertyListBuilder::None(std::uint32_t id, std::uint8_t op
     return *this;
 }
 
-PropertyListBuilder& PropertyListBuilder::Int32(std::uint32_t id, std::int32_t value, std::uint8_t operation) {
+PropertyListBuilder& PropertyListBuilder::Int32(std::uint32_t id, std::int32_t value,
+                                                std::uint8_t operation) {
     Head(id, 1, operation);
     AppendU32(m_body, static_cast<std::uint32_t>(value));
     return *this;
 }
 
-PropertyListBuilder& PropertyListBuilder::Int64(std::uint32_t id, std::int64_t value, std::uint8_t operation) {
+PropertyListBuilder& PropertyListBuilder::Int64(std::uint32_t id, std::int64_t value,
+                                                std::uint8_t operation) {
     Head(id, 2, operation);
     AppendU64(m_body, static_cast<std::uint64_t>(value));
     return *this;
@@ -67,7 +87,8 @@ PropertyListBuilder& PropertyListBuilder::Double(std::uint32_t id, double value,
     return *this;
 }
 
-PropertyListBuilder& PropertyListBuilder::Text(std::uint32_t id, const std::u16string& value, std::uint8_t operation) {
+PropertyListBuilder& PropertyListBuilder::Text(std::uint32_t id, const std::u16string& value,
+                                               std::uint8_t operation) {
     Head(id, 4, operation);
     AppendText(m_body, value);
     return *this;

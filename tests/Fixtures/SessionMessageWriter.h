@@ -25,6 +25,16 @@ Bytes VersionHeader(std::uint16_t version = kDefaultVersion);
 // The whole control message: header, id, body.
 Bytes ControlMessage(std::uint8_t id, const Bytes& body = {}, std::uint16_t version = kDefaultVersion);
 
+// Bodies of the control messages that carry more than their header. A player record is the raw
+// bytes a record writer made (PlayerRecordWriter for a Steam player).
+// ProtocolID_SyncSessionMemberRequest (10): the count byte (the records' number unless forced),
+// then the records.
+Bytes SyncMemberRequestBody(const std::vector<Bytes>& records, int forcedCount = -1);
+// ProtocolID_SyncSessionMemberResponce (34): the missCount byte.
+Bytes MissCountBody(std::uint8_t missCount);
+// ProtocolID_KickOut (46): the 4-byte reason.
+Bytes KickOutBody(std::uint32_t reason);
+
 // A property list in its wire form. The count byte is the number of properties added unless
 // SetCount forces another.
 class PropertyListBuilder {
@@ -35,7 +45,8 @@ public:
     PropertyListBuilder& Double(std::uint32_t id, double value, std::uint8_t operation = 0);
     PropertyListBuilder& Text(std::uint32_t id, const std::u16string& value, std::uint8_t operation = 0);
     // A property head of any type followed by the raw value bytes.
-    PropertyListBuilder& Raw(std::uint32_t id, std::uint8_t type, const Bytes& value, std::uint8_t operation = 0);
+    PropertyListBuilder& Raw(std::uint32_t id, std::uint8_t type, const Bytes& value,
+                             std::uint8_t operation = 0);
     PropertyListBuilder& SetCount(std::uint8_t count);
 
     Bytes Build() const;

@@ -15,7 +15,8 @@ namespace JTSessionPropertyDetail {
 
 // Leading blanks, then an optional sign; answers the position of the first digit and the sign.
 inline const char* SkipBlanksAndSign(const char* text, bool& negative) {
-    while (*text == ' ' || *text == '\t' || *text == '\n' || *text == '\r' || *text == '\v' || *text == '\f') ++text;
+    while (*text == ' ' || *text == '\t' || *text == '\n' || *text == '\r' || *text == '\v' || *text == '\f')
+        ++text;
     negative = false;
     if (*text == '+' || *text == '-') {
         negative = *text == '-';
@@ -46,6 +47,40 @@ inline zk_float64 ParseDouble(const char* text) {
     const std::from_chars_result result = std::from_chars(cursor, end, value, std::chars_format::general);
     if (result.ec != std::errc() && result.ec != std::errc::result_out_of_range) return 0.0;
     return negative ? -value : value;
+}
+
+// Appends, or logs, clears the list and answers false when it cannot grow.
+inline bool AppendReadProperty(ZKJT::JTSessionPropertyList& list, const ZKJT::JTSessionProperty& property) {
+    if (ZKKR::TransactionPoint([&] { list.push_back(property); })) return true;
+    ZKJTD::Log(ZKJT::LOG_LEVEL_ERROR,
+               u"メモリ不足のためストリームからセッションプロパティを読み込めません。");
+    list.clear();
+    return false;
+}
+
+// The bytes of the list's encoding; a string value counts its units and the terminator.
+inline zk_uint64 EncodedSize(const ZKJT::JTSessionPropertyList& list) {
+    zk_uint64 size = 1;
+    for (const ZKJT::JTSessionProperty& property : list) {
+        size += 6;
+        switch (property.GetType()) {
+            case ZKJT::JTSessionProperty::TYPE_INT32:
+                size += 4;
+                break;
+            case ZKJT::JTSessionProperty::TYPE_INT64:
+            case ZKJT::JTSessionProperty::TYPE_DOUBLE:
+                size += 8;
+                break;
+            case ZKJT::JTSessionProperty::TYPE_STRING: {
+                const ZKTX::ZKWString* text = property.GetText();
+                size += 2 * ((text != nullptr ? text->size() : 0) + 1);
+                break;
+            }
+            default:
+                break;
+        }
+    }
+    return size;
 }
 
 }  // namespace JTSessionPropertyDetail
@@ -90,7 +125,9 @@ JTSessionProperty& JTSessionProperty::operator=(const JTSessionProperty& other) 
     return *this;
 }
 
-JTSessionProperty::~JTSessionProperty() { Clear(); }
+JTSessionProperty::~JTSessionProperty() {
+    Clear();
+}
 
 JTSessionProperty JTSessionProperty::MakeNone(zk_uint32 id, zk_uint32 operation) {
     JTSessionProperty property;
@@ -214,7 +251,8 @@ ZKTX::ZKWString* JTSessionProperty::GetString(ZKTX::ZKWString* out) const {
     return out;
 }
 
-JTSessionPropertyList::JTSessionPropertyList() : ZKJTD::LibraryVector<JTSessionProperty>(ZKJTD::GetLibraryAllocator()) {}
+JTSessionPropertyList::JTSessionPropertyList()
+    : ZKJTD::LibraryVector<JTSessionProperty>(ZKJTD::GetLibraryAllocator()) {}
 
 }  // namespace ZKJT
 
@@ -223,10 +261,14 @@ namespace ZKJTD {
 bool WriteSessionProperties(ZKIO::ZKOutputStream& stream, const ZKJT::JTSessionPropertyList& list) {
     Log(ZKJT::LOG_LEVEL_DEBUG, u"プロパティの書き込み");
     if (list.size() > kMaxWireProperties) {
-        Log(ZKJT::LOG_LEVEL_ERROR, u"プロパティ数が多すぎます：Count=%u", static_cast<zk_uint32>(list.size()));
+        Log(ZKJT::LOG_LEVEL_ERROR, u"プロパティ数が多すぎます：Count=%u",
+            static_cast<zk_uint32>(list.size()));
         return false;
     }
-    const zk_uint32 room = stream.GetWritableSize();
+    // The scratch never needs more than the list's encoding, whatever room a stream reports.
+    const zk_uint64 needed = JTSessionPropertyDetail::EncodedSize(list);
+    const zk_uint32 room =
+        static_cast<zk_uint32>(needed < stream.GetWritableSize() ? needed : stream.GetWritableSize());
     ZKKR::ZKAllocator* heap = GetLibraryAllocator();
     void* scratch = room != 0 ? ZKKR::HeapNew(room, 16, heap) : nullptr;
     if (scratch == nullptr && room != 0) {
@@ -278,14 +320,6 @@ bool WriteSessionProperties(ZKIO::ZKOutputStream& stream, const ZKJT::JTSessionP
     return copied == size;
 }
 
-// Appends, or logs, clears the list and answers false when it cannot grow.
-bool AppendReadProperty(ZKJT::JTSessionPropertyList& list, const ZKJT::JTSessionProperty& property) {
-    if (ZKKR::TransactionPoint([&] { list.push_back(property); })) return true;
-    Log(ZKJT::LOG_LEVEL_ERROR, u"メモリ不足のためストリームからセッションプロパティを読み込めません。");
-    list.clear();
-    return false;
-}
-
 bool ReadTerminatedText(ZKIO::ZKInputStream& stream, zk_uint32 maxUnits, ZKTX::ZKWString& text) {
     text.clear();
     ZKIO::ZKEndianInputStreamReader reader(&stream, ZKIO::kBigEndian);
@@ -299,6 +333,8 @@ bool ReadTerminatedText(ZKIO::ZKInputStream& stream, zk_uint32 maxUnits, ZKTX::Z
 }
 
 bool ReadSessionProperties(ZKIO::ZKInputStream& stream, ZKJT::JTSessionPropertyList& list) {
+    bool (*const Append)(ZKJT::JTSessionPropertyList&, const ZKJT::JTSessionProperty&) =
+        &JTSessionPropertyDetail::AppendReadProperty;
     Log(ZKJT::LOG_LEVEL_DEBUG, u"プロパティの読み込み");
     list.clear();
     ZKIO::ZKEndianInputStreamReader reader(&stream, ZKIO::kBigEndian);
@@ -311,7 +347,8 @@ bool ReadSessionProperties(ZKIO::ZKInputStream& stream, ZKJT::JTSessionPropertyL
     Log(ZKJT::LOG_LEVEL_DEBUG, u"　プロパティ数：%u", count);
     for (zk_uint32 index = 0; index < count; ++index) {
         if (stream.GetRemainingSize() < 6) {
-            Log(ZKJT::LOG_LEVEL_ERROR, u"　　　　　　　：サイズが足りません：Size=%u", stream.GetRemainingSize());
+            Log(ZKJT::LOG_LEVEL_ERROR, u"　　　　　　　：サイズが足りません：Size=%u",
+                stream.GetRemainingSize());
             list.clear();
             return false;
         }
@@ -320,7 +357,8 @@ bool ReadSessionProperties(ZKIO::ZKInputStream& stream, ZKJT::JTSessionPropertyL
         const zk_uint32 operation = reader.ReadUInt8();
         const zk_uint32 need = type == 1 ? 4 : (type == 2 || type == 3) ? 8 : 0;
         if (stream.GetRemainingSize() < need) {
-            Log(ZKJT::LOG_LEVEL_ERROR, u"　　　　　　　：サイズが足りません：Size=%u", stream.GetRemainingSize());
+            Log(ZKJT::LOG_LEVEL_ERROR, u"　　　　　　　：サイズが足りません：Size=%u",
+                stream.GetRemainingSize());
             list.clear();
             return false;
         }
@@ -328,35 +366,36 @@ bool ReadSessionProperties(ZKIO::ZKInputStream& stream, ZKJT::JTSessionPropertyL
         switch (type) {
             case ZKJT::JTSessionProperty::TYPE_NONE:
                 Log(ZKJT::LOG_LEVEL_DEBUG, u"　　　　　　　：Data=None");
-                if (!AppendReadProperty(list, ZKJT::JTSessionProperty::MakeNone(id, operation))) return false;
+                if (!Append(list, ZKJT::JTSessionProperty::MakeNone(id, operation))) return false;
                 break;
             case ZKJT::JTSessionProperty::TYPE_INT32: {
                 const zk_int32 value = reader.ReadInt32();
                 Log(ZKJT::LOG_LEVEL_DEBUG, u"　　　　　　　：Data=%d", value);
-                if (!AppendReadProperty(list, ZKJT::JTSessionProperty(id, value, operation))) return false;
+                if (!Append(list, ZKJT::JTSessionProperty(id, value, operation))) return false;
                 break;
             }
             case ZKJT::JTSessionProperty::TYPE_INT64: {
                 const zk_int64 value = reader.ReadInt64();
                 Log(ZKJT::LOG_LEVEL_DEBUG, u"　　　　　　　：Data=%I64d", value);
-                if (!AppendReadProperty(list, ZKJT::JTSessionProperty(id, value, operation))) return false;
+                if (!Append(list, ZKJT::JTSessionProperty(id, value, operation))) return false;
                 break;
             }
             case ZKJT::JTSessionProperty::TYPE_DOUBLE: {
                 const zk_float64 value = reader.ReadDouble();
                 Log(ZKJT::LOG_LEVEL_DEBUG, u"　　　　　　　：Data=%lf", value);
-                if (!AppendReadProperty(list, ZKJT::JTSessionProperty(id, value, operation))) return false;
+                if (!Append(list, ZKJT::JTSessionProperty(id, value, operation))) return false;
                 break;
             }
             case ZKJT::JTSessionProperty::TYPE_STRING: {
                 ZKTX::ZKWString text;
                 if (!ReadTerminatedText(stream, kMaxPropertyTextUnits, text)) {
-                    Log(ZKJT::LOG_LEVEL_ERROR, u"　　　　　　　：サイズが足りません：Size=%u", stream.GetRemainingSize());
+                    Log(ZKJT::LOG_LEVEL_ERROR, u"　　　　　　　：サイズが足りません：Size=%u",
+                        stream.GetRemainingSize());
                     list.clear();
                     return false;
                 }
                 Log(ZKJT::LOG_LEVEL_DEBUG, u"　　　　　　　：Data=%s", text.c_str());
-                if (!AppendReadProperty(list, ZKJT::JTSessionProperty(id, text, operation))) return false;
+                if (!Append(list, ZKJT::JTSessionProperty(id, text, operation))) return false;
                 break;
             }
             default:

@@ -31,13 +31,17 @@ inline const ProtocolEntry* Find(zk_uint32 id) {
     return nullptr;
 }
 
-inline char Printable(zk_uint8 byte) { return byte >= 0x20 && byte < 0x7F ? static_cast<char>(byte) : '.'; }
+inline char Printable(zk_uint8 byte) {
+    return byte >= 0x20 && byte < 0x7F ? static_cast<char>(byte) : '.';
+}
 
 }  // namespace JTSessionProtocolDetail
 
 namespace ZKJTD {
 
-bool IsNamedProtocolID(zk_uint32 id) { return JTSessionProtocolDetail::Find(id) != nullptr; }
+bool IsNamedProtocolID(zk_uint32 id) {
+    return JTSessionProtocolDetail::Find(id) != nullptr;
+}
 
 bool IsIgnoredProtocolID(zk_uint32 id) {
     for (zk_uint8 ignored : JTSessionProtocolDetail::kIgnoredIds)
@@ -85,9 +89,9 @@ bool CheckProtocolHeader(ZKIO::ZKInputStream& stream, zk_uint16 version) {
     if (stream.Read(signature, 4) != 4) return false;
     for (int i = 0; i < 4; ++i) {
         if (signature[i] == JTSessionProtocolDetail::kSignature[i]) continue;
-        Log(ZKJT::LOG_LEVEL_ERROR, u"シグネチャが一致しません：%2.2x:%2.2x:%2.2x:%2.2x(%c%c%c%c)", signature[0],
-            signature[1], signature[2], signature[3], Printable(signature[0]), Printable(signature[1]),
-            Printable(signature[2]), Printable(signature[3]));
+        Log(ZKJT::LOG_LEVEL_ERROR, u"シグネチャが一致しません：%2.2x:%2.2x:%2.2x:%2.2x(%c%c%c%c)",
+            signature[0], signature[1], signature[2], signature[3], Printable(signature[0]),
+            Printable(signature[1]), Printable(signature[2]), Printable(signature[3]));
         return false;
     }
     ZKIO::ZKEndianInputStreamReader reader(&stream, ZKIO::kBigEndian);

@@ -19,21 +19,21 @@ namespace ZKJTD {
 
 // The named protocol ids: X(name, id, room). The room is the fixed memory a sender builds the
 // message in (0: the library never sends it). The names keep their historical spelling.
-#define ZKJT_SESSION_PROTOCOL_IDS(X)                  \
-    X(ProtocolID_SessionPropertyRequest, 4, 128)      \
-    X(ProtocolID_SyncSessionMemberRequest, 10, 2016)  \
-    X(ProtocolID_SearchHost, 11, 0)                   \
-    X(ProtocolID_P2PConnectCheckRequest, 12, 128)     \
-    X(ProtocolID_SessionProperty, 24, 512)            \
-    X(ProtocolID_StartGameRequest, 29, 0)             \
-    X(ProtocolID_ShowSession, 30, 0)                  \
-    X(ProtocolID_HideSession, 31, 0)                  \
-    X(ProtocolID_SyncSessionMemberResponce, 34, 512)  \
-    X(ProtocolID_SearchHostResponce, 35, 256)         \
-    X(ProtocolID_P2PConnectCheckResponce, 36, 128)    \
-    X(ProtocolID_NotifyLeavePlayer, 42, 0)            \
-    X(ProtocolID_KickOut, 46, 128)                    \
-    X(ProtocolID_NotifyJoinComplete, 49, 128)         \
+#define ZKJT_SESSION_PROTOCOL_IDS(X)                 \
+    X(ProtocolID_SessionPropertyRequest, 4, 128)     \
+    X(ProtocolID_SyncSessionMemberRequest, 10, 2016) \
+    X(ProtocolID_SearchHost, 11, 0)                  \
+    X(ProtocolID_P2PConnectCheckRequest, 12, 128)    \
+    X(ProtocolID_SessionProperty, 24, 512)           \
+    X(ProtocolID_StartGameRequest, 29, 0)            \
+    X(ProtocolID_ShowSession, 30, 0)                 \
+    X(ProtocolID_HideSession, 31, 0)                 \
+    X(ProtocolID_SyncSessionMemberResponce, 34, 512) \
+    X(ProtocolID_SearchHostResponce, 35, 256)        \
+    X(ProtocolID_P2PConnectCheckResponce, 36, 128)   \
+    X(ProtocolID_NotifyLeavePlayer, 42, 0)           \
+    X(ProtocolID_KickOut, 46, 128)                   \
+    X(ProtocolID_NotifyJoinComplete, 49, 128)        \
     X(ProtocolID_NotifyErrorLeave, 50, 128)
 
 enum ProtocolID : zk_uint8 {

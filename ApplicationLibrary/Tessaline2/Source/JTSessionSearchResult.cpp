@@ -6,6 +6,7 @@
 #include "ApplicationLibrary/Tessaline2/Source/JTPlayerData.h"
 #include "ApplicationLibrary/Tessaline2/Source/JTSessionProtocol.h"
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
+#include "ClassLibrary/Core/Kernel/ZKTemporaryHeap.h"
 #include "ClassLibrary/IO/ZKEndianInputStreamReader.h"
 #include "ClassLibrary/IO/ZKEndianOutputStreamWriter.h"
 #include "ClassLibrary/IO/ZKInputStream.h"
@@ -17,8 +18,9 @@ JTSessionSearchResult::JTSessionSearchResult()
     : m_ownerName(ZKJTD::GetLibraryAllocator()), m_sessionData(nullptr), m_sessionDataSize(0), m_version(0) {}
 
 JTSessionSearchResult::JTSessionSearchResult(const JTSessionPropertyList& properties,
-                                             const ZKTX::ZKWString& ownerName, const JTOnlineIDHandle& ownerOnlineId,
-                                             const void* sessionData, zk_uint32 sessionDataSize)
+                                             const ZKTX::ZKWString& ownerName,
+                                             const JTOnlineIDHandle& ownerOnlineId, const void* sessionData,
+                                             zk_uint32 sessionDataSize)
     : m_ownerName(ZKJTD::GetLibraryAllocator()),
       m_ownerOnlineId(ownerOnlineId),
       m_sessionData(nullptr),
@@ -48,14 +50,23 @@ JTSessionSearchResult& JTSessionSearchResult::operator=(const JTSessionSearchRes
     zk_uint16 version = 0;
     {
         ZKKR::ScopedLock lock(other.m_lock);
-        if (!ZKKR::TransactionPoint([&] { properties.assign(other.m_properties.begin(), other.m_properties.end()); })) {
+        if (!ZKKR::TransactionPoint(
+                [&] { properties.assign(other.m_properties.begin(), other.m_properties.end()); })) {
             ZKJTD::LogOutOfMemory(__FILE__, __LINE__);
             properties.clear();
         }
         name.assignFrom(other.m_ownerName);
         onlineId = other.m_ownerOnlineId;
-        data = CopyData(other.m_sessionData, other.m_sessionDataSize);
-        if (data != nullptr) size = other.m_sessionDataSize;
+        // The data waits on the temporary heap until the target's lock is taken.
+        if (other.m_sessionData != nullptr && other.m_sessionDataSize != 0) {
+            data = ZKKR::GetTemporaryAllocator()->AllocateAligned(other.m_sessionDataSize, 16);
+            if (data != nullptr) {
+                std::memcpy(data, other.m_sessionData, other.m_sessionDataSize);
+                size = other.m_sessionDataSize;
+            } else {
+                ZKJTD::LogOutOfMemory(__FILE__, __LINE__);
+            }
+        }
         version = other.m_version;
     }
     ZKKR::ScopedLock lock(m_lock);
@@ -63,9 +74,10 @@ JTSessionSearchResult& JTSessionSearchResult::operator=(const JTSessionSearchRes
     m_ownerName.swap(name);
     m_ownerOnlineId = onlineId;
     FreeData();
-    m_sessionData = data;
-    m_sessionDataSize = size;
+    m_sessionData = CopyData(data, size);
+    if (m_sessionData != nullptr) m_sessionDataSize = size;
     m_version = version;
+    if (data != nullptr) ZKKR::GetTemporaryAllocator()->Free(data);
     return *this;
 }
 
@@ -213,14 +225,15 @@ bool JTSessionSearchResult::ReadSearchData(ZKIO::ZKInputStream& stream) {
         ZKJTD::Log(LOG_LEVEL_ERROR, u"オーナーオンラインIDの読み込みができませんでした");
         return false;
     }
-    m_ownerOnlineId = ZKJTD::PlayerDataManager::GetInstance()->CreateOnlineIDFromBinary(binary, sizeof(binary));
+    m_ownerOnlineId =
+        ZKJTD::PlayerDataManager::GetInstance()->CreateOnlineIDFromBinary(binary, sizeof(binary));
     ZKTX::ZKWString text;
     m_ownerOnlineId.GetText(&text);
     if (!text.empty())
         ZKJTD::Log(LOG_LEVEL_DEBUG, u"ホストオンラインID：%s", text.c_str());
     else
-        ZKJTD::Log(LOG_LEVEL_DEBUG, u"ホストオンラインID：0x%02x%02x%02x%02x%02x%02x%02x%02x", binary[0], binary[1],
-                   binary[2], binary[3], binary[4], binary[5], binary[6], binary[7]);
+        ZKJTD::Log(LOG_LEVEL_DEBUG, u"ホストオンラインID：0x%02x%02x%02x%02x%02x%02x%02x%02x", binary[0],
+                   binary[1], binary[2], binary[3], binary[4], binary[5], binary[6], binary[7]);
     FreeData();
     if (stream.GetRemainingSize() < 2) {
         ZKJTD::Log(LOG_LEVEL_ERROR, u"セッション情報の読み込みができませんでした");

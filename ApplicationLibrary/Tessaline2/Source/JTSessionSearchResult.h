@@ -22,7 +22,8 @@ public:
     // Copies the parts and takes the library's communication version. Memory that runs out while
     // copying leaves that part empty, with its line.
     JTSessionSearchResult(const JTSessionPropertyList& properties, const ZKTX::ZKWString& ownerName,
-                          const JTOnlineIDHandle& ownerOnlineId, const void* sessionData, zk_uint32 sessionDataSize);
+                          const JTOnlineIDHandle& ownerOnlineId, const void* sessionData,
+                          zk_uint32 sessionDataSize);
     JTSessionSearchResult(const JTSessionSearchResult& other);
     JTSessionSearchResult& operator=(const JTSessionSearchResult& other);
     ~JTSessionSearchResult();

@@ -28,9 +28,13 @@ SessionMemberLight::SessionMemberLight(SessionMemberOwner* session)
       m_missTimer(0),
       m_joinTime(0) {}
 
-SessionMemberLight::~SessionMemberLight() { m_player.Release(); }
+SessionMemberLight::~SessionMemberLight() {
+    m_player.Release();
+}
 
-ZKTX::ZKWString* SessionMemberLight::GetTag(ZKTX::ZKWString* out) const { return m_player.GetUserTag(out); }
+ZKTX::ZKWString* SessionMemberLight::GetTag(ZKTX::ZKWString* out) const {
+    return m_player.GetUserTag(out);
+}
 
 bool SessionMemberLight::Initialize(const ZKJT::JTPlayerDataHandle& player) {
     if (m_memberId != 0) {
@@ -81,8 +85,8 @@ void SessionMemberLight::RequestJoin() {
     ZKTX::ZKWString tag;
     Log(ZKJT::LOG_LEVEL_INFO, u"メンバー<%s>を参加させます。sessionId=%d", GetTag(&tag)->c_str(),
         m_session->GetSessionId());
-    QueueTask(new (GetLibraryAllocator()) SessionMemberTaskInfo(MakePhase(&SessionMemberLight::JoinInitializePhase),
-                                                                SessionMemberLightDetail::kJoinEventCode));
+    QueueTask(new (GetLibraryAllocator()) SessionMemberTaskInfo(
+        MakePhase(&SessionMemberLight::JoinInitializePhase), SessionMemberLightDetail::kJoinEventCode));
 }
 
 void SessionMemberLight::RequestLeave(zk_int64 parameter, zk_uint32 reason) {
@@ -105,33 +109,43 @@ bool SessionMemberLight::SetMute(bool mute) {
     ZKTX::ZKWString tag;
     GetTag(&tag);
     if (mute)
-        Log(ZKJT::LOG_LEVEL_ERROR, u"メンバー<%s>のミュートが失敗しました。sessionId=%d memberId=%d", tag.c_str(),
-            m_session->GetSessionId(), static_cast<zk_int32>(m_memberId));
+        Log(ZKJT::LOG_LEVEL_ERROR, u"メンバー<%s>のミュートが失敗しました。sessionId=%d memberId=%d",
+            tag.c_str(), m_session->GetSessionId(), static_cast<zk_int32>(m_memberId));
     else
-        Log(ZKJT::LOG_LEVEL_ERROR, u"メンバー<%s>のミュート解除が失敗しました。sessionId=%d memberId=%d", tag.c_str(),
-            m_session->GetSessionId(), static_cast<zk_int32>(m_memberId));
+        Log(ZKJT::LOG_LEVEL_ERROR, u"メンバー<%s>のミュート解除が失敗しました。sessionId=%d memberId=%d",
+            tag.c_str(), m_session->GetSessionId(), static_cast<zk_int32>(m_memberId));
     m_muted = !mute;
     return false;
 }
 
-void SessionMemberLight::Step(zk_uint64 now) { UpdateTasks(now); }
+void SessionMemberLight::Step(zk_uint64 now) {
+    UpdateTasks(now);
+}
 
 bool SessionMemberLight::IsTimedOut() {
     const TaskInfo* running = GetRunningTask();
     if (running == nullptr || GetCurrentTime() <= running->deadline) return false;
     ZKTX::ZKWString tag;
-    Log(ZKJT::LOG_LEVEL_WARNING, u"メンバー<%s>の現在の処理がタイムアウトしました。sessionId=%d", GetTag(&tag)->c_str(),
-        m_session->GetSessionId());
+    Log(ZKJT::LOG_LEVEL_WARNING, u"メンバー<%s>の現在の処理がタイムアウトしました。sessionId=%d",
+        GetTag(&tag)->c_str(), m_session->GetSessionId());
     return true;
 }
 
-bool SessionMemberLight::IsEndedOrTimedOut() { return m_leaveRequested || IsTimedOut(); }
+bool SessionMemberLight::IsEndedOrTimedOut() {
+    return m_leaveRequested || IsTimedOut();
+}
 
-void SessionMemberLight::JoinPlatformPhase() { ContinueToJoinComplete(); }
+void SessionMemberLight::JoinPlatformPhase() {
+    ContinueToJoinComplete();
+}
 
-void SessionMemberLight::ContinueToJoinComplete() { SetPhaseAndRepeat(MakePhase(&SessionMemberLight::JoinCompletePhase)); }
+void SessionMemberLight::ContinueToJoinComplete() {
+    SetPhaseAndRepeat(MakePhase(&SessionMemberLight::JoinCompletePhase));
+}
 
-void SessionMemberLight::CloseChannelPhase() { ContinueToLeaveComplete(); }
+void SessionMemberLight::CloseChannelPhase() {
+    ContinueToLeaveComplete();
+}
 
 void SessionMemberLight::ContinueToLeaveComplete() {
     SetPhaseAndRepeat(MakePhase(&SessionMemberLight::LeaveCompletePhase));
@@ -141,7 +155,8 @@ void SessionMemberLight::JoinInitializePhase() {
     Log(ZKJT::LOG_LEVEL_DEBUG, u"(メンバー参加タスク)初期化フェーズ実行 SessionId=%d MemberId=%d Time=%I64d",
         m_session->GetSessionId(), static_cast<zk_int32>(m_memberId), GetCurrentTime());
     if (m_state != STATE_NONE) {
-        Log(ZKJT::LOG_LEVEL_WARNING, u"脱退済みでなかったため、メンバー参加をキャンセルします。state=%d", m_state);
+        Log(ZKJT::LOG_LEVEL_WARNING, u"脱退済みでなかったため、メンバー参加をキャンセルします。state=%d",
+            m_state);
         FinishTask();
         return;
     }
@@ -154,10 +169,12 @@ void SessionMemberLight::JoinInitializePhase() {
 }
 
 void SessionMemberLight::JoinCompletePhase() {
-    Log(ZKJT::LOG_LEVEL_DEBUG, u"(メンバー参加タスク)全工程完了フェーズ実行 SessionId=%d MemberId=%d Time=%I64d",
+    Log(ZKJT::LOG_LEVEL_DEBUG,
+        u"(メンバー参加タスク)全工程完了フェーズ実行 SessionId=%d MemberId=%d Time=%I64d",
         m_session->GetSessionId(), static_cast<zk_int32>(m_memberId), GetCurrentTime());
     const zk_int32 sessionState = m_session->GetSessionState();
-    if ((sessionState == 2 || sessionState == 3) && LibrarySettings::GetInstance()->titleVoiceChatEnabled) AddVoice();
+    if ((sessionState == 2 || sessionState == 3) && LibrarySettings::GetInstance()->titleVoiceChatEnabled)
+        AddVoice();
     m_state = STATE_JOINED;
     m_joinTime = GetCurrentTime();
     if (!m_session->IsLocalHost() || IsLocal()) m_joinNotified = true;
@@ -172,7 +189,8 @@ void SessionMemberLight::LeaveInitializePhase() {
     Log(ZKJT::LOG_LEVEL_DEBUG, u"(メンバー脱退タスク)初期化フェーズ実行 SessionId=%d MemberId=%d Time=%I64d",
         m_session->GetSessionId(), static_cast<zk_int32>(m_memberId), GetCurrentTime());
     if (m_state != STATE_JOINED) {
-        Log(ZKJT::LOG_LEVEL_WARNING, u"参加済みでなかったため、メンバー脱退をキャンセルします。state=%d", m_state);
+        Log(ZKJT::LOG_LEVEL_WARNING, u"参加済みでなかったため、メンバー脱退をキャンセルします。state=%d",
+            m_state);
         FinishTask();
         return;
     }
@@ -188,7 +206,8 @@ void SessionMemberLight::LeaveInitializePhase() {
 }
 
 void SessionMemberLight::LeaveCompletePhase() {
-    Log(ZKJT::LOG_LEVEL_DEBUG, u"(メンバー脱退タスク)全工程完了フェーズ実行 SessionId=%d MemberId=%d Time=%I64d",
+    Log(ZKJT::LOG_LEVEL_DEBUG,
+        u"(メンバー脱退タスク)全工程完了フェーズ実行 SessionId=%d MemberId=%d Time=%I64d",
         m_session->GetSessionId(), static_cast<zk_int32>(m_memberId), GetCurrentTime());
     const SessionMemberTaskInfo* task = GetRunningMemberTask();
     const bool leaveTask = task != nullptr && task->eventCode == SessionMemberLightDetail::kLeaveEventCode;
@@ -245,14 +264,15 @@ void SteamSessionMemberLight::JoinPlatformPhase() {
 void SteamSessionMemberLight::ConnectCheckPhase() {
     const zk_int32 sessionId = GetSession()->GetSessionId();
     const zk_int32 memberId = static_cast<zk_int32>(GetMemberId());
-    Log(ZKJT::LOG_LEVEL_DEBUG, u"(メンバー参加タスク)P2P接続確認送信。SessionId=%d MemberId=%d Time=%I64d", sessionId,
-        memberId, GetCurrentTime());
+    Log(ZKJT::LOG_LEVEL_DEBUG, u"(メンバー参加タスク)P2P接続確認送信。SessionId=%d MemberId=%d Time=%I64d",
+        sessionId, memberId, GetCurrentTime());
     if (GetSession()->SendConnectCheckRequest(*this)) {
         SetPhaseAndRepeat(MakePhase(&SteamSessionMemberLight::ConnectWaitPhase));
         return;
     }
-    Log(ZKJT::LOG_LEVEL_ERROR, u"(メンバー参加タスク)P2P接続確認送信失敗。SessionId=%d MemberId=%d Time=%I64d", sessionId,
-        memberId, GetCurrentTime());
+    Log(ZKJT::LOG_LEVEL_ERROR,
+        u"(メンバー参加タスク)P2P接続確認送信失敗。SessionId=%d MemberId=%d Time=%I64d", sessionId, memberId,
+        GetCurrentTime());
     SetPhaseAndRepeat(MakePhase(&SteamSessionMemberLight::ForcedLeavePhase));
 }
 
@@ -260,12 +280,14 @@ void SteamSessionMemberLight::ConnectWaitPhase() {
     const zk_int32 sessionId = GetSession()->GetSessionId();
     const zk_int32 memberId = static_cast<zk_int32>(GetMemberId());
     if (m_connectionChecked) {
-        Log(ZKJT::LOG_LEVEL_DEBUG, u"(メンバー参加タスク)P2P接続確認受信待ち完了。SessionId=%d MemberId=%d Time=%I64d",
-            sessionId, memberId, GetCurrentTime());
+        Log(ZKJT::LOG_LEVEL_DEBUG,
+            u"(メンバー参加タスク)P2P接続確認受信待ち完了。SessionId=%d MemberId=%d Time=%I64d", sessionId,
+            memberId, GetCurrentTime());
         SetPhaseAndRepeat(MakePhase(&SteamSessionMemberLight::NameWaitPhase));
     } else if (IsEndedOrTimedOut()) {
-        Log(ZKJT::LOG_LEVEL_WARNING, u"(メンバー参加タスク)P2P接続確認受信待ちで中断。SessionId=%d MemberId=%d Time=%I64d",
-            sessionId, memberId, GetCurrentTime());
+        Log(ZKJT::LOG_LEVEL_WARNING,
+            u"(メンバー参加タスク)P2P接続確認受信待ちで中断。SessionId=%d MemberId=%d Time=%I64d", sessionId,
+            memberId, GetCurrentTime());
         SetPhaseAndRepeat(MakePhase(&SteamSessionMemberLight::ForcedLeavePhase));
     }
 }
@@ -283,12 +305,14 @@ void SteamSessionMemberLight::NameWaitPhase() {
         }
     }
     if (!name.empty()) {
-        Log(ZKJT::LOG_LEVEL_DEBUG, u"(メンバー参加タスク)名前の取得待ち完了。Name=%s SessionId=%d MemberId=%d Time=%I64d",
+        Log(ZKJT::LOG_LEVEL_DEBUG,
+            u"(メンバー参加タスク)名前の取得待ち完了。Name=%s SessionId=%d MemberId=%d Time=%I64d",
             name.c_str(), sessionId, memberId, GetCurrentTime());
         ContinueToJoinComplete();
     } else if (IsEndedOrTimedOut()) {
-        Log(ZKJT::LOG_LEVEL_WARNING, u"(メンバー参加タスク)名前の取得待ちで中断。SessionId=%d MemberId=%d Time=%I64d",
-            sessionId, memberId, GetCurrentTime());
+        Log(ZKJT::LOG_LEVEL_WARNING,
+            u"(メンバー参加タスク)名前の取得待ちで中断。SessionId=%d MemberId=%d Time=%I64d", sessionId,
+            memberId, GetCurrentTime());
         SetPhaseAndRepeat(MakePhase(&SteamSessionMemberLight::ForcedLeavePhase));
     }
 }
@@ -296,11 +320,13 @@ void SteamSessionMemberLight::NameWaitPhase() {
 void SteamSessionMemberLight::CloseChannelPhase() {
     const zk_int32 sessionId = GetSession()->GetSessionId();
     const zk_int32 memberId = static_cast<zk_int32>(GetMemberId());
-    Log(ZKJT::LOG_LEVEL_DEBUG, u"(メンバー脱退タスク)チャンネルクローズ実行 SessionId=%d MemberId=%d Time=%I64d", sessionId,
+    Log(ZKJT::LOG_LEVEL_DEBUG,
+        u"(メンバー脱退タスク)チャンネルクローズ実行 SessionId=%d MemberId=%d Time=%I64d", sessionId,
         memberId, GetCurrentTime());
     if (!CloseP2PSessionWithUser(m_steamId))
-        Log(ZKJT::LOG_LEVEL_ERROR, u"CloseP2PSessionWithUser(0x%I64x)が失敗。SessionId=%d MemberId=%d Time=%I64d",
-            m_steamId, sessionId, memberId, GetCurrentTime());
+        Log(ZKJT::LOG_LEVEL_ERROR,
+            u"CloseP2PSessionWithUser(0x%I64x)が失敗。SessionId=%d MemberId=%d Time=%I64d", m_steamId,
+            sessionId, memberId, GetCurrentTime());
     ContinueToLeaveComplete();
 }
 
@@ -311,18 +337,29 @@ bool SteamSessionMemberLight::AddVoice() {
     ZKTX::ZKWString tag;
     GetPlayer().GetName(&name);
     Log(ZKJT::LOG_LEVEL_ERROR, u"メンバー<%s:%s>のボイスチャット追加が失敗しました。sessionId=%d memberId=%d",
-        name.c_str(), GetTag(&tag)->c_str(), GetSession()->GetSessionId(), static_cast<zk_int32>(GetMemberId()));
+        name.c_str(), GetTag(&tag)->c_str(), GetSession()->GetSessionId(),
+        static_cast<zk_int32>(GetMemberId()));
     return false;
 }
 
-bool SteamSessionMemberLight::RemoveVoice() { return RemoveFromVoiceChat(m_steamId); }
+bool SteamSessionMemberLight::RemoveVoice() {
+    return RemoveFromVoiceChat(m_steamId);
+}
 
-const char* SteamSessionMemberLight::GetFriendPersonaName(zk_uint64) { return nullptr; }
+const char* SteamSessionMemberLight::GetFriendPersonaName(zk_uint64) {
+    return nullptr;
+}
 
-bool SteamSessionMemberLight::CloseP2PSessionWithUser(zk_uint64) { return true; }
+bool SteamSessionMemberLight::CloseP2PSessionWithUser(zk_uint64) {
+    return true;
+}
 
-bool SteamSessionMemberLight::AddToVoiceChat(zk_uint64) { return true; }
+bool SteamSessionMemberLight::AddToVoiceChat(zk_uint64) {
+    return true;
+}
 
-bool SteamSessionMemberLight::RemoveFromVoiceChat(zk_uint64) { return true; }
+bool SteamSessionMemberLight::RemoveFromVoiceChat(zk_uint64) {
+    return true;
+}
 
 }  // namespace ZKJTD

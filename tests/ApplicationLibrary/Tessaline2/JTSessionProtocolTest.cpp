@@ -60,13 +60,15 @@ TEST_F(JTSessionProtocolTest, IdTable) {
         EXPECT_TRUE(ZKJTD::IsIgnoredProtocolID(id)) << id;
         EXPECT_FALSE(ZKJTD::IsNamedProtocolID(id)) << id;
     }
-    for (zk_uint32 id : {0u, 5u, 51u, 255u}) EXPECT_FALSE(ZKJTD::IsNamedProtocolID(id) || ZKJTD::IsIgnoredProtocolID(id));
+    for (zk_uint32 id : {0u, 5u, 51u, 255u})
+        EXPECT_FALSE(ZKJTD::IsNamedProtocolID(id) || ZKJTD::IsIgnoredProtocolID(id));
     struct Room {
         zk_uint32 id;
         zk_uint32 room;
     };
-    for (const Room& r : {Room{4, 128}, Room{12, 128}, Room{36, 128}, Room{46, 128}, Room{49, 128}, Room{50, 128},
-                          Room{35, 256}, Room{24, 512}, Room{34, 512}, Room{10, 2016}, Room{11, 0}, Room{42, 0}})
+    for (const Room& r :
+         {Room{4, 128}, Room{12, 128}, Room{36, 128}, Room{46, 128}, Room{49, 128}, Room{50, 128},
+          Room{35, 256}, Room{24, 512}, Room{34, 512}, Room{10, 2016}, Room{11, 0}, Room{42, 0}})
         EXPECT_EQ(ZKJTD::GetProtocolRoomSize(r.id), r.room) << r.id;
     EXPECT_EQ(std::u16string(ZKJTD::GetProtocolName(34)), u"ProtocolID_SyncSessionMemberResponce");
     EXPECT_EQ(std::u16string(ZKJTD::GetProtocolName(35)), u"ProtocolID_SearchHostResponce");

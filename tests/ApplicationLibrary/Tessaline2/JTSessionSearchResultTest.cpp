@@ -36,8 +36,9 @@ protected:
         return list;
     }
     JTSessionSearchResult Make(const Bytes& data, const char16_t* owner = u"Oscar", bool withId = true) {
-        return JTSessionSearchResult(SlotCount(), ZKTX::ZKWString(owner), withId ? Owner() : ZKJT::JTOnlineIDHandle(),
-                                     data.empty() ? nullptr : data.data(), static_cast<zk_uint32>(data.size()));
+        return JTSessionSearchResult(
+            SlotCount(), ZKTX::ZKWString(owner), withId ? Owner() : ZKJT::JTOnlineIDHandle(),
+            data.empty() ? nullptr : data.data(), static_cast<zk_uint32>(data.size()));
     }
     // The search data through a stream of the given room; empty when the write failed.
     Bytes Write(const JTSessionSearchResult& result, zk_uint32 room = 2048, bool* ok = nullptr) {
@@ -61,8 +62,8 @@ protected:
 TEST_F(JTSessionSearchResultTest, SearchDataBytesAndRoundTrip) {
     const Bytes lobby = {1, 2, 3, 4, 5, 6, 7, 8};
     const JTSessionSearchResult result = Make(lobby);
-    const Bytes expected =
-        SessionMessageWriter::SearchData(PropertyListBuilder().Int32(0x80000001u, 4).Build(), u"Oscar", kOwner, lobby);
+    const Bytes expected = SessionMessageWriter::SearchData(
+        PropertyListBuilder().Int32(0x80000001u, 4).Build(), u"Oscar", kOwner, lobby);
     const Bytes written = Write(result);
     ASSERT_EQ(written, expected);
     // The owner id goes least significant byte first; the size is big-endian.
@@ -146,16 +147,20 @@ TEST_F(JTSessionSearchResultTest, ReaderRefusesMalformedData) {
         {"other version", SessionMessageWriter::SearchData(properties, u"Oscar", kOwner, {1}, 101),
          u"バージョン番号が不一致です"},
         {"header cut", Bytes(good.begin(), good.begin() + 5), u"バージョン番号が不一致です"},
-        {"property list cut", Bytes(good.begin(), good.begin() + 9), u"プロパティの読み込みができませんでした"},
-        {"owner name unterminated", Bytes(good.begin(), good.begin() + 6 + 11 + 6), u"オーナー名の読み込みができませんでした"},
-        {"owner name of 257 units", SessionMessageWriter::SearchData(properties, longest + u"xx", kOwner, {1}),
+        {"property list cut", Bytes(good.begin(), good.begin() + 9),
+         u"プロパティの読み込みができませんでした"},
+        {"owner name unterminated", Bytes(good.begin(), good.begin() + 6 + 11 + 6),
+         u"オーナー名の読み込みができませんでした"},
+        {"owner name of 257 units",
+         SessionMessageWriter::SearchData(properties, longest + u"xx", kOwner, {1}),
          u"オーナー名の読み込みができませんでした"},
         {"owner id cut", Bytes(good.begin(), good.begin() + 6 + 11 + 12 + 7),
          u"オーナーオンラインIDの読み込みができませんでした"},
         {"size missing", Bytes(good.begin(), good.begin() + 6 + 11 + 12 + 8 + 1),
          u"セッション情報の読み込みができませんでした"},
         {"data cut", Bytes(good.begin(), good.end() - 1), u"セッション情報の読み込みができませんでした"},
-        {"size zero", SessionMessageWriter::SearchData(properties, u"Oscar", kOwner, {}), u"セッションデータサイズ：0"},
+        {"size zero", SessionMessageWriter::SearchData(properties, u"Oscar", kOwner, {}),
+         u"セッションデータサイズ：0"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

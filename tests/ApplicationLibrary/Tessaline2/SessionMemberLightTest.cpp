@@ -87,7 +87,9 @@ protected:
         Manager().SetLocalPlayer(local);
         return Manager().GetLocalPlayer();
     }
-    void Step(SessionMemberLight& member) { member.Step(ZKJTD::LibrarySettings::GetInstance()->NowMilliseconds()); }
+    void Step(SessionMemberLight& member) {
+        member.Step(ZKJTD::LibrarySettings::GetInstance()->NowMilliseconds());
+    }
     int LeaveEvents() const { return log.Count(u"イベント<EVENT_LEAVE_PLAYER>"); }
 
     FakeSession session;
@@ -262,7 +264,8 @@ TEST_F(SessionMemberLightTest, VoiceAndMute) {
     EXPECT_FALSE(remote.SetMute(false));
     EXPECT_TRUE(remote.IsMuted());
     EXPECT_EQ(log.Count(u"のボイスチャット追加が失敗しました。sessionId=7"), 1);
-    EXPECT_EQ(log.Count(u"メンバー<0000000000000010>のミュート解除が失敗しました。sessionId=7 memberId=1"), 1);
+    EXPECT_EQ(log.Count(u"メンバー<0000000000000010>のミュート解除が失敗しました。sessionId=7 memberId=1"),
+              1);
     remote.voiceSucceeds = true;
     EXPECT_TRUE(remote.SetMute(false));
     EXPECT_TRUE(remote.SetMute(true));
