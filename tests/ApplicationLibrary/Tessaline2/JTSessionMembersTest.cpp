@@ -217,6 +217,8 @@ TEST_F(JTSessionMembersTest, ARemoteMemberJoinsThroughTheConnectionCheck) {
     Settle(session, peers, 2);
     EXPECT_EQ(peer.member->closeCalls, 1);
     EXPECT_EQ(session.GetMemberCount(), 0u);
+    // The member's own leave event goes to the event thread (stopped here, which logs it).
+    EXPECT_EQ(log.Count(u"EVENT_LEAVE_PLAYER"), 1);
 }
 
 TEST_F(JTSessionMembersTest, AnUnansweredConnectionCheckEndsInAForcedLeaveWithoutEvents) {
@@ -450,6 +452,7 @@ TEST_F(JTSessionMembersTest, AnErrorLeaveNoticeRemovesItsSender) {
     peer.Push(ControlMessage(50));
     Step(session, peers);
     EXPECT_TRUE(peer.member->IsLeaveRequested());
+    EXPECT_EQ(peer.member->RunningLeaveReason(), SessionLight::kMemberReasonErrorLeave);
     Settle(session, peers, 2);
     EXPECT_EQ(session.GetMemberCount(), 0u);
 }

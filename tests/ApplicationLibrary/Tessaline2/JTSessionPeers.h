@@ -29,6 +29,11 @@ public:
         if (holdClose) return;
         SteamSessionMemberLight::CloseChannelPhase();
     }
+    // The reason of the queued leave (0 when the running task is not one).
+    zk_uint32 RunningLeaveReason() const {
+        const SessionMemberTaskInfo* task = GetRunningMemberTask();
+        return task != nullptr && task->eventCode == ZKJT::EVENT_LEAVE_PLAYER ? task->reason : 0;
+    }
 
 protected:
     const char* GetFriendPersonaName(zk_uint64) override { return "peer"; }
