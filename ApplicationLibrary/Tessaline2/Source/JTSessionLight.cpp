@@ -92,7 +92,8 @@ SessionLight::SessionLight(const JTDataType* dataTypes, zk_uint32 dataTypeCount,
       m_migrationState(MIGRATION_HOST_PRESENT),
       m_memberCapacity(memberCapacity),
       m_propertyRequestRetries(GetLibraryAllocator()),
-      m_propertyMessageRetries(GetLibraryAllocator()) {
+      m_propertyMessageRetries(GetLibraryAllocator()),
+      m_retryingPropertySends(false) {
     SocketManager::Startup();
     if (dataTypes != nullptr && dataTypeCount != 0) SetDataTypes(dataTypes, dataTypeCount);
     Reset();
@@ -137,6 +138,8 @@ bool SessionLight::ReserveBuffer() {
         m_members.reserve(m_memberCapacity);
         m_failedInitialMembers.reserve(m_memberCapacity);
         m_memberPool.reserve(m_memberCapacity);
+        m_propertyRequestRetries.reserve(m_memberCapacity);
+        m_propertyMessageRetries.reserve(m_memberCapacity);
     });
     if (!reserved) {
         LogOutOfMemory(__FILE__, __LINE__);

@@ -338,6 +338,7 @@ private:
     // once in the next step.
     LibraryVector<zk_uint32> m_propertyRequestRetries;
     LibraryVector<zk_uint32> m_propertyMessageRetries;
+    bool m_retryingPropertySends;
     mutable ZKUT::ZKLifecycleAdapter<ZKKR::ZKPlainLightMutex> m_lock;
 };
 

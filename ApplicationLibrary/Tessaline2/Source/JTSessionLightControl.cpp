@@ -109,7 +109,7 @@ bool SessionLight::SendSessionPropertyRequest(SessionMemberLight* host) {
     const zk_int32 result = SendControlMessage(host, room.Data(), room.Size());
     if (result == kNoStream) return false;
     OpenPropertyWait(host->GetMemberId());
-    if (result == kBufferFull) AddMemberId(m_propertyRequestRetries, host->GetMemberId());
+    if (result == kBufferFull && !m_retryingPropertySends) AddMemberId(m_propertyRequestRetries, host->GetMemberId());
     return true;
 }
 
@@ -122,29 +122,25 @@ bool SessionLight::SendSessionProperty(SessionMemberLight* member) {
     Log(ZKJT::LOG_LEVEL_DEBUG, u"ProtocolID_SessionPropertyを送信します：TO=%s", UserTag(member).c_str());
     const zk_int32 result = SendControlMessage(member, room.Data(), room.Size());
     if (result == kNoStream) return false;
-    if (result == kBufferFull) AddMemberId(m_propertyMessageRetries, member->GetMemberId());
+    if (result == kBufferFull && !m_retryingPropertySends)
+        AddMemberId(m_propertyMessageRetries, member->GetMemberId());
     return true;
 }
 
 void SessionLight::RetryPendingPropertySends() {
+    using namespace SessionLightControlDetail;
     if (m_propertyRequestRetries.empty() && m_propertyMessageRetries.empty()) return;
-    // Each is sent again once: the retry lists are emptied before the sends, which do not refill
-    // them from here.
-    LibraryVector<zk_uint32> requests(GetLibraryAllocator());
-    LibraryVector<zk_uint32> messages(GetLibraryAllocator());
-    requests.swap(m_propertyRequestRetries);
-    messages.swap(m_propertyMessageRetries);
+    // Each is sent again once: while retrying, a full buffer does not queue it anew.
+    m_retryingPropertySends = true;
     for (SessionMemberLight* member : m_members) {
         const zk_uint32 id = member->GetMemberId();
-        if (SessionLightControlDetail::RemoveMemberId(requests, id) && IsPropertyWaitOpen()) {
-            SendSessionPropertyRequest(member);
-            SessionLightControlDetail::RemoveMemberId(m_propertyRequestRetries, id);
-        }
-        if (SessionLightControlDetail::RemoveMemberId(messages, id)) {
-            SendSessionProperty(member);
-            SessionLightControlDetail::RemoveMemberId(m_propertyMessageRetries, id);
-        }
+        if (RemoveMemberId(m_propertyRequestRetries, id) && IsPropertyWaitOpen()) SendSessionPropertyRequest(member);
+        if (RemoveMemberId(m_propertyMessageRetries, id)) SendSessionProperty(member);
     }
+    m_retryingPropertySends = false;
+    // What is left belongs to members that are gone.
+    m_propertyRequestRetries.clear();
+    m_propertyMessageRetries.clear();
 }
 
 bool SessionLight::SendKickOut(SessionMemberLight* member, zk_uint32 reason) {
