@@ -236,18 +236,23 @@ TEST_F(JTSessionLightTest, AFailedJoinLeavesCleanlyAndTheLeaveBehindItIsRefused)
     EXPECT_EQ(log.Count(u"脱退タスクを始めようとしましたが、予期せぬ状態だったのでキャンセルしました。state=0"), 1);
 }
 
-TEST_F(JTSessionLightTest, AJoinWhoseVoiceFailsAbortsWithTheDefaultError) {
-    TestSession session;
-    ASSERT_TRUE(session.Initialize());
-    session.voiceStarts = false;
-    ASSERT_TRUE(session.JoinSession(ZKJT::JTSessionSearchResult()));
-    Step(session);
-    EXPECT_EQ(session.GetState(), SessionLight::STATE_NONE);
-    ASSERT_EQ(session.EventsOf(ZKJT::EVENT_JOIN_SESSION).size(), 1u);
-    EXPECT_FALSE(session.EventsOf(ZKJT::EVENT_JOIN_SESSION)[0].succeeded);
-    EXPECT_EQ(static_cast<zk_uint32>(session.EventsOf(ZKJT::EVENT_JOIN_SESSION)[0].value),
-              SessionLight::kErrorTaskAborted);
-    EXPECT_EQ(log.Count(u"ボイスチャット初期化フェーズ失敗"), 1);
+TEST_F(JTSessionLightTest, ACreationOrJoinWhoseVoiceFailsEndsAsAFailureAfterTheLeaveSteps) {
+    for (zk_int32 kind : {ZKJT::EVENT_CREATE_SESSION, ZKJT::EVENT_JOIN_SESSION}) {
+        TestSession session;
+        ASSERT_TRUE(session.Initialize());
+        session.voiceStarts = false;
+        if (kind == ZKJT::EVENT_CREATE_SESSION) ASSERT_TRUE(session.CreateSession(ZKJT::JTSessionPropertyList(), false, 0));
+        else ASSERT_TRUE(session.JoinSession(ZKJT::JTSessionSearchResult()));
+        Step(session);
+        EXPECT_EQ(session.GetState(), SessionLight::STATE_NONE) << kind;
+        ASSERT_EQ(session.events.size(), 1u) << kind;
+        EXPECT_EQ(session.events[0].kind, kind);
+        EXPECT_FALSE(session.events[0].succeeded);
+        EXPECT_EQ(static_cast<zk_uint32>(session.events[0].value), SessionLight::kErrorTaskAborted);
+        EXPECT_TRUE(session.Called("RemoveSockets"));
+        EXPECT_EQ(session.GetPendingCount(), 0u);
+    }
+    EXPECT_EQ(log.Count(u"ボイスチャット初期化フェーズ失敗"), 2);
 }
 
 TEST_F(JTSessionLightTest, LeavingARunningGameEndsTheGameFirst) {

@@ -2,6 +2,8 @@
 // as the session steps them, and what the control messages of the members do.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "ApplicationLibrary/Tessaline2/JTSessionPeers.h"
 #include "ApplicationLibrary/Tessaline2/Source/JTSessionProtocol.h"
 #include "ClassLibrary/Core/System/SettingsTable.h"
@@ -682,6 +684,43 @@ TEST_F(JTSessionMembersTest, VoiceChatIsEnabledOnce) {
     session.EnableVoiceChat();
     EXPECT_EQ(log.Count(u"既にボイスチャットが有効だったので無視します。"), 1);
     EXPECT_EQ(log.Count(u"ボイスチャットを有効にします。"), 1);
+}
+
+TEST_F(JTSessionMembersTest, AKickOutByTheApplicationIsSentAndPostsItsEvent) {
+    PeerSession session;
+    InSession(session, true);
+    PeerSet peers(session);
+    peers.Add(kLocalId, "me", true, true);
+    Peer& peer = peers.Add(kPeerId, "peer", false);
+    Settle(session, peers);
+    session.events.clear();
+    ASSERT_TRUE(session.KickOut(peer.member->GetPlayer(), SessionLight::kReasonKickedByHost));
+    Step(session, peers);
+    Bytes reason;
+    SessionMessageWriter::AppendU32(reason, SessionLight::kReasonKickedByHost);
+    EXPECT_EQ(peer.outbox.sent.back(), ControlMessage(46, reason));
+    ASSERT_EQ(session.EventsOf(ZKJT::EVENT_KICK_PLAYER).size(), 1u);
+    EXPECT_TRUE(session.EventsOf(ZKJT::EVENT_KICK_PLAYER)[0].succeeded);
+    EXPECT_EQ(log.Count(u"キックアウトを送信します。Player=<" + Tag(kPeerId) + u">"), 1);
+}
+
+TEST_F(JTSessionMembersTest, WithJoinedOnlyAJoinTellsItsHost) {
+    for (bool joinedOnly : {false, true}) {
+        ZKSY::GetSystemProperties()->Set(u"Tessaline2.Matching.MemberSyncJoinedOnly", joinedOnly ? u"true" : u"false");
+        PeerSession session;
+        JTSessionPeers::FillPool(session);
+        ASSERT_TRUE(session.Initialize());
+        session.SetHostAbsenceGrace(10000);
+        PeerSet peers(session);
+        ASSERT_TRUE(session.JoinSession(ZKJT::JTSessionSearchResult()));
+        Peer& host = peers.Add(kHostId, "host", true);
+        Step(session, peers);
+        EXPECT_EQ(session.GetState(), SessionLight::STATE_IN_SESSION);
+        const std::vector<int> ids = host.SentIds();
+        EXPECT_EQ(std::count(ids.begin(), ids.end(), 49), joinedOnly ? 1 : 0) << joinedOnly;
+    }
+    ZKSY::GetSystemProperties()->Set(u"Tessaline2.Matching.MemberSyncJoinedOnly", u"false");
+    EXPECT_EQ(log.Count(u"セッション参加完了通知を送信しました。To=<" + Tag(kHostId) + u">"), 1);
 }
 
 }  // namespace JTSessionMembersTest
