@@ -36,6 +36,18 @@ Bytes Concat(const Bytes& first, const Bytes& second) {
     return bytes;
 }
 
+// Sets "Tessaline2.Matching.MemberSyncJoinedOnly" for its lifetime (sessions read it at reset).
+class JoinedOnlySetting {
+public:
+    explicit JoinedOnlySetting(bool on) { Set(on ? u"true" : u"false"); }
+    ~JoinedOnlySetting() { Set(u"false"); }
+
+private:
+    static void Set(const zk_wchar* value) {
+        ZKSY::GetSystemProperties()->Set(u"Tessaline2.Matching.MemberSyncJoinedOnly", value);
+    }
+};
+
 class JTSessionMembersTest : public JTTestSupport::SessionLibraryTest {
 protected:
     void SetUp() override {
@@ -396,7 +408,7 @@ TEST_F(JTSessionMembersTest, AMemberListCountIsBoundedByTheBodyAndTheCapacity) {
 
 TEST_F(JTSessionMembersTest, TheHostListsTheJoinedAndWithJoinedOnlyTheNotifiedOnly) {
     for (bool joinedOnly : {false, true}) {
-        ZKSY::GetSystemProperties()->Set(u"Tessaline2.Matching.MemberSyncJoinedOnly", joinedOnly ? u"true" : u"false");
+        JoinedOnlySetting setting(joinedOnly);
         PeerSession session;
         InSession(session, true);
         EXPECT_EQ(session.IsJoinedOnly(), joinedOnly);
@@ -416,7 +428,6 @@ TEST_F(JTSessionMembersTest, TheHostListsTheJoinedAndWithJoinedOnlyTheNotifiedOn
         EXPECT_EQ(notified.outbox.sent.back(), ControlMessage(10, expected)) << joinedOnly;
         EXPECT_TRUE(local.outbox.sent.empty());  // not to this machine
     }
-    ZKSY::GetSystemProperties()->Set(u"Tessaline2.Matching.MemberSyncJoinedOnly", u"false");
 }
 
 TEST_F(JTSessionMembersTest, SearchHostIsAnsweredOnlyWhenAMemberHosts) {
@@ -706,7 +717,7 @@ TEST_F(JTSessionMembersTest, AKickOutByTheApplicationIsSentAndPostsItsEvent) {
 
 TEST_F(JTSessionMembersTest, WithJoinedOnlyAJoinTellsItsHost) {
     for (bool joinedOnly : {false, true}) {
-        ZKSY::GetSystemProperties()->Set(u"Tessaline2.Matching.MemberSyncJoinedOnly", joinedOnly ? u"true" : u"false");
+        JoinedOnlySetting setting(joinedOnly);
         PeerSession session;
         JTSessionPeers::FillPool(session);
         ASSERT_TRUE(session.Initialize());
@@ -719,7 +730,6 @@ TEST_F(JTSessionMembersTest, WithJoinedOnlyAJoinTellsItsHost) {
         const std::vector<int> ids = host.SentIds();
         EXPECT_EQ(std::count(ids.begin(), ids.end(), 49), joinedOnly ? 1 : 0) << joinedOnly;
     }
-    ZKSY::GetSystemProperties()->Set(u"Tessaline2.Matching.MemberSyncJoinedOnly", u"false");
     EXPECT_EQ(log.Count(u"セッション参加完了通知を送信しました。To=<" + Tag(kHostId) + u">"), 1);
 }
 
