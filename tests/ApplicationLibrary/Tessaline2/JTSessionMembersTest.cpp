@@ -337,7 +337,10 @@ TEST_F(JTSessionMembersTest, IdsWithoutUseReachTheirHandlersOrTheLog) {
     for (std::uint8_t id : {6, 7, 26, 27, 28, 32, 33, 43, 44, 47, 48}) peer.Push(ControlMessage(id, {1, 2, 3}));
     peer.Push(ControlMessage(99));
     peer.Push(ControlMessage(0));
+    session.calls.clear();
     Step(session, peers);
+    EXPECT_EQ(session.calls, (std::vector<std::string>{"6", "7", "26/27", "26/27", "28", "32", "33", "43", "44", "47",
+                                                       "48"}));
     EXPECT_EQ(log.Count(u"未使用のプロトコル("), 2);
     EXPECT_EQ(log.Count(u"未使用のプロトコル(99)を受信しました。無視します。：FROM=" + Tag(kPeerId)), 1);
     EXPECT_EQ(peer.outbox.sent.size(), sent);

@@ -64,6 +64,17 @@ public:
     void OnP2PConnectCheckResponce(ZKJTD::SessionMemberLight* member, ZKIO::ZKInputStream&) override {
         static_cast<TestMember*>(member)->SetConnectionChecked();
     }
+    // The handlers of the ids the library does not use, recorded by name.
+    void OnProtocolID6(ZKJTD::SessionMemberLight*, ZKIO::ZKInputStream&) override { calls.push_back("6"); }
+    void OnProtocolID7(ZKJTD::SessionMemberLight*, ZKIO::ZKInputStream&) override { calls.push_back("7"); }
+    void OnProtocolID26And27(ZKJTD::SessionMemberLight*, ZKIO::ZKInputStream&) override { calls.push_back("26/27"); }
+    void OnProtocolID28(ZKJTD::SessionMemberLight*, ZKIO::ZKInputStream&) override { calls.push_back("28"); }
+    void OnProtocolID32(ZKJTD::SessionMemberLight*, ZKIO::ZKInputStream&) override { calls.push_back("32"); }
+    void OnProtocolID33(ZKJTD::SessionMemberLight*, ZKIO::ZKInputStream&) override { calls.push_back("33"); }
+    void OnProtocolID43(ZKJTD::SessionMemberLight*, ZKIO::ZKInputStream&) override { calls.push_back("43"); }
+    void OnProtocolID44(ZKJTD::SessionMemberLight*, ZKIO::ZKInputStream&) override { calls.push_back("44"); }
+    void OnProtocolID47(ZKJTD::SessionMemberLight*, ZKIO::ZKInputStream&) override { calls.push_back("47"); }
+    void OnProtocolID48(ZKJTD::SessionMemberLight*, ZKIO::ZKInputStream&) override { calls.push_back("48"); }
 };
 
 // One player in the session: its member, its channel and how its far end answers.
