@@ -35,10 +35,9 @@ bool HasNonZeroProperty(const ZKJT::JTSessionPropertyList& properties, zk_uint32
 
 // ---- task records ----
 
-SessionLight::SessionTaskInfo::SessionTaskInfo(Phase firstPhase, zk_int32 taskEventCode, zk_int32 taskNameIndex)
+SessionLight::SessionTaskInfo::SessionTaskInfo(Phase firstPhase, zk_int32 taskEventCode)
     : TaskInfo(firstPhase),
       eventCode(taskEventCode),
-      nameIndex(taskNameIndex),
       flags(0),
       errorCode(0),
       extraValue(0) {}

@@ -69,10 +69,9 @@ public:
         static constexpr zk_uint32 kFlagAnyServer = 1u << 5;
         static constexpr zk_uint32 kFlagErrorLeave = 1u << 6;
 
-        SessionTaskInfo(Phase firstPhase, zk_int32 taskEventCode, zk_int32 taskNameIndex);
+        SessionTaskInfo(Phase firstPhase, zk_int32 taskEventCode);
 
         zk_int32 eventCode;  // posted when the task ends; 0 posts nothing
-        zk_int32 nameIndex;  // into the task names, for the log lines
         ZKJT::JTSessionPropertyList properties;
         ZKJT::JTSessionSearchResult searchResult;
         ZKJT::JTPlayerDataHandle target;

@@ -10,7 +10,7 @@ namespace ZKJTD {
 // ---- requests ----
 
 SessionLight::SessionTaskInfo* SessionLight::NewTask(TaskInfo::Phase phase, zk_int32 eventCode, zk_int32 nameIndex) {
-    SessionTaskInfo* task = new (GetLibraryAllocator()) SessionTaskInfo(phase, eventCode, nameIndex);
+    SessionTaskInfo* task = new (GetLibraryAllocator()) SessionTaskInfo(phase, eventCode);
     if (task == nullptr)
         Log(ZKJT::LOG_LEVEL_ERROR, u"メモリ不足のため<%s>タスクを実行できません。", GetTaskName(nameIndex));
     return task;
