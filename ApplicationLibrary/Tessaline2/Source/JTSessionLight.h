@@ -2,7 +2,8 @@
 // its channels' descriptors, and a queue of tasks that change its state one phase per step. The
 // platform (lobbies, sockets, voice) is supplied by a derived class through the virtual
 // operations; on their own they do nothing. Every field is guarded by the session lock; Update
-// and the requests take it, AcceptAddress does not.
+// and the requests take it, AcceptAddress does not. A step costs one pass over the members plus
+// the messages they sent; with a member capacity, joins and leaves allocate nothing.
 #pragma once
 
 #include "ApplicationLibrary/Tessaline2/Source/JTDataType.h"
@@ -17,7 +18,6 @@
 class JTEvent;
 
 namespace ZKIO {
-class ZKEndianInputStreamReader;
 class ZKInputStream;
 class ZKOutputStream;
 }  // namespace ZKIO
