@@ -3,7 +3,7 @@
 // platform (lobbies, sockets, voice) is supplied by a derived class through the virtual
 // operations; on their own they do nothing. Every field is guarded by the session lock; Update
 // and the requests take it, AcceptAddress does not. A step costs one pass over the members plus
-// the messages they sent; with a member capacity, joins and leaves allocate nothing.
+// the messages they sent; with a member capacity, member objects and list room are made ahead.
 #pragma once
 
 #include "ApplicationLibrary/Tessaline2/Source/JTDataType.h"
