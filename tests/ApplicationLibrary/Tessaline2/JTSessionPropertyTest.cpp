@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "ApplicationLibrary/Tessaline2/JTRefusingAllocator.h"
 #include "ApplicationLibrary/Tessaline2/JTTestSupport.h"
 #include "ApplicationLibrary/Tessaline2/Source/JTSessionProtocol.h"
 #include "ClassLibrary/IO/ZKMemoryInputStream.h"
@@ -200,6 +201,33 @@ TEST_F(JTSessionPropertyTest, MalformedListsFailWithinTheData) {
     ASSERT_TRUE(Read(PropertyListBuilder().Text(2, longest).Build(), list));
     ZKTX::ZKWString text;
     EXPECT_EQ(list[0].GetString(&text)->size(), 1023u);
+}
+
+TEST_F(JTSessionPropertyTest, RunsOutOfMemorySoftly) {
+    JTTestSupport::RefusingLibraryAllocator heap;
+    JTSessionPropertyList list;
+    list.push_back(JTSessionProperty(1, static_cast<zk_int32>(2), 0));
+    const Bytes bytes = Write(list);
+    heap.Refuse(true);
+
+    // A text that cannot be kept leaves a string property without value, which copies as type 0.
+    const JTSessionProperty text(2, Wide(u"lost"), 0);
+    EXPECT_EQ(text.GetType(), JTSessionProperty::TYPE_STRING);
+    EXPECT_EQ(text.GetText(), nullptr);
+    ZKTX::ZKWString value;
+    EXPECT_EQ(Text(*text.GetString(&value)), u"");
+    EXPECT_EQ(JTSessionProperty(text).GetType(), JTSessionProperty::TYPE_NONE);
+
+    bool ok = true;
+    EXPECT_TRUE(Write(list, 512, &ok).empty());
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(log.Count(u"ネットワークメモリ不足です。"), 1);
+
+    JTSessionPropertyList back;
+    EXPECT_FALSE(Read(bytes, back));
+    EXPECT_TRUE(back.empty());
+    EXPECT_EQ(log.Count(u"メモリ不足のためストリームからセッションプロパティを読み込めません。"), 1);
+    heap.Refuse(false);
 }
 
 }  // namespace JTSessionPropertyTest

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "ApplicationLibrary/Tessaline2/JTRefusingAllocator.h"
 #include "ApplicationLibrary/Tessaline2/JTTestSupport.h"
 #include "ClassLibrary/IO/ZKMemoryInputStream.h"
 #include "ClassLibrary/IO/ZKMemoryOutputStream.h"
@@ -175,6 +176,29 @@ TEST_F(JTSessionSearchResultTest, ReaderRefusesMalformedData) {
     ASSERT_TRUE(Read(result, SessionMessageWriter::SearchData(properties, longest, kOwner, {1})));
     ZKTX::ZKWString name;
     EXPECT_EQ(result.GetOwnerName(&name)->size(), 255u);
+}
+
+TEST_F(JTSessionSearchResultTest, RunsOutOfMemorySoftly) {
+    const ZKJT::JTOnlineIDHandle owner = Owner();
+    JTTestSupport::RefusingLibraryAllocator heap;
+    const ZKJT::JTSessionPropertyList properties = SlotCount();
+    const Bytes lobby = {1, 2, 3};
+    heap.Refuse(true);
+    // What cannot be copied stays empty, with its line.
+    const JTSessionSearchResult result(properties, ZKTX::ZKWString(u"Oscar"), owner, lobby.data(), 3);
+    EXPECT_FALSE(result.IsValid());
+    EXPECT_EQ(log.Count(u"ネットワークメモリ不足です。"), 2);
+    ZKJT::JTSessionPropertyList copied;
+    heap.Refuse(false);
+    EXPECT_TRUE(result.GetProperties(&copied)->empty());
+
+    heap.Refuse(true);
+    JTSessionSearchResult read;
+    EXPECT_FALSE(
+        Read(read, SessionMessageWriter::SearchData(PropertyListBuilder().Build(), u"Oscar", kOwner, lobby)));
+    EXPECT_EQ(log.Count(u"ネットワークメモリ不足です。"), 3);
+    EXPECT_FALSE(read.IsValid());
+    heap.Refuse(false);
 }
 
 }  // namespace JTSessionSearchResultTest
