@@ -22,6 +22,12 @@ int main(int argc, char** argv) {
     add("unknown-type", PropertyListBuilder().Int32(1, 1).Raw(2, 9, {0, 0, 0, 0}).Build());
     add("unterminated-text", PropertyListBuilder().Raw(2, 4, {0, 'a', 0, 'b'}).Build());
     add("count-beyond", PropertyListBuilder().Int32(1, 1).SetCount(200).Build());
+    add("extreme-doubles", PropertyListBuilder()
+                               .Double(0x80000006u, 1e300)
+                               .Double(0x80000009u, -1e300)
+                               .Raw(0x8000000Cu, 3, {0x7F, 0xF8, 0, 0, 0, 0, 0, 1})
+                               .Text(1, u"-99999999999999999999")
+                               .Build());
     add("long-text", PropertyListBuilder().Text(5, std::u16string(1023, u'x')).Build());
     return ZKTest::WriteCorpusFolder(argc, argv, "MakeSessionPropertyListCorpus", files);
 }

@@ -49,6 +49,17 @@ inline zk_float64 ParseDouble(const char* text) {
     return negative ? -value : value;
 }
 
+// The floor of a double as an integer in [low, high]: a value outside saturates and NaN gives 0, so a
+// peer's double can never make the conversion undefined.
+inline zk_int64 FloorClamped(zk_float64 value, zk_int64 low, zk_int64 high) {
+    if (std::isnan(value)) return 0;
+    const zk_float64 floored = std::floor(value);
+    if (floored < static_cast<zk_float64>(low)) return low;
+    // 2^63 itself is already out of range, and the 64-bit high rounds up to it as a double.
+    if (floored >= 9223372036854775808.0 || floored > static_cast<zk_float64>(high)) return high;
+    return static_cast<zk_int64>(floored);
+}
+
 // Appends, or logs, clears the list and answers false when it cannot grow.
 inline bool AppendReadProperty(ZKJT::JTSessionPropertyList& list, const ZKJT::JTSessionProperty& property) {
     if (ZKKR::TransactionPoint([&] { list.push_back(property); })) return true;
@@ -178,7 +189,8 @@ zk_int32 JTSessionProperty::GetInt32() const {
         case TYPE_INT64:
             return static_cast<zk_int32>(static_cast<zk_uint32>(m_value.integer));
         case TYPE_DOUBLE:
-            return static_cast<zk_int32>(std::floor(m_value.real));
+            return static_cast<zk_int32>(
+                JTSessionPropertyDetail::FloorClamped(m_value.real, -0x7FFFFFFFll - 1, 0x7FFFFFFFll));
         case TYPE_STRING: {
             char prefix[17];
             NarrowPrefix(prefix);
@@ -200,7 +212,8 @@ zk_int64 JTSessionProperty::GetInt64() const {
         case TYPE_INT64:
             return m_value.integer;
         case TYPE_DOUBLE:
-            return static_cast<zk_int64>(std::floor(m_value.real));
+            return JTSessionPropertyDetail::FloorClamped(m_value.real, -0x7FFFFFFFFFFFFFFFll - 1,
+                                                         0x7FFFFFFFFFFFFFFFll);
         case TYPE_STRING: {
             char prefix[17];
             NarrowPrefix(prefix);

@@ -59,6 +59,12 @@ TEST_F(JTSessionPropertyTest, ConversionsBetweenTypes) {
     EXPECT_EQ(JTSessionProperty(8, Wide(u"+42"), 0).GetInt64(), 42);
     // A 16-digit prefix overflows 32 bits: it saturates rather than wrapping.
     EXPECT_EQ(twenty.GetInt32(), 0x7FFFFFFF);
+    // Doubles out of range saturate and NaN gives 0, whatever a peer sends.
+    EXPECT_EQ(JTSessionProperty(10, 1e300, 0).GetInt32(), 0x7FFFFFFF);
+    EXPECT_EQ(JTSessionProperty(10, -1e300, 0).GetInt64(), INT64_MIN);
+    EXPECT_EQ(JTSessionProperty(10, 9223372036854775808.0, 0).GetInt64(), INT64_MAX);
+    EXPECT_EQ(JTSessionProperty(10, std::nan(""), 0).GetInt32(), 0);
+    EXPECT_EQ(JTSessionProperty(10, -2147483648.5, 0).GetInt32(), INT32_MIN);
     EXPECT_EQ(none.GetInt32(), 0);
     EXPECT_EQ(none.GetDouble(), 0.0);
     EXPECT_EQ(none.GetID(), ZKJT::kNoPropertyID);
