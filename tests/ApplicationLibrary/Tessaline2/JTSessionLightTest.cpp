@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "ApplicationLibrary/Tessaline2/JTRefusingAllocator.h"
 #include "ApplicationLibrary/Tessaline2/JTSessionTestSupport.h"
 #include "ApplicationLibrary/Tessaline2/Source/JTSessionManagerRepository.h"
 #include "ApplicationLibrary/Tessaline2/Source/JTSocketManager.h"
@@ -358,6 +359,30 @@ TEST_F(JTSessionLightTest, KickingOutThisMachineIsRefused) {
                                  SessionLight::kReasonKickedByHost));
     EXPECT_EQ(log.Count(u"自分に対してはキックアウトできません。"), 1);
     EXPECT_EQ(session.GetPendingCount(), 0u);
+}
+
+TEST_F(JTSessionLightTest, ARequestWithoutMemoryForItsTaskChangesNothing) {
+    TestSession session;  // made before the allocator runs dry, as its lists are
+    Create(session);
+    const zk_int32 migration = session.GetMigrationState();
+    {
+        JTTestSupport::RefusingLibraryAllocator refusing;
+        refusing.Refuse(true);
+        EXPECT_FALSE(session.LeaveSession(SessionLight::kReasonApplicationLeave));
+        EXPECT_FALSE(session.LeaveSessionWithError(1));
+        EXPECT_FALSE(session.StartGame(false));
+        EXPECT_FALSE(session.SetVisible(true));
+        EXPECT_FALSE(session.JoinSession(ZKJT::JTSessionSearchResult()));
+    }
+    EXPECT_EQ(log.Count(u"メモリ不足のため<セッション脱退>タスクを実行できません。"), 2);
+    EXPECT_EQ(log.Count(u"メモリ不足のため<ゲーム開始>タスクを実行できません。"), 1);
+    EXPECT_EQ(log.Count(u"メモリ不足のため<セッション可視>タスクを実行できません。"), 1);
+    EXPECT_EQ(log.Count(u"メモリ不足のため<セッション参加>タスクを実行できません。"), 1);
+    EXPECT_EQ(session.GetMigrationState(), migration);
+    EXPECT_EQ(session.GetPendingCount(), 0u);
+    Step(session);
+    EXPECT_EQ(session.GetState(), SessionLight::STATE_IN_SESSION);
+    EXPECT_TRUE(session.events.empty());
 }
 
 }  // namespace JTSessionLightTest
