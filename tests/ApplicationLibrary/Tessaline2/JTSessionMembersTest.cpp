@@ -736,4 +736,31 @@ TEST_F(JTSessionMembersTest, WithJoinedOnlyAJoinTellsItsHost) {
     EXPECT_EQ(log.Count(u"セッション参加完了通知を送信しました。To=<" + Tag(kHostId) + u">"), 1);
 }
 
+TEST_F(JTSessionMembersTest, FinalizeReturnsEveryMemberAndClearsTheSession) {
+    PeerSession session;
+    JTSessionPeers::FillPool(session);
+    ASSERT_TRUE(session.Initialize());
+    session.SetHostAbsenceGrace(10000);
+    session.SetState(SessionLight::STATE_JOINING);
+    session.GetProperties().push_back(ZKJT::JTSessionProperty(7, 7, 0));
+    PeerSet peers(session);
+    peers.Add(kLocalId, "me", false, true, true);
+    peers.Add(kHostId, "host", true, false, true);
+    Peer& failed = peers.Add(kPeerId, "failed", false, false, true);
+    failed.silent = true;
+    Settle(session, peers);
+    Step(session, peers, 30001);
+    ASSERT_EQ(session.GetFailedInitialCount(), 1u);
+    ASSERT_EQ(session.GetMemberCount(), 2u);
+    session.Finalize();
+    EXPECT_EQ(session.GetMemberCount(), 0u);
+    EXPECT_EQ(session.GetFailedInitialCount(), 0u);
+    EXPECT_EQ(session.GetPoolCount(), 4u);
+    EXPECT_EQ(failed.member->GetMemberId(), 0u);  // reset for reuse
+    EXPECT_FALSE(session.IsInitialized());
+    EXPECT_EQ(session.GetSessionId(), 0);
+    EXPECT_EQ(session.GetState(), SessionLight::STATE_NONE);
+    EXPECT_TRUE(session.GetProperties().empty());
+}
+
 }  // namespace JTSessionMembersTest
