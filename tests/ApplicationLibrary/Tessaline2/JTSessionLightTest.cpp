@@ -275,7 +275,9 @@ TEST_F(JTSessionLightTest, LeavingARunningGameEndsTheGameFirst) {
         Step(session);
         EXPECT_EQ(session.Called("LeaveRunningGame"), c.runsGameEnd);
         EXPECT_EQ(log.Count(u"StartGameが実行されていなかったのでEndGameをスキップ。"), c.runsGameEnd ? 0 : 1);
-        if (c.runsGameEnd) EXPECT_LT(session.IndexOf("LeaveRunningGame"), session.IndexOf("EndVoiceChat"));
+        if (c.runsGameEnd) {
+            EXPECT_LT(session.IndexOf("LeaveRunningGame"), session.IndexOf("EndVoiceChat"));
+        }
         EXPECT_LT(session.IndexOf("LeaveBeforeVoiceEnd"), session.IndexOf("EndVoiceChat"));
         EXPECT_EQ(session.GetState(), SessionLight::STATE_NONE);
         ASSERT_EQ(session.EventsOf(ZKJT::EVENT_LEAVE_SESSION).size(), 1u);

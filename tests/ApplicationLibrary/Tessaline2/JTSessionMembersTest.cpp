@@ -543,7 +543,9 @@ TEST_F(JTSessionMembersTest, AKickOutNoticeFromTheHostLeavesWithItsReason) {
         ASSERT_EQ(session.EventsOf(ZKJT::EVENT_LEAVE_SESSION).size(), 1u) << c.reason;
         EXPECT_TRUE(session.EventsOf(ZKJT::EVENT_LEAVE_SESSION)[0].succeeded);
         EXPECT_EQ(static_cast<std::uint32_t>(session.EventsOf(ZKJT::EVENT_LEAVE_SESSION)[0].value), c.reason);
-        if (c.kickOutEvent) EXPECT_EQ(session.events.front().kind, ZKJT::EVENT_KICK_OUT);
+        if (c.kickOutEvent) {
+            EXPECT_EQ(session.events.front().kind, ZKJT::EVENT_KICK_OUT);
+        }
     }
 }
 
