@@ -765,4 +765,22 @@ TEST_F(JTSessionMembersTest, FinalizeReturnsEveryMemberAndClearsTheSession) {
     EXPECT_TRUE(session.GetProperties().empty());
 }
 
+TEST_F(JTSessionMembersTest, OnlyAHostHearsOfRemovedMembersAndThePlatformStepsLast) {
+    for (bool hosting : {true, false}) {
+        PeerSession session;
+        InSession(session, hosting);
+        PeerSet peers(session);
+        peers.Add(kLocalId, "me", hosting, true);
+        Peer& peer = peers.Add(kPeerId, "peer", !hosting);
+        Settle(session, peers);
+        peer.member->SetHost(false);
+        peer.member->RequestLeave(0, 0x80010001u);
+        Settle(session, peers, 2);
+        ASSERT_EQ(session.GetMemberCount(), 1u);
+        EXPECT_EQ(session.Called("OnMemberRemoved"), hosting);
+        ASSERT_FALSE(session.platformSteps.empty());
+        EXPECT_EQ(session.platformSteps.back(), Now());
+    }
+}
+
 }  // namespace JTSessionMembersTest

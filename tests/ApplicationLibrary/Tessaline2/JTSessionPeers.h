@@ -64,6 +64,10 @@ public:
     void OnP2PConnectCheckResponce(ZKJTD::SessionMemberLight* member, ZKIO::ZKInputStream&) override {
         static_cast<TestMember*>(member)->SetConnectionChecked();
     }
+    void OnMemberRemoved(ZKJTD::SessionMemberLight*) override { calls.push_back("OnMemberRemoved"); }
+    void UpdatePlatform(zk_uint64 now) override { platformSteps.push_back(now); }
+    std::vector<zk_uint64> platformSteps;
+
     // The handlers of the ids the library does not use, recorded by name.
     void OnProtocolID6(ZKJTD::SessionMemberLight*, ZKIO::ZKInputStream&) override { calls.push_back("6"); }
     void OnProtocolID7(ZKJTD::SessionMemberLight*, ZKIO::ZKInputStream&) override { calls.push_back("7"); }
