@@ -3,7 +3,7 @@
 // this machine hosts and waits for the host's properties; then come chunks of a selector byte
 // (bit 0: which remote member sends; bit 7: step the session after it), a 16-bit big-endian length
 // and the message. Whatever arrives, the session never holds more members than it had, every
-// member is in a known state, and the session is left cleanly.
+// member is in a known state, what it sends is a whole message, and it is left cleanly.
 #include <cstdint>
 #include <cstdlib>
 #include <deque>
@@ -49,14 +49,20 @@ public:
     bool ReadExact(void*, zk_uint32) override { return false; }
 };
 
-// Takes every message; every third write finds the buffer full.
+// Takes every message; every third write finds the buffer full. Whatever the session sends is a
+// whole control message built in its room: a header, an id, at most 2016 bytes.
 class Outbox : public ZKIO::ZKOutputStream {
 public:
     zk_uint32 writes = 0;
 
     void SetError(zk_int32) override {}
     zk_int32 GetError() override { return 0; }
-    zk_uint32 Write(const void*, zk_uint32 size) override { return ++writes % 3 == 0 ? 0 : size; }
+    zk_uint32 Write(const void* data, zk_uint32 size) override {
+        const std::uint8_t* bytes = static_cast<const std::uint8_t*>(data);
+        if (size < 7 || size > 2016 || bytes[0] != 'T' || bytes[1] != 'S' || bytes[2] != 'L' || bytes[3] != 'N')
+            std::abort();
+        return ++writes % 3 == 0 ? 0 : size;
+    }
     zk_uint32 GetWritableSize() override { return 0x10000; }
     void Close() override {}
     void Flush() override {}
