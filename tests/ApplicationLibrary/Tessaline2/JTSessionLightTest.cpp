@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "ApplicationLibrary/Tessaline2/JTRefusingAllocator.h"
 #include "ApplicationLibrary/Tessaline2/JTSessionTestSupport.h"
 #include "ApplicationLibrary/Tessaline2/Source/JTSessionManagerRepository.h"
@@ -385,6 +387,26 @@ TEST_F(JTSessionLightTest, ARequestWithoutMemoryForItsTaskChangesNothing) {
     Step(session);
     EXPECT_EQ(session.GetState(), SessionLight::STATE_IN_SESSION);
     EXPECT_TRUE(session.events.empty());
+}
+
+TEST_F(JTSessionLightTest, RequestsFromAnotherThreadQueueWhileTheSessionSteps) {
+    TestSession session;
+    Create(session);
+    constexpr int kRequests = 50;
+    std::thread requester([&session] {
+        for (int i = 0; i < kRequests; ++i) session.LeaveSession(static_cast<zk_uint32>(i + 1));
+    });
+    for (int i = 0; i < kRequests; ++i) Step(session);
+    requester.join();
+    for (int i = 0; i < 4 * kRequests && session.GetPendingCount() != 0; ++i) Step(session);
+    EXPECT_EQ(session.GetPendingCount(), 0u);
+    // The first leave ends the session; every later one finds it gone.
+    const std::vector<EventRecord> leaves = session.EventsOf(ZKJT::EVENT_LEAVE_SESSION);
+    ASSERT_EQ(leaves.size(), static_cast<size_t>(kRequests));
+    EXPECT_TRUE(leaves[0].succeeded);
+    EXPECT_EQ(leaves[0].value, 1);
+    for (size_t i = 1; i < leaves.size(); ++i) EXPECT_FALSE(leaves[i].succeeded) << i;
+    EXPECT_EQ(session.GetState(), SessionLight::STATE_NONE);
 }
 
 }  // namespace JTSessionLightTest
