@@ -331,7 +331,9 @@ const JTDataType* SessionLight::FindDataType(zk_uint32 dataTypeId) const {
 ZKIO::ZKOutputStream* SessionLight::GetOutputStreamForAllPlayer(zk_uint32) { return nullptr; }
 bool SessionLight::ReleaseOutputStreamForAllPlayer(zk_uint32) { return false; }
 
-bool SessionLight::GetQoSInfo(const JTDataType&, const ZKJT::JTPlayerDataHandle&, void*) { return false; }
+bool SessionLight::GetQoSInfo(const JTDataType& type, const ZKJT::JTPlayerDataHandle& player, void* info) {
+    return SocketManager::GetInstance()->GetQoSInfo(type, player, info);
+}
 
 bool SessionLight::GetSocketOption(const JTDataType& type, zk_int32 option, void* value, zk_uint32 size) {
     return SocketManager::GetInstance()->GetSocketOption(type, option, value, size);

@@ -42,6 +42,8 @@ ZKIO::ZKOutputStream* SocketManager::GetOutputStream(const JTDataType&, const ZK
 void SocketManager::ReleaseInputStream(ZKIO::ZKInputStream*) {}
 void SocketManager::ReleaseOutputStream(ZKIO::ZKOutputStream*) {}
 
+bool SocketManager::GetQoSInfo(const JTDataType&, const ZKJT::JTPlayerDataHandle&, void*) { return false; }
+
 bool SocketManager::GetSocketOption(const JTDataType&, zk_int32, void*, zk_uint32) { return false; }
 bool SocketManager::SetSocketOption(const JTDataType&, zk_int32, const void*, zk_uint32) { return false; }
 

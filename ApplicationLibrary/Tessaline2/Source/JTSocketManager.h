@@ -54,6 +54,8 @@ public:
                                           bool voice);
     void ReleaseInputStream(ZKIO::ZKInputStream* stream);
     void ReleaseOutputStream(ZKIO::ZKOutputStream* stream);
+    // The QoS record of the player's channel on the data type's socket.
+    bool GetQoSInfo(const JTDataType& type, const ZKJT::JTPlayerDataHandle& player, void* info);
     bool GetSocketOption(const JTDataType& type, zk_int32 option, void* value, zk_uint32 size);
     bool SetSocketOption(const JTDataType& type, zk_int32 option, const void* value, zk_uint32 size);
     // Removes the pair (port, listener); nothing when it was not registered.
