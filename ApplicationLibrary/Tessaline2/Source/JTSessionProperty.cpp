@@ -42,6 +42,8 @@ inline zk_int64 ParseInteger(const char* text) {
 inline zk_float64 ParseDouble(const char* text) {
     bool negative = false;
     const char* cursor = SkipBlanksAndSign(text, negative);
+    // The sign was taken above; the number itself may not carry another.
+    if (*cursor == '+' || *cursor == '-') return 0.0;
     zk_float64 value = 0.0;
     const char* end = cursor + std::strlen(cursor);
     const std::from_chars_result result = std::from_chars(cursor, end, value, std::chars_format::general);

@@ -57,6 +57,7 @@ TEST_F(JTSessionPropertyTest, ConversionsBetweenTypes) {
     EXPECT_EQ(minusSeven.GetDouble(), -7.0);
     EXPECT_EQ(JTSessionProperty(7, Wide(u"  -1.5e2x"), 0).GetDouble(), -150.0);
     EXPECT_EQ(JTSessionProperty(8, Wide(u"+42"), 0).GetInt64(), 42);
+    EXPECT_EQ(JTSessionProperty(8, Wide(u"--5"), 0).GetDouble(), 0.0);
     // A 16-digit prefix overflows 32 bits: it saturates rather than wrapping.
     EXPECT_EQ(twenty.GetInt32(), 0x7FFFFFFF);
     // Doubles out of range saturate and NaN gives 0, whatever a peer sends.
