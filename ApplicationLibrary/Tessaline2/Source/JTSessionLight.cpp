@@ -13,9 +13,9 @@ namespace ZKJTD {
 namespace SessionLightDetail {
 
 const zk_wchar* const kTaskNames[SessionLight::TASK_NAME_COUNT] = {
-    u"セッション作成", u"セッション参加", u"簡易セッション参加", u"セッション脱退", u"プロパティ変更",
-    u"招待",           u"招待参加",       u"キックアウト",       u"ホスト移譲",     u"セッション可視",
-    u"セッション不可視", u"ゲーム開始",   u"ゲーム終了",
+#define ZKJT_SESSION_TASK_TEXT(name, text) text,
+    ZKJT_SESSION_TASK_NAMES(ZKJT_SESSION_TASK_TEXT)
+#undef ZKJT_SESSION_TASK_TEXT
 };
 
 bool ReadJoinedOnlySetting() {

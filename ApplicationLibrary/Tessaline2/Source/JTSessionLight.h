@@ -80,23 +80,28 @@ public:
         zk_int32 extraValue;
     };
 
-    // The names of the tasks in the log lines, in the order of TaskName.
+    // The tasks by the names their log lines give them: X(enumerator, name).
+#define ZKJT_SESSION_TASK_NAMES(X)                \
+    X(TASK_CREATE, u"セッション作成")             \
+    X(TASK_JOIN, u"セッション参加")               \
+    X(TASK_QUICK_JOIN, u"簡易セッション参加")     \
+    X(TASK_LEAVE, u"セッション脱退")              \
+    X(TASK_PROPERTY_CHANGE, u"プロパティ変更")    \
+    X(TASK_INVITE, u"招待")                       \
+    X(TASK_INVITE_JOIN, u"招待参加")              \
+    X(TASK_KICK_OUT, u"キックアウト")             \
+    X(TASK_HOST_TRANSFER, u"ホスト移譲")          \
+    X(TASK_SHOW, u"セッション可視")               \
+    X(TASK_HIDE, u"セッション不可視")             \
+    X(TASK_START_GAME, u"ゲーム開始")             \
+    X(TASK_END_GAME, u"ゲーム終了")
     enum TaskName : zk_int32 {
-        TASK_CREATE = 0,
-        TASK_JOIN,
-        TASK_QUICK_JOIN,
-        TASK_LEAVE,
-        TASK_PROPERTY_CHANGE,
-        TASK_INVITE,
-        TASK_INVITE_JOIN,
-        TASK_KICK_OUT,
-        TASK_HOST_TRANSFER,
-        TASK_SHOW,
-        TASK_HIDE,
-        TASK_START_GAME,
-        TASK_END_GAME,
+#define ZKJT_SESSION_TASK_ENUM(name, text) name,
+        ZKJT_SESSION_TASK_NAMES(ZKJT_SESSION_TASK_ENUM)
+#undef ZKJT_SESSION_TASK_ENUM
         TASK_NAME_COUNT
     };
+    // The task's name; empty outside the list.
     static const zk_wchar* GetTaskName(zk_int32 index);
 
     // The initial data types (count entries), an optional filter and the member capacity (0: none
