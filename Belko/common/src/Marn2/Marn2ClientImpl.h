@@ -7,6 +7,7 @@
 #pragma once
 
 #include "Belko/common/src/Marn2/AnnounceMessage.h"
+#include "Belko/common/src/Marn2/Marn2RequestIds.h"
 #include "Belko/common/src/Marn2/RequestManager.h"
 
 namespace Marn2ClientLib {
@@ -48,11 +49,11 @@ public:
 
 class Marn2ClientImpl : public Marn2Client {
 public:
-    static constexpr zk_uint32 kServerPing = 909;
-    static constexpr zk_uint32 kMeasureUploadBandwidth = 910;
-    static constexpr zk_uint32 kMeasureDownloadBandwidth = 911;
-    static constexpr zk_uint32 kBenchmarkThroughput = 951;
-    static constexpr zk_uint32 kGetAnnounceMessageList = 1004;
+    static constexpr zk_uint32 kServerPing = kRequestServerPing;
+    static constexpr zk_uint32 kMeasureUploadBandwidth = kRequestMeasureUploadBandwidth;
+    static constexpr zk_uint32 kMeasureDownloadBandwidth = kRequestMeasureDownloadBandwidth;
+    static constexpr zk_uint32 kBenchmarkThroughput = kRequestBenchmarkThroughput;
+    static constexpr zk_uint32 kGetAnnounceMessageList = kRequestGetAnnounceMessageList;
     static constexpr zk_int32 kNotFinished = -2;
 
     // Takes ownership of the remote-call system.

@@ -3,6 +3,7 @@
 #include <climits>
 #include <string>
 
+#include "Belko/common/src/Marn2/Marn2PushIds.h"
 #include "Belko/common/src/Marn2/Marn2RequestMessage.pb.h"
 #include "Belko/common/src/Marn2/RequestStatusForDefault.h"
 #include "Belko/common/src/Marn2/RequestStatusForPolling.h"
@@ -221,13 +222,13 @@ void RequestManager::DispatchPush(const void* body, zk_uint32 size) {
     const zk_uint32 pushId = header.request_id();
     const int length = static_cast<int>(size);
     switch (pushId) {
-        case kPushTextMessage:
+        case Marn2RequestMessage::kPushManagementText:
             OnTextMessage(body, length);
             return;
-        case kPushRegulationFileUpdate:
+        case Marn2RequestMessage::kPushRegulationFileUpdate:
             OnRegulationFileUpdate(body, length);
             return;
-        case kPushUploadSettings:
+        case Marn2RequestMessage::kPushPlayerInfoUploadConfig:
             OnUploadSettings(body, length);
             return;
         default:

@@ -42,10 +42,8 @@ public:
         static ZKKR::ZKAllocator* GetAllocator() { return GetMainAllocator(); }
     };
 
+    // The remote-call message every push arrives under.
     static constexpr zk_uint32 kPushMessageId = 800;
-    static constexpr zk_uint32 kPushTextMessage = 905;
-    static constexpr zk_uint32 kPushRegulationFileUpdate = 907;
-    static constexpr zk_uint32 kPushUploadSettings = 908;
     // No upload-settings push lowers an interval below these; an absent interval gets its floor.
     static constexpr zk_uint32 kMinimumStatusInterval = 5;
     static constexpr zk_uint32 kMinimumCharacterInterval = 60;

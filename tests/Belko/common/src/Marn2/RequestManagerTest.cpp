@@ -336,8 +336,10 @@ TEST_F(RequestManagerTest, TheServerTextArrivesInLocalTimeAndAZeroDateIsPassedOn
     };
     Push(push(Date(2026, 12, 31, 23)));
     Push(push(Date(0, 0, 0)));
+    Push(push(Date(2026, 13, 31)));  // no calendar date either
     Push(WireWriter::Body().VarintField(1, 905).BytesField(2, "no date").Bytes());
-    ASSERT_EQ(2u, texts.size());
+    ASSERT_EQ(3u, texts.size());
+    EXPECT_EQ(0u, texts[2].date.GetFileTime());
     EXPECT_EQ("maintenance at noon", texts[0].text);
     ZKUT::ZKDateTime utc;
     ASSERT_TRUE(utc.SetFromFields(2026, 12, 31, 23, 30, 15, 250, false));
@@ -354,7 +356,7 @@ TEST_F(RequestManagerTest, TheServerTextArrivesInLocalTimeAndAZeroDateIsPassedOn
     // An empty receiver clears it.
     Manager().SetTextMessageReceiver(RequestManager::TextMessageReceiver());
     Push(push(Date(2026, 1, 1)));
-    EXPECT_EQ(2u, texts.size());
+    EXPECT_EQ(3u, texts.size());
 }
 
 TEST_F(RequestManagerTest, FinalizeEmptiesThePushTable) {
