@@ -1,0 +1,34 @@
+#include "Belko/common/src/Marn2/DelayedUploadTask.h"
+
+#include "Belko/common/src/Marn2/Marn2ClientLibrary.h"
+#include "ClassLibrary/Core/Kernel/ZKClock.h"
+#include "ClassLibrary/Core/Kernel/ZKNew.h"
+
+namespace Marn2ClientLib {
+
+DelayedUploadTask::DelayedUploadTask(zk_uint32 delayMilliseconds) : m_delayMilliseconds(delayMilliseconds) {
+    Belko::System::TaskSchedule& schedule = GetSchedule();
+    schedule.kind = Belko::System::TaskSchedule::kFromDateTime;
+    // The scheduler compares due times with the clock's wall time in 100-ns ticks.
+    schedule.dateTime = ZKKR::GetClock().GetSystemFileTime() + static_cast<zk_uint64>(delayMilliseconds) * 10000u;
+    schedule.intervalMilliseconds = delayMilliseconds;
+}
+
+zk_int32 DelayedUploadTask::Run() {
+    if (Send()) return kFinished;
+    Belko::System::TaskSchedule& schedule = GetSchedule();
+    schedule.kind = Belko::System::TaskSchedule::kEveryInterval;
+    schedule.intervalMilliseconds = m_delayMilliseconds;
+    if (m_retriesLeft == 0) {
+        GiveUp();
+        return kFinished;
+    }
+    --m_retriesLeft;
+    return kContinue;
+}
+
+void* DelayedUploadTask::AllocateBlock(zk_size_t size) {
+    return ZKKR::HeapNew(size, 8, GetMainAllocator());
+}
+
+}  // namespace Marn2ClientLib
