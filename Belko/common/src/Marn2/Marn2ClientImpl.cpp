@@ -55,7 +55,11 @@ AnnounceMessage::AnnounceMessage() : first_text(GetContextAllocator()), second_t
     date.SetFromFields(2000, 1, 1, 0, 0, 0, 0, false);
 }
 
-Marn2ClientImpl::Marn2ClientImpl(Marn2Sv::RPCSystem* system) : m_requestManager(system) {}
+Marn2ClientImpl::Marn2ClientImpl(Marn2Sv::RPCSystem* system)
+    : m_requestManager(system),
+      m_bloodstain(&m_requestManager),
+      m_bloodMessage(&m_requestManager),
+      m_ghost(&m_requestManager) {}
 
 Marn2ClientImpl::~Marn2ClientImpl() {
     Finalize();

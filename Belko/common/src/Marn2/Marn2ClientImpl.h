@@ -7,6 +7,8 @@
 #pragma once
 
 #include "Belko/common/src/Marn2/AnnounceMessage.h"
+#include "Belko/common/src/Marn2/Marn2BloodMessageImpl.h"
+#include "Belko/common/src/Marn2/Marn2BloodstainImpl.h"
 #include "Belko/common/src/Marn2/Marn2RequestIds.h"
 #include "Belko/common/src/Marn2/RequestManager.h"
 
@@ -45,6 +47,10 @@ public:
                                                   Marn2Vector<AnnounceMessage>* second) = 0;
     // 0 when sent or below the remote-call system's log threshold, 1 when sending failed.
     virtual zk_int32 SendLog(zk_int32 level, const zk_wchar* text) = 0;
+    // The feature clients, owned by the client; the game takes one each time it uses it.
+    virtual Marn2Bloodstain* GetBloodstainClient() = 0;
+    virtual Marn2BloodMessage* GetBloodMessageClient() = 0;
+    virtual Marn2Ghost* GetGhostClient() = 0;
 };
 
 class Marn2ClientImpl : public Marn2Client {
@@ -89,6 +95,9 @@ public:
     zk_int32 GetAnnounceMessageListResult(Status* handle, Marn2Vector<AnnounceMessage>* first,
                                           Marn2Vector<AnnounceMessage>* second) override;
     zk_int32 SendLog(zk_int32 level, const zk_wchar* text) override;
+    Marn2Bloodstain* GetBloodstainClient() override { return &m_bloodstain; }
+    Marn2BloodMessage* GetBloodMessageClient() override { return &m_bloodMessage; }
+    Marn2Ghost* GetGhostClient() override { return &m_ghost; }
 
     RequestManager& GetRequestManager() { return m_requestManager; }
     // The synchroniser Logout resets (held, not owned; null for none).
@@ -99,7 +108,12 @@ private:
     zk_int32 ReadRoundTrip(Status* handle, zk_uint32 requestId, zk_int32* milliseconds);
     void ResetSynchronizer();
 
+    // The feature clients follow the request manager, in this order: their push registrations
+    // go to it as they are built.
     RequestManager m_requestManager;
+    Marn2BloodstainImpl m_bloodstain;
+    Marn2BloodMessageImpl m_bloodMessage;
+    Marn2GhostImpl m_ghost;
     PlayerStatusSynchronizer* m_synchronizer = nullptr;
 };
 
