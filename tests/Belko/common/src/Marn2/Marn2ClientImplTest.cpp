@@ -306,6 +306,9 @@ TEST_F(ClientLibrarySetUpTest, AFailingEncryptionServiceLeavesTheLibraryUnsetAnd
 
     Marn2ClientImpl* client = Marn2ClientLib::CreateClient();
     ASSERT_NE(nullptr, client);
+    // Its own remote-call thread starts, and the destruction finalises and stops it.
+    ASSERT_TRUE(client->Initialize());
+    ASSERT_NE(nullptr, static_cast<Marn2Sv::RPCSystemImpl*>(client->GetRequestManager().GetRPCSystem())->GetThread());
     EXPECT_FALSE(client->IsLoggedIn());
     Marn2ClientLib::DestroyClient(client);
     Marn2ClientLib::DestroyClient(nullptr);
