@@ -59,7 +59,13 @@ Marn2ClientImpl::Marn2ClientImpl(Marn2Sv::RPCSystem* system)
     : m_requestManager(system),
       m_bloodstain(&m_requestManager),
       m_bloodMessage(&m_requestManager),
-      m_ghost(&m_requestManager) {}
+      m_ghost(&m_requestManager),
+      m_sign(&m_requestManager),
+      m_mirrorKnightSign(&m_requestManager),
+      m_breakIn0(&m_requestManager, 0),
+      m_breakIn1(&m_requestManager, 1),
+      m_breakIn2(&m_requestManager, 2),
+      m_breakIn3(&m_requestManager, 3) {}
 
 Marn2ClientImpl::~Marn2ClientImpl() {
     Finalize();

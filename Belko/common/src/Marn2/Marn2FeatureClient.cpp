@@ -73,6 +73,40 @@ bool ParsePush(Message& push, const void* body, zk_uint32 size) {
     return push.ParseFromArray(body, static_cast<int>(size));
 }
 
+bool ParsePushPartial(Message& push, const void* body, zk_uint32 size) {
+    if (size > static_cast<zk_uint32>(INT_MAX) || (body == nullptr && size != 0)) return false;
+    return push.ParsePartialFromArray(body, static_cast<int>(size));
+}
+
+bool CheckMatchingParameter(const Marn2Sv::MatchingParameter& parameter, bool withPlaythrough) {
+    if (parameter.affiliation >= 10) {
+        LogError(u"マッチングパラメータの盟約が値域外です");
+        return false;
+    }
+    if (parameter.region >= 5) {
+        LogError(u"マッチングパラメータのリージョンが値域外です");
+        return false;
+    }
+    if (parameter.natType >= 4) {
+        LogError(u"マッチングパラメータのNATタイプが値域外です");
+        return false;
+    }
+    if (parameter.level >= 1000) {
+        ZKLG::LogError(Log(), u"マッチングパラメータのレベルが制限値(%d)以上です. level=%u", 999, parameter.level);
+        return false;
+    }
+    if (withPlaythrough && parameter.cycleCount == 0) {
+        LogError(u"周回数は1が下限値です.");
+        return false;
+    }
+    return true;
+}
+
+zk_uint32 OwnPlayerId(RequestManager* manager) {
+    if (manager == nullptr || manager->GetRPCSystem() == nullptr) return 0;
+    return manager->GetRPCSystem()->GetPlayerId();
+}
+
 void LogArrival(const zk_wchar* format, const ZKTX::ZKString& textForm) {
     ZKLG::LogDebug(Log(), format, textForm.c_str());
 }

@@ -13,8 +13,10 @@
 #pragma once
 
 #include <cstddef>
+#include <type_traits>
 
 #include "Belko/common/src/Marn2/Marn2ClientLibrary.h"
+#include "Belko/common/src/Marn2/MatchingParameterCopy.h"
 #include "Belko/common/src/Marn2/RequestManager.h"
 #include "ClassLibrary/Core/Kernel/ZKNonCopyable.h"
 #include "ClassLibrary/Core/Kernel/ZKSyncObjects.h"
@@ -72,10 +74,21 @@ bool ResizeList(Marn2Vector<T>* list, int count, const zk_wchar* failureText) {
     return false;
 }
 
-// A whole push body parsed into its message; false for a body the message cannot hold.
+// A whole push body parsed into its message; false for a body the message cannot hold or that
+// lacks a required field.
 bool ParsePush(Message& push, const void* body, zk_uint32 size);
+// The same without the check of required fields, for pushes whose readers accept absent ones.
+bool ParsePushPartial(Message& push, const void* body, zk_uint32 size);
 // The arrival line at level DEBUG: format holds one "%hS" for the message's text form.
 void LogArrival(const zk_wchar* format, const ZKTX::ZKString& textForm);
+
+// The range checks of a matching parameter, in this order, the first failure logged: covenant
+// below 10, region below 5, NAT type below 4, level below 1000 and, when withPlaythrough, a
+// playthrough number of at least 1. False on the first value out of range.
+bool CheckMatchingParameter(const Marn2Sv::MatchingParameter& parameter, bool withPlaythrough);
+
+// The player's own id, as the remote-call system holds it since login (0 without a manager).
+zk_uint32 OwnPlayerId(RequestManager* manager);
 
 }  // namespace FeatureClient
 
@@ -131,17 +144,23 @@ public:
     }
 
     // One push of a kind: under the lock, and only while a callback is set, parses the body into
-    // Push, logs arrivalText with its text form, lets fill write the Record and calls the callback
-    // with type, the record and its size. A body that does not parse is dropped silently.
+    // Push (with parse, ParsePush by default), logs arrivalText with its text form, lets fill
+    // write the Record and calls the callback with type, the record and its size. A body that does
+    // not parse is dropped silently; a fill that answers false (it has logged why) calls nothing.
     template <class Push, class Record, class Fill>
-    void Deliver(CallbackType type, const void* body, zk_uint32 size, const zk_wchar* arrivalText, Fill fill) {
+    void Deliver(CallbackType type, const void* body, zk_uint32 size, const zk_wchar* arrivalText, Fill fill,
+                 bool (*parse)(FeatureClient::Message&, const void*, zk_uint32) = &FeatureClient::ParsePush) {
         ZKKR::ScopedLock guard(m_lock);
         if (m_callback.IsEmpty()) return;
         Push push(GetMessageAllocator());
-        if (!FeatureClient::ParsePush(push, body, size)) return;
+        if (!parse(push, body, size)) return;
         FeatureClient::LogArrival(arrivalText, push.ToString());
         Record record{};
-        fill(static_cast<const Push&>(push), record);
+        if constexpr (std::is_same_v<decltype(fill(static_cast<const Push&>(push), record)), bool>) {
+            if (!fill(static_cast<const Push&>(push), record)) return;
+        } else {
+            fill(static_cast<const Push&>(push), record);
+        }
         m_callback(type, static_cast<const void*>(&record), static_cast<zk_uint32>(sizeof(Record)));
     }
 
