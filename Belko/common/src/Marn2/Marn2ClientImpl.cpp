@@ -55,7 +55,17 @@ AnnounceMessage::AnnounceMessage() : first_text(GetContextAllocator()), second_t
     date.SetFromFields(2000, 1, 1, 0, 0, 0, 0, false);
 }
 
-Marn2ClientImpl::Marn2ClientImpl(Marn2Sv::RPCSystem* system) : m_requestManager(system) {}
+Marn2ClientImpl::Marn2ClientImpl(Marn2Sv::RPCSystem* system)
+    : m_requestManager(system),
+      m_bloodstain(&m_requestManager),
+      m_bloodMessage(&m_requestManager),
+      m_ghost(&m_requestManager),
+      m_sign(&m_requestManager),
+      m_mirrorKnightSign(&m_requestManager),
+      m_breakIn0(&m_requestManager, 0),
+      m_breakIn1(&m_requestManager, 1),
+      m_breakIn2(&m_requestManager, 2),
+      m_breakIn3(&m_requestManager, 3) {}
 
 Marn2ClientImpl::~Marn2ClientImpl() {
     Finalize();

@@ -7,6 +7,11 @@
 #pragma once
 
 #include "Belko/common/src/Marn2/AnnounceMessage.h"
+#include "Belko/common/src/Marn2/Marn2BloodMessageImpl.h"
+#include "Belko/common/src/Marn2/Marn2BloodstainImpl.h"
+#include "Belko/common/src/Marn2/Marn2BreakInImpl.h"
+#include "Belko/common/src/Marn2/Marn2MirrorKnightSignImpl.h"
+#include "Belko/common/src/Marn2/Marn2SignImpl.h"
 #include "Belko/common/src/Marn2/Marn2RequestIds.h"
 #include "Belko/common/src/Marn2/RequestManager.h"
 
@@ -45,6 +50,16 @@ public:
                                                   Marn2Vector<AnnounceMessage>* second) = 0;
     // 0 when sent or below the remote-call system's log threshold, 1 when sending failed.
     virtual zk_int32 SendLog(zk_int32 level, const zk_wchar* text) = 0;
+    // The feature clients, owned by the client; the game takes one each time it uses it.
+    virtual Marn2Bloodstain* GetBloodstainClient() = 0;
+    virtual Marn2BloodMessage* GetBloodMessageClient() = 0;
+    virtual Marn2Ghost* GetGhostClient() = 0;
+    virtual Marn2Sign* GetSignClient() = 0;
+    virtual Marn2MirrorKnightSign* GetMirrorKnightSignClient() = 0;
+    virtual Marn2BreakIn* GetBreakInClient0() = 0;
+    virtual Marn2BreakIn* GetBreakInClient1() = 0;
+    virtual Marn2BreakIn* GetBreakInClient2() = 0;
+    virtual Marn2BreakIn* GetBreakInClient3() = 0;
 };
 
 class Marn2ClientImpl : public Marn2Client {
@@ -89,6 +104,15 @@ public:
     zk_int32 GetAnnounceMessageListResult(Status* handle, Marn2Vector<AnnounceMessage>* first,
                                           Marn2Vector<AnnounceMessage>* second) override;
     zk_int32 SendLog(zk_int32 level, const zk_wchar* text) override;
+    Marn2Bloodstain* GetBloodstainClient() override { return &m_bloodstain; }
+    Marn2BloodMessage* GetBloodMessageClient() override { return &m_bloodMessage; }
+    Marn2Ghost* GetGhostClient() override { return &m_ghost; }
+    Marn2Sign* GetSignClient() override { return &m_sign; }
+    Marn2MirrorKnightSign* GetMirrorKnightSignClient() override { return &m_mirrorKnightSign; }
+    Marn2BreakIn* GetBreakInClient0() override { return &m_breakIn0; }
+    Marn2BreakIn* GetBreakInClient1() override { return &m_breakIn1; }
+    Marn2BreakIn* GetBreakInClient2() override { return &m_breakIn2; }
+    Marn2BreakIn* GetBreakInClient3() override { return &m_breakIn3; }
 
     RequestManager& GetRequestManager() { return m_requestManager; }
     // The synchroniser Logout resets (held, not owned; null for none).
@@ -99,7 +123,18 @@ private:
     zk_int32 ReadRoundTrip(Status* handle, zk_uint32 requestId, zk_int32* milliseconds);
     void ResetSynchronizer();
 
+    // The feature clients follow the request manager, in this order: their push registrations
+    // go to it as they are built.
     RequestManager m_requestManager;
+    Marn2BloodstainImpl m_bloodstain;
+    Marn2BloodMessageImpl m_bloodMessage;
+    Marn2GhostImpl m_ghost;
+    Marn2SignImpl m_sign;
+    Marn2MirrorKnightSignImpl m_mirrorKnightSign;
+    Marn2BreakInImpl m_breakIn0;
+    Marn2BreakInImpl m_breakIn1;
+    Marn2BreakInImpl m_breakIn2;
+    Marn2BreakInImpl m_breakIn3;
     PlayerStatusSynchronizer* m_synchronizer = nullptr;
 };
 
