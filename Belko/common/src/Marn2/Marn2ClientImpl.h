@@ -11,13 +11,13 @@
 #include "Belko/common/src/Marn2/Marn2BloodstainImpl.h"
 #include "Belko/common/src/Marn2/Marn2BreakInImpl.h"
 #include "Belko/common/src/Marn2/Marn2MirrorKnightSignImpl.h"
+#include "Belko/common/src/Marn2/Marn2NotifyImpl.h"
+#include "Belko/common/src/Marn2/Marn2PlayerImpl.h"
 #include "Belko/common/src/Marn2/Marn2SignImpl.h"
 #include "Belko/common/src/Marn2/Marn2RequestIds.h"
 #include "Belko/common/src/Marn2/RequestManager.h"
 
 namespace Marn2ClientLib {
-
-class PlayerStatusSynchronizer;
 
 class Marn2Client {
 public:
@@ -52,6 +52,7 @@ public:
     virtual zk_int32 SendLog(zk_int32 level, const zk_wchar* text) = 0;
     // The feature clients, owned by the client; the game takes one each time it uses it.
     virtual Marn2Bloodstain* GetBloodstainClient() = 0;
+    virtual Marn2Player* GetPlayerClient() = 0;
     virtual Marn2BloodMessage* GetBloodMessageClient() = 0;
     virtual Marn2Ghost* GetGhostClient() = 0;
     virtual Marn2Sign* GetSignClient() = 0;
@@ -60,6 +61,7 @@ public:
     virtual Marn2BreakIn* GetBreakInClient1() = 0;
     virtual Marn2BreakIn* GetBreakInClient2() = 0;
     virtual Marn2BreakIn* GetBreakInClient3() = 0;
+    virtual Marn2Notify* GetNotifyClient() = 0;
 };
 
 class Marn2ClientImpl : public Marn2Client {
@@ -105,6 +107,7 @@ public:
                                           Marn2Vector<AnnounceMessage>* second) override;
     zk_int32 SendLog(zk_int32 level, const zk_wchar* text) override;
     Marn2Bloodstain* GetBloodstainClient() override { return &m_bloodstain; }
+    Marn2Player* GetPlayerClient() override { return &m_player; }
     Marn2BloodMessage* GetBloodMessageClient() override { return &m_bloodMessage; }
     Marn2Ghost* GetGhostClient() override { return &m_ghost; }
     Marn2Sign* GetSignClient() override { return &m_sign; }
@@ -113,20 +116,21 @@ public:
     Marn2BreakIn* GetBreakInClient1() override { return &m_breakIn1; }
     Marn2BreakIn* GetBreakInClient2() override { return &m_breakIn2; }
     Marn2BreakIn* GetBreakInClient3() override { return &m_breakIn3; }
+    Marn2Notify* GetNotifyClient() override { return &m_notify; }
 
     RequestManager& GetRequestManager() { return m_requestManager; }
-    // The synchroniser Logout resets (held, not owned; null for none).
-    void SetPlayerStatusSynchronizer(PlayerStatusSynchronizer* synchronizer) { m_synchronizer = synchronizer; }
+    // The player client's synchroniser, which Logout resets.
+    PlayerStatusSyncManager& GetPlayerStatusSynchronizer() { return m_player.GetSynchronizer(); }
 
 private:
     template <class Response>
     zk_int32 ReadRoundTrip(Status* handle, zk_uint32 requestId, zk_int32* milliseconds);
-    void ResetSynchronizer();
 
     // The feature clients follow the request manager, in this order: their push registrations
     // go to it as they are built.
     RequestManager m_requestManager;
     Marn2BloodstainImpl m_bloodstain;
+    Marn2PlayerImpl m_player;
     Marn2BloodMessageImpl m_bloodMessage;
     Marn2GhostImpl m_ghost;
     Marn2SignImpl m_sign;
@@ -135,7 +139,7 @@ private:
     Marn2BreakInImpl m_breakIn1;
     Marn2BreakInImpl m_breakIn2;
     Marn2BreakInImpl m_breakIn3;
-    PlayerStatusSynchronizer* m_synchronizer = nullptr;
+    Marn2Sv::Marn2NotifyImpl m_notify;
 };
 
 // A new threaded remote-call system and the client over it, both on the main allocator; null when

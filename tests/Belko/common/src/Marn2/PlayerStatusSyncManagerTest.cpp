@@ -1,7 +1,9 @@
-// The player-status synchroniser over the started client: what each update sends (read back from
+// The player client's status synchroniser over the started client: what each update sends (read back from
 // the game connection), the delayed tasks on the manual clock, the upload settings, the character
 // data and the reset at logout.
 #include "Belko/common/src/Marn2/PlayerStatusSyncManager.h"
+
+#include "Belko/common/src/Marn2/Marn2ClientImpl.h"
 
 #include <gtest/gtest.h>
 
@@ -34,12 +36,11 @@ protected:
     void SetUp() override {
         Start();
         system.SetLoggedIn(7);
-        sync = new PlayerStatusSyncManager(&Manager());
+        sync = &client->GetPlayerStatusSynchronizer();
         Pump();
         socket->output.flushed.clear();
         Lines();
     }
-    void TearDown() override { delete sync; }
 
     // The payloads sent under one request id since the last call.
     std::vector<Bytes> Sent(zk_uint32 requestId) {
