@@ -66,7 +66,12 @@ Marn2ClientImpl::Marn2ClientImpl(Marn2Sv::RPCSystem* system)
       m_breakIn1(&m_requestManager, 1),
       m_breakIn2(&m_requestManager, 2),
       m_breakIn3(&m_requestManager, 3),
-      m_notify(&m_requestManager) {}
+      m_visitor0(&m_requestManager, 0),
+      m_visitor1(&m_requestManager, 1),
+      m_visitor2(&m_requestManager, 2),
+      m_notify(&m_requestManager),
+      m_quickMatch0(&m_requestManager, 0),
+      m_quickMatch1(&m_requestManager, 1) {}
 
 Marn2ClientImpl::~Marn2ClientImpl() {
     Finalize();

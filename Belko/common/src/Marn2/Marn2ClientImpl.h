@@ -13,7 +13,9 @@
 #include "Belko/common/src/Marn2/Marn2MirrorKnightSignImpl.h"
 #include "Belko/common/src/Marn2/Marn2NotifyImpl.h"
 #include "Belko/common/src/Marn2/Marn2PlayerImpl.h"
+#include "Belko/common/src/Marn2/Marn2QuickMatchImpl.h"
 #include "Belko/common/src/Marn2/Marn2SignImpl.h"
+#include "Belko/common/src/Marn2/Marn2VisitorImpl.h"
 #include "Belko/common/src/Marn2/Marn2RequestIds.h"
 #include "Belko/common/src/Marn2/RequestManager.h"
 
@@ -61,7 +63,12 @@ public:
     virtual Marn2BreakIn* GetBreakInClient1() = 0;
     virtual Marn2BreakIn* GetBreakInClient2() = 0;
     virtual Marn2BreakIn* GetBreakInClient3() = 0;
+    virtual Marn2Visitor* GetVisitorClient0() = 0;
+    virtual Marn2Visitor* GetVisitorClient1() = 0;
+    virtual Marn2Visitor* GetVisitorClient2() = 0;
     virtual Marn2Notify* GetNotifyClient() = 0;
+    virtual Marn2QuickMatch* GetQuickMatchClient0() = 0;
+    virtual Marn2QuickMatch* GetQuickMatchClient1() = 0;
 };
 
 class Marn2ClientImpl : public Marn2Client {
@@ -116,7 +123,12 @@ public:
     Marn2BreakIn* GetBreakInClient1() override { return &m_breakIn1; }
     Marn2BreakIn* GetBreakInClient2() override { return &m_breakIn2; }
     Marn2BreakIn* GetBreakInClient3() override { return &m_breakIn3; }
+    Marn2Visitor* GetVisitorClient0() override { return &m_visitor0; }
+    Marn2Visitor* GetVisitorClient1() override { return &m_visitor1; }
+    Marn2Visitor* GetVisitorClient2() override { return &m_visitor2; }
     Marn2Notify* GetNotifyClient() override { return &m_notify; }
+    Marn2QuickMatch* GetQuickMatchClient0() override { return &m_quickMatch0; }
+    Marn2QuickMatch* GetQuickMatchClient1() override { return &m_quickMatch1; }
 
     RequestManager& GetRequestManager() { return m_requestManager; }
     // The player client's synchroniser, which Logout resets.
@@ -139,7 +151,12 @@ private:
     Marn2BreakInImpl m_breakIn1;
     Marn2BreakInImpl m_breakIn2;
     Marn2BreakInImpl m_breakIn3;
+    Marn2VisitorImpl m_visitor0;
+    Marn2VisitorImpl m_visitor1;
+    Marn2VisitorImpl m_visitor2;
     Marn2Sv::Marn2NotifyImpl m_notify;
+    Marn2Sv::Marn2QuickMatchImpl m_quickMatch0;
+    Marn2Sv::Marn2QuickMatchImpl m_quickMatch1;
 };
 
 // A new threaded remote-call system and the client over it, both on the main allocator; null when
