@@ -12,8 +12,12 @@
 #include "Belko/common/src/Marn2/Marn2BloodstainImpl.h"
 #include "Belko/common/src/Marn2/Marn2BreakInImpl.h"
 #include "Belko/common/src/Marn2/Marn2MirrorKnightSignImpl.h"
+#include "Belko/common/src/Marn2/Marn2NotifyImpl.h"
+#include "Belko/common/src/Marn2/Marn2PlayerImpl.h"
+#include "Belko/common/src/Marn2/Marn2QuickMatchImpl.h"
 #include "Belko/common/src/Marn2/Marn2RequestMessage.pb.h"
 #include "Belko/common/src/Marn2/Marn2SignImpl.h"
+#include "Belko/common/src/Marn2/Marn2VisitorImpl.h"
 #include "Belko/common/src/Marn2/RequestStatusForPolling.h"
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
 #include "ClassLibrary/Core/Kernel/ZKReferencePointer.h"
@@ -36,7 +40,8 @@ void Touch(const Bytes& bytes, std::size_t limit) {
 
 // The push ids of these clients.
 constexpr zk_uint32 kPushIds[] = {923, 924, 925, 933, 934, 935, 938, 953, 954, 955, 956, 957, 958, 959,
-                                  960, 961, 962, 963, 964, 965, 966, 967, 968};
+                                  960, 961, 962, 963, 964, 965, 966, 967, 968, 969, 970, 971, 972, 973,
+                                  974, 975, 976, 977, 992, 993, 994, 995, 996, 997, 998, 999, 1007, 908};
 constexpr std::size_t kPushIdCount = sizeof(kPushIds) / sizeof(kPushIds[0]);
 
 struct Records {
@@ -80,6 +85,44 @@ struct Records {
                 }
             });
     }
+    Marn2ClientLib::Marn2Visitor::Callback Visits() {
+        return Marn2ClientLib::Marn2Visitor::Callback::FromFunction(
+            [this](Marn2ClientLib::Marn2Visitor::CallbackType type, const void* record, zk_uint32 size) {
+                ++calls;
+                if (type == Marn2ClientLib::Marn2Visitor::kVisitPush) {
+                    Check(size == sizeof(Marn2ClientLib::VisitPushRecord));
+                    const auto* r = static_cast<const Marn2ClientLib::VisitPushRecord*>(record);
+                    Check(r->reserved == 0);
+                    Touch(r->applicant_user_id, limit);
+                    Touch(r->session_info, limit);
+                } else {
+                    Check(size == (type == Marn2ClientLib::Marn2Visitor::kRejectPush ? 8u : 4u));
+                }
+            });
+    }
+    Marn2ClientLib::Marn2QuickMatch::Callback QuickMatches() {
+        return Marn2ClientLib::Marn2QuickMatch::Callback::FromFunction(
+            [this](Marn2ClientLib::Marn2QuickMatch::CallbackType type, const void* record, zk_uint32 size) {
+                ++calls;
+                if (type == Marn2ClientLib::Marn2QuickMatch::kJoinPush) {
+                    Check(size == sizeof(Marn2ClientLib::QuickMatchJoinPushRecord));
+                    Touch(static_cast<const Marn2ClientLib::QuickMatchJoinPushRecord*>(record)->applicant_user_id, limit);
+                } else if (type == Marn2ClientLib::Marn2QuickMatch::kAllowPush) {
+                    Check(size == sizeof(Marn2ClientLib::QuickMatchAllowPushRecord));
+                    Touch(static_cast<const Marn2ClientLib::QuickMatchAllowPushRecord*>(record)->session_info, limit);
+                } else {
+                    Check(size == (type == Marn2ClientLib::Marn2QuickMatch::kRejectPush ? 8u : 4u));
+                }
+            });
+    }
+    Marn2ClientLib::Marn2Notify::Callback Bells() {
+        return Marn2ClientLib::Marn2Notify::Callback::FromFunction(
+            [this](Marn2ClientLib::Marn2Notify::CallbackType, const void* record, zk_uint32 size) {
+                ++calls;
+                Check(size == sizeof(Marn2ClientLib::RingBellPushRecord));
+                Touch(static_cast<const Marn2ClientLib::RingBellPushRecord*>(record)->ring_bell_data, limit);
+            });
+    }
 };
 
 // The clients of these features on one request manager without a remote-call system.
@@ -91,6 +134,12 @@ struct Clients {
     Marn2ClientLib::Marn2SignImpl sign{&manager};
     Marn2ClientLib::Marn2MirrorKnightSignImpl mirrorKnight{&manager};
     Marn2ClientLib::Marn2BreakInImpl breakIn[4] = {{&manager, 0}, {&manager, 1}, {&manager, 2}, {&manager, 3}};
+    // The player client's synchroniser and the notification client's kill counter take the upload
+    // settings (908).
+    Marn2ClientLib::Marn2PlayerImpl player{&manager};
+    Marn2ClientLib::Marn2VisitorImpl visitor[3] = {{&manager, 0}, {&manager, 1}, {&manager, 2}};
+    Marn2Sv::Marn2NotifyImpl notify{&manager};
+    Marn2Sv::Marn2QuickMatchImpl quickMatch[2] = {{&manager, 0}, {&manager, 1}};
 };
 
 void Dispatch(Clients& clients, Records& records, std::uint8_t mode, const std::uint8_t* data, std::size_t size) {
@@ -98,6 +147,9 @@ void Dispatch(Clients& clients, Records& records, std::uint8_t mode, const std::
     clients.sign.SetCallback(records.Summons<Marn2ClientLib::Marn2Sign::CallbackType>());
     clients.mirrorKnight.SetCallback(records.Summons<Marn2ClientLib::Marn2MirrorKnightSign::CallbackType>());
     for (Marn2ClientLib::Marn2BreakInImpl& breakIn : clients.breakIn) breakIn.SetCallback(records.BreakIns());
+    for (Marn2ClientLib::Marn2VisitorImpl& visitor : clients.visitor) visitor.SetCallback(records.Visits());
+    for (Marn2Sv::Marn2QuickMatchImpl& quickMatch : clients.quickMatch) quickMatch.SetCallback(records.QuickMatches());
+    clients.notify.SetCallback(records.Bells());
     std::vector<std::uint8_t> body;
     const std::size_t pick = mode / 2;
     if (pick < kPushIdCount) {
@@ -121,7 +173,8 @@ void CheckList(const Marn2Vector<T>& list, std::size_t size) {
 }
 
 void Read(Clients& clients, std::uint8_t mode, const std::uint8_t* data, std::size_t size) {
-    static const zk_uint32 kRequestIds[] = {939, 942, 944, 914, 915, 946, 916, 919, 926, 929, 978, 978};
+    static const zk_uint32 kRequestIds[] = {939, 942, 944, 914,  915,  946,  916,  919,  926, 929, 978,
+                                            978, 937, 947, 949, 950, 1008, 1012, 1013, 1016, 981, 988};
     const std::size_t pick = (mode / 2) % (sizeof(kRequestIds) / sizeof(kRequestIds[0]));
     void* block = ZKKR::HeapNew(sizeof(Marn2ClientLib::RequestStatusForPolling),
                                 alignof(Marn2ClientLib::RequestStatusForPolling), Marn2ClientLib::GetMainAllocator());
@@ -199,10 +252,64 @@ void Read(Clients& clients, std::uint8_t mode, const std::uint8_t* data, std::si
             for (const auto& e : signs) Touch(e.sign_data, size);
             break;
         }
-        default: {
+        case 10:
+        case 11: {
             Marn2Vector<Marn2ClientLib::BreakInTargetData> targets;
             if (clients.breakIn[pick % 4].GetBreakInTargetListResult(handle, &targets) == 0) CheckList(targets, size);
             for (const auto& e : targets) Touch(e.user_id, size);
+            break;
+        }
+        case 12:
+        case 13: {
+            zk_uint32 player = 0;
+            Marn2Vector<zk_uint8> character;
+            if (pick == 12) {
+                clients.player.GetPlayerCharacterResult(handle, &player, &value, &character);
+            } else {
+                clients.player.GetLoginPlayerCharacterResult(handle, &player, &value, &character);
+            }
+            Touch(character, size);
+            break;
+        }
+        case 14: {
+            Marn2Vector<Marn2ClientLib::PlayerCharacterRecord> characters;
+            if (clients.player.GetPlayerCharacterListResult(handle, &characters) == 0) CheckList(characters, size);
+            for (const auto& e : characters) Touch(e.character_data, size);
+            break;
+        }
+        case 15:
+            clients.player.UpdateLoginPlayerCharacterResult(handle, &value);
+            break;
+        case 16: {
+            zk_uint64 deaths = 0;
+            clients.player.GetTotalDeathCountResult(handle, &deaths);
+            break;
+        }
+        case 17: {
+            Marn2Vector<Marn2ClientLib::PowerStoneRankingRecord> ranking;
+            if (clients.player.GetPowerStoneRankingResult(handle, &ranking) == 0) CheckList(ranking, size);
+            for (const auto& e : ranking) Touch(e.player_info, size);
+            break;
+        }
+        case 18: {
+            Marn2ClientLib::PowerStoneRankingRecord mine;
+            clients.player.GetPowerStoneMyRankingResult(handle, &mine);
+            Touch(mine.player_info, size);
+            break;
+        }
+        case 19:
+            clients.player.GetPowerStoneRankingRecordCountResult(handle, &value);
+            break;
+        case 20: {
+            Marn2Vector<Marn2ClientLib::VisitorData> visitors;
+            if (clients.visitor[0].GetVisitorListResult(handle, &visitors) == 0) CheckList(visitors, size);
+            for (const auto& e : visitors) Touch(e.user_id, size);
+            break;
+        }
+        default: {
+            Marn2Vector<Marn2ClientLib::QuickMatchSearchData> results;
+            if (clients.quickMatch[1].SearchQuickMatchResult(handle, &results) == 0) CheckList(results, size);
+            for (const auto& e : results) Touch(e.user_id, size);
             break;
         }
     }
