@@ -27,6 +27,14 @@ zk_int32 DelayedUploadTask::Run() {
     return kContinue;
 }
 
+bool DelayedUploadTask::MustWait(zk_uint32 last, zk_uint32 interval, zk_uint32 now, zk_uint32* milliseconds) {
+    const zk_uint64 due = static_cast<zk_uint64>(last) + interval;
+    if (due < now) return false;
+    const zk_uint64 wait = (due - now) * 1000u;
+    *milliseconds = wait > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<zk_uint32>(wait);
+    return true;
+}
+
 void* DelayedUploadTask::AllocateBlock(zk_size_t size) {
     return ZKKR::HeapNew(size, 8, GetMainAllocator());
 }

@@ -19,6 +19,12 @@ public:
     zk_uint32 GetRetriesLeft() const { return m_retriesLeft; }
     zk_uint32 GetDelayMilliseconds() const { return m_delayMilliseconds; }
 
+    // Whether a send interval seconds after last (whole seconds) is still to wait for at now, and
+    // the milliseconds until then. Computed in 64 bits, so a large interval from the server neither
+    // wraps into a send at once nor into a short delay; the delay is capped at the largest a task
+    // takes.
+    static bool MustWait(zk_uint32 last, zk_uint32 interval, zk_uint32 now, zk_uint32* milliseconds);
+
     // A new task of type T on the main allocator (alignment 8), holding the caller's reference;
     // null when the allocation fails.
     template <class T, class... Args>

@@ -47,11 +47,11 @@ bool EnemyKillCountManager::RegisterKill(zk_uint32 enemyId) {
             return false;
         }
         if (m_task != nullptr) return true;
-        const zk_uint32 due = m_lastSend + m_sendInterval;
-        const zk_uint32 now = Belko::System::CurrentTimeSeconds();
-        if (due < now) return SendKillCounts();
+        zk_uint32 delay = 0;
+        if (!DelayedUploadTask::MustWait(m_lastSend, m_sendInterval, Belko::System::CurrentTimeSeconds(), &delay))
+            return SendKillCounts();
         ZKLG::LogDebug(g_log, u"指定期間待ってから送信するために遅延用タスクを生成します.");
-        task = DelayedUploadTask::Create<DelayedSendTask>(this, (due - now) * 1000u);
+        task = DelayedUploadTask::Create<DelayedSendTask>(this, delay);
         if (task == nullptr) {
             ZKLG::LogError(g_log, u"遅延送信用のタスク生成に失敗しました");
             return false;

@@ -313,11 +313,11 @@ bool PlayerStatusSyncManager::UpdatePlayerStatus(const PlayerStatusRecord& recor
             return true;
         }
         if (m_statusTask != nullptr) return true;
-        const zk_uint32 due = m_lastStatusSend + m_statusInterval;
-        const zk_uint32 now = Belko::System::CurrentTimeSeconds();
-        if (due < now) return SendPlayerStatus();
+        zk_uint32 delay = 0;
+        if (!DelayedUploadTask::MustWait(m_lastStatusSend, m_statusInterval, Belko::System::CurrentTimeSeconds(), &delay))
+            return SendPlayerStatus();
         ZKLG::LogDebug(g_log, kWaiting);
-        task = DelayedUploadTask::Create<StatusDelayedSendTask>(this, (due - now) * 1000u);
+        task = DelayedUploadTask::Create<StatusDelayedSendTask>(this, delay);
         if (task == nullptr) {
             ZKLG::LogError(g_log, kTaskFailed);
             return false;
@@ -351,13 +351,13 @@ bool PlayerStatusSyncManager::UpdatePlayerCharacter(const zk_uint8* data, zk_siz
         }
         m_characterId = characterId;
         if (m_characterTask == nullptr) {
-            const zk_uint32 due = m_lastCharacterSend + m_characterInterval;
-            const zk_uint32 now = Belko::System::CurrentTimeSeconds();
-            if (due < now) {
+            zk_uint32 delay = 0;
+            if (!DelayedUploadTask::MustWait(m_lastCharacterSend, m_characterInterval,
+                                             Belko::System::CurrentTimeSeconds(), &delay)) {
                 sendNow = true;
             } else {
                 ZKLG::LogDebug(g_log, kWaiting);
-                task = DelayedUploadTask::Create<CharDataDelayedSendTask>(this, (due - now) * 1000u);
+                task = DelayedUploadTask::Create<CharDataDelayedSendTask>(this, delay);
                 if (task == nullptr) {
                     ZKLG::LogError(g_log, kTaskFailed);
                     return false;

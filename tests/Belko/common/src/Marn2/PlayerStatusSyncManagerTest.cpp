@@ -175,6 +175,24 @@ TEST_F(PlayerStatusSyncManagerTest, UploadSettingsChooseTheItemsAndIntervalsAndM
     EXPECT_TRUE(sync->IsItemEnabled(31));
 }
 
+TEST_F(PlayerStatusSyncManagerTest, TheLargestIntervalTheServerCanGiveHoldsUploadsBackInsteadOfWrapping) {
+    PlayerStatusRecord record;
+    record.SetUInt32(0, 1);
+    ASSERT_TRUE(sync->UpdatePlayerStatus(record));
+    ASSERT_EQ(1u, Sent(952).size());
+    PushUploadSettings({0}, 0xFFFFFFFFull, 0xFFFFFFFFull);
+    // In 32 bits the due time would wrap below now, and the update would go out at once.
+    Advance(10000);
+    record.SetUInt32(0, 2);
+    ASSERT_TRUE(sync->UpdatePlayerStatus(record));
+    EXPECT_TRUE(sync->HasStatusTask());
+    // The delay is capped at the largest a task takes (about 49.7 days), not cut short.
+    Advance(4294967295ull - 1);
+    EXPECT_TRUE(Sent(952).empty());
+    Advance(1);
+    EXPECT_EQ(1u, Sent(952).size());
+}
+
 TEST_F(PlayerStatusSyncManagerTest, AValueChangedAndChangedBackBeforeTheTaskRunsGoesOutWithItsLatestValue) {
     PlayerStatusRecord record;
     record.SetUInt32(7, 1);
