@@ -182,6 +182,48 @@ bool ApplyItem(zk_uint32 item, const PlayerStatusRecord& record, Views& views, b
     return ok;
 }
 
+// Empties an item's list in the targets when the item is a list or a map; nothing for the others.
+#define MARN2_SYNC_CLEAR_LIST(Message, field) \
+    if (views.target_##Message != nullptr) views.target_##Message->clear_##field()
+#define MARN2_SYNC_CLEAR_U32(Message, field)
+#define MARN2_SYNC_CLEAR_F32(Message, field)
+#define MARN2_SYNC_CLEAR_SilentF32(Message, field)
+#define MARN2_SYNC_CLEAR_Bool(Message, field)
+#define MARN2_SYNC_CLEAR_SilentVector(Message, field)
+#define MARN2_SYNC_CLEAR_Text(Message, field)
+#define MARN2_SYNC_CLEAR_List32(Message, field) MARN2_SYNC_CLEAR_LIST(Message, field)
+#define MARN2_SYNC_CLEAR_List64(Message, field) MARN2_SYNC_CLEAR_LIST(Message, field)
+#define MARN2_SYNC_CLEAR_Map(Message, field) MARN2_SYNC_CLEAR_LIST(Message, field)
+#define MARN2_SYNC_CLEAR_MapTotal(Message, field) MARN2_SYNC_CLEAR_LIST(Message, field)
+void ClearListItem(zk_uint32 item, Views& views) {
+    switch (item) {
+#define MARN2_SYNC_CLEAR_CASE(number, external, rule, Message, field, slot) \
+    case number:                                                             \
+        MARN2_SYNC_CLEAR_##rule(Message, field);                             \
+        break;
+        MARN2_PLAYER_STATUS_ITEMS(MARN2_SYNC_CLEAR_CASE)
+#undef MARN2_SYNC_CLEAR_CASE
+        default:
+            break;
+    }
+}
+#undef MARN2_SYNC_CLEAR_LIST
+#undef MARN2_SYNC_CLEAR_U32
+#undef MARN2_SYNC_CLEAR_F32
+#undef MARN2_SYNC_CLEAR_SilentF32
+#undef MARN2_SYNC_CLEAR_Bool
+#undef MARN2_SYNC_CLEAR_SilentVector
+#undef MARN2_SYNC_CLEAR_Text
+#undef MARN2_SYNC_CLEAR_List32
+#undef MARN2_SYNC_CLEAR_List64
+#undef MARN2_SYNC_CLEAR_Map
+#undef MARN2_SYNC_CLEAR_MapTotal
+
+bool IsListKind(zk_uint32 item) {
+    const StatusItemKind kind = kPlayerStatusItems[item].kind;
+    return kind == StatusItemKind::UInt32List || kind == StatusItemKind::UInt64List || kind == StatusItemKind::UInt32Map;
+}
+
 #undef MARN2_SYNC_U32
 #undef MARN2_SYNC_F32
 #undef MARN2_SYNC_SilentF32
@@ -236,7 +278,8 @@ PlayerStatusSyncManager::PlayerStatusSyncManager(RequestManager* requestManager)
       m_pending(GetMainAllocator()),
       m_characterData(GetMainAllocator()),
       m_requestManager(requestManager),
-      m_lock() {
+      m_lock(),
+      m_replacedLists() {
     MakeSubMessagesPresent(m_lastSent);
     MakeSubMessagesPresent(m_pending);
     EnableAllItems();
@@ -288,7 +331,11 @@ bool PlayerStatusSyncManager::ApplyDifference(const PlayerStatusRecord& record, 
 #undef MARN2_SYNC_BIND
     for (zk_uint32 item = 0; item < kPlayerStatusItemCount; ++item) {
         if (!record.IsPresent(item) || (m_uploadMask[item / 8] & (1u << (item % 8))) == 0) continue;
-        if (!ApplyItem(item, record, views, changed)) return false;
+        bool itemChanged = false;
+        if (!ApplyItem(item, record, views, &itemChanged)) return false;
+        if (itemChanged) *changed = true;
+        // A list rewritten in the pending status replaces the server's, even when it went empty.
+        if (itemChanged && IsListKind(item)) m_replacedLists[item / 8] |= static_cast<zk_uint8>(1u << (item % 8));
     }
     return true;
 }
@@ -428,40 +475,29 @@ bool PlayerStatusSyncManager::SendPlayerCharacter() {
 void PlayerStatusSyncManager::CommitSentStatus() {
     ZKKR::ScopedLock guard(m_lock);
     MakeSubMessagesPresent(m_lastSent);
-    // A list the pending status carries replaces the server's list rather than adding to it.
+    // A list the pending status rewrote replaces the server's list rather than adding to it: the
+    // server's picture of a list that went empty is the empty list, so the next update of the
+    // same empty list is no change.
     {
-        const Marn2PlayerData::PlayerStatus& from = m_pending.player_status();
-        Marn2PlayerData::PlayerStatus* to = m_lastSent.mutable_player_status();
-        if (to != nullptr) {
-            if (from.phantom_leave_at_size() > 0) to->clear_phantom_leave_at();
-            if (from.status_list_12_size() > 0) to->clear_status_list_12();
-            if (from.status_list_14_size() > 0) to->clear_status_list_14();
+        using namespace PlayerStatusSyncManagerDetail;
+        Views views = {};
+#define MARN2_SYNC_BIND_SENT(Message, accessor) views.target_##Message = m_lastSent.mutable_##accessor();
+        MARN2_SYNC_BIND_SENT(PlayerLocation, player_location)
+        MARN2_SYNC_BIND_SENT(PlayerStatus, player_status)
+        MARN2_SYNC_BIND_SENT(ItemUsingInfo, item_using_info)
+        MARN2_SYNC_BIND_SENT(StatsInfo, stats_info)
+        MARN2_SYNC_BIND_SENT(LevelStatus, level_status)
+        MARN2_SYNC_BIND_SENT(PhysicalStatus, physical_status)
+        MARN2_SYNC_BIND_SENT(WeaponStatus, weapon_status)
+        MARN2_SYNC_BIND_SENT(ArmorStatus, armor_status)
+        MARN2_SYNC_BIND_SENT(EquipmentInfo, equipment_info)
+#undef MARN2_SYNC_BIND_SENT
+        for (zk_uint32 item = 0; item < kPlayerStatusItemCount; ++item) {
+            if ((m_replacedLists[item / 8] & (1u << (item % 8))) == 0) continue;
+            // Only list items are marked; their sub-messages were made present above.
+            ClearListItem(item, views);
         }
-    }
-    {
-        const Marn2PlayerData::StatsInfo& from = m_pending.stats_info();
-        Marn2PlayerData::StatsInfo* to = m_lastSent.mutable_stats_info();
-        if (to != nullptr) {
-            if (from.bonfire_levels_size() > 0) to->clear_bonfire_levels();
-            if (from.phantom_type_counts_size() > 0) to->clear_phantom_type_counts();
-            if (from.phantom_type_counts_7_size() > 0) to->clear_phantom_type_counts_7();
-            if (from.phantom_type_counts_8_size() > 0) to->clear_phantom_type_counts_8();
-            if (from.phantom_type_counts_9_size() > 0) to->clear_phantom_type_counts_9();
-            if (from.stats_list_11_size() > 0) to->clear_stats_list_11();
-            if (from.lit_bonfires_size() > 0) to->clear_lit_bonfires();
-        }
-    }
-    {
-        const Marn2PlayerData::EquipmentInfo& from = m_pending.equipment_info();
-        Marn2PlayerData::EquipmentInfo* to = m_lastSent.mutable_equipment_info();
-        if (to != nullptr) {
-            if (from.equipment_list_1_size() > 0) to->clear_equipment_list_1();
-            if (from.equipment_list_2_size() > 0) to->clear_equipment_list_2();
-            if (from.equipment_list_3_size() > 0) to->clear_equipment_list_3();
-            if (from.equipment_list_4_size() > 0) to->clear_equipment_list_4();
-            if (from.equipment_list_5_size() > 0) to->clear_equipment_list_5();
-            if (from.equipment_list_6_size() > 0) to->clear_equipment_list_6();
-        }
+        std::memset(m_replacedLists, 0, sizeof(m_replacedLists));
     }
     m_lastSent.MergeFrom(m_pending);
     if (auto* sub = m_pending.mutable_player_location()) sub->Clear();
@@ -478,6 +514,7 @@ void PlayerStatusSyncManager::CommitSentStatus() {
 void PlayerStatusSyncManager::Reset() {
     ZKKR::ScopedLock guard(m_lock);
     m_statusTask = nullptr;
+    std::memset(m_replacedLists, 0, sizeof(m_replacedLists));
     m_lastSent.Clear();
     m_pending.Clear();
     MakeSubMessagesPresent(m_lastSent);

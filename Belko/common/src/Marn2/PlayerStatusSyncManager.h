@@ -109,6 +109,8 @@ private:
     zk_uint32 m_statusInterval = kDefaultStatusInterval;
     zk_uint32 m_characterInterval = kDefaultCharacterInterval;
     zk_uint8 m_uploadMask[(kPlayerStatusItemCount + 7) / 8];
+    // The list items whose pending list was rewritten since the last send.
+    zk_uint8 m_replacedLists[(kPlayerStatusItemCount + 7) / 8];
 };
 
 }  // namespace Marn2ClientLib

@@ -243,6 +243,17 @@ TEST_F(PlayerStatusSyncManagerTest, ListsAndTextReplaceWhatTheServerHasAndEqualO
     ASSERT_EQ(1, held.status_list_12_size());
     EXPECT_EQ(3u, held.status_list_12(0));
     EXPECT_EQ(1, sync->GetLastSentStatus().equipment_info().equipment_list_1_size());
+
+    // A list that goes empty is one upload (the wire cannot carry an empty list, but the server's
+    // picture is now the empty list), not one at every interval from then on.
+    record.SetUInt32List(15, nullptr, 0);
+    Advance(10000);
+    ASSERT_TRUE(sync->UpdatePlayerStatus(record));
+    EXPECT_EQ(1u, Sent(952).size());
+    EXPECT_EQ(0, sync->GetLastSentStatus().player_status().status_list_12_size());
+    Advance(10000);
+    ASSERT_TRUE(sync->UpdatePlayerStatus(record));
+    EXPECT_TRUE(Sent(952).empty());
 }
 
 TEST_F(PlayerStatusSyncManagerTest, AStatusDueWhileLoggedOutStaysForTheNextUpdate) {
