@@ -164,11 +164,6 @@ public:
         m_callback(type, static_cast<const void*>(&record), static_cast<zk_uint32>(sizeof(Record)));
     }
 
-    bool HasCallback() {
-        ZKKR::ScopedLock guard(m_lock);
-        return !m_callback.IsEmpty();
-    }
-
 private:
     ZKUT::ZKLifecycleAdapter<ZKKR::ZKPlainLightMutex> m_lock;
     RequestManager* m_manager;
