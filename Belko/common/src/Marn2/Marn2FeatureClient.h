@@ -124,7 +124,7 @@ public:
         bool failed = false;
         for (std::size_t i = 0; i < count; ++i) {
             RequestManager::PushHandler handler = RequestManager::PushHandler::FromMember(client, onPush);
-            if (handler.IsEmpty() ||
+            if (handler.IsEmpty() || m_manager == nullptr ||
                 !m_manager->RegisterPushHandler(ids[i], static_cast<RequestManager::PushHandler&&>(handler)))
                 failed = true;
         }
