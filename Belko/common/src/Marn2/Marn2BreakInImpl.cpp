@@ -148,11 +148,8 @@ void Marn2BreakInImpl::OnPush(zk_uint32 pushId, const void* body, zk_uint32 size
                     record.player_id = push.player_id();
                     record.area_id = push.area_id();
                     record.domain_id = push.domain_id();
-                    if (!FeatureClient::CopyText(push.user_id(), &record.user_id)) {
-                        FeatureClient::LogError(u"セッション情報の格納に失敗しました");
-                        return false;
-                    }
-                    return true;
+                    // A request whose online id cannot be held is dropped: the game could not answer it.
+                    return FeatureClient::CopyText(push.user_id(), &record.user_id);
                 });
             return;
         case 1:

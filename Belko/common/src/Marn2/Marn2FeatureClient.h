@@ -124,7 +124,7 @@ public:
         bool failed = false;
         for (std::size_t i = 0; i < count; ++i) {
             RequestManager::PushHandler handler = RequestManager::PushHandler::FromMember(client, onPush);
-            if (handler.IsEmpty() ||
+            if (handler.IsEmpty() || m_manager == nullptr ||
                 !m_manager->RegisterPushHandler(ids[i], static_cast<RequestManager::PushHandler&&>(handler)))
                 failed = true;
         }
@@ -162,11 +162,6 @@ public:
             fill(static_cast<const Push&>(push), record);
         }
         m_callback(type, static_cast<const void*>(&record), static_cast<zk_uint32>(sizeof(Record)));
-    }
-
-    bool HasCallback() {
-        ZKKR::ScopedLock guard(m_lock);
-        return !m_callback.IsEmpty();
     }
 
 private:
