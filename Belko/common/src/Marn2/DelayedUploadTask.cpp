@@ -1,6 +1,7 @@
 #include "Belko/common/src/Marn2/DelayedUploadTask.h"
 
 #include "Belko/common/src/Marn2/Marn2ClientLibrary.h"
+#include "Belko/common/src/Marn2/RequestManager.h"
 #include "ClassLibrary/Core/Kernel/ZKClock.h"
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
 
@@ -33,6 +34,14 @@ bool DelayedUploadTask::MustWait(zk_uint32 last, zk_uint32 interval, zk_uint32 n
     const zk_uint64 wait = (due - now) * 1000u;
     *milliseconds = wait > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<zk_uint32>(wait);
     return true;
+}
+
+bool DelayedUploadTask::HandOver(RequestManager* manager, Belko::System::Task* task) {
+    return manager != nullptr && manager->GetRPCSystem() != nullptr && manager->GetRPCSystem()->AddTask(task);
+}
+
+bool DelayedUploadTask::IsLoggedIn(RequestManager* manager) {
+    return manager != nullptr && manager->GetRPCSystem() != nullptr && manager->GetRPCSystem()->IsLoggedIn();
 }
 
 void* DelayedUploadTask::AllocateBlock(zk_size_t size) {

@@ -8,6 +8,8 @@
 
 namespace Marn2ClientLib {
 
+class RequestManager;
+
 class DelayedUploadTask : public Belko::System::Task {
 public:
     static constexpr zk_uint32 kRetries = 3;
@@ -24,6 +26,11 @@ public:
     // wraps into a send at once nor into a short delay; the delay is capped at the largest a task
     // takes.
     static bool MustWait(zk_uint32 last, zk_uint32 interval, zk_uint32 now, zk_uint32* milliseconds);
+
+    // The remote-call system behind the manager: the task handed to its task system (false when
+    // it refuses or there is none), and whether it is logged in (false when there is none).
+    static bool HandOver(RequestManager* manager, Belko::System::Task* task);
+    static bool IsLoggedIn(RequestManager* manager);
 
     // A new task of type T on the main allocator (alignment 8), holding the caller's reference;
     // null when the allocation fails.

@@ -58,7 +58,7 @@ bool EnemyKillCountManager::RegisterKill(zk_uint32 enemyId) {
         }
         m_task = task;
     }
-    if (m_requestManager == nullptr || !m_requestManager->GetRPCSystem()->AddTask(task)) {
+    if (!DelayedUploadTask::HandOver(m_requestManager, task)) {
         ZKKR::ScopedLock guard(m_lock);
         if (m_task == task) m_task = nullptr;
     }
@@ -69,7 +69,7 @@ bool EnemyKillCountManager::RegisterKill(zk_uint32 enemyId) {
 bool EnemyKillCountManager::SendKillCounts() {
     using namespace EnemyKillCountManagerDetail;
     ZKKR::ScopedLock guard(m_lock);
-    if (m_requestManager == nullptr || !m_requestManager->GetRPCSystem()->IsLoggedIn()) return false;
+    if (!DelayedUploadTask::IsLoggedIn(m_requestManager)) return false;
     bool sent = false;
     {
         Marn2RequestMessage::RequestNotifyKillEnemy request(GetMessageAllocator());

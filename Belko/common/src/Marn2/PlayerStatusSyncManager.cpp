@@ -371,7 +371,7 @@ bool PlayerStatusSyncManager::UpdatePlayerStatus(const PlayerStatusRecord& recor
         }
         m_statusTask = task;
     }
-    if (!m_requestManager->GetRPCSystem()->AddTask(task)) {
+    if (!DelayedUploadTask::HandOver(m_requestManager, task)) {
         ZKKR::ScopedLock guard(m_lock);
         if (m_statusTask == task) m_statusTask = nullptr;
     }
@@ -415,7 +415,7 @@ bool PlayerStatusSyncManager::UpdatePlayerCharacter(const zk_uint8* data, zk_siz
     }
     if (sendNow) return SendPlayerCharacter();
     if (task != nullptr) {
-        if (!m_requestManager->GetRPCSystem()->AddTask(task)) {
+        if (!DelayedUploadTask::HandOver(m_requestManager, task)) {
             ZKKR::ScopedLock guard(m_lock);
             if (m_characterTask == task) m_characterTask = nullptr;
         }
@@ -427,7 +427,7 @@ bool PlayerStatusSyncManager::UpdatePlayerCharacter(const zk_uint8* data, zk_siz
 bool PlayerStatusSyncManager::SendPlayerStatus() {
     using namespace PlayerStatusSyncManagerDetail;
     ZKKR::ScopedLock guard(m_lock);
-    if (m_requestManager == nullptr || !m_requestManager->GetRPCSystem()->IsLoggedIn()) return false;
+    if (!DelayedUploadTask::IsLoggedIn(m_requestManager)) return false;
     bool sent = false;
     {
         Marn2RequestMessage::RequestUpdatePlayerStatus request(GetMessageAllocator());
