@@ -79,7 +79,7 @@ public:
     bool ApplyDifference(const PlayerStatusRecord& record, bool againstPending, bool* changed);
     void CommitSentStatus();
 
-    // For the tasks and for inspection; read under the lock.
+    // For the tasks and for tests; read under the lock.
     ZKKR::ZKSyncObject& GetLock() { return m_lock; }
     void ForgetStatusTask(const Belko::System::Task* task);
     void ForgetCharacterTask(const Belko::System::Task* task);
