@@ -208,6 +208,11 @@ TEST_F(PlayerStatusSyncManagerTest, AValueChangedAndChangedBackBeforeTheTaskRuns
     ASSERT_TRUE(TakeStatus(&sent));
     ASSERT_TRUE(sent.player_status().has_covenant());
     EXPECT_EQ(1u, sent.player_status().covenant());
+
+    // A task still waiting when the client goes is released with the remote-call system.
+    record.SetUInt32(7, 3);
+    ASSERT_TRUE(sync->UpdatePlayerStatus(record));
+    EXPECT_TRUE(sync->HasStatusTask());
 }
 
 TEST_F(PlayerStatusSyncManagerTest, ListsAndTextReplaceWhatTheServerHasAndEqualOnesAreNoChange) {
