@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 
+#include "Belko/common/src/Marn2/Marn2RequestMessage.pb.h"
 #include "FeatureClientTestSupport.h"
 
 namespace NotifyClientTest {
