@@ -432,8 +432,10 @@ bool PlayerStatusSyncManager::SendPlayerStatus() {
     {
         Marn2RequestMessage::RequestUpdatePlayerStatus request(GetMessageAllocator());
         Marn2PlayerData::AllStatus* status = request.mutable_all_status();
-        if (status != nullptr) {
-            status->MergeFrom(m_pending);
+        // The copy may be large: when the message heap cannot hold it (a list that cannot grow is
+        // left short without a word), the send fails softly rather than send part of it.
+        if (status != nullptr && AllocationGuard::Run([&] { status->MergeFrom(m_pending); }) &&
+            status->ByteSize() == m_pending.ByteSize()) {
             LogSendTime(u"プレイヤーステータスを送信します. at %04d-%02d-%02d %02d:%02d:%02d");
             sent = SendWithoutResult(m_requestManager, kRequestUpdatePlayerStatus, request);
         }
@@ -454,13 +456,17 @@ bool PlayerStatusSyncManager::SendPlayerCharacter() {
     bool sent = false;
     {
         Marn2RequestMessage::RequestUpdatePlayerCharacter request(GetMessageAllocator());
+        bool copied = false;
         {
             ZKKR::ScopedLock guard(m_lock);
             request.set_character_id(m_characterId);
-            request.set_character_data(m_characterData.data(), m_characterData.size());
+            copied = AllocationGuard::Run(
+                [&] { request.set_character_data(m_characterData.data(), m_characterData.size()); });
         }
-        LogSendTime(u"プレイヤーキャラクタデータを送信します. at %04d-%02d-%02d %02d:%02d:%02d");
-        sent = SendWithoutResult(m_requestManager, kRequestUpdatePlayerCharacter, request);
+        if (copied) {
+            LogSendTime(u"プレイヤーキャラクタデータを送信します. at %04d-%02d-%02d %02d:%02d:%02d");
+            sent = SendWithoutResult(m_requestManager, kRequestUpdatePlayerCharacter, request);
+        }
     }
     if (!sent) {
         ZKLG::LogError(g_log, u"プレイヤーキャラクタデータの更新リクエストの送信に失敗しました");
@@ -499,7 +505,8 @@ void PlayerStatusSyncManager::CommitSentStatus() {
         }
         std::memset(m_replacedLists, 0, sizeof(m_replacedLists));
     }
-    m_lastSent.MergeFrom(m_pending);
+    // A picture that cannot be held whole only makes the next difference larger.
+    AllocationGuard::Run([&] { m_lastSent.MergeFrom(m_pending); });
     if (auto* sub = m_pending.mutable_player_location()) sub->Clear();
     if (auto* sub = m_pending.mutable_player_status()) sub->Clear();
     if (auto* sub = m_pending.mutable_item_using_info()) sub->Clear();

@@ -31,6 +31,19 @@ public:
     void* AllocateAligned(zk_size_t, zk_size_t) override { return nullptr; }
 };
 
+// Refuses blocks above its cap: a message heap too small for a large copy.
+class SmallHeap : public ZKKR::ZKForwardingAllocatorTo<ZKKR::ZKAllocator> {
+public:
+    explicit SmallHeap(zk_size_t cap) : ZKForwardingAllocatorTo(GetSystemHeapAllocator()), m_cap(cap) {}
+    void* Allocate(zk_size_t size) override { return size > m_cap ? nullptr : ZKForwardingAllocatorTo::Allocate(size); }
+    void* AllocateAligned(zk_size_t size, zk_size_t alignment) override {
+        return size > m_cap ? nullptr : ZKForwardingAllocatorTo::AllocateAligned(size, alignment);
+    }
+
+private:
+    zk_size_t m_cap;
+};
+
 class PlayerStatusSyncManagerTest : public RPCSystemTest::RPCSystemFixture {
 protected:
     void SetUp() override {
@@ -356,6 +369,30 @@ TEST_F(PlayerStatusSyncManagerTest, CharacterDataEqualUnderTheSameIdSendsNothing
     ASSERT_TRUE(request.ParseFromArray(sent[0].data(), static_cast<int>(sent[0].size())));
     EXPECT_EQ(std::string("\x09"), std::string(request.character_data().data(), request.character_data().size()));
     EXPECT_FALSE(sync->HasCharacterTask());
+}
+
+TEST_F(PlayerStatusSyncManagerTest, CopiesTheMessageHeapCannotHoldFailTheSendInsteadOfStopping) {
+    SmallHeap small(128);
+    Marn2ClientLib::SetMessageAllocator(&small);
+    const std::vector<zk_uint8> large(4000, 7);
+    const bool characterSent = sync->UpdatePlayerCharacter(large.data(), large.size(), 3);
+    PlayerStatusRecord record;
+    const std::vector<zk_uint32> many(100, 5);
+    record.SetUInt32List(15, many.data(), many.size());
+    const bool statusSent = sync->UpdatePlayerStatus(record);
+    Marn2ClientLib::SetMessageAllocator(GetSystemHeapAllocator());
+    EXPECT_FALSE(characterSent);
+    EXPECT_FALSE(statusSent);
+    const std::vector<std::u16string> errors = Lines(ZKLG::ZKLogLevel::ERROR);
+    EXPECT_TRUE(Has(errors, u"プレイヤーキャラクタデータの更新リクエストの送信に失敗しました"));
+    EXPECT_TRUE(Has(errors, u"プレイヤーステータスの更新リクエストの送信に失敗しました"));
+    EXPECT_TRUE(Sent(936).empty());
+    // The difference is still held and goes out once the heap can take it.
+    record.SetUInt32(0, 1);
+    ASSERT_TRUE(sync->UpdatePlayerStatus(record));
+    Marn2PlayerData::AllStatus sent = Status();
+    ASSERT_TRUE(TakeStatus(&sent));
+    EXPECT_EQ(100, sent.player_status().status_list_12_size());
 }
 
 }  // namespace PlayerStatusSyncManagerTest
