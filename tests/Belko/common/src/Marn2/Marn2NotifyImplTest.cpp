@@ -199,6 +199,31 @@ TEST_F(NotifyClientTest, AKillDueWhileLoggedOutIsRefusedAndKeptForTheNextReport)
     EXPECT_EQ((std::vector<Entries>{{{3, 2}}}), KillReports());
 }
 
+TEST_F(NotifyClientTest, AReportThatKeepsFailingIsTriedFourTimesAndItsCountsGoWithTheNextKill) {
+    StartServing();
+    system.SetLoggedIn(5);
+    ASSERT_EQ(0, Notify()->NotifyKillEnemy(1));
+    KillReports();
+    ASSERT_EQ(0, Notify()->NotifyKillEnemy(9));
+    ASSERT_TRUE(Kills().HasTask());
+    Lines();
+    LimitedAllocator refusing(0);
+    Marn2ClientLib::SetMessageAllocator(&refusing);
+    int attempts = 0;
+    for (int step = 0; step < 6; ++step) {
+        AdvanceSeconds(300);
+        Pump();
+        for (const std::u16string& line : Errors())
+            if (line == u"敵を倒した通知リクエストの送信に失敗しました") ++attempts;
+    }
+    Marn2ClientLib::SetMessageAllocator(GetSystemHeapAllocator());
+    EXPECT_EQ(4, attempts);
+    EXPECT_FALSE(Kills().HasTask());
+    EXPECT_EQ(1u, Kills().GetCount(9));
+    ASSERT_EQ(0, Notify()->NotifyKillEnemy(9));
+    EXPECT_EQ((std::vector<Entries>{{{9, 2}}}), KillReports());
+}
+
 TEST_F(NotifyClientTest, ABellPushReachesTheCallbackWithItsDataAndOneThatCannotBeStoredReachesNothing) {
     StartServing();
     const Bytes bell = WireWriter::Body().VarintField(1, 1007).VarintField(2, 31).VarintField(3, 4).BytesField(4, "ding").Bytes();
