@@ -4,7 +4,6 @@
 
 #include "Belko/common/src/Marn2/BenchmarkThroughputTime.h"
 #include "Belko/common/src/Marn2/Marn2RequestMessage.pb.h"
-#include "Belko/common/src/Marn2/PlayerStatusSyncManagerStandIn.h"
 #include "Belko/common/src/Marn2Sv/RPCSystemImpl.h"
 #include "Belko/common/src/Marn2Sv/RequestStatus.h"
 #include "Belko/common/src/Security/ClientRuntime.h"
@@ -55,7 +54,24 @@ AnnounceMessage::AnnounceMessage() : first_text(GetContextAllocator()), second_t
     date.SetFromFields(2000, 1, 1, 0, 0, 0, 0, false);
 }
 
-Marn2ClientImpl::Marn2ClientImpl(Marn2Sv::RPCSystem* system) : m_requestManager(system) {}
+Marn2ClientImpl::Marn2ClientImpl(Marn2Sv::RPCSystem* system)
+    : m_requestManager(system),
+      m_bloodstain(&m_requestManager),
+      m_player(&m_requestManager),
+      m_bloodMessage(&m_requestManager),
+      m_ghost(&m_requestManager),
+      m_sign(&m_requestManager),
+      m_mirrorKnightSign(&m_requestManager),
+      m_breakIn0(&m_requestManager, 0),
+      m_breakIn1(&m_requestManager, 1),
+      m_breakIn2(&m_requestManager, 2),
+      m_breakIn3(&m_requestManager, 3),
+      m_visitor0(&m_requestManager, 0),
+      m_visitor1(&m_requestManager, 1),
+      m_visitor2(&m_requestManager, 2),
+      m_notify(&m_requestManager),
+      m_quickMatch0(&m_requestManager, 0),
+      m_quickMatch1(&m_requestManager, 1) {}
 
 Marn2ClientImpl::~Marn2ClientImpl() {
     Finalize();
@@ -101,10 +117,6 @@ bool Marn2ClientImpl::Login(Status** handle, const Marn2Sv::LoginParameters& con
     return m_requestManager.GetRPCSystem()->Login(config, handle);
 }
 
-void Marn2ClientImpl::ResetSynchronizer() {
-    if (m_synchronizer != nullptr) m_synchronizer->Reset();
-}
-
 bool Marn2ClientImpl::Logout() {
     Marn2Sv::RPCSystem* system = m_requestManager.GetRPCSystem();
     if (system->IsLoggedIn()) {
@@ -112,10 +124,10 @@ bool Marn2ClientImpl::Logout() {
     } else if (system->IsConnectedToGameServer()) {
         // The login is still under way: the connection stays.
         ZKLG::LogError(Marn2ClientImplDetail::g_log, u"現在ログアウトできる状態にありません");
-        ResetSynchronizer();
+        m_player.GetSynchronizer().Reset();
         return false;
     }
-    ResetSynchronizer();
+    m_player.GetSynchronizer().Reset();
     return true;
 }
 

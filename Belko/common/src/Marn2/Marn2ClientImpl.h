@@ -7,12 +7,19 @@
 #pragma once
 
 #include "Belko/common/src/Marn2/AnnounceMessage.h"
+#include "Belko/common/src/Marn2/Marn2BloodMessageImpl.h"
+#include "Belko/common/src/Marn2/Marn2BloodstainImpl.h"
+#include "Belko/common/src/Marn2/Marn2BreakInImpl.h"
+#include "Belko/common/src/Marn2/Marn2MirrorKnightSignImpl.h"
+#include "Belko/common/src/Marn2/Marn2NotifyImpl.h"
+#include "Belko/common/src/Marn2/Marn2PlayerImpl.h"
+#include "Belko/common/src/Marn2/Marn2QuickMatchImpl.h"
+#include "Belko/common/src/Marn2/Marn2SignImpl.h"
+#include "Belko/common/src/Marn2/Marn2VisitorImpl.h"
 #include "Belko/common/src/Marn2/Marn2RequestIds.h"
 #include "Belko/common/src/Marn2/RequestManager.h"
 
 namespace Marn2ClientLib {
-
-class PlayerStatusSynchronizer;
 
 class Marn2Client {
 public:
@@ -45,6 +52,23 @@ public:
                                                   Marn2Vector<AnnounceMessage>* second) = 0;
     // 0 when sent or below the remote-call system's log threshold, 1 when sending failed.
     virtual zk_int32 SendLog(zk_int32 level, const zk_wchar* text) = 0;
+    // The feature clients, owned by the client; the game takes one each time it uses it.
+    virtual Marn2Bloodstain* GetBloodstainClient() = 0;
+    virtual Marn2Player* GetPlayerClient() = 0;
+    virtual Marn2BloodMessage* GetBloodMessageClient() = 0;
+    virtual Marn2Ghost* GetGhostClient() = 0;
+    virtual Marn2Sign* GetSignClient() = 0;
+    virtual Marn2MirrorKnightSign* GetMirrorKnightSignClient() = 0;
+    virtual Marn2BreakIn* GetBreakInClient0() = 0;
+    virtual Marn2BreakIn* GetBreakInClient1() = 0;
+    virtual Marn2BreakIn* GetBreakInClient2() = 0;
+    virtual Marn2BreakIn* GetBreakInClient3() = 0;
+    virtual Marn2Visitor* GetVisitorClient0() = 0;
+    virtual Marn2Visitor* GetVisitorClient1() = 0;
+    virtual Marn2Visitor* GetVisitorClient2() = 0;
+    virtual Marn2Notify* GetNotifyClient() = 0;
+    virtual Marn2QuickMatch* GetQuickMatchClient0() = 0;
+    virtual Marn2QuickMatch* GetQuickMatchClient1() = 0;
 };
 
 class Marn2ClientImpl : public Marn2Client {
@@ -89,18 +113,50 @@ public:
     zk_int32 GetAnnounceMessageListResult(Status* handle, Marn2Vector<AnnounceMessage>* first,
                                           Marn2Vector<AnnounceMessage>* second) override;
     zk_int32 SendLog(zk_int32 level, const zk_wchar* text) override;
+    Marn2Bloodstain* GetBloodstainClient() override { return &m_bloodstain; }
+    Marn2Player* GetPlayerClient() override { return &m_player; }
+    Marn2BloodMessage* GetBloodMessageClient() override { return &m_bloodMessage; }
+    Marn2Ghost* GetGhostClient() override { return &m_ghost; }
+    Marn2Sign* GetSignClient() override { return &m_sign; }
+    Marn2MirrorKnightSign* GetMirrorKnightSignClient() override { return &m_mirrorKnightSign; }
+    Marn2BreakIn* GetBreakInClient0() override { return &m_breakIn0; }
+    Marn2BreakIn* GetBreakInClient1() override { return &m_breakIn1; }
+    Marn2BreakIn* GetBreakInClient2() override { return &m_breakIn2; }
+    Marn2BreakIn* GetBreakInClient3() override { return &m_breakIn3; }
+    Marn2Visitor* GetVisitorClient0() override { return &m_visitor0; }
+    Marn2Visitor* GetVisitorClient1() override { return &m_visitor1; }
+    Marn2Visitor* GetVisitorClient2() override { return &m_visitor2; }
+    Marn2Notify* GetNotifyClient() override { return &m_notify; }
+    Marn2QuickMatch* GetQuickMatchClient0() override { return &m_quickMatch0; }
+    Marn2QuickMatch* GetQuickMatchClient1() override { return &m_quickMatch1; }
 
     RequestManager& GetRequestManager() { return m_requestManager; }
-    // The synchroniser Logout resets (held, not owned; null for none).
-    void SetPlayerStatusSynchronizer(PlayerStatusSynchronizer* synchronizer) { m_synchronizer = synchronizer; }
+    // The player client's synchroniser, which Logout resets.
+    PlayerStatusSyncManager& GetPlayerStatusSynchronizer() { return m_player.GetSynchronizer(); }
 
 private:
     template <class Response>
     zk_int32 ReadRoundTrip(Status* handle, zk_uint32 requestId, zk_int32* milliseconds);
-    void ResetSynchronizer();
 
+    // The feature clients follow the request manager, in this order: their push registrations
+    // go to it as they are built.
     RequestManager m_requestManager;
-    PlayerStatusSynchronizer* m_synchronizer = nullptr;
+    Marn2BloodstainImpl m_bloodstain;
+    Marn2PlayerImpl m_player;
+    Marn2BloodMessageImpl m_bloodMessage;
+    Marn2GhostImpl m_ghost;
+    Marn2SignImpl m_sign;
+    Marn2MirrorKnightSignImpl m_mirrorKnightSign;
+    Marn2BreakInImpl m_breakIn0;
+    Marn2BreakInImpl m_breakIn1;
+    Marn2BreakInImpl m_breakIn2;
+    Marn2BreakInImpl m_breakIn3;
+    Marn2VisitorImpl m_visitor0;
+    Marn2VisitorImpl m_visitor1;
+    Marn2VisitorImpl m_visitor2;
+    Marn2Sv::Marn2NotifyImpl m_notify;
+    Marn2Sv::Marn2QuickMatchImpl m_quickMatch0;
+    Marn2Sv::Marn2QuickMatchImpl m_quickMatch1;
 };
 
 // A new threaded remote-call system and the client over it, both on the main allocator; null when

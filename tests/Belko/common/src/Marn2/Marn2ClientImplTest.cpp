@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "Belko/common/src/Marn2/Marn2RequestMessage.pb.h"
-#include "Belko/common/src/Marn2/PlayerStatusSyncManagerStandIn.h"
 #include "Belko/common/src/Marn2Sv/RPCSystemTestSupport.h"
 #include "Belko/common/src/Protobuf/ProtobufGlue.h"
 #include "ClassLibrary/Core/Kernel/ZKApplicationHooks.h"
@@ -54,11 +53,6 @@ std::vector<WireField> Walk(const Bytes& bytes) {
     }
     return fields;
 }
-
-struct RecordingSynchronizer : Marn2ClientLib::PlayerStatusSynchronizer {
-    void Reset() override { ++resets; }
-    int resets = 0;
-};
 
 // Refuses every block: the heap of a process that has run out.
 class RefusingAllocator : public ZKKR::ZKForwardingAllocatorTo<ZKKR::ZKAllocator> {
@@ -248,12 +242,17 @@ TEST_F(Marn2ClientImplTest, SendsWithoutTheGameServerFailAndThreeOfThemSaySo) {
 }
 
 TEST_F(Marn2ClientImplTest, LogoutOutsideAConnectionSucceedsButNotWhileTheLoginIsUnderWay) {
-    RecordingSynchronizer synchronizer;
     client = RPCSystemTest::NewOnMain<Marn2ClientImpl>(&system);
-    client->SetPlayerStatusSynchronizer(&synchronizer);
     ASSERT_TRUE(client->Initialize());
+    // A reset enables every status item again: narrowed before each log-out, it shows the reset.
+    Marn2ClientLib::PlayerStatusSyncManager& synchronizer = client->GetPlayerStatusSynchronizer();
+    auto narrow = [&synchronizer] {
+        synchronizer.OnUploadSettings(ZKUT::ZKVector<unsigned int>(Marn2ClientLib::GetMessageAllocator()), 5, 60, 5);
+        ASSERT_FALSE(synchronizer.IsItemEnabled(0));
+    };
+    narrow();
     EXPECT_TRUE(client->Logout());
-    EXPECT_EQ(1, synchronizer.resets);
+    EXPECT_TRUE(synchronizer.IsItemEnabled(0));
 
     const zk_uint8 key[16] = {};
     ASSERT_TRUE(system.ConnectGameServer(key, 0x7F000001u, 4000, 1, 2));
@@ -261,16 +260,18 @@ TEST_F(Marn2ClientImplTest, LogoutOutsideAConnectionSucceedsButNotWhileTheLoginI
     socket->Raise(0, 0, 0x7F000001u, 4000);
     ASSERT_TRUE(system.IsConnectedToGameServer());
     Lines();
+    narrow();
     EXPECT_FALSE(client->Logout());
     EXPECT_TRUE(Has(Lines(ZKLG::ZKLogLevel::ERROR), u"現在ログアウトできる状態にありません"));
-    EXPECT_EQ(2, synchronizer.resets);
+    EXPECT_TRUE(synchronizer.IsItemEnabled(0));
     EXPECT_TRUE(system.IsConnectedToGameServer());
 
     system.SetLoggedIn(41);
     EXPECT_TRUE(client->IsLoggedIn());
     EXPECT_EQ(41u, client->GetPlayerId());
+    narrow();
     EXPECT_TRUE(client->Logout());
-    EXPECT_EQ(3, synchronizer.resets);
+    EXPECT_TRUE(synchronizer.IsItemEnabled(0));
     EXPECT_FALSE(client->IsLoggedIn());
     EXPECT_EQ(0u, client->GetPlayerId());
 }

@@ -168,27 +168,29 @@ TEST_F(RequestManagerTest, ASendWithoutTheGameServerFailsAndLeavesTheHandleEmpty
 // ---- Pushes ------------------------------------------------------------------------------------
 
 TEST_F(RequestManagerTest, PushIdsFindTheirHandlersAndTheRestIsLoggedAndDropped) {
+    // Ids no feature client of the started client has taken.
+    const zk_uint32 featureHandlers = Manager().GetPushHandlerCount();
     std::vector<zk_uint32> first;
     std::vector<zk_uint32> second;
     auto recordInto = [](std::vector<zk_uint32>& into) {
         return RequestManager::PushHandler::FromFunction(
             [&into](zk_uint32 id, const void*, zk_uint32) { into.push_back(id); });
     };
-    ASSERT_TRUE(Manager().RegisterPushHandler(923, recordInto(first)));
-    EXPECT_FALSE(Manager().RegisterPushHandler(923, recordInto(second)));
-    EXPECT_TRUE(Has(Lines(), u"リクエストID(923)とコールバック関数の紐づけに失敗しました. 多重登録の可能性があります."));
+    ASSERT_TRUE(Manager().RegisterPushHandler(1101, recordInto(first)));
+    EXPECT_FALSE(Manager().RegisterPushHandler(1101, recordInto(second)));
+    EXPECT_TRUE(Has(Lines(), u"リクエストID(1101)とコールバック関数の紐づけに失敗しました. 多重登録の可能性があります."));
     // A handler may take the manager's lock again on the remote-call thread.
     ASSERT_TRUE(Manager().RegisterPushHandler(
-        924, RequestManager::PushHandler::FromFunction([this](zk_uint32, const void*, zk_uint32) {
-            Manager().RegisterPushHandler(925, RequestManager::PushHandler());
+        1102, RequestManager::PushHandler::FromFunction([this](zk_uint32, const void*, zk_uint32) {
+            Manager().RegisterPushHandler(1103, RequestManager::PushHandler());
         })));
 
     // Through the real path: the server's message 800 on the game connection.
-    server.Inject(800, WireWriter::Body().VarintField(1, 923).BytesField(2, "x").Bytes());
-    Push(WireWriter::Body().VarintField(1, 924).Bytes());
-    EXPECT_EQ(std::vector<zk_uint32>{923}, first);
+    server.Inject(800, WireWriter::Body().VarintField(1, 1101).BytesField(2, "x").Bytes());
+    Push(WireWriter::Body().VarintField(1, 1102).Bytes());
+    EXPECT_EQ(std::vector<zk_uint32>{1101}, first);
     EXPECT_TRUE(second.empty());
-    EXPECT_EQ(3u, Manager().GetPushHandlerCount());
+    EXPECT_EQ(featureHandlers + 3, Manager().GetPushHandlerCount());
 
     struct Case {
         Bytes body;
@@ -197,10 +199,10 @@ TEST_F(RequestManagerTest, PushIdsFindTheirHandlersAndTheRestIsLoggedAndDropped)
     };
     const Case cases[] = {
         // No field 1: the header check requires nothing, so the id reads 0.
-        {WireWriter::Body().VarintField(2, 923).Bytes(), u"サーバーから知らないプッシュメッセージが送られてきました. req_id=0",
+        {WireWriter::Body().VarintField(2, 1101).Bytes(), u"サーバーから知らないプッシュメッセージが送られてきました. req_id=0",
          ZKLG::ZKLogLevel::WARN},
         {Bytes(), u"req_id=0", ZKLG::ZKLogLevel::WARN},
-        {WireWriter::Body().VarintField(1, 999).Bytes(), u"req_id=999", ZKLG::ZKLogLevel::WARN},
+        {WireWriter::Body().VarintField(1, 1099).Bytes(), u"req_id=1099", ZKLG::ZKLogLevel::WARN},
         {Bytes{0xFF}, u"サーバーからのプッシュメッセージのパースに失敗しました", ZKLG::ZKLogLevel::ERROR},
         {Bytes{0x08}, u"サーバーからのプッシュメッセージのパースに失敗しました", ZKLG::ZKLogLevel::ERROR},
     };
@@ -210,7 +212,7 @@ TEST_F(RequestManagerTest, PushIdsFindTheirHandlersAndTheRestIsLoggedAndDropped)
         EXPECT_TRUE(Has(lines, c.text)) << c.body.size();
         EXPECT_EQ(1u, lines.size()) << c.body.size();
     }
-    EXPECT_EQ(std::vector<zk_uint32>{923}, first);
+    EXPECT_EQ(std::vector<zk_uint32>{1101}, first);
     Manager().DispatchPush(nullptr, 4);
     EXPECT_TRUE(Has(Lines(), u"サーバーからのプッシュメッセージのパースに失敗しました"));
 }
@@ -362,10 +364,10 @@ TEST_F(RequestManagerTest, TheServerTextArrivesInLocalTimeAndAZeroDateIsPassedOn
 TEST_F(RequestManagerTest, FinalizeEmptiesThePushTable) {
     int calls = 0;
     ASSERT_TRUE(Manager().RegisterPushHandler(
-        938, RequestManager::PushHandler::FromFunction([&calls](zk_uint32, const void*, zk_uint32) { ++calls; })));
+        1100, RequestManager::PushHandler::FromFunction([&calls](zk_uint32, const void*, zk_uint32) { ++calls; })));
     Manager().Finalize();
     EXPECT_EQ(0u, Manager().GetPushHandlerCount());
-    Push(WireWriter::Body().VarintField(1, 938).Bytes());
+    Push(WireWriter::Body().VarintField(1, 1100).Bytes());
     EXPECT_EQ(0, calls);
 }
 

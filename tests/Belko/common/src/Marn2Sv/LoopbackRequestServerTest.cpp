@@ -103,11 +103,12 @@ TEST_F(LoopbackServerTest, DelayedReplyArrivesLaterAndAMissingOneTimesOut) {
 
 TEST_F(LoopbackServerTest, InjectedServerMessagesReachTheirHandlers) {
     std::vector<Bytes> pushes;
+    // An id no feature client of the started client has taken.
     ASSERT_TRUE(Manager().RegisterPushHandler(
-        923, Marn2ClientLib::RequestManager::PushHandler::FromFunction([&](zk_uint32, const void* body, zk_uint32 size) {
+        1101, Marn2ClientLib::RequestManager::PushHandler::FromFunction([&](zk_uint32, const void* body, zk_uint32 size) {
             pushes.emplace_back(static_cast<const zk_uint8*>(body), static_cast<const zk_uint8*>(body) + size);
         })));
-    const Bytes push{0x08, 0x9B, 0x07, 0x10, 0x01};  // push id 923, then a field of its own
+    const Bytes push{0x08, 0xCD, 0x08, 0x10, 0x01};  // push id 1101, then a field of its own
     server.Inject(800, push);
     ASSERT_EQ(1u, pushes.size());
     EXPECT_EQ(push, pushes[0]);
