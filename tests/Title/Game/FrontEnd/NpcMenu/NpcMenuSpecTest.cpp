@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "Fixtures/PanicText.h"
 #include "Title/Game/Event/EventTablesTestSupport.h"
 #include "Title/Source/Game/FrontEnd/NpcMenu/NpcMenuSpec.h"
 
@@ -71,7 +72,7 @@ TEST(NpcMenuSpecFlags, SingleDefaultCopyAndCapacity) {
     EXPECT_EQ(list[2], 27);
     NpcMenuSpec::ContentList full;
     for (int i = 0; i < 28; ++i) NpcMenuSpec::AddContent(&full, 1);
-    EXPECT_DEATH(NpcMenuSpec::AddContent(&full, 1), "out of memory\\.");
+    EXPECT_EQ(ZKTest::PanicText([&] { NpcMenuSpec::AddContent(&full, 1); }), "out of memory.");
 }
 
 TEST(NpcMenuSpecTable, RowsAndOutOfTableContents) {
