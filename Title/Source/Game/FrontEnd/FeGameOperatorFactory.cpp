@@ -22,6 +22,7 @@
 #include "Title/Source/Game/FrontEnd/FeIconTexManager.h"
 #include "Title/Source/Game/FrontEnd/FeManager.h"
 #include "Title/Source/Game/FrontEnd/FeOperatorStandIns.h"
+#include "Title/Source/Game/FrontEnd/NpcMenu/FeOperatorNpcMenu.h"
 #include "Title/Source/Game/FrontEnd/InGame/FeInGameMenuWorld.h"
 #include "Title/Source/Game/FrontEnd/InGame/FeOperatorIngame.h"
 #include "Title/Source/Game/FrontEnd/Title/FeOperatorTitle.h"
@@ -233,6 +234,13 @@ FeOperatorBase* MakeStandIn(const FeGameOperatorFactory::Context& context, ZKKR:
     return CreateFeOperatorStandIn(Slot, allocator, manager);
 }
 
+// Slot 7: the NPC menu; the game has no page factory yet, so an entry of a page opens nothing.
+FeOperatorBase* MakeNpcMenu(const FeGameOperatorFactory::Context& context, ZKKR::ZKAllocator* allocator,
+                            FeManager& manager) {
+    (void)context;
+    return FeOperatorAllocation::New<FeOperatorNpcMenu>(allocator, manager.GetNpcMenuResultWord());
+}
+
 FeOperatorBase* MakeCharaMaking(const FeGameOperatorFactory::Context& context, ZKKR::ZKAllocator* allocator,
                                  FeManager& manager) {
     (void)context;
@@ -284,7 +292,7 @@ FeGameOperatorFactory::Maker FeGameOperatorFactory::GetMaker(zk_int32 slot) {
         &FeGameOperators::MakeTitle,                                   // 4 title
         &FeGameOperators::MakeIngame,                                  // 5 in-game menu
         &MakeStandIn<Slot::ForMenuKind(FeMenuKind::kTestBonfire)>,     // 6 test bonfire
-        &MakeStandIn<Slot::ForMenuKind(FeMenuKind::kNpcMenu)>,         // 7 NPC menu
+        &FeGameOperators::MakeNpcMenu,                                 // 7 NPC menu
         &FeGameOperators::MakeEndroll,                                 // 8 staff roll
         &FeGameOperators::MakeCharaMaking,                             // 9 character making
     };

@@ -11,6 +11,17 @@ FeOperatorNpcMenu::FeOperatorNpcMenu(zk_int32* result, FeNpcMenuPageFactory* pag
 
 FeOperatorNpcMenu::~FeOperatorNpcMenu() { Unload(); }
 
+void FeOperatorNpcMenu::Open(zk_int32 request, zk_int32 param) {
+    (void)param;
+    if (request < 0 || request >= EventMenuContentTable::kCount) {
+        if (m_result != nullptr) *m_result = FeWarehouseNpcMenu::kLeftWithoutChoice;
+        return;
+    }
+    NpcMenuSpec spec;
+    NpcMenuSpec::Single(&spec, static_cast<EventMenuContent>(request));
+    OpenRequest(spec);
+}
+
 void FeOperatorNpcMenu::OpenRequest(const NpcMenuSpec& spec) {
     m_spec = spec;
     m_plural = tag_PLURSL_SELECT_MENU_PARAM();

@@ -38,7 +38,9 @@ public:
     explicit FeOperatorNpcMenu(zk_int32* result, FeNpcMenuPageFactory* pages = nullptr);
     ~FeOperatorNpcMenu() override;
 
-    // The request's talk menu; the numbered opening of the base starts nothing.
+    // A numbered opening is the single-entry request of that content (0 to 27); another number
+    // opens nothing and leaves result 23.
+    void Open(zk_int32 request, zk_int32 param) override;
     void OpenRequest(const NpcMenuSpec& spec) override;
     void OpenPluralSelect(const tag_PLURSL_SELECT_MENU_PARAM& param) override;
     void Update(zk_float32 dt) override;
@@ -47,6 +49,7 @@ public:
     void Close() override;
 
     FeSceneNpcMenu* GetScene() const { return m_scene; }
+    const NpcMenuSpec& GetRequest() const { return m_spec; }
     const tag_PLURSL_SELECT_MENU_PARAM& GetPluralSelectParam() const { return m_plural; }
 
 private:

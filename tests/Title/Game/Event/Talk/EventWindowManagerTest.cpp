@@ -11,10 +11,18 @@
 #include "Title/Source/Game/Event/Talk/EventWindowManager.h"
 #include "Fixtures/MessageTexts.h"
 #include "Title/Source/Game/FrontEnd/FeManager.h"
+#include "Title/Source/Game/FrontEnd/NpcMenu/NpcMenuSpec.h"
 #include "Title/StandIns/FeMenuOperatorFakes.h"
 #include "Title/Game/FrontEnd/support/FeEventFrontEnd.h"
 
 namespace EventWindowManagerTest {
+
+// The single-entry request of a content; 0 gives the empty request.
+NpcMenuSpec Menu(zk_int32 content) {
+    NpcMenuSpec spec;
+    if (content > 0) NpcMenuSpec::Single(&spec, static_cast<EventMenuContent>(content));
+    return spec;
+}
 
 class Windows : public EventWindowManager {
 public:
@@ -176,12 +184,12 @@ TEST_F(EventWindowTest, ScreensFrontEndMenusAndTheBonfireMenuNeverCloseByDistanc
 
 TEST_F(EventWindowTest, AWindowOpenedFromTheNpcMenuReturnsToIt) {
     StandAt(1.0f);
-    EXPECT_FALSE(windows.OpenNpcMenu(0, Anchor(5.0f)));
-    ASSERT_TRUE(windows.OpenNpcMenu(23, Anchor(5.0f)));
+    EXPECT_FALSE(windows.OpenNpcMenu(Menu(0), Anchor(5.0f)));
+    ASSERT_TRUE(windows.OpenNpcMenu(Menu(23), Anchor(5.0f)));
     EXPECT_EQ(windows.GetKind(), EventWindowManager::kNpcMenu);
     EXPECT_TRUE(windows.IsReturningToNpcMenu());
     // A second NPC menu is refused while the first is open.
-    EXPECT_FALSE(windows.OpenNpcMenu(24, Anchor(5.0f)));
+    EXPECT_FALSE(windows.OpenNpcMenu(Menu(24), Anchor(5.0f)));
     EXPECT_TRUE(windows.IsOpenRefused());
     // The item dialog the player closes returns to the menu, which is still open.
     ASSERT_TRUE(windows.OpenItemDialog(Spec(1000, 5.0f), 2000));
@@ -217,7 +225,7 @@ TEST_F(EventWindowTest, ClosingToNoneClosesAnOpenNpcMenuAndWithoutAFrontEndOnlyT
     EXPECT_FALSE(frontEnd.IsNpcMenuOpen());
     windows.frontEnd = nullptr;
     EXPECT_FALSE(windows.OpenQuestion(Spec(1000)));
-    EXPECT_FALSE(windows.OpenNpcMenu(23, Anchor(2.0f)));
+    EXPECT_FALSE(windows.OpenNpcMenu(Menu(23), Anchor(2.0f)));
     EXPECT_FALSE(windows.ShowItemLotReward({309600, 0}, 1));
     EXPECT_TRUE(windows.IsFrontEndIdle());
     EXPECT_EQ(windows.GetQuestionAnswer(), 0);
@@ -472,7 +480,7 @@ TEST_F(EventWindowTest, WindowCommandsGiveTheirTextSpecs) {
 }
 
 TEST_F(EventWindowTest, MapEndClosesTheWindowAndResetsTheMenuState) {
-    ASSERT_TRUE(windows.OpenNpcMenu(23, Anchor(5.0f)));
+    ASSERT_TRUE(windows.OpenNpcMenu(Menu(23), Anchor(5.0f)));
     *frontEnd.GetNpcMenuResultWord() = 7;
     windows.Stop();
     EXPECT_FALSE(windows.IsActive());
