@@ -2,9 +2,6 @@
 
 #include "ClassLibrary/Core/Util/ZKByteOrder.h"
 #include "Framework/Source/Resource/ParamTable.h"
-#include "Title/Source/Game/Event/EventServices.h"
-#include "Title/Source/Game/FrontEnd/FeManager.h"
-#include "Title/Source/Game/World/GameWorld.h"
 
 zk_int32 FE_COMMON_RESPONSE = 0;
 
@@ -53,15 +50,4 @@ void MakePluralSelectParam(tag_PLURSL_SELECT_MENU_PARAM* out, zk_int32 first, zk
         if (out->rows.full()) return;
         out->rows.push_back(row);
     }
-}
-
-namespace FePluralSelectDetail {
-bool GameFlag(zk_uint32 flagId) { return GetEventFlag(flagId); }
-}  // namespace FePluralSelectDetail
-
-void MakePluralSelectParam(tag_PLURSL_SELECT_MENU_PARAM* out, zk_int32 first, zk_int32 last) {
-    const GameWorld* game = GetGameWorld();
-    const FeManager* frontEnd = game != nullptr ? game->GetFeManager() : nullptr;
-    const ParamTable table = frontEnd != nullptr ? frontEnd->GetParamView(FeParamSlot::kPluralSelect) : ParamTable();
-    MakePluralSelectParam(out, first, last, table, &FePluralSelectDetail::GameFlag);
 }
