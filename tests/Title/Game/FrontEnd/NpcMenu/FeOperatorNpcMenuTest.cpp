@@ -34,12 +34,16 @@ public:
         return listState;
     }
     void HandTalkEventValue(zk_int32 value) override { handed.push_back(value); }
+    bool HasOnlineManager() override { return online; }
+    bool IsOnlineReady() override { return onlineReady; }
 
     bool hasEvents = true;
     bool talkReady = false;
     zk_int32 listState = kNoList;
     std::vector<zk_int32> lists;
     std::vector<zk_int32> handed;
+    bool online = false;
+    bool onlineReady = false;
 };
 
 class Page : public FeGroupBase {};
@@ -203,6 +207,26 @@ TEST(FeOperatorNpcMenu, AnEmptyPageListCautionsOnlyWhenTheListExistsAndIsEmpty) 
     f.Frame();
     f.Frame();
     EXPECT_FALSE(f.op.IsOpen());
+}
+
+TEST(FeOperatorNpcMenu, TheWorldInformationCautionsWithTheCountersSumOnlyWhileTheOnlineManagerIsNotReady) {
+    Fixture f;
+    f.texts.Set(12, 200100, u"Souls: %s");
+    f.world.player.AddCounter(0, 40);
+    f.world.player.AddCounter(19, 2);
+    FeWarehouseNpcMenu menu(nullptr, &f.result, &f.pages);
+    EXPECT_FALSE(menu.CreateContentJob(24)) << "no online manager";
+    f.menus.online = true;
+    f.menus.onlineReady = true;
+    EXPECT_FALSE(menu.CreateContentJob(24)) << "ready: the server's job, not built";
+    f.menus.onlineReady = false;
+    NpcMenuSpec spec;
+    NpcMenuSpec::Single(&spec, 24);
+    f.op.OpenRequest(spec);
+    f.Scene()->SetFrontEndManager(&f.front.manager);
+    f.Frame();
+    ASSERT_NE(f.front.Common()->cautionText, nullptr);
+    EXPECT_EQ(std::u16string(f.front.Common()->cautionText), u"Souls: 42");
 }
 
 TEST(FeOperatorNpcMenu, ClosingFromOutsideWrites23AndResponse3OnlyWithAScene) {
