@@ -49,13 +49,15 @@ bool Flag(zk_uint32 id) { return ((g_flagMask >> (id & 31)) & 1u) != 0; }
 
 volatile zk_int64 g_sink = 0;
 
-void Check(const tag_PLURSL_SELECT_MENU_PARAM& param, zk_int32 first, zk_int32 last) {
+// sorted: the table's index is in id order (a raw image's need not be; its rows then come in index
+// order).
+void Check(const tag_PLURSL_SELECT_MENU_PARAM& param, zk_int32 first, zk_int32 last, bool sorted) {
     if (param.rows.size() > tag_PLURSL_SELECT_MENU_PARAM::kCapacity) std::abort();
     zk_uint32 previous = 0;
     for (zk_uint32 i = 0; i < param.rows.size(); ++i) {
         const PluralSelectRow& row = param.rows[i];
         if (row.id < static_cast<zk_uint32>(first) || row.id > static_cast<zk_uint32>(last)) std::abort();
-        if (i > 0 && row.id < previous) std::abort();
+        if (sorted && i > 0 && row.id < previous) std::abort();
         if (!row.IsListed(Flag(row.flagId))) std::abort();
         previous = row.id;
         g_sink = g_sink + row.cost + row.text + row.eventValue;
@@ -97,7 +99,7 @@ void WrittenTable(Reader& in, zk_int32 first, zk_int32 last) {
     const ParamTable table(image.data(), image.size());
     tag_PLURSL_SELECT_MENU_PARAM param;
     MakePluralSelectParam(&param, first, last, table, &Flag);
-    Check(param, first, last);
+    Check(param, first, last, true);
 }
 
 void RawTable(Reader& in, zk_int32 first, zk_int32 last) {
@@ -106,7 +108,7 @@ void RawTable(Reader& in, zk_int32 first, zk_int32 last) {
     const ParamTable table(image.data(), image.size());
     tag_PLURSL_SELECT_MENU_PARAM param;
     MakePluralSelectParam(&param, first, last, table, &Flag);
-    Check(param, first, last);
+    Check(param, first, last, false);
 }
 
 }  // namespace NpcMenuRequestsFuzzDetail
