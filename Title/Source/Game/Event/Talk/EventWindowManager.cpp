@@ -389,7 +389,7 @@ bool EventWindowManager::OpenNpcMenu(const NpcMenuSpec& spec, const EventWindowA
     return true;
 }
 
-zk_int32 EventWindowManager::GetPluralSelectAnswer() const { return MapCommonResponseForEvent(GetCommonResponse()); }
+zk_int32 EventWindowManager::GetPluralSelectAnswer() const { return EventOrvaneCtrl::MapQuestionAnswer(GetCommonResponse()); }
 
 bool EventWindowManager::OpenNpcList(const EventWindowAnchor& anchor) {
     FeManager* frontEnd = BeginOpen();

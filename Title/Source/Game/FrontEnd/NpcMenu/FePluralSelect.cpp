@@ -8,10 +8,6 @@ zk_int32 FE_COMMON_RESPONSE = 0;
 void SetCommonResponse(zk_int32 value) { FE_COMMON_RESPONSE = value; }
 zk_int32 GetCommonResponse() { return FE_COMMON_RESPONSE; }
 
-zk_int32 MapCommonResponseForEvent(zk_int32 value) {
-    if (value == 1 || value == 2) return value;
-    return value >= 3 && value <= 5 ? 3 : 0;
-}
 
 bool PluralSelectRow::Decode(const void* data, zk_size_t size, PluralSelectRow* out) {
     if (data == nullptr || size < kSize) return false;

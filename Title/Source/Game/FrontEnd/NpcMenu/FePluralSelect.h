@@ -13,12 +13,10 @@
 
 class ParamTable;
 
-// Written by the NPC menus, read by the event side (GetCommonResponseForEvent).
+// Written by the NPC menus, read by the event side (EventWindowManager::GetPluralSelectAnswer).
 extern zk_int32 FE_COMMON_RESPONSE;
 void SetCommonResponse(zk_int32 value);
 zk_int32 GetCommonResponse();
-// What the event side reads of a response: 1 → 1, 2 → 2, 3 to 5 → 3, anything else 0.
-zk_int32 MapCommonResponseForEvent(zk_int32 value);
 
 // A decoded row; rows shorter than kSize bytes are never listed.
 struct PluralSelectRow {

@@ -11,6 +11,8 @@
 #include "Title/Source/Game/Event/Talk/EventWindowManager.h"
 #include "Fixtures/MessageTexts.h"
 #include "Title/Source/Game/FrontEnd/FeManager.h"
+#include "Title/Source/Game/FrontEnd/NpcMenu/FeOperatorNpcMenu.h"
+#include "Title/Source/Game/FrontEnd/NpcMenu/FePluralSelect.h"
 #include "Title/Source/Game/FrontEnd/NpcMenu/NpcMenuSpec.h"
 #include "Title/StandIns/FeMenuOperatorFakes.h"
 #include "Title/Game/FrontEnd/support/FeEventFrontEnd.h"
@@ -180,6 +182,23 @@ TEST_F(EventWindowTest, ScreensFrontEndMenusAndTheBonfireMenuNeverCloseByDistanc
     windows.Update(1.0f);
     EXPECT_EQ(windows.GetKind(), EventWindowManager::kNone);
     EXPECT_FALSE(frontEnd.IsBonfireMenuOpen());
+}
+
+TEST_F(EventWindowTest, TheNpcScreenOpensThePluralSelectChoiceAndItsAnswerReadsAsOneTwoOrThree) {
+    tag_PLURSL_SELECT_MENU_PARAM param;
+    param.title = FeTextId{12, 80000};
+    ASSERT_TRUE(windows.OpenNpcScreen(param, Anchor(3.0f)));
+    EXPECT_EQ(windows.GetKind(), EventWindowManager::kNpcScreen);
+    const auto* menu = dynamic_cast<const FeOperatorNpcMenu*>(frontEnd.GetOperator(FeOperatorSlot::ForMenuKind(FeMenuKind::kNpcMenu)));
+    ASSERT_NE(menu, nullptr);
+    EXPECT_TRUE(menu->GetRequest().IsEmpty());
+    EXPECT_EQ(menu->GetPluralSelectParam().title.id, 80000);
+    const zk_int32 answers[][2] = {{0, 0}, {1, 1}, {2, 2}, {3, 3}, {4, 3}, {5, 3}, {6, 0}, {-1, 0}};
+    for (const auto& a : answers) {
+        SetCommonResponse(a[0]);
+        EXPECT_EQ(windows.GetPluralSelectAnswer(), a[1]) << a[0];
+    }
+    SetCommonResponse(0);
 }
 
 TEST_F(EventWindowTest, AWindowOpenedFromTheNpcMenuReturnsToIt) {

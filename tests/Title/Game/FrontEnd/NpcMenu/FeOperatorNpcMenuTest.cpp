@@ -246,11 +246,6 @@ TEST(FeOperatorNpcMenu, ClosingFromOutsideWrites23AndResponse3OnlyWithAScene) {
     EXPECT_EQ(f.Scene(), nullptr);
 }
 
-TEST(FeOperatorNpcMenu, TheEventSideReadsTheResponseAsOneTwoOrThree) {
-    const zk_int32 expected[] = {0, 0, 1, 2, 3, 3, 3, 0};
-    for (zk_int32 value = -1; value <= 6; ++value) EXPECT_EQ(MapCommonResponseForEvent(value), expected[value + 1]) << value;
-}
-
 // ---- Plural select
 
 ZKTest::ParamTableRow PluralRow(zk_uint32 id, zk_int32 text, zk_uint32 cost, zk_int32 value, zk_uint32 flag,
