@@ -22,6 +22,8 @@
 #include "Title/Source/Game/FrontEnd/FeIconTexManager.h"
 #include "Title/Source/Game/FrontEnd/FeManager.h"
 #include "Title/Source/Game/FrontEnd/FeOperatorStandIns.h"
+#include "Title/Source/Game/FrontEnd/ItemUse/FeOperatorSpeciallyTreated.h"
+#include "Title/Source/Game/FrontEnd/NpcMenu/FeOperatorNpcMenu.h"
 #include "Title/Source/Game/FrontEnd/InGame/FeInGameMenuWorld.h"
 #include "Title/Source/Game/FrontEnd/InGame/FeOperatorIngame.h"
 #include "Title/Source/Game/FrontEnd/Title/FeOperatorTitle.h"
@@ -233,6 +235,20 @@ FeOperatorBase* MakeStandIn(const FeGameOperatorFactory::Context& context, ZKKR:
     return CreateFeOperatorStandIn(Slot, allocator, manager);
 }
 
+// Slot 3: the item use confirmation.
+FeOperatorBase* MakeSpeciallyTreated(const FeGameOperatorFactory::Context& context, ZKKR::ZKAllocator* allocator,
+                                     FeManager& manager) {
+    (void)context;
+    return FeOperatorAllocation::New<FeOperatorSpeciallyTreated>(allocator, &manager);
+}
+
+// Slot 7: the NPC menu; the game has no page factory yet, so an entry of a page opens nothing.
+FeOperatorBase* MakeNpcMenu(const FeGameOperatorFactory::Context& context, ZKKR::ZKAllocator* allocator,
+                            FeManager& manager) {
+    (void)context;
+    return FeOperatorAllocation::New<FeOperatorNpcMenu>(allocator, manager.GetNpcMenuResultWord());
+}
+
 FeOperatorBase* MakeCharaMaking(const FeGameOperatorFactory::Context& context, ZKKR::ZKAllocator* allocator,
                                  FeManager& manager) {
     (void)context;
@@ -280,11 +296,11 @@ FeGameOperatorFactory::Maker FeGameOperatorFactory::GetMaker(zk_int32 slot) {
         &FeGameOperators::MakeFrontend,                                // 0 frontend (HUD)
         &FeGameOperators::MakeNowLoading,                              // 1 now-loading
         &FeGameOperators::MakeCommon,                                  // 2 common
-        &MakeStandIn<Slot::kSpeciallyTreated>,                         // 3 specially-treated
+        &FeGameOperators::MakeSpeciallyTreated,                        // 3 specially-treated
         &FeGameOperators::MakeTitle,                                   // 4 title
         &FeGameOperators::MakeIngame,                                  // 5 in-game menu
         &MakeStandIn<Slot::ForMenuKind(FeMenuKind::kTestBonfire)>,     // 6 test bonfire
-        &MakeStandIn<Slot::ForMenuKind(FeMenuKind::kNpcMenu)>,         // 7 NPC menu
+        &FeGameOperators::MakeNpcMenu,                                 // 7 NPC menu
         &FeGameOperators::MakeEndroll,                                 // 8 staff roll
         &FeGameOperators::MakeCharaMaking,                             // 9 character making
     };

@@ -38,6 +38,8 @@ class FeMoviePlayer;
 class FeRenderSystem;
 class FeTextFileSource;
 class FeSceneBase;
+class NpcMenuSpec;
+struct tag_PLURSL_SELECT_MENU_PARAM;
 class FeSceneCommonSort;
 class FeCommonItemNumSelect;
 class FeComponentBase;
@@ -201,6 +203,10 @@ public:
     void OpenNpcMenuDefault() { OpenNpcMenu(0); }
     // The same against 0x100001E; answers whether it opened.
     bool OpenNpcMenuWithParam(zk_int32 request);
+    // The talk menu of a request and the paid plural-select choice, under the same guard as
+    // OpenNpcMenu (refused: the result becomes 23).
+    void OpenNpcMenuRequest(const NpcMenuSpec& spec);
+    void OpenPluralSelect(const tag_PLURSL_SELECT_MENU_PARAM& param);
     bool IsNpcMenuOpen() const;
     void CloseNpcMenu();
     // Closes it and clears flag 0x8.
@@ -489,6 +495,10 @@ public:
         return GetParamRow(FeParamSlot::kLevelUpStatusCalc, id);
     }
     // The loading-screen items' table (no data while absent).
+    // The table of a slot (the empty view for another slot or while it is not loaded).
+    ParamTable GetParamView(zk_int32 slot) const {
+        return slot >= 0 && slot < FeParamSlot::kCount ? m_params[slot].View() : ParamTable();
+    }
     ParamTable CollectLoadingDisplayItems() const { return m_params[FeParamSlot::kLoadingDisplayItem].View(); }
     // How many of the eleven are held (asked) and accepted (loaded).
     ResourceLoadCount GetParamTableCount() const;

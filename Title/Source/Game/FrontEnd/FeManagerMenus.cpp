@@ -126,6 +126,28 @@ void FeManager::OpenNpcMenu(zk_int32 request) {
     }
 }
 
+void FeManager::OpenNpcMenuRequest(const NpcMenuSpec& spec) {
+    SwitchMenuOperator(FeMenuKind::kNpcMenu);
+    auto* npc = Typed<FeOperatorNpcMenuBase>(FeOperatorSlot::ForMenuKind(FeMenuKind::kNpcMenu));
+    if (npc != nullptr && (m_windowFlags & FeManagerMenusRules::kNpcMenuGuard) == 0) {
+        m_windowFlags |= FeManagerMenusRules::kOpened | kFlagNpcMenu;
+        npc->OpenRequest(spec);
+    } else {
+        m_npcMenuResult = kNpcMenuRefused;
+    }
+}
+
+void FeManager::OpenPluralSelect(const tag_PLURSL_SELECT_MENU_PARAM& param) {
+    SwitchMenuOperator(FeMenuKind::kNpcMenu);
+    auto* npc = Typed<FeOperatorNpcMenuBase>(FeOperatorSlot::ForMenuKind(FeMenuKind::kNpcMenu));
+    if (npc != nullptr && (m_windowFlags & FeManagerMenusRules::kNpcMenuGuard) == 0) {
+        m_windowFlags |= FeManagerMenusRules::kOpened | kFlagNpcMenu;
+        npc->OpenPluralSelect(param);
+    } else {
+        m_npcMenuResult = kNpcMenuRefused;
+    }
+}
+
 bool FeManager::OpenNpcMenuWithParam(zk_int32 request) {
     SwitchMenuOperator(FeMenuKind::kNpcMenu);
     auto* npc = Typed<FeOperatorNpcMenuBase>(FeOperatorSlot::ForMenuKind(FeMenuKind::kNpcMenu));

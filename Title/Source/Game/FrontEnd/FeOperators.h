@@ -11,6 +11,8 @@
 #include "Title/Source/Game/FrontEnd/Text/FeTextId.h"
 
 class FeManager;
+class NpcMenuSpec;
+struct tag_PLURSL_SELECT_MENU_PARAM;
 
 namespace FeOperatorSlot {
 inline constexpr zk_int32 kFrontend = 0;
@@ -260,6 +262,9 @@ public:
         (void)request;
         (void)param;
     }
+    // The talk menu of a request, and the paid plural-select choice.
+    virtual void OpenRequest(const NpcMenuSpec& spec) { (void)spec; }
+    virtual void OpenPluralSelect(const tag_PLURSL_SELECT_MENU_PARAM& param) { (void)param; }
 
 protected:
     zk_int32* m_result;

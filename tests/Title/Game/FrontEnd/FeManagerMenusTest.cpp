@@ -15,6 +15,8 @@
 #include "Framework/Source/Resource/ParamFileResourceObject.h"
 #include "Title/Source/Game/FrontEnd/FeHeapSet.h"
 #include "Title/Source/Game/FrontEnd/FeManager.h"
+#include "Title/Source/Game/FrontEnd/NpcMenu/FePluralSelect.h"
+#include "Title/Source/Game/FrontEnd/NpcMenu/NpcMenuSpec.h"
 #include "Title/Source/Game/FrontEnd/FeOperatorStandIns.h"
 #include "Title/Source/Game/FrontEnd/NowLoading/FeOperatorNowLoading.h"
 #include "Title/Source/Graphics/AppModel/AppResourceManager.h"
@@ -157,6 +159,8 @@ TEST_F(FeManagerMenusTest, EachMenuOpensWithItsFlagsAndOnlyWhenNoneIsSet) {
         {"bonfire", [](FeManager& m) { m.OpenBonfireMenu(3); }, FeMenuKind::kTestBonfire, 0x1000005},
         {"npc", [](FeManager& m) { m.OpenNpcMenuDefault(); }, FeMenuKind::kNpcMenu, 0x1000009},
         {"npc with param", [](FeManager& m) { m.OpenNpcMenuWithParam(4); }, FeMenuKind::kNpcMenu, 0x1000009},
+        {"npc request", [](FeManager& m) { m.OpenNpcMenuRequest(NpcMenuSpec::GetDefault()); }, FeMenuKind::kNpcMenu, 0x1000009},
+        {"plural select", [](FeManager& m) { m.OpenPluralSelect(tag_PLURSL_SELECT_MENU_PARAM()); }, FeMenuKind::kNpcMenu, 0x1000009},
         {"staff roll", [](FeManager& m) { m.StartEndroll(); }, FeMenuKind::kEndroll, 0x1000011},
     };
     for (const auto& menu : menus) {
@@ -177,6 +181,12 @@ TEST_F(FeManagerMenusTest, EachMenuOpensWithItsFlagsAndOnlyWhenNoneIsSet) {
             manager->OpenNpcMenu(1);
             EXPECT_EQ(manager->GetNpcMenuResult(), FeManager::kNpcMenuRefused) << menu.name;
             EXPECT_FALSE(manager->IsNpcMenuOpen()) << menu.name;
+            manager->ClearNpcMenuResult();
+            manager->OpenNpcMenuRequest(NpcMenuSpec::GetDefault());
+            EXPECT_EQ(manager->GetNpcMenuResult(), FeManager::kNpcMenuRefused) << menu.name;
+            manager->ClearNpcMenuResult();
+            manager->OpenPluralSelect(tag_PLURSL_SELECT_MENU_PARAM());
+            EXPECT_EQ(manager->GetNpcMenuResult(), FeManager::kNpcMenuRefused) << menu.name;
         }
     }
 }

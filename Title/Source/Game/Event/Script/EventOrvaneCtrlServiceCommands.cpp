@@ -18,7 +18,8 @@
 #include "Title/Source/Game/Event/Scene/EventSoundManager.h"
 #include "Title/Source/Game/Event/Talk/EventWindowManager.h"
 #include "Title/Source/Game/FrontEnd/FeManager.h"
-#include "Title/Source/Game/FrontEnd/NpcMenuStandIn.h"
+#include "Title/Source/Game/FrontEnd/NpcMenu/FePluralSelect.h"
+#include "Title/Source/Game/FrontEnd/NpcMenu/NpcMenuSpec.h"
 #include "Title/Source/Game/Map/Location/MapGeneralLocation.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/Online/OnlineHandles.h"
@@ -33,14 +34,11 @@
 
 namespace EventOrvaneCtrlServiceCommands {
 using EventOrvaneCtrlLookups::ArgumentCount;
-// The common float of the NPC screen's default distance, the banner that also plays the system
-// sound, and the texts of the NPC screen.
+// The common float of the NPC screen's default distance and the banner that also plays the system
+// sound.
 constexpr zk_int32 kNpcScreenDistanceFloat = 7;
 constexpr zk_int32 kSoundBannerKind = 22;
 constexpr zk_uint32 kSystemSoundVariant = 1;
-constexpr zk_int32 kNpcScreenTextCategory = 12;
-constexpr zk_int32 kNpcScreenFirstText = 80000;
-constexpr zk_int32 kNpcScreenSecondText = 89901;
 // The most arguments a command carries.
 constexpr zk_int32 kMaxArguments = 30;
 
@@ -168,9 +166,12 @@ bool ExecuteWindowCommand(EventOrvaneCtrl& ctrl, zk_int32 id, const Orvane::Orva
             const zk_int32 cameraParamId = ArgumentCount(event) >= 2 ? EventOrvaneCtrl::ArgumentInt(event, 2) : 0;
             const zk_int32 pointId = ArgumentCount(event) >= 3 ? EventOrvaneCtrl::ArgumentInt(event, 3) : -1;
             const zk_int32 rowId = ArgumentCount(event) >= 4 ? EventOrvaneCtrl::ArgumentInt(event, 4) : 0;
-            zk_int32 menu = 0;
-            if (windows == nullptr || !BuildNpcMenu(&menu, rowId)) return true;
-            windows->OpenNpcMenu(menu, BuildWindowAnchor(ctrl, pointId, distance));
+            if (windows == nullptr) return true;
+            NpcMenuSpec spec;
+            NpcMenuSpec::FromNpcEventParam(&spec, rowId);
+            // A row the table lacks gives no entries and opens nothing.
+            if (spec.IsEmpty()) return true;
+            windows->OpenNpcMenu(spec, BuildWindowAnchor(ctrl, pointId, distance));
             EventCameraManager* camera = events->GetCameraManager();
             if (cameraParamId <= 0 || camera == nullptr) return true;
             Matrix44 matrix;
@@ -190,10 +191,10 @@ bool ExecuteWindowCommand(EventOrvaneCtrl& ctrl, zk_int32 id, const Orvane::Orva
             zk_float32 distance = EventOrvaneCtrl::ArgumentFloat(event, 3);
             if (windows == nullptr) return true;
             if (distance <= 0.0f) distance = events->GetEventCommonFloat(kNpcScreenDistanceFloat);
-            zk_int32 screen = 0;
-            BuildNpcScreen(&screen, a, b, FeTextId{kNpcScreenTextCategory, kNpcScreenFirstText},
-                           FeTextId{kNpcScreenTextCategory, kNpcScreenSecondText});
-            windows->OpenNpcScreen(screen, BuildWindowAnchor(ctrl, -1, distance));
+            // The rows a to b of the plural-select table, with their title and second text.
+            tag_PLURSL_SELECT_MENU_PARAM param;
+            MakePluralSelectParam(&param, a, b);
+            windows->OpenNpcScreen(param, BuildWindowAnchor(ctrl, -1, distance));
             return true;
         }
         case C::kShowItemLotPreview: {

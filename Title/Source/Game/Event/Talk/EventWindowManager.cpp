@@ -24,6 +24,8 @@
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
 #include "Title/Source/Game/World/Manager/GameCallLog.h"
 #include "Title/Source/Game/World/GameWorld.h"
+#include "Title/Source/Game/FrontEnd/NpcMenu/FePluralSelect.h"
+#include "Title/Source/Game/FrontEnd/NpcMenu/NpcMenuSpec.h"
 
 namespace EventWindowManagerDetail {
 constexpr zk_int32 kQuestionYesText = 200;
@@ -361,18 +363,18 @@ bool EventWindowManager::ShowHudText(const EventWindowTextSpec& spec) {
     return true;
 }
 
-bool EventWindowManager::OpenNpcScreen(zk_int32 screen, const EventWindowAnchor& anchor) {
+bool EventWindowManager::OpenNpcScreen(const tag_PLURSL_SELECT_MENU_PARAM& param, const EventWindowAnchor& anchor) {
     FeManager* frontEnd = BeginOpen();
     if (frontEnd == nullptr) return false;
     Close(kNpcScreen);
-    frontEnd->OpenNpcMenu(screen);
+    frontEnd->OpenPluralSelect(param);
     SetAnchor(kNpcScreen, anchor);
     return true;
 }
 
-bool EventWindowManager::OpenNpcMenu(zk_int32 menu, const EventWindowAnchor& anchor) {
+bool EventWindowManager::OpenNpcMenu(const NpcMenuSpec& spec, const EventWindowAnchor& anchor) {
     FeManager* frontEnd = GetFrontEnd();
-    if (frontEnd == nullptr || menu <= 0) return false;
+    if (frontEnd == nullptr || spec.IsEmpty()) return false;
     if (frontEnd->IsNpcMenuOpen()) {
         m_openRefused = 1;
         return false;
@@ -382,10 +384,12 @@ bool EventWindowManager::OpenNpcMenu(zk_int32 menu, const EventWindowAnchor& anc
     BeginOpen();
     frontEnd->ClearNpcMenuResult();
     Close(kNpcMenu);
-    frontEnd->OpenNpcMenu(menu);
+    frontEnd->OpenNpcMenuRequest(spec);
     SetAnchor(kNpcMenu, anchor);
     return true;
 }
+
+zk_int32 EventWindowManager::GetPluralSelectAnswer() const { return EventOrvaneCtrl::MapQuestionAnswer(GetCommonResponse()); }
 
 bool EventWindowManager::OpenNpcList(const EventWindowAnchor& anchor) {
     FeManager* frontEnd = BeginOpen();

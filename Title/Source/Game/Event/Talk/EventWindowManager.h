@@ -20,6 +20,8 @@
 class FeManager;
 struct FeCommonSelectRequest;
 class ItemInventory2;
+class NpcMenuSpec;
+struct tag_PLURSL_SELECT_MENU_PARAM;
 
 // Where a window was opened and how far the player may walk from it.
 struct EventWindowAnchor {
@@ -133,9 +135,12 @@ public:
     bool OpenItemDialog(const EventWindowTextSpec& spec, zk_int32 itemId);
     // A HUD text; the window kind does not change.
     bool ShowHudText(const EventWindowTextSpec& spec);
-    bool OpenNpcScreen(zk_int32 screen, const EventWindowAnchor& anchor);
-    // Nothing for an empty menu (0 or less); refused (open refused set) while the NPC menu is busy.
-    bool OpenNpcMenu(zk_int32 menu, const EventWindowAnchor& anchor);
+    // The paid plural-select choice over the parameter's rows.
+    bool OpenNpcScreen(const tag_PLURSL_SELECT_MENU_PARAM& param, const EventWindowAnchor& anchor);
+    // Nothing for a request without entries; refused (open refused set) while the NPC menu is busy.
+    bool OpenNpcMenu(const NpcMenuSpec& spec, const EventWindowAnchor& anchor);
+    // FE_COMMON_RESPONSE as the event side reads it: 1, 2, 3 (for 3..5), else 0.
+    zk_int32 GetPluralSelectAnswer() const;
     bool OpenNpcList(const EventWindowAnchor& anchor);
     // List 26 (which 0) or 25 (which 1).
     bool OpenNpcChoice(zk_int32 which, const EventWindowAnchor& anchor);

@@ -37,6 +37,7 @@
 #include "Title/Source/Game/Event/Script/EventTaskCtrl.h"
 #include "Title/Source/Game/Event/Talk/EventWindowManager.h"
 #include "Title/Source/Game/FrontEnd/FeManager.h"
+#include "Title/Source/Game/FrontEnd/NpcMenu/FeOperatorNpcMenu.h"
 #include "Title/Source/Game/Map/Area/MapWorld.h"
 #include "Title/Source/Game/Map/Entity/MapEntity.h"
 #include "Title/Source/Game/Map/Location/MapGeneralLocation.h"
@@ -132,6 +133,12 @@ protected:
         const auto& lines = GameCallLog::Lines();
         return std::find(lines.begin(), lines.end(), line) != lines.end();
     }
+    const FeOperatorNpcMenu* NpcMenu() const {
+        return dynamic_cast<const FeOperatorNpcMenu*>(frontEnd->GetOperator(FeOperatorSlot::ForMenuKind(FeMenuKind::kNpcMenu)));
+    }
+    static std::vector<zk_int32> Contents(const NpcMenuSpec& spec) {
+        return std::vector<zk_int32>(spec.GetContents().begin(), spec.GetContents().end());
+    }
     void LoadRumbleTables() { EventRumbleTestSupport::LoadRumbleTables(game, &rumbleTables); }
 
     Factory factory;
@@ -156,7 +163,11 @@ TEST_F(ServiceCommandTest, TheNpcScreenTakesCommonFloatSevenForADistanceOfZero) 
     Run(130481, {I(5), I(6), F(0.0f)});
     EXPECT_EQ(windows->GetKind(), EventWindowManager::kNpcScreen);
     EXPECT_FLOAT_EQ(windows->GetAnchor(1).closeDistanceSquared, 36.0f);
-    EXPECT_TRUE(Logged("FeOperator.OpenNpcMenu 5"));
+    // The plural-select choice over rows 5 to 6 (the table is not loaded: no rows).
+    ASSERT_NE(NpcMenu(), nullptr);
+    EXPECT_TRUE(NpcMenu()->GetRequest().IsEmpty());
+    EXPECT_EQ(NpcMenu()->GetPluralSelectParam().title.id, 80000);
+    EXPECT_EQ(NpcMenu()->GetPluralSelectParam().secondText[0].id, 89901);
     Run(130482);
     EXPECT_EQ(windows->GetKind(), EventWindowManager::kNone);
     Run(130481, {I(5), I(6), F(3.0f)});
@@ -165,15 +176,23 @@ TEST_F(ServiceCommandTest, TheNpcScreenTakesCommonFloatSevenForADistanceOfZero) 
 
 TEST_F(ServiceCommandTest, TheNpcMenuFocusesTheCameraOnlyWithACameraIdAndAnEmptyMenuDoesNothing) {
     Deliver(EventManager::kNpcEventParam, {Words(50, {0x6}), Words(51, {0})});
-    // An empty menu: nothing opens and the camera stays, whatever the camera id.
-    for (const zk_int32 row : {51, 52}) {
-        Run(130461, {F(4.0f), I(9), I(-1), I(row)});
-        EXPECT_EQ(windows->GetKind(), EventWindowManager::kNone) << row;
-        EXPECT_EQ(camera->GetOwner(), nullptr) << row;
-    }
+    // A row the table lacks: nothing opens and the camera stays, whatever the camera id.
+    Run(130461, {F(4.0f), I(9), I(-1), I(52)});
+    EXPECT_EQ(windows->GetKind(), EventWindowManager::kNone);
+    EXPECT_EQ(camera->GetOwner(), nullptr);
+    // A row without flag bits still offers the leave entry.
+    Run(130461, {F(4.0f), I(0), I(-1), I(51)});
+    EXPECT_EQ(windows->GetKind(), EventWindowManager::kNpcMenu);
+    ASSERT_NE(NpcMenu(), nullptr);
+    EXPECT_EQ(Contents(NpcMenu()->GetRequest()), std::vector<zk_int32>{27});
+    Run(130462);
+    EXPECT_EQ(windows->GetKind(), EventWindowManager::kNone);
+    // The front end drops its guard at its next update and the closed menu's flag at the one after.
+    frontEnd->Update(0.1f);
+    frontEnd->Update(0.1f);
     Run(130461, {F(4.0f), I(0), I(-1), I(50)});
     EXPECT_EQ(windows->GetKind(), EventWindowManager::kNpcMenu);
-    EXPECT_TRUE(Logged("FeOperator.OpenNpcMenu 6"));
+    EXPECT_EQ(Contents(NpcMenu()->GetRequest()), (std::vector<zk_int32>{2, 4, 27}));
     EXPECT_EQ(camera->GetOwner(), nullptr);
     Run(130462);
     EXPECT_EQ(windows->GetKind(), EventWindowManager::kNone);

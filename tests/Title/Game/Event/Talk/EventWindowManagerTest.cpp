@@ -11,10 +11,20 @@
 #include "Title/Source/Game/Event/Talk/EventWindowManager.h"
 #include "Fixtures/MessageTexts.h"
 #include "Title/Source/Game/FrontEnd/FeManager.h"
+#include "Title/Source/Game/FrontEnd/NpcMenu/FeOperatorNpcMenu.h"
+#include "Title/Source/Game/FrontEnd/NpcMenu/FePluralSelect.h"
+#include "Title/Source/Game/FrontEnd/NpcMenu/NpcMenuSpec.h"
 #include "Title/StandIns/FeMenuOperatorFakes.h"
 #include "Title/Game/FrontEnd/support/FeEventFrontEnd.h"
 
 namespace EventWindowManagerTest {
+
+// The single-entry request of a content; 0 gives the empty request.
+NpcMenuSpec Menu(zk_int32 content) {
+    NpcMenuSpec spec;
+    if (content > 0) NpcMenuSpec::Single(&spec, static_cast<EventMenuContent>(content));
+    return spec;
+}
 
 class Windows : public EventWindowManager {
 public:
@@ -174,14 +184,31 @@ TEST_F(EventWindowTest, ScreensFrontEndMenusAndTheBonfireMenuNeverCloseByDistanc
     EXPECT_FALSE(frontEnd.IsBonfireMenuOpen());
 }
 
+TEST_F(EventWindowTest, TheNpcScreenOpensThePluralSelectChoiceAndItsAnswerReadsAsOneTwoOrThree) {
+    tag_PLURSL_SELECT_MENU_PARAM param;
+    param.title = FeTextId{12, 80000};
+    ASSERT_TRUE(windows.OpenNpcScreen(param, Anchor(3.0f)));
+    EXPECT_EQ(windows.GetKind(), EventWindowManager::kNpcScreen);
+    const auto* menu = dynamic_cast<const FeOperatorNpcMenu*>(frontEnd.GetOperator(FeOperatorSlot::ForMenuKind(FeMenuKind::kNpcMenu)));
+    ASSERT_NE(menu, nullptr);
+    EXPECT_TRUE(menu->GetRequest().IsEmpty());
+    EXPECT_EQ(menu->GetPluralSelectParam().title.id, 80000);
+    const zk_int32 answers[][2] = {{0, 0}, {1, 1}, {2, 2}, {3, 3}, {4, 3}, {5, 3}, {6, 0}, {-1, 0}};
+    for (const auto& a : answers) {
+        SetCommonResponse(a[0]);
+        EXPECT_EQ(windows.GetPluralSelectAnswer(), a[1]) << a[0];
+    }
+    SetCommonResponse(0);
+}
+
 TEST_F(EventWindowTest, AWindowOpenedFromTheNpcMenuReturnsToIt) {
     StandAt(1.0f);
-    EXPECT_FALSE(windows.OpenNpcMenu(0, Anchor(5.0f)));
-    ASSERT_TRUE(windows.OpenNpcMenu(23, Anchor(5.0f)));
+    EXPECT_FALSE(windows.OpenNpcMenu(Menu(0), Anchor(5.0f)));
+    ASSERT_TRUE(windows.OpenNpcMenu(Menu(23), Anchor(5.0f)));
     EXPECT_EQ(windows.GetKind(), EventWindowManager::kNpcMenu);
     EXPECT_TRUE(windows.IsReturningToNpcMenu());
     // A second NPC menu is refused while the first is open.
-    EXPECT_FALSE(windows.OpenNpcMenu(24, Anchor(5.0f)));
+    EXPECT_FALSE(windows.OpenNpcMenu(Menu(24), Anchor(5.0f)));
     EXPECT_TRUE(windows.IsOpenRefused());
     // The item dialog the player closes returns to the menu, which is still open.
     ASSERT_TRUE(windows.OpenItemDialog(Spec(1000, 5.0f), 2000));
@@ -217,7 +244,7 @@ TEST_F(EventWindowTest, ClosingToNoneClosesAnOpenNpcMenuAndWithoutAFrontEndOnlyT
     EXPECT_FALSE(frontEnd.IsNpcMenuOpen());
     windows.frontEnd = nullptr;
     EXPECT_FALSE(windows.OpenQuestion(Spec(1000)));
-    EXPECT_FALSE(windows.OpenNpcMenu(23, Anchor(2.0f)));
+    EXPECT_FALSE(windows.OpenNpcMenu(Menu(23), Anchor(2.0f)));
     EXPECT_FALSE(windows.ShowItemLotReward({309600, 0}, 1));
     EXPECT_TRUE(windows.IsFrontEndIdle());
     EXPECT_EQ(windows.GetQuestionAnswer(), 0);
@@ -472,7 +499,7 @@ TEST_F(EventWindowTest, WindowCommandsGiveTheirTextSpecs) {
 }
 
 TEST_F(EventWindowTest, MapEndClosesTheWindowAndResetsTheMenuState) {
-    ASSERT_TRUE(windows.OpenNpcMenu(23, Anchor(5.0f)));
+    ASSERT_TRUE(windows.OpenNpcMenu(Menu(23), Anchor(5.0f)));
     *frontEnd.GetNpcMenuResultWord() = 7;
     windows.Stop();
     EXPECT_FALSE(windows.IsActive());

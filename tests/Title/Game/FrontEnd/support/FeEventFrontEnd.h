@@ -1,6 +1,8 @@
 // The front end the event system's tests give a manager: the fake common operator (its selection
 // window answers the event windows), a real HUD operator over the HUD test fakes (banners, talk
-// choices, notices) and the real character-making operator (no binder loads, so it stays starting) and the running game's operator stand-ins for every other slot. Declare it so
+// choices, notices), the real character-making operator (no binder loads, so it stays starting),
+// the real NPC menu over pages that stay open until the menu is closed, and the running game's
+// operator stand-ins for every other slot. Declare it so
 // that it outlives the manager it serves (a fixture member outlives the fixture's TearDown).
 #pragma once
 
@@ -8,6 +10,10 @@
 #include "Title/Game/FrontEnd/support/FeGameHud.h"
 #include "Title/Source/Game/FrontEnd/CharaMaking/FeOperatorTestCharaMaking.h"
 #include "Title/Source/Game/FrontEnd/FeOperatorStandIns.h"
+#include "Title/Source/Game/FrontEnd/NpcMenu/FeOperatorNpcMenu.h"
+
+#include <new>
+#include <vector>
 
 namespace FeEventTest {
 
@@ -18,6 +24,8 @@ public:
         if (slot == FeOperatorSlot::kCommon) return common = FeOperatorAllocation::New<FeCommonTest::FakeCommonOperator>(allocator);
         if (slot == FeOperatorSlot::ForMenuKind(FeMenuKind::kCharaMaking))
             return FeOperatorAllocation::New<FeOperatorTestCharaMaking>(allocator, allocator, &manager);
+        if (slot == FeOperatorSlot::ForMenuKind(FeMenuKind::kNpcMenu))
+            return FeOperatorAllocation::New<FeOperatorNpcMenu>(allocator, manager.GetNpcMenuResultWord(), &pages);
         return CreateFeOperatorStandIn(slot, allocator, manager);
     }
     // Gives a manager that has its front-end heaps these operators; false when one is missing.
@@ -30,6 +38,18 @@ public:
         return FeHudTest::GameHud::Install(manager) && common != nullptr;
     }
     FeCommonTest::FakeCommonOperator* common = nullptr;
+    // The NPC menu's pages: each stays open until the menu is closed.
+    class Pages : public FeNpcMenuPageFactory {
+    public:
+        FeGroupBase* CreatePage(ZKKR::ZKAllocator* allocator, EventMenuContent content, const NpcTalkInfo*) override {
+            made.push_back(content);
+            return ::new (allocator->AllocateAligned(sizeof(Page), alignof(Page))) Page();
+        }
+        std::vector<zk_int32> made;
+
+    private:
+        class Page : public FeGroupBase {};
+    } pages;
 };
 
 }  // namespace FeEventTest
