@@ -244,6 +244,7 @@ namespace plat::steam::testing {
 
 void ResetUserStats();  // SteamUserStats.cpp
 void ResetFriends();    // SteamFriends.cpp
+void ResetNetworking();  // SteamNetworking.cpp
 
 void Reset() {
     SteamApiDetail::ClientState& state = SteamApiDetail::Client();
@@ -259,6 +260,7 @@ void Reset() {
     state.gameLanguage = "english";
     ResetUserStats();
     ResetFriends();
+    ResetNetworking();
 }
 
 void SetGameLanguage(const std::string& language) {

@@ -116,4 +116,25 @@ std::vector<OverlayOpening> GetOverlayOpenings();
 // The Steam IDs the friends interface's SetPlayedWith received since Reset, in order.
 std::vector<uint64_t> GetPlayedWith();
 
+// Peer-to-peer packets (SteamNetworking.h). Reset drops every send, session and queued packet and
+// ends the refusal.
+struct P2PSend {
+    uint64_t from = 0;
+    uint64_t to = 0;
+    int32_t sendType = -1;
+    int32_t channel = 0;
+    std::vector<uint8_t> bytes;
+};
+// What the offline user sent since Reset (or ClearP2PSends), in order; refused packets are not
+// in it.
+std::vector<P2PSend> GetP2PSends();
+void ClearP2PSends();
+// While set, every SendP2PPacket of the offline user is refused.
+void RefuseP2PSends(bool refuse);
+// A scripted peer sends a packet to the offline user, under the same size rules; false when
+// refused. The first packet without a session is held and queues a P2PSessionRequest_t.
+bool SendP2PFromPeer(uint64_t from, const void* data, uint32_t size, int32_t sendType, int32_t channel = 0);
+// The users the offline user has a session with (accepted, or sent to), in id order.
+std::vector<uint64_t> GetP2PSessions();
+
 }  // namespace plat::steam::testing

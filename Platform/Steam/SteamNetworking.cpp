@@ -1,0 +1,217 @@
+// The in-process peer-to-peer packets of the offline user: its sends are logged for the test
+// control, the scripted peers' packets queue for it.
+#include "Platform/Steam/SteamNetworking.h"
+
+#include <algorithm>
+#include <cstring>
+#include <deque>
+#include <mutex>
+#include <set>
+#include <vector>
+
+#include "Platform/Steam/SteamTesting.h"
+
+namespace SteamNetworkingDetail {
+
+struct Incoming {
+    uint64_t from;
+    int32_t channel;
+    std::vector<uint8_t> bytes;
+};
+
+struct NetworkingState {
+    std::mutex mutex;
+    std::vector<plat::steam::testing::P2PSend> sends;
+    bool refuseSends = false;
+    // Users the offline user has a session with, and those it was asked for one by.
+    std::set<uint64_t> sessions;
+    std::set<uint64_t> requested;
+    // Readable packets, and packets held until their sender's session is accepted, each in
+    // arrival order.
+    std::deque<Incoming> readable;
+    std::deque<Incoming> held;
+};
+
+NetworkingState& Networking() {
+    static NetworkingState* state = new NetworkingState();
+    return *state;
+}
+
+uint64_t LocalUser() {
+    ISteamUser* user = SteamUser();
+    return user != nullptr ? user->GetSteamID().ConvertToUint64() : plat::steam::testing::kDefaultSteamId;
+}
+
+bool IsRefused(uint64_t destination, uint32_t size, int32_t sendType) {
+    if (destination == 0) return true;
+    if (sendType == k_EP2PSendUnreliable || sendType == k_EP2PSendUnreliableNoDelay)
+        return size > k_cbMaxSteamP2PUnreliablePacket;
+    if (sendType == k_EP2PSendReliable || sendType == k_EP2PSendReliableWithBuffering)
+        return size > k_cbMaxSteamP2PReliablePacket;
+    return true;
+}
+
+// Moves the user's held packets behind the readable ones, keeping their order.
+void ReleaseHeld(NetworkingState& state, uint64_t user) {
+    for (auto it = state.held.begin(); it != state.held.end();) {
+        if (it->from == user) {
+            state.readable.push_back(std::move(*it));
+            it = state.held.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+const Incoming* NextReadable(NetworkingState& state, int32_t channel) {
+    for (const Incoming& packet : state.readable)
+        if (packet.channel == channel) return &packet;
+    return nullptr;
+}
+
+class InProcessNetworking final : public ISteamNetworking {
+public:
+    bool SendP2PPacket(CSteamID remote, const void* data, uint32_t size, EP2PSend sendType, int32_t channel) override {
+        const uint64_t destination = remote.ConvertToUint64();
+        const uint64_t from = LocalUser();
+        NetworkingState& state = Networking();
+        std::lock_guard<std::mutex> lock(state.mutex);
+        if (state.refuseSends || IsRefused(destination, size, sendType) || (size != 0 && data == nullptr)) return false;
+        plat::steam::testing::P2PSend send;
+        send.from = from;
+        send.to = destination;
+        send.sendType = sendType;
+        send.channel = channel;
+        const uint8_t* bytes = static_cast<const uint8_t*>(data);
+        if (size != 0) send.bytes.assign(bytes, bytes + size);
+        state.sends.push_back(std::move(send));
+        // Sending to a user opens the session with it, as accepting would.
+        state.sessions.insert(destination);
+        state.requested.erase(destination);
+        ReleaseHeld(state, destination);
+        return true;
+    }
+
+    bool IsP2PPacketAvailable(uint32_t* size, int32_t channel) override {
+        NetworkingState& state = Networking();
+        std::lock_guard<std::mutex> lock(state.mutex);
+        const Incoming* next = NextReadable(state, channel);
+        if (next == nullptr) return false;
+        if (size != nullptr) *size = static_cast<uint32_t>(next->bytes.size());
+        return true;
+    }
+
+    bool ReadP2PPacket(void* destination, uint32_t destinationSize, uint32_t* size, CSteamID* remote,
+                       int32_t channel) override {
+        NetworkingState& state = Networking();
+        std::lock_guard<std::mutex> lock(state.mutex);
+        for (auto it = state.readable.begin(); it != state.readable.end(); ++it) {
+            if (it->channel != channel) continue;
+            const uint32_t length = static_cast<uint32_t>(it->bytes.size());
+            if (size != nullptr) *size = length;
+            if (remote != nullptr) *remote = CSteamID(it->from);
+            if (length > destinationSize || (length != 0 && destination == nullptr)) return false;
+            if (length != 0) std::memcpy(destination, it->bytes.data(), length);
+            state.readable.erase(it);
+            return true;
+        }
+        return false;
+    }
+
+    bool AcceptP2PSessionWithUser(CSteamID remote) override {
+        const uint64_t user = remote.ConvertToUint64();
+        if (user == 0) return false;
+        NetworkingState& state = Networking();
+        std::lock_guard<std::mutex> lock(state.mutex);
+        state.sessions.insert(user);
+        state.requested.erase(user);
+        ReleaseHeld(state, user);
+        return true;
+    }
+
+    bool CloseP2PSessionWithUser(CSteamID remote) override {
+        const uint64_t user = remote.ConvertToUint64();
+        NetworkingState& state = Networking();
+        std::lock_guard<std::mutex> lock(state.mutex);
+        const auto fromUser = [user](const Incoming& packet) { return packet.from == user; };
+        const bool had = state.sessions.erase(user) != 0 || state.requested.erase(user) != 0 ||
+                         std::any_of(state.held.begin(), state.held.end(), fromUser);
+        state.readable.erase(std::remove_if(state.readable.begin(), state.readable.end(), fromUser),
+                             state.readable.end());
+        state.held.erase(std::remove_if(state.held.begin(), state.held.end(), fromUser), state.held.end());
+        return had;
+    }
+};
+
+InProcessNetworking g_networking;
+
+}  // namespace SteamNetworkingDetail
+
+ISteamNetworking* SteamNetworking() {
+    return SteamUtils() == nullptr ? nullptr : &SteamNetworkingDetail::g_networking;
+}
+
+namespace plat::steam::testing {
+
+void ResetNetworking() {
+    SteamNetworkingDetail::NetworkingState& state = SteamNetworkingDetail::Networking();
+    std::lock_guard<std::mutex> lock(state.mutex);
+    state.sends.clear();
+    state.refuseSends = false;
+    state.sessions.clear();
+    state.requested.clear();
+    state.readable.clear();
+    state.held.clear();
+}
+
+std::vector<P2PSend> GetP2PSends() {
+    SteamNetworkingDetail::NetworkingState& state = SteamNetworkingDetail::Networking();
+    std::lock_guard<std::mutex> lock(state.mutex);
+    return state.sends;
+}
+
+void ClearP2PSends() {
+    SteamNetworkingDetail::NetworkingState& state = SteamNetworkingDetail::Networking();
+    std::lock_guard<std::mutex> lock(state.mutex);
+    state.sends.clear();
+}
+
+void RefuseP2PSends(bool refuse) {
+    SteamNetworkingDetail::NetworkingState& state = SteamNetworkingDetail::Networking();
+    std::lock_guard<std::mutex> lock(state.mutex);
+    state.refuseSends = refuse;
+}
+
+bool SendP2PFromPeer(uint64_t from, const void* data, uint32_t size, int32_t sendType, int32_t channel) {
+    if (from == 0 || SteamNetworkingDetail::IsRefused(SteamNetworkingDetail::LocalUser(), size, sendType)) return false;
+    if (size != 0 && data == nullptr) return false;
+    SteamNetworkingDetail::NetworkingState& state = SteamNetworkingDetail::Networking();
+    bool request = false;
+    {
+        std::lock_guard<std::mutex> lock(state.mutex);
+        SteamNetworkingDetail::Incoming packet{from, channel, {}};
+        const uint8_t* bytes = static_cast<const uint8_t*>(data);
+        if (size != 0) packet.bytes.assign(bytes, bytes + size);
+        if (state.sessions.count(from) != 0) {
+            state.readable.push_back(std::move(packet));
+        } else {
+            state.held.push_back(std::move(packet));
+            request = state.requested.insert(from).second;
+        }
+    }
+    // Posted outside the lock: callback delivery holds the client's lock while handlers accept.
+    if (request) {
+        P2PSessionRequest_t callback{};
+        callback.m_steamIDRemote = CSteamID(from);
+        PostCallback(P2PSessionRequest_t::k_iCallback, &callback, sizeof(callback));
+    }
+    return true;
+}
+
+std::vector<uint64_t> GetP2PSessions() {
+    SteamNetworkingDetail::NetworkingState& state = SteamNetworkingDetail::Networking();
+    std::lock_guard<std::mutex> lock(state.mutex);
+    return std::vector<uint64_t>(state.sessions.begin(), state.sessions.end());
+}
+
+}  // namespace plat::steam::testing

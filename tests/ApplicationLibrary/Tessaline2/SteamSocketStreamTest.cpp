@@ -1,0 +1,202 @@
+#include "ApplicationLibrary/Tessaline2/Source/SteamSocketStream.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "ApplicationLibrary/Tessaline2/JTTestSupport.h"
+#include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
+#include "ClassLibrary/Core/Kernel/ZKForwardingAllocator.h"
+#include "ClassLibrary/Core/Kernel/ZKNew.h"
+#include "Platform/Steam/SteamNetworking.h"
+
+namespace SteamSocketStreamTest {
+
+using JTTestSupport::SessionLibraryTest;
+
+constexpr zk_uint64 kPeer = 0x0110000100000042ull;
+
+// The run-time heap, until Refuse(true) makes every request answer null.
+class RefusingRuntimeHeap : public ZKKR::ZKForwardingAllocatorTo<ZKKR::ZKAllocator> {
+public:
+    RefusingRuntimeHeap() : ZKForwardingAllocatorTo(ZKKR::GetFallbackHeap()) {}
+    void Refuse(bool refuse) { m_refuse = refuse; }
+    void* Allocate(zk_size_t size) override { return m_refuse ? nullptr : ZKForwardingAllocatorTo::Allocate(size); }
+    void* AllocateAligned(zk_size_t size, zk_size_t alignment) override {
+        return m_refuse ? nullptr : ZKForwardingAllocatorTo::AllocateAligned(size, alignment);
+    }
+
+private:
+    bool m_refuse = false;
+};
+
+std::vector<zk_uint8> Message(zk_uint32 size, zk_uint8 seed) {
+    std::vector<zk_uint8> bytes(size);
+    for (zk_uint32 i = 0; i < size; ++i) bytes[i] = static_cast<zk_uint8>(seed + i * 7);
+    return bytes;
+}
+
+// Reads the current message whole.
+std::vector<zk_uint8> ReadMessage(ZKJTD::SteamSocketInputStream& stream) {
+    std::vector<zk_uint8> out(stream.GetRemainingSize());
+    if (!out.empty()) {
+        EXPECT_EQ(stream.Read(out.data(), static_cast<zk_uint32>(out.size())), zk_int32(out.size()));
+    }
+    return out;
+}
+
+class SteamSocketInputStreamTest : public SessionLibraryTest {
+protected:
+    void Push(zk_uint32 size, zk_uint8 seed) {
+        const std::vector<zk_uint8> bytes = Message(size, seed);
+        ASSERT_EQ(stream.Push(bytes.data(), size), 0u);
+    }
+    void ExpectMessage(zk_uint32 size, zk_uint8 seed) { EXPECT_EQ(ReadMessage(stream), Message(size, seed)); }
+
+    ZKJTD::SteamSocketInputStream stream;
+};
+
+TEST_F(SteamSocketInputStreamTest, WithoutRingEveryUseIsRefusedAndLogged) {
+    const zk_uint8 byte = 1;
+    EXPECT_EQ(stream.Push(&byte, 1), zk_uint64(0x80011019u) << 32);
+    EXPECT_EQ(log.Count(u"初期化していないのに受信ストリームに書き込もうとしました。", ZKJT::LOG_LEVEL_ERROR), 1);
+    EXPECT_EQ(stream.GetRemainingSize(), 0u);
+    EXPECT_FALSE(stream.HasMoreData());
+    EXPECT_EQ(log.Count(u"初期化していないのに受信ストリームから読み出そうとしました。", ZKJT::LOG_LEVEL_ERROR), 2);
+    EXPECT_FALSE(stream.Open());
+    EXPECT_TRUE(log.Has(u"受信バッファが未初期化のため、受信ストリーム初期化失敗。", ZKJT::LOG_LEVEL_ERROR));
+}
+
+TEST_F(SteamSocketInputStreamTest, MessagesKeepTheirFramingAcrossTheWrap) {
+    ASSERT_TRUE(stream.Initialize(16));
+    ASSERT_TRUE(stream.Initialize(99));  // the first ring stays
+    EXPECT_EQ(stream.GetRingSize(), 16u);
+    EXPECT_FALSE(stream.HasMoreData());
+    // 4 + 5 bytes, then 4 + 6 wrapping past the end of the 17-byte block.
+    Push(5, 10);
+    ExpectMessage(5, 10);
+    Push(6, 20);
+    ExpectMessage(6, 20);
+    // A message that leaves exactly the one empty byte fits without growing.
+    Push(12, 30);
+    EXPECT_EQ(stream.GetRingSize(), 16u);
+    ExpectMessage(12, 30);
+    // An empty message is stored as its length alone.
+    Push(0, 0);
+    EXPECT_EQ(stream.GetRemainingSize(), 0u);
+    EXPECT_EQ(log.Size(), 0u);
+}
+
+TEST_F(SteamSocketInputStreamTest, ShortReadsContinueTheSameMessage) {
+    ASSERT_TRUE(stream.Initialize(64));
+    Push(10, 1);
+    Push(3, 50);
+    const std::vector<zk_uint8> whole = Message(10, 1);
+    zk_uint8 part[4];
+    EXPECT_EQ(stream.Read(part, 4), 4);
+    EXPECT_EQ(std::memcmp(part, whole.data(), 4), 0);
+    EXPECT_EQ(stream.GetRemainingSize(), 6u);
+    EXPECT_TRUE(stream.HasMoreData());
+    zk_uint8 rest[100];
+    EXPECT_EQ(stream.Read(rest, sizeof(rest)), 6);  // never into the next message
+    EXPECT_EQ(std::memcmp(rest, whole.data() + 4, 6), 0);
+    ExpectMessage(3, 50);
+    EXPECT_FALSE(stream.HasMoreData());
+    EXPECT_EQ(stream.Read(rest, sizeof(rest)), 0);
+}
+
+TEST_F(SteamSocketInputStreamTest, ResetDropsTheCurrentMessageAndOpenEmpties) {
+    ASSERT_TRUE(stream.Initialize(64));
+    Push(10, 1);
+    zk_uint8 part[4];
+    EXPECT_EQ(stream.Read(part, 4), 4);
+    stream.Reset();
+    EXPECT_FALSE(stream.HasMoreData());
+    Push(5, 9);
+    ExpectMessage(5, 9);
+    Push(5, 9);
+    ASSERT_TRUE(stream.Open());
+    EXPECT_FALSE(stream.HasMoreData());
+}
+
+TEST_F(SteamSocketInputStreamTest, AFullRingDoublesKeepingUnreadMessagesInOrder) {
+    ASSERT_TRUE(stream.Initialize(16384));
+    // Move the read position on so that the unread bytes wrap in the old ring.
+    Push(7996, 1);
+    ExpectMessage(7996, 1);
+    for (zk_uint8 i = 0; i < 4; ++i) Push(3996, static_cast<zk_uint8>(10 + i));  // 16000 bytes in use
+    Push(1000, 99);
+    EXPECT_EQ(stream.GetRingSize(), 32768u);
+    EXPECT_TRUE(log.Has(u"受信バッファ(SteamSocketInputStream)が一杯です。ランタイムメモリを使って大きく確保し直します。"
+                        u"oldSize=16384 newSize=32768 msgSize=1000",
+                        ZKJT::LOG_LEVEL_WARNING));
+    EXPECT_TRUE(log.Has(u"受信バッファを確保し直しました。oldSize=16384 newSize=32768 msgSize=1000", ZKJT::LOG_LEVEL_INFO));
+    for (zk_uint8 i = 0; i < 4; ++i) ExpectMessage(3996, static_cast<zk_uint8>(10 + i));
+    ExpectMessage(1000, 99);
+    EXPECT_FALSE(stream.HasMoreData());
+}
+
+TEST_F(SteamSocketInputStreamTest, MidReadGrowthKeepsTheRestOfTheCurrentMessage) {
+    ASSERT_TRUE(stream.Initialize(32));
+    Push(20, 5);
+    zk_uint8 part[8];
+    EXPECT_EQ(stream.Read(part, 8), 8);
+    Push(40, 60);  // grows 32 -> 64 with 12 bytes of the current message unread
+    EXPECT_EQ(stream.GetRingSize(), 64u);
+    EXPECT_EQ(stream.GetRemainingSize(), 12u);
+    std::vector<zk_uint8> rest(12);
+    EXPECT_EQ(stream.Read(rest.data(), 12), 12);
+    const std::vector<zk_uint8> whole = Message(20, 5);
+    EXPECT_TRUE(std::equal(rest.begin(), rest.end(), whole.begin() + 8));
+    ExpectMessage(40, 60);
+}
+
+TEST_F(SteamSocketInputStreamTest, GrowthStopsAtTwentyMebibytes) {
+    // 12 MiB doubles to the 20 MiB limit, not 24.
+    ASSERT_TRUE(stream.Initialize(12u << 20));
+    Push(13u << 20, 3);
+    EXPECT_EQ(stream.GetRingSize(), 0x1400000u);
+    ExpectMessage(13u << 20, 3);
+
+    // At the limit a message that does not fit is refused and the ring stays.
+    const std::vector<zk_uint8> big(0x1400000u - 3);
+    EXPECT_EQ(stream.Push(big.data(), static_cast<zk_uint32>(big.size())), zk_uint64(0x8001101Eu) << 32);
+    EXPECT_EQ(stream.GetRingSize(), 0x1400000u);
+    EXPECT_TRUE(log.Has(u"受信バッファが一杯ですが既に限界まで拡張済みです。切断します。bufSize=20971520 msgSize=20971517",
+                        ZKJT::LOG_LEVEL_ERROR));
+    Push(4, 8);  // still usable
+    ExpectMessage(4, 8);
+}
+
+TEST_F(SteamSocketInputStreamTest, FailedGrowthReportsNoMemoryAndKeepsTheRing) {
+    RefusingRuntimeHeap heap;
+    {
+        ZKJTD::SteamSocketInputStream limited(&heap);
+        ASSERT_TRUE(limited.Initialize(16));
+        const std::vector<zk_uint8> first = Message(8, 1);
+        ASSERT_EQ(limited.Push(first.data(), 8), 0u);
+        heap.Refuse(true);
+        const std::vector<zk_uint8> second = Message(20, 2);
+        EXPECT_EQ(limited.Push(second.data(), 20), zk_uint64(0x8001101Fu) << 32);
+        EXPECT_TRUE(log.Has(u"ランタイムメモリ不足です。allocateSize=20", ZKJT::LOG_LEVEL_ERROR));
+        EXPECT_EQ(limited.GetRingSize(), 16u);
+        EXPECT_EQ(ReadMessage(limited), first);
+        heap.Refuse(false);
+    }
+    ZKJTD::SteamSocketInputStream refused(&heap);
+    heap.Refuse(true);
+    EXPECT_FALSE(refused.Initialize(16));
+    heap.Refuse(false);
+}
+
+TEST_F(SteamSocketInputStreamTest, LastReleaseLogsAndFrees) {
+    ZKJTD::SteamSocketInputStream* made = new (ZKJTD::GetLibraryAllocator()) ZKJTD::SteamSocketInputStream();
+    ASSERT_NE(made, nullptr);
+    ASSERT_TRUE(made->Initialize(32));
+    made->AddRef();
+    EXPECT_EQ(made->Unref(), 0);
+    EXPECT_EQ(log.Count(u"SteamSocketInputStreamを削除。ptr=0x", ZKJT::LOG_LEVEL_DEBUG), 1);
+}
+
+}  // namespace SteamSocketStreamTest
