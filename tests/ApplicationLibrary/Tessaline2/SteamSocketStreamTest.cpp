@@ -10,6 +10,7 @@
 #include "ClassLibrary/Core/Kernel/ZKForwardingAllocator.h"
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
 #include "Platform/Steam/SteamNetworking.h"
+#include "Platform/Steam/SteamTesting.h"
 
 namespace SteamSocketStreamTest {
 
@@ -197,6 +198,112 @@ TEST_F(SteamSocketInputStreamTest, LastReleaseLogsAndFrees) {
     made->AddRef();
     EXPECT_EQ(made->Unref(), 0);
     EXPECT_EQ(log.Count(u"SteamSocketInputStreamを削除。ptr=0x", ZKJT::LOG_LEVEL_DEBUG), 1);
+}
+
+}  // namespace SteamSocketStreamTest
+
+namespace SteamSocketStreamTest {
+
+class SteamSocketOutputStreamTest : public SessionLibraryTest {
+protected:
+    void SetUp() override {
+        SessionLibraryTest::SetUp();
+        ASSERT_TRUE(SteamAPI_Init());
+    }
+    void TearDown() override {
+        SteamAPI_Shutdown();
+        SessionLibraryTest::TearDown();
+    }
+    static JTDataType Unreliable() { return JTDataType(7, JTDataType::kLibraryKind, 0x1234, 0, 4096, 4096, 0); }
+    static JTDataType Reliable(zk_uint32 sendSize, zk_uint32 options = 0x20) {
+        return JTDataType(8, JTDataType::kLibraryKind, 10010, options, 2048, sendSize, 0);
+    }
+
+    ZKJTD::SteamSocketOutputStream stream;
+};
+
+TEST_F(SteamSocketOutputStreamTest, UnreliableMessagesUpTo1198BytesGoAsOnePacket) {
+    ASSERT_TRUE(stream.Configure(Unreliable()));
+    ASSERT_TRUE(stream.SetDestination(kPeer));
+    EXPECT_EQ(stream.GetWritableSize(), 1198u);
+    const std::vector<zk_uint8> message = Message(1199, 3);
+    EXPECT_EQ(stream.Write(message.data(), 1198), 1198u);
+    EXPECT_EQ(stream.Write(message.data(), 1199), 0u);  // never split, nothing sent
+    const std::vector<plat::steam::testing::P2PSend> sends = plat::steam::testing::GetP2PSends();
+    ASSERT_EQ(sends.size(), 1u);
+    EXPECT_EQ(sends[0].to, kPeer);
+    EXPECT_EQ(sends[0].sendType, k_EP2PSendUnreliable);
+    EXPECT_EQ(sends[0].channel, 0);
+    ASSERT_EQ(sends[0].bytes.size(), 1200u);
+    EXPECT_EQ(sends[0].bytes[0], 0x34);  // the port, little-endian
+    EXPECT_EQ(sends[0].bytes[1], 0x12);
+    EXPECT_TRUE(std::equal(sends[0].bytes.begin() + 2, sends[0].bytes.end(), message.begin()));
+    EXPECT_EQ(log.Size(), 0u);
+}
+
+TEST_F(SteamSocketOutputStreamTest, ReliableChannelsSendUpToTheirBufferSize) {
+    for (zk_uint32 options : {0x04u, 0x20u, 0x40000020u}) {
+        plat::steam::testing::ClearP2PSends();
+        ZKJTD::SteamSocketOutputStream reliable;
+        ASSERT_TRUE(reliable.Configure(Reliable(999998, options))) << options;
+        ASSERT_TRUE(reliable.SetDestination(kPeer));
+        EXPECT_EQ(reliable.GetWritableSize(), 999998u);
+        const std::vector<zk_uint8> message = Message(999999, 5);
+        EXPECT_EQ(reliable.Write(message.data(), 999999), 0u);
+        EXPECT_EQ(reliable.Write(message.data(), 999998), 999998u);
+        EXPECT_EQ(reliable.Write(message.data(), 0), 0u);  // an empty message is the port alone
+        const std::vector<plat::steam::testing::P2PSend> sends = plat::steam::testing::GetP2PSends();
+        ASSERT_EQ(sends.size(), 2u);
+        EXPECT_EQ(sends[0].sendType, k_EP2PSendReliable);
+        ASSERT_EQ(sends[0].bytes.size(), 1000000u);
+        EXPECT_EQ(sends[0].bytes[0], 10010 & 0xFF);
+        EXPECT_EQ(sends[0].bytes[1], 10010 >> 8);
+        EXPECT_TRUE(std::equal(sends[0].bytes.begin() + 2, sends[0].bytes.end(), message.begin()));
+        EXPECT_EQ(sends[1].bytes.size(), 2u);
+    }
+
+    EXPECT_FALSE(stream.Configure(Reliable(999999)));
+    EXPECT_TRUE(log.Has(u"送信ストリームのバッファサイズが大きすぎます。1MBまで。port=10010 size=999999", ZKJT::LOG_LEVEL_ERROR));
+    EXPECT_EQ(stream.GetWritableSize(), 0u);
+}
+
+TEST_F(SteamSocketOutputStreamTest, AStreamNeverConfiguredRefusesWrites) {
+    const zk_uint8 bytes[3] = {1, 2, 3};
+    EXPECT_EQ(stream.GetWritableSize(), 0u);
+    EXPECT_EQ(stream.Write(bytes, 3), 0u);
+    EXPECT_TRUE(log.Has(u"無効な送信ストリームに書き込もうとしました。port=0 size=3", ZKJT::LOG_LEVEL_WARNING));
+    EXPECT_FALSE(stream.SetDestination(kPeer));
+    EXPECT_TRUE(log.Has(u"送信バッファが未初期化のため、送信ストリーム初期化失敗。", ZKJT::LOG_LEVEL_ERROR));
+    EXPECT_TRUE(plat::steam::testing::GetP2PSends().empty());
+}
+
+TEST_F(SteamSocketOutputStreamTest, ARefusedPacketIsLoggedAndCountsNothing) {
+    const zk_uint8 bytes[3] = {1, 2, 3};
+    ASSERT_TRUE(stream.Configure(Reliable(2048)));
+    ASSERT_TRUE(stream.SetDestination(kPeer));
+    plat::steam::testing::RefuseP2PSends(true);
+    EXPECT_EQ(stream.Write(bytes, 3), 0u);
+    EXPECT_TRUE(log.Has(u"P2P送信失敗。dst=0x110000100000042 port=10010 size=3 Type=Reliable", ZKJT::LOG_LEVEL_WARNING));
+    plat::steam::testing::RefuseP2PSends(false);
+
+    // Without a destination Steam gets user 0, which it refuses.
+    ZKJTD::SteamSocketOutputStream unbound;
+    ASSERT_TRUE(unbound.Configure(Unreliable()));
+    EXPECT_EQ(unbound.Write(bytes, 3), 0u);
+    EXPECT_TRUE(log.Has(u"P2P送信失敗。dst=0x0 port=4660 size=3 Type=Unreliable", ZKJT::LOG_LEVEL_WARNING));
+    ASSERT_TRUE(stream.SetDestination(kPeer));
+    stream.ClearDestination();
+    EXPECT_EQ(stream.Write(bytes, 3), 0u);
+    EXPECT_TRUE(plat::steam::testing::GetP2PSends().empty());
+}
+
+TEST_F(SteamSocketOutputStreamTest, LastReleaseLogsAndFrees) {
+    ZKJTD::SteamSocketOutputStream* made = new (ZKJTD::GetLibraryAllocator()) ZKJTD::SteamSocketOutputStream();
+    ASSERT_NE(made, nullptr);
+    ASSERT_TRUE(made->Configure(Reliable(2048)));
+    made->AddRef();
+    EXPECT_EQ(made->Unref(), 0);
+    EXPECT_EQ(log.Count(u"SteamSocketOutputStreamを削除。ptr=0x", ZKJT::LOG_LEVEL_DEBUG), 1);
 }
 
 }  // namespace SteamSocketStreamTest
