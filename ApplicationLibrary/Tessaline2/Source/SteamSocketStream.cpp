@@ -167,6 +167,8 @@ bool SteamSocketInputStream::Open() {
         return false;
     }
     m_ring->Clear();
+    // A message half read from the previous peer would otherwise be read on from the emptied ring.
+    m_remaining = 0;
     return true;
 }
 

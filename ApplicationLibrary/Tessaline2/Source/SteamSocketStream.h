@@ -82,7 +82,7 @@ public:
 
     // Creates the ring of ringSize bytes once; true when it exists.
     bool Initialize(zk_uint32 ringSize);
-    // Empties the ring for a new peer; refused (logged) without a ring.
+    // Empties the ring for a new peer and drops the current message; refused (logged) without a ring.
     bool Open();
     // Empties the ring and drops the current message.
     void Reset();

@@ -116,9 +116,15 @@ TEST_F(SteamSocketInputStreamTest, ResetDropsTheCurrentMessageAndOpenEmpties) {
     EXPECT_FALSE(stream.HasMoreData());
     Push(5, 9);
     ExpectMessage(5, 9);
+    // Open for a new peer in the middle of a message: nothing of the old peer is read on.
     Push(5, 9);
+    Push(5, 9);
+    EXPECT_EQ(stream.Read(part, 2), 2);
     ASSERT_TRUE(stream.Open());
     EXPECT_FALSE(stream.HasMoreData());
+    EXPECT_EQ(stream.Read(part, 4), 0);
+    Push(3, 40);
+    ExpectMessage(3, 40);
 }
 
 TEST_F(SteamSocketInputStreamTest, AFullRingDoublesKeepingUnreadMessagesInOrder) {
