@@ -10,6 +10,10 @@
 
 #include "Platform/Steam/SteamTesting.h"
 
+namespace plat::steam::testing {
+void ExpireHeldP2PPackets();  // SteamNetworking.cpp
+}
+
 namespace SteamApiDetail {
 
 // The application id of the offline client: ours, since only the platform defines it.
@@ -177,6 +181,8 @@ void SteamAPI_Shutdown() {
 }
 
 void SteamAPI_RunCallbacks() {
+    // Before the client's lock: expiry takes the packets' lock, which handlers take under this one.
+    plat::steam::testing::ExpireHeldP2PPackets();
     SteamApiDetail::ClientState& state = SteamApiDetail::Client();
     std::lock_guard<std::recursive_mutex> lock(state.mutex);
     ++state.counters.runCallbacksCalls;

@@ -9,6 +9,7 @@
 #include <set>
 #include <vector>
 
+#include "ClassLibrary/Core/Kernel/ZKClock.h"
 #include "Platform/Steam/SteamTesting.h"
 
 namespace SteamNetworkingDetail {
@@ -17,7 +18,11 @@ struct Incoming {
     uint64_t from;
     int32_t channel;
     std::vector<uint8_t> bytes;
+    uint64_t arrival = 0;  // the process clock's counter when it came
 };
+
+// How long a packet waits for its session to be accepted.
+constexpr uint64_t kHoldSeconds = 10;
 
 struct NetworkingState {
     std::mutex mutex;
@@ -30,6 +35,7 @@ struct NetworkingState {
     // arrival order.
     std::deque<Incoming> readable;
     std::deque<Incoming> held;
+    std::vector<plat::steam::testing::P2PFailure> peerFailures;
 };
 
 NetworkingState& Networking() {
@@ -60,6 +66,22 @@ void ReleaseHeld(NetworkingState& state, uint64_t user) {
         } else {
             ++it;
         }
+    }
+}
+
+// Drops the packets held for 10 s or more; each sender whose request goes unanswered so learns
+// of the failure (error 4, a time-out) once.
+void ExpireHeld(NetworkingState& state) {
+    const uint64_t now = ZKKR::GetPerformanceCounter();
+    const uint64_t limit = ZKKR::GetPerformanceFrequency() * kHoldSeconds;
+    for (auto it = state.held.begin(); it != state.held.end();) {
+        if (now - it->arrival < limit) {
+            ++it;
+            continue;
+        }
+        const uint64_t from = it->from;
+        it = state.held.erase(it);
+        if (state.requested.erase(from) != 0) state.peerFailures.push_back({from, 4});
     }
 }
 
@@ -95,6 +117,7 @@ public:
     bool IsP2PPacketAvailable(uint32_t* size, int32_t channel) override {
         NetworkingState& state = Networking();
         std::lock_guard<std::mutex> lock(state.mutex);
+        ExpireHeld(state);
         const Incoming* next = NextReadable(state, channel);
         if (next == nullptr) return false;
         if (size != nullptr) *size = static_cast<uint32_t>(next->bytes.size());
@@ -123,6 +146,7 @@ public:
         if (user == 0) return false;
         NetworkingState& state = Networking();
         std::lock_guard<std::mutex> lock(state.mutex);
+        ExpireHeld(state);
         state.sessions.insert(user);
         state.requested.erase(user);
         ReleaseHeld(state, user);
@@ -162,6 +186,19 @@ void ResetNetworking() {
     state.requested.clear();
     state.readable.clear();
     state.held.clear();
+    state.peerFailures.clear();
+}
+
+void ExpireHeldP2PPackets() {
+    SteamNetworkingDetail::NetworkingState& state = SteamNetworkingDetail::Networking();
+    std::lock_guard<std::mutex> lock(state.mutex);
+    SteamNetworkingDetail::ExpireHeld(state);
+}
+
+std::vector<P2PFailure> GetP2PFailuresAtPeers() {
+    SteamNetworkingDetail::NetworkingState& state = SteamNetworkingDetail::Networking();
+    std::lock_guard<std::mutex> lock(state.mutex);
+    return state.peerFailures;
 }
 
 std::vector<P2PSend> GetP2PSends() {
@@ -189,7 +226,8 @@ bool SendP2PFromPeer(uint64_t from, const void* data, uint32_t size, int32_t sen
     bool request = false;
     {
         std::lock_guard<std::mutex> lock(state.mutex);
-        SteamNetworkingDetail::Incoming packet{from, channel, {}};
+        SteamNetworkingDetail::ExpireHeld(state);
+        SteamNetworkingDetail::Incoming packet{from, channel, {}, ZKKR::GetPerformanceCounter()};
         const uint8_t* bytes = static_cast<const uint8_t*>(data);
         if (size != 0) packet.bytes.assign(bytes, bytes + size);
         if (state.sessions.count(from) != 0) {

@@ -136,5 +136,14 @@ void RefuseP2PSends(bool refuse);
 bool SendP2PFromPeer(uint64_t from, const void* data, uint32_t size, int32_t sendType, int32_t channel = 0);
 // The users the offline user has a session with (accepted, or sent to), in id order.
 std::vector<uint64_t> GetP2PSessions();
+// A packet held 10 s of the process clock without its session being accepted is dropped, and its
+// sender gets a P2PSessionConnectFail_t with error 4. The scripted peers have no callbacks of
+// their own, so those failures are recorded here, in order. Held packets expire at every
+// SteamAPI_RunCallbacks, IsP2PPacketAvailable, AcceptP2PSessionWithUser and peer send.
+struct P2PFailure {
+    uint64_t peer = 0;
+    uint8_t error = 0;
+};
+std::vector<P2PFailure> GetP2PFailuresAtPeers();
 
 }  // namespace plat::steam::testing

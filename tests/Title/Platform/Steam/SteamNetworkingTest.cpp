@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "ClassLibrary/Core/Kernel/ZKClock.h"
 #include "Platform/Steam/SteamNetworking.h"
 #include "Platform/Steam/SteamTesting.h"
 
@@ -25,6 +26,7 @@ protected:
     void TearDown() override {
         SteamAPI_Shutdown();
         testing::Reset();
+        ZKKR::SetClock(nullptr);
     }
     void PeerSends(uint64_t peer, std::vector<uint8_t> bytes, int32_t channel = 0) {
         ASSERT_TRUE(testing::SendP2PFromPeer(peer, bytes.data(), static_cast<uint32_t>(bytes.size()),
@@ -160,6 +162,28 @@ TEST_F(SteamNetworkingFixture, ClosingASessionDropsThatUsersQueuedPackets) {
     EXPECT_EQ(listener.requests, std::vector<uint64_t>{kPeer});
     EXPECT_FALSE(net->IsP2PPacketAvailable(&size, 0));
     EXPECT_FALSE(net->AcceptP2PSessionWithUser(CSteamID(0)));
+}
+
+TEST_F(SteamNetworkingFixture, AHeldPacketExpiresAfterTenSecondsWithAFailureAtItsSender) {
+    ZKKR::ZKManualClock clock;
+    ZKKR::SetClock(&clock);
+    RequestListener listener;
+    listener.accept = false;
+    PeerSends(kPeer, {1});
+    clock.AdvanceMilliseconds(9999);
+    SteamAPI_RunCallbacks();
+    EXPECT_EQ(listener.requests, std::vector<uint64_t>{kPeer});
+    EXPECT_TRUE(testing::GetP2PFailuresAtPeers().empty());
+    clock.AdvanceMilliseconds(1);
+    SteamAPI_RunCallbacks();
+    const std::vector<testing::P2PFailure> failures = testing::GetP2PFailuresAtPeers();
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_EQ(failures[0].peer, kPeer);
+    EXPECT_EQ(failures[0].error, 4);
+    // A late accept finds nothing; the next packet asks again.
+    ASSERT_TRUE(net->AcceptP2PSessionWithUser(CSteamID(kPeer)));
+    uint32_t size = 0;
+    EXPECT_FALSE(net->IsP2PPacketAvailable(&size, 0));
 }
 
 }  // namespace SteamNetworkingTest
