@@ -45,6 +45,7 @@ protected:
     }
 
     ISteamNetworking* net = nullptr;
+    ZKKR::ZKManualClock clock;  // installed by the tests that move time
 };
 
 TEST_F(SteamNetworkingFixture, SendsAreLoggedOrRefusedByTheSizeRules) {
@@ -165,7 +166,6 @@ TEST_F(SteamNetworkingFixture, ClosingASessionDropsThatUsersQueuedPackets) {
 }
 
 TEST_F(SteamNetworkingFixture, AHeldPacketExpiresAfterTenSecondsWithAFailureAtItsSender) {
-    ZKKR::ZKManualClock clock;
     ZKKR::SetClock(&clock);
     RequestListener listener;
     listener.accept = false;
