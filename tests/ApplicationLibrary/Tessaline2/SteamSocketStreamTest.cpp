@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 #include "ApplicationLibrary/Tessaline2/JTTestSupport.h"
@@ -195,6 +197,43 @@ TEST_F(SteamSocketInputStreamTest, FailedGrowthReportsNoMemoryAndKeepsTheRing) {
     heap.Refuse(true);
     EXPECT_FALSE(refused.Initialize(16));
     heap.Refuse(false);
+}
+
+TEST_F(SteamSocketInputStreamTest, AReaderOnAnotherThreadSeesWholeMessagesWhileTheRingGrows) {
+    ASSERT_TRUE(stream.Initialize(64));
+    constexpr int kMessages = 400;
+    const auto sizeOf = [](int i) { return static_cast<zk_uint32>(1 + i * 13 % 900); };
+    std::atomic<bool> done{false};
+    std::thread pusher([&] {
+        for (int i = 0; i < kMessages; ++i) {
+            const std::vector<zk_uint8> bytes = Message(sizeOf(i), static_cast<zk_uint8>(i));
+            EXPECT_EQ(stream.Push(bytes.data(), sizeOf(i)), 0u);
+        }
+        done = true;
+    });
+    int read = 0;
+    bool intact = true;
+    // Ends once everything pushed has been read (or a push failed and nothing more comes).
+    while (intact && read < kMessages) {
+        const bool finished = done;
+        const zk_uint32 size = stream.GetRemainingSize();
+        if (size == 0) {
+            if (finished) break;
+            std::this_thread::yield();
+            continue;
+        }
+        std::vector<zk_uint8> out(size);
+        // In two pieces, so a push may land between them.
+        const zk_uint32 half = size / 2;
+        const bool whole = stream.Read(out.data(), half) == zk_int32(half) &&
+                           stream.Read(out.data() + half, size - half) == zk_int32(size - half);
+        intact = whole && out == Message(sizeOf(read), static_cast<zk_uint8>(read));
+        EXPECT_TRUE(intact) << "message " << read;
+        ++read;
+    }
+    pusher.join();
+    EXPECT_EQ(read, kMessages);
+    EXPECT_FALSE(stream.HasMoreData());
 }
 
 TEST_F(SteamSocketInputStreamTest, LastReleaseLogsAndFrees) {
