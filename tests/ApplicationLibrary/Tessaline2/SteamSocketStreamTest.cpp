@@ -7,7 +7,9 @@
 #include <thread>
 #include <vector>
 
+#include "ApplicationLibrary/Tessaline2/JTRefusingAllocator.h"
 #include "ApplicationLibrary/Tessaline2/JTTestSupport.h"
+#include "ApplicationLibrary/Tessaline2/Source/SteamRingBuffer.h"
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
 #include "ClassLibrary/Core/Kernel/ZKForwardingAllocator.h"
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
@@ -236,6 +238,34 @@ TEST_F(SteamSocketInputStreamTest, AReaderOnAnotherThreadSeesWholeMessagesWhileT
     EXPECT_FALSE(stream.HasMoreData());
 }
 
+TEST_F(SteamSocketInputStreamTest, ARingIsMadeOnceAndCopiesWrappedBytesInOrder) {
+    ZKJTD::SteamRingBuffer small;
+    ASSERT_TRUE(small.Initialize(ZKKR::GetFallbackHeap(), 7));
+    EXPECT_EQ(small.GetCapacity(), 8u);
+    EXPECT_FALSE(small.Initialize(ZKKR::GetFallbackHeap(), 7));
+    EXPECT_TRUE(log.Has(u"SteamRingBuffer::Initialize > 既に初期化済みです。", ZKJT::LOG_LEVEL_ERROR));
+    const zk_uint8 first[5] = {1, 2, 3, 4, 5};
+    small.WriteAtTail(first, 5, 0);
+    small.AdvanceWrite(5);
+    small.AdvanceRead(4);
+    const zk_uint8 second[5] = {6, 7, 8, 9, 10};  // wraps past the end of the 8-byte block
+    small.WriteAtTail(second, 5, 0);
+    small.AdvanceWrite(5);
+    EXPECT_EQ(small.GetUsedSize(), 6u);
+    EXPECT_EQ(small.GetFreeSize(), 1u);
+
+    ZKJTD::SteamRingBuffer large;
+    ASSERT_TRUE(large.Initialize(ZKKR::GetFallbackHeap(), 20));
+    large.CopyFrom(small);
+    ASSERT_EQ(large.GetUsedSize(), 6u);
+    zk_uint8 out[6] = {};
+    large.ReadAt(out, 6, 0);
+    const zk_uint8 expected[6] = {5, 6, 7, 8, 9, 10};
+    EXPECT_EQ(std::memcmp(out, expected, 6), 0);
+    small.Release();
+    large.Release();
+}
+
 TEST_F(SteamSocketInputStreamTest, LastReleaseLogsAndFrees) {
     ZKJTD::SteamSocketInputStream* made = new (ZKJTD::GetLibraryAllocator()) ZKJTD::SteamSocketInputStream();
     ASSERT_NE(made, nullptr);
@@ -310,6 +340,16 @@ TEST_F(SteamSocketOutputStreamTest, ReliableChannelsSendUpToTheirBufferSize) {
     EXPECT_FALSE(stream.Configure(Reliable(999999)));
     EXPECT_TRUE(log.Has(u"送信ストリームのバッファサイズが大きすぎます。1MBまで。port=10010 size=999999", ZKJT::LOG_LEVEL_ERROR));
     EXPECT_EQ(stream.GetWritableSize(), 0u);
+}
+
+TEST_F(SteamSocketOutputStreamTest, AReliableChannelWithoutMemoryForItsBufferIsNotConfigured) {
+    JTTestSupport::RefusingLibraryAllocator allocator;
+    allocator.Refuse(true);
+    EXPECT_FALSE(stream.Configure(Reliable(2048)));
+    EXPECT_EQ(log.Count(u"ネットワークメモリ不足です。", ZKJT::LOG_LEVEL_ERROR), 1);
+    EXPECT_EQ(stream.GetWritableSize(), 0u);
+    EXPECT_TRUE(stream.Configure(Unreliable()));  // no buffer needed
+    allocator.Refuse(false);
 }
 
 TEST_F(SteamSocketOutputStreamTest, AStreamNeverConfiguredRefusesWrites) {
