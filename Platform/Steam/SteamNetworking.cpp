@@ -36,6 +36,8 @@ struct NetworkingState {
     std::deque<Incoming> readable;
     std::deque<Incoming> held;
     std::vector<plat::steam::testing::P2PFailure> peerFailures;
+    plat::steam::testing::UnreliableFaults faults;
+    uint32_t unreliableCount = 0;
 };
 
 NetworkingState& Networking() {
@@ -187,6 +189,15 @@ void ResetNetworking() {
     state.readable.clear();
     state.held.clear();
     state.peerFailures.clear();
+    state.faults = UnreliableFaults();
+    state.unreliableCount = 0;
+}
+
+void SetUnreliableFaults(const UnreliableFaults& faults) {
+    SteamNetworkingDetail::NetworkingState& state = SteamNetworkingDetail::Networking();
+    std::lock_guard<std::mutex> lock(state.mutex);
+    state.faults = faults;
+    state.unreliableCount = 0;
 }
 
 void ExpireHeldP2PPackets() {
@@ -230,12 +241,23 @@ bool SendP2PFromPeer(uint64_t from, const void* data, uint32_t size, int32_t sen
         SteamNetworkingDetail::Incoming packet{from, channel, {}, ZKKR::GetPerformanceCounter()};
         const uint8_t* bytes = static_cast<const uint8_t*>(data);
         if (size != 0) packet.bytes.assign(bytes, bytes + size);
-        if (state.sessions.count(from) != 0) {
-            state.readable.push_back(std::move(packet));
-        } else {
-            state.held.push_back(std::move(packet));
-            request = state.requested.insert(from).second;
+        int copies = 1;
+        bool reorder = false;
+        if (sendType == k_EP2PSendUnreliable || sendType == k_EP2PSendUnreliableNoDelay) {
+            const uint32_t n = ++state.unreliableCount;
+            const UnreliableFaults& faults = state.faults;
+            if (faults.dropEvery != 0 && n % faults.dropEvery == 0) return true;  // sent, and lost
+            if (faults.duplicateEvery != 0 && n % faults.duplicateEvery == 0) copies = 2;
+            reorder = faults.reorderEvery != 0 && n % faults.reorderEvery == 0;
         }
+        const bool open = state.sessions.count(from) != 0;
+        std::deque<SteamNetworkingDetail::Incoming>& queue = open ? state.readable : state.held;
+        for (int i = 0; i < copies; ++i) {
+            // Reordered: overtakes the packet queued last, when there is one.
+            if (reorder && i == 0 && !queue.empty()) queue.insert(queue.end() - 1, packet);
+            else queue.push_back(packet);
+        }
+        if (!open) request = state.requested.insert(from).second;
     }
     // Posted outside the lock: callback delivery holds the client's lock while handlers accept.
     if (request) {

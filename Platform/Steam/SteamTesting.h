@@ -134,6 +134,14 @@ void RefuseP2PSends(bool refuse);
 // A scripted peer sends a packet to the offline user, under the same size rules; false when
 // refused. The first packet without a session is held and queues a P2PSessionRequest_t.
 bool SendP2PFromPeer(uint64_t from, const void* data, uint32_t size, int32_t sendType, int32_t channel = 0);
+// Faults the peers' unreliable packets meet on their way, counted over the unreliable packets
+// since the call (1 the first); 0 for none. Reliable packets are always ordered and lossless.
+struct UnreliableFaults {
+    uint32_t dropEvery = 0;       // every nth is accepted by the send and lost
+    uint32_t duplicateEvery = 0;  // every nth arrives twice
+    uint32_t reorderEvery = 0;    // every nth overtakes the packet queued before it
+};
+void SetUnreliableFaults(const UnreliableFaults& faults);
 // The users the offline user has a session with (accepted, or sent to), in id order.
 std::vector<uint64_t> GetP2PSessions();
 // A packet held 10 s of the process clock without its session being accepted is dropped, and its

@@ -141,6 +141,24 @@ TEST_F(SteamNetworkingFixture, PacketsStayOnTheirChannelAndInArrivalOrder) {
     EXPECT_EQ(ReadNext(kPeer, 1), (std::vector<uint8_t>{1}));
 }
 
+TEST_F(SteamNetworkingFixture, SeededFaultsReachUnreliablePacketsOnly) {
+    ASSERT_TRUE(net->AcceptP2PSessionWithUser(CSteamID(kPeer)));
+    testing::UnreliableFaults faults;
+    faults.dropEvery = 2;
+    faults.duplicateEvery = 3;
+    faults.reorderEvery = 5;
+    testing::SetUnreliableFaults(faults);
+    for (uint8_t i = 1; i <= 5; ++i) {
+        ASSERT_TRUE(testing::SendP2PFromPeer(kPeer, &i, 1, k_EP2PSendUnreliable));
+        ASSERT_TRUE(testing::SendP2PFromPeer(kPeer, &i, 1, k_EP2PSendReliable));  // never counted
+    }
+    std::vector<uint8_t> order;
+    for (std::vector<uint8_t> packet = ReadNext(kPeer); !packet.empty(); packet = ReadNext(kPeer))
+        order.push_back(packet[0]);
+    // Unreliable 2 and 4 lost, 3 twice, 5 before the reliable 4 queued just ahead of it.
+    EXPECT_EQ(order, (std::vector<uint8_t>{1, 1, 2, 3, 3, 3, 5, 4, 5}));
+}
+
 TEST_F(SteamNetworkingFixture, ClosingASessionDropsThatUsersQueuedPackets) {
     RequestListener listener;
     listener.accept = false;
