@@ -4,7 +4,9 @@
 // reliable, or when the test control refuses. The first packet of a user the receiver has no
 // session with is held and raises a P2PSessionRequest_t at the next SteamAPI_RunCallbacks; the
 // held packets become readable once AcceptP2PSessionWithUser (or a send to the user) opens the
-// session. Every packet is delivered in order, none lost. Interface calls are thread-safe.
+// session. Packets arrive in order and none is lost, unless the test control seeds faults into
+// unreliable ones; a packet held 10 s of the process clock is dropped. Interface calls are
+// thread-safe.
 #pragma once
 
 #include <cstdint>
