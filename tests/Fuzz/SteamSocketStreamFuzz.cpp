@@ -1,7 +1,7 @@
 // Drives the peer-to-peer path of a session channel with arbitrary steps: two scripted peers send
 // packets of any size to the in-process client, the reader takes them off with buffers of any
 // size, strips the 2-byte port and pushes the payload into an input stream whose ring starts small
-// and grows, and the game reads that stream in pieces of any size; sessions are accepted and
+// and grows, and the game reads that stream in reads of any size; sessions are accepted and
 // closed, the stream reset and reopened, and this side writes messages of any size on a reliable
 // and an unreliable output stream. The first byte picks the ring size (16 << (bits 0-2)). Each
 // later step is a selector byte and, where it needs one, a 16-bit little-endian size or a size

@@ -98,9 +98,9 @@ TEST_F(SteamSocketInputStreamTest, ShortReadsContinueTheSameMessage) {
     Push(10, 1);
     Push(3, 50);
     const std::vector<zk_uint8> whole = Message(10, 1);
-    zk_uint8 part[4];
-    EXPECT_EQ(stream.Read(part, 4), 4);
-    EXPECT_EQ(std::memcmp(part, whole.data(), 4), 0);
+    zk_uint8 head[4];
+    EXPECT_EQ(stream.Read(head, 4), 4);
+    EXPECT_EQ(std::memcmp(head, whole.data(), 4), 0);
     EXPECT_EQ(stream.GetRemainingSize(), 6u);
     EXPECT_TRUE(stream.HasMoreData());
     zk_uint8 rest[100];
@@ -114,8 +114,8 @@ TEST_F(SteamSocketInputStreamTest, ShortReadsContinueTheSameMessage) {
 TEST_F(SteamSocketInputStreamTest, ResetDropsTheCurrentMessageAndOpenEmpties) {
     ASSERT_TRUE(stream.Initialize(64));
     Push(10, 1);
-    zk_uint8 part[4];
-    EXPECT_EQ(stream.Read(part, 4), 4);
+    zk_uint8 head[4];
+    EXPECT_EQ(stream.Read(head, 4), 4);
     stream.Reset();
     EXPECT_FALSE(stream.HasMoreData());
     Push(5, 9);
@@ -123,10 +123,10 @@ TEST_F(SteamSocketInputStreamTest, ResetDropsTheCurrentMessageAndOpenEmpties) {
     // Open for a new peer in the middle of a message: nothing of the old peer is read on.
     Push(5, 9);
     Push(5, 9);
-    EXPECT_EQ(stream.Read(part, 2), 2);
+    EXPECT_EQ(stream.Read(head, 2), 2);
     ASSERT_TRUE(stream.Open());
     EXPECT_FALSE(stream.HasMoreData());
-    EXPECT_EQ(stream.Read(part, 4), 0);
+    EXPECT_EQ(stream.Read(head, 4), 0);
     Push(3, 40);
     ExpectMessage(3, 40);
 }
@@ -151,8 +151,8 @@ TEST_F(SteamSocketInputStreamTest, AFullRingDoublesKeepingUnreadMessagesInOrder)
 TEST_F(SteamSocketInputStreamTest, MidReadGrowthKeepsTheRestOfTheCurrentMessage) {
     ASSERT_TRUE(stream.Initialize(32));
     Push(20, 5);
-    zk_uint8 part[8];
-    EXPECT_EQ(stream.Read(part, 8), 8);
+    zk_uint8 head[8];
+    EXPECT_EQ(stream.Read(head, 8), 8);
     Push(40, 60);  // grows 32 -> 64 with 12 bytes of the current message unread
     EXPECT_EQ(stream.GetRingSize(), 64u);
     EXPECT_EQ(stream.GetRemainingSize(), 12u);
@@ -225,7 +225,7 @@ TEST_F(SteamSocketInputStreamTest, AReaderOnAnotherThreadSeesWholeMessagesWhileT
             continue;
         }
         std::vector<zk_uint8> out(size);
-        // In two pieces, so a push may land between them.
+        // In two reads, so a push may land between them.
         const zk_uint32 half = size / 2;
         const bool whole = stream.Read(out.data(), half) == zk_int32(half) &&
                            stream.Read(out.data() + half, size - half) == zk_int32(size - half);
