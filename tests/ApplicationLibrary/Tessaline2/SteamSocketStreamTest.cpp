@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <thread>
@@ -380,6 +381,31 @@ TEST_F(SteamSocketOutputStreamTest, ARefusedPacketIsLoggedAndCountsNothing) {
     stream.ClearDestination();
     EXPECT_EQ(stream.Write(bytes, 3), 0u);
     EXPECT_TRUE(plat::steam::testing::GetP2PSends().empty());
+}
+
+TEST_F(SteamSocketOutputStreamTest, WritersOnSeveralThreadsEachSendWholePackets) {
+    ASSERT_TRUE(stream.Configure(Reliable(2048)));
+    ASSERT_TRUE(stream.SetDestination(kPeer));
+    constexpr int kThreads = 4;
+    constexpr int kWrites = 200;
+    std::vector<std::thread> writers;
+    for (int t = 0; t < kThreads; ++t) {
+        writers.emplace_back([this, t] {
+            // Each thread's messages are its own byte repeated, of a size of its own.
+            const std::vector<zk_uint8> message(100 + t * 300, static_cast<zk_uint8>(t + 1));
+            for (int i = 0; i < kWrites; ++i) EXPECT_EQ(stream.Write(message.data(), zk_uint32(message.size())), message.size());
+        });
+    }
+    for (std::thread& writer : writers) writer.join();
+    const std::vector<plat::steam::testing::P2PSend> sends = plat::steam::testing::GetP2PSends();
+    ASSERT_EQ(sends.size(), size_t(kThreads * kWrites));
+    for (const plat::steam::testing::P2PSend& send : sends) {
+        ASSERT_GE(send.bytes.size(), 3u);
+        const zk_uint8 owner = send.bytes[2];
+        ASSERT_TRUE(owner >= 1 && owner <= kThreads);
+        EXPECT_EQ(send.bytes.size(), 2u + 100 + (owner - 1) * 300);
+        EXPECT_EQ(std::count(send.bytes.begin() + 2, send.bytes.end(), owner), std::ptrdiff_t(send.bytes.size() - 2));
+    }
 }
 
 TEST_F(SteamSocketOutputStreamTest, LastReleaseLogsAndFrees) {
