@@ -10,6 +10,10 @@
 
 #include "Platform/Steam/SteamTesting.h"
 
+namespace plat::steam::testing {
+void ExpireHeldP2PPackets();  // SteamNetworking.cpp
+}
+
 namespace SteamApiDetail {
 
 // The application id of the offline client: ours, since only the platform defines it.
@@ -177,6 +181,8 @@ void SteamAPI_Shutdown() {
 }
 
 void SteamAPI_RunCallbacks() {
+    // Before the client's lock: expiry takes the packets' lock, which handlers take under this one.
+    plat::steam::testing::ExpireHeldP2PPackets();
     SteamApiDetail::ClientState& state = SteamApiDetail::Client();
     std::lock_guard<std::recursive_mutex> lock(state.mutex);
     ++state.counters.runCallbacksCalls;
@@ -244,6 +250,7 @@ namespace plat::steam::testing {
 
 void ResetUserStats();  // SteamUserStats.cpp
 void ResetFriends();    // SteamFriends.cpp
+void ResetNetworking();  // SteamNetworking.cpp
 
 void Reset() {
     SteamApiDetail::ClientState& state = SteamApiDetail::Client();
@@ -259,6 +266,7 @@ void Reset() {
     state.gameLanguage = "english";
     ResetUserStats();
     ResetFriends();
+    ResetNetworking();
 }
 
 void SetGameLanguage(const std::string& language) {

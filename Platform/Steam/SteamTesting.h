@@ -116,4 +116,42 @@ std::vector<OverlayOpening> GetOverlayOpenings();
 // The Steam IDs the friends interface's SetPlayedWith received since Reset, in order.
 std::vector<uint64_t> GetPlayedWith();
 
+// Peer-to-peer packets (SteamNetworking.h). Reset drops every send, session and queued packet and
+// ends the refusal.
+struct P2PSend {
+    uint64_t from = 0;
+    uint64_t to = 0;
+    int32_t sendType = -1;
+    int32_t channel = 0;
+    std::vector<uint8_t> bytes;
+};
+// What the offline user sent since Reset (or ClearP2PSends), in order; refused packets are not
+// in it.
+std::vector<P2PSend> GetP2PSends();
+void ClearP2PSends();
+// While set, every SendP2PPacket of the offline user is refused.
+void RefuseP2PSends(bool refuse);
+// A scripted peer sends a packet to the offline user, under the same size rules; false when
+// refused. The first packet without a session is held and queues a P2PSessionRequest_t.
+bool SendP2PFromPeer(uint64_t from, const void* data, uint32_t size, int32_t sendType, int32_t channel = 0);
+// Faults the peers' unreliable packets meet on their way, counted over the unreliable packets
+// since the call (1 the first); 0 for none. Reliable packets are always ordered and lossless.
+struct UnreliableFaults {
+    uint32_t dropEvery = 0;       // every nth is accepted by the send and lost
+    uint32_t duplicateEvery = 0;  // every nth arrives twice
+    uint32_t reorderEvery = 0;    // every nth overtakes the packet queued before it
+};
+void SetUnreliableFaults(const UnreliableFaults& faults);
+// The users the offline user has a session with (accepted, or sent to), in id order.
+std::vector<uint64_t> GetP2PSessions();
+// A packet held 10 s of the process clock without its session being accepted is dropped, and its
+// sender gets a P2PSessionConnectFail_t with error 4. The scripted peers have no callbacks of
+// their own, so those failures are recorded here, in order. Held packets expire at every
+// SteamAPI_RunCallbacks, IsP2PPacketAvailable, AcceptP2PSessionWithUser and peer send.
+struct P2PFailure {
+    uint64_t peer = 0;
+    uint8_t error = 0;
+};
+std::vector<P2PFailure> GetP2PFailuresAtPeers();
+
 }  // namespace plat::steam::testing

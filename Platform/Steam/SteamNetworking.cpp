@@ -1,0 +1,277 @@
+// The in-process peer-to-peer packets of the offline user: its sends are logged for the test
+// control, the scripted peers' packets queue for it.
+#include "Platform/Steam/SteamNetworking.h"
+
+#include <algorithm>
+#include <cstring>
+#include <deque>
+#include <mutex>
+#include <set>
+#include <vector>
+
+#include "ClassLibrary/Core/Kernel/ZKClock.h"
+#include "Platform/Steam/SteamTesting.h"
+
+namespace SteamNetworkingDetail {
+
+struct Incoming {
+    uint64_t from;
+    int32_t channel;
+    std::vector<uint8_t> bytes;
+    uint64_t arrival = 0;  // the process clock's counter when it came
+};
+
+// How long a packet waits for its session to be accepted.
+constexpr uint64_t kHoldSeconds = 10;
+
+struct NetworkingState {
+    std::mutex mutex;
+    std::vector<plat::steam::testing::P2PSend> sends;
+    bool refuseSends = false;
+    // Users the offline user has a session with, and those it was asked for one by.
+    std::set<uint64_t> sessions;
+    std::set<uint64_t> requested;
+    // Readable packets, and packets held until their sender's session is accepted, each in
+    // arrival order.
+    std::deque<Incoming> readable;
+    std::deque<Incoming> held;
+    std::vector<plat::steam::testing::P2PFailure> peerFailures;
+    plat::steam::testing::UnreliableFaults faults;
+    uint32_t unreliableCount = 0;
+};
+
+NetworkingState& Networking() {
+    static NetworkingState* state = new NetworkingState();
+    return *state;
+}
+
+uint64_t LocalUser() {
+    ISteamUser* user = SteamUser();
+    return user != nullptr ? user->GetSteamID().ConvertToUint64() : plat::steam::testing::kDefaultSteamId;
+}
+
+bool IsRefused(uint64_t destination, uint32_t size, int32_t sendType) {
+    if (destination == 0) return true;
+    if (sendType == k_EP2PSendUnreliable || sendType == k_EP2PSendUnreliableNoDelay)
+        return size > k_cbMaxSteamP2PUnreliablePacket;
+    if (sendType == k_EP2PSendReliable || sendType == k_EP2PSendReliableWithBuffering)
+        return size > k_cbMaxSteamP2PReliablePacket;
+    return true;
+}
+
+// Moves the user's held packets behind the readable ones, keeping their order.
+void ReleaseHeld(NetworkingState& state, uint64_t user) {
+    for (auto it = state.held.begin(); it != state.held.end();) {
+        if (it->from == user) {
+            state.readable.push_back(std::move(*it));
+            it = state.held.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+// Drops the packets held for 10 s or more; each sender whose request goes unanswered so learns
+// of the failure (error 4, a time-out) once.
+void ExpireHeld(NetworkingState& state) {
+    const uint64_t now = ZKKR::GetPerformanceCounter();
+    const uint64_t limit = ZKKR::GetPerformanceFrequency() * kHoldSeconds;
+    for (auto it = state.held.begin(); it != state.held.end();) {
+        if (now - it->arrival < limit) {
+            ++it;
+            continue;
+        }
+        const uint64_t from = it->from;
+        it = state.held.erase(it);
+        if (state.requested.erase(from) != 0) state.peerFailures.push_back({from, 4});
+    }
+}
+
+const Incoming* NextReadable(NetworkingState& state, int32_t channel) {
+    for (const Incoming& packet : state.readable)
+        if (packet.channel == channel) return &packet;
+    return nullptr;
+}
+
+class InProcessNetworking final : public ISteamNetworking {
+public:
+    bool SendP2PPacket(CSteamID remote, const void* data, uint32_t size, EP2PSend sendType, int32_t channel) override {
+        const uint64_t destination = remote.ConvertToUint64();
+        const uint64_t from = LocalUser();
+        NetworkingState& state = Networking();
+        std::lock_guard<std::mutex> lock(state.mutex);
+        if (state.refuseSends || IsRefused(destination, size, sendType) || (size != 0 && data == nullptr)) return false;
+        plat::steam::testing::P2PSend send;
+        send.from = from;
+        send.to = destination;
+        send.sendType = sendType;
+        send.channel = channel;
+        const uint8_t* bytes = static_cast<const uint8_t*>(data);
+        if (size != 0) send.bytes.assign(bytes, bytes + size);
+        state.sends.push_back(std::move(send));
+        // Sending to a user opens the session with it, as accepting would.
+        state.sessions.insert(destination);
+        state.requested.erase(destination);
+        ReleaseHeld(state, destination);
+        return true;
+    }
+
+    bool IsP2PPacketAvailable(uint32_t* size, int32_t channel) override {
+        NetworkingState& state = Networking();
+        std::lock_guard<std::mutex> lock(state.mutex);
+        ExpireHeld(state);
+        const Incoming* next = NextReadable(state, channel);
+        if (next == nullptr) return false;
+        if (size != nullptr) *size = static_cast<uint32_t>(next->bytes.size());
+        return true;
+    }
+
+    bool ReadP2PPacket(void* destination, uint32_t destinationSize, uint32_t* size, CSteamID* remote,
+                       int32_t channel) override {
+        NetworkingState& state = Networking();
+        std::lock_guard<std::mutex> lock(state.mutex);
+        for (auto it = state.readable.begin(); it != state.readable.end(); ++it) {
+            if (it->channel != channel) continue;
+            const uint32_t length = static_cast<uint32_t>(it->bytes.size());
+            if (size != nullptr) *size = length;
+            if (remote != nullptr) *remote = CSteamID(it->from);
+            if (length > destinationSize || (length != 0 && destination == nullptr)) return false;
+            if (length != 0) std::memcpy(destination, it->bytes.data(), length);
+            state.readable.erase(it);
+            return true;
+        }
+        return false;
+    }
+
+    bool AcceptP2PSessionWithUser(CSteamID remote) override {
+        const uint64_t user = remote.ConvertToUint64();
+        if (user == 0) return false;
+        NetworkingState& state = Networking();
+        std::lock_guard<std::mutex> lock(state.mutex);
+        ExpireHeld(state);
+        state.sessions.insert(user);
+        state.requested.erase(user);
+        ReleaseHeld(state, user);
+        return true;
+    }
+
+    bool CloseP2PSessionWithUser(CSteamID remote) override {
+        const uint64_t user = remote.ConvertToUint64();
+        NetworkingState& state = Networking();
+        std::lock_guard<std::mutex> lock(state.mutex);
+        const auto fromUser = [user](const Incoming& packet) { return packet.from == user; };
+        const bool had = state.sessions.erase(user) != 0 || state.requested.erase(user) != 0 ||
+                         std::any_of(state.held.begin(), state.held.end(), fromUser);
+        state.readable.erase(std::remove_if(state.readable.begin(), state.readable.end(), fromUser),
+                             state.readable.end());
+        state.held.erase(std::remove_if(state.held.begin(), state.held.end(), fromUser), state.held.end());
+        return had;
+    }
+};
+
+InProcessNetworking g_networking;
+
+}  // namespace SteamNetworkingDetail
+
+ISteamNetworking* SteamNetworking() {
+    return SteamUtils() == nullptr ? nullptr : &SteamNetworkingDetail::g_networking;
+}
+
+namespace plat::steam::testing {
+
+void ResetNetworking() {
+    SteamNetworkingDetail::NetworkingState& state = SteamNetworkingDetail::Networking();
+    std::lock_guard<std::mutex> lock(state.mutex);
+    state.sends.clear();
+    state.refuseSends = false;
+    state.sessions.clear();
+    state.requested.clear();
+    state.readable.clear();
+    state.held.clear();
+    state.peerFailures.clear();
+    state.faults = UnreliableFaults();
+    state.unreliableCount = 0;
+}
+
+void SetUnreliableFaults(const UnreliableFaults& faults) {
+    SteamNetworkingDetail::NetworkingState& state = SteamNetworkingDetail::Networking();
+    std::lock_guard<std::mutex> lock(state.mutex);
+    state.faults = faults;
+    state.unreliableCount = 0;
+}
+
+void ExpireHeldP2PPackets() {
+    SteamNetworkingDetail::NetworkingState& state = SteamNetworkingDetail::Networking();
+    std::lock_guard<std::mutex> lock(state.mutex);
+    SteamNetworkingDetail::ExpireHeld(state);
+}
+
+std::vector<P2PFailure> GetP2PFailuresAtPeers() {
+    SteamNetworkingDetail::NetworkingState& state = SteamNetworkingDetail::Networking();
+    std::lock_guard<std::mutex> lock(state.mutex);
+    return state.peerFailures;
+}
+
+std::vector<P2PSend> GetP2PSends() {
+    SteamNetworkingDetail::NetworkingState& state = SteamNetworkingDetail::Networking();
+    std::lock_guard<std::mutex> lock(state.mutex);
+    return state.sends;
+}
+
+void ClearP2PSends() {
+    SteamNetworkingDetail::NetworkingState& state = SteamNetworkingDetail::Networking();
+    std::lock_guard<std::mutex> lock(state.mutex);
+    state.sends.clear();
+}
+
+void RefuseP2PSends(bool refuse) {
+    SteamNetworkingDetail::NetworkingState& state = SteamNetworkingDetail::Networking();
+    std::lock_guard<std::mutex> lock(state.mutex);
+    state.refuseSends = refuse;
+}
+
+bool SendP2PFromPeer(uint64_t from, const void* data, uint32_t size, int32_t sendType, int32_t channel) {
+    if (from == 0 || SteamNetworkingDetail::IsRefused(SteamNetworkingDetail::LocalUser(), size, sendType)) return false;
+    if (size != 0 && data == nullptr) return false;
+    SteamNetworkingDetail::NetworkingState& state = SteamNetworkingDetail::Networking();
+    bool request = false;
+    {
+        std::lock_guard<std::mutex> lock(state.mutex);
+        SteamNetworkingDetail::ExpireHeld(state);
+        SteamNetworkingDetail::Incoming packet{from, channel, {}, ZKKR::GetPerformanceCounter()};
+        const uint8_t* bytes = static_cast<const uint8_t*>(data);
+        if (size != 0) packet.bytes.assign(bytes, bytes + size);
+        int copies = 1;
+        bool reorder = false;
+        if (sendType == k_EP2PSendUnreliable || sendType == k_EP2PSendUnreliableNoDelay) {
+            const uint32_t n = ++state.unreliableCount;
+            const UnreliableFaults& faults = state.faults;
+            if (faults.dropEvery != 0 && n % faults.dropEvery == 0) return true;  // sent, and lost
+            if (faults.duplicateEvery != 0 && n % faults.duplicateEvery == 0) copies = 2;
+            reorder = faults.reorderEvery != 0 && n % faults.reorderEvery == 0;
+        }
+        const bool open = state.sessions.count(from) != 0;
+        std::deque<SteamNetworkingDetail::Incoming>& queue = open ? state.readable : state.held;
+        for (int i = 0; i < copies; ++i) {
+            // Reordered: overtakes the packet queued last, when there is one.
+            if (reorder && i == 0 && !queue.empty()) queue.insert(queue.end() - 1, packet);
+            else queue.push_back(packet);
+        }
+        if (!open) request = state.requested.insert(from).second;
+    }
+    // Posted outside the lock: callback delivery holds the client's lock while handlers accept.
+    if (request) {
+        P2PSessionRequest_t callback{};
+        callback.m_steamIDRemote = CSteamID(from);
+        PostCallback(P2PSessionRequest_t::k_iCallback, &callback, sizeof(callback));
+    }
+    return true;
+}
+
+std::vector<uint64_t> GetP2PSessions() {
+    SteamNetworkingDetail::NetworkingState& state = SteamNetworkingDetail::Networking();
+    std::lock_guard<std::mutex> lock(state.mutex);
+    return std::vector<uint64_t>(state.sessions.begin(), state.sessions.end());
+}
+
+}  // namespace plat::steam::testing
