@@ -76,6 +76,10 @@ public:
     // Window state.
     void SetActive(bool active);
     void SetTopmost(bool topmost);
+    // Modes 0 to 3 (others change nothing): stores the mode and hands the draw system pending
+    // display settings of preset 5, 1, 2 or 3.
+    void SetDisplaySetting(zk_int32 mode);
+    zk_int32 GetDisplaySetting() const { return m_displaySetting; }
     void StartModalTimer();
     void StopModalTimer();
     bool ChangeDisplayMode(zk_int32 width, zk_int32 height, bool fullScreen);
@@ -185,6 +189,9 @@ public:
     zk_int32 GetLoadGatePendingLoads() const { return m_loadGatePendingLoads; }
     bool IsLoadGateBusy() const { return m_loadGateFlag && m_loadGatePendingLoads != 0; }
     zk_float32 GetInterfaceScaleX() const { return m_interfaceScaleX; }
+    zk_float32 GetInterfaceScaleY() const { return m_interfaceScaleY; }
+    // The game window's own cursor.
+    HCURSOR GetWindowCursor() const { return m_cursor; }
     zk_float32 GetLastFrameTime() const { return m_lastFrameTime; }
     FrameTimer& GetFrameTimer() { return m_timer; }
     AppMemoryManager* GetMemoryManager() const { return m_memoryManager; }
@@ -217,6 +224,7 @@ protected:
     AppKeyRecordQueue m_keyRecords;
     FrameTimer m_timer;
     bool m_topmost = false;
+    zk_int32 m_displaySetting = 0;
     bool m_frameLimiter = true;
     bool m_keyboardPlay = true;
     bool m_inputCaptured = false;
