@@ -54,6 +54,7 @@ void Frame(benchmark::State& state) {
         zk_uint64 frames = 0;
         for (auto _ : state) {
             DrawDeferredContext context(&commands, nullptr);
+            context.SetViewport(0, 0, 1280, 720, 0.0f, 1.0f);
             gui->Update(0.016f);
             gui->Draw(&context);
             bytes += context.GetBuilder().GetCommandAllocator().GetBytesHandedOut() +
@@ -63,6 +64,7 @@ void Frame(benchmark::State& state) {
             if (list != nullptr) list->Release();
             ++frames;
         }
+        if (windowCount != 0) ZKBench::Require(bytes / (frames != 0 ? frames : 1) > 50u * 64u, "every window drew");
         state.counters["bytesPerFrame"] = frames != 0 ? static_cast<double>(bytes) / static_cast<double>(frames) : 0.0;
         gui->Shutdown();
         windows.clear();
