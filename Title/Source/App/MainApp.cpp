@@ -69,6 +69,8 @@ MainApp::~MainApp() {
         ZKKR::DeleteObject(m_debugManager, GetHeapAllocator(kAppHeapDebug));
         m_debugManager = nullptr;
     }
+    // The debug GUI lives on the GUI heap released below and holds shaders of the draw device.
+    if (subsystems->HasGui()) subsystems->FinalizeGui();
     // The sound thread runs on the sound heaps carved from the sound system heap released below.
     if (m_soundManagerUp) subsystems->FinalizeSoundManager();
     m_soundManagerUp = false;
