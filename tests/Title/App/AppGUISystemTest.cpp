@@ -9,7 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "ClassLibrary/Graphics/Font/ScriptedFont.h"
+#include "ClassLibrary/Graphics/Font/ZKFontSystem.h"
+#include "ClassLibrary/Core/Kernel/ZKApplicationHooks.h"
 #include "Fixtures/GuiTestHeap.h"
+#include "Fixtures/HeadlessDrawDeviceScope.h"
+#include "Framework/Source/Draw/System/AppFontRenderer.h"
 #include "Fixtures/RecordingGUIHost.h"
 #include "GuiFramework/GUIFont.h"
 #include "GuiFramework/GUIKeyEvent.h"
@@ -266,6 +271,42 @@ TEST_F(AppGUISystemTest, MeasuringNeedsAnOpenMeasurementAndEmptyTextHasTheScaled
     EXPECT_FALSE(gui.IsMeasuring());
     EXPECT_TRUE(gui.BeginTextMeasure(font, nullptr));
     gui.EndTextMeasure();
+}
+
+bool AppGUIReadNothing(Memory&, const zk_wchar*) { return false; }
+
+TEST_F(AppGUISystemTest, MeasuringLaysTheTextOutInTheApplicationsFontAtTheStylesScale) {
+    ZKTest::HeadlessDrawDeviceScope device;
+    ASSERT_TRUE(device.Ready());
+    ZKGR::ZKFontSystem fonts(device.Get(), GetSystemHeapAllocator());
+    AppFontRenderer renderer(&fonts, GetSystemHeapAllocator(), nullptr, AppGUIReadNothing);
+    AppFontRenderer::Install(&renderer);
+    ASSERT_TRUE(fonts.AddFont(1, ZKTest::ScriptedFont::Make()));  // faceId 1
+    {
+        AppGUISystem& gui = Start();
+        GuiFramework::GUIFont* font = gui.GetFont(0);
+        const auto measure = [&](const zk_wchar* text, zk_float32 scale) {
+            GuiFramework::GUIFontStyle style = font->style;
+            style.scaleX = style.scaleY = scale;
+            zk_float32 size[2] = {0.0f, 0.0f};
+            EXPECT_TRUE(gui.BeginTextMeasure(font, &style));
+            gui.MeasureText(size, text);
+            gui.EndTextMeasure();
+            return std::vector<zk_float32>{size[0], size[1]};
+        };
+        const std::vector<zk_float32> one = measure(u"A", 1.0f);
+        const std::vector<zk_float32> two = measure(u"AA", 1.0f);
+        const std::vector<zk_float32> scaled = measure(u"AA", 2.0f);
+        EXPECT_GT(one[0], 0.0f);
+        EXPECT_GT(one[1], 0.0f);
+        EXPECT_GT(two[0], one[0]);
+        EXPECT_EQ(two[1], one[1]) << "one line either way";
+        EXPECT_GT(scaled[0], two[0]);
+        EXPECT_GT(scaled[1], two[1]);
+        system->Shutdown();
+        system.Reset();
+    }
+    AppFontRenderer::Install(nullptr);
 }
 
 TEST_F(AppGUISystemTest, ShaderFilesAndMissingShadersBindNothing) {
