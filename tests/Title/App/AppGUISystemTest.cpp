@@ -12,7 +12,11 @@
 #include "ClassLibrary/Graphics/Font/ScriptedFont.h"
 #include "ClassLibrary/Graphics/Font/ZKFontSystem.h"
 #include "ClassLibrary/Core/Kernel/ZKApplicationHooks.h"
+#include "Fixtures/FilterBinderWriter.h"
 #include "Fixtures/GuiTestHeap.h"
+#include "Framework/Source/Draw/Context/IDrawContext.h"
+#include "Framework/Source/Memory/Memory.h"
+#include "Platform/D3D9/D3D9.h"
 #include "Fixtures/HeadlessDrawDeviceScope.h"
 #include "Framework/Source/Draw/System/AppFontRenderer.h"
 #include "Fixtures/RecordingGUIHost.h"
@@ -321,6 +325,84 @@ TEST_F(AppGUISystemTest, ShaderFilesAndMissingShadersBindNothing) {
     EXPECT_EQ(gui.GetLoadedShaderCount(), 0) << "no device, no files";
     gui.ApplyShaderSet(nullptr, 0);
     gui.ApplyShaderSet(nullptr, 99);
+}
+
+// Placeholder programs for every GUI shader file but the one named missing.
+std::u16string g_missingShader;
+bool AppGUIReadShader(Memory& memory, const zk_wchar* path) {
+    const std::u16string name(path);
+    if (name == g_missingShader) return false;
+    const ZKTest::Bytes bytes = ZKTest::FilterProgramBytes(name.size() > 4 && name.substr(name.size() - 4) == u".xpu");
+    return memory.CopyFrom(bytes.data(), static_cast<zk_uint32>(bytes.size()));
+}
+
+// Records the order of the shader binds and what each bound.
+class ShaderBindLog : public IDrawContext {
+public:
+    bool SetVertexDeclaration(ZKGR::ZKVertexDeclaration* value) override {
+        order.push_back("declaration");
+        declaration = value;
+        return true;
+    }
+    void SetVertexShader(ZKGR::ZKVertexShader* value) override {
+        order.push_back("vertex");
+        vertex = value;
+    }
+    void SetPixelShader(ZKGR::ZKPixelShader* value) override {
+        order.push_back("pixel");
+        pixel = value;
+    }
+    std::vector<std::string> order;
+    ZKGR::ZKVertexDeclaration* declaration = nullptr;
+    const void* vertex = nullptr;
+    const void* pixel = nullptr;
+};
+
+TEST_F(AppGUISystemTest, ShaderSetsBindPixelThenVertexShaderThenDeclaration) {
+    ZKTest::HeadlessDrawDeviceScope device;
+    ASSERT_TRUE(device.Ready());
+    g_missingShader = u"title:/shader/GUIShader/GUIShader_CubeTex.xpu";
+    system = GuiFramework::GUINew<AppGUISystem>(&host);
+    system->SetShaderFileReader(AppGUIReadShader);
+    ASSERT_TRUE(system->Initialize(Rect{0, 0, 800, 600}, heap.get()));
+    EXPECT_EQ(system->GetLoadedShaderCount(), 12);
+    EXPECT_EQ(system->GetPixelShader(2), nullptr) << "the missing file leaves its entry empty";
+    const struct {
+        zk_uint32 set;
+        zk_int32 vertex, pixel, declaration;
+    } cases[] = {{0, 0, 0, 0}, {1, 0, 1, 0}, {6, 1, 6, 1}, {9, 2, 9, 2}};
+    for (const auto& c : cases) {
+        ShaderBindLog context;
+        system->ApplyShaderSet(&context, c.set);
+        EXPECT_EQ(context.order, (std::vector<std::string>{"pixel", "vertex", "declaration"})) << c.set;
+        EXPECT_EQ(context.pixel, static_cast<const void*>(system->GetPixelShader(c.pixel))) << c.set;
+        EXPECT_EQ(context.vertex, static_cast<const void*>(system->GetVertexShader(c.vertex))) << c.set;
+        EXPECT_EQ(context.declaration, system->GetDeclaration(c.declaration)) << c.set;
+    }
+    ShaderBindLog missing;
+    system->ApplyShaderSet(&missing, 2);
+    EXPECT_EQ(missing.order, (std::vector<std::string>{"vertex", "declaration"})) << "an empty entry binds nothing";
+
+    // Declaration 2: position float3 at 0, colour 0 at 12, colour 1 at 16, texture 0 float2 at 20.
+    D3DVERTEXELEMENT9 elements[8] = {};
+    UINT count = 8;
+    ASSERT_NE(system->GetDeclaration(2), nullptr);
+    ASSERT_EQ(system->GetDeclaration(2)->GetNative()->GetDeclaration(elements, &count), D3D_OK);
+    ASSERT_EQ(count, 5u);  // with the end marker
+    const int expected[4][4] = {{0, D3DDECLTYPE_FLOAT3, D3DDECLUSAGE_POSITION, 0},
+                                {12, D3DDECLTYPE_D3DCOLOR, D3DDECLUSAGE_COLOR, 0},
+                                {16, D3DDECLTYPE_D3DCOLOR, D3DDECLUSAGE_COLOR, 1},
+                                {20, D3DDECLTYPE_FLOAT2, D3DDECLUSAGE_TEXCOORD, 0}};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(elements[i].Offset, expected[i][0]) << i;
+        EXPECT_EQ(elements[i].Type, expected[i][1]) << i;
+        EXPECT_EQ(elements[i].Usage, expected[i][2]) << i;
+        EXPECT_EQ(elements[i].UsageIndex, expected[i][3]) << i;
+    }
+    system->Shutdown();
+    EXPECT_EQ(system->GetLoadedShaderCount(), 0);
+    EXPECT_EQ(system->GetDeclaration(0), nullptr);
+    system.Reset();
 }
 
 TEST_F(AppGUISystemTest, DragOnTheEmptyScreenReachesTheApplicationWithTheCapture) {
