@@ -23,6 +23,7 @@
 #include "GuiFramework/GUIFont.h"
 #include "GuiFramework/GUIKeyEvent.h"
 #include "GuiFramework/GUIPointerState.h"
+#include "GuiFramework/GUIWidget.h"
 #include "GuiFramework/GUIWindowManager.h"
 #include "Platform/Win32Ui/Win32Ui.h"
 #include "Platform/Win32Ui/Win32UiTesting.h"
@@ -435,6 +436,33 @@ TEST_F(AppGUISystemTest, DragOnTheEmptyScreenReachesTheApplicationWithTheCapture
     const std::vector<std::vector<zk_int32>> expected = {
         {0, 0, 100, 120}, {3, 0, 150, 130}, {5, 0, 150, 130}, {1, 0, 150, 130}};
     EXPECT_EQ(presses, expected);
+}
+
+TEST_F(AppGUISystemTest, ADragFromTheEmptyScreenKeepsReachingTheGameOverAGuiWindow) {
+    Start();
+    TGUIObjectPtr<GuiFramework::GUIWidget> window =
+        GuiFramework::GUINew<GuiFramework::GUIWidget>(GuiFramework::GUIString(u"over"));
+    ASSERT_EQ(window->Create(system->GetRootWindow(),
+                             GuiFramework::GUIWindowCreateInfo{{200, 200, 400, 400}, GuiFramework::GUIWS_TOPLEVEL, 0}),
+              1);
+    // A press on the window is the window's: the game hears nothing of it.
+    Frame(300, 300, 0);
+    host.events.clear();
+    Frame(300, 300, 0x1);
+    Frame(300, 300, 0x0);
+    for (const AppMouseEvent& e : host.events) EXPECT_EQ(e.kind, 9) << "only moves reach the game";
+    host.events.clear();
+    Frame(100, 100, 0);
+    Frame(100, 100, 0x1);
+    Frame(300, 310, 0x1);
+    Frame(300, 310, 0x0);
+    std::vector<std::vector<zk_int32>> seen;
+    for (const AppMouseEvent& e : host.events) seen.push_back({e.kind, static_cast<zk_int32>(e.flags), e.x, e.y});
+    EXPECT_NE(std::find(seen.begin(), seen.end(), std::vector<zk_int32>{9, 1, 300, 310}), seen.end())
+        << "the drag's move over the window reaches the game";
+    EXPECT_EQ(seen.back(), (std::vector<zk_int32>{1, 0, 300, 310})) << "and so does its release";
+    window->EndLife();
+    window.Reset();
 }
 
 TEST_F(AppGUISystemTest, ModifiersWheelAndKeysOfTheRootWindow) {
