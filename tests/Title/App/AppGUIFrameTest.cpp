@@ -12,7 +12,9 @@
 #include "GuiFramework/GUIWindowManager.h"
 #include "Platform/D3D9/D3D9Testing.h"
 #include "Title/App/AppTestSupport.h"
+#include "Title/Source/App/AppGUIRootWindow.h"
 #include "Title/Source/App/AppGUISystem.h"
+#include "Platform/Win32Ui/Win32UiTesting.h"
 
 namespace AppGUIFrameTest {
 
@@ -92,6 +94,33 @@ TEST_F(AppGUIFrameTest, AResizeHandsTheGuiTheClientRectangleWithSidesOfAtLeast32
     EXPECT_EQ(gui->GetWindowManager()->GetScreenRect(), (TGUI_RECT<zk_int32>{0, 0, 1024, 576}));
     paths.SetGuiViewport(10, 0);
     EXPECT_EQ(gui->GetWindowManager()->GetScreenRect(), (TGUI_RECT<zk_int32>{0, 0, 32, 32}));
+}
+
+TEST_F(AppGUIFrameTest, TheRootMenuReachesTheApplicationsStackingAndDisplaySettings) {
+    ASSERT_TRUE(Start());
+    AppGUISystem* gui = paths.GetGuiSystem();
+    ASSERT_NE(gui, nullptr);
+    auto* root = dynamic_cast<AppGUIRootWindow*>(gui->GetRootWindow());
+    ASSERT_NE(root, nullptr);
+    plat::win32::testing::ClearCallLog();
+    root->OnMenuCommand(AppGUIRootWindow::kCommandTopmost);
+    EXPECT_TRUE(app->IsTopmost());
+    root->OnMenuCommand(AppGUIRootWindow::kCommandTopmost);
+    EXPECT_FALSE(app->IsTopmost());
+    std::vector<std::string> placements;
+    for (const std::string& call : plat::win32::testing::CallLog())
+        if (call.rfind("SetWindowPos(", 0) == 0) placements.push_back(call);
+    EXPECT_EQ(placements, (std::vector<std::string>{"SetWindowPos(1, TOPMOST, 0, 0, 0, 0, 0x3)",
+                                                    "SetWindowPos(1, NOTOPMOST, 0, 0, 0, 0, 0x3)"}));
+
+    // Display setting 1 is preset 1 (low), applied as the next frame starts.
+    root->OnMenuCommand(AppGUIRootWindow::kCommandDisplaySetting0 + 1);
+    EXPECT_EQ(app->GetDisplaySetting(), 1);
+    EXPECT_TRUE(paths.HasPendingDisplaySettings());
+    app->Frame();
+    app->FinishFrame();
+    EXPECT_FALSE(paths.HasPendingDisplaySettings());
+    EXPECT_EQ(paths.GetDisplaySettings().preset, GraphicsConfig::kLow);
 }
 
 }  // namespace AppGUIFrameTest
