@@ -245,6 +245,15 @@ inline const LPCWSTR IDC_IBEAM = reinterpret_cast<LPCWSTR>(static_cast<uintptr_t
 inline const LPCWSTR IDC_WAIT = reinterpret_cast<LPCWSTR>(static_cast<uintptr_t>(32514));
 inline const LPCWSTR IDC_CROSS = reinterpret_cast<LPCWSTR>(static_cast<uintptr_t>(32515));
 inline const LPCWSTR IDC_APPSTARTING = reinterpret_cast<LPCWSTR>(static_cast<uintptr_t>(32650));
+inline const LPCWSTR IDC_UPARROW = reinterpret_cast<LPCWSTR>(static_cast<uintptr_t>(32516));
+inline const LPCWSTR IDC_SIZENWSE = reinterpret_cast<LPCWSTR>(static_cast<uintptr_t>(32642));
+inline const LPCWSTR IDC_SIZENESW = reinterpret_cast<LPCWSTR>(static_cast<uintptr_t>(32643));
+inline const LPCWSTR IDC_SIZEWE = reinterpret_cast<LPCWSTR>(static_cast<uintptr_t>(32644));
+inline const LPCWSTR IDC_SIZENS = reinterpret_cast<LPCWSTR>(static_cast<uintptr_t>(32645));
+inline const LPCWSTR IDC_SIZEALL = reinterpret_cast<LPCWSTR>(static_cast<uintptr_t>(32646));
+inline const LPCWSTR IDC_NO = reinterpret_cast<LPCWSTR>(static_cast<uintptr_t>(32648));
+inline const LPCWSTR IDC_HAND = reinterpret_cast<LPCWSTR>(static_cast<uintptr_t>(32649));
+inline const LPCWSTR IDC_HELP = reinterpret_cast<LPCWSTR>(static_cast<uintptr_t>(32651));
 inline LPCWSTR MAKEINTRESOURCEW(uint32_t id) {
     return reinterpret_cast<LPCWSTR>(static_cast<uintptr_t>(id & 0xFFFF));
 }
@@ -360,6 +369,28 @@ BOOL ScreenToClient(HWND window, POINT* point);
 int32_t GetSystemMetrics(int32_t index);
 // The thread's keyboard layout (thread id 0: the calling thread's); one layout for the process.
 HKL GetKeyboardLayout(DWORD threadId);
+
+// Clipboard and global memory blocks. The clipboard is the process's own (no other program sees
+// it); one window at a time holds it open. Data handed over with SetClipboardData belongs to the
+// clipboard from then on and is freed when the clipboard is emptied.
+inline constexpr UINT CF_UNICODETEXT = 13;
+inline constexpr UINT GMEM_MOVEABLE = 0x0002;
+inline constexpr UINT GMEM_DDESHARE = 0x2000;
+BOOL OpenClipboard(HWND owner);
+BOOL CloseClipboard();
+BOOL EmptyClipboard();
+// Null when the clipboard is not open or the block is not a live global block.
+HANDLE SetClipboardData(UINT format, HANDLE data);
+// Null when the clipboard is not open or holds nothing of the format.
+HANDLE GetClipboardData(UINT format);
+HGLOBAL GlobalAlloc(UINT flags, size_t bytes);
+// Null for an unknown block.
+void* GlobalLock(HGLOBAL block);
+BOOL GlobalUnlock(HGLOBAL block);
+// Null when freed; the block itself when it is unknown.
+HGLOBAL GlobalFree(HGLOBAL block);
+// 0 for an unknown block.
+size_t GlobalSize(HGLOBAL block);
 
 // Dialogs, shell folders, files.
 int32_t MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type);

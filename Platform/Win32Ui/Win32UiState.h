@@ -120,6 +120,13 @@ struct State {
     // Run after the frame-start hook: an observer of the state the frames before left.
     void (*frameObserverHook)(int32_t frame) = nullptr;
     void (*forcedExitHook)(int) = nullptr;
+    // Global blocks by handle value, the clipboard's owner and contents, the failure switches.
+    std::map<uintptr_t, std::vector<uint8_t>> globalBlocks;
+    uintptr_t nextGlobalBlock = 0x1000;
+    bool clipboardOpen = false;
+    std::map<UINT, uintptr_t> clipboardData;
+    uint32_t clipboardFailures = 0;  // bit per testing::ClipboardCall
+    bool cursorsNotLoaded = false;
 };
 
 State& Get();

@@ -270,6 +270,11 @@ HWND GetCapture() {
 
 HCURSOR LoadCursorW(HINSTANCE instance, LPCWSTR name) {
     if (name == nullptr) return nullptr;
+    {
+        State& state = Get();
+        std::lock_guard<std::recursive_mutex> lock(state.mutex);
+        if (state.cursorsNotLoaded) return nullptr;
+    }
     const uintptr_t id = reinterpret_cast<uintptr_t>(name);
     if (id > 0xFFFF) return nullptr;  // named cursor resources are not kept
     // The application's cursors and the system's are told apart by the instance.
@@ -281,6 +286,7 @@ HCURSOR SetCursor(HCURSOR cursor) {
     std::lock_guard<std::recursive_mutex> lock(state.mutex);
     const HCURSOR previous = state.cursor.current;
     state.cursor.current = cursor;
+    Log(state, "SetCursor(" + std::to_string(reinterpret_cast<uintptr_t>(cursor)) + ")");
     return previous;
 }
 
@@ -345,6 +351,113 @@ HKL GetKeyboardLayout(DWORD) {
     State& state = Get();
     std::lock_guard<std::recursive_mutex> lock(state.mutex);
     return reinterpret_cast<HKL>(static_cast<uintptr_t>(state.keyboardLayout));
+}
+
+namespace Win32UiClipboard {
+
+bool Fails(const State& state, plat::win32::testing::ClipboardCall call) {
+    return (state.clipboardFailures & (1u << static_cast<uint32_t>(call))) != 0;
+}
+
+void FreeData(State& state) {
+    for (const auto& [format, block] : state.clipboardData) state.globalBlocks.erase(block);
+    state.clipboardData.clear();
+}
+
+}  // namespace Win32UiClipboard
+
+BOOL OpenClipboard(HWND owner) {
+    State& state = Get();
+    std::lock_guard<std::recursive_mutex> lock(state.mutex);
+    Log(state, "OpenClipboard(" + HandleText(owner) + ")");
+    if (state.clipboardOpen || Win32UiClipboard::Fails(state, plat::win32::testing::ClipboardCall::Open)) return 0;
+    state.clipboardOpen = true;
+    return 1;
+}
+
+BOOL CloseClipboard() {
+    State& state = Get();
+    std::lock_guard<std::recursive_mutex> lock(state.mutex);
+    Log(state, "CloseClipboard()");
+    if (!state.clipboardOpen || Win32UiClipboard::Fails(state, plat::win32::testing::ClipboardCall::Close)) return 0;
+    state.clipboardOpen = false;
+    return 1;
+}
+
+BOOL EmptyClipboard() {
+    State& state = Get();
+    std::lock_guard<std::recursive_mutex> lock(state.mutex);
+    Log(state, "EmptyClipboard()");
+    if (!state.clipboardOpen || Win32UiClipboard::Fails(state, plat::win32::testing::ClipboardCall::Empty)) return 0;
+    Win32UiClipboard::FreeData(state);
+    return 1;
+}
+
+HANDLE SetClipboardData(UINT format, HANDLE data) {
+    State& state = Get();
+    std::lock_guard<std::recursive_mutex> lock(state.mutex);
+    Log(state, "SetClipboardData(" + std::to_string(format) + ")");
+    const uintptr_t block = reinterpret_cast<uintptr_t>(data);
+    if (!state.clipboardOpen || Win32UiClipboard::Fails(state, plat::win32::testing::ClipboardCall::SetData) ||
+        state.globalBlocks.count(block) == 0)
+        return nullptr;
+    const auto old = state.clipboardData.find(format);
+    if (old != state.clipboardData.end() && old->second != block) state.globalBlocks.erase(old->second);
+    state.clipboardData[format] = block;
+    return data;
+}
+
+HANDLE GetClipboardData(UINT format) {
+    State& state = Get();
+    std::lock_guard<std::recursive_mutex> lock(state.mutex);
+    Log(state, "GetClipboardData(" + std::to_string(format) + ")");
+    if (!state.clipboardOpen || Win32UiClipboard::Fails(state, plat::win32::testing::ClipboardCall::GetData))
+        return nullptr;
+    const auto found = state.clipboardData.find(format);
+    return found != state.clipboardData.end() ? reinterpret_cast<HANDLE>(found->second) : nullptr;
+}
+
+HGLOBAL GlobalAlloc(UINT flags, size_t bytes) {
+    State& state = Get();
+    std::lock_guard<std::recursive_mutex> lock(state.mutex);
+    char text[64];
+    std::snprintf(text, sizeof(text), "GlobalAlloc(0x%X, %zu)", flags, bytes);
+    Log(state, text);
+    if (Win32UiClipboard::Fails(state, plat::win32::testing::ClipboardCall::Alloc)) return nullptr;
+    const uintptr_t handle = state.nextGlobalBlock;
+    state.nextGlobalBlock += 0x10;
+    state.globalBlocks[handle].assign(bytes, 0);
+    return reinterpret_cast<HGLOBAL>(handle);
+}
+
+void* GlobalLock(HGLOBAL block) {
+    State& state = Get();
+    std::lock_guard<std::recursive_mutex> lock(state.mutex);
+    if (Win32UiClipboard::Fails(state, plat::win32::testing::ClipboardCall::Lock)) return nullptr;
+    const auto found = state.globalBlocks.find(reinterpret_cast<uintptr_t>(block));
+    if (found == state.globalBlocks.end()) return nullptr;
+    // A zero-byte block still has an address.
+    if (found->second.empty()) found->second.reserve(1);
+    return found->second.data();
+}
+
+BOOL GlobalUnlock(HGLOBAL block) {
+    State& state = Get();
+    std::lock_guard<std::recursive_mutex> lock(state.mutex);
+    return state.globalBlocks.count(reinterpret_cast<uintptr_t>(block)) != 0 ? 1 : 0;
+}
+
+HGLOBAL GlobalFree(HGLOBAL block) {
+    State& state = Get();
+    std::lock_guard<std::recursive_mutex> lock(state.mutex);
+    return state.globalBlocks.erase(reinterpret_cast<uintptr_t>(block)) != 0 ? nullptr : block;
+}
+
+size_t GlobalSize(HGLOBAL block) {
+    State& state = Get();
+    std::lock_guard<std::recursive_mutex> lock(state.mutex);
+    const auto found = state.globalBlocks.find(reinterpret_cast<uintptr_t>(block));
+    return found != state.globalBlocks.end() ? found->second.size() : 0;
 }
 
 int32_t MessageBoxW(HWND, LPCWSTR text, LPCWSTR caption, UINT type) {

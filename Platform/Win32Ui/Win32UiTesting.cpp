@@ -68,8 +68,33 @@ void Reset() {
         state.frameStartHook = nullptr;
         state.frameObserverHook = nullptr;
         state.forcedExitHook = nullptr;
+        state.globalBlocks.clear();
+        state.nextGlobalBlock = 0x1000;
+        state.clipboardOpen = false;
+        state.clipboardData.clear();
+        state.clipboardFailures = 0;
+        state.cursorsNotLoaded = false;
     }
     for (const auto& record : locks) ::close(record->fd);
+}
+
+void FailClipboardCall(ClipboardCall call, bool fail) {
+    State& state = Get();
+    std::lock_guard<std::recursive_mutex> lock(state.mutex);
+    const uint32_t bit = 1u << static_cast<uint32_t>(call);
+    state.clipboardFailures = fail ? (state.clipboardFailures | bit) : (state.clipboardFailures & ~bit);
+}
+
+int32_t LiveGlobalBlocks() {
+    State& state = Get();
+    std::lock_guard<std::recursive_mutex> lock(state.mutex);
+    return static_cast<int32_t>(state.globalBlocks.size());
+}
+
+void SetCursorsNotLoaded(bool notLoaded) {
+    State& state = Get();
+    std::lock_guard<std::recursive_mutex> lock(state.mutex);
+    state.cursorsNotLoaded = notLoaded;
 }
 
 std::vector<std::string> CallLog() {

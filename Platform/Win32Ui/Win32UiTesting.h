@@ -88,6 +88,15 @@ struct CursorState {
 };
 CursorState GetCursorState();
 
+// Failure switches of the clipboard calls (Reset clears them all): the call answers its failure
+// value (0 or null) and changes nothing.
+enum class ClipboardCall { Open, Empty, Alloc, Lock, SetData, GetData, Close };
+void FailClipboardCall(ClipboardCall call, bool fail);
+// Live global blocks (allocated and not freed, the clipboard's own included).
+int32_t LiveGlobalBlocks();
+// Every LoadCursorW answers null while set.
+void SetCursorsNotLoaded(bool notLoaded);
+
 void SetScreenSize(int32_t width, int32_t height);
 // The double-click rectangle (4 x 4 by default).
 void SetDoubleClickSize(int32_t width, int32_t height);

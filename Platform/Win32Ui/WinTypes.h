@@ -24,6 +24,7 @@ typedef intptr_t LRESULT;
 typedef uintptr_t UINT_PTR;
 typedef int16_t SHORT;
 typedef void* HANDLE;
+typedef void* HGLOBAL;
 
 struct HWND__;
 struct HINSTANCE__;

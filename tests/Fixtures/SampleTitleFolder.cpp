@@ -99,6 +99,7 @@
 #include "Title/Source/Graphics/Filter/AppVignettingFilter.h"
 #include "Title/Source/Graphics/Filter/AppVolumeFogFilter.h"
 #include "Title/Source/App/RaveloMainApp.h"
+#include "Title/Source/App/AppGUISystem.h"
 #include "Title/Source/Game/Regulation/WordCheckerHolder.h"
 #include "Title/Source/Game/Character/Core/Manager/CharacterManager.h"
 #include "Title/Source/Game/Ai/AiManager.h"
@@ -1380,6 +1381,11 @@ bool AddSampleTitleData(TitleFolderOptions& options, const SampleTitleKeys& keys
               FilterProgramBytes(true));
     placed &= Place(options, AppFontRenderer::kVertexShaderPath, FilterProgramBytes(false));
     placed &= Place(options, AppFontRenderer::kFragmentShaderPath, FilterProgramBytes(true));
+    // The debug GUI's shaders.
+    for (zk_int32 i = 0; i < AppGUISystem::kVertexShaderCount; ++i)
+        placed &= Place(options, AppGUISystem::GetShaderPath(false, i), FilterProgramBytes(false));
+    for (zk_int32 i = 0; i < AppGUISystem::kPixelShaderCount; ++i)
+        placed &= Place(options, AppGUISystem::GetShaderPath(true, i), FilterProgramBytes(true));
     for (zk_int32 category = 0; category < FeMessageRepository::kResidentCategoryCount; ++category)
         placed &= Place(options, SampleMessageFilePath(category), SampleMessageFile(category));
     // The title's own texts, loaded while the title is up.

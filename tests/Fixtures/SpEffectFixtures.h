@@ -23,7 +23,6 @@
 #include "Title/Source/Game/Character/Core/ChrRequestRecord.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
 #include "Title/Source/Game/Character/Equip/ChrAsmStandIns.h"
-#include "Title/Source/Game/Input/GuiStandIn.h"
 #include "Title/Source/Game/Regulation/WordCheckerHolder.h"
 #include "Title/Source/Game/Ai/AiManager.h"
 #include "Title/Source/Game/Camera/CameraManager.h"

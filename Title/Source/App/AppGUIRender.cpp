@@ -8,7 +8,7 @@
 #include "Framework/Source/Draw/Context/IDrawContext.h"
 #include "Framework/Source/Draw/Context/RenderUtilities.h"
 #include "Framework/Source/Draw/Filter/FilterManager.h"
-#include "Framework/Source/Draw/System/AppGUISystem.h"
+#include "Title/Source/App/AppGUISystem.h"
 #include "Framework/Source/Draw/System/DrawSystem.h"
 #include "Framework/Source/Draw/System/TextDrawer.h"
 #include "GuiFramework/GUIFont.h"

@@ -41,6 +41,9 @@
 #include "Title/Source/Game/SaveData/SaveLoadSystem.h"
 #include "Title/Source/Game/World/GameWorld.h"
 #include "Title/Source/App/MainApp.h"
+#include "Title/Source/App/AppGUISystem.h"
+#include "GuiFramework/GUIAllocators.h"
+#include "GuiFramework/GUIWindowManager.h"
 #include "Title/Source/Game/World/AppLog.h"
 #include "Title/Source/Game/Sound/AppSoundManager.h"
 #include "Framework/Source/Memory/AppMemoryManager.h"
@@ -71,6 +74,7 @@ public:
         width = GetAppSubsystems()->GetScreenWidth();
         height = GetAppSubsystems()->GetScreenHeight();
     }
+    GuiFramework::GUISystem* GetGuiSystem() override { return GetAppSubsystems()->GetGuiSystem(); }
 };
 InputHost g_inputHost;
 
@@ -576,16 +580,63 @@ void AppSubsystems::FinalizeFilterManager() {
     m_filterManager = nullptr;
 }
 
-bool AppSubsystems::InitializeGui(zk_int32, zk_int32, ZKKR::ZKAllocator*) {
+bool AppSubsystems::InitializeGui(zk_int32 width, zk_int32 height, ZKKR::ZKAllocator* guiHeap) {
     Note("Gui.Initialize");
+    if (m_guiSystem != nullptr) return true;
+    // The GUI's objects, containers and strings all live on its heap.
+    if (!GuiFramework::AreGUIAllocatorsSet()) {
+        if (guiHeap == nullptr) return false;
+        GuiFramework::SetGUIAllocators(guiHeap);
+        m_guiSetAllocators = true;
+    }
+    AppGUISystem* system = GuiFramework::GUINew<AppGUISystem>(nullptr, m_deviceDrawSystem, m_filterManager);
+    if (system == nullptr) return false;
+    system->AcquireStrong();
+    system->AcquireHolder();
+    m_guiSystem = system;
+    const GuiFramework::TGUI_RECT<zk_int32> screen{0, 0, width, height};
+    if (!system->Initialize(screen, guiHeap)) {
+        FinalizeGui();
+        return false;
+    }
     m_gui = true;
     return true;
 }
 
-void AppSubsystems::UpdateGui(zk_float32) {}
-void AppSubsystems::DrawGui() {}
-void AppSubsystems::SetGuiViewport(zk_int32, zk_int32) { Note("Gui.SetViewport"); }
-void AppSubsystems::FinalizeGui() { Note("Gui.Finalize"); m_gui = false; }
+void AppSubsystems::UpdateGui(zk_float32 frameTime) {
+    if (m_guiSystem != nullptr) m_guiSystem->Update(frameTime);
+}
+
+void AppSubsystems::DrawGui() {
+    if (m_guiSystem == nullptr) return;
+    IDrawContext* context = GetFrameContext();
+    if (context == nullptr) return;
+    m_guiSystem->Draw(context);
+    ++m_guiFramesDrawn;
+}
+
+void AppSubsystems::SetGuiViewport(zk_int32 width, zk_int32 height) {
+    Note("Gui.SetViewport");
+    if (m_guiSystem == nullptr || m_guiSystem->GetWindowManager() == nullptr) return;
+    // No side below 32 pixels, however small the client area became.
+    m_guiSystem->GetWindowManager()->SetScreenRect(
+        GuiFramework::TGUI_RECT<zk_int32>{0, 0, width < 32 ? 32 : width, height < 32 ? 32 : height});
+}
+
+void AppSubsystems::FinalizeGui() {
+    Note("Gui.Finalize");
+    m_gui = false;
+    AppGUISystem* system = m_guiSystem;
+    if (system == nullptr) return;
+    m_guiSystem = nullptr;
+    system->Shutdown();
+    system->EndLife();
+    system->ReleaseStrong();
+    system->ReleaseHolder();
+    if (m_guiSetAllocators) GuiFramework::SetGUIAllocators(nullptr);
+    m_guiSetAllocators = false;
+}
+
 bool AppSubsystems::CreateSoundManager(ZKKR::ZKAllocator*) {
     Note("SoundManager.Initialize");
     if (m_soundManager != nullptr) return true;

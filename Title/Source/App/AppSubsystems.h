@@ -75,6 +75,7 @@ struct AppDisplayMode {
 
 class FilterManager;
 class FeRenderSystem;
+class AppGUISystem;
 
 class AppSubsystems : public GraphicsServices, public InputServices {
 public:
@@ -211,6 +212,10 @@ public:
     virtual void SetGuiViewport(zk_int32 width, zk_int32 height);
     virtual void FinalizeGui();
     bool HasGui() const { return m_gui; }
+    // The debug GUI between InitializeGui and FinalizeGui (on the GUI heap), else null.
+    AppGUISystem* GetGuiSystem() const { return m_guiSystem; }
+    // GUI draws since start-up (one per frame drawn while the GUI is up).
+    zk_uint32 GetGuiFramesDrawn() const { return m_guiFramesDrawn; }
     virtual bool CreateSoundManager(ZKKR::ZKAllocator* soundHeap);
     virtual void UpdateSoundManager(zk_float32 frameTime);
     virtual void FinalizeSoundManager();
@@ -298,6 +303,10 @@ private:
     ZKUID::ZKUserInputManagerImpl* m_inputManager = nullptr;
     bool m_drawSystem = false;
     bool m_gui = false;
+    // One strong reference and one holder, as the GUI's pointers keep them.
+    AppGUISystem* m_guiSystem = nullptr;
+    zk_uint32 m_guiFramesDrawn = 0;
+    bool m_guiSetAllocators = false;
     bool m_hasPending = false;
     GraphicsConfig m_settings{};
     GraphicsConfig m_pending{};

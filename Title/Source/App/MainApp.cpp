@@ -69,6 +69,8 @@ MainApp::~MainApp() {
         ZKKR::DeleteObject(m_debugManager, GetHeapAllocator(kAppHeapDebug));
         m_debugManager = nullptr;
     }
+    // The debug GUI lives on the GUI heap released below and holds shaders of the draw device.
+    if (subsystems->HasGui()) subsystems->FinalizeGui();
     // The sound thread runs on the sound heaps carved from the sound system heap released below.
     if (m_soundManagerUp) subsystems->FinalizeSoundManager();
     m_soundManagerUp = false;
@@ -278,6 +280,7 @@ void MainApp::Finalize() {
     subsystems->Note("FinalizeFramework");
     FinalizeFramework();
     if (m_logWindowManager != nullptr) {
+        m_logWindowManager->SaveSettings(*this);
         subsystems->Note("LogWindowManager.Destroy");
         ZKKR::DeleteObject(m_logWindowManager, ZKKR::GetAllocatorOf(m_logWindowManager));
         m_logWindowManager = nullptr;
@@ -382,6 +385,18 @@ void MainApp::GetStringProperty(const zk_wchar* key, const zk_wchar* defaultValu
 }
 
 void MainApp::SetStringProperty(const zk_wchar* key, const zk_wchar* value) { m_userProperties->Set(key, value); }
+
+void Win32LogWindow::SaveSettings(MainApp& app) const {
+    if (app.GetUserProperties() == nullptr) return;
+    const struct {
+        const char16_t* key;
+        zk_int32 value;
+    } fields[] = {{u"PosX", m_x}, {u"PosY", m_y}, {u"Width", m_width}, {u"Height", m_height}, {u"LineNum", m_lines}};
+    for (const auto& field : fields) {
+        const std::u16string key = u"Debug.Logger.Window." + m_name + u"." + field.key;
+        app.SetIntProperty(key.c_str(), field.value);
+    }
+}
 
 void MainApp::SetIntProperty(const zk_wchar* key, zk_int32 value) {
     zk_wchar text[16];

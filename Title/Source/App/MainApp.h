@@ -7,6 +7,7 @@
 #pragma once
 
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "Platform/Win32Ui/WinTypes.h"
@@ -42,11 +43,49 @@ struct AppWindowRecord {
     HINSTANCE instance;
 };
 
-// Holds up to 16 log windows on the system heap; nothing opens one yet.
+class MainApp;
+
+// One log window's place and size and the lines it shows, kept in the user properties under
+// "Debug.Logger.Window.<name>.<key>".
+class Win32LogWindow {
+public:
+    Win32LogWindow() = default;
+    explicit Win32LogWindow(const zk_wchar* name) : m_name(name != nullptr ? name : u"") {}
+    void SetGeometry(zk_int32 x, zk_int32 y, zk_int32 width, zk_int32 height) {
+        m_x = x;
+        m_y = y;
+        m_width = width;
+        m_height = height;
+    }
+    void SetLineCount(zk_int32 lines) { m_lines = lines; }
+    const std::u16string& GetName() const { return m_name; }
+    // Sets "PosX", "PosY", "Width", "Height" and "LineNum", in this order, each as "%d".
+    void SaveSettings(MainApp& app) const;
+
+private:
+    std::u16string m_name;
+    zk_int32 m_x = 0, m_y = 0, m_width = 0, m_height = 0, m_lines = 0;
+};
+
+// Holds up to 16 log windows on the system heap; nothing opens one yet. The application saves
+// their settings as it finalises, before the manager goes.
 class Win32LogWindowManager {
 public:
     static constexpr zk_int32 kCapacity = 16;
-    zk_int32 GetCount() const { return 0; }
+    zk_int32 GetCount() const { return m_count; }
+    // Null when the manager is full.
+    Win32LogWindow* Add(const zk_wchar* name) {
+        if (m_count >= kCapacity) return nullptr;
+        m_windows[m_count] = Win32LogWindow(name);
+        return &m_windows[m_count++];
+    }
+    void SaveSettings(MainApp& app) const {
+        for (zk_int32 i = 0; i < m_count; ++i) m_windows[i].SaveSettings(app);
+    }
+
+private:
+    Win32LogWindow m_windows[kCapacity];
+    zk_int32 m_count = 0;
 };
 
 class MainApp : public AppSystemMessageSource {
@@ -76,6 +115,10 @@ public:
     // Window state.
     void SetActive(bool active);
     void SetTopmost(bool topmost);
+    // Modes 0 to 3 (others change nothing): stores the mode and hands the draw system pending
+    // display settings of preset 5, 1, 2 or 3.
+    void SetDisplaySetting(zk_int32 mode);
+    zk_int32 GetDisplaySetting() const { return m_displaySetting; }
     void StartModalTimer();
     void StopModalTimer();
     bool ChangeDisplayMode(zk_int32 width, zk_int32 height, bool fullScreen);
@@ -185,8 +228,13 @@ public:
     zk_int32 GetLoadGatePendingLoads() const { return m_loadGatePendingLoads; }
     bool IsLoadGateBusy() const { return m_loadGateFlag && m_loadGatePendingLoads != 0; }
     zk_float32 GetInterfaceScaleX() const { return m_interfaceScaleX; }
+    zk_float32 GetInterfaceScaleY() const { return m_interfaceScaleY; }
+    // The game window's own cursor.
+    HCURSOR GetWindowCursor() const { return m_cursor; }
     zk_float32 GetLastFrameTime() const { return m_lastFrameTime; }
     FrameTimer& GetFrameTimer() { return m_timer; }
+    // Between start-up step 13 and finalisation, else null.
+    Win32LogWindowManager* GetLogWindowManager() const { return m_logWindowManager; }
     AppMemoryManager* GetMemoryManager() const { return m_memoryManager; }
     FileLoadingService* GetFileLoadingServiceObject() const { return m_fileLoadingService; }
     ZKSY::SettingsTable* GetTitleProperties() const { return m_titleProperties; }
@@ -217,6 +265,7 @@ protected:
     AppKeyRecordQueue m_keyRecords;
     FrameTimer m_timer;
     bool m_topmost = false;
+    zk_int32 m_displaySetting = 0;
     bool m_frameLimiter = true;
     bool m_keyboardPlay = true;
     bool m_inputCaptured = false;

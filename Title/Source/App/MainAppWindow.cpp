@@ -133,6 +133,18 @@ void MainApp::SetTopmost(bool topmost) {
     SetWindowPos(m_window, topmost ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
 }
 
+void MainApp::SetDisplaySetting(zk_int32 mode) {
+    static constexpr zk_int32 kPresets[4] = {GraphicsConfig::kCustom, GraphicsConfig::kLow, GraphicsConfig::kMedium,
+                                             GraphicsConfig::kHigh};
+    if (mode < 0 || mode > 3) return;
+    m_displaySetting = mode;
+    AppSubsystems* subsystems = GetAppSubsystems();
+    GraphicsConfig settings = subsystems->GetDisplaySettings();
+    settings.preset = kPresets[mode];
+    settings.ApplyPreset();
+    subsystems->SetPendingDisplaySettings(settings);
+}
+
 void MainApp::StartModalTimer() {
     if (m_modalTimerRunning) return;
     SetTimer(m_window, 1, 10, nullptr);

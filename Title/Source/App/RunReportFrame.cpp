@@ -9,6 +9,7 @@
 #include "Orvane/Source/Interface/OrvaneManager.h"
 #include "Title/Source/Graphics/Filter/AppFogFilter.h"
 #include "Title/Source/App/AppSubsystems.h"
+#include "Title/Source/App/AppGUISystem.h"
 #include "Title/Source/Graphics/Draw/RaveloDrawSystem.h"
 #include "Title/Source/App/RunReportSamplers.h"
 #include "Title/Source/Game/World/GameWorld.h"
@@ -55,6 +56,13 @@ void SampleFrame(RunReport::Phase phase) {
         }
     }
     RunReport::SetBool("stateScriptsShutDown", Orvane::IsManagerShutDown());
+    if (const AppGUISystem* gui = subsystems->GetGuiSystem()) {
+        RunReport::SetBool("gui.rootWindow", gui->GetRootWindow() != nullptr);
+        RunReport::SetInt("gui.shaders", gui->GetLoadedShaderCount());
+    }
+    // The count outlives the GUI: the last frames are drawn after the last sample that sees it.
+    if (subsystems->GetGuiSystem() != nullptr || subsystems->GetGuiFramesDrawn() != 0)
+        RunReport::SetInt("gui.framesDrawn", static_cast<long long>(subsystems->GetGuiFramesDrawn()));
 }
 
 }  // namespace RunReportSamplers

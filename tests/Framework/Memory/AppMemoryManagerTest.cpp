@@ -177,7 +177,9 @@ TEST_F(AppMemoryManagerTest, SmallObjectFrontsServeSmallRequestsFromPages) {
         zk_size_t alignment;
         bool small;
     };
-    const Case cases[] = {{80, 0, true}, {81, 0, false}, {1, 0, true}, {0, 0, true}, {16, 32, false}, {16, 16, true}};
+    // (24, 8) and (88, 8): objects holding pointers, 8-aligned on either part of the heap.
+    const Case cases[] = {{80, 0, true}, {81, 0, false}, {1, 0, true},  {0, 0, true},
+                          {16, 32, false}, {16, 16, true}, {24, 8, true}, {88, 8, false}};
     for (const Case& c : cases) {
         void* block = c.alignment == 0 ? allocator->Allocate(c.size) : allocator->AllocateAligned(c.size, c.alignment);
         ASSERT_NE(block, nullptr);

@@ -18,7 +18,7 @@
 #include "Framework/Source/Draw/Command/DrawDeferredContext.h"
 #include "Framework/Source/Draw/Context/DrawCommandList.h"
 #include "Framework/Source/Draw/Context/RenderUtilities.h"
-#include "Framework/Source/Draw/System/AppGUISystem.h"
+#include "Title/Source/App/AppGUISystem.h"
 #include "Framework/Source/Draw/System/DrawSystem.h"
 #include "GuiFramework/GUIFont.h"
 #include "GuiFramework/GUITextureBase.h"
@@ -36,7 +36,7 @@ using ZKTest::ScriptedAppGUIRender;
 
 class ShaderSetLog : public AppGUISystem {
 public:
-    ShaderSetLog(ZKKR::ZKAllocator* allocator, DrawSystem* drawSystem) : AppGUISystem(allocator, drawSystem, nullptr) {}
+    ShaderSetLog(ZKKR::ZKAllocator* allocator, DrawSystem* drawSystem) : AppGUISystem(nullptr, drawSystem, nullptr) { (void)allocator; }
     void ApplyShaderSet(IDrawContext* context, zk_uint32 set) override {
         sets.push_back(set);
         lastContext = context;

@@ -25,7 +25,7 @@
 #include "Title/Source/Game/World/Manager/ModelTestScene.h"
 #include "Title/Source/Game/Camera/CameraManager.h"
 #include "Title/Source/Game/Camera/IngameCameraOperator.h"
-#include "Title/Source/Game/World/Manager/DebugSettingsStandIn.h"
+#include "Title/Source/Game/World/Manager/AppDebugSwitches.h"
 #include "Title/Source/Game/World/Manager/ScreenQuad.h"
 
 namespace FrameCallsTest {
@@ -69,7 +69,7 @@ protected:
     void TearDown() override {
         GameAppTest::TearDown();
         SimpleShaderSet::SetFileReader(nullptr);
-        SetAppDebugDrawingEnabled(false);
+        AppDebugSwitches::Set(AppDebugSwitches::kDebugDrawing, false);
     }
     bool StartInGame() {
         if (!Start() || Game() == nullptr) return false;
@@ -192,7 +192,7 @@ TEST_F(FrameCallsTest, TheDebugGridDrawsWorldLinesThroughTheViewWithTheTransform
     EXPECT_EQ(combination.vertexShader, shaders->GetVertexShader(1));  // "_Transform_V"
     EXPECT_EQ(combination.pixelShader, shaders->GetPixelShader(0));    // "_Color_F"
 
-    SetAppDebugDrawingEnabled(true);
+    AppDebugSwitches::Set(AppDebugSwitches::kDebugDrawing, true);
     BindingContext context;
     GXDrawExecContext exec(&context);
     const zk_uint32 grid[2] = {ModelTestSceneImpl::kItemGrid, 0};
@@ -216,7 +216,7 @@ TEST_F(FrameCallsTest, WithoutTheSimpleShaderFilesTheGameRunsAndNeitherFadeNorGr
     BindingContext context;
     Game()->GetFade()->StartToward(1.0f, 0.0f);
     Game()->DrawFade(&context, Game()->GetFadeOrder());
-    SetAppDebugDrawingEnabled(true);
+    AppDebugSwitches::Set(AppDebugSwitches::kDebugDrawing, true);
     GXDrawExecContext exec(&context);
     const zk_uint32 grid[2] = {ModelTestSceneImpl::kItemGrid, 0};
     static_cast<ModelTestScene*>(app->GetSceneManager()->GetCurrentScene())->GetImpl()->Draw(&exec, grid);

@@ -409,9 +409,9 @@ TEST_F(AppTest, AStartFailingAfterThePoolStopsItsWorkersWithTheApplication) {
     // So do the draw scene manager and the draw command thread, whose command heap lies in the
     // graphics heap the application releases, and the sound manager, whose thread runs on the
     // sound heaps; and the network service, which allocates from the network heap. The front end's
-    // render system goes with the graphics heap it lives on.
+    // render system goes with the graphics heap it lives on, and the debug GUI with the GUI heap.
     EXPECT_EQ(failing.calls,
-              (Calls{"DrawSceneManager.Finalize", "FrontEndRender.Finalize", "TaskWorkers.Finalize",
+              (Calls{"DrawSceneManager.Finalize", "FrontEndRender.Finalize", "TaskWorkers.Finalize", "Gui.Finalize",
                      "SoundManager.Finalize", "DrawCommands.Finalize", "Input.Finalize", "NetworkService.Stop"}));
     EXPECT_FALSE(ZKNW::IsNetworkStarted());
 }

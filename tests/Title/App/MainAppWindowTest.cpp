@@ -60,10 +60,14 @@ TEST_F(WindowTest, ANinthKeyOfAFrameReplacesTheEighth) {
     SendMessageW(window, WM_CHAR, 'a', 0);
     app->Idle();  // the queue is emptied once per frame
     EXPECT_EQ(app->GetKeyRecordCount(), 0u);
+    // While input is captured the records are kept for their reader, the debug GUI, which takes
+    // them in its update.
     app->SetInputCaptured(true);
     SendMessageW(window, WM_CHAR, 'b', 0);
-    app->Idle();  // kept across frames while input is captured
     EXPECT_EQ(app->GetKeyRecordCount(), 1u);
+    ASSERT_NE(GetAppSubsystems()->GetGuiSystem(), nullptr);
+    app->Idle();
+    EXPECT_EQ(app->GetKeyRecordCount(), 0u);
 }
 
 TEST_F(WindowTest, AltEnterTogglesOnlyWithoutTheRepeatBit) {

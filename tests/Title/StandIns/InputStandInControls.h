@@ -2,10 +2,8 @@
 // read.
 #pragma once
 
-#include "Title/StandIns/GuiStandInControl.h"
 #include "Title/Source/Game/Services/AppPadSettings.h"
 
 inline void ResetInputStandInControls() {
-    ResetGuiStandInControl();
     ResetPadSettings();
 }

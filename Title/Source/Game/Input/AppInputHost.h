@@ -6,6 +6,9 @@
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 
 class AppSystemMessageListener;
+namespace GuiFramework {
+class GUISystem;
+}
 
 class AppInputHost {
 public:
@@ -16,4 +19,6 @@ public:
     virtual void RemoveSystemMessageListener(AppSystemMessageListener* listener) = 0;
     // The draw system's screen size (its current back buffer).
     virtual void GetScreenSize(zk_int32& width, zk_int32& height) = 0;
+    // The debug GUI whose root window holds the game's own widgets (null: no GUI, none can be made).
+    virtual GuiFramework::GUISystem* GetGuiSystem() { return nullptr; }
 };

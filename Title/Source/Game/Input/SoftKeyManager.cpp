@@ -1,5 +1,4 @@
 #include "Title/Source/Game/Input/SoftKeyManager.h"
-#include "Title/Source/Game/Input/GuiStandIn.h"
 #include "Title/Source/TextInput/SimpleEditBox.h"
 
 #include <algorithm>
@@ -52,9 +51,8 @@ bool SoftKeyManager::Show() {
     const SimpleEditBoxParams params{static_cast<zk_int16>(m_rect.left),  static_cast<zk_int16>(m_rect.top),
                                      static_cast<zk_int16>(m_rect.right), static_cast<zk_int16>(m_rect.bottom),
                                      1u, 0u, static_cast<zk_int32>(std::min<zk_uint32>(m_maxLength, 0x7FFFFFFFu))};
-    const GuiRootWindow* root = GetGuiRootWindow();
-    GuiFramework::GUIWindowBase* parent =
-        root != nullptr && root->system != nullptr ? root->system->GetRootWindow() : nullptr;
+    GuiFramework::GUISystem* gui = m_host != nullptr ? m_host->GetGuiSystem() : nullptr;
+    GuiFramework::GUIWindowBase* parent = gui != nullptr ? gui->GetRootWindow() : nullptr;
     if (parent == nullptr || !GuiFramework::AreGUIAllocatorsSet()) return false;
     GuiFramework::TGUIObjectPtr<SimpleEditBox> box =
         GuiFramework::GUINew<SimpleEditBox>(parent, "SoftKeyEditBox", params);

@@ -12,7 +12,6 @@
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "ClassLibrary/Core/Math/ZKMatrix44.h"
 #include "ClassLibrary/Core/Math/ZKVector4.h"
-#include "Title/Source/Game/Input/GuiStandIn.h"
 #include "Title/Source/Game/Sfx/RaveloSfxSystem.h"
 #include "Title/Source/Game/Map/Entity/MapEntityComponentCache.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"

@@ -12,7 +12,6 @@
 #include "GuiFramework/GUIKeyEvent.h"
 #include "Title/Source/Game/Input/AppInputHost.h"
 #include "Title/Source/Game/Input/SoftKeyManager.h"
-#include "Title/Source/Game/Input/GuiStandIn.h"
 #include "Title/Source/TextInput/SimpleEditBox.h"
 #include "Title/Source/TextInput/TextInputModule.h"
 #include "Title/StandIns/InputStandInControls.h"
@@ -33,8 +32,10 @@ public:
         w = width;
         h = height;
     }
+    GuiFramework::GUISystem* GetGuiSystem() override { return gui; }
     std::vector<AppSystemMessageListener*> listeners;
     zk_int32 width = 1280, height = 720;
+    GuiFramework::GUISystem* gui = nullptr;
 };
 
 class SoftKeyboard : public ::testing::Test {
@@ -44,7 +45,7 @@ protected:
         kbd::Start();
         RegisterTextInputModule();
         ASSERT_TRUE(system->Initialize({0, 0, 1280, 720}));
-        gui().system = system.Get();
+        host.gui = system.Get();
     }
     void TearDown() override {
         keys.reset();
@@ -56,7 +57,6 @@ protected:
         system.Reset();
         EXPECT_EQ(guiHeap.BlockCount(), guiBlocksAtStart);
     }
-    static GuiStandInControl& gui() { return GetGuiStandInControl(); }
     // The open windows under the GUI's root window.
     int OpenBoxes() const {
         int open = 0;
@@ -162,13 +162,11 @@ TEST_F(SoftKeyboard, KeysOfAGuiFrameReachTheFocusedBoxAndTheClosedBoxLeavesItsPa
 
 TEST_F(SoftKeyboard, WithoutAGuiSystemToHoldTheBoxShowFails) {
     kbd::Start(kbd::Overlay(false));
-    gui().system = nullptr;
+    host.gui = nullptr;
     Make();
     EXPECT_FALSE(PrepareAndShow());
     EXPECT_EQ(keys->GetMode(), SoftKeyManager::kIdle);
-    // No GUI at all: the same.
-    gui().system = system.Get();
-    gui().hasGui = false;
+    // Asked again: still nothing made.
     EXPECT_FALSE(keys->Show());
     EXPECT_EQ(OpenBoxes(), 0);
 }

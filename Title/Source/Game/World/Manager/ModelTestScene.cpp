@@ -21,7 +21,7 @@
 #include "Title/Source/Graphics/AppModel/MaterialSystem.h"
 #include "Title/Source/Graphics/AppModel/RaveloDrawPassContext.h"
 #include "Title/Source/Game/Camera/CameraManager.h"
-#include "Title/Source/Game/World/Manager/DebugSettingsStandIn.h"
+#include "Title/Source/Game/World/Manager/AppDebugSwitches.h"
 #include "Title/Source/Game/World/Manager/GameManager.h"
 #include "Title/Source/Game/World/Manager/ScreenQuad.h"
 
@@ -215,7 +215,7 @@ void ModelTestSceneImpl::Draw(GXDrawExecContext* context, const zk_uint32* passR
     GameManagerImp* game = ModelTestSceneDetail::Game();
     switch (passRecord[0]) {
         case kItemGrid:
-            if (IsAppDebugDrawingEnabled()) DrawGrid(context);
+            if (AppDebugSwitches::IsOn(AppDebugSwitches::kDebugDrawing)) DrawGrid(context);
             break;
         case kItemFrontEndAndFade:
             if (game != nullptr) game->DrawFrontEndAndFade(context->drawContext);

@@ -68,7 +68,6 @@
 #include "Title/Game/Character/ChrPhysicalProxyTestAccess.h"
 #include "Title/Game/Character/ChrScriptedPhysicsCtrl.h"
 #include "Title/Source/Game/Character/Action/Locomotion/ChrJumpAttackCtrl.h"
-#include "Title/Source/Game/Input/GuiStandIn.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/World/Manager/GameObjectCreation.h"

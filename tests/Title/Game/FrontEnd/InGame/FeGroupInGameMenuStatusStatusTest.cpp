@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "Title/Source/Game/FrontEnd/FeObjectBase.h"
+
 #include <cstring>
 #include <limits>
 #include <string>
