@@ -1,6 +1,8 @@
 // The front end the event system's tests give a manager: the fake common operator (its selection
 // window answers the event windows), a real HUD operator over the HUD test fakes (banners, talk
-// choices, notices) and the real character-making operator (no binder loads, so it stays starting) and the running game's operator stand-ins for every other slot. Declare it so
+// choices, notices), the real character-making operator (no binder loads, so it stays starting), a
+// bonfire menu that stays open until closed, and the running game's operator stand-ins for every
+// other slot. Declare it so
 // that it outlives the manager it serves (a fixture member outlives the fixture's TearDown).
 #pragma once
 
@@ -8,6 +10,7 @@
 #include "Title/Game/FrontEnd/support/FeGameHud.h"
 #include "Title/Source/Game/FrontEnd/CharaMaking/FeOperatorTestCharaMaking.h"
 #include "Title/Source/Game/FrontEnd/FeOperatorStandIns.h"
+#include "Title/StandIns/FeMenuOperatorFakes.h"
 
 namespace FeEventTest {
 
@@ -18,6 +21,8 @@ public:
         if (slot == FeOperatorSlot::kCommon) return common = FeOperatorAllocation::New<FeCommonTest::FakeCommonOperator>(allocator);
         if (slot == FeOperatorSlot::ForMenuKind(FeMenuKind::kCharaMaking))
             return FeOperatorAllocation::New<FeOperatorTestCharaMaking>(allocator, allocator, &manager);
+        if (slot == FeOperatorSlot::ForMenuKind(FeMenuKind::kTestBonfire))
+            return FeOperatorAllocation::New<FeHeldBonfireMenuFake>(allocator);
         return CreateFeOperatorStandIn(slot, allocator, manager);
     }
     // Gives a manager that has its front-end heaps these operators; false when one is missing.
