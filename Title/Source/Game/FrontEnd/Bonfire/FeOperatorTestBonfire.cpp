@@ -82,6 +82,7 @@ void FeOperatorTestBonfire::StartStep() {
     }
     if (m_scene == nullptr) return;
     m_scene->StartMenu(m_bonfireId);
+    if (m_manager != nullptr) m_manager->CountBonfireMenuOpen();
     m_state = kStateRunning;
 }
 
