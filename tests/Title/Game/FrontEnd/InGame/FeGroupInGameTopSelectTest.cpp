@@ -12,6 +12,7 @@
 #include "Title/Source/Game/FrontEnd/InGame/FeGroupInGameMenuStatusInfo.h"
 #include "Title/Source/Game/FrontEnd/InGame/FeGroupInGameTopSelect.h"
 #include "Title/Source/Game/FrontEnd/InGame/FeInGameMenuOnline.h"
+#include "Title/Source/Game/FrontEnd/Item/FeItemInventory.h"
 
 namespace FeGroupInGameTopSelectTest {
 
