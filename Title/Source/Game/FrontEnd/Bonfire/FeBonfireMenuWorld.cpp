@@ -1,5 +1,9 @@
 #include "Title/Source/Game/FrontEnd/Bonfire/FeBonfireMenuWorld.h"
 
+#include <vector>
+
+#include "Title/Source/Game/FrontEnd/Bonfire/FeBonfireWarpList.h"
+
 #include "Title/Source/Game/Event/EventManager.h"
 #include "Title/Source/Game/Event/Scene/EventBonfireManager.h"
 #include "Title/Source/Game/Item2/ItemInventory2.h"
@@ -93,6 +97,39 @@ bool FeBonfireMenuWorld::AcceptsSecondOffering(zk_int32 bonfireId) {
 bool FeBonfireMenuWorld::AcceptsThirdOffering(zk_int32 bonfireId) {
     (void)bonfireId;
     return true;
+}
+
+zk_int32 FeBonfireMenuWorld::ListAreas(WarpAreaEntry* entries, zk_int32 capacity) {
+    EventBonfireManager* bonfires = FeBonfireMenuWorldDetail::Bonfires();
+    if (bonfires == nullptr || entries == nullptr) return 0;
+    std::vector<EventWarpGroupEntry> list;
+    bonfires->BuildWarpGroupList(list);
+    zk_int32 count = 0;
+    for (const EventWarpGroupEntry& area : list) {
+        if (count >= capacity) break;
+        entries[count].areaId = area.groupId;
+        entries[count].discovered = area.lit != 0 ? 1 : 0;
+        entries[count].order = area.order;
+        ++count;
+    }
+    return count;
+}
+
+zk_int32 FeBonfireMenuWorld::ListBonfires(zk_int32 areaId, WarpBonfireEntry* entries, zk_int32 capacity) {
+    EventBonfireManager* bonfires = FeBonfireMenuWorldDetail::Bonfires();
+    if (bonfires == nullptr || entries == nullptr) return 0;
+    std::vector<EventWarpEntry> list;
+    bonfires->BuildWarpList(list, areaId);
+    zk_int32 count = 0;
+    for (const EventWarpEntry& bonfire : list) {
+        if (count >= capacity) break;
+        entries[count].bonfireId = bonfire.bonfireId;
+        entries[count].discovered = bonfire.lit != 0 ? 1 : 0;
+        entries[count].level = bonfire.shownLevel;
+        entries[count].order = bonfire.order;
+        ++count;
+    }
+    return count;
 }
 
 void FeBonfireMenuWorld::RequestAction(zk_int32 action, zk_int32 bonfireId) {

@@ -9,6 +9,9 @@
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 
+struct WarpAreaEntry;
+struct WarpBonfireEntry;
+
 class FeBonfireMenuWorld {
 public:
     virtual ~FeBonfireMenuWorld() = default;
@@ -35,6 +38,10 @@ public:
     virtual bool IsFirstOfferingRefused(zk_int32 bonfireId);
     virtual bool AcceptsSecondOffering(zk_int32 bonfireId);
     virtual bool AcceptsThirdOffering(zk_int32 bonfireId);
+    // The warp lists of the bonfire event manager in its order, at most capacity entries; the
+    // count written (0 without a bonfire manager).
+    virtual zk_int32 ListAreas(WarpAreaEntry* entries, zk_int32 capacity);
+    virtual zk_int32 ListBonfires(zk_int32 areaId, WarpBonfireEntry* entries, zk_int32 capacity);
     // Offering requests 1-3; 4 is the warp to the bonfire id.
     virtual void RequestAction(zk_int32 action, zk_int32 bonfireId);
 

@@ -76,9 +76,17 @@ zk_int32 GetFuelItem(zk_int32 index) {
 }
 
 FeTestBonfireWarehouse::FeTestBonfireWarehouse(FrontendEx::FexScene* scene, FeManager* manager)
-    : FeWarehouseBase(manager), m_scene(scene), m_window(scene) {}
+    : FeWarehouseBase(manager), m_scene(scene), m_window(scene) {
+    m_warpList.SetMenuWindow(m_window);
+}
 
-FeTestBonfireWarehouse::~FeTestBonfireWarehouse() = default;
+FeTestBonfireWarehouse::~FeTestBonfireWarehouse() {
+    // The lists may still stand on the window: they leave it before they go.
+    if (m_window != nullptr) {
+        m_window->RemoveGroup(&m_warpList.GetBonfireList());
+        m_window->RemoveGroup(&m_warpList);
+    }
+}
 
 FeGroupBase* FeTestBonfireWarehouse::CreateGroup(ZKKR::ZKAllocator* allocator, zk_int32 kind) {
     if (allocator == nullptr) return nullptr;
@@ -164,8 +172,8 @@ FeInventoryJobFactory::JobPointer FeTestBonfireWarehouse::MakeCaution(zk_int32 t
 }
 
 FeInventoryJobFactory::JobPointer FeTestBonfireWarehouse::MakeTravelJob() {
-    // The warp list page is not built yet: travelling answers at once, leaving the menu open.
-    return JobPointer(FeNewDynamic<FeFixResultJob>(2).Get());
+    m_warpList.SetBonfireId(m_bonfireId);
+    return JobPointer(FeNewDynamic<FrontendEx::FexGroupExecJob>(m_window, &m_warpList).Get());
 }
 
 zk_int32 FeTestBonfireWarehouse::GetAttuneCaution() {

@@ -11,6 +11,7 @@
 
 #include "ClassLibrary/Core/Kernel/ZKReferencePointer.h"
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
+#include "Title/Source/Game/FrontEnd/Bonfire/FeBonfireWarpList.h"
 #include "Title/Source/Game/FrontEnd/Ex/Component/FexMessageDialog.h"
 #include "Title/Source/Game/FrontEnd/FeWarehouseBase.h"
 #include "Title/Source/Game/FrontEnd/Job/FeInventoryJobFactory.h"
@@ -133,6 +134,7 @@ public:
     void BeginNextCycle();
 
     zk_int32 GetBonfireId() const { return m_bonfireId; }
+    FeGroupTestBonfireTransitionTop& GetWarpList() { return m_warpList; }
     const Facts& GetFacts() const { return m_facts; }
 
 private:
@@ -148,5 +150,6 @@ private:
     FrontendEx::FexMenuWindow* m_window;
     zk_int32 m_bonfireId = 0;
     zk_wchar m_offeringMessage[kMessageCapacity] = {};
+    FeGroupTestBonfireTransitionTop m_warpList;
     Facts m_facts;
 };
