@@ -78,6 +78,7 @@ zk_int32 GetFuelItem(zk_int32 index) {
 FeTestBonfireWarehouse::FeTestBonfireWarehouse(FrontendEx::FexScene* scene, FeManager* manager)
     : FeWarehouseBase(manager), m_scene(scene), m_window(scene) {
     m_warpList.SetMenuWindow(m_window);
+    m_testTabs.SetMenuWindow(m_window);
 }
 
 FeTestBonfireWarehouse::~FeTestBonfireWarehouse() {
@@ -85,6 +86,7 @@ FeTestBonfireWarehouse::~FeTestBonfireWarehouse() {
     if (m_window != nullptr) {
         m_window->RemoveGroup(&m_warpList.GetBonfireList());
         m_window->RemoveGroup(&m_warpList);
+        m_window->RemoveGroup(&m_testTabs);
     }
 }
 

@@ -12,6 +12,7 @@
 #include "ClassLibrary/Core/Kernel/ZKReferencePointer.h"
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "Title/Source/Game/FrontEnd/Bonfire/FeBonfireWarpList.h"
+#include "Title/Source/Game/FrontEnd/Bonfire/FeGroupTestBonfireTop.h"
 #include "Title/Source/Game/FrontEnd/Ex/Component/FexMessageDialog.h"
 #include "Title/Source/Game/FrontEnd/FeWarehouseBase.h"
 #include "Title/Source/Game/FrontEnd/Job/FeInventoryJobFactory.h"
@@ -135,6 +136,7 @@ public:
 
     zk_int32 GetBonfireId() const { return m_bonfireId; }
     FeGroupTestBonfireTransitionTop& GetWarpList() { return m_warpList; }
+    FeGroupTestBonfireTop& GetTestTabs() { return m_testTabs; }
     const Facts& GetFacts() const { return m_facts; }
 
 private:
@@ -151,5 +153,6 @@ private:
     zk_int32 m_bonfireId = 0;
     zk_wchar m_offeringMessage[kMessageCapacity] = {};
     FeGroupTestBonfireTransitionTop m_warpList;
+    FeGroupTestBonfireTop m_testTabs;
     Facts m_facts;
 };
