@@ -167,6 +167,28 @@ TEST(FeBonfireWarpList, AnUndiscoveredEntryRefusesAndADiscoveredBonfireAsksForTh
     EXPECT_TRUE(areas.IsBonfireListActive());
 }
 
+TEST(FeBonfireWarpList, TheTravelCommandRunsTheAreaListOnTheSceneUntilItCloses) {
+    FeJobTest::FeDynamicHeapFixture heap;
+    World world;
+    SampleWorld(world);
+    FeSceneTestBonfire scene;
+    FeTestBonfireWarehouse& warehouse = scene.GetWarehouse();
+    warehouse.BuildCommandMenu(55);
+    ZKUT::ZKReferencePointer<FeJob> travel = warehouse.MakeTravelJob();
+    FeJobUpdateContext context;
+    travel->Update(kFrame, context);
+    EXPECT_EQ(travel->GetResult(), 1);
+    FeGroupTestBonfireTransitionTop& areas = warehouse.GetWarpList();
+    EXPECT_TRUE(areas.IsActiveNext());
+    EXPECT_EQ(areas.GetCount(), 3);
+    EXPECT_EQ(areas.GetTitle().id, 55);
+    scene.FrontendEx::FexMenuWindow::Update(kFrame, FeMenuInput{});
+    scene.FrontendEx::FexMenuWindow::Update(kFrame, Pressed(FeInputBit::kCancel));
+    travel->Update(kFrame, context);
+    EXPECT_EQ(travel->GetResult(), 2);
+    EXPECT_FALSE(areas.IsActiveNext());
+}
+
 TEST(FeBonfireWarpList, WithoutABonfireManagerADiscoveredBonfireAsksForNothing) {
     World world;
     SampleWorld(world);
