@@ -166,6 +166,15 @@ TEST(FeBonfireCommandMenu, AttuningWithoutSpellsOrSpellSlotsShowsItsCaution) {
         world.spellSlots = c.slots;
         EXPECT_EQ(Warehouse::GetAttuneCaution(), c.caution) << c.spells << " " << c.slots;
     }
+    // The caution replaces the spell book's page job.
+    FeJobTest::FeDynamicHeapFixture heap;
+    World world;
+    Warehouse warehouse(nullptr);
+    EXPECT_NE(dynamic_cast<FrontendEx::FexDynamicGroupExecJob*>(warehouse.MakeAttuneJob().Get()), nullptr);
+    world.spells = 0;
+    JobPointer caution = warehouse.MakeAttuneJob();
+    ASSERT_TRUE(caution);
+    EXPECT_EQ(dynamic_cast<FrontendEx::FexDynamicGroupExecJob*>(caution.Get()), nullptr);
 }
 
 TEST(FeBonfireOfferings, OnlyHeldFuelIsListedWithItsCount) {
