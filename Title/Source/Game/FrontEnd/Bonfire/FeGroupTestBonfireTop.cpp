@@ -4,6 +4,7 @@
 #include "Title/Source/Game/FrontEnd/Ex/FexCommandSelectJob.h"
 #include "Title/Source/Game/FrontEnd/Ex/FexCommandSelectSetup.h"
 #include "Title/Source/Game/FrontEnd/Ex/FexMenuWindow.h"
+#include "Title/Source/Game/FrontEnd/FeManager.h"
 
 namespace FeGroupTestBonfireTopDetail {
 
@@ -59,7 +60,19 @@ void FeGroupTestBonfireTop::OnDecide() {
     if (tab.target != nullptr && m_window != nullptr) m_window->PushGroup(tab.target);
 }
 
-void FeGroupTestBonfireTop::OnClose() { GetFeBonfireMenuWorld()->RequestSave(kMenuSaveCode); }
+// The lock is taken once per opening and let go by the close that ends it, so reopening the
+// menu never leaves a lock behind.
+void FeGroupTestBonfireTop::OnOpen() {
+    if (m_lockedManager != nullptr || m_window == nullptr) return;
+    m_lockedManager = m_window->GetFrontEndManager();
+    if (m_lockedManager != nullptr) m_lockedManager->AddMenuOpenLock();
+}
+
+void FeGroupTestBonfireTop::OnClose() {
+    if (m_lockedManager != nullptr) m_lockedManager->ReleaseMenuOpenLock();
+    m_lockedManager = nullptr;
+    GetFeBonfireMenuWorld()->RequestSave(kMenuSaveCode);
+}
 
 #ifndef NDEBUG
 // Test builds only: each command sets its request at once, without an item or a check.

@@ -1,8 +1,9 @@
 // The bonfire's test tab menu: four tabs kept beside the command menu (which never opens it), the
 // first leading to a target page, the second and third doing nothing, the fourth a list of the
 // three offering requests that sets a request without any item or check. That list exists only
-// in builds with NDEBUG undefined: in release builds the fourth tab does nothing either. Closing
-// the menu asks for the menus' save (code 10).
+// in builds with NDEBUG undefined: in release builds the fourth tab does nothing either. While
+// open it holds one menu-open lock of the window's front-end manager; closing it lets the lock go
+// and asks for the menus' save (code 10).
 //
 // Contract: main thread only; lives in the bonfire warehouse and runs on its scene's menu window.
 // O(tabs) per operation.
@@ -14,6 +15,7 @@
 #include "Title/Source/Game/FrontEnd/Job/FeJob.h"
 #include "Title/Source/Game/FrontEnd/Text/FeTextId.h"
 
+class FeManager;
 namespace FrontendEx {
 class FexMenuWindow;
 }
@@ -53,6 +55,7 @@ public:
     void OnDirection(const FeMenuInput& input) override;
     void OnDecide() override;
     void OnCancel() override { Close(); }
+    void OnOpen() override;
     void OnClose() override;
 
 private:
@@ -65,4 +68,6 @@ private:
     FeGroupBase* m_target;
     FrontendEx::FexMenuWindow* m_window = nullptr;
     zk_int32 m_current = 0;
+    // The manager the lock was taken from (null: none held).
+    FeManager* m_lockedManager = nullptr;
 };

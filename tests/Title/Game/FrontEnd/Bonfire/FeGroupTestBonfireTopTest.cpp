@@ -5,6 +5,7 @@
 #include <string>
 
 #include "Title/Game/FrontEnd/support/FeDynamicHeapFixture.h"
+#include "Title/StandIns/FeMenuOperatorFakes.h"
 #include "Title/Source/Game/FrontEnd/Bonfire/FeBonfireMenuWorld.h"
 #include "Title/Source/Game/FrontEnd/Bonfire/FeGroupTestBonfireTop.h"
 #include "Title/Source/Game/FrontEnd/Bonfire/FeSceneTestBonfire.h"
@@ -101,6 +102,21 @@ TEST(FeBonfireTestTabs, TabsTwoAndThreeDoNothingAndTheFourthListsTheTestOffering
     // Leaving asks for the menus' save.
     scene.FrontendEx::FexMenuWindow::Update(kFrame, Input(FeInputBit::kCancel));
     EXPECT_EQ(world.saves, "10");
+}
+
+TEST(FeBonfireTestTabs, EachOpeningHoldsOneMenuLockUntilItsClose) {
+    FeMenuTestFrontEnd front;
+    World world;
+    FeSceneTestBonfire scene(&front.manager);
+    FeGroupTestBonfireTop& tabs = scene.GetWarehouse().GetTestTabs();
+    const zk_int32 before = front.manager.GetMenuOpenLockCount();
+    for (int round = 0; round < 2; ++round) {
+        tabs.Open();
+        EXPECT_EQ(front.manager.GetMenuOpenLockCount(), before + 1) << round;
+        tabs.Close();
+        EXPECT_EQ(front.manager.GetMenuOpenLockCount(), before) << round;
+    }
+    EXPECT_EQ(world.saves, "1010");
 }
 
 TEST(FeBonfireTestTabs, NoCommandOfTheCommandMenuOpensTheTestTabs) {
