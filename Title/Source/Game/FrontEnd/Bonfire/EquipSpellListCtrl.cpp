@@ -44,8 +44,10 @@ void EquipSpellListCtrl::Redraw(FrontendEx::FexLayoutSceneProxy* scene, const Fe
         const ZKTX::ZKWString name = look.iconShown ? spell.GetDisplayName() : ZKTX::ZKWString(u"");
         item.Parent().Child(ComponentPath{99992608, SceneObjProxy::kCaptionId}).Text.SetText(name.c_str());
         item.Visible.SetVisible(look.cellShown);
+        // The grid is drawn every frame: a colour shown already is not started over.
         SceneObjProxy colour = cell.Child(ComponentPath{99992544});
-        colour.Frame.PlayAnimation(static_cast<zk_uint32>(look.colour), 0, 0.0f);
+        if (colour.Frame.GetCurrentAnimation() != static_cast<zk_uint32>(look.colour))
+            colour.Frame.PlayAnimation(static_cast<zk_uint32>(look.colour), 0, 0.0f);
         cell.Child(ComponentPath{99992546}).Visible.SetVisible(look.duplicate);
     }
     SceneObjProxy(scene, ComponentPath{99992545, 99992545, 99992616, SceneObjProxy::kCaptionId})

@@ -108,13 +108,16 @@ void FeGroupNpcMenuStatus::DrawPage() {
     using FrontendEx::ComponentPath;
     using FrontendEx::SceneObjProxy;
     if (m_scene == nullptr) return;
-    if (m_animation != 0)
+    if (m_animation != 0 && m_animation != m_drawnAnimation) {
         SceneObjProxy(m_scene, ComponentPath{kPanelPart}).Frame.PlayAnimation(static_cast<zk_uint32>(m_animation), 0, 0.0f);
+        m_drawnAnimation = m_animation;
+    }
     SceneObjProxy(m_scene, ComponentPath{kPanelPart, kTitlePart, SceneObjProxy::kCaptionId}).Text.SetTextId(m_title);
 }
 
 void FeGroupNpcMenuStatus::OnOpenBegin() {
     WriteItemNames(u"", u"");
+    m_drawnAnimation = -1;
     SelectPage();
 }
 

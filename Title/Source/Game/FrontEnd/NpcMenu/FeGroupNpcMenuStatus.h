@@ -97,6 +97,9 @@ private:
     void DrawPage();
 
     FrontendEx::FexLayoutSceneProxy* m_scene;
+    // The animation the panel part plays now: selecting the same page again (the menus do it
+    // every frame) does not start it over. -1: none drawn yet.
+    zk_int32 m_drawnAnimation = -1;
     zk_int32 m_mode = kModeNoItem;
     zk_int32 m_page = 0;
     zk_int32 m_animation = 0;

@@ -6,6 +6,7 @@
 // Contract: main thread only; the scene is borrowed for the component's life. O(1) per call.
 #pragma once
 
+#include "Title/Source/Game/FrontEnd/Item/FeCostLine.h"
 #include "Title/Source/Game/FrontEnd/Item/FeItemSelectBaseMenu.h"
 #include "Title/Source/Game/FrontEnd/NpcMenu/FeGroupNpcMenuInfo.h"
 #include "Title/Source/Game/FrontEnd/NpcMenu/FeGroupNpcMenuStatus.h"
@@ -16,9 +17,13 @@ public:
 
     void OpenStatus() override { m_status.Open(); }
     void CloseStatus() override { m_status.Close(); }
-    void OpenInfo() override { m_info.Open(); }
+    void OpenInfo() override {
+        m_shown = false;
+        m_info.Open();
+    }
     void CloseInfo() override { m_info.Close(); }
-    // The count line and the material line of the record.
+    // The count line and the material line of the record; lines the panel shows already (the
+    // menus give the record every frame) are left as they are, animations and all.
     void ShowInfoRecord(const FeItemInfoRecord& record) override;
     // The status panel takes the mode of the category (255: no item); flags not 0 reset its page.
     void ShowCategory(zk_uint8 category, zk_uint32 flags) override;
@@ -29,4 +34,6 @@ public:
 private:
     FeGroupNpcMenuStatus m_status;
     FeGroupNpcMenuInfo m_info;
+    FeCostLine m_lines[2];
+    bool m_shown = false;
 };

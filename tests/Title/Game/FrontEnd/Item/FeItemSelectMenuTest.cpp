@@ -11,6 +11,7 @@
 #include "Title/Game/FrontEnd/Layout/FeLayoutTestSupport.h"
 #include "Title/Game/FrontEnd/support/FeDynamicHeapFixture.h"
 #include "Title/Game/FrontEnd/support/FeItemTestSupport.h"
+#include "Title/Source/Game/FrontEnd/Bonfire/FeSpellBookLayoutTargets.h"
 #include "Title/Source/Game/FrontEnd/FeCommandSound.h"
 #include "Title/Source/Game/FrontEnd/Layout/FeComponentBase.h"
 #include "Title/Source/Game/FrontEnd/Layout/FeLayoutFile.h"
@@ -347,6 +348,8 @@ TEST_F(FeItemSelectMenuTest, ThePointerOverACellOfAScrolledListEntersTheListOnTh
     moved.held = FeItemSelectMenu::kPointerMovedBit;
     moved.pointerX = kTabSize / 2;
     moved.pointerY = kCellsY + kTabSize / 2;
+    // The spell book asks the same of its list.
+    EXPECT_EQ(FeSpellBookLayoutTargets(&m.GetDialog(), nullptr).HitListCell(moved.pointerX, moved.pointerY), 1);
     Frame(moved);
     ASSERT_EQ(m.GetActiveDialog(), &m.GetDialog());
     EXPECT_EQ(m.GetDialog().GetCursor(), 1);

@@ -113,6 +113,15 @@ TEST_F(FeGroupNpcMenuInfoScene, TheNpcMenusComponentOpensThePanelAndShowsTheReco
     component.ShowInfoRecord(record);
     EXPECT_EQ(TextAt({Info::kRoot, Info::kPanel, Info::kCurrencyLabel, 99993010}), u"Souls");
     EXPECT_EQ(TextAt({Info::kRoot, Info::kPanel, Info::kCurrencyValue, 99993010}), u"4");
+    // The same lines again (every frame) leave the parts alone; other lines are written.
+    const zk_uint32 labelPath[] = {Info::kRoot, Info::kPanel, Info::kCurrencyLabel};
+    scene->FindComponentByPath(labelPath, 3)->PlayLabel(152, false, 0.0f);
+    component.ShowInfoRecord(record);
+    EXPECT_EQ(LabelAt({Info::kRoot, Info::kPanel, Info::kCurrencyLabel}), 152u);
+    record.count = 5;
+    component.ShowInfoRecord(record);
+    EXPECT_EQ(LabelAt({Info::kRoot, Info::kPanel, Info::kCurrencyLabel}), 103u);
+    EXPECT_EQ(TextAt({Info::kRoot, Info::kPanel, Info::kCurrencyValue, 99993010}), u"5");
     component.CloseInfo();
     EXPECT_EQ(LabelAt({Info::kRoot, Info::kPanel}), 104u);
     // The tab's category sets the status panel's mode.

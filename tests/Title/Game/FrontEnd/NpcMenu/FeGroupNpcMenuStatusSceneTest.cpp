@@ -90,6 +90,13 @@ TEST_F(FeGroupNpcMenuStatusScene, PagesPlayTheirAnimationWithTheirTitle) {
     panel.SetModeForItem(1, true);
     EXPECT_EQ(LabelAt({Panel::kPanelPart}), 175u);
     EXPECT_EQ(TextAt({Panel::kPanelPart, Panel::kTitlePart, 99990002}), u"Status");
+    // Selecting the page shown already (the menus do it every frame) does not start it over.
+    const zk_uint32 panelPath[] = {Panel::kPanelPart};
+    scene->FindComponentByPath(panelPath, 1)->PlayLabel(177, false, 0.0f);
+    panel.SetModeForItem(1, false);
+    EXPECT_EQ(LabelAt({Panel::kPanelPart}), 177u);
+    panel.NextPage();
+    EXPECT_EQ(LabelAt({Panel::kPanelPart}), 173u);
 
     const zk_int32 now[Panel::kCompareRows] = {};
     const zk_int32 with[Panel::kCompareRows] = {};
