@@ -11,6 +11,7 @@
 #include "Fixtures/MessageTexts.h"
 #include "Title/Game/FrontEnd/Layout/FeLayoutTestSupport.h"
 #include "Title/Game/FrontEnd/support/FeDynamicHeapFixture.h"
+#include "Title/StandIns/FeMenuOperatorFakes.h"
 #include "Title/Source/Game/FrontEnd/Bonfire/FeBonfireMenuWorld.h"
 #include "Title/Source/Game/FrontEnd/Bonfire/FeOperatorTestBonfire.h"
 #include "Title/Source/Game/FrontEnd/Bonfire/FeSceneTestBonfire.h"
@@ -376,7 +377,8 @@ TEST(FeBonfireOperator, ARefusedSceneIsTriedAgainAndTheMenuStartsOnTheScene) {
     binder.layout = &file;
     RefusingHeap refusing(heap.Heap());
     refusing.refuse = true;
-    FeOperatorTestBonfire op(&refusing, nullptr, &binder);
+    FeMenuTestFrontEnd front;  // a manager of no heaps of its own: it counts the openings
+    FeOperatorTestBonfire op(&refusing, &front.manager, &binder);
     op.Open(4650);
     op.Update(kFrame);
     op.Update(kFrame);
@@ -390,6 +392,7 @@ TEST(FeBonfireOperator, ARefusedSceneIsTriedAgainAndTheMenuStartsOnTheScene) {
     EXPECT_EQ(op.GetState(), FeOperatorTestBonfire::kStateIdle);
     EXPECT_EQ(op.GetScene(), nullptr);
     EXPECT_FALSE(op.IsOpen());
+    EXPECT_EQ(front.manager.GetBonfireMenuOpenCount(), 1);
     EXPECT_EQ(heap.LiveBlocks(), 0u) << "the scene and its jobs are gone";
 }
 
