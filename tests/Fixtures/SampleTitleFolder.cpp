@@ -115,6 +115,8 @@
 #include "Title/Source/Game/World/Hit/DamageParamContainer.h"
 #include "Title/Source/Game/Event/EventManager.h"
 #include "Title/Source/Game/World/Manager/RumbleManager.h"
+#include "Title/Source/Game/FrontEnd/Bonfire/FeOperatorTestBonfire.h"
+#include "Title/Source/Game/FrontEnd/Bonfire/FeTestBonfireWarehouse.h"
 #include "Title/Source/Game/FrontEnd/FeHudOperator.h"
 #include "Title/Source/Game/FrontEnd/InGame/FeOperatorIngame.h"
 #include "Title/Source/Game/FrontEnd/NowLoading/FeGroupNowLoading.h"
@@ -1177,6 +1179,26 @@ Bytes SampleMessageFile(zk_int32 category) {
         for (zk_int32 id = 910001; id <= 910005; ++id) texts[id] = u"The connection to the server was lost.";
     } else if (category == 0) {
         texts = {{1, u"OK"}, {2, u"Cancel"}, {3, u"Yes"}, {4, u"No"}};
+    } else if (category == FeTestBonfireWarehouse::kBonfireCategory) {
+        // The bonfire menu's "bofire" texts: its commands, the next cycle's label and questions,
+        // the cautions and the offering dialog.
+        const zk_wchar* name = MessageCategoryName(category);
+        texts = {{1, name != nullptr ? name : u""},
+                 {10101, u"Attune"},
+                 {10102, u"Travel"},
+                 {10103, u"Item box"},
+                 {10104, u"Offer"},
+                 {10105, u"Reinforce"},
+                 {10106, u"Reinforce (second)"},
+                 {10109, u"Journey %d"},
+                 {15109, u"Begin journey %d?"},
+                 {15110, u"Begin journey %d? Nothing carries over."},
+                 {59991, u"No spells to attune."},
+                 {59992, u"No spell slots."},
+                 {89999, u"???"},
+                 {90100, u"Offer %s?"},
+                 {90200, u"Nothing to offer."},
+                 {99001, u"Offerings"}};
     } else if (category == FeSceneGuide::kCategory) {
         // The key guides' texts: the sample bonfire's rest.
         const zk_wchar* name = MessageCategoryName(category);
@@ -1259,6 +1281,15 @@ bool AddSampleTitleData(TitleFolderOptions& options, const SampleTitleKeys& keys
     for (zk_int32 i = 0; i < FeManager::kBinderCount; ++i) {
         zk_wchar path[32];
         if (!FrontendEx::FexLayoutBndResourceProxy(FeManager::kBinderNumbers[i]).FormatPath(path, 32)) return false;
+        if (FeManager::kBinderNumbers[i] == FeOperatorTestBonfire::kBinderNumber) {
+            // The bonfire menu's binder: its scene's layout.
+            ZKTest::FloFileSpec layout;
+            layout.groups = {ZKTest::FloGroupSpec{}};
+            layout.scenes = {{1, 0, 0, 0}};
+            placed &= Place(options, path,
+                            WriteDcx(WriteFrontEndBindBinder({{"menu\\bonfire.flo", ZKTest::WriteFloFile(layout)}})).bytes);
+            continue;
+        }
         if (FeManager::kBinderNumbers[i] == FeOperatorIngame::kMenuBinderNumber) {
             placed &= Place(options, path,
                             WriteDcx(WriteFrontEndBindBinder({{"menu\\ingamemenu.flo", SampleInGameMenuLayout()}})).bytes);

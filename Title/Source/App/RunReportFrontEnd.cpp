@@ -99,6 +99,11 @@ void SampleFrontEnd(RunReport::Phase phase) {
     if (frontEnd != nullptr) RunReport::SetInt("frontEnd.fontSets", frontEnd->GetFontSetCount());
     // How often the in-game menu opened.
     if (frontEnd != nullptr) RunReport::SetInt("inGameMenu.opens", frontEnd->GetInGameMenuOpenCount());
+    // How often the bonfire menu started its command menu, and whether it is open now.
+    if (frontEnd != nullptr) {
+        RunReport::SetInt("bonfireMenu.opens", frontEnd->GetBonfireMenuOpenCount());
+        RunReport::SetBool("bonfireMenu.open", frontEnd->IsBonfireMenuOpen());
+    }
     // How often the game opened the now-loading screen, and how often a load was long enough for
     // its tips: the frame limit's (the shutdown's leaving of the world opens it once more).
     if (frontEnd != nullptr && !afterFrameLimit) {

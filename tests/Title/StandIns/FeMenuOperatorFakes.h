@@ -1,6 +1,8 @@
-// Menu operators a test holds: the operator stand-ins of the running game, except a bonfire menu
-// that stays open until the test (or the game) closes it, as a player still in the menu would.
-// Set the factory on the game's front-end manager before the menu opens. FeMenuTestFrontEnd is a
+// Menu operators a test holds: the operator stand-ins of the running game, with a bonfire menu
+// that stays open until the test (or the game) closes it, as a player still in the menu would
+// (FeHeldMenuFactory), or one the player leaves at its next update, which asks for the menus' save
+// (code 10) as the real menu's end does (FeLeavingMenuFactory). Set the factory on the game's
+// front-end manager before the menu opens. FeMenuTestFrontEnd is a
 // front-end manager of a test's own with the running game's operators on a Menu heap of its own.
 #pragma once
 
@@ -10,6 +12,8 @@
 #include "Title/Source/Game/FrontEnd/FeHeapSet.h"
 #include "Title/Source/Game/FrontEnd/FeManager.h"
 #include "Title/Source/Game/FrontEnd/FeOperatorStandIns.h"
+#include "Title/Source/Game/SaveData/SaveLoadSystem.h"
+#include "Title/Source/Game/World/GameWorld.h"
 
 class FeHeldBonfireMenuFake : public FeOperatorTestBonfireBase {
 public:
@@ -32,10 +36,40 @@ public:
     }
 };
 
+class FeLeavingBonfireMenuFake : public FeOperatorTestBonfireBase {
+public:
+    void Open(zk_int32 bonfireId) override {
+        m_open = true;
+        lastBonfire = bonfireId;
+    }
+    void Close() override { m_open = false; }
+    bool IsOpen() const override { return m_open; }
+    void Update(zk_float32) override {
+        if (!m_open) return;
+        m_open = false;
+        GameWorld* game = GetGameWorld();
+        if (SaveLoadSystem* saves = game != nullptr ? game->GetSaveLoadSystem() : nullptr)
+            saves->RequestSave(SaveRequestCode::MenuClosed);
+    }
+    zk_int32 lastBonfire = 0;
+
+private:
+    bool m_open = false;
+};
+
+class FeLeavingMenuFactory : public FeOperatorFactory {
+public:
+    FeOperatorBase* Create(zk_int32 slot, ZKKR::ZKAllocator* allocator, FeManager& manager) override {
+        if (slot == FeOperatorSlot::ForMenuKind(FeMenuKind::kTestBonfire))
+            return FeOperatorAllocation::New<FeLeavingBonfireMenuFake>(allocator);
+        return CreateFeOperatorStandIn(slot, allocator, manager);
+    }
+};
+
 class FeMenuTestFrontEnd {
     std::unique_ptr<unsigned char[]> m_block;
     RegularHeapMemory m_heap{26};
-    FeOperatorStandInFactory m_operators;
+    FeLeavingMenuFactory m_operators;
 
 public:
     static constexpr zk_size_t kMenuHeapSize = 0x400000;

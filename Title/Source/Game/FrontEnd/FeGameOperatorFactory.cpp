@@ -6,6 +6,7 @@
 #include "Framework/Source/Resource/FileLoadingQueueSet.h"
 #include "Framework/Source/Resource/ResourceCategory.h"
 
+#include "Title/Source/Game/FrontEnd/Bonfire/FeOperatorTestBonfire.h"
 #include "Title/Source/Game/FrontEnd/CharaMaking/FeOperatorTestCharaMaking.h"
 #include "Title/Source/Game/FrontEnd/Common/FeOperatorCommon.h"
 #include "Title/Source/Game/FrontEnd/Endroll/FeEndrollGameWorld.h"
@@ -255,6 +256,13 @@ FeOperatorBase* MakeCharaMaking(const FeGameOperatorFactory::Context& context, Z
     return FeOperatorAllocation::New<FeOperatorTestCharaMaking>(allocator, allocator, &manager);
 }
 
+// Slot 6: the bonfire menu, its binder read through the front end's resources.
+FeOperatorBase* MakeBonfire(const FeGameOperatorFactory::Context& context, ZKKR::ZKAllocator* allocator,
+                            FeManager& manager) {
+    (void)context;
+    return FeOperatorAllocation::New<FeOperatorTestBonfire>(allocator, allocator, &manager);
+}
+
 // The roll's world goes first and is gone last, so the operator's destructor can still let the
 // music, the guard and the hold go through it.
 struct EndrollParts {
@@ -299,7 +307,7 @@ FeGameOperatorFactory::Maker FeGameOperatorFactory::GetMaker(zk_int32 slot) {
         &FeGameOperators::MakeSpeciallyTreated,                        // 3 specially-treated
         &FeGameOperators::MakeTitle,                                   // 4 title
         &FeGameOperators::MakeIngame,                                  // 5 in-game menu
-        &MakeStandIn<Slot::ForMenuKind(FeMenuKind::kTestBonfire)>,     // 6 test bonfire
+        &FeGameOperators::MakeBonfire,                                 // 6 test bonfire
         &FeGameOperators::MakeNpcMenu,                                 // 7 NPC menu
         &FeGameOperators::MakeEndroll,                                 // 8 staff roll
         &FeGameOperators::MakeCharaMaking,                             // 9 character making

@@ -194,6 +194,9 @@ public:
     // How many times the in-game menu opened a page (its operator counts each opening).
     void CountInGameMenuOpen() { ++m_inGameMenuOpens; }
     zk_int32 GetInGameMenuOpenCount() const { return m_inGameMenuOpens; }
+    // The bonfire menu's operator counts each command menu it starts.
+    void CountBonfireMenuOpen() { ++m_bonfireMenuOpens; }
+    zk_int32 GetBonfireMenuOpenCount() const { return m_bonfireMenuOpens; }
     // Only while no window flag is set: the flags become 0x1000005 and the bonfire menu opens.
     void OpenBonfireMenu(zk_int32 bonfireId);
     bool IsBonfireMenuOpen() const;
@@ -632,6 +635,7 @@ private:
     zk_int32 m_pendingNetworkMessage = -1;
     zk_int32 m_menuOpenLockCount = 0;
     zk_int32 m_inGameMenuOpens = 0;
+    zk_int32 m_bonfireMenuOpens = 0;
     zk_int32 m_nowLoadingOpens = 0;
     zk_int32 m_previousLockCount = 0;
     // Unsigned, so the step past the largest positive serial does not overflow.

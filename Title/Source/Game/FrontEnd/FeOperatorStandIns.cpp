@@ -2,8 +2,6 @@
 
 #include "Title/Source/Game/FrontEnd/FeManager.h"
 #include "Title/Source/Game/FrontEnd/NowLoading/FeOperatorNowLoading.h"
-#include "Title/Source/Game/SaveData/SaveLoadSystem.h"
-#include "Title/Source/Game/World/GameWorld.h"
 #include "Title/Source/Game/World/Manager/GameCallLog.h"
 
 namespace FeOperatorStandIns {
@@ -20,27 +18,7 @@ void FeSpeciallyTreatedOperatorStandIn::OpenConfirmation(zk_int32 messageId, zk_
     FeOperatorStandIns::LogValue("OpenItemUseConfirmation", messageId);
 }
 
-// ---- Bonfire and NPC menus
-
-void FeBonfireOperatorStandIn::Open(zk_int32 bonfireId) {
-    m_open = true;
-    FeOperatorStandIns::LogValue("OpenBonfireMenu", bonfireId);
-}
-
-void FeBonfireOperatorStandIn::Close() {
-    if (!m_open) return;
-    m_open = false;
-    FeOperatorStandIns::Log("CloseBonfireMenu");
-}
-
-void FeBonfireOperatorStandIn::Update(zk_float32 dt) {
-    (void)dt;
-    if (!m_open) return;
-    Close();
-    GameWorld* game = GetGameWorld();
-    if (SaveLoadSystem* saves = game != nullptr ? game->GetSaveLoadSystem() : nullptr)
-        saves->RequestSave(SaveRequestCode::MenuClosed);
-}
+// ---- NPC menu
 
 void FeNpcMenuOperatorStandIn::Open(zk_int32 request, zk_int32 param) {
     (void)param;
@@ -64,7 +42,6 @@ FeOperatorBase* CreateFeOperatorStandIn(zk_int32 slot, ZKKR::ZKAllocator* alloca
         case Slot::kNowLoading:
             return New<FeOperatorNowLoading>(allocator, &manager, manager.GetResourceManager());
         case Slot::kSpeciallyTreated: return New<FeSpeciallyTreatedOperatorStandIn>(allocator);
-        case Slot::ForMenuKind(FeMenuKind::kTestBonfire): return New<FeBonfireOperatorStandIn>(allocator);
         case Slot::ForMenuKind(FeMenuKind::kNpcMenu):
             return New<FeNpcMenuOperatorStandIn>(allocator, manager.GetNpcMenuResultWord());
         default: return nullptr;

@@ -1,4 +1,4 @@
-// The operators of the specially-treated confirmations and the bonfire and NPC menus, as the
+// The operators of the specially-treated confirmations and the NPC menu, as the
 // running game needs them until their menus are built: each keeps the state the manager asks of
 // it and logs what it is asked to the game call log ("FeOperator.<operation>").
 // CreateFeOperatorStandIn makes the one of a slot (and the real now-loading screen for its slot).
@@ -23,19 +23,7 @@ private:
     zk_int32 m_lastMessage = 0;
 };
 
-// Stand-in for: front end — the bonfire and NPC menu operators: a bonfire menu is left
-// at its next update as a player leaving it at once would: it closes and asks for a save with the
-// menus' closing code 10. An NPC menu stays open until closed.
-class FeBonfireOperatorStandIn : public FeOperatorTestBonfireBase {
-public:
-    void Open(zk_int32 bonfireId) override;
-    void Close() override;
-    void Update(zk_float32 dt) override;
-    bool IsOpen() const override { return m_open; }
-
-private:
-    bool m_open = false;
-};
+// Stand-in for: front end — the NPC menu operator: an NPC menu stays open until closed.
 class FeNpcMenuOperatorStandIn : public FeOperatorNpcMenuBase {
 public:
     explicit FeNpcMenuOperatorStandIn(zk_int32* result) : FeOperatorNpcMenuBase(result) {}
@@ -51,7 +39,7 @@ private:
 
 // The stand-in operator of a slot on the allocator (FeOperatorAllocation::New), the now-loading
 // screen for its slot, or null for the slots it has none for (the HUD, the common operator, the
-// in-game menu and the staff roll).
+// in-game menu, the bonfire menu and the staff roll).
 FeOperatorBase* CreateFeOperatorStandIn(zk_int32 slot, ZKKR::ZKAllocator* allocator, FeManager& manager);
 
 // A factory of nothing but those stand-ins, for a game that has no other.

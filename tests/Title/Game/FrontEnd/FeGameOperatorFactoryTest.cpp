@@ -28,6 +28,7 @@
 #include "Title/Source/Game/FrontEnd/Ex/FexCommandSelectJob.h"
 #include "Title/Source/Game/FrontEnd/Ex/FexKeyGuideKey.h"
 #include "Title/Source/Game/FrontEnd/Common/FeOperatorCommon.h"
+#include "Title/Source/Game/FrontEnd/Bonfire/FeOperatorTestBonfire.h"
 #include "Title/Source/Game/FrontEnd/FeGameOperatorFactory.h"
 #include "Title/Source/Game/FrontEnd/Endroll/FeEndrollGameWorld.h"
 #include "Title/Source/Game/FrontEnd/Endroll/FeOperatorEndroll.h"
@@ -226,6 +227,25 @@ TEST_F(FeGameOperatorFactoryTest, EverySlotHasAMaker) {
     FeOperatorAllocation::Delete(menuHeap.GetAllocator(), roll);
     EXPECT_EQ(FeGameOperatorFactory::GetMaker(-1), nullptr);
     EXPECT_EQ(FeGameOperatorFactory::GetMaker(FeOperatorSlot::kCount), nullptr);
+}
+
+// The rest's opening reaches the game's bonfire operator with its bonfire, which stays open until
+// it is left or closed.
+TEST_F(FeGameOperatorFactoryTest, TheBonfireMenuIsTheRealOperatorOpenUntilClosed) {
+    manager->Initialize(&menuHeap, nullptr);
+    manager->CreateResidentOperators();
+    manager->EnterGame();
+    manager->OpenBonfireMenu(7);
+    auto* bonfire =
+        dynamic_cast<FeOperatorTestBonfire*>(manager->GetOperator(FeOperatorSlot::ForMenuKind(FeMenuKind::kTestBonfire)));
+    ASSERT_NE(bonfire, nullptr);
+    EXPECT_EQ(bonfire->GetBonfireId(), 7);
+    EXPECT_TRUE(manager->IsBonfireMenuOpen());
+    for (int i = 0; i < 3; ++i) manager->Update(1.0f / 60.0f);
+    EXPECT_TRUE(manager->IsBonfireMenuOpen()) << "nothing leaves it by itself";
+    manager->CloseBonfireMenu();
+    EXPECT_FALSE(manager->IsBonfireMenuOpen());
+    EXPECT_EQ(bonfire->GetState(), FeOperatorTestBonfire::kStateIdle);
 }
 
 // Without a credits file in the title folder the game's staff roll does not wait: the end steps

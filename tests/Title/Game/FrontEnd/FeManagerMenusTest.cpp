@@ -21,6 +21,7 @@
 #include "Title/Source/Game/FrontEnd/NowLoading/FeOperatorNowLoading.h"
 #include "Title/Source/Graphics/AppModel/AppResourceManager.h"
 #include "Title/Game/FrontEnd/support/FeParamTableSupport.h"
+#include "Title/StandIns/FeMenuOperatorFakes.h"
 
 namespace FeManagerMenusTest {
 
@@ -79,7 +80,8 @@ public:
     bool running = false;
 };
 
-// The running game's stand-ins, with the fakes above in their slots.
+// The running game's stand-ins, with the fakes above (and a bonfire menu the player leaves at
+// once) in their slots.
 class Factory : public FeOperatorFactory {
 public:
     FeOperatorBase* Create(zk_int32 slot, ZKKR::ZKAllocator* allocator, FeManager& manager) override {
@@ -88,6 +90,7 @@ public:
         if (slot == FeOperatorSlot::ForMenuKind(FeMenuKind::kInGame)) return New<AnsweringIngame>(allocator);
         if (slot == FeOperatorSlot::ForMenuKind(FeMenuKind::kEndroll)) return New<EndrollThatRuns>(allocator);
         if (slot == FeOperatorSlot::ForMenuKind(FeMenuKind::kCharaMaking)) return New<CountingCharaMaking>(allocator);
+        if (slot == FeOperatorSlot::ForMenuKind(FeMenuKind::kTestBonfire)) return New<FeLeavingBonfireMenuFake>(allocator);
         return CreateFeOperatorStandIn(slot, allocator, manager);
     }
 };
@@ -244,7 +247,7 @@ TEST_F(FeManagerMenusTest, InGameQueriesMakeTheMenuCurrentAndCloseRequestsClearI
     EXPECT_EQ(manager->GetCurrentMenuKind(), FeMenuKind::kNone);
 }
 
-TEST_F(FeManagerMenusTest, TheBonfireStandInLeavesWithTheMenusSaveAndCloseAllMenusClosesTheRest) {
+TEST_F(FeManagerMenusTest, ABonfireMenuLeftAtOnceClearsItsFlagAndCloseAllMenusClosesTheRest) {
     StartGame();
     manager->OpenBonfireMenu(5);
     EXPECT_TRUE(manager->IsBonfireMenuOpen());

@@ -25,6 +25,7 @@
 #include "Title/Source/Game/FrontEnd/Layout/FeComponentTextField.h"
 #include "Title/Source/Game/FrontEnd/Layout/FeLayoutFile.h"
 #include "Title/Source/Game/FrontEnd/Layout/FeLayoutScene.h"
+#include "Title/Source/Game/FrontEnd/FeObjectBase.h"
 #include "Title/Source/Game/FrontEnd/Text/FeMessageRepository.h"
 
 namespace FeGroupInGameMenuStatusStatusTest {

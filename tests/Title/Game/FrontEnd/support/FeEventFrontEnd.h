@@ -1,8 +1,8 @@
 // The front end the event system's tests give a manager: the fake common operator (its selection
 // window answers the event windows), a real HUD operator over the HUD test fakes (banners, talk
 // choices, notices), the real character-making operator (no binder loads, so it stays starting),
-// the real NPC menu over pages that stay open until the menu is closed, and the running game's
-// operator stand-ins for every other slot. Declare it so
+// the real NPC menu over pages that stay open until the menu is closed, a bonfire menu that stays
+// open until closed, and the running game's operator stand-ins for every other slot. Declare it so
 // that it outlives the manager it serves (a fixture member outlives the fixture's TearDown).
 #pragma once
 
@@ -11,6 +11,7 @@
 #include "Title/Source/Game/FrontEnd/CharaMaking/FeOperatorTestCharaMaking.h"
 #include "Title/Source/Game/FrontEnd/FeOperatorStandIns.h"
 #include "Title/Source/Game/FrontEnd/NpcMenu/FeOperatorNpcMenu.h"
+#include "Title/StandIns/FeMenuOperatorFakes.h"
 
 #include <new>
 #include <vector>
@@ -26,6 +27,8 @@ public:
             return FeOperatorAllocation::New<FeOperatorTestCharaMaking>(allocator, allocator, &manager);
         if (slot == FeOperatorSlot::ForMenuKind(FeMenuKind::kNpcMenu))
             return FeOperatorAllocation::New<FeOperatorNpcMenu>(allocator, manager.GetNpcMenuResultWord(), &pages);
+        if (slot == FeOperatorSlot::ForMenuKind(FeMenuKind::kTestBonfire))
+            return FeOperatorAllocation::New<FeHeldBonfireMenuFake>(allocator);
         return CreateFeOperatorStandIn(slot, allocator, manager);
     }
     // Gives a manager that has its front-end heaps these operators; false when one is missing.

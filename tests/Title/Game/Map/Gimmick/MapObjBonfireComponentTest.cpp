@@ -450,12 +450,15 @@ TEST_F(BonfireTest, TheLocalPlayerRestsWhenClearAndEveryRefusalShowsTheMessage) 
 }
 
 // Offline play: the game's own online manager answers with its idle context, so the local player
-// rests; the bonfire menu the rest opens is left at the front end's next update, which asks for
-// the menus' save.
+// rests; the bonfire menu the rest opens is left at the front end's next update (a player leaving
+// at once), whose end asks for the menus' save.
 TEST_F(BonfireTest, OfflineTheLocalPlayerRestsAndLeavingTheMenuRequestsTheSave) {
     FeManager* frontEnd = game->GetFeManager();
     SaveLoadSystem* saves = game->GetSaveLoadSystem();
     ASSERT_TRUE(frontEnd != nullptr && saves != nullptr);
+    FeLeavingMenuFactory leavingMenus;
+    frontEnd->SetOperatorFactory(&leavingMenus);
+    frontEnd->ReleaseMenus();
     game->GetNetBasicManager()->UseIdleContext();
     ASSERT_NE(game->GetNetBasicManager()->GetNetContext(), nullptr);
     ASSERT_FALSE(saves->HasRequestPending());

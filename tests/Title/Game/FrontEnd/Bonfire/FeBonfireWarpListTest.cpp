@@ -1,0 +1,212 @@
+// The bonfire menu's travel lists: areas and bonfires as the bonfire event manager lists them,
+// their rows and names, the refusals of undiscovered entries and the warp request.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <vector>
+
+#include "Title/Game/FrontEnd/support/FeDynamicHeapFixture.h"
+#include "Title/Source/Game/FrontEnd/Bonfire/FeBonfireMenuWorld.h"
+#include "Title/Source/Game/FrontEnd/Bonfire/FeBonfireWarpList.h"
+#include "Title/Source/Game/FrontEnd/Bonfire/FeSceneTestBonfire.h"
+#include "Title/Source/Game/FrontEnd/FeCommandSound.h"
+
+namespace FeBonfireWarpListTest {
+
+constexpr zk_float32 kFrame = 1.0f / 30.0f;
+
+class World : public FeBonfireMenuWorld {
+public:
+    World() { SetFeBonfireMenuWorld(this); }
+    ~World() override { SetFeBonfireMenuWorld(nullptr); }
+    zk_int32 ListAreas(WarpAreaEntry* entries, zk_int32 capacity) override {
+        zk_int32 n = 0;
+        for (const WarpAreaEntry& area : areas)
+            if (n < capacity) entries[n++] = area;
+        return n;
+    }
+    zk_int32 ListBonfires(zk_int32 areaId, WarpBonfireEntry* entries, zk_int32 capacity) override {
+        ++bonfireListings;
+        zk_int32 n = 0;
+        for (const WarpBonfireEntry& bonfire : bonfires[areaId])
+            if (n < capacity) entries[n++] = bonfire;
+        return n;
+    }
+    bool HasBonfireManager() override { return manager; }
+    void RequestAction(zk_int32 action, zk_int32 bonfireId) override { requests.push_back({action, bonfireId}); }
+
+    std::vector<WarpAreaEntry> areas;
+    std::map<zk_int32, std::vector<WarpBonfireEntry>> bonfires;
+    std::vector<std::pair<zk_int32, zk_int32>> requests;
+    bool manager = true;
+    zk_int32 bonfireListings = 0;
+};
+
+FeMenuInput Pressed(zk_uint32 bits) {
+    FeMenuInput input;
+    input.pressed = bits;
+    return input;
+}
+FeMenuInput Repeat(zk_uint32 bits) {
+    FeMenuInput input;
+    input.repeat = input.held = bits;
+    return input;
+}
+
+zk_int32 TakeSound() {
+    const zk_int32 number = GetPendingCommandSound().number;
+    RequestCommandSound(FeCommandSE{-1, 2147483647});
+    PlayPendingCommandSound();
+    return number;
+}
+
+void SampleWorld(World& world) {
+    world.areas = {{1000, 1, 3}, {2000, 0, 5}, {0, 1, 6}};
+    world.bonfires[1000] = {{1001, 1, 4, 1}, {1002, 0, 9, 2}};
+    world.bonfires[2000] = {{2001, 0, 1, 1}};
+}
+
+TEST(FeBonfireWarpList, AreasAndBonfiresAreDrawnAndNamedByWhetherTheyAreDiscovered) {
+    World world;
+    SampleWorld(world);
+    FeGroupTestBonfireTransitionTop areas;
+    areas.LoadAreas();
+    ASSERT_EQ(areas.GetCount(), 3);
+    EXPECT_EQ(areas.GetRow(0).colour, 112);
+    EXPECT_TRUE(areas.GetRow(0).mark);
+    EXPECT_EQ(areas.GetRow(0).iconKind, 13);
+    EXPECT_EQ(areas.GetRow(0).iconId, 1000);
+    EXPECT_EQ(areas.GetRow(1).colour, 122);
+    EXPECT_FALSE(areas.GetRow(1).mark);
+    EXPECT_FALSE(areas.GetRow(3).shown);
+    EXPECT_EQ(areas.GetNameText().category, 5);
+    EXPECT_EQ(areas.GetNameText().id, 1000);
+    FeGroupTestBonfireTransitionList& list = areas.GetBonfireList();
+    ASSERT_EQ(list.GetCount(), 2) << "the first area's bonfires";
+    EXPECT_EQ(list.GetRow(1).colour, 122);
+    EXPECT_EQ(list.GetRow(1).iconKind, 14);
+    EXPECT_EQ(list.GetRow(1).level, 9);
+    EXPECT_FALSE(list.GetRow(2).shown);
+    EXPECT_EQ(list.GetNameText().category, 18);
+    EXPECT_EQ(list.GetNameText().id, 1001);
+    // Moving the area cursor reloads the bonfires at once.
+    areas.MoveCursor(1);
+    EXPECT_EQ(areas.GetNameText().category, 11);
+    EXPECT_EQ(areas.GetNameText().id, 89999);
+    ASSERT_EQ(list.GetCount(), 1);
+    EXPECT_EQ(list.GetEntry(0).bonfireId, 2001);
+    EXPECT_EQ(list.GetNameText().id, 89999);
+    areas.MoveCursor(2);
+    EXPECT_EQ(areas.GetNameText().category, 0) << "area 0 shows the placeholder";
+    EXPECT_EQ(areas.GetNameText().id, 0);
+    areas.MoveCursor(7);
+    EXPECT_EQ(areas.GetCursor(), 2) << "no cursor outside the list";
+}
+
+TEST(FeBonfireWarpList, NoBonfireManagerListsNothingAndALongListIsCutAtThirtyTwo) {
+    World world;
+    FeGroupTestBonfireTransitionTop areas;
+    areas.LoadAreas();
+    EXPECT_EQ(areas.GetCount(), 0);
+    EXPECT_EQ(areas.GetBonfireList().GetCount(), 0);
+    std::vector<WarpBonfireEntry> many(40);
+    for (zk_int32 i = 0; i < 40; ++i) many[i] = {static_cast<zk_uint16>(i + 1), 1, 1, 0};
+    FeGroupTestBonfireTransitionList& list = areas.GetBonfireList();
+    list.SetBonfires(many.data(), 40);
+    EXPECT_EQ(list.GetCount(), 32);
+    EXPECT_EQ(list.GetEntry(31).bonfireId, 32);
+    // Ten rows are drawn.
+    EXPECT_TRUE(list.GetRow(9).shown);
+    EXPECT_FALSE(list.GetRow(10).shown);
+    list.SetBonfires(nullptr, 5);
+    EXPECT_EQ(list.GetCount(), 0);
+}
+
+TEST(FeBonfireWarpList, AnUndiscoveredEntryRefusesAndADiscoveredBonfireAsksForTheWarpOnce) {
+    FeJobTest::FeDynamicHeapFixture heap;
+    World world;
+    SampleWorld(world);
+    FeSceneTestBonfire scene;
+    FeGroupTestBonfireTransitionTop& areas = scene.GetWarehouse().GetWarpList();
+    ASSERT_TRUE(scene.PushGroup(&areas));
+    EXPECT_EQ(areas.GetCount(), 3);
+    FeGroupTestBonfireTransitionList& list = areas.GetBonfireList();
+    scene.FrontendEx::FexMenuWindow::Update(kFrame, FeMenuInput{});
+    // An undiscovered area refuses.
+    areas.MoveCursor(1);
+    TakeSound();
+    scene.FrontendEx::FexMenuWindow::Update(kFrame, Pressed(FeInputBit::kDecide));
+    EXPECT_EQ(TakeSound(), 100000025);
+    EXPECT_FALSE(areas.IsBonfireListActive());
+    // A discovered one opens its bonfires at cursor 0 with their help.
+    areas.MoveCursor(0);
+    scene.FrontendEx::FexMenuWindow::Update(kFrame, Pressed(FeInputBit::kDecide));
+    EXPECT_EQ(TakeSound(), 2);
+    ASSERT_TRUE(areas.IsBonfireListActive());
+    EXPECT_EQ(list.GetCursor(), 0);
+    EXPECT_EQ(areas.GetHelp()[0], 89002);
+    scene.FrontendEx::FexMenuWindow::Update(kFrame, FeMenuInput{});
+    // The undiscovered bonfire refuses, the discovered one asks for the warp.
+    scene.FrontendEx::FexMenuWindow::Update(kFrame, Repeat(FeInputBit::kDown));
+    EXPECT_EQ(list.GetCursor(), 1);
+    scene.FrontendEx::FexMenuWindow::Update(kFrame, Pressed(FeInputBit::kDecide));
+    EXPECT_EQ(TakeSound(), 100000025);
+    EXPECT_TRUE(world.requests.empty());
+    scene.FrontendEx::FexMenuWindow::Update(kFrame, Repeat(FeInputBit::kUp));
+    scene.FrontendEx::FexMenuWindow::Update(kFrame, Pressed(FeInputBit::kDecide));
+    EXPECT_EQ(TakeSound(), 2);
+    ASSERT_EQ(world.requests.size(), 1u);
+    EXPECT_EQ(world.requests[0], std::make_pair(4, 1001));
+    EXPECT_TRUE(list.IsWarpRequested());
+    // From then on the player's input goes nowhere.
+    for (zk_uint32 bits : {FeInputBit::kDecide, FeInputBit::kCancel}) {
+        scene.FrontendEx::FexMenuWindow::Update(kFrame, Pressed(bits));
+        scene.FrontendEx::FexMenuWindow::Update(kFrame, FeMenuInput{});
+    }
+    EXPECT_EQ(world.requests.size(), 1u);
+    EXPECT_TRUE(areas.IsBonfireListActive());
+}
+
+TEST(FeBonfireWarpList, TheTravelCommandRunsTheAreaListOnTheSceneUntilItCloses) {
+    FeJobTest::FeDynamicHeapFixture heap;
+    World world;
+    SampleWorld(world);
+    FeSceneTestBonfire scene;
+    FeTestBonfireWarehouse& warehouse = scene.GetWarehouse();
+    warehouse.BuildCommandMenu(55);
+    ZKUT::ZKReferencePointer<FeJob> travel = warehouse.MakeTravelJob();
+    FeJobUpdateContext context;
+    travel->Update(kFrame, context);
+    EXPECT_EQ(travel->GetResult(), 1);
+    FeGroupTestBonfireTransitionTop& areas = warehouse.GetWarpList();
+    EXPECT_TRUE(areas.IsActiveNext());
+    EXPECT_EQ(areas.GetCount(), 3);
+    EXPECT_EQ(areas.GetTitle().id, 55);
+    scene.FrontendEx::FexMenuWindow::Update(kFrame, FeMenuInput{});
+    scene.FrontendEx::FexMenuWindow::Update(kFrame, Pressed(FeInputBit::kCancel));
+    travel->Update(kFrame, context);
+    EXPECT_EQ(travel->GetResult(), 2);
+    EXPECT_FALSE(areas.IsActiveNext());
+}
+
+TEST(FeBonfireWarpList, WithoutABonfireManagerADiscoveredBonfireAsksForNothing) {
+    World world;
+    SampleWorld(world);
+    world.manager = false;
+    FeGroupTestBonfireTransitionTop areas;
+    areas.LoadAreas();
+    FeGroupTestBonfireTransitionList& list = areas.GetBonfireList();
+    list.Open();
+    list.Update(kFrame, FeMenuInput{});
+    TakeSound();
+    list.Update(kFrame, Pressed(FeInputBit::kDecide));
+    EXPECT_EQ(TakeSound(), 2);
+    EXPECT_TRUE(world.requests.empty());
+    EXPECT_FALSE(list.IsWarpRequested());
+    // Cancel closes the list and gives the area list its help back.
+    list.Update(kFrame, Pressed(FeInputBit::kCancel));
+    EXPECT_FALSE(list.IsActiveNext());
+    EXPECT_EQ(areas.GetHelp()[0], 89001);
+}
+
+}  // namespace FeBonfireWarpListTest
