@@ -9,6 +9,7 @@
 #include "Fixtures/FloTreeWriter.h"
 #include "Fixtures/MessageTexts.h"
 #include "Title/Game/FrontEnd/Layout/FeLayoutTestSupport.h"
+#include "Title/Source/Game/FrontEnd/Ex/FexComponentPath.h"
 #include "Title/Source/Game/FrontEnd/Ex/FexLayoutSceneProxy.h"
 #include "Title/Source/Game/FrontEnd/Layout/FeComponentBase.h"
 #include "Title/Source/Game/FrontEnd/Layout/FeComponentTextField.h"
