@@ -3,6 +3,8 @@
 #include "ClassLibrary/Core/Reflection/ZKStartupRegistration.h"
 #include "GuiFramework/GUICallbackObjectBase.h"
 #include "GuiFramework/GUIFont.h"
+#include "GuiFramework/GUIPopupMenu.h"
+#include "GuiFramework/GUIPopupMenuItem.h"
 #include "GuiFramework/GUIPropertyLabel.h"
 #include "GuiFramework/GUIScrollBarUtil.h"
 #include "GuiFramework/GUISlider.h"
@@ -98,6 +100,18 @@ void RegisterGuiFrameworkModule() {
     ZKRF::NameClass<GUISlider::MOVE_INFO>(ZKRF_NAMES("GUISlider::MOVE_INFO"));
     ZKRF::NameClass<GUIScrollBarUtil>(ZKRF_NAMES("GUIScrollBarUtil"));
     ZKRF::LinkBaseClass<GUIScrollBarUtil, GUIMsgReceiver>();
+
+    // Menu items register no class of their common base: the items link straight to the receiver.
+    ZKRF::NameClass<GUIPopupMenuNode>(ZKRF_NAMES("GUIPopupMenuNode"));
+    ZKRF::LinkBaseClass<GUIPopupMenuNode, GUIMsgReceiver>();
+    ZKRF::NameClass<GUIPopupMenuString>(ZKRF_NAMES("GUIPopupMenuString"));
+    ZKRF::LinkBaseClass<GUIPopupMenuString, GUIMsgReceiver>();
+    ZKRF::NameClass<GUIPopupMenuSeparator>(ZKRF_NAMES("GUIPopupMenuSeparator"));
+    ZKRF::LinkBaseClass<GUIPopupMenuSeparator, GUIMsgReceiver>();
+    ZKRF::NameClass<GUIPopupMenu>(ZKRF_NAMES("GUIPopupMenu"));
+    ZKRF::LinkBaseClass<GUIPopupMenu, GUIWidget>();
+    static const auto activeChanged = ZKRF::MakeMethodInvoker(&GUIPopupMenu::OnActiveWindowChanged);
+    ZKRF::RegisterMethodOf<GUIPopupMenu>(&activeChanged, ZKRF_NAMES("OnActiveWindowChanged"));
 
     ZKRF::SetSignalDescriptor(GUIWindowBase::signalPreClose, "signalPreClose", 0);
     ZKRF::SetSignalDescriptor(GUIWindowBase::signalPostClose, "signalPostClose", 0);
