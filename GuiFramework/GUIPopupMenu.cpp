@@ -32,9 +32,11 @@ zk_int32 MetricOf(const GUISystem* system, zk_int32 index) {
 }
 zk_int32 BlendOf(zk_uint32 color) { return (color >> 24) < 0xFFu ? 1 : 0; }
 TGUI_RECT<zk_int32> Wide(const TGUI_RECT<zk_int16>& r) { return TGUI_RECT<zk_int32>{r.left, r.top, r.right, r.bottom}; }
-TGUI_RECT<zk_int16> Narrow(zk_int32 l, zk_int32 t, zk_int32 r, zk_int32 b) {
-    return TGUI_RECT<zk_int16>{static_cast<zk_int16>(l), static_cast<zk_int16>(t), static_cast<zk_int16>(r),
-                               static_cast<zk_int16>(b)};
+// Held inside the 16-bit range rather than wrapped: an anchor far off the screen must not turn
+// a menu inside out.
+zk_int16 Clamp16(zk_int64 v) { return static_cast<zk_int16>(std::clamp<zk_int64>(v, -32768, 32767)); }
+TGUI_RECT<zk_int16> Narrow(zk_int64 l, zk_int64 t, zk_int64 r, zk_int64 b) {
+    return TGUI_RECT<zk_int16>{Clamp16(l), Clamp16(t), Clamp16(r), Clamp16(b)};
 }
 }  // namespace GUIPopupMenuDetail
 
@@ -102,7 +104,8 @@ bool GUIPopupMenu::Popup(GUIWindowBase* parent, GUIWindowBase* target, const TGU
     m_commandTarget = target;
     const TGUI_SIZE<zk_int32> size = MeasureNode(parent->GetSystem(), m_node.Get());
     const GUIWindowCreateInfo info{
-        GUIPopupMenuDetail::Narrow(anchor.right, anchor.top, anchor.right + size.width, anchor.top + size.height),
+        GUIPopupMenuDetail::Narrow(anchor.right, anchor.top, static_cast<zk_int64>(anchor.right) + size.width,
+                                   static_cast<zk_int64>(anchor.top) + size.height),
         kMenuStyle, 0};
     if (Create(parent, info) == 0) {
         // A window that failed to open is fit only for destruction: let its node go at once.

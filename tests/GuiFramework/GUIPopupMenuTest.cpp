@@ -244,6 +244,7 @@ TEST_F(GuiPopupMenuTest, MenuOpensRightOfTheAnchorSizedByItsItemsAndTheLimits) {
         EXPECT_EQ(menu->GetStyle(), 0x1000002u) << c.name;
         EXPECT_EQ(menu->GetLayer(), GUILAYER_TOPMOST) << c.name;
         EXPECT_EQ(menu->GetParent(), target.Get()) << c.name;
+        EXPECT_EQ(menu->GetAlpha(), 10) << c.name << ": fading in";
         menu->Close();
         system->Update(1.0f);
     }
