@@ -352,6 +352,15 @@ TEST_F(GuiPopupMenuTest, ChoosingAStringSendsItsIdToTheRootsTargetAndClosesTheCh
     EXPECT_EQ(child->GetRect().top, menu->GetRect().top + menu->GetRows()[1].textRect.top);
     EXPECT_TRUE(target->commands.empty());
     EXPECT_EQ(sub->GetLockCount(), 1);
+    // Both menus draw above everything else, the sub-menu last.
+    ASSERT_GE(manager->GetZOrder().size(), 2u);
+    EXPECT_EQ(manager->GetZOrder().back().Get(), child);
+    EXPECT_EQ(manager->GetZOrder()[manager->GetZOrder().size() - 2].Get(), menu);
+    ZKTest::RecordingRender render;
+    system->Draw(&render);
+    std::vector<std::u16string> drawn;
+    for (const auto& text : render.texts) drawn.push_back(text.text);
+    EXPECT_EQ(drawn, (std::vector<std::u16string>{u"top", u"more", u">", u"deep"}));
 
     TGUIObjectPtr<GUIPopupMenu> heldChild(child);
     ClickRow(child, 0);
