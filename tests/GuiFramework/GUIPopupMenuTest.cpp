@@ -446,7 +446,7 @@ TEST_F(GuiPopupMenuTest, AClickOutsideTheMenuClosesIt) {
 // ---------------------------------------------------------------------------------------------
 // Drawing.
 
-std::string Describe(const ZKTest::RecordingRender::Primitive& p) {
+std::string DescribeMenuShape(const ZKTest::RecordingRender::Primitive& p) {
     char line[160];
     const auto& v = p.vertices;
     if (v.size() == 16)
@@ -478,7 +478,7 @@ TEST_F(GuiPopupMenuTest, DrawingPaintsPanelHighlightAndEachItem) {
     GUIDrawContext context(&render);
     menu->Draw(context);
     std::vector<std::string> shapes;
-    for (const auto& p : render.primitives) shapes.push_back(Describe(p));
+    for (const auto& p : render.primitives) shapes.push_back(DescribeMenuShape(p));
     // 124 x 66: rows of 14, 2, 14, 14, 14 with 1 between, inside a frame of 2.
     ASSERT_GE(shapes.size(), 8u);
     const std::vector<std::string> expected = {
