@@ -245,6 +245,9 @@ TEST_F(GuiPopupMenuTest, MenuOpensRightOfTheAnchorSizedByItsItemsAndTheLimits) {
         EXPECT_EQ(menu->GetLayer(), GUILAYER_TOPMOST) << c.name;
         EXPECT_EQ(menu->GetParent(), target.Get()) << c.name;
         EXPECT_EQ(menu->GetAlpha(), 10) << c.name << ": fading in";
+        EXPECT_FALSE(menu->Popup(target.Get(), nullptr, Rect{0, 0, 1, 1})) << c.name << ": already shown";
+        EXPECT_EQ(menu->GetCommandTarget(), target.Get()) << c.name;
+        EXPECT_EQ(node->GetLockCount(), 1) << c.name;
         menu->Close();
         system->Update(1.0f);
     }
@@ -317,6 +320,13 @@ TEST_F(GuiPopupMenuTest, OnlyEnabledItemsHighlightAndClicksElsewhereDoNothing) {
     EXPECT_EQ(menu->GetHoverIndex(), 0);
     Step(ax - 200, ay);  // off the menu
     EXPECT_EQ(menu->GetHoverIndex(), -1);
+
+    // An item whose life ended while shown is no longer chosen.
+    node->GetItems()[0]->EndLife();
+    ClickRow(menu, 0);
+    EXPECT_EQ(menu->GetHoverIndex(), -1);
+    EXPECT_TRUE(target->commands.empty());
+    EXPECT_TRUE(menu->IsOpen());
 }
 
 // ---------------------------------------------------------------------------------------------
