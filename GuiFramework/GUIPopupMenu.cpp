@@ -55,7 +55,7 @@ ZKRF::ZKRuntimeClass* GUIPopupMenu::GetRuntimeClass() const { return ZKRF::GetRu
 void GUIPopupMenu::OnDestroy() {
     // The connection would only be skipped as dead; dropping it now frees the menu sooner.
     GUISystem* system = GetSystem();
-    if (system != nullptr && !m_parentMenu.Get())
+    if (system != nullptr)
         if (GUIWindowManager* manager = system->GetWindowManager())
             system->Disconnect(manager, &GUIWindowManager::signalOnChangeActiveWindow, this,
                                GetRuntimeClass()->FindMethod("OnActiveWindowChanged"));
