@@ -189,14 +189,17 @@ TEST_F(GuiButtonTest, CheckBoxTogglesOnClicksCommandsAndClickWithTheSignalOnlyFo
     EXPECT_FALSE(box->IsChecked());
     receiver->during = nullptr;
 
-    // A plain button's Click posts and runs its (empty) hook.
+    // A plain button's Click posts and runs its (empty) hook; the control is the sender a handler
+    // taking the signal information sees.
     GUIButton* button = Keep(GUINew<GUIButton>(system->GetRootWindow(), GUIString(u"b"), At(Rect{0, 0, 20, 20})));
     Listen(button);
+    ASSERT_EQ(system->Connect(button, &GUIButtonBase::signalOnButtonPressed, receiver.Get(), "OnInfo", 1, 7), 1);
     log.clear();
     button->Click(true);
     button->Click(false);
     system->Update(1.0f);
-    EXPECT_EQ(log, (std::vector<std::string>{"OnNothing()"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"OnNothing()", "OnInfo(7)"}));
+    EXPECT_EQ(receiver->lastSender, static_cast<const void*>(static_cast<GUIObject*>(button)));
 }
 
 TEST_F(GuiButtonTest, SelfSizingFollowsTheCaptionTheMarginsAndTheFrame) {
