@@ -453,6 +453,68 @@ TEST_F(GuiPopupMenuTest, AClickOutsideTheMenuClosesIt) {
     EXPECT_TRUE(target->commands.empty());
 }
 
+TEST_F(GuiPopupMenuTest, RandomBuildingAndPointerTrafficLeavesEveryNodeUnlocked) {
+    // A fixed pseudo-random script: items added to random nodes (refused while shown), menus
+    // opened, clicks on the rows of the open menus, activations and closes.
+    zk_uint32 seed = 12345u;
+    auto next = [&seed](zk_uint32 n) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) % n;
+    };
+    std::vector<GUIPopupMenuNode*> tree{Node()};
+    std::vector<TGUIObjectPtr<GUIPopupMenu>> shown;
+    zk_size_t refused = 0, subMenus = 0;
+    for (int round = 0; round < 600; ++round) {
+        GUIPopupMenuNode* node = tree[next(static_cast<zk_uint32>(tree.size()))];
+        GUIPopupMenu* open = nullptr;
+        for (auto& menu : shown)
+            if (menu->IsOpen()) open = menu.Get();
+        while (open != nullptr && open->GetSubMenu() != nullptr && open->GetSubMenu()->IsOpen() && next(3) != 0)
+            open = open->GetSubMenu();
+        switch (next(10)) {
+            case 0:
+            case 1:
+                if (!node->AddString(GUIString(u"s"), static_cast<zk_int32>(next(4)), static_cast<zk_int32>(next(5)) - 1))
+                    ++refused;
+                break;
+            case 2:
+                if (GUIPopupMenuNode* sub = node->AddNode(GUIString(u"n"), -1, -1)) tree.push_back(sub);
+                break;
+            case 3:
+                node->AddSeparator(-1, 0);
+                node->SetItemFlags(static_cast<zk_int32>(next(4)), next(8), next(8));
+                break;
+            case 4:
+                if (open == nullptr) {
+                    shown.push_back(TGUIObjectPtr<GUIPopupMenu>(GUINew<GUIPopupMenu>(tree[0])));
+                    const zk_int32 x = static_cast<zk_int32>(next(300)), y = static_cast<zk_int32>(next(200));
+                    shown.back()->Popup(target.Get(), target.Get(), Rect{x, y, x + 1, y + 1});
+                } else if (next(4) == 0) {
+                    manager->ActivateWindow(target.Get());
+                }
+                break;
+            default:
+                if (open != nullptr && !open->GetRows().empty()) {
+                    ClickRow(open, next(static_cast<zk_uint32>(open->GetRows().size())));
+                    if (open->GetSubMenu() != nullptr) ++subMenus;
+                } else {
+                    system->Update(1.0f);
+                }
+                break;
+        }
+    }
+    for (auto& menu : shown) menu->Close();
+    system->Update(1.0f);
+    for (auto& menu : shown) EXPECT_FALSE(menu->IsAlive());
+    for (GUIPopupMenuNode* node : tree) EXPECT_EQ(node->GetLockCount(), 0);
+    EXPECT_EQ(manager->CountOpenWindows(), 1) << "only the target is left";
+    // The script did reach every path.
+    EXPECT_GT(target->commands.size(), 0u);
+    EXPECT_GT(refused, 0u);
+    EXPECT_GT(subMenus, 0u);
+    EXPECT_GT(shown.size(), 5u);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Drawing.
 
