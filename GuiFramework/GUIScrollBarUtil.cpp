@@ -8,11 +8,11 @@
 namespace GuiFramework {
 
 namespace GUIScrollBarUtilDetail {
-// The part rectangles along a bar running from start to end with the given across extent.
+// A stretch [from, to) along a bar, spanning the bar's whole thickness.
 struct Along {
     zk_int32 start, end, acrossStart, acrossEnd;
 };
-TGUI_RECT<zk_int32> Part(bool vertical, zk_int32 from, zk_int32 to, const Along& bar) {
+TGUI_RECT<zk_int32> Stretch(bool vertical, zk_int32 from, zk_int32 to, const Along& bar) {
     if (vertical) return TGUI_RECT<zk_int32>{bar.acrossStart, from, bar.acrossEnd, to};
     return TGUI_RECT<zk_int32>{from, bar.acrossStart, to, bar.acrossEnd};
 }
@@ -70,6 +70,7 @@ bool GUIScrollBarUtil::SetRange(const GUIScrollRangeInfo& range) {
     m_rangeMax = maximum;
     m_pageSize = storedPage;
     m_position = std::clamp(m_position, m_rangeMin, GetMaxPosition());
+    DropFractionAtEnds();
     return true;
 }
 
@@ -77,7 +78,14 @@ bool GUIScrollBarUtil::SetPosition(zk_int32 position) {
     const zk_int32 clamped = std::clamp(position, m_rangeMin, GetMaxPosition());
     if (clamped == m_position) return false;
     m_position = clamped;
+    DropFractionAtEnds();
     return true;
+}
+
+void GUIScrollBarUtil::DropFractionAtEnds() {
+    // A drag's fraction that points beyond an end would push the thumb out of its track.
+    if ((m_position == m_rangeMin && m_fraction < 0.0f) || (m_position == GetMaxPosition() && m_fraction > 0.0f))
+        m_fraction = 0.0f;
 }
 
 void GUIScrollBarUtil::GetMetrics(zk_int32& thickness, zk_int32& boxLength, zk_int32& trackLength,
@@ -105,8 +113,8 @@ void GUIScrollBarUtil::GetParts(TGUI_RECT<zk_int32>& firstBox, TGUI_RECT<zk_int3
     const bool vertical = m_vertical != 0;
     const Along bar = vertical ? Along{m_barRect.top, m_barRect.bottom, m_barRect.left, m_barRect.right}
                                : Along{m_barRect.left, m_barRect.right, m_barRect.top, m_barRect.bottom};
-    firstBox = Part(vertical, bar.start, bar.start + b, bar);
-    secondBox = Part(vertical, bar.end - b, bar.end, bar);
+    firstBox = Stretch(vertical, bar.start, bar.start + b, bar);
+    secondBox = Stretch(vertical, bar.end - b, bar.end, bar);
     thumb = TGUI_RECT<zk_int32>{0, 0, 0, 0};
     if (n <= kMinTrackForThumb) return;
     const zk_int64 positions = PositionCount();
@@ -116,12 +124,14 @@ void GUIScrollBarUtil::GetParts(TGUI_RECT<zk_int32>& firstBox, TGUI_RECT<zk_int3
                                        (static_cast<zk_float64>(static_cast<zk_int64>(m_position) - m_rangeMin) + m_fraction) /
                                        static_cast<zk_float64>(positions));
     const zk_int32 from = bar.start + b + offset;
-    thumb = Part(vertical, from, from + m, bar);
+    thumb = Stretch(vertical, from, from + m, bar);
 }
 
 void GUIScrollBarUtil::SetBarRect(const TGUI_RECT<zk_int32>& rect) {
-    m_barRect = TGUI_RECT<zk_int16>{static_cast<zk_int16>(rect.left), static_cast<zk_int16>(rect.top),
-                                    static_cast<zk_int16>(rect.right), static_cast<zk_int16>(rect.bottom)};
+    const zk_int16 left = static_cast<zk_int16>(rect.left), top = static_cast<zk_int16>(rect.top);
+    // Normalised: an inverted rectangle is an empty bar, never one of negative thickness.
+    m_barRect = TGUI_RECT<zk_int16>{left, top, std::max(left, static_cast<zk_int16>(rect.right)),
+                                    std::max(top, static_cast<zk_int16>(rect.bottom))};
 }
 
 void GUIScrollBarUtil::GetPosInfo(GUIScrollPosInfo& info) const {
@@ -143,7 +153,9 @@ bool GUIScrollBarUtil::DragTo(const TGUI_POINT<zk_int32>& point) {
     const zk_int64 p = m_vertical != 0 ? point.y : point.x;
     const zk_int32 oldPosition = m_position;
     const zk_float32 oldFraction = m_fraction;
-    const zk_int64 distance = p > a ? p - a : a - p;
+    // A drag of the whole travel already reaches the far end from any start; holding the distance
+    // there keeps the products within 64 bits for any pointer position and range.
+    const zk_int64 distance = std::min(p > a ? p - a : a - p, travel);
     // The rounded number of whole units, and what is left of a unit.
     const zk_int64 k = (distance * 2 * units + travel) / (2 * travel);
     const zk_float32 rest = static_cast<zk_float32>(distance * units - travel * k) / static_cast<zk_float32>(travel);
@@ -206,8 +218,8 @@ void GUIScrollBarUtil::Draw(GUIDrawContext& context) {
     for (const TGUI_RECT<zk_int32>* box : {&first, &second})
         if (!box->IsEmpty()) context.FillGradientRect(*box, boxColors, 0);
     if (!thumb.IsEmpty()) context.FillGradientRect(thumb, m_vertical != 0 ? thumbVertical : thumbHorizontal, 0);
-    for (const TGUI_RECT<zk_int32>* part : {&thumb, &first, &second})
-        if (!part->IsEmpty()) context.DrawFrame(*part, 1, kFrameColor, 0, GUIDrawContext::kFrameRaised);
+    for (const TGUI_RECT<zk_int32>* shape : {&thumb, &first, &second})
+        if (!shape->IsEmpty()) context.DrawFrame(*shape, 1, kFrameColor, 0, GUIDrawContext::kFrameRaised);
 }
 
 }  // namespace GuiFramework

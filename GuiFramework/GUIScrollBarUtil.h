@@ -60,6 +60,7 @@ public:
     void GetParts(TGUI_RECT<zk_int32>& firstBox, TGUI_RECT<zk_int32>& secondBox, TGUI_RECT<zk_int32>& thumb) const;
     void GetMetrics(zk_int32& thickness, zk_int32& boxLength, zk_int32& trackLength, zk_int32& thumbLength) const;
 
+    // Stored as int16, right and bottom raised to left and top when smaller.
     void SetBarRect(const TGUI_RECT<zk_int32>& rect);
     const TGUI_RECT<zk_int16>& GetBarRect() const { return m_barRect; }
     void GetPosInfo(GUIScrollPosInfo& info) const;
@@ -78,6 +79,8 @@ private:
     zk_int64 PositionCount() const;
     // Drags the thumb so that the anchor follows the point; true when position or fraction changed.
     bool DragTo(const TGUI_POINT<zk_int32>& point);
+    // A fraction pointing beyond the first or last position becomes 0.
+    void DropFractionAtEnds();
 
     zk_int32 m_vertical;
     zk_int32 m_position;

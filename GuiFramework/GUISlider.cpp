@@ -1,5 +1,7 @@
 #include "GuiFramework/GUISlider.h"
 
+#include <algorithm>
+
 #include "ClassLibrary/Core/Reflection/ZKRuntimeClass.h"
 #include "GuiFramework/GUIInvoker1.h"
 #include "GuiFramework/GUIPostedSignal.h"
@@ -95,8 +97,9 @@ void GUISlider::ValueFromPoint(zk_int32 x) {
     const TGUI_RECT<zk_int32> groove = GetGrooveRect();
     const zk_int64 w = static_cast<zk_int64>(groove.right) - groove.left;
     if (w < 2) return;
-    const zk_int64 d = static_cast<zk_int64>(x) - groove.left;
-    // 64-bit: a full 32-bit span times a groove position must not overflow.
+    // Points beyond the groove's ends give the ends' values anyway; holding them there keeps the
+    // product of a groove position and a full 32-bit span within 64 bits.
+    const zk_int64 d = std::clamp<zk_int64>(static_cast<zk_int64>(x) - groove.left, 0, w - 1);
     const zk_int64 span = static_cast<zk_int64>(m_rangeMax) - m_rangeMin;
     m_value = Clamped((2 * d * span + (w - 1)) / (2 * (w - 1)) + m_rangeMin);
 }

@@ -57,7 +57,7 @@ enum GUIHitCode : zk_uint32 {
     GUIHT_HSCROLL = 16,
 };
 
-// Window style bits. 0x20 and 0x40 are class-specific bits that also forbid minimising.
+// Window style bits. 0x20 and 0x40 are bits of the control classes that also forbid minimising.
 enum GUIWindowStyle : zk_uint32 {
     GUIWS_TRANSPARENT = 0x00000001u,
     GUIWS_TOPLEVEL = 0x00000002u,

@@ -1,13 +1,15 @@
-// The scroll bar model: range settings, the part layout, the sub-unit thumb drag with its end
+// The scroll bar model: range settings, the layout of boxes and thumb, the sub-unit thumb drag with its end
 // rules, the position record and the drawing.
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "Fixtures/GuiTestHeap.h"
 #include "Fixtures/RecordingRender.h"
 #include "GuiFramework/GUIDrawContext.h"
 #include "GuiFramework/GUIScrollBarUtil.h"
+#include "GuiFramework/TGUIObjectPtr.h"
 
 namespace {
 
@@ -73,7 +75,7 @@ TEST_F(GuiScrollBarUtilTest, RangeSettingsAreNormalisedAndKeepThePositionInBound
     }
 }
 
-TEST_F(GuiScrollBarUtilTest, PartsAreLaidOutAlongTheBar) {
+TEST_F(GuiScrollBarUtilTest, BoxesAndThumbAreLaidOutAlongTheBar) {
     struct Row {
         bool vertical;
         Rect bar;
@@ -145,6 +147,20 @@ TEST_F(GuiScrollBarUtilTest, ThumbDragKeepsTheRestOfAUnitAsAFraction) {
     }
 }
 
+TEST_F(GuiScrollBarUtilTest, RangeChangeDuringADragDropsAFractionBeyondTheNewEnd) {
+    TGUIObjectPtr<GUIScrollBarUtil> b = Travel50();
+    b->SetPosition(15);
+    const Rect thumb = Thumb(*b);
+    ASSERT_TRUE(b->OnLButtonDown(Point{5, thumb.top}));
+    b->OnMouseMove(Point{5, thumb.top + 1});
+    ASSERT_FLOAT_EQ(b->GetFraction(), 0.4f);
+    EXPECT_TRUE(b->SetRange(GUIScrollRangeInfo{kKeep, 19, kKeep}));  // the last position is now 10
+    EXPECT_EQ(b->GetPosition(), 10);
+    EXPECT_EQ(b->GetFraction(), 0.0f);
+    const Rect after = Thumb(*b);
+    EXPECT_LE(after.bottom, 85) << "the thumb stays in its track";
+}
+
 TEST_F(GuiScrollBarUtilTest, PressOffTheThumbJumpsItsCentreUnderThePointer) {
     TGUIObjectPtr<GUIScrollBarUtil> b = Travel50();
     b->SetPosition(5);
@@ -167,6 +183,17 @@ TEST_F(GuiScrollBarUtilTest, PressOffTheThumbJumpsItsCentreUnderThePointer) {
     EXPECT_TRUE(b->OnMouseLeave(Point{0, 0}));
     EXPECT_TRUE(b->IsDragging()) << "leaving does not end the drag";
     b->OnLButtonUp(Point{5, 5});
+
+    // Pointer positions at the ends of the 32-bit line on the widest range reach the range's ends.
+    TGUIObjectPtr<GUIScrollBarUtil> wide = Make(true, Rect{0, 0, 10, 95}, -2147483647, 2147483647, 1);
+    const Rect thumb = Thumb(*wide);
+    ASSERT_TRUE(wide->OnLButtonDown(Point{5, thumb.top}));
+    wide->OnMouseMove(Point{5, 2147483647});
+    EXPECT_EQ(wide->GetPosition(), 2147483647);
+    EXPECT_EQ(wide->GetFraction(), 0.0f);
+    wide->OnMouseMove(Point{5, -2147483647 - 1});
+    EXPECT_EQ(wide->GetPosition(), -2147483647);
+    wide->OnLButtonUp(Point{5, 0});
 
     // No travel: the thumb fills the track and a drag changes nothing.
     TGUIObjectPtr<GUIScrollBarUtil> full = Make(true, Rect{0, 0, 10, 95}, 0, 9, 10);
@@ -214,6 +241,8 @@ TEST_F(GuiScrollBarUtilTest, DrawsTheBarBoxesAndThumbWithRaisedFrames) {
         for (const auto& p : render.primitives) EXPECT_EQ(p.blendMode, 0u);
     }
     TGUIObjectPtr<GUIScrollBarUtil> none(GUINew<GUIScrollBarUtil>(0));
+    none->SetBarRect(Rect{50, 40, 10, 0});
+    EXPECT_EQ(none->GetBarRect(), (TGUI_RECT<zk_int16>{50, 40, 50, 40})) << "an inverted rectangle is stored empty";
     ZKTest::RecordingRender render;
     GUIDrawContext context(&render);
     none->Draw(context);

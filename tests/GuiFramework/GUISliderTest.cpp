@@ -129,6 +129,12 @@ TEST_F(GuiSliderTest, ValueFromPointRoundsToTheNearestStep) {
         slider->ValueFromPoint(slider->GetGrooveRect().left + row.offset);
         EXPECT_EQ(slider->GetValue(), row.value) << row.groove << " " << row.maximum << " @" << row.offset;
     }
+    // Points far off the groove give the ends, even for the widest range.
+    TGUIObjectPtr<GUISlider> wide = Make(51, -2147483647 - 1, 2147483647);
+    wide->ValueFromPoint(2147483647);
+    EXPECT_EQ(wide->GetValue(), 2147483647);
+    wide->ValueFromPoint(-2147483647 - 1);
+    EXPECT_EQ(wide->GetValue(), -2147483647 - 1);
     // A groove narrower than 2 pixels leaves the value alone.
     TGUIObjectPtr<GUISlider> narrow = Make(1, 0, 10);
     narrow->SetValue(4, false);

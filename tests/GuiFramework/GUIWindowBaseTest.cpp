@@ -429,6 +429,24 @@ TEST_F(GuiWindowBaseTest, DrawFrameDrawsOutlineRaisedFrameAndSunkenBorder) {
     ASSERT_EQ(render.primitives.size(), 1u);
     EXPECT_EQ(render.primitives[0].vertices[0].color, 0xC8FF2080u);
     EXPECT_EQ(render.Points(0).back(), std::make_pair(90.0f, 40.0f)) << "the client size";
+    EXPECT_EQ(render.primitives[0].blendMode, 1u) << "translucent";
+
+    w->DrawBackdrop(context);
+    EXPECT_EQ(render.blurs, (std::vector<Rect>{Rect{0, 0, 100, 50}})) << "the painter's backdrop over the window";
+}
+
+TEST_F(GuiWindowBaseTest, WithoutAWindowManagerNothingCanBeCreated) {
+    TGUIObjectPtr<ZKTest::GuiWindowTestSystem> bare(GUINew<ZKTest::GuiWindowTestSystem>());
+    TGUIObjectPtr<GuiTestWindow> w(GUINew<GuiTestWindow>(u"w"));
+    EXPECT_EQ(w->CreateRoot(bare.Get(), Info(0, 0, 50, 50, GUIWS_TOPLEVEL)), 0);
+    EXPECT_FALSE(w->IsAlive());
+    EXPECT_EQ(w->GetSystem(), nullptr);
+    EXPECT_EQ(bare->GetRootWindow(), nullptr);
+    EXPECT_EQ(bare->RegisterWindow(w.Get()), 0);
+    EXPECT_FALSE(bare->SetCapture(w.Get(), GUICAPTURE_CLIENT));
+    TGUIObjectPtr<GuiTestWindow> v(GUINew<GuiTestWindow>(u"v"));
+    EXPECT_EQ(v->CreateRoot(nullptr, Info(0, 0, 50, 50, 0)), 0);
+    EXPECT_TRUE(v->IsAlive()) << "a missing system changes nothing";
 }
 
 TEST_F(GuiWindowBaseTest, UpdateHandlerRunsTheOverrideEveryFrameUntilDisconnected) {
@@ -484,6 +502,15 @@ TEST_F(GuiWindowBaseTest, PropertyLabelSizesItselfAndDrawsNameAndValueBox) {
         if (row.texts[0] == u"speed") EXPECT_EQ(render.texts[0].rect, row.nameRect);
         else EXPECT_EQ(render.texts[0].rect, (Rect{-5, 0, 10, 14})) << "the box after its frame and margin";
     }
+    // A font that cannot be selected: the box keeps its third and no text is drawn.
+    ZKTest::RecordingRender render;
+    render.fontAnswer = false;
+    GUIDrawContext context(&render);
+    label->Draw(context);
+    ASSERT_EQ(render.primitives.size(), 2u);
+    EXPECT_EQ(render.Points(0).front(), std::make_pair(7.0f, 0.0f));
+    EXPECT_TRUE(render.texts.empty());
+
     TGUIObjectPtr<GUIPropertyLabel> orphan(GUINew<GUIPropertyLabel>(nullptr, GUIString(u"x"), 0u));
     EXPECT_EQ(orphan->GetOpenState(), 0) << "no parent, no window";
 }
