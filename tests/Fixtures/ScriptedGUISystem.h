@@ -1,10 +1,12 @@
-// A GUI system with scripted platform answers: text measures 6 px per UTF-16 unit wide and the
-// font's height high, the clipboard is a string that a switch makes fail, and every cursor the
+// A GUI system with scripted platform answers: text measures 6 px per UTF-16 unit wide (or the
+// unit's own width from glyphWidths), times the measure style's horizontal scale, and the font's
+// height high; measuring can be refused, the clipboard is a string that a switch makes fail, and every cursor the
 // system applies is logged (kinds above 14 are refused, as the application's system does). The
 // pointer state the window manager reads is `pointer`; `keys` are polled first to last.
 #pragma once
 
 #include <deque>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -32,13 +34,23 @@ public:
         return true;
     }
 
-    bool BeginTextMeasure(GuiFramework::GUIFont* font, const GuiFramework::GUIFontStyle*) override {
+    zk_float32 glyphWidth = 6.0f;
+    std::map<zk_wchar, zk_float32> glyphWidths;
+    bool measureRefused = false;
+
+    bool BeginTextMeasure(GuiFramework::GUIFont* font, const GuiFramework::GUIFontStyle* style) override {
+        if (measureRefused) return false;
         m_font = font;
+        m_scale = style != nullptr ? style->scaleX : 1.0f;
         return font != nullptr;
     }
     void MeasureText(zk_float32 size[2], const zk_wchar* text) override {
-        const zk_size_t units = text != nullptr ? std::char_traits<zk_wchar>::length(text) : 0;
-        size[0] = 6.0f * static_cast<zk_float32>(units);
+        zk_float32 width = 0.0f;
+        for (const zk_wchar* p = text; p != nullptr && *p != 0; ++p) {
+            const auto found = glyphWidths.find(*p);
+            width += found != glyphWidths.end() ? found->second : glyphWidth;
+        }
+        size[0] = width * m_scale;
         size[1] = m_font != nullptr ? static_cast<zk_float32>(m_font->height) : 0.0f;
     }
     void EndTextMeasure() override { m_font = nullptr; }
@@ -59,6 +71,7 @@ public:
 
 private:
     GuiFramework::GUIFont* m_font = nullptr;
+    zk_float32 m_scale = 1.0f;
 };
 
 }  // namespace ZKTest

@@ -5,6 +5,9 @@
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
 #include "ClassLibrary/Core/Reflection/ZKRuntimeClass.h"
 #include "GuiFramework/GUIAllocators.h"
+#include "GuiFramework/GUIDrawContext.h"
+#include "GuiFramework/GUIFont.h"
+#include "GuiFramework/GUIKeyEvent.h"
 #include "GuiFramework/GUISystem.h"
 #include "GuiFramework/GUITimer.h"
 #include "Title/Source/TextInput/SimpleTextEditorUtil.h"
@@ -13,29 +16,49 @@ namespace SimpleEditBoxLook {
 constexpr zk_uint32 kWhite = 0xFFFFFFFFu;
 constexpr zk_int32 kSelectionColour = 3;
 constexpr zk_int32 kLineGapMetric = 5, kLeftMetric = 8, kTopMetric = 9, kRightMetric = 10, kBottomMetric = 11;
-constexpr zk_int32 kFontStyle = 2;
+// The face the box's text is drawn in.
+constexpr zk_int32 kFontFace = 2;
 constexpr zk_wchar kEnter = 13;
+
+// The window name from a narrow (ASCII) name.
+GuiFramework::GUIString NameOf(const char* name) {
+    zk_wchar wide[64];
+    zk_size_t n = 0;
+    for (; name != nullptr && name[n] != 0 && n + 1 < sizeof wide / sizeof wide[0]; ++n)
+        wide[n] = static_cast<zk_wchar>(static_cast<unsigned char>(name[n]));
+    wide[n] = 0;
+    return GuiFramework::GUIString(wide);
+}
 }  // namespace SimpleEditBoxLook
 
-SimpleEditBox::SimpleEditBox(GuiRootWindow* parent, const char* name, const SimpleEditBoxParams& params)
-    : GuiStandInWidget(name), m_maximumLength(params.maximumLength) {
-    Create(parent, params.left, params.top, params.right, params.bottom, params.style, params.exStyle);
+SimpleEditBox::SimpleEditBox(GuiFramework::GUIWindowBase* parent, const char* name, const SimpleEditBoxParams& params)
+    : GUIWidget(SimpleEditBoxLook::NameOf(name)), m_maximumLength(params.maximumLength) {
+    Create(parent, GuiFramework::GUIWindowCreateInfo{{params.left, params.top, params.right, params.bottom},
+                                                      params.style,
+                                                      params.exStyle});
 }
 
-bool SimpleEditBox::Setup() {
-    if (!GuiStandInWidget::Setup()) return false;
-    GuiFramework::GuiStandInSystem* system = GetGuiSystem();
-    m_editorHeap = system != nullptr ? system->GetAllocator() : nullptr;
-    if (m_editorHeap != nullptr) m_editor = new (m_editorHeap) SimpleTextEditorUtil(system);
+SimpleEditBox::~SimpleEditBox() {
+    SimpleEditBox::OnDestroy();
+    ClearAlive();
+}
+
+ZKRF::ZKRuntimeClass* SimpleEditBox::GetRuntimeClass() const { return ZKRF::GetRuntimeClassOf<SimpleEditBox>(); }
+
+zk_int32 SimpleEditBox::OnCreate() {
+    if (GUIWidget::OnCreate() == 0) return 0;
+    m_font = GuiFramework::GUINew<GuiFramework::GUIFont>();
+    m_editorHeap = GuiFramework::GUIStringAllocator;
+    if (m_editorHeap != nullptr) m_editor = new (m_editorHeap) SimpleTextEditorUtil(GetSystem(), m_editorHeap);
     // Without an editor the box simply has no text model.
     if (m_editor != nullptr &&
-        m_editor->Init((GetExStyle() & 1u) != 0, &m_font, static_cast<zk_uint32>(std::max(m_maximumLength, 0))) == 0) {
+        (!m_font || m_editor->Init((GetExtra() & 1u) != 0, m_font.Get(), static_cast<zk_uint32>(std::max(m_maximumLength, 0))) == 0)) {
         ZKKR::DeleteObject(m_editor, m_editorHeap);
         m_editor = nullptr;
     }
     SetScale(1.0f, 1.0f);
-    SetPointerShape(kTextPointer);
-    return true;
+    SetCursorId(kTextPointer);
+    return 1;
 }
 
 void SimpleEditBox::OnDestroy() {
@@ -45,25 +68,30 @@ void SimpleEditBox::OnDestroy() {
         m_editor = nullptr;
     }
     DropBlinkTimer();
-    GuiStandInWidget::OnDestroy();
+    m_font.Reset();
+    GUIWidget::OnDestroy();
 }
 
 void SimpleEditBox::SetScale(zk_float32 sx, zk_float32 sy) {
     using namespace SimpleEditBoxLook;
     m_scaleX = sx;
     m_scaleY = sy;
-    m_font.scaleX = sx;
-    m_font.scaleY = sy;
-    m_font.height = m_font.defaultHeight = static_cast<zk_int32>(kFontHeight * sy);
-    m_font.style = kFontStyle;
-    const GuiFramework::GuiStandInSystem* system = GetGuiSystem();
-    const auto metric = [system](zk_int32 number) { return system != nullptr ? system->GetMetric(number) : 0.0f; };
+    if (m_font) {
+        m_font->style.scaleX = sx;
+        m_font->style.scaleY = sy;
+        m_font->height = m_font->defaultHeight = static_cast<zk_uint32>(kFontHeight * sy);
+        m_font->faceId = kFontFace;
+    }
+    const GuiFramework::GUISystem* system = GetSystem();
+    const auto metric = [system](zk_int32 number) {
+        return system != nullptr && system->HasTables() ? static_cast<zk_float32>(system->GetMetric(number)) : 0.0f;
+    };
     m_leftMargin = metric(kLeftMetric) * sx;
     m_topMargin = metric(kTopMetric) * sy;
     m_rightMargin = metric(kRightMetric) * sx;
     m_bottomMargin = metric(kBottomMetric) * sy;
     m_lineGap = metric(kLineGapMetric) * sy;
-    m_lineHeight = static_cast<zk_float32>(m_font.height);
+    m_lineHeight = m_font ? static_cast<zk_float32>(m_font->height) : 0.0f;
     if (m_editor != nullptr) m_editor->UpdateCaretX();
 }
 
@@ -84,32 +112,18 @@ zk_int32 SimpleEditBox::Commit() {
 void SimpleEditBox::RestartBlink() {
     if (m_blinkTimer) {
         m_blinkTimer->SetElapsed(0.0f);
-    } else if (GuiFramework::GUISystem* gui = GetTimerSystem()) {
-        m_blinkCallback = GuiFramework::GUINew<BlinkCallback>(this);
+    } else if (GuiFramework::GUISystem* gui = GetSystem()) {
         m_blinkTimer = GuiFramework::GUINew<GuiFramework::GUITimer>(gui, kBlinkPeriod, -1);
-        if (m_blinkCallback && m_blinkTimer)
-            gui->Connect(m_blinkTimer.Get(), &GuiFramework::GUITimer::signalOnElapsed, m_blinkCallback.Get(), "Invoke", 0,
-                         0);
+        if (m_blinkTimer) gui->Connect(m_blinkTimer.Get(), &GuiFramework::GUITimer::signalOnElapsed, this, "BlinkCaret", 0, 0);
     }
     // Shown at once; the next change comes a whole period later.
     m_state |= kCaretShownBit;
 }
 
 void SimpleEditBox::DropBlinkTimer() {
-    // Ending their lives stops the timer and cuts its connection even while a posting holds them.
+    // Ending its life stops the timer and cuts its connection even while a posting holds it.
     if (m_blinkTimer) m_blinkTimer->EndLife();
-    if (m_blinkCallback) m_blinkCallback->EndLife();
     m_blinkTimer.Reset();
-    m_blinkCallback.Reset();
-}
-
-SimpleEditBox::BlinkCallback::~BlinkCallback() {
-    BlinkCallback::OnDestroy();
-    ClearAlive();
-}
-
-void SimpleEditBox::BlinkCallback::Invoke() {
-    if (m_box != nullptr) m_box->BlinkCaret(m_box->kBlinkPeriod);
 }
 
 void SimpleEditBox::BlinkCaret(zk_float32 elapsed) {
@@ -119,42 +133,45 @@ void SimpleEditBox::BlinkCaret(zk_float32 elapsed) {
 
 // ---- Messages ------------------------------------------------------------------------------------
 
-void SimpleEditBox::PointToEditor(const GuiFramework::GUIPointerMsg& message, zk_int32& line, zk_float32& x) const {
+void SimpleEditBox::PointToEditor(const GuiFramework::GUIPointerState& pointer, zk_int32& line, zk_float32& x) const {
     const zk_float32 pitch = LinePitch();
-    const zk_float32 row = pitch > 0.0f ? (message.y - m_topMargin) / pitch : 0.0f;
-    line = static_cast<zk_int32>(row) + GetScrollPos(1);
-    x = message.x - m_leftMargin + static_cast<zk_float32>(GetScrollPos(0));
+    const zk_float32 row = pitch > 0.0f ? (static_cast<zk_float32>(pointer.y) - m_topMargin) / pitch : 0.0f;
+    line = static_cast<zk_int32>(row) + GetScrollPosition(1);
+    x = static_cast<zk_float32>(pointer.x) - m_leftMargin + static_cast<zk_float32>(GetScrollPosition(0));
 }
 
-void SimpleEditBox::OnLButtonDown(const GuiFramework::GUIPointerMsg& message) {
-    if ((m_state & kHoldingPointerBit) != 0 || m_editor == nullptr) return;
+zk_int32 SimpleEditBox::OnLButtonDown(const GuiFramework::GUIPointerState* pointer) {
+    if ((m_state & kHoldingPointerBit) != 0 || m_editor == nullptr || pointer == nullptr) return 1;
     zk_int32 line = 0;
     zk_float32 x = 0.0f;
-    PointToEditor(message, line, x);
+    PointToEditor(*pointer, line, x);
     m_editor->SetCaretFromPoint(line, x);
     RestartBlink();
-    if (CaptureMouse()) m_state |= kHoldingPointerBit;
+    if (SetCapture(GuiFramework::GUICAPTURE_CLIENT) != 0) m_state |= kHoldingPointerBit;
+    return 1;
 }
 
-void SimpleEditBox::OnPointerMove(const GuiFramework::GUIPointerMsg& message) {
-    GuiStandInWidget::OnPointerMove(message);
-    if ((m_state & kHoldingPointerBit) == 0 || m_editor == nullptr) return;
+zk_int32 SimpleEditBox::OnMouseMove(const GuiFramework::GUIPointerState* pointer) {
+    GUIWidget::OnMouseMove(pointer);
+    if ((m_state & kHoldingPointerBit) == 0 || m_editor == nullptr || pointer == nullptr) return 1;
     zk_int32 line = 0;
     zk_float32 x = 0.0f;
-    PointToEditor(message, line, x);
+    PointToEditor(*pointer, line, x);
     m_editor->DragCaretToPoint(line, x);
     RestartBlink();
     ScrollToCaret();
+    return 1;
 }
 
-void SimpleEditBox::OnLButtonUp(const GuiFramework::GUIPointerMsg& message) {
-    (void)message;
-    if ((m_state & kHoldingPointerBit) != 0) ReleaseMouse();
+zk_int32 SimpleEditBox::OnLButtonUp(const GuiFramework::GUIPointerState*) {
+    if ((m_state & kHoldingPointerBit) != 0) ReleaseCapture();
     m_state &= ~kHoldingPointerBit;
+    return 1;
 }
 
-void SimpleEditBox::OnMouseWheel(const GuiFramework::GUIWheelMsg& message) {
-    SetScrollPos(1, GetScrollPos(1) + message.amount);
+zk_int32 SimpleEditBox::OnMouseWheel(const GuiFramework::GUIPointerState* pointer) {
+    if (pointer != nullptr) SetScrollPos(kVertical, GetScrollPosition(kVertical) + pointer->wheel);
+    return 1;
 }
 
 void SimpleEditBox::FollowEdit(zk_int32 flags) {
@@ -163,36 +180,49 @@ void SimpleEditBox::FollowEdit(zk_int32 flags) {
     if ((flags & SimpleTextEditorUtil::kTextChanges) != 0) OnTextChanged();
 }
 
-void SimpleEditBox::OnKeyDown(const GuiFramework::GUIKeyMsg& message) {
-    if (m_editor == nullptr) return;
-    FollowEdit(m_editor->OnKeyDown(message));
+zk_int32 SimpleEditBox::OnKeyDown(const GuiFramework::GUIKeyEvent& event) {
+    if (m_editor == nullptr) return 0;
+    FollowEdit(m_editor->OnKeyDown(event));
+    return 1;
 }
 
-void SimpleEditBox::OnChar(const GuiFramework::GUICharMsg& message) {
-    if (message.unit == SimpleEditBoxLook::kEnter) {
+zk_int32 SimpleEditBox::OnChar(const GuiFramework::GUIKeyEvent& event) {
+    if (event.character == SimpleEditBoxLook::kEnter) {
         Commit();
-        return;
+        return 1;
     }
-    if (m_editor == nullptr) return;
-    FollowEdit(m_editor->OnChar(message));
+    if (m_editor == nullptr) return 0;
+    FollowEdit(m_editor->OnChar(event));
+    return 1;
 }
 
-void SimpleEditBox::OnSetFocus() { RestartBlink(); }
+zk_int32 SimpleEditBox::OnSetFocus() {
+    RestartBlink();
+    return 1;
+}
 
-void SimpleEditBox::OnKillFocus() {
+zk_int32 SimpleEditBox::OnKillFocus() {
     DropBlinkTimer();
     m_state &= ~kCaretShownBit;
     // Leaving the box commits it, even when it is empty.
     m_state |= kCommittedBit;
+    return 1;
 }
 
 void SimpleEditBox::Refresh() {
     if (m_editor != nullptr) m_editor->Refresh();
 }
 
-void SimpleEditBox::OnLayoutChanged() { ScrollToCaret(); }
+zk_int32 SimpleEditBox::OnLayoutChanged() {
+    ScrollToCaret();
+    return 1;
+}
 
 // ---- Scrolling and drawing -----------------------------------------------------------------------
+
+void SimpleEditBox::SetScrollRange(zk_int32 axis, zk_int32 minimum, zk_int32 maximum, zk_int32 page) {
+    SetScrollInfo(axis, GuiFramework::GUIScrollRangeInfo{minimum, maximum, page});
+}
 
 void SimpleEditBox::ScrollToCaret() {
     if (m_editor == nullptr) return;
@@ -201,47 +231,50 @@ void SimpleEditBox::ScrollToCaret() {
         const auto clientHeight = static_cast<zk_int32>(static_cast<zk_float32>(GetHeight()) - m_topMargin - m_bottomMargin);
         const zk_int32 page =
             pitch > 0.0f ? std::max(1, static_cast<zk_int32>((static_cast<zk_float32>(clientHeight) + m_lineGap) / pitch)) : 1;
-        SetScrollRange(1, 0, static_cast<zk_int32>(m_editor->GetLineCount()) - 1, page);
-        const zk_int32 first = GetScrollPos(1);
+        SetScrollRange(kVertical, 0, static_cast<zk_int32>(m_editor->GetLineCount()) - 1, page);
+        const zk_int32 first = GetScrollPosition(kVertical);
         const auto caretLine = static_cast<zk_int32>(m_editor->GetCaretLine());
         if (caretLine < first)
-            SetScrollPos(1, caretLine);
+            SetScrollPos(kVertical, caretLine);
         else if (caretLine >= first + page)
-            SetScrollPos(1, caretLine - page + 1);
+            SetScrollPos(kVertical, caretLine - page + 1);
     }
     const zk_int32 page =
         std::max(1, static_cast<zk_int32>(static_cast<zk_float32>(GetWidth()) - m_leftMargin - m_rightMargin));
-    SetScrollRange(0, 0, m_editor->GetMaxLineWidth(), page);
-    const zk_int32 position = GetScrollPos(0);
+    SetScrollRange(kHorizontal, 0, m_editor->GetMaxLineWidth(), page);
+    const zk_int32 position = GetScrollPosition(kHorizontal);
     const auto caretX = static_cast<zk_int32>(m_editor->GetCaretX());
     if (caretX < position)
-        SetScrollPos(0, caretX);
+        SetScrollPos(kHorizontal, caretX);
     else if (caretX >= position + page)
-        SetScrollPos(0, caretX - page + 1);
+        SetScrollPos(kHorizontal, caretX - page + 1);
 }
 
-void SimpleEditBox::Draw() {
+void SimpleEditBox::Draw(GuiFramework::GUIDrawContext& context) {
     using namespace SimpleEditBoxLook;
-    GuiFramework::GuiStandInSystem* system = GetGuiSystem();
-    if (system == nullptr || m_editor == nullptr) return;
+    typedef GuiFramework::TGUI_RECT<zk_int32> Rect;
+    GuiFramework::GUISystem* system = GetSystem();
+    if (system == nullptr || !system->HasTables() || m_editor == nullptr) return;
     const zk_int32 width = GetWidth(), height = GetHeight();
     const auto left = static_cast<zk_int32>(m_leftMargin);
     const auto top = static_cast<zk_int32>(m_topMargin);
     const auto right = static_cast<zk_int32>(static_cast<zk_float32>(width) - m_rightMargin);
     const auto bottom = static_cast<zk_int32>(static_cast<zk_float32>(height) - m_bottomMargin);
     if (right <= left || bottom <= top) return;
-    if (left != 0 || top != 0 || right != width || bottom != height)
-        system->SetClipRect(static_cast<zk_float32>(left), static_cast<zk_float32>(top), static_cast<zk_float32>(right),
-                            static_cast<zk_float32>(bottom));
+    if (left != 0 || top != 0 || right != width || bottom != height) {
+        const Rect clip{left, top, right, bottom};
+        context.SetClip(&clip);
+    }
 
     const zk_float32 pitch = LinePitch();
     const zk_float32 clientHeight = static_cast<zk_float32>(bottom - top);
     // The lines that show at least partly.
     const zk_int32 visible =
         pitch > 0.0f ? static_cast<zk_int32>((clientHeight + m_lineGap + m_lineHeight + m_lineGap - 1.0f) / pitch) : 1;
-    const zk_int32 first = GetScrollPos(1);
-    const zk_float32 shiftX = m_leftMargin - static_cast<zk_float32>(GetScrollPos(0));
+    const zk_int32 first = GetScrollPosition(kVertical);
+    const zk_float32 shiftX = m_leftMargin - static_cast<zk_float32>(GetScrollPosition(kHorizontal));
     const auto rowTop = [&](zk_int32 line) { return m_topMargin + static_cast<zk_float32>(line - first) * pitch; };
+    const auto px = [](zk_float32 v) { return static_cast<zk_int32>(v); };
 
     SimpleTextEditorUtil& editor = *m_editor;
     zk_uint32 startLine = editor.GetAnchorLine(), startColumn = editor.GetAnchorColumn();
@@ -251,36 +284,32 @@ void SimpleEditBox::Draw() {
             std::swap(startLine, endLine);
             std::swap(startColumn, endColumn);
         }
-        zk_uint32 colour = system->GetColour(kSelectionColour);
+        zk_uint32 colour = system->GetColor(kSelectionColour);
         if (!HasFocus()) colour = ((colour >> 24) / 2u) << 24 | (colour & 0x00FFFFFFu);
-        const bool blend = (colour >> 24) < 255u;
+        const zk_int32 blend = (colour >> 24) < 255u ? 1 : 0;
         const auto from = static_cast<zk_uint32>(std::max<zk_int32>(first, static_cast<zk_int32>(startLine)));
         for (zk_uint32 line = from; line <= endLine && static_cast<zk_int32>(line) < first + visible; ++line) {
             const zk_int32 x0 = line == startLine ? editor.MeasureUnits(line, startColumn) : 0;
             const zk_int32 x1 = line == endLine ? editor.MeasureUnits(line, endColumn) : editor.GetLine(line).width;
             const zk_float32 y = rowTop(static_cast<zk_int32>(line));
-            system->FillRect(shiftX + static_cast<zk_float32>(x0), y, shiftX + static_cast<zk_float32>(x1),
-                             y + m_lineHeight + m_lineGap, colour, blend);
+            context.FillRect(Rect{px(shiftX) + x0, px(y), px(shiftX) + x1, px(y + m_lineHeight + m_lineGap)}, colour,
+                             blend);
         }
     }
 
     // Only the first line's text is drawn: the box the game makes holds one line.
     const SimpleTextEditorUtil::Line& line0 = editor.GetLine(0);
-    if (line0.length != 0 && system->BeginText(m_font)) {
-        zk_float32 x = shiftX;
-        for (zk_uint32 i = 0; i < line0.length; ++i) {
-            system->DrawChar(x, m_topMargin, line0.text[i], kWhite);
-            zk_float32 advance = 0.0f, unused = 0.0f;
-            system->MeasureText(&line0.text[i], 1, advance, unused);
-            x += advance;
-        }
-        system->EndText();
+    if (line0.length != 0 && line0.text != nullptr && context.SetFont(m_font.Get())) {
+        context.ApplyFontStyle(&m_font->style);
+        context.SetTextColor(kWhite);
+        context.DrawText(px(shiftX), px(m_topMargin), line0.text);
+        context.EndText();
     }
 
     const auto caretLine = static_cast<zk_int32>(editor.GetCaretLine());
     if (HasFocus() && IsCaretShown() && caretLine >= first && caretLine < first + visible) {
         const zk_float32 x = shiftX + (editor.GetCaretColumn() != 0 ? editor.GetCaretX() : 0.0f);
         const zk_float32 y = rowTop(caretLine);
-        system->DrawLine(x, y, x, y + m_lineHeight, kWhite);
+        context.FillRect(Rect{px(x), px(y), px(x) + 1, px(y + m_lineHeight)}, kWhite, 0);
     }
 }

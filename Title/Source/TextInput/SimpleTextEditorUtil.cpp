@@ -5,6 +5,9 @@
 
 #include "ClassLibrary/Core/Kernel/ZKAllocator.h"
 #include "ClassLibrary/Core/Kernel/ZKApplicationHooks.h"
+#include "GuiFramework/GUIFont.h"
+#include "GuiFramework/GUIKeyEvent.h"
+#include "GuiFramework/GUISystem.h"
 #include "Title/Source/Game/Input/SoftKeyManager.h"
 
 namespace SimpleTextEditorUtilKeys {
@@ -14,14 +17,14 @@ constexpr zk_wchar kBackspace = 8, kTab = 9, kFormFeed = 12, kCarriageReturn = 1
 constexpr zk_int32 kControl = 17, kEnd = 35, kHome = 36, kLeft = 37, kUp = 38, kRight = 39, kDown = 40, kDelete = 46;
 }  // namespace SimpleTextEditorUtilKeys
 
-SimpleTextEditorUtil::SimpleTextEditorUtil(GuiFramework::GuiStandInSystem* system)
+SimpleTextEditorUtil::SimpleTextEditorUtil(GuiFramework::GUISystem* system, ZKKR::ZKAllocator* heap)
     : m_system(system),
-      m_heap(system != nullptr ? system->GetAllocator() : GetSystemHeapAllocator()),
+      m_heap(heap != nullptr ? heap : GetSystemHeapAllocator()),
       m_lines(ZKStdAllocator<Line>(m_heap)) {}
 
 SimpleTextEditorUtil::~SimpleTextEditorUtil() { OnDestroy(); }
 
-zk_int32 SimpleTextEditorUtil::Init(bool multiLine, const GuiFramework::GuiStandInFont* font, zk_uint32 maximumLength) {
+zk_int32 SimpleTextEditorUtil::Init(bool multiLine, GuiFramework::GUIFont* font, zk_uint32 maximumLength) {
     if (!m_lines.empty() || !ReserveLine()) return 0;
     m_options = multiLine ? kMultiLine : 0;
     m_font = font;
@@ -57,14 +60,26 @@ zk_int32 SimpleTextEditorUtil::EndEdit() {
 }
 
 bool SimpleTextEditorUtil::BeginText() {
-    return m_system != nullptr && m_font != nullptr && m_system->BeginText(*m_font);
+    return m_system != nullptr && m_font != nullptr && m_system->BeginTextMeasure(m_font, &m_font->style);
 }
 
 zk_int32 SimpleTextEditorUtil::WidthInText(const zk_wchar* text, zk_uint32 count) const {
     if (count == 0 || text == nullptr) return 0;
-    zk_float32 width = 0.0f, height = 0.0f;
-    m_system->MeasureText(text, static_cast<zk_int32>(count), width, height);
-    return static_cast<zk_int32>(width);
+    // The system measures whole zero-terminated texts: the prefix is copied out first.
+    constexpr zk_uint32 kInline = 128;
+    zk_wchar inlineCopy[kInline + 1];
+    std::u16string longCopy;
+    const zk_wchar* measured = inlineCopy;
+    if (count <= kInline) {
+        std::memcpy(inlineCopy, text, count * sizeof(zk_wchar));
+        inlineCopy[count] = 0;
+    } else {
+        longCopy.assign(text, count);
+        measured = longCopy.c_str();
+    }
+    zk_float32 size[2] = {0.0f, 0.0f};
+    m_system->MeasureText(size, measured);
+    return static_cast<zk_int32>(size[0]);
 }
 
 bool SimpleTextEditorUtil::MeasurePrefix(zk_uint32 line, zk_uint32 count, zk_int32& width) {
@@ -76,7 +91,7 @@ bool SimpleTextEditorUtil::MeasurePrefix(zk_uint32 line, zk_uint32 count, zk_int
     }
     if (!BeginText()) return false;
     width = WidthInText(record.text, count);
-    m_system->EndText();
+    m_system->EndTextMeasure();
     return true;
 }
 
@@ -414,7 +429,7 @@ zk_uint32 SimpleTextEditorUtil::ColumnFromX(zk_uint32 lineIndex, zk_float32& x) 
     if (!BeginText()) return 0;
     const zk_int32 full = WidthInText(line.text, line.length);
     if (x >= static_cast<zk_float32>(full)) {
-        m_system->EndText();
+        m_system->EndTextMeasure();
         x = static_cast<zk_float32>(full);
         return line.length;
     }
@@ -435,7 +450,7 @@ zk_uint32 SimpleTextEditorUtil::ColumnFromX(zk_uint32 lineIndex, zk_float32& x) 
             loWidth = hiWidth = width;
         }
     }
-    m_system->EndText();
+    m_system->EndTextMeasure();
     // The nearer end wins; a tie goes to the left.
     if (static_cast<zk_float32>(hiWidth) - x >= x - static_cast<zk_float32>(loWidth)) {
         x = static_cast<zk_float32>(loWidth);
@@ -469,12 +484,12 @@ zk_int32 SimpleTextEditorUtil::DragCaretToPoint(zk_int32 line, zk_float32 x) {
 
 // ---- Messages ------------------------------------------------------------------------------------
 
-zk_int32 SimpleTextEditorUtil::OnChar(const GuiFramework::GUICharMsg& message) {
+zk_int32 SimpleTextEditorUtil::OnChar(const GuiFramework::GUIKeyEvent& message) {
     using namespace SimpleTextEditorUtilKeys;
     if (m_lines.empty()) return 0;
     BeginEdit();
     bool handled = true;
-    switch (message.unit) {
+    switch (message.character) {
         case kBackspace:
             if (DeleteSelection() == 0) DeleteBackward();
             break;
@@ -486,12 +501,12 @@ zk_int32 SimpleTextEditorUtil::OnChar(const GuiFramework::GUICharMsg& message) {
         case kFormFeed: handled = false; break;
         default:
             // A full line takes nothing, even when a selection would make room.
-            if ((message.modifiers & GuiFramework::kGuiModifierIgnore) != 0 ||
+            if ((message.flags & GuiFramework::GUIKeyEvent::kCtrl) != 0 ||
                 m_lines[m_caretLine].length >= m_maximumLength) {
                 handled = false;
                 break;
             }
-            zk_wchar unit = message.unit;
+            zk_wchar unit = message.character;
             SoftKeyManager::FilterChar(unit);
             DeleteSelection();
             InsertChar(unit);
@@ -503,13 +518,14 @@ zk_int32 SimpleTextEditorUtil::OnChar(const GuiFramework::GUICharMsg& message) {
     return flags;
 }
 
-zk_int32 SimpleTextEditorUtil::OnKeyDown(const GuiFramework::GUIKeyMsg& message) {
+zk_int32 SimpleTextEditorUtil::OnKeyDown(const GuiFramework::GUIKeyEvent& message) {
     using namespace SimpleTextEditorUtilKeys;
-    if ((message.modifiers & GuiFramework::kGuiModifierIgnore) != 0) return 1;
+    if ((message.flags & GuiFramework::GUIKeyEvent::kCtrl) != 0) return 1;
     if (m_lines.empty()) return 0;
+    const zk_int32 key = message.virtualKey;
     BeginEdit();
     bool handled = true;
-    switch (message.key) {
+    switch (key) {
         case kControl: EndEdit(); return 0;
         case kEnd: CaretEnd(); break;
         case kHome: CaretHome(); break;
@@ -523,11 +539,11 @@ zk_int32 SimpleTextEditorUtil::OnKeyDown(const GuiFramework::GUIKeyMsg& message)
             break;
         default: handled = false; break;
     }
-    const bool movement = message.key >= kEnd && message.key <= kDown;
+    const bool movement = key >= kEnd && key <= kDown;
     // Shift with a movement key leaves the anchor behind: the selection grows.
-    if (handled && !(movement && (message.modifiers & GuiFramework::kGuiModifierShift) != 0)) AnchorAtCaret();
+    if (handled && !(movement && (message.flags & GuiFramework::GUIKeyEvent::kShift) != 0)) AnchorAtCaret();
     const zk_int32 flags = EndEdit();
-    if (message.key != kUp && message.key != kDown) m_wantedX = m_caretX;
+    if (key != kUp && key != kDown) m_wantedX = m_caretX;
     return handled ? flags : 0;
 }
 

@@ -1,8 +1,8 @@
 // The text model behind the game's own edit box: lines of UTF-16 units, a caret and a selection
 // anchor, the pixel widths the box scrolls and draws by, and the edits that character and key
-// messages make. It measures through its GUI system's text output and draws nothing. The line
-// records and their buffers live on the GUI heap, n + 1 + 8 units for n units of text; memory the
-// heap refuses leaves the edit undone. Edits cost O(line length) plus a re-measure of the lines they touch;
+// messages make. It measures through its GUI system's text measure and draws nothing. The line
+// records and their buffers live on the heap it is given (the GUI heap), n + 1 + 8 units for n
+// units of text; memory the heap refuses leaves the edit undone. Edits cost O(line length) plus a re-measure of the lines they touch;
 // joining or removing lines moves the line records after them.
 #pragma once
 
@@ -12,7 +12,12 @@
 #include "ClassLibrary/Core/Kernel/ZKStdAllocator.h"
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "GuiFramework/GUIMsgReceiver.h"
-#include "Title/Source/Game/Input/GuiStandIn.h"
+
+namespace GuiFramework {
+class GUIFont;
+class GUISystem;
+struct GUIKeyEvent;
+}  // namespace GuiFramework
 
 class SimpleTextEditorUtil : public GuiFramework::GUIMsgReceiver {
 public:
@@ -39,20 +44,23 @@ public:
     // The longest line a buffer's 16-bit capacity can hold with its terminator and growth room.
     static constexpr zk_uint32 kLongestLine = 0xFFFFu - 1u - 8u;
 
-    explicit SimpleTextEditorUtil(GuiFramework::GuiStandInSystem* system);
+    // Measures through the system (none: every width is 0); lines on the heap (null: the system heap).
+    SimpleTextEditorUtil(GuiFramework::GUISystem* system, ZKKR::ZKAllocator* heap);
     ~SimpleTextEditorUtil() override;
     SimpleTextEditorUtil(const SimpleTextEditorUtil&) = delete;
     SimpleTextEditorUtil& operator=(const SimpleTextEditorUtil&) = delete;
 
     // One empty line without buffer; 1, or 0 and no change when lines exist already (or the heap
     // has no room for the line record). The maximum length is capped at kLongestLine.
-    zk_int32 Init(bool multiLine, const GuiFramework::GuiStandInFont* font, zk_uint32 maximumLength);
+    zk_int32 Init(bool multiLine, GuiFramework::GUIFont* font, zk_uint32 maximumLength);
     // Frees every line buffer to the GUI heap, empties the lines and drops the GUI system.
     void OnDestroy() override;
 
-    // The change flags of the edit the message made (0 for an ignored message).
-    zk_int32 OnChar(const GuiFramework::GUICharMsg& message);
-    zk_int32 OnKeyDown(const GuiFramework::GUIKeyMsg& message);
+    // The change flags of the edit the message made (0 for an ignored message). A character
+    // event's unit is its character; key events carry Windows virtual-key codes. Under the
+    // control modifier both are ignored; shift extends the selection.
+    zk_int32 OnChar(const GuiFramework::GUIKeyEvent& message);
+    zk_int32 OnKeyDown(const GuiFramework::GUIKeyEvent& message);
     // The caret to the column nearest to x on the line (clamped into the lines); SetCaretFromPoint
     // drops the selection, DragCaretToPoint keeps the anchor. Both answer 1.
     zk_int32 SetCaretFromPoint(zk_int32 line, zk_float32 x);
@@ -115,10 +123,10 @@ private:
     void MoveCaretTo(zk_uint32 line, zk_uint32 column);
     void AnchorAtCaret();
 
-    GuiFramework::GuiStandInSystem* m_system = nullptr;
+    GuiFramework::GUISystem* m_system = nullptr;
     ZKKR::ZKAllocator* m_heap = nullptr;  // the GUI heap of the system, which the lines live on
     std::vector<Line, ZKStdAllocator<Line>> m_lines;
-    const GuiFramework::GuiStandInFont* m_font = nullptr;
+    GuiFramework::GUIFont* m_font = nullptr;
     zk_uint32 m_caretLine = 0, m_caretColumn = 0;
     zk_uint32 m_anchorLine = 0, m_anchorColumn = 0;
     zk_float32 m_caretX = 0.0f;

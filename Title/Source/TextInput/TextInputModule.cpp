@@ -9,7 +9,7 @@ void RegisterTextInputModule() {
     if (s_registered) return;
     s_registered = true;
     ZKRF::NameClass<SimpleEditBox>(ZKRF_NAMES("SimpleEditBox"));
-    ZKRF::LinkBaseClass<SimpleEditBox, GuiFramework::GuiStandInWidget>();
+    ZKRF::LinkBaseClass<SimpleEditBox, GuiFramework::GUIWidget>();
     static const auto blinkCaret = ZKRF::MakeMethodInvoker(&SimpleEditBox::BlinkCaret);
     ZKRF::RegisterMethodOf<SimpleEditBox>(&blinkCaret, ZKRF_NAMES("BlinkCaret"));
     ZKRF::NameClass<SimpleTextEditorUtil>(ZKRF_NAMES("SimpleTextEditorUtil"));

@@ -1,6 +1,7 @@
 // The edit box: its runtime classes, the caret blink through a debug-GUI timer, committing,
-// pointer selection, scrolling, scaling and what it draws. The GUI stand-in's glyphs are 10 px,
+// pointer selection, scrolling, scaling and what it draws. The GUI system's glyphs are 10 px here,
 // its margins 4 (left, right) and 3 (top, bottom), its line gap 2.
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -11,53 +12,69 @@
 #include "ClassLibrary/Core/Reflection/ZKRuntimeClassRegistry.h"
 #include "ClassLibrary/Core/Reflection/ZKStartupRegistration.h"
 #include "Fixtures/GuiTestHeap.h"
-#include "GuiFramework/GUISystem.h"
+#include "Fixtures/RecordingRender.h"
+#include "Fixtures/ScriptedGUISystem.h"
+#include "GuiFramework/GUIDrawContext.h"
+#include "GuiFramework/GUIFont.h"
+#include "GuiFramework/GUIKeyEvent.h"
 #include "GuiFramework/GUITimer.h"
+#include "GuiFramework/GUIWindowManager.h"
 #include "Title/Source/TextInput/SimpleEditBox.h"
 #include "Title/Source/TextInput/SimpleTextEditorUtil.h"
 #include "Title/Source/TextInput/TextInputModule.h"
-#include "Title/StandIns/GuiStandInControl.h"
 #include "Title/TextInput/TextInputTestSupport.h"
 
 namespace SimpleEditBoxTest {
 
-using Draw = GuiFramework::GuiDrawRecord;
+using Event = GuiFramework::GUIKeyEvent;
+using Pointer = GuiFramework::GUIPointerState;
 constexpr zk_int32 kLeft = 37, kUp = 38, kHome = 36;
+constexpr zk_uint32 kSelection = 0xC03060C0u;
 
 class EditBox : public ::testing::Test {
 protected:
-    void SetUp() override {
+    EditBox() {
         ZKRF::RegisterReflectionModule();
         RegisterTextInputModule();
-        ResetGuiStandInControl();
-        gui().heap = &heap;
-        timerSystem = GuiFramework::GUINew<GuiFramework::GUISystem>();
-        ASSERT_TRUE(timerSystem->Initialize({0, 0, 800, 600}));
-        gui().timerSystem = timerSystem.Get();
+        // The text lines (and the GUI's other strings) on a heap that counts and can refuse.
+        GuiFramework::GUIStringAllocator = &heap;
+        system = GuiFramework::GUINew<ZKTest::ScriptedGUISystem>();
+    }
+    void SetUp() override {
+        ASSERT_TRUE(system->Initialize({0, 0, 800, 600}));
+        system->glyphWidth = 10.0f;
+        for (auto [metric, value] : {std::pair{5, 2}, {8, 4}, {9, 3}, {10, 4}, {11, 3}}) system->SetMetric(metric, value);
+        system->SetColor(3, kSelection);
     }
     void TearDown() override {
-        for (SimpleEditBox* box : boxes) box->Release();
-        EXPECT_EQ(gui().liveWidgets, 0);
-        EXPECT_EQ(heap.liveBlocks, 0) << "the editor and its lines go back to the GUI heap";
-        ResetGuiStandInControl();
-        timerSystem->Shutdown();
-        timerSystem.Reset();
-        EXPECT_EQ(guiHeap.BlockCount(), guiBlocksAtStart) << "timers and their callbacks are freed";
+        boxes.clear();
+        system->Shutdown();
+        system.Reset();
+        EXPECT_EQ(heap.liveBlocks, 0) << "the editor, its lines and the names go back to the GUI heap";
+        EXPECT_EQ(guiHeap.BlockCount(), guiBlocksAtStart) << "boxes, timers and fonts are freed";
     }
     // One frame of the debug GUI: timers count and fire.
-    void Step(zk_float32 seconds) { timerSystem->Update(seconds); }
+    void Step(zk_float32 seconds) { system->Update(seconds); }
 
-    ZKTest::GuiTestHeap guiHeap;
-    zk_uint32 guiBlocksAtStart = guiHeap.BlockCount();
-    GuiFramework::TGUIObjectPtr<GuiFramework::GUISystem> timerSystem;
-    static GuiStandInControl& gui() { return GetGuiStandInControl(); }
-    SimpleEditBox* Make(zk_int16 width = 100, zk_int16 height = 30, zk_uint32 exStyle = 0, zk_int32 maximumLength = 32) {
-        auto* box = new SimpleEditBox(GetGuiRootWindow(), "TestBox", {10, 20, zk_int16(10 + width), zk_int16(20 + height), 1, exStyle, maximumLength});
+    SimpleEditBox* Make(zk_int16 width = 100, zk_int16 height = 30, zk_uint32 extra = 0, zk_int32 maximumLength = 32,
+                        bool withParent = true) {
+        GuiFramework::TGUIObjectPtr<SimpleEditBox> box = GuiFramework::GUINew<SimpleEditBox>(
+            withParent ? system->GetRootWindow() : nullptr, "TestBox",
+            SimpleEditBoxParams{10, 20, zk_int16(10 + width), zk_int16(20 + height), 1, extra, maximumLength});
         boxes.push_back(box);
-        return box;
+        return box.Get();
+    }
+    static Event Char(char16_t unit) { return Event{0, unit, 0, 0}; }
+    static Event KeyDown(zk_int32 key) { return Event{static_cast<zk_uint16>(key), 0, Event::kDown, 0}; }
+    static Pointer At(zk_int32 x, zk_int32 y, zk_int16 wheel = 0) {
+        Pointer p;
+        p.x = x;
+        p.y = y;
+        p.wheel = wheel;
+        return p;
     }
     static void Type(SimpleEditBox* box, const std::u16string& text) {
-        for (char16_t unit : text) box->OnChar({unit, 0});
+        for (char16_t unit : text) box->OnChar(Char(unit));
     }
     static std::u16string Text(const SimpleEditBox* box) {
         std::u16string text;
@@ -68,21 +85,65 @@ protected:
         const SimpleTextEditorUtil* e = box->GetEditor();
         return {e->GetCaretLine(), e->GetCaretColumn(), e->GetAnchorLine(), e->GetAnchorColumn()};
     }
-    // What one Draw asks of the GUI.
-    static std::vector<Draw> Drawn(SimpleEditBox* box) {
-        gui().drawn.clear();
-        box->Draw();
-        return gui().drawn;
+    // What one Draw asks of the back end, as lines: "clip l,t,r,b", "fill l,t,r,b colour",
+    // "text x,y text".
+    static std::vector<std::string> Drawn(SimpleEditBox* box) {
+        ZKTest::RecordingRender render;
+        GuiFramework::GUIDrawContext context(&render);
+        box->Draw(context);
+        context.Finish();
+        std::vector<std::string> out;
+        for (const std::string& line : render.log)
+            if (line.rfind("scissor ", 0) == 0 && line != "scissor none") out.push_back("clip " + line.substr(8));
+        char text[96];
+        for (const ZKTest::RecordingRender::Primitive& p : render.primitives) {
+            std::snprintf(text, sizeof text, "fill %g,%g,%g,%g %08x", p.vertices[0].x, p.vertices[0].y, p.vertices[3].x,
+                          p.vertices[3].y, p.vertices[0].color);
+            out.push_back(text);
+        }
+        for (const ZKTest::RecordingRender::Text& t : render.texts) {
+            std::snprintf(text, sizeof text, "text %d,%d ", t.rect.left, t.rect.top);
+            out.push_back(text + std::string(t.text.begin(), t.text.end()));
+        }
+        return out;
     }
+    std::vector<zk_int32> Range(const SimpleEditBox* box, zk_int32 axis) const {
+        zk_int32 r[3] = {0, 0, 0};
+        box->GetScrollRange(axis, r);
+        return {r[0], r[1], r[2]};
+    }
+    GuiFramework::GUIWindowManager* Manager() const { return system->GetWindowManager(); }
+    static void Press(SimpleEditBox* box, zk_int32 x, zk_int32 y) {
+        const Pointer p = At(x, y);
+        box->OnLButtonDown(&p);
+    }
+    static void MoveTo(SimpleEditBox* box, zk_int32 x, zk_int32 y) {
+        const Pointer p = At(x, y);
+        box->OnMouseMove(&p);
+    }
+    static void Release(SimpleEditBox* box, zk_int32 x, zk_int32 y) {
+        const Pointer p = At(x, y);
+        box->OnLButtonUp(&p);
+    }
+    static void Wheel(SimpleEditBox* box, zk_int16 amount) {
+        const Pointer p = At(0, 0, amount);
+        box->OnMouseWheel(&p);
+    }
+    // The focus goes to the root window (the click elsewhere).
+    void Unfocus() { ASSERT_TRUE(Manager()->FocusWindow(system->GetRootWindow())); }
+    bool HasCapture(const SimpleEditBox* box) const { return Manager()->GetCaptureWindow() == box; }
 
+    ZKTest::GuiTestHeap guiHeap;
+    zk_uint32 guiBlocksAtStart = guiHeap.BlockCount();
     TextInputTest::GuiHeap heap;
-    std::vector<SimpleEditBox*> boxes;
+    GuiFramework::TGUIObjectPtr<ZKTest::ScriptedGUISystem> system;
+    std::vector<GuiFramework::TGUIObjectPtr<SimpleEditBox>> boxes;
 };
 
 TEST_F(EditBox, RuntimeClassesNameTheBoxWithItsBlinkHandlerAndTheEditor) {
     ZKRF::ZKRuntimeClass* cls = ZKRF::GetRuntimeClassOf<SimpleEditBox>();
     EXPECT_EQ(ZKRF::FindRuntimeClassByName("SimpleEditBox"), cls);
-    EXPECT_EQ(cls->GetBaseClass(), ZKRF::GetRuntimeClassOf<GuiFramework::GuiStandInWidget>());
+    EXPECT_EQ(cls->GetBaseClass(), ZKRF::GetRuntimeClassOf<GuiFramework::GUIWidget>());
     ZKRF::ZKRuntimeClass* editor = ZKRF::GetRuntimeClassOf<SimpleTextEditorUtil>();
     EXPECT_EQ(ZKRF::FindRuntimeClassByName("SimpleTextEditorUtil"), editor);
     EXPECT_EQ(editor->GetBaseClass(), ZKRF::GetRuntimeClassOf<GuiFramework::GUIMsgReceiver>());
@@ -102,12 +163,12 @@ TEST_F(EditBox, RuntimeClassesNameTheBoxWithItsBlinkHandlerAndTheEditor) {
     // Called by name, it flips the caret bit and nothing else.
     SimpleEditBox* box = Make();
     ASSERT_TRUE(box->IsAlive());
-    const zk_uint32 before = box->GetState();
+    const zk_uint32 before = box->GetBoxState();
     for (int tick = 1; tick <= 4; ++tick) {
         ZKRF::ZKMethodInvokeContext context(ZKRF::ZKInstancePair{cls, box}, method);
         context.SetArgument(0, zk_float64(0.5));
         ASSERT_TRUE(method->Invoke(&context));
-        EXPECT_EQ(box->GetState(), tick % 2 == 1 ? before ^ SimpleEditBox::kCaretShownBit : before);
+        EXPECT_EQ(box->GetBoxState(), tick % 2 == 1 ? before ^ SimpleEditBox::kCaretShownBit : before);
     }
 }
 
@@ -129,7 +190,7 @@ TEST_F(EditBox, TheCaretBlinksThroughItsTimerAndEveryEditShowsItAtOnce) {
     Step(0.5f);
     EXPECT_TRUE(box->IsCaretShown());
     Step(0.5f);
-    box->OnKeyDown({kLeft, 0});
+    box->OnKeyDown(KeyDown(kLeft));
     EXPECT_EQ(box->GetBlinkTimer(), timer) << "restarted, not replaced";
     EXPECT_EQ(timer->GetElapsed(), 0.0f);
     EXPECT_TRUE(box->IsCaretShown());
@@ -144,11 +205,11 @@ TEST_F(EditBox, TheCaretBlinksThroughItsTimerAndEveryEditShowsItAtOnce) {
     Type(box, u"\r");
     EXPECT_FALSE(box->IsCaretShown());
     EXPECT_EQ(timer->GetElapsed(), 0.25f);
-    box->OnLButtonDown({30.0f, 10.0f});
+    Press(box, 30, 10);
     EXPECT_TRUE(box->IsCaretShown());
     EXPECT_EQ(timer->GetElapsed(), 0.0f);
 
-    box->KillFocus();
+    Unfocus();
     EXPECT_EQ(box->GetBlinkTimer(), nullptr);
     EXPECT_FALSE(box->IsCaretShown());
     EXPECT_TRUE(box->IsAlive());
@@ -179,31 +240,28 @@ TEST_F(EditBox, HoldingTheButtonAndMovingSelectsAndReleasingKeepsTheCaret) {
     SimpleEditBox* box = Make();
     box->SetFocus();
     Type(box, u"abcdef");
-    box->OnLButtonDown({4.0f + 15.0f, 10.0f});  // halfway between columns 1 and 2
-    EXPECT_TRUE(box->HasCapture());
-    EXPECT_NE(box->GetState() & SimpleEditBox::kHoldingPointerBit, 0u);
+    Press(box, 4 + 15, 10);  // halfway between columns 1 and 2
+    EXPECT_TRUE(HasCapture(box));
+    EXPECT_NE(box->GetBoxState() & SimpleEditBox::kHoldingPointerBit, 0u);
     EXPECT_EQ(Caret(box), (std::vector<zk_uint32>{0, 1, 0, 1}));
-    box->OnLButtonDown({4.0f + 60.0f, 10.0f});
+    Press(box, 4 + 60, 10);
     EXPECT_EQ(Caret(box), (std::vector<zk_uint32>{0, 1, 0, 1})) << "a second press while holding is ignored";
-    box->OnPointerMove({4.0f + 42.0f, 10.0f});
+    MoveTo(box, 4 + 42, 10);
     EXPECT_EQ(Caret(box), (std::vector<zk_uint32>{0, 4, 0, 1}));
-    box->OnLButtonUp({90.0f, 10.0f});
-    EXPECT_FALSE(box->HasCapture());
-    EXPECT_EQ(box->GetState() & SimpleEditBox::kHoldingPointerBit, 0u);
-    box->OnPointerMove({4.0f, 10.0f});
+    Release(box, 90, 10);
+    EXPECT_FALSE(HasCapture(box));
+    EXPECT_EQ(box->GetBoxState() & SimpleEditBox::kHoldingPointerBit, 0u);
+    MoveTo(box, 4, 10);
     EXPECT_EQ(Caret(box), (std::vector<zk_uint32>{0, 4, 0, 1}));
 
     // Selection, text and caret, clipped to the margins (window 100 x 30).
-    const zk_uint32 white = 0xFFFFFFFFu, selection = GuiFramework::GuiStandInSystem::kSelectionColour;
-    std::vector<Draw> expected = {{Draw::kClip, 4, 3, 96, 27, 0, false, 0}, {Draw::kFill, 14, 3, 44, 29, selection, true, 0}};
-    for (int i = 0; i < 6; ++i) expected.push_back({Draw::kChar, 4.0f + 10.0f * i, 3, 0, 0, white, false, char16_t(u'a' + i)});
-    expected.push_back({Draw::kLine, 44, 3, 44, 27, white, false, 0});
+    std::vector<std::string> expected = {"clip 4,3,96,27", "fill 14,3,44,29 c03060c0", "fill 44,3,45,27 ffffffff",
+                                         "text 4,3 abcdef"};
     EXPECT_EQ(Drawn(box), expected);
 
     // Without the focus the selection is paler and there is no caret.
-    box->KillFocus();
-    expected[1].colour = (selection & 0x00FFFFFFu) | (((selection >> 24) / 2) << 24);
-    expected.pop_back();
+    Unfocus();
+    expected = {"clip 4,3,96,27", "fill 14,3,44,29 603060c0", "text 4,3 abcdef"};
     EXPECT_EQ(Drawn(box), expected);
 }
 
@@ -212,57 +270,54 @@ TEST_F(EditBox, TypingPastTheRightEdgeScrollsSoTheCaretStaysVisible) {
     SimpleEditBox* box = Make(60);
     box->SetFocus();
     Type(box, u"abcde");
-    EXPECT_EQ(box->GetScrollPos(0), 0);
+    EXPECT_EQ(box->GetScrollPosition(0), 0);
     Type(box, u"f");
-    EXPECT_EQ(box->GetScrollPos(0), 60 - 52 + 1);
+    EXPECT_EQ(box->GetScrollPosition(0), 60 - 52 + 1);
     Type(box, u"ghij");
-    EXPECT_EQ(box->GetScrollPos(0), 100 - 52 + 1);
-    EXPECT_EQ(box->GetScrollPage(0), 52);
-    EXPECT_EQ(box->GetScrollMax(0), 100);
-    const std::vector<Draw> drawn = Drawn(box);
-    ASSERT_GE(drawn.size(), 2u);
-    EXPECT_EQ(drawn[1].kind, Draw::kChar);
-    EXPECT_EQ(drawn[1].a, 4.0f - 49.0f) << "the text moves left by the scroll position";
-    EXPECT_EQ(drawn.back().a, 4.0f - 49.0f + 100.0f) << "the caret at the right edge";
+    EXPECT_EQ(box->GetScrollPosition(0), 100 - 52 + 1);
+    EXPECT_EQ(Range(box, 0), (std::vector<zk_int32>{0, 100, 52}));
+    // The text moves left by the scroll position; the caret stands at the right edge.
+    EXPECT_EQ(Drawn(box), (std::vector<std::string>{"clip 4,3,56,27", "fill 55,3,56,27 ffffffff", "text -45,3 abcdefghij"}));
 
     // A click maps through the scroll position; Home scrolls back.
-    box->OnLButtonDown({4.0f + 1.0f, 10.0f});
-    box->OnLButtonUp({4.0f + 1.0f, 10.0f});
+    Press(box, 4 + 1, 10);
+    Release(box, 4 + 1, 10);
     EXPECT_EQ(box->GetEditor()->GetCaretColumn(), 5u);
-    box->OnKeyDown({kHome, 0});
-    EXPECT_EQ(box->GetScrollPos(0), 0);
+    box->OnKeyDown(KeyDown(kHome));
+    EXPECT_EQ(box->GetScrollPosition(0), 0);
 }
 
 // Lines are 26 pixels apart (24 high, gap 2); 82 pixels of window hold 3 between the margins.
 TEST_F(EditBox, SeveralLinesScrollVerticallyToTheCaretLineAndWithTheWheel) {
     SimpleEditBox* box = Make(100, 82, 1);
     // The box takes carriage return as its commit, so the lines are typed into its editor.
-    for (char16_t unit : std::u16string(u"a\rb\rc\rd")) box->GetEditor()->OnChar({unit, 0});
+    for (char16_t unit : std::u16string(u"a\rb\rc\rd")) box->GetEditor()->OnChar(Char(unit));
     box->ScrollToCaret();
     ASSERT_EQ(box->GetEditor()->GetLineCount(), 4u);
-    EXPECT_EQ(box->GetScrollPage(1), 3);
-    EXPECT_EQ(box->GetScrollPos(1), 1);
-    box->OnMouseWheel({-1});
-    EXPECT_EQ(box->GetScrollPos(1), 0);
-    box->OnMouseWheel({5});
-    EXPECT_EQ(box->GetScrollPos(1), 1);
-    for (int i = 0; i < 3; ++i) box->OnKeyDown({kUp, 0});
-    EXPECT_EQ(box->GetScrollPos(1), 0);
+    EXPECT_EQ(Range(box, 1), (std::vector<zk_int32>{0, 3, 3}));
+    EXPECT_EQ(box->GetScrollPosition(1), 1);
+    Wheel(box, -1);
+    EXPECT_EQ(box->GetScrollPosition(1), 0);
+    Wheel(box, 5);
+    EXPECT_EQ(box->GetScrollPosition(1), 1);
+    for (int i = 0; i < 3; ++i) box->OnKeyDown(KeyDown(kUp));
+    EXPECT_EQ(box->GetScrollPosition(1), 0);
     // A click on the second row, with the first line at the top.
-    box->OnLButtonDown({4.0f + 9.0f, 3.0f + 26.0f + 1.0f});
+    Press(box, 4 + 9, 3 + 26 + 1);
     EXPECT_EQ(Caret(box), (std::vector<zk_uint32>{1, 1, 1, 1}));
 }
 
 TEST_F(EditBox, ScalingForTheScreenSetsTheFontMarginsAndCaretX) {
     SimpleEditBox* box = Make();
-    EXPECT_EQ(box->GetFont().height, 24);
-    EXPECT_EQ(box->GetPointerShape(), SimpleEditBox::kTextPointer);
+    EXPECT_EQ(box->GetFont()->height, 24);
+    EXPECT_EQ(box->GetCursorId(), SimpleEditBox::kTextPointer);
     Type(box, u"ab");
     EXPECT_EQ(box->GetEditor()->GetCaretX(), 20.0f);
     box->SetScale(1920.0f / 1280.0f, 1080.0f / 720.0f);
-    EXPECT_EQ(box->GetFont().height, 36);
-    EXPECT_EQ(box->GetFont().defaultHeight, 36);
-    EXPECT_EQ(box->GetFont().style, 2);
+    EXPECT_EQ(box->GetFont()->height, 36);
+    EXPECT_EQ(box->GetFont()->defaultHeight, 36);
+    EXPECT_EQ(box->GetFont()->faceId, 2);
+    EXPECT_EQ(box->GetFont()->style.scaleX, 1.5f);
     EXPECT_EQ(box->GetLineHeight(), 36.0f);
     EXPECT_EQ(box->GetLeftMargin(), 6.0f);
     EXPECT_EQ(box->GetRightMargin(), 6.0f);
@@ -279,8 +334,8 @@ TEST_F(EditBox, ABoxWithoutAnEditorOrWithoutRoomDrawsAndCommitsNothing) {
     EXPECT_EQ(box->GetEditor(), nullptr);
     box->SetFocus();
     Type(box, u"abc\r");
-    box->OnKeyDown({kLeft, 0});
-    box->OnLButtonDown({20.0f, 10.0f});
+    box->OnKeyDown(KeyDown(kLeft));
+    Press(box, 20, 10);
     EXPECT_EQ(Text(box), u"");
     EXPECT_FALSE(box->IsCommitted());
     EXPECT_TRUE(Drawn(box).empty());
@@ -290,9 +345,8 @@ TEST_F(EditBox, ABoxWithoutAnEditorOrWithoutRoomDrawsAndCommitsNothing) {
     Type(flat, u"abc");
     EXPECT_TRUE(Drawn(flat).empty()) << "no client area between the margins";
 
-    // No root window: the box is born dead.
-    gui().hasGui = false;
-    EXPECT_FALSE(Make()->IsAlive());
+    // No parent window: the box never opens.
+    EXPECT_FALSE(Make(100, 30, 0, 32, false)->IsOpen());
 }
 
 }  // namespace SimpleEditBoxTest

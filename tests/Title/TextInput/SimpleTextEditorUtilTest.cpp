@@ -5,38 +5,43 @@
 
 #include <gtest/gtest.h>
 
+#include "Fixtures/GuiTestHeap.h"
+#include "Fixtures/ScriptedGUISystem.h"
+#include "GuiFramework/GUIFont.h"
+#include "GuiFramework/GUIKeyEvent.h"
 #include "Title/Source/TextInput/SimpleTextEditorUtil.h"
-#include "Title/StandIns/GuiStandInControl.h"
 #include "Title/TextInput/TextInputTestSupport.h"
 
 namespace SimpleTextEditorUtilTest {
 
 using Editor = SimpleTextEditorUtil;
-constexpr zk_uint32 kShift = GuiFramework::kGuiModifierShift;
+using Event = GuiFramework::GUIKeyEvent;
+constexpr zk_uint16 kShift = Event::kShift, kIgnored = Event::kCtrl;
 constexpr zk_int32 kEnd = 35, kHome = 36, kLeft = 37, kUp = 38, kRight = 39, kDown = 40, kDelete = 46;
 
 class TextEditor : public ::testing::Test {
 protected:
-    void SetUp() override {
-        ResetGuiStandInControl();
-        GetGuiStandInControl().heap = &heap;
-    }
+    // Glyphs 10 px wide.
+    void SetUp() override { system->glyphWidth = 10.0f; }
     void TearDown() override {
         editor.reset();
         EXPECT_EQ(heap.liveBlocks, 0) << "every line buffer goes back to the GUI heap";
-        ResetGuiStandInControl();
     }
     Editor& Make(bool multiLine, zk_uint32 maximumLength = 64) {
-        editor = std::make_unique<Editor>(&system);
-        EXPECT_EQ(editor->Init(multiLine, &font, maximumLength), 1);
+        editor = std::make_unique<Editor>(system.Get(), &heap);
+        EXPECT_EQ(editor->Init(multiLine, font.Get(), maximumLength), 1);
         return *editor;
     }
-    zk_int32 Type(const std::u16string& text, zk_uint32 modifiers = 0) {
+    static Event Char(char16_t unit, zk_uint16 modifiers = 0) { return Event{0, unit, modifiers, 0}; }
+    static Event KeyDown(zk_int32 key, zk_uint16 modifiers = 0) {
+        return Event{static_cast<zk_uint16>(key), 0, static_cast<zk_uint16>(Event::kDown | modifiers), 0};
+    }
+    zk_int32 Type(const std::u16string& text, zk_uint16 modifiers = 0) {
         zk_int32 flags = 0;
-        for (char16_t unit : text) flags = editor->OnChar({unit, modifiers});
+        for (char16_t unit : text) flags = editor->OnChar(Char(unit, modifiers));
         return flags;
     }
-    zk_int32 Key(zk_int32 key, zk_uint32 modifiers = 0) { return editor->OnKeyDown({key, modifiers}); }
+    zk_int32 Key(zk_int32 key, zk_uint16 modifiers = 0) { return editor->OnKeyDown(KeyDown(key, modifiers)); }
     std::u16string Text(zk_int32 separator = Editor::kNewLine) const {
         std::u16string text;
         editor->GetText(&text, separator);
@@ -46,9 +51,10 @@ protected:
         return {editor->GetCaretLine(), editor->GetCaretColumn(), editor->GetAnchorLine(), editor->GetAnchorColumn()};
     }
 
+    ZKTest::GuiTestHeap guiHeap;
     TextInputTest::GuiHeap heap;
-    GuiFramework::GuiStandInSystem system;
-    GuiFramework::GuiStandInFont font;
+    GuiFramework::TGUIObjectPtr<ZKTest::ScriptedGUISystem> system{GuiFramework::GUINew<ZKTest::ScriptedGUISystem>()};
+    GuiFramework::TGUIObjectPtr<GuiFramework::GUIFont> font{GuiFramework::GUINew<GuiFramework::GUIFont>()};
     std::unique_ptr<Editor> editor;
 };
 
@@ -76,13 +82,11 @@ TEST_F(TextEditor, TypedCharactersPassTheFilterAndIgnoredOnesChangeNothing) {
     Make(false);
     Type(u"a#\u00e9 9Z");
     EXPECT_EQ(Text(), u"a** 9Z");
-    for (const GuiFramework::GUICharMsg& message :
-         {GuiFramework::GUICharMsg{u'\t', 0}, {u'\f', 0}, {u'q', GuiFramework::kGuiModifierIgnore}}) {
-        EXPECT_EQ(editor->OnChar(message), 0) << int(message.unit);
-    }
+    for (const Event& message : {Char(u'\t'), Char(u'\f'), Char(u'q', kIgnored)})
+        EXPECT_EQ(editor->OnChar(message), 0) << int(message.character);
     EXPECT_EQ(Text(), u"a** 9Z");
     // Keys: the ignoring modifier answers 1, control and unknown keys 0, none changes anything.
-    EXPECT_EQ(Key(kLeft, GuiFramework::kGuiModifierIgnore), 1);
+    EXPECT_EQ(Key(kLeft, kIgnored), 1);
     EXPECT_EQ(Key(17), 0);
     EXPECT_EQ(Key('A'), 0);
     EXPECT_EQ(Caret(), (std::vector<zk_uint32>{0, 6, 0, 6}));
@@ -137,7 +141,7 @@ TEST_F(TextEditor, UpAndDownKeepTheWantedXAcrossAShortLine) {
 // Widths: i 4, W 16, others 10. The nearer caret position wins and a click exactly halfway
 // takes the left one.
 TEST_F(TextEditor, PointsGoToTheNearestCaretPositionWithTiesToTheLeft) {
-    GetGuiStandInControl().glyphWidths = {{u'i', 4.0f}, {u'W', 16.0f}};
+    system->glyphWidths = {{u'i', 4.0f}, {u'W', 16.0f}};
     Make(true);
     Type(u"iWi\rabc");
     struct Case {
@@ -279,11 +283,11 @@ TEST_F(TextEditor, ALineRecordTheHeapRefusesLeavesTheLinesAsTheyWere) {
 
     // An editor whose first record finds no room has no lines and takes no messages.
     heap.refuse = true;
-    Editor empty(&system);
-    EXPECT_EQ(empty.Init(true, &font, 8), 0);
+    Editor empty(system.Get(), &heap);
+    EXPECT_EQ(empty.Init(true, font.Get(), 8), 0);
     EXPECT_EQ(empty.GetLineCount(), 0u);
-    EXPECT_EQ(empty.OnChar({u'a', 0}), 0);
-    EXPECT_EQ(empty.OnKeyDown({kLeft, 0}), 0);
+    EXPECT_EQ(empty.OnChar(Char(u'a')), 0);
+    EXPECT_EQ(empty.OnKeyDown(KeyDown(kLeft)), 0);
     EXPECT_EQ(empty.SetCaretFromPoint(0, 5.0f), 1);
     EXPECT_EQ(empty.GetText(nullptr, Editor::kNewLine), 0u);
     heap.refuse = false;
@@ -320,7 +324,7 @@ TEST_F(TextEditor, TextComesOutWithTheSeparatorOfItsKindCountedInTheLength) {
         EXPECT_EQ(out, text);
         EXPECT_EQ(editor->GetText(nullptr, separator), text.size());
     }
-    EXPECT_EQ(editor->Init(true, &font, 4), 0) << "a second Init changes nothing";
+    EXPECT_EQ(editor->Init(true, font.Get(), 4), 0) << "a second Init changes nothing";
     EXPECT_EQ(editor->GetMaximumLength(), 64u);
     EXPECT_EQ(editor->Refresh(), 0);
 }
@@ -328,12 +332,12 @@ TEST_F(TextEditor, TextComesOutWithTheSeparatorOfItsKindCountedInTheLength) {
 // Without a usable font every width is 0 and a click lands at column 0.
 TEST_F(TextEditor, AFontThatCannotBeUsedMeasuresNothing) {
     Make(false);
-    GetGuiStandInControl().fontUsable = false;
+    system->measureRefused = true;
     Type(u"abc");
     EXPECT_EQ(editor->GetLine(0).width, 0);
     editor->SetCaretFromPoint(0, 25.0f);
     EXPECT_EQ(editor->GetCaretColumn(), 0u);
-    GetGuiStandInControl().fontUsable = true;
+    system->measureRefused = false;
     editor->SetCaretFromPoint(0, 25.0f);
     EXPECT_EQ(editor->GetCaretColumn(), 2u);
 }

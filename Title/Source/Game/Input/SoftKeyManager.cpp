@@ -4,6 +4,9 @@
 
 #include <algorithm>
 
+#include "GuiFramework/GUIAllocators.h"
+#include "GuiFramework/GUISystem.h"
+
 #include "Title/Source/Game/Input/AppInputHost.h"
 
 SoftKeyManager::SoftKeyManager(ZKKR::ZKAllocator* allocator, AppInputHost* host)
@@ -17,9 +20,11 @@ SoftKeyManager::~SoftKeyManager() {
 }
 
 void SoftKeyManager::ReleaseEditBox() {
-    if (m_editBox == nullptr) return;
-    m_editBox->Release();
-    m_editBox = nullptr;
+    if (!m_editBox) return;
+    GuiFramework::TGUIObjectPtr<SimpleEditBox> box = m_editBox;
+    m_editBox.Reset();
+    // Its parent holds it until the close is delivered; one that never opened just ends.
+    if (box->Close() == 0) box->EndLife();
 }
 
 bool SoftKeyManager::Prepare(const SoftwareKeyboard::SoftwareKeyboardParam& request, const SoftKeyRect& rectangle,
@@ -47,9 +52,14 @@ bool SoftKeyManager::Show() {
     const SimpleEditBoxParams params{static_cast<zk_int16>(m_rect.left),  static_cast<zk_int16>(m_rect.top),
                                      static_cast<zk_int16>(m_rect.right), static_cast<zk_int16>(m_rect.bottom),
                                      1u, 0u, static_cast<zk_int32>(std::min<zk_uint32>(m_maxLength, 0x7FFFFFFFu))};
-    auto* box = new SimpleEditBox(GetGuiRootWindow(), "SoftKeyEditBox", params);
-    if (!box->IsAlive()) {
-        box->Release();
+    const GuiRootWindow* root = GetGuiRootWindow();
+    GuiFramework::GUIWindowBase* parent =
+        root != nullptr && root->system != nullptr ? root->system->GetRootWindow() : nullptr;
+    if (parent == nullptr || !GuiFramework::AreGUIAllocatorsSet()) return false;
+    GuiFramework::TGUIObjectPtr<SimpleEditBox> box =
+        GuiFramework::GUINew<SimpleEditBox>(parent, "SoftKeyEditBox", params);
+    if (!box || !box->IsAlive() || !box->IsOpen()) {
+        if (box) box->EndLife();
         return false;
     }
     m_editBox = box;
@@ -64,7 +74,7 @@ bool SoftKeyManager::Show() {
 zk_int32 SoftKeyManager::GetState() const {
     if (m_mode == kPlatformInput)
         return m_client.IsShown() ? SoftwareKeyboard::GetSoftwareKeyboardManager()->GetState() : -1;
-    if (m_mode == kEditBox && m_editBox != nullptr) return m_editBox->IsCommitted() ? 3 : 0;
+    if (m_mode == kEditBox && m_editBox) return m_editBox->IsCommitted() ? 3 : 0;
     return -1;
 }
 
@@ -75,7 +85,7 @@ bool SoftKeyManager::TakeText(std::u16string& text) {
         taken = m_client.GetText(text);
         // The platform's text is the player's to type anything into: it gets the name rules.
         if (taken) NormalizeName(text, text);
-    } else if (m_mode == kEditBox && m_editBox != nullptr && m_editBox->IsCommitted()) {
+    } else if (m_mode == kEditBox && m_editBox && m_editBox->IsCommitted()) {
         m_editBox->GetText(text);
         ReleaseEditBox();
         taken = true;
@@ -92,14 +102,14 @@ void SoftKeyManager::Close() {
 }
 
 void SoftKeyManager::OnScreenSizeChanged(zk_int32 width, zk_int32 height) {
-    if (m_editBox == nullptr) return;
+    if (!m_editBox) return;
     const zk_float32 sx = static_cast<zk_float32>(width) / 1280.0f;
     const zk_float32 sy = static_cast<zk_float32>(height) / 720.0f;
     const auto x = static_cast<zk_int32>(static_cast<zk_float32>(m_rect.left) * sx);
     const auto y = static_cast<zk_int32>(static_cast<zk_float32>(m_rect.top) * sy);
     const auto right = static_cast<zk_int32>(static_cast<zk_float32>(m_rect.right) * sx);
     const auto bottom = static_cast<zk_int32>(static_cast<zk_float32>(m_rect.bottom) * sy);
-    m_editBox->SetRect(x, y, right - x, bottom - y);
+    m_editBox->SetWindowPos(x, y, right - x, bottom - y);
     m_editBox->SetScale(sx, sy);
 }
 

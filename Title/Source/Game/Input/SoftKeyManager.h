@@ -1,6 +1,6 @@
 // SoftKeyManager: asks the player for a line of text. It first tries the platform's gamepad text
 // input through the on-screen keyboard; when that cannot be shown it falls back to an edit
-// box in the GUI system's root window, laid out in a 1280 by 720 design space and rescaled when the
+// box under the debug GUI system's root window (it holds the box; letting go closes it), laid out in a 1280 by 720 design space and rescaled when the
 // screen size changes. Also the clean-up that name entry applies. Main thread only; every
 // operation is O(1) but NormalizeName, which is O(length).
 #pragma once
@@ -8,6 +8,7 @@
 #include <string>
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
+#include "GuiFramework/TGUIObjectPtr.h"
 #include "Title/Source/Graphics/Draw/AppSystemMessageListener.h"
 #include "Title/Source/TextInput/SoftwareKeyboardClient.h"
 
@@ -61,7 +62,7 @@ public:
 
     zk_int32 GetMode() const { return m_mode; }
     ZKKR::ZKAllocator* GetAllocator() const { return m_allocator; }
-    SimpleEditBox* GetEditBox() const { return m_editBox; }
+    SimpleEditBox* GetEditBox() const { return m_editBox.Get(); }
     const SoftwareKeyboard::SoftwareKeyboardClient& GetKeyboardClient() const { return m_client; }
 
 private:
@@ -73,5 +74,5 @@ private:
     zk_int32 m_mode = kIdle;
     SoftKeyRect m_rect{0, 0, 0, 0};
     zk_uint32 m_maxLength = 0;
-    SimpleEditBox* m_editBox = nullptr;
+    GuiFramework::TGUIObjectPtr<SimpleEditBox> m_editBox;
 };

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include "Fixtures/GuiTestHeap.h"
+#include "Fixtures/ScriptedGUISystem.h"
+#include "GuiFramework/GUIKeyEvent.h"
 #include "Title/Source/Game/Input/AppInputHost.h"
 #include "Title/Source/Game/Input/SoftKeyManager.h"
 #include "Title/Source/Game/Input/GuiStandIn.h"
@@ -37,15 +40,30 @@ protected:
     void SetUp() override {
         ResetInputStandInControls();
         kbd::Start();
+        ASSERT_TRUE(system->Initialize({0, 0, 1280, 720}));
+        gui().system = system.Get();
     }
     void TearDown() override {
         keys.reset();
-        EXPECT_EQ(gui().liveWidgets, 0);
+        EXPECT_EQ(OpenBoxes(), 0);
         EXPECT_TRUE(host.listeners.empty());
         ResetInputStandInControls();
         kbd::Stop();
+        system->Shutdown();
+        system.Reset();
+        EXPECT_EQ(guiHeap.BlockCount(), guiBlocksAtStart);
     }
     static GuiStandInControl& gui() { return GetGuiStandInControl(); }
+    // The open windows under the GUI's root window.
+    int OpenBoxes() const {
+        int open = 0;
+        for (const auto& child : *system->GetRootWindow()->GetChildren()) open += child.IsValid() && child->IsOpen();
+        return open;
+    }
+    static std::vector<zk_int32> Rect(const SimpleEditBox* box) {
+        const auto& r = box->GetRect();
+        return {r.left, r.top, r.right - r.left, r.bottom - r.top};
+    }
     static SoftwareKeyboard::SoftwareKeyboardParam Request(const std::u16string& text, zk_int32 maxLength) {
         SoftwareKeyboard::SoftwareKeyboardParam request;
         request.SetText(text);
@@ -55,6 +73,9 @@ protected:
     void Make() { keys = std::make_unique<SoftKeyManager>(nullptr, &host); }
     bool PrepareAndShow() { return keys->Prepare(Request(u"Name", 16), {100, 50, 300, 90}, 16) && keys->Show(); }
 
+    ZKTest::GuiTestHeap guiHeap;
+    zk_uint32 guiBlocksAtStart = guiHeap.BlockCount();
+    GuiFramework::TGUIObjectPtr<ZKTest::ScriptedGUISystem> system{GuiFramework::GUINew<ZKTest::ScriptedGUISystem>()};
     FakeHost host;
     std::unique_ptr<SoftKeyManager> keys;
 };
@@ -100,39 +121,37 @@ TEST_F(SoftKeyboard, FallsBackToAnEditBoxScaledToTheScreen) {
     EXPECT_TRUE(box->HasFocus());
     EXPECT_EQ(box->GetMaximumLength(), 16);
     EXPECT_EQ(box->GetStyle(), 1u);
-    EXPECT_EQ(box->GetExStyle(), 0u);
-    EXPECT_EQ((std::vector<zk_int32>{box->GetX(), box->GetY(), box->GetWidth(), box->GetHeight()}),
-              (std::vector<zk_int32>{150, 75, 300, 60}));
+    EXPECT_EQ(box->GetExtra(), 0u);
+    EXPECT_EQ(box->GetParent(), system->GetRootWindow());
+    EXPECT_EQ(Rect(box), (std::vector<zk_int32>{150, 75, 300, 60}));
     EXPECT_FLOAT_EQ(box->GetScaleX(), 1.5f);
-    EXPECT_EQ(box->GetFont().height, 36);
+    EXPECT_EQ(box->GetFont()->height, 36u);
 
     host.listeners[0]->OnScreenSizeChanged(1280, 720);
-    EXPECT_EQ((std::vector<zk_int32>{box->GetX(), box->GetY(), box->GetWidth(), box->GetHeight()}),
-              (std::vector<zk_int32>{100, 50, 200, 40}));
+    EXPECT_EQ(Rect(box), (std::vector<zk_int32>{100, 50, 200, 40}));
 
     EXPECT_EQ(keys->GetState(), 0);
-    for (char16_t unit : std::u16string(u"Typed\r")) box->OnChar({unit, 0});
+    for (char16_t unit : std::u16string(u"Typed\r")) box->OnChar(GuiFramework::GUIKeyEvent{0, unit, 0, 0});
     EXPECT_EQ(keys->GetState(), 3);
     std::u16string text;
     EXPECT_TRUE(keys->TakeText(text));
     EXPECT_EQ(text, u"Typed");
     EXPECT_EQ(keys->GetEditBox(), nullptr);
-    EXPECT_EQ(gui().liveWidgets, 0);
+    EXPECT_EQ(OpenBoxes(), 0);
     EXPECT_FALSE(keys->TakeText(text));
 }
 
-TEST_F(SoftKeyboard, AnEditBoxBornWithoutTheAliveBitIsReleasedAndShowFails) {
+TEST_F(SoftKeyboard, WithoutAGuiSystemToHoldTheBoxShowFails) {
     kbd::Start(kbd::Overlay(false));
-    gui().windowsAlive = false;
+    gui().system = nullptr;
     Make();
     EXPECT_FALSE(PrepareAndShow());
     EXPECT_EQ(keys->GetMode(), SoftKeyManager::kIdle);
-    EXPECT_EQ(gui().liveWidgets, 0);
     // No GUI at all: the same.
-    gui().windowsAlive = true;
+    gui().system = system.Get();
     gui().hasGui = false;
     EXPECT_FALSE(keys->Show());
-    EXPECT_EQ(gui().liveWidgets, 0);
+    EXPECT_EQ(OpenBoxes(), 0);
 }
 
 // The on-screen keyboard can not be closed: Close leaves it shown, and the next Show drops an entry
@@ -148,9 +167,9 @@ TEST_F(SoftKeyboard, CloseLeavesTheKeyboardShownOrReleasesTheBox) {
     // Still on screen: the fallback box shows instead.
     ASSERT_TRUE(keys->Show());
     EXPECT_EQ(keys->GetMode(), SoftKeyManager::kEditBox);
-    ASSERT_EQ(gui().liveWidgets, 1);
+    ASSERT_EQ(OpenBoxes(), 1);
     keys->Close();
-    EXPECT_EQ(gui().liveWidgets, 0);
+    EXPECT_EQ(OpenBoxes(), 0);
 
     // Ended since: the keyboard shows again.
     steam::PostGamepadTextInputDismissed(true);
