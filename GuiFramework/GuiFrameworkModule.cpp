@@ -8,6 +8,7 @@
 #include "GuiFramework/GUISlider.h"
 #include "GuiFramework/GUISignalInfo.h"
 #include "GuiFramework/GUISystem.h"
+#include "GuiFramework/GUITextEditorUtil.h"
 #include "GuiFramework/GUITextureBase.h"
 #include "GuiFramework/GUITimer.h"
 #include "GuiFramework/GUIWindowBase.h"
@@ -98,6 +99,8 @@ void RegisterGuiFrameworkModule() {
     ZKRF::NameClass<GUISlider::MOVE_INFO>(ZKRF_NAMES("GUISlider::MOVE_INFO"));
     ZKRF::NameClass<GUIScrollBarUtil>(ZKRF_NAMES("GUIScrollBarUtil"));
     ZKRF::LinkBaseClass<GUIScrollBarUtil, GUIMsgReceiver>();
+    ZKRF::NameClass<GUITextEditorUtil>(ZKRF_NAMES("GUITextEditorUtil"));
+    ZKRF::LinkBaseClass<GUITextEditorUtil, GUIMsgReceiver>();
 
     ZKRF::SetSignalDescriptor(GUIWindowBase::signalPreClose, "signalPreClose", 0);
     ZKRF::SetSignalDescriptor(GUIWindowBase::signalPostClose, "signalPostClose", 0);
