@@ -134,6 +134,11 @@ zk_int32 GUITextEditorUtil::MeasurePrefix(zk_uint32 line, zk_uint32 count) {
     return width;
 }
 
+zk_int32 GUITextEditorUtil::MeasurePrefixInOpenMeasure(zk_uint32 line, zk_uint32 count) {
+    if (line >= GetLineCount() || m_system.Get() == nullptr) return 0;
+    return MeasureRun(m_lines[line], count);
+}
+
 void GUITextEditorUtil::Remeasure(zk_uint32 line) {
     m_lines.at(line).width = MeasureLine(line);
 }

@@ -120,6 +120,9 @@ public:
     // The width of the first count characters of a line (0 when nothing can be measured).
     zk_int32 MeasurePrefix(zk_uint32 line, zk_uint32 count);
     zk_int32 MeasureLine(zk_uint32 line) { return MeasurePrefix(line, GetLineLength(line)); }
+    // The same while the caller holds the system's text measurement open (BeginTextMeasure
+    // answered true): no measurement of its own.
+    zk_int32 MeasurePrefixInOpenMeasure(zk_uint32 line, zk_uint32 count);
 
     // --- Edit steps. ---
     void Lock();

@@ -2,6 +2,7 @@
 
 #include "ClassLibrary/Core/Reflection/ZKStartupRegistration.h"
 #include "GuiFramework/GUICallbackObjectBase.h"
+#include "GuiFramework/GUIEditBox.h"
 #include "GuiFramework/GUIFont.h"
 #include "GuiFramework/GUIPropertyLabel.h"
 #include "GuiFramework/GUIScrollBarUtil.h"
@@ -101,6 +102,10 @@ void RegisterGuiFrameworkModule() {
     ZKRF::LinkBaseClass<GUIScrollBarUtil, GUIMsgReceiver>();
     ZKRF::NameClass<GUITextEditorUtil>(ZKRF_NAMES("GUITextEditorUtil"));
     ZKRF::LinkBaseClass<GUITextEditorUtil, GUIMsgReceiver>();
+    ZKRF::NameClass<GUIEditBox>(ZKRF_NAMES("GUIEditBox"));
+    ZKRF::LinkBaseClass<GUIEditBox, GUIWidget>();
+    static const auto blinkCaret = ZKRF::MakeMethodInvoker(&GUIEditBox::BlinkCaret);
+    ZKRF::RegisterMethodOf<GUIEditBox>(&blinkCaret, ZKRF_NAMES("BlinkCaret"));
 
     ZKRF::SetSignalDescriptor(GUIWindowBase::signalPreClose, "signalPreClose", 0);
     ZKRF::SetSignalDescriptor(GUIWindowBase::signalPostClose, "signalPostClose", 0);
@@ -109,6 +114,8 @@ void RegisterGuiFrameworkModule() {
     ZKRF::SetSignalDescriptor(GUISlider::signalOnSliderMoved, "signalOnSliderMoved", 0);
     ZKRF::SetSignalDescriptor(GUIWindowManager::signalOnChangeActiveWindow, "signalOnChangeActiveWindow", 0);
     ZKRF::SetSignalDescriptor(GUIWindowManager::signalOnChangeFocusedWindow, "signalOnChangeFocusedWindow", 0);
+    ZKRF::SetSignalDescriptor(GUIEditBox::signalOnEditChanged, "signalOnEditChanged", kGUISignalCoalesce);
+    ZKRF::SetSignalDescriptor(GUIEditBox::signalOnReturnPressed, "signalOnReturnPressed", kGUISignalCoalesce);
     ZKRF::SetSignalDescriptor(GUISystem::signalOnUpdate, "signalOnUpdate", kGUISignalPeriodic);
     ZKRF::SetSignalDescriptor(GUITimer::signalOnElapsed, "signalOnElapsed", kGUISignalPeriodic);
 }
