@@ -200,6 +200,15 @@ zk_uint32 GUITextEditorUtil::HitTestColumn(zk_uint32 line, zk_int32& x) {
     return low;
 }
 
+// The plain insertions and removals leave the anchor where it was, so the line it stood on may
+// have been shortened or removed: it is held inside the text after each of them.
+void GUITextEditorUtil::KeepAnchorInText() {
+    if (!HasLines()) return;
+    const zk_uint32 last = GetLineCount() - 1;
+    if (m_anchorLine > last) m_anchorLine = last;
+    if (m_anchorColumn > m_lines[m_anchorLine].length) m_anchorColumn = m_lines[m_anchorLine].length;
+}
+
 // --- Edit steps. ---
 
 void GUITextEditorUtil::Lock() {
@@ -214,10 +223,7 @@ void GUITextEditorUtil::Unlock() {
         const zk_uint32 last = GetLineCount() - 1;
         if (m_caretLine > last || m_caretColumn > m_lines[m_caretLine].length)
             ZK_PANIC("GUITextEditorUtil: caret (%u, %u) outside the text", m_caretLine, m_caretColumn);
-        // The anchor is left where it was by the plain insertions, so a line it stood on may have
-        // been shortened or removed: it is held inside the text.
-        if (m_anchorLine > last) m_anchorLine = last;
-        if (m_anchorColumn > m_lines[m_anchorLine].length) m_anchorColumn = m_lines[m_anchorLine].length;
+        KeepAnchorInText();
     }
     if ((m_changeFlags & kCaretMoved) != 0) UpdateCaretX();
     if ((m_changeFlags & kTextChanged) != 0) UpdateWidestLine();
@@ -331,6 +337,7 @@ zk_int32 GUITextEditorUtil::BreakLine() {
     }
     Remeasure(at);
     Remeasure(at + 1);
+    KeepAnchorInText();
     m_caretLine = at + 1;
     m_caretColumn = 0;
     m_changeFlags |= kCaretMoved;
@@ -352,6 +359,7 @@ void GUITextEditorUtil::RemoveChars(zk_uint32 line, zk_uint32 from, zk_uint32 to
     }
     row.length = static_cast<zk_uint16>(row.length - (to - from));
     Remeasure(line);
+    KeepAnchorInText();
 }
 
 bool GUITextEditorUtil::JoinLines(zk_uint32 a) {
@@ -392,6 +400,7 @@ bool GUITextEditorUtil::JoinLines(zk_uint32 a) {
     }
     m_changeFlags |= joinedFlag;
     Remeasure(a);
+    KeepAnchorInText();
     return true;
 }
 
@@ -416,6 +425,7 @@ zk_int32 GUITextEditorUtil::DeleteRange(zk_uint32 line1, zk_uint32 column1, zk_u
             FreeBuffer(m_lines[i].text);
         }
         m_lines.erase(m_lines.begin() + line1 + 1, m_lines.begin() + line2);
+        KeepAnchorInText();
     }
     RemoveChars(line1, column1, m_lines[line1].length);
     RemoveChars(line1 + 1, 0, column2);
@@ -486,6 +496,13 @@ zk_int32 GUITextEditorUtil::Clear() {
 // --- Caret. ---
 
 zk_int32 GUITextEditorUtil::MoveLeft() {
+    Lock();
+    const zk_int32 moved = MoveLeftStep();
+    Unlock();
+    return moved;
+}
+
+zk_int32 GUITextEditorUtil::MoveLeftStep() {
     if (!HasLines()) return 0;
     if (m_caretColumn > 0) {
         --m_caretColumn;
@@ -500,6 +517,13 @@ zk_int32 GUITextEditorUtil::MoveLeft() {
 }
 
 zk_int32 GUITextEditorUtil::MoveRight() {
+    Lock();
+    const zk_int32 moved = MoveRightStep();
+    Unlock();
+    return moved;
+}
+
+zk_int32 GUITextEditorUtil::MoveRightStep() {
     if (!HasLines()) return 0;
     if (m_caretColumn < m_lines[m_caretLine].length) {
         ++m_caretColumn;
@@ -514,6 +538,13 @@ zk_int32 GUITextEditorUtil::MoveRight() {
 }
 
 zk_int32 GUITextEditorUtil::MoveHome() {
+    Lock();
+    const zk_int32 moved = MoveHomeStep();
+    Unlock();
+    return moved;
+}
+
+zk_int32 GUITextEditorUtil::MoveHomeStep() {
     if (!HasLines()) return 0;
     if (m_caretColumn != 0) m_changeFlags |= kCaretMoved;
     m_caretColumn = 0;
@@ -521,6 +552,13 @@ zk_int32 GUITextEditorUtil::MoveHome() {
 }
 
 zk_int32 GUITextEditorUtil::MoveEnd() {
+    Lock();
+    const zk_int32 moved = MoveEndStep();
+    Unlock();
+    return moved;
+}
+
+zk_int32 GUITextEditorUtil::MoveEndStep() {
     if (!HasLines()) return 0;
     const zk_uint32 length = m_lines[m_caretLine].length;
     if (m_caretColumn != length) m_changeFlags |= kCaretMoved;
@@ -529,6 +567,13 @@ zk_int32 GUITextEditorUtil::MoveEnd() {
 }
 
 zk_int32 GUITextEditorUtil::MoveUp() {
+    Lock();
+    const zk_int32 moved = MoveUpStep();
+    Unlock();
+    return moved;
+}
+
+zk_int32 GUITextEditorUtil::MoveUpStep() {
     if (!HasLines() || m_caretLine == 0) return 0;
     m_caretX = m_desiredX;
     --m_caretLine;
@@ -538,6 +583,13 @@ zk_int32 GUITextEditorUtil::MoveUp() {
 }
 
 zk_int32 GUITextEditorUtil::MoveDown() {
+    Lock();
+    const zk_int32 moved = MoveDownStep();
+    Unlock();
+    return moved;
+}
+
+zk_int32 GUITextEditorUtil::MoveDownStep() {
     if (!HasLines() || m_caretLine + 1 >= GetLineCount()) return 0;
     m_caretX = m_desiredX;
     ++m_caretLine;

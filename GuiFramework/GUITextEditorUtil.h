@@ -163,7 +163,15 @@ private:
     bool JoinLines(zk_uint32 line);
     zk_int32 DeleteRange(zk_uint32 line1, zk_uint32 column1, zk_uint32 line2, zk_uint32 column2);
     zk_int32 PasteFromClipboard();
+    // The movements without an edit step of their own.
+    zk_int32 MoveLeftStep();
+    zk_int32 MoveRightStep();
+    zk_int32 MoveHomeStep();
+    zk_int32 MoveEndStep();
+    zk_int32 MoveUpStep();
+    zk_int32 MoveDownStep();
     zk_int32 PlaceCaret(zk_int32 line, zk_int32 x, bool moveAnchor);
+    void KeepAnchorInText();
     bool HasLines() const { return !m_lines.empty(); }
 
     TGUIObjectPtr<GUISystem> m_system;

@@ -522,6 +522,23 @@ TEST_F(GuiTextEditorTest, OnlyTheOutermostUnlockFollowsUp) {
     EXPECT_EQ(ed->MarkCaretMoved(), 1);
     EXPECT_EQ(ed->GetChangeFlags(), 0u);
     EXPECT_EQ(ed->HandleKeyUp(GUIKeyEvent{}), 0u);
+
+    // Inside a step the anchor stays in the text when its line shrinks or goes.
+    Make(Ed::kMultiLine, u"abcdef\nxy\nz");
+    editor->SetCaretFromPoint(0, 36);
+    editor->Lock();
+    editor->MoveHome();
+    editor->DeleteForward();
+    editor->DeleteForward();
+    EXPECT_EQ(editor->GetAnchorColumn(), 4u);
+    editor->SetCaretFromPoint(2, 6);
+    editor->MoveUp();
+    editor->MoveEnd();
+    EXPECT_EQ(editor->DeleteForward(), 1);
+    EXPECT_EQ(editor->GetAnchorLine(), 1u);
+    EXPECT_EQ(editor->GetAnchorColumn(), 1u);
+    editor->Unlock();
+    EXPECT_EQ(Text(), u"cdef\nxyz");
 }
 
 }  // namespace
