@@ -65,6 +65,8 @@ public:
     void UnregisterWindow(GUIWindowBase* window);
     bool ActivateWindow(GUIWindowBase* window);
     bool FocusWindow(GUIWindowBase* window);
+    // Refused for windows that are not top-level or not alive, owner cycles and an owner of a
+    // higher layer; the window then lies above its owner.
     bool SetWindowOwner(GUIWindowBase* window, GUIWindowBase* owner);
     // Refused while an open window holds the capture, and for flags other than 1 or 2.
     bool SetCapture(GUIWindowBase* window, zk_int32 flags);

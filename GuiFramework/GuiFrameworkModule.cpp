@@ -1,9 +1,13 @@
 #include "GuiFramework/GuiFrameworkModule.h"
 
 #include "ClassLibrary/Core/Reflection/ZKStartupRegistration.h"
+#include "GuiFramework/GUIButton.h"
 #include "GuiFramework/GUICallbackObjectBase.h"
+#include "GuiFramework/GUICheckBox.h"
 #include "GuiFramework/GUIEditBox.h"
 #include "GuiFramework/GUIFont.h"
+#include "GuiFramework/GUIPopupMenu.h"
+#include "GuiFramework/GUIPopupMenuItem.h"
 #include "GuiFramework/GUIPropertyLabel.h"
 #include "GuiFramework/GUIScrollBarUtil.h"
 #include "GuiFramework/GUISlider.h"
@@ -107,11 +111,31 @@ void RegisterGuiFrameworkModule() {
     static const auto blinkCaret = ZKRF::MakeMethodInvoker(&GUIEditBox::BlinkCaret);
     ZKRF::RegisterMethodOf<GUIEditBox>(&blinkCaret, ZKRF_NAMES("BlinkCaret"));
 
+    ZKRF::NameClass<GUIButtonBase>(ZKRF_NAMES("GUIButtonBase"));
+    ZKRF::LinkBaseClass<GUIButtonBase, GUIWindowBase>();
+    ZKRF::NameClass<GUIButton>(ZKRF_NAMES("GUIButton"));
+    ZKRF::LinkBaseClass<GUIButton, GUIButtonBase>();
+    ZKRF::NameClass<GUICheckBox>(ZKRF_NAMES("GUICheckBox"));
+    ZKRF::LinkBaseClass<GUICheckBox, GUIButtonBase>();
+
+    // Menu items register no class of their common base: the items link straight to the receiver.
+    ZKRF::NameClass<GUIPopupMenuNode>(ZKRF_NAMES("GUIPopupMenuNode"));
+    ZKRF::LinkBaseClass<GUIPopupMenuNode, GUIMsgReceiver>();
+    ZKRF::NameClass<GUIPopupMenuString>(ZKRF_NAMES("GUIPopupMenuString"));
+    ZKRF::LinkBaseClass<GUIPopupMenuString, GUIMsgReceiver>();
+    ZKRF::NameClass<GUIPopupMenuSeparator>(ZKRF_NAMES("GUIPopupMenuSeparator"));
+    ZKRF::LinkBaseClass<GUIPopupMenuSeparator, GUIMsgReceiver>();
+    ZKRF::NameClass<GUIPopupMenu>(ZKRF_NAMES("GUIPopupMenu"));
+    ZKRF::LinkBaseClass<GUIPopupMenu, GUIWidget>();
+    static const auto activeChanged = ZKRF::MakeMethodInvoker(&GUIPopupMenu::OnActiveWindowChanged);
+    ZKRF::RegisterMethodOf<GUIPopupMenu>(&activeChanged, ZKRF_NAMES("OnActiveWindowChanged"));
+
     ZKRF::SetSignalDescriptor(GUIWindowBase::signalPreClose, "signalPreClose", 0);
     ZKRF::SetSignalDescriptor(GUIWindowBase::signalPostClose, "signalPostClose", 0);
     ZKRF::SetSignalDescriptor(GUIWindowBase::signalOnMove, "signalOnMove", 0);
     ZKRF::SetSignalDescriptor(GUIWindowBase::signalOnAddChild, "signalOnAddChild", 0);
     ZKRF::SetSignalDescriptor(GUISlider::signalOnSliderMoved, "signalOnSliderMoved", 0);
+    ZKRF::SetSignalDescriptor(GUIButtonBase::signalOnButtonPressed, "signalOnButtonPressed", 0);
     ZKRF::SetSignalDescriptor(GUIWindowManager::signalOnChangeActiveWindow, "signalOnChangeActiveWindow", 0);
     ZKRF::SetSignalDescriptor(GUIWindowManager::signalOnChangeFocusedWindow, "signalOnChangeFocusedWindow", 0);
     ZKRF::SetSignalDescriptor(GUIEditBox::signalOnEditChanged, "signalOnEditChanged", kGUISignalCoalesce);

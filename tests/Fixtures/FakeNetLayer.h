@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "Belko/common/src/Marn2/RequestStatusStandIn.h"
+#include "Belko/common/src/Marn2/RequestStatusForDefault.h"
 #include "Belko/common/src/Security/ClientRuntime.h"
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
 #include "Framework/Source/Memory/AppMemoryManager.h"

@@ -1,7 +1,7 @@
 // A widget that writes every message it is dispatched, every focus, activation, key and command
 // call and every draw step into a shared log as one line ("a LDOWN 5,7 1", "a draw 80ffffff"), and
-// answers the message kinds a test scripts (else what the widget answers). Built with the helpers
-// below on a GUI system's root window. A callback may run inside a dispatched message.
+// answers the message kinds a test scripts (else what the widget answers). A draw of a disabled
+// window's context ends in " disabled". A callback may run inside a dispatched message.
 #pragma once
 
 #include <cstdio>
@@ -37,6 +37,8 @@ public:
     zk_uint32 hookKind = 0;
     void (*hook)(GuiRecordingWidget& self, void* context) = nullptr;
     void* hookContext = nullptr;
+    // What OnChildFocused answers.
+    zk_int32 childFocusedAnswer = 0;
 
     zk_int32 DispatchMessage(const GuiFramework::GUIMessage& m) override {
         char line[96];
@@ -53,13 +55,18 @@ public:
     zk_int32 OnKeyDown(const GuiFramework::GUIKeyEvent& e) override { return Add(tag + " keydown " + std::to_string(e.virtualKey)); }
     zk_int32 OnKeyUp(const GuiFramework::GUIKeyEvent& e) override { return Add(tag + " keyup " + std::to_string(e.virtualKey)); }
     zk_int32 OnChar(const GuiFramework::GUIKeyEvent& e) override { return Add(tag + " char " + std::to_string(e.character)); }
+    zk_int32 OnChildFocused(GuiFramework::GUIWindowBase*) override {
+        Add(tag + " childfocused");
+        return childFocusedAnswer;
+    }
     zk_int32 OnCommand(const GuiFramework::GUICommand& c) override {
         Add(tag + " command " + std::to_string(c.code));
         return GUIWidget::OnCommand(c);
     }
     void Draw(GuiFramework::GUIDrawContext& context) override {
         char line[64];
-        std::snprintf(line, sizeof line, "%s draw %08x", tag.c_str(), context.GetModulateColor());
+        std::snprintf(line, sizeof line, "%s draw %08x%s", tag.c_str(), context.GetModulateColor(),
+                      context.GetFlags() != 0 ? " disabled" : "");
         Add(line);
     }
     void DrawFrame(GuiFramework::GUIDrawContext&) override { Add(tag + " frame"); }

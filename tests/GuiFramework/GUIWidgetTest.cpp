@@ -11,6 +11,7 @@
 #include "Fixtures/GuiTestHeap.h"
 #include "Fixtures/RecordingRender.h"
 #include "Fixtures/ScriptedGUISystem.h"
+#include "GuiFramework/GUIDrawContext.h"
 #include "GuiFramework/GUIWidget.h"
 #include "GuiFramework/GUIWindowManager.h"
 
@@ -444,6 +445,36 @@ TEST_F(GuiWidgetTest, DrawFrameWritesTheNameInTheTitleBar) {
     EXPECT_EQ(render.texts[0].text, u"w");
     EXPECT_EQ(render.texts[0].rect, (Rect{11, 21, 169, 37}));
     EXPECT_FALSE(render.primitives.empty());
+}
+
+TEST_F(GuiWidgetTest, FrameDrawingStartsWithTheLooksOwnBackground) {
+    struct Case {
+        zk_uint32 style;
+        zk_uint32 firstColor;
+        zk_uint32 firstBlend;
+    };
+    // A framed window starts with its outline, opaque; a group box with its control-frame fill,
+    // blended; a transparent group box skips the fill.
+    const Case cases[] = {{GUIWS_CAPTION | GUIWS_THINFRAME | GUIWS_CLOSEBOX, 0xFF303060u, 0},
+                          {GUIWS_GROUPBOX | GUIWS_CAPTION, 0xFFA0A0A0u, 1}};
+    for (const Case& c : cases) {
+        GUIWidget* w = Make(Rect{0, 0, 160, 120}, c.style);
+        ZKTest::RecordingRender render;
+        GUIDrawContext context(&render);
+        w->DrawFrame(context);
+        context.Finish();
+        ASSERT_FALSE(render.primitives.empty()) << c.style;
+        EXPECT_EQ(render.primitives[0].vertices[0].color, c.firstColor) << c.style;
+        EXPECT_EQ(render.primitives[0].blendMode, c.firstBlend) << c.style;
+    }
+    GUIWidget* clear = Make(Rect{0, 0, 160, 120}, GUIWS_GROUPBOX | GUIWS_TRANSPARENT);
+    ZKTest::RecordingRender render;
+    GUIDrawContext context(&render);
+    clear->DrawFrame(context);
+    clear->Draw(context);
+    context.Finish();
+    for (const ZKTest::RecordingRender::Primitive& p : render.primitives)
+        EXPECT_NE(p.vertices[0].color, 0xFFA0A0A0u) << "no fill behind a transparent group box";
 }
 
 }  // namespace

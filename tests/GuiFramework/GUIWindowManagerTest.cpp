@@ -212,6 +212,34 @@ TEST_F(GuiWindowManagerTest, FrameHitStopsHoverCollectionButAncestorsStillGetMes
     EXPECT_EQ(manager->GetClientHover().size(), 2u);
 }
 
+TEST_F(GuiWindowManagerTest, InputThatReachesNoOtherWindowReachesTheRoot) {
+    GuiRecordingWidget* a = Top("a", Rect{0, 0, 100, 100});
+    EXPECT_EQ(manager->GetActiveWindow(), a);
+    Step(500, 500, kLeftDown);
+    EXPECT_EQ(manager->GetFocusWindow(), system->GetRootWindow());
+    EXPECT_EQ(manager->GetActiveWindow(), system->GetRootWindow());
+    EXPECT_EQ(Lines("a activate"), (Log{"a activate 1", "a activate 0"}));
+}
+
+TEST_F(GuiWindowManagerTest, NavigationFocusAsksTheAncestorsUntilOneAnswers) {
+    GuiRecordingWidget* t = Top("t", Rect{0, 0, 300, 300});
+    GuiRecordingWidget* c = Make("c", t, Rect{0, 0, 200, 200}, 0);
+    GuiRecordingWidget* g = Make("g", c, Rect{0, 0, 100, 100}, 0);
+    GuiRecordingWidget* leaf = Make("leaf", g, Rect{0, 0, 50, 50}, 0);
+    ASSERT_TRUE(manager->FocusWindow(leaf));
+    EXPECT_TRUE(Lines("childfocused").empty()) << "only in navigation mode";
+    manager->BeginKeyboardNavigation();
+    ASSERT_TRUE(manager->FocusWindow(g));
+    ASSERT_TRUE(manager->FocusWindow(leaf));
+    c->childFocusedAnswer = 1;
+    log.clear();
+    ASSERT_TRUE(manager->FocusWindow(g));
+    ASSERT_TRUE(manager->FocusWindow(leaf));
+    // The walk stops at c (it answered) and never reaches the top-level window.
+    EXPECT_EQ(Lines("childfocused"), (Log{"c childfocused", "g childfocused", "c childfocused"}));
+    (void)t;
+}
+
 TEST_F(GuiWindowManagerTest, PassThroughWindowsGetNothingAndTheWindowBelowDoes) {
     GuiRecordingWidget* below = Top("below", Rect{0, 0, 400, 400});
     Top("over", Rect{0, 0, 400, 400}, GUIWS_PASSTHROUGH);
@@ -371,6 +399,32 @@ TEST_F(GuiWindowManagerTest, OwnersRefuseCyclesAndLowerLayers) {
     EXPECT_TRUE(manager->SetWindowOwner(topmost, a));
     EXPECT_TRUE(manager->SetWindowOwner(b, nullptr));
     EXPECT_EQ(b->GetOwner(), nullptr);
+
+    // Dead windows take no owner links: two of them owning each other would keep each other.
+    ASSERT_TRUE(manager->SetWindowOwner(b, a));
+    a->Close();
+    system->Update(0.0f);
+    ASSERT_FALSE(a->IsAlive());
+    EXPECT_FALSE(manager->SetWindowOwner(a, b));
+    EXPECT_FALSE(manager->SetWindowOwner(topmost, a));
+}
+
+TEST_F(GuiWindowManagerTest, StackedWindowsStayAfterTheirCreatorLetsGoUntilTheyClose) {
+    Top("kept", Rect{0, 0, 100, 100});
+    windows.clear();
+    ZKTest::RecordingRender render;
+    log.clear();
+    system->Draw(&render);
+    EXPECT_EQ(Lines("kept draw"), (Log{"kept draw ffffffff"}));
+    EXPECT_EQ(manager->CountOpenWindows(), 1);
+    GUIWindowBase* kept = manager->GetZOrder().back().Get();
+    kept->Close();
+    system->Update(0.0f);
+    EXPECT_EQ(manager->CountOpenWindows(), 0);
+    log.clear();
+    system->Draw(&render);
+    EXPECT_TRUE(log.empty());
+    EXPECT_EQ(Stack(), (std::vector<std::string>{"root"})) << "dropped by the draw's scan";
 }
 
 TEST_F(GuiWindowManagerTest, ActivationRaisesWithinTheLayerAndOwnedWindowsFollow) {
@@ -411,6 +465,17 @@ TEST_F(GuiWindowManagerTest, DrawWalksBottomToTopWithAlphaMultipliedDownTheTree)
     system->Draw(&render);
     EXPECT_EQ(log, (Log{"low backdrop", "low draw ffffffff", "high backdrop", "high frame", "high draw 80ffffff",
                         "child draw 40ffffff"}));
+}
+
+TEST_F(GuiWindowManagerTest, DisabledWindowsDrawWithTheMarkedContextDownTheirTree) {
+    GuiRecordingWidget* w = Top("w", Rect{0, 0, 100, 100});
+    Make("c", w, Rect{0, 0, 50, 50}, 0);
+    Top("other", Rect{200, 0, 300, 100});
+    w->Disable();
+    ZKTest::RecordingRender render;
+    log.clear();
+    system->Draw(&render);
+    EXPECT_EQ(Lines("draw"), (Log{"w draw ffffffff disabled", "c draw ffffffff disabled", "other draw ffffffff"}));
 }
 
 TEST_F(GuiWindowManagerTest, DrawSkipsAClientAreaWhoseClipIsEmpty) {

@@ -8,8 +8,12 @@
 #include "ClassLibrary/Core/Reflection/ZKRuntimeClassRegistry.h"
 #include "Fixtures/GuiTestHeap.h"
 #include "Fixtures/GuiTestReceiver.h"
+#include "GuiFramework/GUIButton.h"
+#include "GuiFramework/GUICheckBox.h"
 #include "GuiFramework/GUIFont.h"
 #include "GuiFramework/GUIInvoker0.h"
+#include "GuiFramework/GUIPopupMenu.h"
+#include "GuiFramework/GUIPopupMenuItem.h"
 #include "GuiFramework/GUIPostedSignal.h"
 #include "GuiFramework/GUISignalRouter.h"
 #include "GuiFramework/GUISystem.h"
@@ -38,7 +42,11 @@ TEST_F(GuiFrameworkModuleTest, ClassesAreNamedAndLinkedToTheirBases) {
                         {"GUICallbackObjectBase", "GUIMsgReceiver"}, {"GUITimer", "GUIMsgReceiver"},
                         {"GUITextureBase", "GUIObject"}, {"GUIFont", "GUIObject"},
                         {"GUIWindowBase", "GUIMsgReceiver"}, {"GUIPropertyLabel", "GUIWindowBase"},
-                        {"GUISlider", "GUIWindowBase"}, {"GUIScrollBarUtil", "GUIMsgReceiver"}};
+                        {"GUISlider", "GUIWindowBase"}, {"GUIScrollBarUtil", "GUIMsgReceiver"},
+                        {"GUIButtonBase", "GUIWindowBase"}, {"GUIButton", "GUIButtonBase"},
+                        {"GUICheckBox", "GUIButtonBase"}, {"GUIPopupMenuNode", "GUIMsgReceiver"},
+                        {"GUIPopupMenuString", "GUIMsgReceiver"}, {"GUIPopupMenuSeparator", "GUIMsgReceiver"},
+                        {"GUIPopupMenu", "GUIWidget"}};
     for (const Row& row : rows) {
         ZKRF::ZKRuntimeClass* cls = ZKRF::FindRuntimeClassByName(row.name);
         ASSERT_NE(cls, nullptr) << row.name;
@@ -55,6 +63,18 @@ TEST_F(GuiFrameworkModuleTest, ClassesAreNamedAndLinkedToTheirBases) {
     for (const char* method : {"_OnPreClose", "_OnPostClose", "Close", "OnUpdate"})
         EXPECT_NE(ZKRF::GetRuntimeClassOf<GUIWindowBase>()->FindMethod(method), nullptr) << method;
     EXPECT_NE(ZKRF::GetRuntimeClassOf<GUIPropertyLabel>()->FindMethod("Close"), nullptr) << "found on the base";
+    EXPECT_NE(ZKRF::GetRuntimeClassOf<GUIPopupMenu>()->FindMethod("OnActiveWindowChanged"), nullptr);
+    EXPECT_NE(ZKRF::GetRuntimeClassOf<GUIPopupMenu>()->FindMethod("UpdateFadeIn"), nullptr) << "found on the base";
+    for (const char* name : {"GUIButtonBase", "GUIButton", "GUICheckBox", "GUIPopupMenuNode", "GUIPopupMenuString",
+                             "GUIPopupMenuSeparator"})
+        EXPECT_EQ(ZKRF::FindRuntimeClassByName(name)->FindMethod("OnActiveWindowChanged"), nullptr) << name;
+    // The items' common base has no class of its own; the classes answer their own.
+    TGUIObjectPtr<GUIPopupMenuItem> item(GUINew<GUIPopupMenuItem>(nullptr, 0, 0u));
+    EXPECT_EQ(item->GetRuntimeClass(), ZKRF::GetRuntimeClassOf<GUIMsgReceiver>());
+    TGUIObjectPtr<GUIPopupMenuNode> node(GUINew<GUIPopupMenuNode>(nullptr, GUIString(), 0));
+    EXPECT_EQ(node->GetRuntimeClass(), ZKRF::FindRuntimeClassByName("GUIPopupMenuNode"));
+    TGUIObjectPtr<GUICheckBox> box(GUINew<GUICheckBox>(GUIString()));
+    EXPECT_EQ(box->GetRuntimeClass(), ZKRF::FindRuntimeClassByName("GUICheckBox"));
     // The system answers its base's class: handlers are looked up there.
     TGUIObjectPtr<GUISystem> system(GUINew<GUISystem>());
     EXPECT_EQ(system->GetRuntimeClass(), ZKRF::GetRuntimeClassOf<GUIMsgReceiver>());
@@ -71,6 +91,7 @@ TEST_F(GuiFrameworkModuleTest, SignalsCarryTheirNamesAndThePeriodicFlag) {
         {&GUIWindowBase::signalOnMove, "signalOnMove"},
         {&GUIWindowBase::signalOnAddChild, "signalOnAddChild"},
         {&GUISlider::signalOnSliderMoved, "signalOnSliderMoved"},
+        {&GUIButtonBase::signalOnButtonPressed, "signalOnButtonPressed"},
         {&GUIWindowManager::signalOnChangeActiveWindow, "signalOnChangeActiveWindow"},
         {&GUIWindowManager::signalOnChangeFocusedWindow, "signalOnChangeFocusedWindow"},
     };

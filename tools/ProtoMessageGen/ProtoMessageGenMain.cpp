@@ -330,6 +330,12 @@ std::string SetBit(const Field& f) {
     return out.str();
 }
 
+std::string ClearBit(const Field& f) {
+    std::ostringstream out;
+    out << "m_hasBits[" << f.bit / 32 << "] &= ~0x" << std::hex << (1u << (f.bit % 32)) << "u";
+    return out.str();
+}
+
 // The order fields are laid out in: 64-bit words, pointers and containers, 32-bit words, bytes.
 int LayoutRank(const Field& f) {
     if (IsRepeated(f)) return 1;
@@ -502,10 +508,22 @@ private:
                   << "    // False when the allocator can not grow the field.\n"
                   << "    bool add_" << n << "(" << t << " value) { return " << Member(f) << ".Add(value); }\n";
             }
+            h << "    // Empties the list; its storage is kept.\n"
+              << "    void clear_" << n << "() { " << Member(f) << ".Clear(); }\n";
             h << "\n";
             return;
         }
         h << "    bool has_" << n << "() const { return " << HasBit(f) << " != 0; }\n";
+        // Clearing a field gives it its default and makes it absent; a sub-message or a string is
+        // cleared where it is, never freed.
+        if (IsSubMessage(f)) {
+            h << "    void clear_" << n << "();\n";
+        } else {
+            h << "    void clear_" << n << "() {\n";
+            if (IsScalar(f.kind)) h << "        " << Member(f) << " = " << DefaultOf(f) << ";\n";
+            else h << "        if " << HasBit(f) << " google_custom_ns::protobuf::internal::ClearString(" << Member(f) << ");\n";
+            h << "        " << ClearBit(f) << ";\n    }\n";
+        }
         if (IsScalar(f.kind)) {
             const std::string t = CppType(f.kind);
             h << "    " << t << " " << n << "() const { return " << Member(f) << "; }\n"
@@ -603,8 +621,12 @@ private:
                   << "->IsInitialized()) return false;\n";
         }
         s << "    return true;\n}\n\n";
+        // A message of another class would be read with this class's layout: a fatal check instead.
         s << "void " << c << "::CheckTypeAndMergeFrom(const google_custom_ns::protobuf::MessageLite& other) {\n"
-          << "    MergeFrom(static_cast<const " << c << "&>(other));\n}\n\n";
+          << "    const " << c << "* from = dynamic_cast<const " << c << "*>(&other);\n"
+          << "    google_custom_ns::protobuf::internal::CheckOrRaise(from != nullptr, \"other message of the same type\", "
+          << m_schema.package << "Detail::kSourceName, __LINE__);\n"
+          << "    MergeFrom(*from);\n}\n\n";
         // MergeFrom.
         *line += 1;
         s << "void " << c << "::MergeFrom(const " << c << "& from) {\n"
@@ -648,11 +670,12 @@ private:
           << "        switch (WireFormatLite::GetTagFieldNumber(tag)) {\n";
         for (size_t i = 0; i < m.fields.size(); ++i) {
             const Field& f = m.fields[i];
-            const bool packed = IsRepeated(f) && f.kind == Kind::Uint32;
+            const bool packed = IsRepeated(f) && (f.kind == Kind::Uint32 || f.kind == Kind::Uint64);
             s << "            case " << f.number << ": {\n";
             if (packed)
                 s << "                if (tag == " << ((unsigned(f.number) << 3) | 2u) << "u) {\n"
-                  << "                    if (!google_custom_ns::protobuf::internal::ReadPackedUint32(input, &" << Member(f)
+                  << "                    if (!google_custom_ns::protobuf::internal::ReadPacked"
+                  << (f.kind == Kind::Uint32 ? "Uint32" : "Uint64") << "(input, &" << Member(f)
                   << ")) return false;\n                    break;\n                }\n";
             s << "                if (tag != " << Tag(f) << "u) goto handle_unusual;\n";
             // Only the fields some other read jumps to carry a label.
@@ -819,7 +842,10 @@ private:
                   << "    if (" << Member(f) << " == nullptr) " << Member(f) << " = new (std::align_val_t(alignof("
                   << f.className << ")), m_allocator) " << f.className << "(m_allocator);\n"
                   << "    if (" << Member(f) << " != nullptr) " << SetBit(f) << ";\n"
-                  << "    return " << Member(f) << ";\n}\n\n";
+                  << "    return " << Member(f) << ";\n}\n\n"
+                  << "void " << c << "::clear_" << n << "() {\n"
+                  << "    if (" << Member(f) << " != nullptr && " << HasBit(f) << ") " << Member(f) << "->Clear();\n"
+                  << "    " << ClearBit(f) << ";\n}\n\n";
             }
         }
     }

@@ -1,30 +1,34 @@
-// Stand-in for: online client — the interval rate meter of its request statistics
 #include "Belko/common/src/Communication/IntervalRateMeter.h"
 
-#include "ClassLibrary/Core/Kernel/ZKClock.h"
+#include "Belko/common/src/Security/ClientRuntime.h"
 
 namespace Belko {
 namespace Request {
 
 namespace IntervalRateMeterDetail {
 
-constexpr zk_uint64 kTicksPerSecond = 10000000ull;
+// Seconds per tick of a date-time's file time, worked out once on the first step.
+double SecondsPerTick() {
+    static const double kSecondsPerTick = 0.001 / static_cast<double>(ZKUT::TicksPerMillisecond());
+    return kSecondsPerTick;
+}
 
 }  // namespace IntervalRateMeterDetail
 
-IntervalRateMeter::IntervalRateMeter() : count(0), intervalSeconds(1), rate(0.0) {
-    deadline = ZKKR::GetClock().GetSystemFileTime();
-    lastRefresh = deadline;
-}
-
 bool IntervalRateMeter::Update() {
-    const zk_uint64 now = ZKKR::GetClock().GetSystemFileTime();
-    if (now < deadline) return false;
-    const double seconds = static_cast<double>(now - lastRefresh) / IntervalRateMeterDetail::kTicksPerSecond;
-    rate = seconds > 0.0 ? count / seconds : 0.0;
+    const double secondsPerTick = IntervalRateMeterDetail::SecondsPerTick();
+    ZKUT::ZKDateTime now;
+    now.SetCurrentLocalTime();
+    // Both are local times; a clock that can not be read gives the no-time value, never later.
+    if (System::CompareDateTime(deadline, now) >= 0) return false;
+    // The interval began at the step that ended the one before: its length is the interval plus
+    // however late this step comes.
+    const double overshoot = static_cast<double>(now.GetFileTime() - deadline.GetFileTime()) * secondsPerTick;
+    const double elapsed = overshoot + static_cast<double>(intervalSeconds);
+    rate = static_cast<double>(count) / elapsed;
     count = 0;
-    lastRefresh = now;
-    deadline = now + intervalSeconds * IntervalRateMeterDetail::kTicksPerSecond;
+    const ZKUT::ZKDateTime next = System::AddSecondsToDateTime(now, intervalSeconds);
+    deadline = next.GetFileTime() != 0 ? next : now;
     return true;
 }
 

@@ -1,24 +1,27 @@
-// Stand-in for: online client — the interval rate meter of its request statistics
-// Counts what the UDP request system dispatches and, once per interval, turns the count into a
-// rate in messages per second.
+// Counts the messages the UDP request system dispatches and, once per interval, turns the count
+// into a rate in messages per second. The rate is a measurement only: nothing steers by it.
 #pragma once
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
+#include "ClassLibrary/Core/Util/ZKDateTime.h"
 
 namespace Belko {
 namespace Request {
 
+// A plain record held by value in its owner, which fills the fields in its own constructor
+// (count 0, one-second interval, rate 0, deadline the local time then) and raises count with a
+// plain increment for every message. No lock: the owner never steps and counts at once.
 struct IntervalRateMeter {
-    IntervalRateMeter();
-    // At the due time: rate = count / seconds since the last refresh, count 0, next due time one
-    // interval on; true. Before it nothing changes; false.
+    // Against the local clock. Once now is past the deadline: rate = count / (the time past the
+    // deadline + the interval), count 0, and the next interval ends one interval after now (or at
+    // now when the deadline can not be moved); true. Before that, or when the clock can not be
+    // read, nothing changes; false.
     bool Update();
 
     zk_uint32 count;
-    zk_uint32 intervalSeconds;
+    zk_int32 intervalSeconds;
     double rate;
-    zk_uint64 deadline;  // local time in 100-ns units
-    zk_uint64 lastRefresh;
+    ZKUT::ZKDateTime deadline;
 };
 
 }  // namespace Request

@@ -159,7 +159,13 @@ Communication::TCPConnection* TCPRequestConnectionFactory::CreateConnection(
 
 // ---- UDP request system ----------------------------------------------------------------------
 
-UDPRequestSystem::UDPRequestSystem() : m_manager(nullptr), m_factory(this) {}
+UDPRequestSystem::UDPRequestSystem() : m_manager(nullptr), m_factory(this) {
+    // The meter's first interval begins now.
+    m_meter.count = 0;
+    m_meter.intervalSeconds = 1;
+    m_meter.rate = 0.0;
+    m_meter.deadline.SetCurrentLocalTime();
+}
 
 UDPRequestSystem::~UDPRequestSystem() {
     Shutdown(true);

@@ -1,4 +1,4 @@
-// The result rule of the throughput benchmark: the milliseconds from the request's time stamp to
+// The result rule of the round-trip measurements (ping, bandwidth, throughput): the milliseconds from the request's time stamp to
 // now, on the low 32 bits of both, so that a stamp from before a 32-bit wrap still gives the
 // short time that passed.
 #pragma once

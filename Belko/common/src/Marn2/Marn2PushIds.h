@@ -42,6 +42,7 @@ constexpr zk_uint32 kPushRejectMirrorKnightSign = 934;
 constexpr zk_uint32 kPushRemoveMirrorKnightSign = 935;
 
 // The server's pushes the request manager handles itself.
+constexpr zk_uint32 kPushManagementText = 905;
 constexpr zk_uint32 kPushRegulationFileUpdate = 907;
 constexpr zk_uint32 kPushPlayerInfoUploadConfig = 908;
 

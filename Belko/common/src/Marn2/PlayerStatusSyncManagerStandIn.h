@@ -1,20 +1,16 @@
 // Stand-in for: online client — player-status uploader
-// What the reader of the server's upload settings hands them to; the uploader implements it.
+// What the client's log-out resets of the player status synchroniser until the player client that
+// embeds it exists; the client holds one when given.
 #pragma once
-
-#include "ClassLibrary/Core/Kernel/ZKTypes.h"
 
 namespace Marn2ClientLib {
 
-class PlayerStatusUploadSettingsListener {
+class PlayerStatusSynchronizer {
 public:
-    // The wanted status item ids (null when there are none) and the three intervals, already
-    // raised to their lower bounds.
-    virtual void OnUploadSettings(const zk_uint32* statusItemIds, zk_uint32 count, zk_uint32 statusInterval,
-                                  zk_uint32 characterInterval, zk_uint32 thirdInterval) = 0;
+    virtual void Reset() = 0;
 
 protected:
-    ~PlayerStatusUploadSettingsListener() = default;
+    ~PlayerStatusSynchronizer() = default;
 };
 
 }  // namespace Marn2ClientLib

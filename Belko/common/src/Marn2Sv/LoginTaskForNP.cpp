@@ -431,8 +431,14 @@ void LoginTaskForNP::StepAfterServiceStatus() {
         FinishWith(kServiceNotRunning);
         return;
     }
-    m_sessionKeyRequestWords[0] = Belko::Security::NextGeneratorWord();
-    m_sessionKeyRequestWords[1] = Belko::Security::NextGeneratorWord();
+    // The two words are unpredictable: they come from the operating system's random source, not
+    // from the client's date-seeded generator.
+    zk_uint8 random[8];
+    if (!Belko::Security::RandomBytes(sizeof(random), random)) {
+        Fail(u"接続セッションキー取得リクエストの送信に失敗しました");
+        return;
+    }
+    std::memcpy(m_sessionKeyRequestWords, random, sizeof(random));
     zk_uint8 words[8];
     PutU32(words, m_sessionKeyRequestWords[0]);
     PutU32(words + 4, m_sessionKeyRequestWords[1]);

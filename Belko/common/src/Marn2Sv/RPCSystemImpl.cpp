@@ -550,10 +550,12 @@ void RPCSystemImpl::Update(bool light) {
             ZKKR::SleepMicroseconds(0);
         }
     }
-    if (m_udpRequestSystem != nullptr && m_udpRequestSystem->GetManager() != nullptr) {
-        m_udpRequestSystem->GetManager()->Update();
+    if (m_udpRequestSystem != nullptr) {
+        Belko::Communication::UDPConnectionManager* manager = m_udpRequestSystem->GetManager();
+        if (manager != nullptr) manager->Update();
+        // The meter steps on every pass, with or without a connection manager.
         m_udpRequestSystem->GetMeter().Update();
-        if (!m_threaded) m_udpRequestSystem->GetManager()->Wait(0);
+        if (manager != nullptr && !m_threaded) manager->Wait(0);
     }
     if (m_taskSystem != nullptr) m_taskSystem->Update();
     if (light) return;

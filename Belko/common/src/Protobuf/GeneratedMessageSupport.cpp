@@ -57,6 +57,20 @@ bool ReadPackedUint32(io::CodedInputStream* input, RepeatedField<zk_uint32>* val
     return ok;
 }
 
+bool ReadPackedUint64(io::CodedInputStream* input, RepeatedField<zk_uint64>* values) {
+    int length = 0;
+    if (!input->ReadVarintSize(&length)) return false;
+    if (length > input->BytesUntilLimit()) return false;
+    const io::CodedInputStream::Limit limit = input->PushLimit(length);
+    bool ok = true;
+    while (ok && input->BytesUntilLimit() > 0) {
+        zk_uint64 value = 0;
+        ok = input->ReadVarint64(&value) && values->Add(value);
+    }
+    input->PopLimit(limit);
+    return ok;
+}
+
 int StringSize(const ZKTX::ZKString& value) {
     const zk_uint32 length = static_cast<zk_uint32>(value.size());
     return io::CodedOutputStream::VarintSize32(length) + static_cast<int>(length);

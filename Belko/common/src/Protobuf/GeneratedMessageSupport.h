@@ -30,6 +30,7 @@ void ClearString(ZKTX::ZKString* value);
 bool ReadString(io::CodedInputStream* input, ZKTX::ZKString** field, ZKKR::ZKAllocator* heap);
 // One block of varints under a length, each appended.
 bool ReadPackedUint32(io::CodedInputStream* input, RepeatedField<zk_uint32>* values);
+bool ReadPackedUint64(io::CodedInputStream* input, RepeatedField<zk_uint64>* values);
 // The tag-less size of a string value: its length's varint and its bytes.
 int StringSize(const ZKTX::ZKString& value);
 // A string longer than 2^31-1 bytes is a fatal check naming file.

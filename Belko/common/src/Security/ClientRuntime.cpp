@@ -1,5 +1,6 @@
 #include "Belko/common/src/Security/ClientRuntime.h"
 
+#include <openssl/crypto.h>
 #include <sys/random.h>
 
 #include <cerrno>
@@ -54,7 +55,33 @@ struct SecurityState {
           seed(kDefaultSeed),
           generator(kDefaultSeed),
           source(nullptr) {}
-    ~SecurityState() { ReleaseAll(); }
+    ~SecurityState() {
+        ReleaseAll();
+        DestroyLocks();
+    }
+
+    // The locks a process that owns OpenSSL keeps for it, one per lock the library asks for, on
+    // the client heap's allocator 0. False when they cannot be had.
+    bool CreateLocks() {
+        lockCount = static_cast<zk_uint32>(CRYPTO_num_locks());
+        if (lockCount == 0) lockCount = 1;
+        void* block = ZKKR::HeapNew(sizeof(OpenSSLLock) * lockCount, alignof(OpenSSLLock), System::GetClientAllocator());
+        if (block == nullptr) {
+            lockCount = 0;
+            return false;
+        }
+        lockHeap = System::GetClientAllocator();
+        locks = static_cast<OpenSSLLock*>(block);
+        for (zk_uint32 i = 0; i < lockCount; ++i) ::new (static_cast<void*>(locks + i)) OpenSSLLock();
+        return true;
+    }
+    void DestroyLocks() {
+        if (locks == nullptr) return;
+        for (zk_uint32 i = 0; i < lockCount; ++i) locks[i].~OpenSSLLock();
+        lockHeap->Free(locks);
+        locks = nullptr;
+        lockCount = 0;
+    }
 
     void ReleaseAll() {
         RSAList objects(rsaObjects.get_allocator());
@@ -69,6 +96,10 @@ struct SecurityState {
     zk_uint32 seed;
     std::mt19937 generator;
     Security::RandomWordSource* source;
+    typedef ZKUT::ZKLifecycleAdapter<ZKKR::ZKPlainLightMutex> OpenSSLLock;
+    OpenSSLLock* locks = nullptr;
+    zk_uint32 lockCount = 0;
+    ZKKR::ZKAllocator* lockHeap = nullptr;
 };
 
 typedef ZKUT::ZKSingleton<SecurityState, RecreateAtExitLifetime> SecuritySingleton;
@@ -175,7 +206,12 @@ bool InitializeSecurity(bool ownOpenSSL) {
     ZKKR::ScopedLock lock(state->lock);
     if (state->initialized) return true;
     // OpenSSL 3 locks for itself and keeps the memory functions of its first caller (the crypto
-    // start-up, which already routes them to the class library's heaps): owning it changes neither.
+    // start-up, which already routes them to the class library's heaps): an owner still keeps a
+    // lock set for it, and fails when the heap cannot give one.
+    if (ownOpenSSL && !state->CreateLocks()) {
+        ZKLG::LogError(ClientRuntimeDetail::g_systemLog, u"OpenSSL用同期オブジェクトの生成に失敗しました");
+        return false;
+    }
     state->seed = ClientRuntimeDetail::LocalTimeSeed();
     state->generator.seed(state->seed);
     state->ownsOpenSSL = ownOpenSSL;
@@ -188,6 +224,7 @@ bool FinalizeSecurity() {
     ZKKR::ScopedLock lock(state->lock);
     if (!state->initialized) return false;
     state->ReleaseAll();
+    state->DestroyLocks();
     state->ownsOpenSSL = false;
     state->initialized = false;
     return true;

@@ -57,8 +57,10 @@ public:
 void DestroySecurityRuntime();
 
 // True at once when already initialised. OpenSSL's memory functions and locking belong to the
-// crypto start-up (ZKEBL::InitializeCrypto, the process's first OpenSSL call), so ownOpenSSL is
-// only recorded. Re-seeds the client interface's generator from the local date and time.
+// crypto start-up (ZKEBL::InitializeCrypto, the process's first OpenSSL call); with ownOpenSSL the
+// runtime keeps a lock set for it on allocator 0 and answers false (uninitialised, a line in
+// "Belko.System") when that heap refuses. Re-seeds the client's generator from the local date and
+// time.
 bool InitializeSecurity(bool ownOpenSSL);
 // False when not initialised; otherwise releases every RSA object the runtime holds and clears
 // both flags.
@@ -79,8 +81,8 @@ bool RandomBytes(zk_uint32 count, zk_uint8* output);
 // Installs a word source for RandomBytes (tests); null returns to the operating system. The
 // caller keeps the source alive while installed.
 void SetRandomWordSource(RandomWordSource* source);
-// The next word of the client interface's own generator (MT19937 seeded from the local date and
-// time); not for keys or nonces.
+// The next word of the client's own generator (MT19937 seeded from the local date and time): filler
+// only, never keys, nonces or the login's words.
 zk_uint32 NextGeneratorWord();
 
 }  // namespace Security

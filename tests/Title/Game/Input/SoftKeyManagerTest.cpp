@@ -7,12 +7,14 @@
 #include <gtest/gtest.h>
 
 #include "Fixtures/GuiTestHeap.h"
+#include "Fixtures/RecordingRender.h"
 #include "Fixtures/ScriptedGUISystem.h"
 #include "GuiFramework/GUIKeyEvent.h"
 #include "Title/Source/Game/Input/AppInputHost.h"
 #include "Title/Source/Game/Input/SoftKeyManager.h"
 #include "Title/Source/Game/Input/GuiStandIn.h"
 #include "Title/Source/TextInput/SimpleEditBox.h"
+#include "Title/Source/TextInput/TextInputModule.h"
 #include "Title/StandIns/InputStandInControls.h"
 #include "Title/TextInput/ScriptedGamepadKeyboard.h"
 
@@ -40,6 +42,7 @@ protected:
     void SetUp() override {
         ResetInputStandInControls();
         kbd::Start();
+        RegisterTextInputModule();
         ASSERT_TRUE(system->Initialize({0, 0, 1280, 720}));
         gui().system = system.Get();
     }
@@ -139,6 +142,22 @@ TEST_F(SoftKeyboard, FallsBackToAnEditBoxScaledToTheScreen) {
     EXPECT_EQ(keys->GetEditBox(), nullptr);
     EXPECT_EQ(OpenBoxes(), 0);
     EXPECT_FALSE(keys->TakeText(text));
+}
+
+TEST_F(SoftKeyboard, KeysOfAGuiFrameReachTheFocusedBoxAndTheClosedBoxLeavesItsParent) {
+    kbd::Start(kbd::Overlay(false));
+    Make();
+    ASSERT_TRUE(PrepareAndShow());
+    for (char16_t unit : std::u16string(u"Ok\r")) system->keys.push_back(GuiFramework::GUIKeyEvent{0, unit, 0, 0});
+    system->Update(0.016f);
+    EXPECT_EQ(keys->GetState(), 3);
+    std::u16string text;
+    ASSERT_TRUE(keys->TakeText(text));
+    EXPECT_EQ(text, u"Ok");
+    system->Update(0.016f);  // the close is delivered
+    ZKTest::RecordingRender render;
+    system->Draw(&render);  // and the dead box leaves the root's children
+    EXPECT_TRUE(system->GetRootWindow()->GetChildren()->empty());
 }
 
 TEST_F(SoftKeyboard, WithoutAGuiSystemToHoldTheBoxShowFails) {

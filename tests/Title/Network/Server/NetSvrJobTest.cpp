@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "Belko/common/src/Marn2/RequestStatusStandIn.h"
+#include "Belko/common/src/Marn2/RequestStatusForDefault.h"
 #include "Fixtures/FakeNetLayer.h"
 #include "Title/Source/Network/Server/NetSvrJob.h"
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "Belko/common/src/Marn2/RequestStatusStandIn.h"
+#include "Belko/common/src/Marn2/RequestStatusForDefault.h"
 #include "Fixtures/FakeNetLayer.h"
 #include "Framework/Source/Memory/AppMemoryManager.h"
 #include "Title/Source/Network/Server/NetSvrClientInterfaceStandIn.h"

@@ -185,3 +185,35 @@
     X(RequestMeasureUploadBandwidthResponse) \
     X(RequestMeasureDownloadBandwidth) \
     X(RequestMeasureDownloadBandwidthResponse)
+
+// The notification and power-stone ranking classes, apart from the list above so that the feature
+// schema's fuzz seeds keep picking the classes they were made for.
+#define MARN2_NOTIFY_RANKING_MESSAGE_CLASSES(X) \
+    X(RequestNotifyKillPlayer) \
+    X(RequestNotifyKillPlayerResponse) \
+    X(RequestNotifyKillEnemy) \
+    X(RequestNotifyKillEnemyResponse) \
+    X(RequestNotifyRingBell) \
+    X(RequestNotifyRingBellResponse) \
+    X(PushRequestNotifyRingBell) \
+    X(RequestGetTotalDeathCount) \
+    X(RequestGetTotalDeathCountResponse) \
+    X(RequestNotifyDeath) \
+    X(RequestNotifyDeathResponse) \
+    X(RequestNotifyOfflineDeathCount) \
+    X(RequestNotifyOfflineDeathCountResponse) \
+    X(RequestNotifyBuyItem) \
+    X(RequestNotifyBuyItemResponse) \
+    X(LoginClientInfo) \
+    X(PowerStoneRankingData) \
+    X(RequestRegisterPowerStoneData) \
+    X(RequestRegisterPowerStoneDataResponse) \
+    X(RequestGetPowerStoneRanking) \
+    X(RequestGetPowerStoneRankingResponse) \
+    X(RequestGetPowerStoneMyRanking) \
+    X(RequestGetPowerStoneMyRankingResponse) \
+    X(RequestGetPowerStoneRankingRecordCount) \
+    X(RequestGetPowerStoneRankingRecordCountResponse) \
+    X(RankingRotationID) \
+    X(RankingRecordCount) \
+    X(PowerStoneRankingDataPack)

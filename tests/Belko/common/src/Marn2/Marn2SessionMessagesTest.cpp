@@ -238,7 +238,7 @@ TEST(PushTextForms, SessionInformationShowsItsLengthAndAnAbsentLastFieldItsNameO
     EXPECT_EQ(Text(remove.ToString()), "request_id:935,player_id:2,sign_id:6,user_id:\"0011\"");
 }
 
-TEST(RegulationMessages, TheThirdValueDefaultsToMinusOneAndEveryDateFieldIsRequired) {
+TEST(RegulationMessages, TheThirdValueDefaultsToMinusOneAndOnlyTheEndDateAndTheUpdateMayBeAbsent) {
     RegulationFileDiffData diff(Heap());
     EXPECT_FALSE(diff.has_diff_value_3());
     EXPECT_EQ(diff.diff_value_3(), -1);
@@ -276,13 +276,18 @@ TEST(RegulationMessages, TheThirdValueDefaultsToMinusOneAndEveryDateFieldIsRequi
     EXPECT_EQ(read.diff_value_3(), -1);
     EXPECT_EQ(Text(read.path()), "PadRumbleParam.param");
     EXPECT_EQ(read.first_time().millisecond(), 7u);
-    for (int without = 1; without <= 6; ++without) EXPECT_FALSE(Parse(update, push(without, 0))) << without;
+    for (int without = 1; without <= 5; ++without) EXPECT_FALSE(Parse(update, push(without, 0))) << without;
+    // The end date may be absent: the client then hands over the zero date-time.
+    ASSERT_TRUE(Parse(update, push(6, 0)));
+    EXPECT_FALSE(update.update().diffs(0).has_second_time());
     for (int field = 1; field <= 7; ++field) EXPECT_FALSE(Parse(update, push(0, field))) << "date field " << field;
 
-    // No diffs at all is an empty list; no update is a failure.
+    // No diffs at all and no update alike are an empty list.
     ASSERT_TRUE(Parse(update, Bytes{0x08, 0x8B, 0x07, 0x12, 0x00}));
     EXPECT_EQ(update.update().diffs_size(), 0);
-    EXPECT_FALSE(Parse(update, Bytes{0x08, 0x8B, 0x07}));
+    ASSERT_TRUE(Parse(update, Bytes{0x08, 0x8B, 0x07}));
+    EXPECT_FALSE(update.has_update());
+    EXPECT_EQ(update.update().diffs_size(), 0);
 }
 
 TEST(BenchmarkMessages, ThePayloadIsOptionalAndTheElapsedTimeWrapsAt32Bits) {
@@ -375,10 +380,12 @@ TEST(AnnouncementMessages, TheRequestIsItsKeyAndTheResponseNeedsBothLists) {
     const AnnounceMessageData& entry = response.announce_list_1().announce_messages(0);
     EXPECT_EQ(Text(entry.second_text()), "second");
     EXPECT_EQ(entry.time().year(), 2026u);
-    EXPECT_FALSE(Parse(response, WireWriter::Body()
-                                     .MessageField(1, listOf(announcement(false)))
-                                     .MessageField(2, WireWriter::Body())
-                                     .Bytes()));
+    // An announcement without its date still parses.
+    ASSERT_TRUE(Parse(response, WireWriter::Body()
+                                    .MessageField(1, listOf(announcement(false)))
+                                    .MessageField(2, WireWriter::Body())
+                                    .Bytes()));
+    EXPECT_FALSE(response.announce_list_1().announce_messages(0).has_time());
 }
 
 TEST(PlayerStatusMessages, TheReportNeedsAnInitialisedStatusRecord) {

@@ -183,6 +183,26 @@ TEST_F(LoginTaskTest, AWholeLoginReachesTheGameServerWithTheKeysAndTicketItWasGi
     EXPECT_TRUE(Drive([this] { return system.GetTaskSystem()->GetTaskCount() == 0; }, 10));
 }
 
+TEST_F(LoginTaskTest, TheSessionKeyWordsComeFromTheRandomSourceNotTheDateSeededGenerator) {
+    // Every word of the random source carries a mark the date-seeded generator would not give
+    // twice in a row.
+    struct MarkedWords : Belko::Security::RandomWordSource {
+        zk_uint32 NextWord() override { return 0xA5000000u | ++count; }
+        zk_uint32 count = 0;
+    } source;
+    Belko::Security::SetRandomWordSource(&source);
+    StartLogin();
+    const bool done = Drive([this] { return LoginDone(); });
+    Belko::Security::SetRandomWordSource(nullptr);
+    ASSERT_TRUE(done);
+    EXPECT_EQ(0, login->GetResultCode());
+    for (zk_uint32 i = 0; i < 2; ++i) {
+        EXPECT_EQ(0xA5000000u, task->GetSessionKeyRequestWord(i) & 0xFF000000u) << i;
+        EXPECT_LE(task->GetSessionKeyRequestWord(i) & 0xFFFFFFu, source.count) << i;
+    }
+    EXPECT_EQ(task->GetSessionKeyRequestWord(0) + 1, task->GetSessionKeyRequestWord(1));
+}
+
 TEST_F(LoginTaskTest, EachRefusalOfTheServersEndsTheLoginWithItsResult) {
     struct Case {
         const char* name;

@@ -1,7 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "Belko/common/src/Marn2Sv/RPCSystemTestSupport.h"
-#include "Belko/common/src/Marn2/RequestStatusStandIn.h"
+#include "Belko/common/src/Marn2/RequestStatusForDefault.h"
+#include "Belko/common/src/Marn2/RequestStatusForPolling.h"
 #include "Network/Loopback/LoopbackRequestServer.h"
 
 namespace RPCSystemTest {
@@ -101,9 +102,15 @@ TEST_F(LoopbackServerTest, DelayedReplyArrivesLaterAndAMissingOneTimesOut) {
 }
 
 TEST_F(LoopbackServerTest, InjectedServerMessagesReachTheirHandlers) {
-    server.Inject(800, {5, 6});
+    std::vector<Bytes> pushes;
+    ASSERT_TRUE(Manager().RegisterPushHandler(
+        923, Marn2ClientLib::RequestManager::PushHandler::FromFunction([&](zk_uint32, const void* body, zk_uint32 size) {
+            pushes.emplace_back(static_cast<const zk_uint8*>(body), static_cast<const zk_uint8*>(body) + size);
+        })));
+    const Bytes push{0x08, 0x9B, 0x07, 0x10, 0x01};  // push id 923, then a field of its own
+    server.Inject(800, push);
     ASSERT_EQ(1u, pushes.size());
-    EXPECT_EQ((Bytes{5, 6}), pushes[0]);
+    EXPECT_EQ(push, pushes[0]);
     Lines();
     server.Inject(906, {1});
     EXPECT_TRUE(Has(Lines(), u"サーバーからJTログ設定リクエストが到着しましたがパースに失敗しました"));
@@ -118,7 +125,9 @@ TEST_F(LoopbackServerTest, PollingStatusKeepsTheBodyAfterTheHeaderAndDefaultDrop
     server.defaultScript.extraHeader = {9, 9};
     server.defaultScript.body = {4, 5, 6};
     auto* polling = NewStatus<Marn2ClientLib::RequestStatusForPolling>(1u);
-    auto* failing = NewStatus<Marn2ClientLib::RequestStatusForPolling>(2u, [](std::vector<zk_uint8>&) { return false; });
+    auto* failing = NewStatus<Marn2ClientLib::RequestStatusForPolling>(
+        2u, Marn2ClientLib::RequestStatusForPolling::PostProcess::FromFunction(
+                [](Marn2ClientLib::Marn2Vector<zk_uint8>&) { return false; }));
     auto* plain = NewStatus<Marn2ClientLib::RequestStatusForDefault>();
     RequestStatusEntityBase* holders[3] = {nullptr, nullptr, nullptr};
     const Bytes body{1};
@@ -126,7 +135,7 @@ TEST_F(LoopbackServerTest, PollingStatusKeepsTheBodyAfterTheHeaderAndDefaultDrop
     ASSERT_NE(0u, system.SendRequest(2, body.data(), 1, failing, &holders[1], nullptr));
     ASSERT_NE(0u, system.SendRequest(3, body.data(), 1, plain, &holders[2], nullptr));
     Exchange();
-    EXPECT_EQ((Bytes{4, 5, 6}), polling->GetBody());
+    EXPECT_EQ((Bytes{4, 5, 6}), Bytes(polling->GetBody().begin(), polling->GetBody().end()));
     EXPECT_EQ(0, polling->GetResultCode());
     EXPECT_EQ(1, failing->GetResultCode());
     EXPECT_EQ(RequestStatusEntityBase::kDone, plain->GetState());

@@ -8,6 +8,7 @@
 
 #include "Belko/common/src/Communication/RequestSystem.h"
 #include "Belko/common/src/Communication/UDPConnectionManager.h"
+#include "Belko/common/src/Marn2/Marn2ClientImpl.h"
 #include "Belko/common/src/Marn2Sv/RPCSystemImpl.h"
 #include "Belko/common/src/Marn2Sv/RequestStatus.h"
 #include "Belko/common/src/Security/ClientRuntime.h"
@@ -26,6 +27,12 @@ struct SentRequest {
     Bytes header;
     Bytes payload;
 };
+
+template <class T, class... Args>
+T* NewOnMain(Args&&... args) {
+    void* block = ZKKR::HeapNew(sizeof(T), alignof(T), Marn2ClientLib::GetMainAllocator());
+    return ::new (block) T(static_cast<Args&&>(args)...);
+}
 
 template <class T, class... Args>
 T* NewStatus(Args&&... args) {
@@ -59,23 +66,33 @@ protected:
     // The disk store needs the default disk device, which whichever test registers it first leaves
     // behind for the rest of the process: off unless a test turns it on, so no result depends on
     // the order the tests run in.
-    RPCSystemFixture() : system(false) { system.GetRequestCache().SetDiskCapacity(0); }
-    ~RPCSystemFixture() override { system.Finalize(); }
+    RPCSystemFixture() : system(*NewOnMain<Marn2Sv::RPCSystemImpl>(false)) { system.GetRequestCache().SetDiskCapacity(0); }
+    // The client, once started, owns the system.
+    ~RPCSystemFixture() override {
+        if (client != nullptr) {
+            Marn2ClientLib::DestroyClient(client);
+        } else {
+            system.Finalize();
+            Marn2Sv::RPCSystemImpl* owned = &system;
+            ZKKR::DeleteObject(owned, Marn2ClientLib::GetMainAllocator());
+        }
+    }
 
-    // Stand-in for: online client — the client interface's start-up sequence
-    // What the client interface will do before its first request: initialise the system, register
-    // its push dispatcher and reach the game server (here on the recording socket).
+    // The client library's start-up over the unthreaded system: the library set up, the client
+    // made over the system (which it then owns) and initialised, which registers its push
+    // dispatch; then the game server, here on the recording socket.
     void Start() {
-        ASSERT_TRUE(system.Initialize());
+        ASSERT_TRUE(Marn2ClientLib::InitializeClientLibrary(false));
+        client = NewOnMain<Marn2ClientLib::Marn2ClientImpl>(&system);
+        ASSERT_NE(client, nullptr);
+        ASSERT_TRUE(client->Initialize());
         const zk_uint8 key[16] = {};
-        ASSERT_TRUE(system.RegisterPushHandler(800, [this](auto, auto, auto, const zk_uint8* body, zk_uint32 length) {
-            pushes.emplace_back(body, body + length);
-        }));
         ASSERT_TRUE(system.ConnectGameServer(key, 0x7F000001u, 4000, 1, 2));
         socket = factory.made.back();
         socket->Raise(0, 0, 0x7F000001u, 4000);
         ASSERT_TRUE(system.IsConnectedToGameServer());
     }
+    Marn2ClientLib::RequestManager& Manager() { return client->GetRequestManager(); }
     // Runs rounds until the scheduler has settled (tasks run, queued packets sent).
     zk_int32 Round() { return system.RunRound(idle, busyRounds); }
     void Pump(int rounds = 3) {
@@ -104,9 +121,9 @@ protected:
     void AdvanceSeconds(zk_uint64 seconds) { clock.AdvanceMilliseconds(seconds * 1000); }
 
     NetworkTest::RecordingSocketFactory factory;
-    Marn2Sv::RPCSystemImpl system;
+    Marn2Sv::RPCSystemImpl& system;
+    Marn2ClientLib::Marn2ClientImpl* client = nullptr;
     NetworkTest::RecordingCSSocket* socket = nullptr;
-    std::vector<Bytes> pushes;  // bodies of message 800
     bool idle = true;
     zk_int32 busyRounds = 0;
     zk_uint16 transferId = 100;
