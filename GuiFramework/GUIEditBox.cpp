@@ -6,6 +6,8 @@
 #include "GuiFramework/GUIInvoker0.h"
 #include "GuiFramework/GUIKeyEvent.h"
 #include "GuiFramework/GUIPointerState.h"
+#include "GuiFramework/GUIPopupMenu.h"
+#include "GuiFramework/GUIPopupMenuItem.h"
 #include "GuiFramework/GUIPostedSignal.h"
 #include "GuiFramework/GUIRenderImplBase.h"
 #include "GuiFramework/GUISystem.h"
@@ -310,7 +312,33 @@ zk_int32 GUIEditBox::OnRButtonDown(const GUIPointerState* pointer) {
     return 1;
 }
 
-void GUIEditBox::OpenContextMenu(const GUIPointerState&) {}
+void GUIEditBox::OpenContextMenu(const GUIPointerState& pointer) {
+    GUISystem* system = GetSystem();
+    if (system == nullptr) return;
+    TGUIObjectPtr<GUIPopupMenuNode> node(GUINew<GUIPopupMenuNode>(system, GUIString::FromLiteral(u"Edit"), kMenuRoot));
+    if (!node) return;
+    node->AddString(GUIString::FromLiteral(u"Cut"), kMenuCut, -1);
+    node->AddString(GUIString::FromLiteral(u"Copy"), kMenuCopy, -1);
+    node->AddString(GUIString::FromLiteral(u"Paste"), kMenuPaste, -1);
+    node->AddSeparator(-1, -1);
+    node->AddString(GUIString::FromLiteral(u"Undo"), kMenuUndo, -1);
+    node->AddString(GUIString::FromLiteral(u"Redo"), kMenuRedo, -1);
+    if (!m_editor->HasSelection()) {
+        node->DisableItem(kMenuCut);
+        node->DisableItem(kMenuCopy);
+    }
+    // There is no undo history: both stay disabled.
+    node->DisableItem(kMenuUndo);
+    node->DisableItem(kMenuRedo);
+    TGUIObjectPtr<GUIPopupMenu> menu(GUINew<GUIPopupMenu>(node.Get()));
+    if (!menu) return;
+    // The 1 x 1 rectangle at the click, in screen coordinates.
+    TGUI_POINT<zk_int32> offset{0, 0};
+    ScreenToClientOffset(offset);
+    const zk_int32 x = pointer.x - offset.x, y = pointer.y - offset.y;
+    // The menu, a child of this box, holds itself through the child list once shown.
+    menu->Popup(this, this, TGUI_RECT<zk_int32>{x, y, x + 1, y + 1});
+}
 
 // --- Drawing. ---
 

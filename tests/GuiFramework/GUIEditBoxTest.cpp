@@ -15,6 +15,8 @@
 #include "GuiFramework/GUIEditBox.h"
 #include "GuiFramework/GUIKeyEvent.h"
 #include "GuiFramework/GUIPointerState.h"
+#include "GuiFramework/GUIPopupMenu.h"
+#include "GuiFramework/GUIPopupMenuItem.h"
 #include "GuiFramework/GUIRenderImplBase.h"
 #include "GuiFramework/GUITextEditorUtil.h"
 #include "GuiFramework/GUITimer.h"
@@ -91,6 +93,13 @@ protected:
     TGUIObjectPtr<ZKTest::GuiTestReceiver> changed, returned;
     std::vector<TGUIObjectPtr<GUIEditBox>> boxes;
 };
+
+// The menu a right click opened: the box's last child.
+GUIPopupMenu* MenuOf(GUIEditBox* box) {
+    GUIWindowArray* children = box->GetChildren();
+    if (children == nullptr || children->empty()) return nullptr;
+    return dynamic_cast<GUIPopupMenu*>(children->back().Get());
+}
 
 TEST_F(GuiEditBoxTest, ReflectionAndSignalDescriptors) {
     ZKRF::ZKRuntimeClass* cls = ZKRF::FindRuntimeClassByName("GUIEditBox");
@@ -273,6 +282,7 @@ TEST_F(GuiEditBoxTest, PointerPlacesAndDragsTheCaret) {
     // A second press and a right click while dragging change nothing.
     box->OnLButtonDown(&down);
     box->OnRButtonDown(&down);
+    EXPECT_EQ(MenuOf(box), nullptr);
     GUITextEditorUtil* ed = box->GetEditor();
     EXPECT_EQ(ed->GetAnchorColumn(), 1u);
     EXPECT_EQ(ed->GetCaretLine(), 1u);
@@ -284,6 +294,58 @@ TEST_F(GuiEditBoxTest, PointerPlacesAndDragsTheCaret) {
     GUIPointerState away = At(100, 3);
     box->OnMouseMove(&away);
     EXPECT_EQ(ed->GetCaretLine(), 1u);
+}
+
+TEST_F(GuiEditBoxTest, RightClickOpensTheEditMenu) {
+    GUIEditBox* box = Make(1, u"hello");
+    GUIPointerState click = At(30, 5);
+    box->OnRButtonDown(&click);
+    GUIPopupMenu* menu = MenuOf(box);
+    ASSERT_NE(menu, nullptr);
+    EXPECT_TRUE(menu->IsOpen());
+    EXPECT_EQ(menu->GetCommandTarget(), box);
+    GUIPopupMenuNode* node = menu->GetNode();
+    EXPECT_TRUE(node->GetTitle().Equals(u"Edit"));
+    EXPECT_EQ(node->GetId(), GUIEditBox::kMenuRoot);
+    struct Row {
+        const char16_t* title;
+        zk_int32 id;
+        bool enabled;
+    };
+    // Nothing selected: Cut and Copy disabled; Undo and Redo always.
+    const Row rows[] = {{u"Cut", 13, false}, {u"Copy", 12, false}, {u"Paste", 14, true},
+                        {nullptr, -1, false}, {u"Undo", 10, false},  {u"Redo", 11, false}};
+    ASSERT_EQ(node->GetItems().size(), 6u);
+    for (std::size_t i = 0; i < 6; ++i) {
+        GUIPopupMenuItem* item = node->GetItems()[i].Get();
+        EXPECT_EQ(item->GetId(), rows[i].id) << i;
+        EXPECT_EQ(item->IsEnabled(), rows[i].enabled) << i;
+        auto* string = dynamic_cast<GUIPopupMenuString*>(item);
+        EXPECT_EQ(string != nullptr, rows[i].title != nullptr) << i;
+        if (string != nullptr) EXPECT_TRUE(string->GetTitle().Equals(rows[i].title)) << i;
+    }
+    // Opened at the click in screen coordinates: the box's client origin is (10, 20).
+    TGUI_RECT<zk_int32> screen{0, 0, 0, 0};
+    menu->GetScreenRect(screen);
+    EXPECT_EQ(screen.left, 10 + 30 + 1);
+    EXPECT_EQ(screen.top, 20 + 5);
+
+    // Choosing Copy with a selection reaches the box and closes the menu; no change is told.
+    menu->Close();
+    Frame();
+    box->GetEditor()->SetCaretFromPoint(0, 6);
+    box->GetEditor()->ExtendSelectionToPoint(0, 24);
+    box->OnRButtonDown(&click);
+    menu = MenuOf(box);
+    ASSERT_NE(menu, nullptr);
+    EXPECT_TRUE(menu->GetNode()->GetItems()[0]->IsEnabled());
+    EXPECT_TRUE(menu->GetNode()->GetItems()[1]->IsEnabled());
+    changes.clear();
+    menu->SendCommand(menu->GetNode()->GetItems()[1].Get());
+    EXPECT_EQ(system->clipboard, u"ell");
+    Frame();
+    EXPECT_FALSE(menu->IsOpen());
+    EXPECT_TRUE(changes.empty());
 }
 
 TEST_F(GuiEditBoxTest, DrawsTextSelectionAndCaret) {
