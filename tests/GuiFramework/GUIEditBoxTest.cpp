@@ -199,6 +199,16 @@ TEST_F(GuiEditBoxTest, KeysTellChangesOncePerFrameAndMenuCommandsNever) {
     EXPECT_FALSE(box->GetEditor()->HasSelection());
 }
 
+TEST_F(GuiEditBoxTest, TypingWithoutMemoryStillTellsListeners) {
+    GUIEditBox* box = Make(1);
+    strings.refuse = true;
+    box->OnChar(Char(u'a'));
+    strings.refuse = false;
+    Frame();
+    EXPECT_EQ(Text(box), u"");
+    EXPECT_EQ(changes.size(), 1u);
+}
+
 TEST_F(GuiEditBoxTest, CaretBlinksWhileFocused) {
     GUIEditBox* box = Make(1, u"abc");
     ASSERT_TRUE(manager->FocusWindow(box));
