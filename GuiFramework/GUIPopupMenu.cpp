@@ -55,7 +55,7 @@ ZKRF::ZKRuntimeClass* GUIPopupMenu::GetRuntimeClass() const { return ZKRF::GetRu
 void GUIPopupMenu::OnDestroy() {
     // The connection would only be skipped as dead; dropping it now frees the menu sooner.
     GUISystem* system = GetSystem();
-    if (system != nullptr && !m_parentMenu.Get())
+    if (system != nullptr)
         if (GUIWindowManager* manager = system->GetWindowManager())
             system->Disconnect(manager, &GUIWindowManager::signalOnChangeActiveWindow, this,
                                GetRuntimeClass()->FindMethod("OnActiveWindowChanged"));
@@ -226,7 +226,7 @@ zk_int32 GUIPopupMenu::EntryAt(zk_int32 x, zk_int32 y) const {
     for (zk_size_t i = 0; i < m_rows.size(); ++i) {
         const GUIPopupMenuEntry& e = m_rows[i];
         if (x >= e.iconRect.left && y >= e.iconRect.top && x < e.textRect.right && y < e.textRect.bottom)
-            return e.item && e.item->IsEnabled() ? static_cast<zk_int32>(i) : -1;
+            return e.item && e.item->IsAlive() && e.item->IsEnabled() ? static_cast<zk_int32>(i) : -1;
     }
     return -1;
 }
@@ -249,7 +249,7 @@ zk_int32 GUIPopupMenu::OnLButtonDown(const GUIPointerState* pointer) {
     // Copies: selecting may close this menu and empty the rows.
     TGUIObjectPtr<GUIPopupMenuItem> item = entry.item;
     const TGUI_RECT<zk_int32> textRect = GUIPopupMenuDetail::Wide(entry.textRect);
-    if (!item || !item->IsEnabled()) return 1;
+    if (!item || !item->IsAlive() || !item->IsEnabled()) return 1;
     TGUIObjectPtr<GUIPopupMenu> self(this);
     item->OnSelect(this, pointer, textRect);
     return 1;

@@ -16,7 +16,8 @@ namespace GuiFramework {
 class GUIPopupMenuItem;
 class GUIPopupMenuNode;
 
-// One displayed row: the icon column part, the text part (client coordinates), the item drawn.
+// One displayed row: its rectangle in the icon column, its text rectangle (client coordinates),
+// and the item drawn there.
 struct GUIPopupMenuEntry {
     TGUI_RECT<zk_int16> iconRect;
     TGUI_RECT<zk_int16> textRect;

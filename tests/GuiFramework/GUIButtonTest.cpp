@@ -75,33 +75,33 @@ protected:
     std::vector<TGUIObjectPtr<GUIWindowBase>> windows;
 };
 
-constexpr zk_uint32 kDown = GUIPointerState::kLeft;
+constexpr zk_uint32 kButtonTestDown = GUIPointerState::kLeft;
 
 TEST_F(GuiButtonTest, PointerClicksCompleteOnlyWhenReleasedOverTheButton) {
-    struct Step3 {
+    struct ButtonTestStep {
         zk_int32 x, y;
         zk_uint32 buttons;
     };
     struct Case {
         const char* name;
-        std::vector<Step3> steps;
+        std::vector<ButtonTestStep> steps;
         int clicks;
     };
     // The button covers (100, 100) to (160, 130) on the root window.
     const Case cases[] = {
-        {"press and release over it", {{110, 110, 0}, {110, 110, kDown}, {112, 112, 0}}, 1},
-        {"press, move out, release outside", {{110, 110, 0}, {110, 110, kDown}, {300, 300, kDown}, {300, 300, 0}}, 0},
+        {"press and release over it", {{110, 110, 0}, {110, 110, kButtonTestDown}, {112, 112, 0}}, 1},
+        {"press, move out, release outside", {{110, 110, 0}, {110, 110, kButtonTestDown}, {300, 300, kButtonTestDown}, {300, 300, 0}}, 0},
         {"press, out and back in, release",
-         {{110, 110, 0}, {110, 110, kDown}, {300, 300, kDown}, {120, 120, kDown}, {120, 120, 0}},
+         {{110, 110, 0}, {110, 110, kButtonTestDown}, {300, 300, kButtonTestDown}, {120, 120, kButtonTestDown}, {120, 120, 0}},
          1},
-        {"pressed elsewhere, released over it", {{300, 300, 0}, {300, 300, kDown}, {110, 110, kDown}, {110, 110, 0}}, 0},
+        {"pressed elsewhere, released over it", {{300, 300, 0}, {300, 300, kButtonTestDown}, {110, 110, kButtonTestDown}, {110, 110, 0}}, 0},
     };
     for (const Case& c : cases) {
         CountingButton* button = Keep(GUINew<CountingButton>(system->GetRootWindow(), At(Rect{100, 100, 160, 130})));
         ASSERT_TRUE(button->IsOpen()) << c.name;
         Listen(button);
         log.clear();
-        for (const Step3& s : c.steps) {
+        for (const ButtonTestStep& s : c.steps) {
             Step(s.x, s.y, s.buttons);
             if (s.buttons != 0 && button->IsPressed()) EXPECT_EQ(manager->GetCaptureWindow(), button) << c.name;
         }
@@ -121,7 +121,7 @@ TEST_F(GuiButtonTest, PressesWhilePressedOrWithoutTheCaptureChangeNothing) {
     CountingButton* button = Keep(GUINew<CountingButton>(system->GetRootWindow(), At(Rect{0, 0, 50, 20})));
     CountingButton* other = Keep(GUINew<CountingButton>(system->GetRootWindow(), At(Rect{0, 40, 50, 60})));
     Listen(button);
-    const GUIPointerState inside{5, 5, kDown, 0};
+    const GUIPointerState inside{5, 5, kButtonTestDown, 0};
     button->OnMouseMove(&inside);
     EXPECT_EQ(button->GetButtonState(), GUIButtonBase::kHot);
     EXPECT_EQ(button->OnLButtonDown(&inside), 1);
@@ -145,7 +145,7 @@ TEST_F(GuiButtonTest, PressesWhilePressedOrWithoutTheCaptureChangeNothing) {
     button->OnMouseLeave(&inside);
     EXPECT_EQ(button->GetButtonState(), GUIButtonBase::kPressed);
     // The client area's far edges are outside.
-    const GUIPointerState edge{50, 19, kDown, 0};
+    const GUIPointerState edge{50, 19, kButtonTestDown, 0};
     button->OnMouseMove(&edge);
     EXPECT_FALSE(button->IsHot());
     button->OnLButtonUp(&edge);
@@ -166,7 +166,7 @@ TEST_F(GuiButtonTest, CheckBoxTogglesOnClicksCommandsAndClickWithTheSignalOnlyFo
     EXPECT_FALSE(box->IsChecked());
 
     Step(110, 110);
-    Step(110, 110, kDown);
+    Step(110, 110, kButtonTestDown);
     Step(110, 110);
     EXPECT_TRUE(box->IsChecked());
     EXPECT_EQ(log, (std::vector<std::string>{"OnNothing()", "sees checked"}));
@@ -189,14 +189,17 @@ TEST_F(GuiButtonTest, CheckBoxTogglesOnClicksCommandsAndClickWithTheSignalOnlyFo
     EXPECT_FALSE(box->IsChecked());
     receiver->during = nullptr;
 
-    // A plain button's Click posts and runs its (empty) hook.
+    // A plain button's Click posts and runs its (empty) hook; the control is the sender a handler
+    // taking the signal information sees.
     GUIButton* button = Keep(GUINew<GUIButton>(system->GetRootWindow(), GUIString(u"b"), At(Rect{0, 0, 20, 20})));
     Listen(button);
+    ASSERT_EQ(system->Connect(button, &GUIButtonBase::signalOnButtonPressed, receiver.Get(), "OnInfo", 1, 7), 1);
     log.clear();
     button->Click(true);
     button->Click(false);
     system->Update(1.0f);
-    EXPECT_EQ(log, (std::vector<std::string>{"OnNothing()"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"OnNothing()", "OnInfo(7)"}));
+    EXPECT_EQ(receiver->lastSender, static_cast<const void*>(static_cast<GUIObject*>(button)));
 }
 
 TEST_F(GuiButtonTest, SelfSizingFollowsTheCaptionTheMarginsAndTheFrame) {
@@ -246,7 +249,7 @@ TEST_F(GuiButtonTest, SelfSizingFollowsTheCaptionTheMarginsAndTheFrame) {
 // ---------------------------------------------------------------------------------------------
 // Drawing.
 
-std::vector<std::string> Shapes(const ZKTest::RecordingRender& render) {
+std::vector<std::string> ButtonTestShapes(const ZKTest::RecordingRender& render) {
     std::vector<std::string> out;
     for (const auto& p : render.primitives) {
         const auto& v = p.vertices;
@@ -286,7 +289,7 @@ TEST_F(GuiButtonTest, ButtonFaceShowsHotAndPushedStatesAndItsCaption) {
         ZKTest::RecordingRender render;
         GUIDrawContext context(&render);
         button->Draw(context);
-        EXPECT_EQ(Shapes(render), (std::vector<std::string>{c.outline, c.bevel, face})) << c.name;
+        EXPECT_EQ(ButtonTestShapes(render), (std::vector<std::string>{c.outline, c.bevel, face})) << c.name;
         ASSERT_EQ(render.texts.size(), 1u) << c.name;
         EXPECT_EQ(render.texts[0].text, u"OK") << c.name;
         EXPECT_EQ(render.texts[0].rect, c.text) << c.name;
@@ -303,7 +306,7 @@ TEST_F(GuiButtonTest, ButtonFaceShowsHotAndPushedStatesAndItsCaption) {
     render.fontAnswer = false;
     GUIDrawContext context(&render);
     button->Draw(context);
-    EXPECT_EQ(Shapes(render).size(), 3u);
+    EXPECT_EQ(ButtonTestShapes(render).size(), 3u);
     EXPECT_TRUE(render.texts.empty());
 }
 
@@ -334,7 +337,7 @@ TEST_F(GuiButtonTest, CheckBoxDrawsItsGlyphAndACaptionThatFits) {
         ZKTest::RecordingRender render;
         GUIDrawContext context(&render);
         box->Draw(context);
-        EXPECT_EQ(Shapes(render), c.shapes) << c.name;
+        EXPECT_EQ(ButtonTestShapes(render), c.shapes) << c.name;
         ASSERT_EQ(render.texts.size(), c.texts.size()) << c.name;
         for (zk_size_t i = 0; i < c.texts.size(); ++i) EXPECT_EQ(render.texts[i].rect, c.texts[i]) << c.name;
     }

@@ -245,6 +245,9 @@ TEST_F(GuiPopupMenuTest, MenuOpensRightOfTheAnchorSizedByItsItemsAndTheLimits) {
         EXPECT_EQ(menu->GetLayer(), GUILAYER_TOPMOST) << c.name;
         EXPECT_EQ(menu->GetParent(), target.Get()) << c.name;
         EXPECT_EQ(menu->GetAlpha(), 10) << c.name << ": fading in";
+        EXPECT_FALSE(menu->Popup(target.Get(), nullptr, Rect{0, 0, 1, 1})) << c.name << ": already shown";
+        EXPECT_EQ(menu->GetCommandTarget(), target.Get()) << c.name;
+        EXPECT_EQ(node->GetLockCount(), 1) << c.name;
         menu->Close();
         system->Update(1.0f);
     }
@@ -317,6 +320,13 @@ TEST_F(GuiPopupMenuTest, OnlyEnabledItemsHighlightAndClicksElsewhereDoNothing) {
     EXPECT_EQ(menu->GetHoverIndex(), 0);
     Step(ax - 200, ay);  // off the menu
     EXPECT_EQ(menu->GetHoverIndex(), -1);
+
+    // An item whose life ended while shown is no longer chosen.
+    node->GetItems()[0]->EndLife();
+    ClickRow(menu, 0);
+    EXPECT_EQ(menu->GetHoverIndex(), -1);
+    EXPECT_TRUE(target->commands.empty());
+    EXPECT_TRUE(menu->IsOpen());
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -352,6 +362,15 @@ TEST_F(GuiPopupMenuTest, ChoosingAStringSendsItsIdToTheRootsTargetAndClosesTheCh
     EXPECT_EQ(child->GetRect().top, menu->GetRect().top + menu->GetRows()[1].textRect.top);
     EXPECT_TRUE(target->commands.empty());
     EXPECT_EQ(sub->GetLockCount(), 1);
+    // Both menus draw above everything else, the sub-menu last.
+    ASSERT_GE(manager->GetZOrder().size(), 2u);
+    EXPECT_EQ(manager->GetZOrder().back().Get(), child);
+    EXPECT_EQ(manager->GetZOrder()[manager->GetZOrder().size() - 2].Get(), menu);
+    ZKTest::RecordingRender render;
+    system->Draw(&render);
+    std::vector<std::u16string> drawn;
+    for (const auto& text : render.texts) drawn.push_back(text.text);
+    EXPECT_EQ(drawn, (std::vector<std::u16string>{u"top", u"more", u">", u"deep"}));
 
     TGUIObjectPtr<GUIPopupMenu> heldChild(child);
     ClickRow(child, 0);
@@ -434,10 +453,72 @@ TEST_F(GuiPopupMenuTest, AClickOutsideTheMenuClosesIt) {
     EXPECT_TRUE(target->commands.empty());
 }
 
+TEST_F(GuiPopupMenuTest, RandomBuildingAndPointerTrafficLeavesEveryNodeUnlocked) {
+    // A fixed pseudo-random script: items added to random nodes (refused while shown), menus
+    // opened, clicks on the rows of the open menus, activations and closes.
+    zk_uint32 seed = 12345u;
+    auto next = [&seed](zk_uint32 n) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) % n;
+    };
+    std::vector<GUIPopupMenuNode*> tree{Node()};
+    std::vector<TGUIObjectPtr<GUIPopupMenu>> shown;
+    zk_size_t refused = 0, subMenus = 0;
+    for (int round = 0; round < 600; ++round) {
+        GUIPopupMenuNode* node = tree[next(static_cast<zk_uint32>(tree.size()))];
+        GUIPopupMenu* open = nullptr;
+        for (auto& menu : shown)
+            if (menu->IsOpen()) open = menu.Get();
+        while (open != nullptr && open->GetSubMenu() != nullptr && open->GetSubMenu()->IsOpen() && next(3) != 0)
+            open = open->GetSubMenu();
+        switch (next(10)) {
+            case 0:
+            case 1:
+                if (!node->AddString(GUIString(u"s"), static_cast<zk_int32>(next(4)), static_cast<zk_int32>(next(5)) - 1))
+                    ++refused;
+                break;
+            case 2:
+                if (GUIPopupMenuNode* sub = node->AddNode(GUIString(u"n"), -1, -1)) tree.push_back(sub);
+                break;
+            case 3:
+                node->AddSeparator(-1, 0);
+                node->SetItemFlags(static_cast<zk_int32>(next(4)), next(8), next(8));
+                break;
+            case 4:
+                if (open == nullptr) {
+                    shown.push_back(TGUIObjectPtr<GUIPopupMenu>(GUINew<GUIPopupMenu>(tree[0])));
+                    const zk_int32 x = static_cast<zk_int32>(next(300)), y = static_cast<zk_int32>(next(200));
+                    shown.back()->Popup(target.Get(), target.Get(), Rect{x, y, x + 1, y + 1});
+                } else if (next(4) == 0) {
+                    manager->ActivateWindow(target.Get());
+                }
+                break;
+            default:
+                if (open != nullptr && !open->GetRows().empty()) {
+                    ClickRow(open, next(static_cast<zk_uint32>(open->GetRows().size())));
+                    if (open->GetSubMenu() != nullptr) ++subMenus;
+                } else {
+                    system->Update(1.0f);
+                }
+                break;
+        }
+    }
+    for (auto& menu : shown) menu->Close();
+    system->Update(1.0f);
+    for (auto& menu : shown) EXPECT_FALSE(menu->IsAlive());
+    for (GUIPopupMenuNode* node : tree) EXPECT_EQ(node->GetLockCount(), 0);
+    EXPECT_EQ(manager->CountOpenWindows(), 1) << "only the target is left";
+    // The script did reach every path.
+    EXPECT_GT(target->commands.size(), 0u);
+    EXPECT_GT(refused, 0u);
+    EXPECT_GT(subMenus, 0u);
+    EXPECT_GT(shown.size(), 5u);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Drawing.
 
-std::string Describe(const ZKTest::RecordingRender::Primitive& p) {
+std::string DescribeMenuShape(const ZKTest::RecordingRender::Primitive& p) {
     char line[160];
     const auto& v = p.vertices;
     if (v.size() == 16)
@@ -469,7 +550,7 @@ TEST_F(GuiPopupMenuTest, DrawingPaintsPanelHighlightAndEachItem) {
     GUIDrawContext context(&render);
     menu->Draw(context);
     std::vector<std::string> shapes;
-    for (const auto& p : render.primitives) shapes.push_back(Describe(p));
+    for (const auto& p : render.primitives) shapes.push_back(DescribeMenuShape(p));
     // 124 x 66: rows of 14, 2, 14, 14, 14 with 1 between, inside a frame of 2.
     ASSERT_GE(shapes.size(), 8u);
     const std::vector<std::string> expected = {
