@@ -4,6 +4,7 @@
 #include "GuiFramework/GUIButton.h"
 #include "GuiFramework/GUICallbackObjectBase.h"
 #include "GuiFramework/GUICheckBox.h"
+#include "GuiFramework/GUIEditBox.h"
 #include "GuiFramework/GUIFont.h"
 #include "GuiFramework/GUIPopupMenu.h"
 #include "GuiFramework/GUIPopupMenuItem.h"
@@ -12,6 +13,7 @@
 #include "GuiFramework/GUISlider.h"
 #include "GuiFramework/GUISignalInfo.h"
 #include "GuiFramework/GUISystem.h"
+#include "GuiFramework/GUITextEditorUtil.h"
 #include "GuiFramework/GUITextureBase.h"
 #include "GuiFramework/GUITimer.h"
 #include "GuiFramework/GUIWindowBase.h"
@@ -102,6 +104,12 @@ void RegisterGuiFrameworkModule() {
     ZKRF::NameClass<GUISlider::MOVE_INFO>(ZKRF_NAMES("GUISlider::MOVE_INFO"));
     ZKRF::NameClass<GUIScrollBarUtil>(ZKRF_NAMES("GUIScrollBarUtil"));
     ZKRF::LinkBaseClass<GUIScrollBarUtil, GUIMsgReceiver>();
+    ZKRF::NameClass<GUITextEditorUtil>(ZKRF_NAMES("GUITextEditorUtil"));
+    ZKRF::LinkBaseClass<GUITextEditorUtil, GUIMsgReceiver>();
+    ZKRF::NameClass<GUIEditBox>(ZKRF_NAMES("GUIEditBox"));
+    ZKRF::LinkBaseClass<GUIEditBox, GUIWidget>();
+    static const auto blinkCaret = ZKRF::MakeMethodInvoker(&GUIEditBox::BlinkCaret);
+    ZKRF::RegisterMethodOf<GUIEditBox>(&blinkCaret, ZKRF_NAMES("BlinkCaret"));
 
     ZKRF::NameClass<GUIButtonBase>(ZKRF_NAMES("GUIButtonBase"));
     ZKRF::LinkBaseClass<GUIButtonBase, GUIWindowBase>();
@@ -130,6 +138,8 @@ void RegisterGuiFrameworkModule() {
     ZKRF::SetSignalDescriptor(GUIButtonBase::signalOnButtonPressed, "signalOnButtonPressed", 0);
     ZKRF::SetSignalDescriptor(GUIWindowManager::signalOnChangeActiveWindow, "signalOnChangeActiveWindow", 0);
     ZKRF::SetSignalDescriptor(GUIWindowManager::signalOnChangeFocusedWindow, "signalOnChangeFocusedWindow", 0);
+    ZKRF::SetSignalDescriptor(GUIEditBox::signalOnEditChanged, "signalOnEditChanged", kGUISignalCoalesce);
+    ZKRF::SetSignalDescriptor(GUIEditBox::signalOnReturnPressed, "signalOnReturnPressed", kGUISignalCoalesce);
     ZKRF::SetSignalDescriptor(GUISystem::signalOnUpdate, "signalOnUpdate", kGUISignalPeriodic);
     ZKRF::SetSignalDescriptor(GUITimer::signalOnElapsed, "signalOnElapsed", kGUISignalPeriodic);
 }
