@@ -16,7 +16,7 @@
 #include "GuiFramework/GUIFont.h"
 #include "GuiFramework/GUIWindowManager.h"
 
-namespace {
+namespace GuiButtonTests {
 
 using namespace GuiFramework;
 typedef TGUI_RECT<zk_int32> Rect;
@@ -343,4 +343,4 @@ TEST_F(GuiButtonTest, CheckBoxDrawsItsGlyphAndACaptionThatFits) {
     }
 }
 
-}  // namespace
+}  // namespace GuiButtonTests

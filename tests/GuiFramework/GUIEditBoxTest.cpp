@@ -22,7 +22,7 @@
 #include "GuiFramework/GUITimer.h"
 #include "GuiFramework/GUIWindowManager.h"
 
-namespace {
+namespace GuiEditBoxTests {
 
 using namespace GuiFramework;
 typedef TGUI_RECT<zk_int32> Rect;
@@ -420,4 +420,4 @@ TEST_F(GuiEditBoxTest, PlaceholderShowsOnlyWhileEmptyAndUnfocused) {
     EXPECT_EQ(drawn(), (std::vector<std::u16string>{u"x"}));
 }
 
-}  // namespace
+}  // namespace GuiEditBoxTests

@@ -16,7 +16,7 @@
 #include "GuiFramework/GUIPopupMenuItem.h"
 #include "GuiFramework/GUIWindowManager.h"
 
-namespace {
+namespace GuiPopupMenuTests {
 
 using namespace GuiFramework;
 typedef TGUI_RECT<zk_int32> Rect;
@@ -588,4 +588,4 @@ TEST_F(GuiPopupMenuTest, DrawingPaintsPanelHighlightAndEachItem) {
     EXPECT_EQ(render.primitives.size(), 9u);
 }
 
-}  // namespace
+}  // namespace GuiPopupMenuTests

@@ -13,7 +13,7 @@
 #include "GuiFramework/GUIKeyEvent.h"
 #include "GuiFramework/GUITextEditorUtil.h"
 
-namespace {
+namespace GuiTextEditorTests {
 
 using namespace GuiFramework;
 typedef GUITextEditorUtil Ed;
@@ -541,4 +541,4 @@ TEST_F(GuiTextEditorTest, OnlyTheOutermostUnlockFollowsUp) {
     EXPECT_EQ(Text(), u"cdef\nxyz");
 }
 
-}  // namespace
+}  // namespace GuiTextEditorTests
