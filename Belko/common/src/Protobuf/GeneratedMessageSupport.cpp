@@ -43,32 +43,29 @@ bool ReadString(io::CodedInputStream* input, ZKTX::ZKString** field, ZKKR::ZKAll
     return true;
 }
 
-bool ReadPackedUint32(io::CodedInputStream* input, RepeatedField<zk_uint32>* values) {
+// One packed run of varints: its length, then values until the run ends. A run longer than
+// what is left of the message fails without reading.
+template <typename T, bool (io::CodedInputStream::*ReadOne)(T*)>
+bool ReadPackedVarintRun(io::CodedInputStream* input, RepeatedField<T>* values) {
     int length = 0;
     if (!input->ReadVarintSize(&length)) return false;
     if (length > input->BytesUntilLimit()) return false;
     const io::CodedInputStream::Limit limit = input->PushLimit(length);
     bool ok = true;
     while (ok && input->BytesUntilLimit() > 0) {
-        zk_uint32 value = 0;
-        ok = input->ReadVarint32(&value) && values->Add(value);
+        T value = 0;
+        ok = (input->*ReadOne)(&value) && values->Add(value);
     }
     input->PopLimit(limit);
     return ok;
 }
 
+bool ReadPackedUint32(io::CodedInputStream* input, RepeatedField<zk_uint32>* values) {
+    return ReadPackedVarintRun<zk_uint32, &io::CodedInputStream::ReadVarint32>(input, values);
+}
+
 bool ReadPackedUint64(io::CodedInputStream* input, RepeatedField<zk_uint64>* values) {
-    int length = 0;
-    if (!input->ReadVarintSize(&length)) return false;
-    if (length > input->BytesUntilLimit()) return false;
-    const io::CodedInputStream::Limit limit = input->PushLimit(length);
-    bool ok = true;
-    while (ok && input->BytesUntilLimit() > 0) {
-        zk_uint64 value = 0;
-        ok = input->ReadVarint64(&value) && values->Add(value);
-    }
-    input->PopLimit(limit);
-    return ok;
+    return ReadPackedVarintRun<zk_uint64, &io::CodedInputStream::ReadVarint64>(input, values);
 }
 
 int StringSize(const ZKTX::ZKString& value) {
