@@ -13,7 +13,7 @@
 #include "Framework/Source/Resource/FrameworkResourceModule.h"
 #include "Framework/Source/Resource/ParamFileResourceObject.h"
 #include "Title/Source/Game/FrontEnd/FeManager.h"
-#include "Title/Source/Game/FrontEnd/FeOperatorStandIns.h"
+#include "Fixtures/FeBasicOperators.h"
 #include "Title/Source/Graphics/AppModel/AppResourceManager.h"
 
 namespace FeMenuParamRowsFuzzDetail {
@@ -30,7 +30,7 @@ struct FrontEnd {
     }
     std::unique_ptr<unsigned char[]> block;
     RegularHeapMemory menuHeap{26};
-    FeOperatorStandInFactory operators;
+    FeBasicOperatorFactory operators;
     FeManager manager;
 };
 bool AnyFlag(zk_uint32) { return true; }

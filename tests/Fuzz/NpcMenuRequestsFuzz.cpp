@@ -12,7 +12,7 @@
 #include "Fixtures/ParamTableWriter.h"
 #include "Framework/Source/Resource/ParamTable.h"
 #include "Title/Source/Game/FrontEnd/NpcMenu/FePluralSelect.h"
-#include "Title/Source/Game/FrontEnd/NpcMenu/NpcMenuSpec.h"
+#include "Title/Source/Game/FrontEnd/NpcMenu/NpcMenuRequest.h"
 
 namespace NpcMenuRequestsFuzzDetail {
 
@@ -68,19 +68,19 @@ void TalkInfo(Reader& in) {
     const std::size_t size = in.U8() % 64;
     const std::vector<std::uint8_t> row = in.Bytes(size);
     const NpcTalkInfo talk(row.empty() ? nullptr : row.data(), row.size());
-    NpcMenuSpec spec;
-    NpcMenuSpec::FromTalkInfo(&spec, &talk);
-    if (spec.GetContents().size() > 23) std::abort();
-    if (talk.HasRow() && (spec.IsEmpty() || spec.GetContents()[spec.GetContents().size() - 1] != 27)) std::abort();
-    const NpcTalkInfo* kept = spec.GetTalkInfo();
+    NpcMenuRequest menuRequest;
+    NpcMenuRequest::FromTalkInfo(&menuRequest, &talk);
+    if (menuRequest.GetContents().size() > 23) std::abort();
+    if (talk.HasRow() && (menuRequest.IsEmpty() || menuRequest.GetContents()[menuRequest.GetContents().size() - 1] != 27)) std::abort();
+    const NpcTalkInfo* kept = menuRequest.GetTalkInfo();
     if (kept != nullptr) {
         g_sink = g_sink + kept->GetTitleText() + kept->GetTalkItem() + kept->GetWord(1) + kept->GetWord(11);
         g_sink = g_sink + NpcTalkInfo::GetEventValueIndex(kept, static_cast<zk_int8>(in.U8()));
     }
-    for (const EventMenuContent content : spec.GetContents()) g_sink = g_sink + EventMenuContentTable::Row(content).result;
-    NpcMenuSpec::ContentList copy;
-    NpcMenuSpec::CopyContents(spec, &copy);
-    if (copy.size() != spec.GetContents().size()) std::abort();
+    for (const EventMenuContent content : menuRequest.GetContents()) g_sink = g_sink + EventMenuContentTable::Row(content).result;
+    NpcMenuRequest::ContentList copy;
+    NpcMenuRequest::CopyContents(menuRequest, &copy);
+    if (copy.size() != menuRequest.GetContents().size()) std::abort();
 }
 
 void WrittenTable(Reader& in, zk_int32 first, zk_int32 last) {

@@ -1,4 +1,4 @@
-// Menu operators a test holds: the operator stand-ins of the running game, with a bonfire menu
+// Menu operators a test holds: the basic operators, with a bonfire menu
 // that stays open until the test (or the game) closes it, as a player still in the menu would
 // (FeHeldMenuFactory), or one the player leaves at its next update, which asks for the menus' save
 // (code 10) as the real menu's end does (FeLeavingMenuFactory). Set the factory on the game's
@@ -11,7 +11,7 @@
 #include "Framework/Source/Memory/HeapMemory.h"
 #include "Title/Source/Game/FrontEnd/FeHeapSet.h"
 #include "Title/Source/Game/FrontEnd/FeManager.h"
-#include "Title/Source/Game/FrontEnd/FeOperatorStandIns.h"
+#include "Fixtures/FeBasicOperators.h"
 #include "Title/Source/Game/SaveData/SaveLoadSystem.h"
 #include "Title/Source/Game/World/GameWorld.h"
 
@@ -32,7 +32,7 @@ public:
     FeOperatorBase* Create(zk_int32 slot, ZKKR::ZKAllocator* allocator, FeManager& manager) override {
         if (slot == FeOperatorSlot::ForMenuKind(FeMenuKind::kTestBonfire))
             return FeOperatorAllocation::New<FeHeldBonfireMenuFake>(allocator);
-        return CreateFeOperatorStandIn(slot, allocator, manager);
+        return CreateFeBasicOperator(slot, allocator, manager);
     }
 };
 
@@ -62,7 +62,7 @@ public:
     FeOperatorBase* Create(zk_int32 slot, ZKKR::ZKAllocator* allocator, FeManager& manager) override {
         if (slot == FeOperatorSlot::ForMenuKind(FeMenuKind::kTestBonfire))
             return FeOperatorAllocation::New<FeLeavingBonfireMenuFake>(allocator);
-        return CreateFeOperatorStandIn(slot, allocator, manager);
+        return CreateFeBasicOperator(slot, allocator, manager);
     }
 };
 

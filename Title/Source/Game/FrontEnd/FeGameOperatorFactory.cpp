@@ -22,8 +22,7 @@
 #include "Title/Source/Game/FrontEnd/Layout/FeBindResourceFileResourceObject.h"
 #include "Title/Source/Game/FrontEnd/FeIconTexManager.h"
 #include "Title/Source/Game/FrontEnd/FeManager.h"
-#include "Title/Source/Game/FrontEnd/FeOperatorStandIns.h"
-#include "Title/Source/Game/FrontEnd/ItemUse/FeOperatorSpeciallyTreated.h"
+#include "Title/Source/Game/FrontEnd/ItemUse/FeOperatorItemUseCheck.h"
 #include "Title/Source/Game/FrontEnd/NpcMenu/FeOperatorNpcMenu.h"
 #include "Title/Source/Game/FrontEnd/InGame/FeInGameMenuWorld.h"
 #include "Title/Source/Game/FrontEnd/InGame/FeOperatorIngame.h"
@@ -229,18 +228,11 @@ FeOperatorBase* MakeNowLoading(const FeGameOperatorFactory::Context& context, ZK
     return FeOperatorAllocation::New<FeOperatorNowLoading>(allocator, &manager, context.resources);
 }
 
-template <zk_int32 Slot>
-FeOperatorBase* MakeStandIn(const FeGameOperatorFactory::Context& context, ZKKR::ZKAllocator* allocator,
-                            FeManager& manager) {
-    (void)context;
-    return CreateFeOperatorStandIn(Slot, allocator, manager);
-}
-
 // Slot 3: the item use confirmation.
-FeOperatorBase* MakeSpeciallyTreated(const FeGameOperatorFactory::Context& context, ZKKR::ZKAllocator* allocator,
-                                     FeManager& manager) {
+FeOperatorBase* MakeItemUseCheck(const FeGameOperatorFactory::Context& context, ZKKR::ZKAllocator* allocator,
+                                 FeManager& manager) {
     (void)context;
-    return FeOperatorAllocation::New<FeOperatorSpeciallyTreated>(allocator, &manager);
+    return FeOperatorAllocation::New<FeOperatorItemUseCheck>(allocator, &manager);
 }
 
 // Slot 7: the NPC menu; the game has no page factory yet, so an entry of a page opens nothing.
@@ -299,12 +291,11 @@ FeGameOperatorFactory::Maker SetFeTitleOperatorMaker(FeGameOperatorFactory::Make
 FeGameOperatorFactory::Maker FeGameOperatorFactory::GetMaker(zk_int32 slot) {
     // One row per slot; a kind that has no operator yet keeps its slot empty.
     namespace Slot = FeOperatorSlot;
-    using FeGameOperators::MakeStandIn;
     static constexpr Maker kMakers[Slot::kCount] = {
         &FeGameOperators::MakeFrontend,                                // 0 frontend (HUD)
         &FeGameOperators::MakeNowLoading,                              // 1 now-loading
         &FeGameOperators::MakeCommon,                                  // 2 common
-        &FeGameOperators::MakeSpeciallyTreated,                        // 3 specially-treated
+        &FeGameOperators::MakeItemUseCheck,                            // 3 item-use check
         &FeGameOperators::MakeTitle,                                   // 4 title
         &FeGameOperators::MakeIngame,                                  // 5 in-game menu
         &FeGameOperators::MakeBonfire,                                 // 6 test bonfire

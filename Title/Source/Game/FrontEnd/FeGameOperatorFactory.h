@@ -3,8 +3,8 @@
 // asks of the game (the local player, the save-load system, the message texts) from the game
 // world; slot 2 the common operator on binder 99, slot 4 the title with its binder from the same
 // manager, slot 5 the in-game menu on binders 2 and 40, slot 8 the staff roll on binder 19 over
-// the game world; the other menus, the now-loading display and the specially-treated operator are
-// their stand-ins until they are built.
+// the game world; slot 1 the now-loading display, slot 3 the item-use check, slot 6 the bonfire
+// menu, slot 7 the NPC menu (no page factory yet) and slot 9 character making.
 //
 // Contract: made by the game manager before the front-end manager's Initialize and kept until the
 // manager is gone; main thread only. Nothing here is owned but the operators it makes, which the
@@ -59,8 +59,4 @@ FeOperatorBase* MakeCommon(const FeGameOperatorFactory::Context& context, ZKKR::
 // Slot 5: the in-game menu, its binders 2 and 40 read through the game's resource manager.
 FeOperatorBase* MakeIngame(const FeGameOperatorFactory::Context& context, ZKKR::ZKAllocator* allocator,
                            FeManager& manager);
-// A slot whose operator is still a stand-in.
-template <zk_int32 Slot>
-FeOperatorBase* MakeStandIn(const FeGameOperatorFactory::Context& context, ZKKR::ZKAllocator* allocator,
-                            FeManager& manager);
 }  // namespace FeGameOperators

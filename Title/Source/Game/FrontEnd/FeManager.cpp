@@ -177,7 +177,7 @@ void FeManager::Finalize() {
         DeleteOperator(slot);
     }
     DeleteOperator(FeOperatorSlot::kFrontend);
-    DeleteOperator(FeOperatorSlot::kSpeciallyTreated);
+    DeleteOperator(FeOperatorSlot::kItemUseCheck);
     for (FrontendEx::FexLayoutBndResourceProxy& binder : m_binders) binder.Release();
     // Its registered textures leave the layout system and its files the resources first.
     if (m_iconsOwned) FeIconTexManager::Destroy();
@@ -227,7 +227,7 @@ void FeManager::EnterGame() {
     DestroyTitleOperator();
     LoadParamTables();
     CreateOperator(FeOperatorSlot::kFrontend);
-    CreateOperator(FeOperatorSlot::kSpeciallyTreated);
+    CreateOperator(FeOperatorSlot::kItemUseCheck);
     LoadSlotsLoad(0, FeOperatorSlot::kTitle);
 }
 
@@ -434,7 +434,7 @@ void FeManager::UpdateWindowFlags() {
     SettleTalkFlags();
     // The busy bit goes once it is the only reason left.
     if (m_windowFlags == kFlagBusy) {
-        auto* special = Typed<FeOperatorSpeciallyTreatedBase>(Slot::kSpeciallyTreated);
+        auto* special = Typed<FeOperatorItemUseCheckBase>(Slot::kItemUseCheck);
         FeOperatorFrontendBase* hud = GetFrontendOperator();
         const bool idle = special == nullptr || special->IsIdle();
         if (idle && !(hud != nullptr && hud->IsRepatriationWindowOpen())) m_windowFlags &= ~kFlagBusy;

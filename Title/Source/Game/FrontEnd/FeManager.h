@@ -38,7 +38,7 @@ class FeMoviePlayer;
 class FeRenderSystem;
 class FeTextFileSource;
 class FeSceneBase;
-class NpcMenuSpec;
+class NpcMenuRequest;
 struct tag_PLURSL_SELECT_MENU_PARAM;
 class FeSceneCommonSort;
 class FeCommonItemNumSelect;
@@ -208,7 +208,7 @@ public:
     bool OpenNpcMenuWithParam(zk_int32 request);
     // The talk menu of a request and the paid plural-select choice, under the same guard as
     // OpenNpcMenu (refused: the result becomes 23).
-    void OpenNpcMenuRequest(const NpcMenuSpec& spec);
+    void OpenNpcMenuRequest(const NpcMenuRequest& menuRequest);
     void OpenPluralSelect(const tag_PLURSL_SELECT_MENU_PARAM& param);
     bool IsNpcMenuOpen() const;
     void CloseNpcMenu();
@@ -252,12 +252,12 @@ public:
     void ShowNowLoadingVariant0() { ShowNowLoadingWith(0); }
     void CloseNowLoading();
     // True without the operator.
-    bool IsSpeciallyTreatedIdle() const;
+    bool IsItemUseCheckIdle() const;
     // Kind 1 true; 2 the local player may act; 3 its negation; 4 the player's mode row (no mode
     // table here: false); anything else false.
     bool CheckItemUseCondition(zk_int32 kind) const;
     // Only while flag 0x1000000 is clear: flags gain 0x1000001, then the item's use is confirmed
-    // through the specially-treated operator when its "ItemUseCheckDialogParam" row selects a
+    // through the item-use check operator when its "ItemUseCheckDialogParam" row selects a
     // message, else handed straight to the local player (request bit 0x800, item and value). An
     // item id with bit 0x8000 asks nothing.
     void ShowItemUseCheckDialog(zk_int32 itemId, zk_int32 value);

@@ -126,12 +126,12 @@ void FeManager::OpenNpcMenu(zk_int32 request) {
     }
 }
 
-void FeManager::OpenNpcMenuRequest(const NpcMenuSpec& spec) {
+void FeManager::OpenNpcMenuRequest(const NpcMenuRequest& menuRequest) {
     SwitchMenuOperator(FeMenuKind::kNpcMenu);
     auto* npc = Typed<FeOperatorNpcMenuBase>(FeOperatorSlot::ForMenuKind(FeMenuKind::kNpcMenu));
     if (npc != nullptr && (m_windowFlags & FeManagerMenusRules::kNpcMenuGuard) == 0) {
         m_windowFlags |= FeManagerMenusRules::kOpened | kFlagNpcMenu;
-        npc->OpenRequest(spec);
+        npc->OpenRequest(menuRequest);
     } else {
         m_npcMenuResult = kNpcMenuRefused;
     }
@@ -232,7 +232,7 @@ bool FeManager::IsFrontendBusyEx() const {
     return m_titleActive;
 }
 
-// ---- Now-loading and the specially-treated operator
+// ---- Now-loading and the item-use check operator
 
 void FeManager::ShowNowLoadingWith(zk_int32 variant) {
     auto* nowLoading = Typed<FeOperatorNowLoadingBase>(FeOperatorSlot::kNowLoading);
@@ -251,8 +251,8 @@ void FeManager::CloseNowLoading() {
     if (auto* nowLoading = Typed<FeOperatorNowLoadingBase>(FeOperatorSlot::kNowLoading)) nowLoading->RequestEnd();
 }
 
-bool FeManager::IsSpeciallyTreatedIdle() const {
-    const auto* special = Typed<FeOperatorSpeciallyTreatedBase>(FeOperatorSlot::kSpeciallyTreated);
+bool FeManager::IsItemUseCheckIdle() const {
+    const auto* special = Typed<FeOperatorItemUseCheckBase>(FeOperatorSlot::kItemUseCheck);
     return special == nullptr || special->IsIdle();
 }
 
@@ -281,7 +281,7 @@ void FeManager::ShowItemUseCheckDialog(zk_int32 itemId, zk_int32 value) {
     const CheckedParamTable& table = m_params[FeParamSlot::kItemUseCheck];
     // The display item id is the item's own id until the item menu context lands.
     const void* row = table.FindRow(static_cast<zk_uint32>(itemId));
-    auto* special = Typed<FeOperatorSpeciallyTreatedBase>(FeOperatorSlot::kSpeciallyTreated);
+    auto* special = Typed<FeOperatorItemUseCheckBase>(FeOperatorSlot::kItemUseCheck);
     zk_int32 message = 0;
     if (row != nullptr && table.View().GetRowBytes(row) >= kItemUseCheckRowSize && special != nullptr) {
         const auto* bytes = static_cast<const zk_uint8*>(row);

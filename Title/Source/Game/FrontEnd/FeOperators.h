@@ -2,7 +2,7 @@
 // manager asks of each. Each kind answers as an idle operator until a subclass does the work;
 // the manager reads the typed operator of a slot only through these operations.
 //
-// Slot 0 frontend (HUD), 1 now-loading, 2 common, 3 specially-treated, 4 title: resident.
+// Slot 0 frontend (HUD), 1 now-loading, 2 common, 3 item-use check, 4 title: resident.
 // Slots 5-9 are the menu operators of menu kinds 0-4: in-game, test bonfire, NPC menu, staff
 // roll, character making; at most one exists at a time.
 #pragma once
@@ -11,14 +11,14 @@
 #include "Title/Source/Game/FrontEnd/Text/FeTextId.h"
 
 class FeManager;
-class NpcMenuSpec;
+class NpcMenuRequest;
 struct tag_PLURSL_SELECT_MENU_PARAM;
 
 namespace FeOperatorSlot {
 inline constexpr zk_int32 kFrontend = 0;
 inline constexpr zk_int32 kNowLoading = 1;
 inline constexpr zk_int32 kCommon = 2;
-inline constexpr zk_int32 kSpeciallyTreated = 3;
+inline constexpr zk_int32 kItemUseCheck = 3;
 inline constexpr zk_int32 kTitle = 4;
 inline constexpr zk_int32 kFirstMenu = 5;
 inline constexpr zk_int32 kCount = 10;
@@ -203,7 +203,7 @@ public:
     const FeLayoutFile* GetCommandListLayout() const { return GetLayoutItem(); }
 };
 
-class FeOperatorSpeciallyTreatedBase : public FeOperatorBase {
+class FeOperatorItemUseCheckBase : public FeOperatorBase {
 public:
     virtual bool IsIdle() const { return true; }
     // The item use confirmation: the message, then the item and value handed on once confirmed.
@@ -263,7 +263,7 @@ public:
         (void)param;
     }
     // The talk menu of a request, and the paid plural-select choice.
-    virtual void OpenRequest(const NpcMenuSpec& spec) { (void)spec; }
+    virtual void OpenRequest(const NpcMenuRequest& menuRequest) { (void)menuRequest; }
     virtual void OpenPluralSelect(const tag_PLURSL_SELECT_MENU_PARAM& param) { (void)param; }
 
 protected:

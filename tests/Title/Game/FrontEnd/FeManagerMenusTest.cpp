@@ -1,4 +1,4 @@
-// The front-end manager's menu requests over the running game's operator stand-ins and a few
+// The front-end manager's menu requests over the basic operators and a few
 // recording fakes: the flags each opening sets, the defaults without operators, character
 // making, the busy queries, the item use check and the loading-screen items.
 #include <gtest/gtest.h>
@@ -16,8 +16,8 @@
 #include "Title/Source/Game/FrontEnd/FeHeapSet.h"
 #include "Title/Source/Game/FrontEnd/FeManager.h"
 #include "Title/Source/Game/FrontEnd/NpcMenu/FePluralSelect.h"
-#include "Title/Source/Game/FrontEnd/NpcMenu/NpcMenuSpec.h"
-#include "Title/Source/Game/FrontEnd/FeOperatorStandIns.h"
+#include "Title/Source/Game/FrontEnd/NpcMenu/NpcMenuRequest.h"
+#include "Fixtures/FeBasicOperators.h"
 #include "Title/Source/Game/FrontEnd/NowLoading/FeOperatorNowLoading.h"
 #include "Title/Source/Graphics/AppModel/AppResourceManager.h"
 #include "Title/Game/FrontEnd/support/FeParamTableSupport.h"
@@ -62,7 +62,20 @@ public:
     zk_int32 opens = 0;
     bool open = false;
 };
-class RecordingSpecial : public FeOperatorSpeciallyTreatedBase {
+class HeldNpcMenu : public FeOperatorNpcMenuBase {
+public:
+    explicit HeldNpcMenu(zk_int32* result) : FeOperatorNpcMenuBase(result) {}
+    void Open(zk_int32 request, zk_int32 param) override {
+        (void)param;
+        open = true;
+        lastRequest = request;
+    }
+    void Close() override { open = false; }
+    bool IsOpen() const override { return open; }
+    bool open = false;
+    zk_int32 lastRequest = 0;
+};
+class RecordingItemUseCheck : public FeOperatorItemUseCheckBase {
 public:
     void OpenConfirmation(zk_int32 messageId, zk_int32 itemId, zk_int32 value) override {
         asked.push_back({messageId, itemId, value});
@@ -80,18 +93,20 @@ public:
     bool running = false;
 };
 
-// The running game's stand-ins, with the fakes above (and a bonfire menu the player leaves at
+// The basic operators, with the fakes above (and a bonfire menu the player leaves at
 // once) in their slots.
 class Factory : public FeOperatorFactory {
 public:
     FeOperatorBase* Create(zk_int32 slot, ZKKR::ZKAllocator* allocator, FeManager& manager) override {
         using FeOperatorAllocation::New;
-        if (slot == FeOperatorSlot::kSpeciallyTreated) return New<RecordingSpecial>(allocator);
+        if (slot == FeOperatorSlot::kItemUseCheck) return New<RecordingItemUseCheck>(allocator);
         if (slot == FeOperatorSlot::ForMenuKind(FeMenuKind::kInGame)) return New<AnsweringIngame>(allocator);
         if (slot == FeOperatorSlot::ForMenuKind(FeMenuKind::kEndroll)) return New<EndrollThatRuns>(allocator);
         if (slot == FeOperatorSlot::ForMenuKind(FeMenuKind::kCharaMaking)) return New<CountingCharaMaking>(allocator);
         if (slot == FeOperatorSlot::ForMenuKind(FeMenuKind::kTestBonfire)) return New<FeLeavingBonfireMenuFake>(allocator);
-        return CreateFeOperatorStandIn(slot, allocator, manager);
+        if (slot == FeOperatorSlot::ForMenuKind(FeMenuKind::kNpcMenu))
+            return New<HeldNpcMenu>(allocator, manager.GetNpcMenuResultWord());
+        return CreateFeBasicOperator(slot, allocator, manager);
     }
 };
 
@@ -162,7 +177,7 @@ TEST_F(FeManagerMenusTest, EachMenuOpensWithItsFlagsAndOnlyWhenNoneIsSet) {
         {"bonfire", [](FeManager& m) { m.OpenBonfireMenu(3); }, FeMenuKind::kTestBonfire, 0x1000005},
         {"npc", [](FeManager& m) { m.OpenNpcMenuDefault(); }, FeMenuKind::kNpcMenu, 0x1000009},
         {"npc with param", [](FeManager& m) { m.OpenNpcMenuWithParam(4); }, FeMenuKind::kNpcMenu, 0x1000009},
-        {"npc request", [](FeManager& m) { m.OpenNpcMenuRequest(NpcMenuSpec::GetDefault()); }, FeMenuKind::kNpcMenu, 0x1000009},
+        {"npc request", [](FeManager& m) { m.OpenNpcMenuRequest(NpcMenuRequest::GetDefault()); }, FeMenuKind::kNpcMenu, 0x1000009},
         {"plural select", [](FeManager& m) { m.OpenPluralSelect(tag_PLURSL_SELECT_MENU_PARAM()); }, FeMenuKind::kNpcMenu, 0x1000009},
         {"staff roll", [](FeManager& m) { m.StartEndroll(); }, FeMenuKind::kEndroll, 0x1000011},
     };
@@ -185,7 +200,7 @@ TEST_F(FeManagerMenusTest, EachMenuOpensWithItsFlagsAndOnlyWhenNoneIsSet) {
             EXPECT_EQ(manager->GetNpcMenuResult(), FeManager::kNpcMenuRefused) << menu.name;
             EXPECT_FALSE(manager->IsNpcMenuOpen()) << menu.name;
             manager->ClearNpcMenuResult();
-            manager->OpenNpcMenuRequest(NpcMenuSpec::GetDefault());
+            manager->OpenNpcMenuRequest(NpcMenuRequest::GetDefault());
             EXPECT_EQ(manager->GetNpcMenuResult(), FeManager::kNpcMenuRefused) << menu.name;
             manager->ClearNpcMenuResult();
             manager->OpenPluralSelect(tag_PLURSL_SELECT_MENU_PARAM());
@@ -209,7 +224,7 @@ TEST_F(FeManagerMenusTest, WithoutOperatorsEveryQueryAnswersItsDefault) {
     EXPECT_FALSE(manager->IsNpcMenuOpen());
     EXPECT_FALSE(manager->IsCharaMakingOpen());
     EXPECT_FALSE(manager->IsNowLoadingShown());
-    EXPECT_TRUE(manager->IsSpeciallyTreatedIdle());
+    EXPECT_TRUE(manager->IsItemUseCheckIdle());
     EXPECT_FALSE(manager->OpenNpcMenuWithParam(2));
     EXPECT_EQ(manager->GetNpcMenuResult(), FeManager::kNpcMenuRefused);
     // Closing what is not there changes nothing.
@@ -259,7 +274,7 @@ TEST_F(FeManagerMenusTest, ABonfireMenuLeftAtOnceClearsItsFlagAndCloseAllMenusCl
     EXPECT_EQ(manager->GetWindowFlags(), 0u);
     manager->OpenNpcMenu(6);
     ASSERT_TRUE(manager->IsNpcMenuOpen());
-    EXPECT_EQ(Slot<FeNpcMenuOperatorStandIn>(FeOperatorSlot::ForMenuKind(FeMenuKind::kNpcMenu))->GetRequest(), 6);
+    EXPECT_EQ(Slot<HeldNpcMenu>(FeOperatorSlot::ForMenuKind(FeMenuKind::kNpcMenu))->lastRequest, 6);
     manager->CloseNpcMenuAndClearFlag();
     EXPECT_FALSE(manager->IsNpcMenuOpen());
     EXPECT_EQ(manager->GetWindowFlags() & FeManager::kFlagNpcMenu, 0u);
@@ -325,7 +340,7 @@ TEST_F(FeManagerMenusTest, AnItemWithBit8000OnlySetsTheFlags) {
     manager->LoadParamTables();
     Deliver(FeParamSlot::kItemUseCheck, {{0x8001, ItemUseRow({1, 0, 0, 0}, {900, 0, 0, 0})},
                                          {0x0001, ItemUseRow({0, 1, 0, 0}, {0, 901, 0, 0})}});
-    auto* special = Slot<RecordingSpecial>(FeOperatorSlot::kSpeciallyTreated);
+    auto* special = Slot<RecordingItemUseCheck>(FeOperatorSlot::kItemUseCheck);
     ASSERT_NE(special, nullptr);
     manager->ShowItemUseCheckDialog(0x8001, 1);
     EXPECT_EQ(manager->GetWindowFlags(), 0x1000001u);
@@ -351,7 +366,7 @@ TEST_F(FeManagerMenusTest, ItemUseConfirmationsFollowTheRowsConditions) {
     Deliver(FeParamSlot::kItemUseCheck, {{2, ItemUseRow({0, 4, 5, 0}, {910, 911, 912, 913})},
                                          {3, ItemUseRow({1, 0, 0, 0}, {0, 920, 0, 0})},
                                          {4, {1, 0}}});
-    auto* special = Slot<RecordingSpecial>(FeOperatorSlot::kSpeciallyTreated);
+    auto* special = Slot<RecordingItemUseCheck>(FeOperatorSlot::kItemUseCheck);
     ASSERT_NE(special, nullptr);
     for (const zk_int32 item : {2, 3, 4, 5}) {
         manager->ShowItemUseCheckDialog(item, 1);

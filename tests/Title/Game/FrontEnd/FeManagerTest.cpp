@@ -128,7 +128,7 @@ public:
             case 0: return New<Fake<FeOperatorFrontendBase>>(allocator, m_record, slot);
             case 1: return New<Fake<FeOperatorNowLoadingBase>>(allocator, m_record, slot);
             case 2: return New<FakeCommon>(allocator, m_record, slot);
-            case 3: return New<Fake<FeOperatorSpeciallyTreatedBase>>(allocator, m_record, slot);
+            case 3: return New<Fake<FeOperatorItemUseCheckBase>>(allocator, m_record, slot);
             case 4: return New<Fake<FeOperatorTitleBase>>(allocator, m_record, slot);
             case 5: return New<FakeIngame>(allocator, m_record, slot);
             case 6: return New<FakeMenu<FeOperatorTestBonfireBase>>(allocator, m_record, slot);

@@ -19,7 +19,7 @@
 #include "Title/Source/Game/Event/Talk/EventWindowManager.h"
 #include "Title/Source/Game/FrontEnd/FeManager.h"
 #include "Title/Source/Game/FrontEnd/NpcMenu/FePluralSelect.h"
-#include "Title/Source/Game/FrontEnd/NpcMenu/NpcMenuSpec.h"
+#include "Title/Source/Game/FrontEnd/NpcMenu/NpcMenuRequest.h"
 #include "Title/Source/Game/Map/Location/MapGeneralLocation.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/Online/OnlineHandles.h"
@@ -167,11 +167,11 @@ bool ExecuteWindowCommand(EventOrvaneCtrl& ctrl, zk_int32 id, const Orvane::Orva
             const zk_int32 pointId = ArgumentCount(event) >= 3 ? EventOrvaneCtrl::ArgumentInt(event, 3) : -1;
             const zk_int32 rowId = ArgumentCount(event) >= 4 ? EventOrvaneCtrl::ArgumentInt(event, 4) : 0;
             if (windows == nullptr) return true;
-            NpcMenuSpec spec;
-            NpcMenuSpec::FromNpcEventParam(&spec, rowId);
+            NpcMenuRequest menuRequest;
+            NpcMenuRequest::FromNpcEventParam(&menuRequest, rowId);
             // A row the table lacks gives no entries and opens nothing.
-            if (spec.IsEmpty()) return true;
-            windows->OpenNpcMenu(spec, BuildWindowAnchor(ctrl, pointId, distance));
+            if (menuRequest.IsEmpty()) return true;
+            windows->OpenNpcMenu(menuRequest, BuildWindowAnchor(ctrl, pointId, distance));
             EventCameraManager* camera = events->GetCameraManager();
             if (cameraParamId <= 0 || camera == nullptr) return true;
             Matrix44 matrix;

@@ -25,7 +25,7 @@
 #include "Title/Source/Game/World/Manager/GameCallLog.h"
 #include "Title/Source/Game/World/GameWorld.h"
 #include "Title/Source/Game/FrontEnd/NpcMenu/FePluralSelect.h"
-#include "Title/Source/Game/FrontEnd/NpcMenu/NpcMenuSpec.h"
+#include "Title/Source/Game/FrontEnd/NpcMenu/NpcMenuRequest.h"
 
 namespace EventWindowManagerDetail {
 constexpr zk_int32 kQuestionYesText = 200;
@@ -372,9 +372,9 @@ bool EventWindowManager::OpenNpcScreen(const tag_PLURSL_SELECT_MENU_PARAM& param
     return true;
 }
 
-bool EventWindowManager::OpenNpcMenu(const NpcMenuSpec& spec, const EventWindowAnchor& anchor) {
+bool EventWindowManager::OpenNpcMenu(const NpcMenuRequest& menuRequest, const EventWindowAnchor& anchor) {
     FeManager* frontEnd = GetFrontEnd();
-    if (frontEnd == nullptr || spec.IsEmpty()) return false;
+    if (frontEnd == nullptr || menuRequest.IsEmpty()) return false;
     if (frontEnd->IsNpcMenuOpen()) {
         m_openRefused = 1;
         return false;
@@ -384,7 +384,7 @@ bool EventWindowManager::OpenNpcMenu(const NpcMenuSpec& spec, const EventWindowA
     BeginOpen();
     frontEnd->ClearNpcMenuResult();
     Close(kNpcMenu);
-    frontEnd->OpenNpcMenuRequest(spec);
+    frontEnd->OpenNpcMenuRequest(menuRequest);
     SetAnchor(kNpcMenu, anchor);
     return true;
 }

@@ -20,7 +20,7 @@
 class FeManager;
 struct FeCommonSelectRequest;
 class ItemInventory2;
-class NpcMenuSpec;
+class NpcMenuRequest;
 struct tag_PLURSL_SELECT_MENU_PARAM;
 
 // Where a window was opened and how far the player may walk from it.
@@ -138,7 +138,7 @@ public:
     // The paid plural-select choice over the parameter's rows.
     bool OpenNpcScreen(const tag_PLURSL_SELECT_MENU_PARAM& param, const EventWindowAnchor& anchor);
     // Nothing for a request without entries; refused (open refused set) while the NPC menu is busy.
-    bool OpenNpcMenu(const NpcMenuSpec& spec, const EventWindowAnchor& anchor);
+    bool OpenNpcMenu(const NpcMenuRequest& menuRequest, const EventWindowAnchor& anchor);
     // FE_COMMON_RESPONSE as the event side reads it: 1, 2, 3 (for 3..5), else 0.
     zk_int32 GetPluralSelectAnswer() const;
     bool OpenNpcList(const EventWindowAnchor& anchor);

@@ -60,7 +60,7 @@ using FeInventoryJobFactoryDetail::JobPointer;
 void FeInventoryJobFactory::WaitCloseItemUseCheckWindowJob::Update(zk_float32, FeJobUpdateContext&) {
     if (HasEnded()) return;
     const FeManager* manager = GetFeManager();
-    if (manager == nullptr || manager->IsSpeciallyTreatedIdle()) SetResult(kFinished);
+    if (manager == nullptr || manager->IsItemUseCheckIdle()) SetResult(kFinished);
 }
 
 void FeInventoryJobFactory::WaitEventMessageJob::Update(zk_float32, FeJobUpdateContext&) {

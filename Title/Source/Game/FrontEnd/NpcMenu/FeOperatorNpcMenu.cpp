@@ -17,19 +17,19 @@ void FeOperatorNpcMenu::Open(zk_int32 request, zk_int32 param) {
         if (m_result != nullptr) *m_result = FeWarehouseNpcMenu::kLeftWithoutChoice;
         return;
     }
-    NpcMenuSpec spec;
-    NpcMenuSpec::Single(&spec, static_cast<EventMenuContent>(request));
-    OpenRequest(spec);
+    NpcMenuRequest menuRequest;
+    NpcMenuRequest::Single(&menuRequest, static_cast<EventMenuContent>(request));
+    OpenRequest(menuRequest);
 }
 
-void FeOperatorNpcMenu::OpenRequest(const NpcMenuSpec& spec) {
-    m_spec = spec;
+void FeOperatorNpcMenu::OpenRequest(const NpcMenuRequest& menuRequest) {
+    m_menuRequest = menuRequest;
     m_plural = tag_PLURSL_SELECT_MENU_PARAM();
     StartScene();
 }
 
 void FeOperatorNpcMenu::OpenPluralSelect(const tag_PLURSL_SELECT_MENU_PARAM& param) {
-    m_spec = NpcMenuSpec::GetDefault();
+    m_menuRequest = NpcMenuRequest::GetDefault();
     m_plural = param;
     StartScene();
 }
@@ -43,8 +43,8 @@ void FeOperatorNpcMenu::StartScene() {
         m_scene = new (block) FeSceneNpcMenu(m_result, m_pages);
     }
     FeWarehouseNpcMenu& warehouse = m_scene->GetWarehouse();
-    warehouse.SetRequest(m_spec);
-    m_scene->SetModalJob(m_spec.IsEmpty() ? m_scene->BuildPluralSelectJob(m_plural) : warehouse.BuildTalkMenu());
+    warehouse.SetRequest(m_menuRequest);
+    m_scene->SetModalJob(m_menuRequest.IsEmpty() ? m_scene->BuildPluralSelectJob(m_plural) : warehouse.BuildTalkMenu());
 }
 
 void FeOperatorNpcMenu::Update(zk_float32 dt) {

@@ -41,7 +41,7 @@ public:
     // A numbered opening is the single-entry request of that content (0 to 27); another number
     // opens nothing and leaves result 23.
     void Open(zk_int32 request, zk_int32 param) override;
-    void OpenRequest(const NpcMenuSpec& spec) override;
+    void OpenRequest(const NpcMenuRequest& menuRequest) override;
     void OpenPluralSelect(const tag_PLURSL_SELECT_MENU_PARAM& param) override;
     void Update(zk_float32 dt) override;
     void Unload() override;
@@ -49,7 +49,7 @@ public:
     void Close() override;
 
     FeSceneNpcMenu* GetScene() const { return m_scene; }
-    const NpcMenuSpec& GetRequest() const { return m_spec; }
+    const NpcMenuRequest& GetRequest() const { return m_menuRequest; }
     const tag_PLURSL_SELECT_MENU_PARAM& GetPluralSelectParam() const { return m_plural; }
 
 private:
@@ -58,6 +58,6 @@ private:
     FeSceneNpcMenu* m_scene = nullptr;
     ZKKR::ZKAllocator* m_sceneHeap = nullptr;
     FeNpcMenuPageFactory* m_pages;
-    NpcMenuSpec m_spec;
+    NpcMenuRequest m_menuRequest;
     tag_PLURSL_SELECT_MENU_PARAM m_plural;
 };

@@ -130,7 +130,7 @@ private:
 }  // namespace FeWarehouseNpcMenuDetail
 
 FeWarehouseNpcMenu::JobPointer FeWarehouseNpcMenu::BuildTalkMenu() {
-    const NpcMenuSpec::ContentList& contents = m_spec.GetContents();
+    const NpcMenuRequest::ContentList& contents = m_menuRequest.GetContents();
     if (contents.size() == 1) return CreateContentJob(contents[0]);
     return JobPointer(MakeTalkMenuSetup().Build().Get());
 }
@@ -139,9 +139,9 @@ FrontendEx::FexCommandSelectSetup FeWarehouseNpcMenu::MakeTalkMenuSetup() {
     using namespace FeWarehouseNpcMenuDetail;
     FrontendEx::FexCommandSelectSetup setup(m_window, FrontendEx::FexMenuMode(1));
     setup.SetTextCategory(EventMenuContentTable::kTextCategory);
-    const NpcTalkInfo* talk = m_spec.GetTalkInfo();
+    const NpcTalkInfo* talk = m_menuRequest.GetTalkInfo();
     setup.SetTitleById(talk != nullptr ? talk->GetTitleText() : 0);
-    for (const EventMenuContent content : m_spec.GetContents()) {
+    for (const EventMenuContent content : m_menuRequest.GetContents()) {
         const ZKUT::ZKReferencePointer<FeJobCreator> creator = FeNewDynamic<ContentCreator>(this, content);
         if (content == 8 || content == 17) {
             const ZKTX::ZKWString text = EventMenuContentText::FormatEntryText(content, talk != nullptr ? talk->GetTalkItem() : 0);
@@ -191,7 +191,7 @@ FeWarehouseNpcMenu::JobPointer FeWarehouseNpcMenu::CreateContentJob(EventMenuCon
         case EventMenuContentKind::kGroup:
             if (row.result != 0) WriteResult(row.result);
             return FeNewDynamic<FrontendEx::FexDynamicGroupExecJob>(m_window, this, static_cast<zk_int32>(content));
-        case EventMenuContentKind::kSpecialJob:
+        case EventMenuContentKind::kWorldInfoJob:
             return content == EventMenuContentTable::kWorldInfo ? MakeWorldInfoJob() : JobPointer();
         default:
             return JobPointer();
@@ -200,7 +200,7 @@ FeWarehouseNpcMenu::JobPointer FeWarehouseNpcMenu::CreateContentJob(EventMenuCon
 
 FeGroupBase* FeWarehouseNpcMenu::CreateGroup(ZKKR::ZKAllocator* allocator, zk_int32 content) {
     if (m_pages == nullptr || content < 0 || content >= EventMenuContentTable::kCount) return nullptr;
-    return m_pages->CreatePage(allocator, static_cast<EventMenuContent>(content), m_spec.GetTalkInfo());
+    return m_pages->CreatePage(allocator, static_cast<EventMenuContent>(content), m_menuRequest.GetTalkInfo());
 }
 
 FeWarehouseNpcMenu::JobPointer FeWarehouseNpcMenu::MakeWorldInfoJob() {

@@ -14,7 +14,7 @@
 #include "Title/Source/Game/FrontEnd/Ex/FexCommandSelectSetup.h"
 #include "Title/Source/Game/FrontEnd/FeWarehouseBase.h"
 #include "Title/Source/Game/FrontEnd/NpcMenu/FePluralSelect.h"
-#include "Title/Source/Game/FrontEnd/NpcMenu/NpcMenuSpec.h"
+#include "Title/Source/Game/FrontEnd/NpcMenu/NpcMenuRequest.h"
 
 class FeGroupBase;
 
@@ -40,8 +40,8 @@ public:
     FeWarehouseNpcMenu(FrontendEx::FexMenuWindow* window, zk_int32* result, FeNpcMenuPageFactory* pages)
         : m_window(window), m_result(result), m_pages(pages) {}
 
-    void SetRequest(const NpcMenuSpec& spec) { m_spec = spec; }
-    const NpcMenuSpec& GetRequest() const { return m_spec; }
+    void SetRequest(const NpcMenuRequest& menuRequest) { m_menuRequest = menuRequest; }
+    const NpcMenuRequest& GetRequest() const { return m_menuRequest; }
 
     // One entry: that entry's job. Otherwise the talk menu's popup job (none while the dynamic heap
     // does not exist).
@@ -77,5 +77,5 @@ private:
     FrontendEx::FexMenuWindow* m_window;
     zk_int32* m_result;
     FeNpcMenuPageFactory* m_pages;
-    NpcMenuSpec m_spec;
+    NpcMenuRequest m_menuRequest;
 };

@@ -58,7 +58,7 @@ protected:
     ZKTest::DamageTableLoader damageTables;
     ZKTest::BulletTableLoader bulletTables;
     // The front end's common operator, for the event item window (installed by the tests that read it).
-    FeCommonTest::CommonAndStandInsFactory frontEnd;
+    FeCommonTest::CommonAndBasicOperatorsFactory frontEnd;
 };
 
 // ---- Checks

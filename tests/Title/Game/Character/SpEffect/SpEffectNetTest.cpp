@@ -72,7 +72,7 @@ protected:
         return player;
     }
     // The front end's common operator, for the event item window (installed by the tests that read it).
-    FeCommonTest::CommonAndStandInsFactory frontEnd;
+    FeCommonTest::CommonAndBasicOperatorsFactory frontEnd;
 };
 
 TEST_F(NetTest, SerialsRiseAboveReceivedOnesComparedAsUnsigned) {

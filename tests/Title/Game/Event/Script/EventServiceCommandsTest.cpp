@@ -136,8 +136,8 @@ protected:
     const FeOperatorNpcMenu* NpcMenu() const {
         return dynamic_cast<const FeOperatorNpcMenu*>(frontEnd->GetOperator(FeOperatorSlot::ForMenuKind(FeMenuKind::kNpcMenu)));
     }
-    static std::vector<zk_int32> Contents(const NpcMenuSpec& spec) {
-        return std::vector<zk_int32>(spec.GetContents().begin(), spec.GetContents().end());
+    static std::vector<zk_int32> Contents(const NpcMenuRequest& menuRequest) {
+        return std::vector<zk_int32>(menuRequest.GetContents().begin(), menuRequest.GetContents().end());
     }
     void LoadRumbleTables() { EventRumbleTestSupport::LoadRumbleTables(game, &rumbleTables); }
 

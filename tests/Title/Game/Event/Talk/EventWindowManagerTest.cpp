@@ -13,17 +13,17 @@
 #include "Title/Source/Game/FrontEnd/FeManager.h"
 #include "Title/Source/Game/FrontEnd/NpcMenu/FeOperatorNpcMenu.h"
 #include "Title/Source/Game/FrontEnd/NpcMenu/FePluralSelect.h"
-#include "Title/Source/Game/FrontEnd/NpcMenu/NpcMenuSpec.h"
+#include "Title/Source/Game/FrontEnd/NpcMenu/NpcMenuRequest.h"
 #include "Title/StandIns/FeMenuOperatorFakes.h"
 #include "Title/Game/FrontEnd/support/FeEventFrontEnd.h"
 
 namespace EventWindowManagerTest {
 
 // The single-entry request of a content; 0 gives the empty request.
-NpcMenuSpec Menu(zk_int32 content) {
-    NpcMenuSpec spec;
-    if (content > 0) NpcMenuSpec::Single(&spec, static_cast<EventMenuContent>(content));
-    return spec;
+NpcMenuRequest Menu(zk_int32 content) {
+    NpcMenuRequest menuRequest;
+    if (content > 0) NpcMenuRequest::Single(&menuRequest, static_cast<EventMenuContent>(content));
+    return menuRequest;
 }
 
 class Windows : public EventWindowManager {

@@ -104,13 +104,13 @@ TEST(FeOperatorNpcMenu, TheTalkMenuListsTheEntriesNamesTheTalkItemAndItsCancelLe
     row[16] = 700 & 0xFF;
     row[17] = 700 >> 8;
     const NpcTalkInfo talk(row, sizeof(row));
-    NpcMenuSpec spec;
-    NpcMenuSpec::FromTalkInfo(&spec, &talk);
-    ASSERT_EQ(spec.GetContents().size(), 3u) << "byte 2 chooses nothing";
+    NpcMenuRequest menuRequest;
+    NpcMenuRequest::FromTalkInfo(&menuRequest, &talk);
+    ASSERT_EQ(menuRequest.GetContents().size(), 3u) << "byte 2 chooses nothing";
     row[1] = 0x20;
-    NpcMenuSpec::FromTalkInfo(&spec, &talk);
+    NpcMenuRequest::FromTalkInfo(&menuRequest, &talk);
     FeWarehouseNpcMenu menu(nullptr, &f.result, &f.pages);
-    menu.SetRequest(spec);
+    menu.SetRequest(menuRequest);
     FrontendEx::FexCommandSelectSetup setup = menu.MakeTalkMenuSetup();
     const FrontendEx::FexCommandSelectSettings& settings = setup.GetSettings();
     ASSERT_EQ(settings.GetCommandCount(), 4u);
@@ -127,9 +127,9 @@ TEST(FeOperatorNpcMenu, TheTalkMenuListsTheEntriesNamesTheTalkItemAndItsCancelLe
 
 TEST(FeOperatorNpcMenu, OneEntryOpensItsPageWithoutTheMenuAndTheMenuEndsWithThePage) {
     Fixture f;
-    NpcMenuSpec spec;
-    NpcMenuSpec::Single(&spec, 4);
-    f.op.OpenRequest(spec);
+    NpcMenuRequest menuRequest;
+    NpcMenuRequest::Single(&menuRequest, 4);
+    f.op.OpenRequest(menuRequest);
     f.Frame();
     ASSERT_EQ(f.pages.made, std::vector<zk_int32>{4});
     EXPECT_EQ(f.result, 3);
@@ -194,9 +194,9 @@ TEST(FeOperatorNpcMenu, AnEmptyPageListCautionsOnlyWhenTheListExistsAndIsEmpty) 
     // Repair with nothing to repair: the caution, no page, and the result word untouched.
     Fixture f;
     f.menus.listState = FeNpcMenuWorld::kEmptyList;
-    NpcMenuSpec spec;
-    NpcMenuSpec::Single(&spec, 4);
-    f.op.OpenRequest(spec);
+    NpcMenuRequest menuRequest;
+    NpcMenuRequest::Single(&menuRequest, 4);
+    f.op.OpenRequest(menuRequest);
     f.Scene()->SetFrontEndManager(&f.front.manager);
     f.Frame();
     ASSERT_NE(f.front.Common()->cautionText, nullptr);
@@ -220,9 +220,9 @@ TEST(FeOperatorNpcMenu, TheWorldInformationCautionsWithTheCountersSumOnlyWhileTh
     f.menus.onlineReady = true;
     EXPECT_FALSE(menu.CreateContentJob(24)) << "ready: the server's job, not built";
     f.menus.onlineReady = false;
-    NpcMenuSpec spec;
-    NpcMenuSpec::Single(&spec, 24);
-    f.op.OpenRequest(spec);
+    NpcMenuRequest menuRequest;
+    NpcMenuRequest::Single(&menuRequest, 24);
+    f.op.OpenRequest(menuRequest);
     f.Scene()->SetFrontEndManager(&f.front.manager);
     f.Frame();
     ASSERT_NE(f.front.Common()->cautionText, nullptr);
@@ -234,9 +234,9 @@ TEST(FeOperatorNpcMenu, ClosingFromOutsideWrites23AndResponse3OnlyWithAScene) {
     f.op.Close();
     EXPECT_EQ(f.result, 23);
     EXPECT_EQ(FE_COMMON_RESPONSE, 0);
-    NpcMenuSpec spec;
-    NpcMenuSpec::Single(&spec, 4);
-    f.op.OpenRequest(spec);
+    NpcMenuRequest menuRequest;
+    NpcMenuRequest::Single(&menuRequest, 4);
+    f.op.OpenRequest(menuRequest);
     f.Frame();
     ASSERT_TRUE(f.op.IsOpen());
     f.op.Close();
@@ -302,7 +302,7 @@ struct PluralFixture : Fixture {
         row.text = 5;
         row.cost = cost;
         row.eventValue = value;
-        menu.SetRequest(NpcMenuSpec::GetDefault());
+        menu.SetRequest(NpcMenuRequest::GetDefault());
         host.SetFrontEndManager(&front.manager);
         owner.Open();
         host.SetWindowOwner(&owner);

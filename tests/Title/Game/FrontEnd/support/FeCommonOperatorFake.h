@@ -10,7 +10,8 @@
 
 #include "Framework/Source/Memory/HeapMemory.h"
 #include "Title/Source/Game/FrontEnd/FeManager.h"
-#include "Title/Source/Game/FrontEnd/FeOperatorStandIns.h"
+#include "Fixtures/FeBasicOperators.h"
+#include "Title/Source/Game/World/Manager/GameCallLog.h"
 
 namespace FeCommonTest {
 
@@ -104,13 +105,32 @@ public:
     FakeCommonOperator* common = nullptr;
 };
 
-// The fake common operator beside the running game's operator stand-ins for every other slot, so
-// that a game's menus keep answering as they do in the running game.
-class CommonAndStandInsFactory : public CommonOnlyFactory {
+// An NPC menu that stays open until closed and logs each opening to the game call log
+// ("FeOperator.OpenNpcMenu <request>"), so a test sees which menu the game asked for.
+class LoggingNpcMenuFake : public FeOperatorNpcMenuBase {
+public:
+    explicit LoggingNpcMenuFake(zk_int32* result) : FeOperatorNpcMenuBase(result) {}
+    void Open(zk_int32 request, zk_int32 param) override {
+        (void)param;
+        m_open = true;
+        GameCallLog::AddValue("FeOperator", "OpenNpcMenu", request);
+    }
+    void Close() override { m_open = false; }
+    bool IsOpen() const override { return m_open; }
+
+private:
+    bool m_open = false;
+};
+
+// The fake common operator and the logging NPC menu beside the basic operators for every other
+// slot, so that a game's menus keep answering as they do in the running game.
+class CommonAndBasicOperatorsFactory : public CommonOnlyFactory {
 public:
     FeOperatorBase* Create(zk_int32 slot, ZKKR::ZKAllocator* allocator, FeManager& manager) override {
         if (slot == FeOperatorSlot::kCommon) return CommonOnlyFactory::Create(slot, allocator, manager);
-        return CreateFeOperatorStandIn(slot, allocator, manager);
+        if (slot == FeOperatorSlot::ForMenuKind(FeMenuKind::kNpcMenu))
+            return FeOperatorAllocation::New<LoggingNpcMenuFake>(allocator, manager.GetNpcMenuResultWord());
+        return CreateFeBasicOperator(slot, allocator, manager);
     }
 };
 

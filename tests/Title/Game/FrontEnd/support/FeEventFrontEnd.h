@@ -2,14 +2,14 @@
 // window answers the event windows), a real HUD operator over the HUD test fakes (banners, talk
 // choices, notices), the real character-making operator (no binder loads, so it stays starting),
 // the real NPC menu over pages that stay open until the menu is closed, a bonfire menu that stays
-// open until closed, and the running game's operator stand-ins for every other slot. Declare it so
+// open until closed, and the basic operators for every other slot. Declare it so
 // that it outlives the manager it serves (a fixture member outlives the fixture's TearDown).
 #pragma once
 
 #include "Title/Game/FrontEnd/support/FeCommonOperatorFake.h"
 #include "Title/Game/FrontEnd/support/FeGameHud.h"
 #include "Title/Source/Game/FrontEnd/CharaMaking/FeOperatorTestCharaMaking.h"
-#include "Title/Source/Game/FrontEnd/FeOperatorStandIns.h"
+#include "Fixtures/FeBasicOperators.h"
 #include "Title/Source/Game/FrontEnd/NpcMenu/FeOperatorNpcMenu.h"
 #include "Title/StandIns/FeMenuOperatorFakes.h"
 
@@ -29,7 +29,7 @@ public:
             return FeOperatorAllocation::New<FeOperatorNpcMenu>(allocator, manager.GetNpcMenuResultWord(), &pages);
         if (slot == FeOperatorSlot::ForMenuKind(FeMenuKind::kTestBonfire))
             return FeOperatorAllocation::New<FeHeldBonfireMenuFake>(allocator);
-        return CreateFeOperatorStandIn(slot, allocator, manager);
+        return CreateFeBasicOperator(slot, allocator, manager);
     }
     // Gives a manager that has its front-end heaps these operators; false when one is missing.
     bool Install(FeManager* manager) {

@@ -20,7 +20,7 @@
 #include "Framework/Source/Draw/Context/IDrawContext.h"
 #include "Title/Source/Game/Demo/DemoManager.h"
 #include "Title/Source/Game/World/Manager/GameManagerImp.h"
-#include "Title/Source/Game/FrontEnd/FeOperatorStandIns.h"
+#include "Fixtures/FeBasicOperators.h"
 #include "Framework/Source/Memory/HeapMemory.h"
 #include "Title/Source/Game/Regulation/WordCheckerFileCap.h"
 #include "Title/Source/Game/Regulation/WordCheckerHolder.h"
@@ -296,7 +296,7 @@ TEST(GameManagerSteps, TheSequencerOpensClosesAndReportsTheCloseOnce) {
     std::unique_ptr<unsigned char[]> block(new unsigned char[kMenuHeapSize]);
     RegularHeapMemory menuHeap{26};
     ASSERT_TRUE(menuHeap.CreateOnBuffer(block.get(), kMenuHeapSize, "Menu"));
-    FeOperatorStandInFactory operators;
+    FeBasicOperatorFactory operators;
     {
         FeManager frontEnd;
         frontEnd.SetOperatorFactory(&operators);

@@ -1,4 +1,4 @@
-#include "Title/Source/Game/FrontEnd/ItemUse/FeOperatorSpeciallyTreated.h"
+#include "Title/Source/Game/FrontEnd/ItemUse/FeOperatorItemUseCheck.h"
 
 #include <new>
 
@@ -64,7 +64,7 @@ void SetFeItemUseCheckWorld(FeItemUseCheckWorld* world) { FeItemUseCheckDetail::
 
 // ---- The check scene
 
-void FeSoeneSpeciallyTreatedItemUseCheck::StartCheck(const ItemUseCheckRequest& request) {
+void FeSoeneItemUseCheck::StartCheck(const ItemUseCheckRequest& request) {
     m_itemId = request.itemId;
     m_argument = request.argument;
     m_ask = request.ask;
@@ -72,7 +72,7 @@ void FeSoeneSpeciallyTreatedItemUseCheck::StartCheck(const ItemUseCheckRequest& 
     OpenQuestion();
 }
 
-void FeSoeneSpeciallyTreatedItemUseCheck::OpenQuestion() {
+void FeSoeneItemUseCheck::OpenQuestion() {
     using namespace FeItemUseCheckDetail;
     if (FeManager* manager = m_manager) {
         const zk_wchar* first = FeTextId{kCommonCategory, kFirstChoiceText}.GetText();
@@ -83,14 +83,14 @@ void FeSoeneSpeciallyTreatedItemUseCheck::OpenQuestion() {
     m_waiting = true;
 }
 
-void FeSoeneSpeciallyTreatedItemUseCheck::Update(zk_float32 dt) {
+void FeSoeneItemUseCheck::Update(zk_float32 dt) {
     (void)dt;
     if (!m_waiting) return;
     FeManager* manager = m_manager;
     if (manager == nullptr || manager->IsCommonSelectWindowClosed(FeItemUseCheckDetail::kCurrentWindow)) Finish();
 }
 
-void FeSoeneSpeciallyTreatedItemUseCheck::Finish() {
+void FeSoeneItemUseCheck::Finish() {
     using FeItemUseCheckDetail::kCurrentWindow;
     m_waiting = false;
     FeManager* manager = m_manager;
@@ -103,7 +103,7 @@ void FeSoeneSpeciallyTreatedItemUseCheck::Finish() {
     m_ask = 1;
 }
 
-void FeSoeneSpeciallyTreatedItemUseCheck::RequestUse() const {
+void FeSoeneItemUseCheck::RequestUse() const {
     if (m_itemId == ItemUseCheckRequest::kNoItem) return;
     FeItemUseCheckWorld* world = GetFeItemUseCheckWorld();
     ChrTargetRecord* request = world->GetPlayerRequest();
@@ -116,31 +116,31 @@ void FeSoeneSpeciallyTreatedItemUseCheck::RequestUse() const {
 
 // ---- The operator
 
-void FeOperatorSpeciallyTreated::Load() {
+void FeOperatorItemUseCheck::Load() {
     if (m_check != nullptr) return;
     ZKKR::ZKAllocator* heap = GetFeDynamicAllocator();
-    void* block = heap != nullptr ? heap->AllocateAligned(sizeof(FeSoeneSpeciallyTreatedItemUseCheck),
-                                                          alignof(FeSoeneSpeciallyTreatedItemUseCheck))
+    void* block = heap != nullptr ? heap->AllocateAligned(sizeof(FeSoeneItemUseCheck),
+                                                          alignof(FeSoeneItemUseCheck))
                                   : nullptr;
     if (block == nullptr) return;
     m_heap = heap;
-    m_check = ::new (block) FeSoeneSpeciallyTreatedItemUseCheck(m_manager);
+    m_check = ::new (block) FeSoeneItemUseCheck(m_manager);
     m_scenes[0] = m_check;
 }
 
-void FeOperatorSpeciallyTreated::Unload() {
+void FeOperatorItemUseCheck::Unload() {
     if (m_check == nullptr) return;
-    FeSoeneSpeciallyTreatedItemUseCheck* check = m_check;
+    FeSoeneItemUseCheck* check = m_check;
     m_check = nullptr;
     m_scenes[0] = nullptr;
-    check->~FeSoeneSpeciallyTreatedItemUseCheck();
+    check->~FeSoeneItemUseCheck();
     m_heap->Free(check);
 }
 
-void FeOperatorSpeciallyTreated::Update(zk_float32 dt) {
+void FeOperatorItemUseCheck::Update(zk_float32 dt) {
     if (m_scenes[0] != nullptr) m_scenes[0]->Update(dt);
 }
 
-void FeOperatorSpeciallyTreated::OpenConfirmation(zk_int32 messageId, zk_int32 itemId, zk_int32 value) {
+void FeOperatorItemUseCheck::OpenConfirmation(zk_int32 messageId, zk_int32 itemId, zk_int32 value) {
     StartCheck(MakeItemUseCheckRequestFromText(messageId, static_cast<zk_uint16>(itemId), static_cast<zk_int16>(value)));
 }

@@ -1,4 +1,4 @@
-// The confirmation some items ask before they are used: the specially-treated operator (front-end
+// The confirmation some items ask before they are used: the item-use check operator (front-end
 // slot 3) owns one check scene, which puts the question up in the front-end manager's common
 // selection window (common texts 200 and 201 as the choices) and, on the first choice, asks the
 // local player character to use the item (request bit 0x800 with the item and its argument) if the
@@ -44,13 +44,13 @@ public:
 FeItemUseCheckWorld* GetFeItemUseCheckWorld();
 void SetFeItemUseCheckWorld(FeItemUseCheckWorld* world);
 
-class FeSoeneSpeciallyTreatedItemUseCheck : public FeSceneBase {
+class FeSoeneItemUseCheck : public FeSceneBase {
 public:
     static constexpr zk_int32 kFirstChoiceText = 200;
     static constexpr zk_int32 kSecondChoiceText = 201;
 
     // The manager whose common selection window asks (null: none; the check then ends unasked).
-    explicit FeSoeneSpeciallyTreatedItemUseCheck(FeManager* manager) : m_manager(manager) {}
+    explicit FeSoeneItemUseCheck(FeManager* manager) : m_manager(manager) {}
 
     void Update(zk_float32 dt) override;
 
@@ -73,10 +73,10 @@ private:
     bool m_waiting = false;
 };
 
-class FeOperatorSpeciallyTreated : public FeOperatorSpeciallyTreatedBase {
+class FeOperatorItemUseCheck : public FeOperatorItemUseCheckBase {
 public:
-    explicit FeOperatorSpeciallyTreated(FeManager* manager) : m_manager(manager) {}
-    ~FeOperatorSpeciallyTreated() override { Unload(); }
+    explicit FeOperatorItemUseCheck(FeManager* manager) : m_manager(manager) {}
+    ~FeOperatorItemUseCheck() override { Unload(); }
     void Load() override;
     void Unload() override;
     void Update(zk_float32 dt) override;
@@ -88,11 +88,11 @@ public:
     // The front-end manager's confirmation: the common text as the question's format.
     void OpenConfirmation(zk_int32 messageId, zk_int32 itemId, zk_int32 value) override;
 
-    FeSoeneSpeciallyTreatedItemUseCheck* GetCheck() const { return m_check; }
+    FeSoeneItemUseCheck* GetCheck() const { return m_check; }
 
 private:
     FeManager* m_manager;
     FeSceneBase* m_scenes[1] = {nullptr};
-    FeSoeneSpeciallyTreatedItemUseCheck* m_check = nullptr;
+    FeSoeneItemUseCheck* m_check = nullptr;
     ZKKR::ZKAllocator* m_heap = nullptr;
 };

@@ -9,9 +9,9 @@
 #include "Fixtures/MessageTexts.h"
 #include "Title/Game/FrontEnd/support/FeCommonOperatorFake.h"
 #include "Title/Source/Game/Character/Status/ChrTargetRecord.h"
-#include "Title/Source/Game/FrontEnd/ItemUse/FeOperatorSpeciallyTreated.h"
+#include "Title/Source/Game/FrontEnd/ItemUse/FeOperatorItemUseCheck.h"
 
-namespace FeOperatorSpeciallyTreatedTest {
+namespace FeOperatorItemUseCheckTest {
 
 class World : public FeItemUseCheckWorld {
 public:
@@ -45,10 +45,10 @@ struct Fixture {
     FeCommonTest::ManagerWithCommon front;
     ZKTest::MessageTexts texts;
     World world;
-    FeOperatorSpeciallyTreated op{&front.manager};
+    FeOperatorItemUseCheck op{&front.manager};
 };
 
-TEST(FeOperatorSpeciallyTreated, TheQuestionOffersTheTwoCommonChoicesAndTheFirstRequestsTheUse) {
+TEST(FeOperatorItemUseCheck, TheQuestionOffersTheTwoCommonChoicesAndTheFirstRequestsTheUse) {
     Fixture f;
     EXPECT_TRUE(f.op.IsIdle()) << "before Load";
     f.op.StartCheck(MakeItemUseCheckRequestFromText(7000, 300, 1));
@@ -78,7 +78,7 @@ TEST(FeOperatorSpeciallyTreated, TheQuestionOffersTheTwoCommonChoicesAndTheFirst
     EXPECT_EQ(f.op.GetCheck(), nullptr);
 }
 
-TEST(FeOperatorSpeciallyTreated, NothingIsUsedOnTheSecondChoiceOrWhenTheItemOrPermissionIsGone) {
+TEST(FeOperatorItemUseCheck, NothingIsUsedOnTheSecondChoiceOrWhenTheItemOrPermissionIsGone) {
     const struct {
         const char* name;
         zk_int32 choice;
@@ -107,9 +107,9 @@ TEST(FeOperatorSpeciallyTreated, NothingIsUsedOnTheSecondChoiceOrWhenTheItemOrPe
     }
 }
 
-TEST(FeOperatorSpeciallyTreated, WithoutAManagerTheCheckEndsAtTheNextUpdateUnasked) {
+TEST(FeOperatorItemUseCheck, WithoutAManagerTheCheckEndsAtTheNextUpdateUnasked) {
     Fixture f;
-    FeOperatorSpeciallyTreated alone(nullptr);
+    FeOperatorItemUseCheck alone(nullptr);
     alone.Load();
     alone.OpenConfirmation(7000, 300, 1);
     EXPECT_FALSE(alone.IsIdle());
@@ -119,7 +119,7 @@ TEST(FeOperatorSpeciallyTreated, WithoutAManagerTheCheckEndsAtTheNextUpdateUnask
     EXPECT_TRUE(f.front.Common()->requests.empty());
 }
 
-TEST(FeOperatorSpeciallyTreated, TheMessageIsTheFormatWithTheItemsName) {
+TEST(FeOperatorItemUseCheck, TheMessageIsTheFormatWithTheItemsName) {
     Fixture f;
     EXPECT_EQ(std::u16string(MakeItemUseCheckRequest(300, u"Ring %s now?", 1).message.c_str()), u"Ring Bell now?");
     EXPECT_EQ(std::u16string(MakeItemUseCheckRequest(300, u"Sure?", 1).message.c_str()), u"Sure?");
@@ -129,4 +129,4 @@ TEST(FeOperatorSpeciallyTreated, TheMessageIsTheFormatWithTheItemsName) {
     EXPECT_EQ(none.argument, 2);
 }
 
-}  // namespace FeOperatorSpeciallyTreatedTest
+}  // namespace FeOperatorItemUseCheckTest

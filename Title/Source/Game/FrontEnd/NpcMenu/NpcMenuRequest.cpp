@@ -1,8 +1,8 @@
-#include "Title/Source/Game/FrontEnd/NpcMenu/NpcMenuSpec.h"
+#include "Title/Source/Game/FrontEnd/NpcMenu/NpcMenuRequest.h"
 
 #include "Title/Source/Game/FrontEnd/Text/FeTextId.h"
 
-namespace NpcMenuSpecTables {
+namespace NpcMenuRequestTables {
 
 const EventMenuContentRow kRows[EventMenuContentTable::kCount] = {
     {0, 0, 0},         {2, 10123, 20}, {0, 10101, 1},  {2, 10102, 2},  {2, 10103, 3},  {2, 10104, 4},
@@ -23,10 +23,10 @@ const FlagBit kFlagBits[22] = {
     {1, 0x20}, {1, 0x40}, {3, 0x04}, {3, 0x02}, {3, 0x20}, {3, 0x01},
 };
 
-}  // namespace NpcMenuSpecTables
+}  // namespace NpcMenuRequestTables
 
 const EventMenuContentRow& EventMenuContentTable::Row(EventMenuContent content) {
-    return NpcMenuSpecTables::kRows[content < kCount ? content : 0];
+    return NpcMenuRequestTables::kRows[content < kCount ? content : 0];
 }
 
 const zk_wchar* EventMenuContentText::GetEntryText(EventMenuContent content) {
@@ -38,25 +38,25 @@ ZKTX::ZKWString EventMenuContentText::FormatEntryText(EventMenuContent content, 
     return FeTextId{EventMenuContentTable::kTextCategory, EventMenuContentTable::Row(content).entryText}.Format(name);
 }
 
-void NpcMenuSpec::FromTalkInfo(NpcMenuSpec* out, const NpcTalkInfo* talk) {
+void NpcMenuRequest::FromTalkInfo(NpcMenuRequest* out, const NpcTalkInfo* talk) {
     out->m_contents.clear();
     out->m_talk = NpcTalkInfo();
     if (talk == nullptr || !talk->HasRow()) return;
     for (zk_uint32 i = 0; i < 22; ++i) {
-        const NpcMenuSpecTables::FlagBit bit = NpcMenuSpecTables::kFlagBits[i];
+        const NpcMenuRequestTables::FlagBit bit = NpcMenuRequestTables::kFlagBits[i];
         if ((talk->GetFlagByte(bit.byte) & bit.mask) != 0) AddContent(&out->m_contents, static_cast<EventMenuContent>(i + 1));
     }
     AddContent(&out->m_contents, EventMenuContentTable::kLeave);
     out->m_talk = *talk;
 }
 
-void NpcMenuSpec::Single(NpcMenuSpec* out, EventMenuContent content) {
+void NpcMenuRequest::Single(NpcMenuRequest* out, EventMenuContent content) {
     out->m_talk = NpcTalkInfo();
     out->m_contents.clear();
     AddContent(&out->m_contents, content);
 }
 
-const NpcMenuSpec& NpcMenuSpec::GetDefault() {
-    static const NpcMenuSpec kEmpty;
+const NpcMenuRequest& NpcMenuRequest::GetDefault() {
+    static const NpcMenuRequest kEmpty;
     return kEmpty;
 }

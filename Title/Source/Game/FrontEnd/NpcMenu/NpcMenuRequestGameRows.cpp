@@ -2,11 +2,11 @@
 // requests so that the event side, which builds requests, and the event manager, which holds the
 // table, meet only here.
 #include "Title/Source/Game/Event/EventManager.h"
-#include "Title/Source/Game/FrontEnd/NpcMenu/NpcMenuSpec.h"
+#include "Title/Source/Game/FrontEnd/NpcMenu/NpcMenuRequest.h"
 #include "Title/Source/Game/World/Data/CheckedParamTable.h"
 #include "Title/Source/Game/World/GameWorld.h"
 
-void NpcMenuSpec::FromNpcEventParam(NpcMenuSpec* out, zk_int32 rowId) {
+void NpcMenuRequest::FromNpcEventParam(NpcMenuRequest* out, zk_int32 rowId) {
     const GameWorld* game = GetGameWorld();
     const EventManager* events = game != nullptr ? game->GetEventManager() : nullptr;
     if (events == nullptr) return FromTalkInfo(out, nullptr);

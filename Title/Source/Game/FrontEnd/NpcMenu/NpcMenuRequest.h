@@ -21,8 +21,8 @@ inline constexpr zk_int32 kResult = 0;
 inline constexpr zk_int32 kWaitTalk = 1;
 // Opens a page (writes the result first when it is not 0).
 inline constexpr zk_int32 kGroup = 2;
-// Runs a special job.
-inline constexpr zk_int32 kSpecialJob = 3;
+// Runs the world-information job (content 24, the only one of this kind).
+inline constexpr zk_int32 kWorldInfoJob = 3;
 }  // namespace EventMenuContentKind
 
 struct EventMenuContentRow {
@@ -52,21 +52,21 @@ const zk_wchar* GetEntryText(EventMenuContent content);
 ZKTX::ZKWString FormatEntryText(EventMenuContent content, zk_int32 itemId);
 }  // namespace EventMenuContentText
 
-class NpcMenuSpec {
+class NpcMenuRequest {
 public:
     static constexpr zk_uint32 kCapacity = 28;
     typedef ZKUT::ZKFixedVector<EventMenuContent, kCapacity> ContentList;
 
     // The row of the event manager's NpcEventParam table; a missing row or table gives no talk
     // information and no contents.
-    static void FromNpcEventParam(NpcMenuSpec* out, zk_int32 rowId);
+    static void FromNpcEventParam(NpcMenuRequest* out, zk_int32 rowId);
     // The entries the row's flag bits choose, in ascending order, then 27; no talk information
     // gives nothing.
-    static void FromTalkInfo(NpcMenuSpec* out, const NpcTalkInfo* talk);
-    static void Single(NpcMenuSpec* out, EventMenuContent content);
+    static void FromTalkInfo(NpcMenuRequest* out, const NpcTalkInfo* talk);
+    static void Single(NpcMenuRequest* out, EventMenuContent content);
     // The shared empty request.
-    static const NpcMenuSpec& GetDefault();
-    static void CopyContents(const NpcMenuSpec& spec, ContentList* out) { *out = spec.m_contents; }
+    static const NpcMenuRequest& GetDefault();
+    static void CopyContents(const NpcMenuRequest& menuRequest, ContentList* out) { *out = menuRequest.m_contents; }
     // A 29th content panics "out of memory.".
     static void AddContent(ContentList* list, EventMenuContent content) { list->push_back(content); }
 
