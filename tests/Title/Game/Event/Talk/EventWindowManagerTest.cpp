@@ -115,7 +115,7 @@ protected:
     // The player closes the common selection window.
     void PlayerCloses() { common->selectState = FeWindowState::kClosed; }
 
-    // The fake common operator beside the running game's operator stand-ins; it outlives the
+    // The fake common operator beside the basic operators; it outlives the
     // manager.
     FeEventTest::EventFrontEnd operators;
     FeCommonTest::FakeCommonOperator* common = nullptr;
