@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "ClassLibrary/Core/Kernel/ZKForwardingAllocator.h"
 #include "ClassLibrary/Core/Reflection/ZKRuntimeClass.h"
 #include "ClassLibrary/Core/Reflection/ZKStartupRegistration.h"
 #include "Fixtures/GuiStringHeapSwitch.h"
@@ -82,6 +83,23 @@ public:
         return 1;
     }
     zk_int32 number;
+};
+
+// A face over the GUI's heap that refuses every block while `refuse` is set.
+class RefusingGuiHeap : public ZKKR::ZKForwardingAllocatorTo<ZKKR::ZKAllocator> {
+public:
+    explicit RefusingGuiHeap(ZKKR::ZKAllocator* heap) : ZKForwardingAllocatorTo(heap) {}
+    void* Allocate(zk_size_t size) override { return refuse ? nullptr : ZKForwardingAllocatorTo::Allocate(size); }
+    void* AllocateAligned(zk_size_t size, zk_size_t alignment) override {
+        return refuse ? nullptr : ZKForwardingAllocatorTo::AllocateAligned(size, alignment);
+    }
+    void* Reallocate(void* block, zk_size_t size) override {
+        return refuse ? nullptr : ZKForwardingAllocatorTo::Reallocate(block, size);
+    }
+    void* ReallocateAligned(void* block, zk_size_t size, zk_size_t alignment) override {
+        return refuse ? nullptr : ZKForwardingAllocatorTo::ReallocateAligned(block, size, alignment);
+    }
+    bool refuse = false;
 };
 
 class GuiListViewTest : public ::testing::Test {
@@ -593,6 +611,46 @@ TEST_F(GuiListViewTest, ComputedCellsWinOverStoredTexts) {
     // Focused and selected: the selected-text colour.
     ASSERT_EQ(render.texts.size(), 4u);
     EXPECT_EQ(render.texts[1].style.color, system->GetColor(12));
+}
+
+TEST_F(GuiListViewTest, FailedAllocationsLeaveTheListAsItWas) {
+    // The list's arrays, its items, their text blocks and the postings all come from the face.
+    RefusingGuiHeap face(heap.get());
+    GUIObjectAllocator = &face;
+    GUIContainerAllocator = &face;
+    HookedListView* list = Make(4);
+    TGUIObjectPtr<GUIListViewItem> loose(GUINew<GUIListViewItem>(GUIString(u"loose")));
+    for (zk_int16 id = 1; id <= 3; ++id) ASSERT_EQ(list->AddColumn(GUIString(u"c"), id, 10, -1), 1);
+    ASSERT_EQ(list->GetItem(0)->SetColumnText(1, GUIString(u"a")), 1);
+    for (zk_int16 id = 2; id <= 4; ++id) list->GetItem(0)->SetColumnText(id, GUIString(u"b"));
+
+    face.refuse = true;
+    EXPECT_EQ(list->InsertItem(GUIString(u"more"), 0), nullptr);
+    // The rows are full: no room for one more.
+    EXPECT_EQ(list->AttachItem(loose.Get(), -1), 0);
+    EXPECT_FALSE(loose->HasOwner());
+    EXPECT_EQ(list->GetItemCount(), 4);
+    EXPECT_EQ(list->AddColumn(GUIString(u"d"), 9, 10, -1), 0);
+    EXPECT_EQ(list->GetColumns().size(), 4u);
+    // The first block is full: a fifth id needs a block.
+    EXPECT_EQ(list->GetItem(0)->SetColumnText(5, GUIString(u"e")), 0);
+    EXPECT_TRUE(list->GetItem(0)->GetColumnText(5).IsNull());
+    EXPECT_EQ(list->GetItem(0)->SetColumnText(2, GUIString(u"kept")), 1);
+    // The selection changes; only its notification is lost.
+    EXPECT_EQ(list->SetSelection(2), 0);
+    EXPECT_EQ(list->GetSelection(), 2);
+    face.refuse = false;
+    EXPECT_TRUE(Signals().empty());
+
+    EXPECT_NE(list->InsertItem(GUIString(u"more"), 0), nullptr);
+    EXPECT_EQ(list->GetSelection(), 3);
+    EXPECT_EQ(list->AttachItem(loose.Get(), -1), 1);
+    // Everything made on the face goes before the face.
+    loose.Reset();
+    system->Shutdown();
+    lists.clear();
+    GUIObjectAllocator = heap.get();
+    GUIContainerAllocator = heap.get();
 }
 
 }  // namespace GuiListViewTests
