@@ -388,7 +388,9 @@ zk_int32 GUIListView::OnMouseMove(const GUIPointerState* pointer) {
         return 1;
     }
     if (m_resizeColumn < 0 || m_resizeColumn >= static_cast<zk_int32>(m_columns.size())) return 1;
-    const zk_int32 width = std::clamp(m_resizeStartWidth + point.x - m_resizeStartPoint.x, 0, kMaxColumnWidth);
+    // Wide arithmetic: pointer positions far outside the window must not wrap.
+    const zk_int64 wanted = static_cast<zk_int64>(m_resizeStartWidth) + point.x - m_resizeStartPoint.x;
+    const zk_int32 width = static_cast<zk_int32>(std::clamp<zk_int64>(wanted, 0, kMaxColumnWidth));
     m_columns[static_cast<zk_size_t>(m_resizeColumn)].width = static_cast<zk_int16>(width);
     SumColumnWidths();
     UpdateScrollRanges();

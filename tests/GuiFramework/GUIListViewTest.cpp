@@ -400,6 +400,11 @@ TEST_F(GuiListViewTest, HitTests) {
     // Scrolled 30 pixels: the edges move left with the columns.
     list->SetScrollPos(GUIWidget::kHorizontal, 30);
     EXPECT_EQ(list->HitTestColumnEdge(Point{170, 5}), 0);
+    // The grab zone follows the interface scale: 8 pixels at 200 %.
+    system->SetMetric(GUISystem::kMetricScale, 200);
+    EXPECT_EQ(list->HitTestColumnEdge(Point{177, 5}), 0);
+    EXPECT_EQ(list->HitTestColumnEdge(Point{178, 5}), -1);
+    system->SetMetric(GUISystem::kMetricScale, 100);
 
     struct Row {
         zk_int32 y, row;
@@ -432,7 +437,7 @@ TEST_F(GuiListViewTest, DraggingAColumnEdgeResizesWithinLimits) {
     struct Drag {
         zk_int32 x, width;
     };
-    const Drag drags[] = {{122, 120}, {2102, 1024}, {-5000, 0}, {60, 58}};
+    const Drag drags[] = {{122, 120}, {2102, 1024}, {-5000, 0}, {0x7FFFFFFF, 1024}, {-0x7FFFFFFF, 0}, {60, 58}};
     for (const Drag& d : drags) {
         GUIPointerState move = At(d.x, 40);
         EXPECT_EQ(list->OnMouseMove(&move), 1);
@@ -589,6 +594,54 @@ TEST_F(GuiListViewTest, DrawingShowsOnlyTheRowsOnScreen) {
     for (const auto& p : render.primitives)
         if (p.vertices.size() == 4 && p.vertices[0].color == halfSelect && p.vertices[0].y == 31.0f) band = true;
     EXPECT_TRUE(band);
+}
+
+TEST_F(GuiListViewTest, TheGridLiesInTheGapsAndOnTheColumnEdges) {
+    HookedListView* list = Make(3);
+    list->SetColumnWidth(0, 60);
+    list->AddColumn(GUIString(u"x"), 1, 0, -1);
+    list->AddColumn(GUIString(u"y"), 2, 50, -1);
+    ZKTest::RecordingRender render;
+    system->Draw(&render);
+    const zk_uint32 frame = system->GetColor(8);
+    std::vector<std::pair<zk_float32, zk_float32>> rows, edges, headerEdges;
+    for (std::size_t i = 0; i < render.primitives.size(); ++i) {
+        const auto& p = render.primitives[i];
+        if (p.vertices.size() != 2) continue;
+        const auto points = render.Points(i);
+        if (p.kind == GUIRenderImplBase::kLineStrip && p.vertices[0].color == frame) {
+            if (points[0].second == points[1].second)
+                rows.push_back(points[0]);
+            else
+                edges.push_back(points[0]);
+        } else if (p.kind == GUIRenderImplBase::kLineList && points[0].first == points[1].first) {
+            headerEdges.push_back(points[0]);
+        }
+    }
+    // Under each row's text band (rows at 18, 31, 44; 12 high).
+    EXPECT_EQ(rows, (std::vector<std::pair<zk_float32, zk_float32>>{{0.0f, 30.0f}, {0.0f, 43.0f}, {0.0f, 56.0f}}));
+    // One pixel left of every edge inside the list area (the empty column shares its edge).
+    EXPECT_EQ(edges, (std::vector<std::pair<zk_float32, zk_float32>>{{59.0f, 18.0f}, {59.0f, 18.0f}, {109.0f, 18.0f}}));
+    // In the header, two lines per column of positive width.
+    EXPECT_EQ(headerEdges, (std::vector<std::pair<zk_float32, zk_float32>>{
+                               {58.0f, 0.0f}, {59.0f, 0.0f}, {108.0f, 0.0f}, {109.0f, 0.0f}}));
+}
+
+TEST_F(GuiListViewTest, ClosingErasesRowsAndColumns) {
+    HookedListView* list = Make(3);
+    list->SetSelection(1);
+    Signals();
+    TGUIObjectPtr<GUIListViewItem> item(list->GetItem(1));
+    list->Close();
+    EXPECT_EQ(list->GetItemCount(), 0);
+    EXPECT_TRUE(list->GetColumns().empty());
+    EXPECT_EQ(list->GetSelection(), -1);
+    // The owner link is not cleared; once the close has run its course the list is dead.
+    EXPECT_EQ(item->GetOwner(), list);
+    EXPECT_TRUE(Signals().empty());
+    EXPECT_FALSE(list->IsAlive());
+    EXPECT_TRUE(item->HasOwner());
+    EXPECT_EQ(item->GetOwner(), nullptr);
 }
 
 TEST_F(GuiListViewTest, ComputedCellsWinOverStoredTexts) {
