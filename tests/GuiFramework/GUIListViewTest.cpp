@@ -429,10 +429,14 @@ TEST_F(GuiListViewTest, DraggingAColumnEdgeResizesWithinLimits) {
     EXPECT_TRUE(list->IsResizing());
     EXPECT_EQ(list->GetResizeColumn(), 0);
     EXPECT_EQ(system->GetWindowManager()->GetCaptureWindow(), list);
-    // Presses are ignored while resizing: the selection stays.
+    // Presses, double and right clicks are ignored while resizing.
     GUIPointerState row = At(10, 20);
     list->OnLButtonDown(&row);
     EXPECT_EQ(list->GetSelection(), 1);
+    GUIPointerState selected = At(10, 18 + 13);
+    list->OnLButtonDblClk(&selected);
+    list->OnRButtonDown(&selected);
+    EXPECT_TRUE(Hooks().empty());
 
     struct Drag {
         zk_int32 x, width;
