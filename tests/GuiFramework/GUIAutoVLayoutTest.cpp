@@ -148,6 +148,28 @@ TEST_F(GuiAutoVLayoutTest, WideningReStacksAndHeightWaitsForTheNextContentChange
     EXPECT_EQ(ClientSize(layout).height, 56);
 }
 
+TEST_F(GuiAutoVLayoutTest, ACaptionedLayoutKeepsItsContentThroughMinimising) {
+    // The 16-pixel title bar lies outside the client area; children sit in client coordinates.
+    GUIAutoVLayout* layout = Open<GUIAutoVLayout>(system->GetRootWindow(), Rect{0, 0, 100, 60}, GUIWS_CAPTION);
+    GUIWidget* child = Child(layout, 30);
+    Settle();
+    EXPECT_EQ(layout->GetRect(), (Rect{0, 0, 100, 50}));
+    EXPECT_EQ(child->GetRect(), (Rect{2, 2, 98, 32}));
+
+    ASSERT_EQ(layout->Minimize(0), 1);
+    Settle();
+    ASSERT_TRUE(layout->HasState(GUISTATE_MINIMIZED));
+    EXPECT_EQ(layout->GetHeight(), 16);
+    EXPECT_EQ(layout->GetLayouter()->GetRect(), (Rect{0, 0, 100, 34}));
+    EXPECT_EQ(child->GetRect(), (Rect{2, 2, 98, 32}));
+
+    ASSERT_EQ(layout->Restore(0), 1);
+    Settle();
+    EXPECT_FALSE(layout->HasState(GUISTATE_MINIMIZED));
+    EXPECT_EQ(layout->GetRect(), (Rect{0, 0, 100, 50}));
+    EXPECT_EQ(ClientSize(layout), (Size{100, 34}));
+}
+
 TEST_F(GuiAutoVLayoutTest, ClosingKillsTheLayouterAtOnce) {
     GUIAutoVLayout* layout = Open<GUIAutoVLayout>(system->GetRootWindow(), Rect{0, 0, 100, 50});
     Child(layout, 20);
