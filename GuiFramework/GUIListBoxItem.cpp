@@ -31,6 +31,8 @@ ZKRF::ZKRuntimeClass* GUIListBoxItem::GetRuntimeClass() const { return ZKRF::Get
 
 void GUIListBoxItem::OnDestroy() { owner.Reset(); }
 
+GUIListBox* GUIListBoxItem::GetOwner() const { return owner.IsValid() ? owner.Get() : nullptr; }
+
 TGUI_SIZE<zk_int32> GUIListBoxItem::GetSize() {
     GUIListBox* list = GetOwner();
     GUISystem* system = list != nullptr ? list->GetSystem() : nullptr;

@@ -29,7 +29,8 @@ public:
     // The text in the row rectangle (the context's coordinates); nothing without a list.
     virtual void Draw(GUIDrawContext& context, const TGUI_RECT<zk_int32>& rect);
 
-    GUIListBox* GetOwner() const { return owner.IsValid() ? owner.Get() : nullptr; }
+    // The list while it is alive, else null.
+    GUIListBox* GetOwner() const;
     const GUIString& GetText() const { return text; }
 
     TGUIObjectWeakPtr<GUIListBox> owner;

@@ -111,6 +111,7 @@ TEST_F(GuiComboBoxTest, InsertingAndDeletingMoveTheSelectionWithoutASignal) {
     EXPECT_EQ(combo->GetSelection(), 4) << "inserting at its index moves it";
     const std::u16string order[] = {u"first", u"itemA", u"itemB", u"at", u"itemC", u"last", u"end"};
     ASSERT_EQ(combo->GetItemCount(), 7);
+    EXPECT_EQ(combo->GetItems().capacity(), 9u) << "grown by half from 4, then 6";
     for (zk_int32 i = 0; i < 7; ++i) EXPECT_EQ(TextOf(combo, i), order[i]) << i;
     GUIString text;
     zk_int32 data = 0;

@@ -124,6 +124,8 @@ TEST_F(GuiListBoxTest, OneLineRowsNumberTheirLinesLikeTheRowsAndCenterItemScroll
         EXPECT_EQ(row.width, 18);
     }
     EXPECT_EQ(list->GetTotalLines(), 30);
+    // The rows grow by half: 4, 6, 9, 13, 19, 28, 42.
+    EXPECT_EQ(list->GetRows().capacity(), 42u);
     list->CenterItem(12);
     EXPECT_EQ(Position(list), 10) << "12 - (6 - 1) / 2";
     EXPECT_EQ(list->GetTopRow(), 10);
