@@ -265,6 +265,38 @@ TEST_F(GuiListBoxTest, DeletingBelowTheViewKeepsTheTopRowOnTheScrollPosition) {
     EXPECT_EQ(list->GetTopRow(), 0);
 }
 
+TEST_F(GuiListBoxTest, BarDragsAndResizesKeepTheTopRowOnTheScrollPosition) {
+    lists.push_back(TGUIObjectPtr<ChoosingListBox>(GUINew<ChoosingListBox>()));
+    GUIListBox* list = lists.back().Get();
+    // 120 x 90 with a vertical bar of 10 at the right: the client is 110 x 90.
+    ASSERT_EQ(list->Create(host.Get(), GUIWindowCreateInfo{{10, 10, 130, 100}, GUIWS_VSCROLL, 0}), 1);
+    Fill(list, 30);
+    ASSERT_EQ(list->GetLocalClientRect().right, 110);
+
+    // A press low on the bar jumps the thumb there; the rows follow the new position.
+    GUIPointerState low = At(10 + 115, 10 + 80);
+    list->OnNcLButtonDown(GUIHT_VSCROLL, &low);
+    const zk_int32 dragged = Position(list);
+    EXPECT_GT(dragged, 15);
+    EXPECT_EQ(list->GetTopRow(), dragged);
+    list->OnNcLButtonUp(GUIHT_VSCROLL, &low);
+    GUIPointerState high = At(10 + 115, 10 + 12);
+    list->OnNcLButtonDown(GUIHT_VSCROLL, &high);
+    EXPECT_LT(Position(list), dragged);
+    EXPECT_EQ(list->GetTopRow(), Position(list));
+    list->OnNcLButtonUp(GUIHT_VSCROLL, &high);
+
+    // Taller, the page grows and the last position comes down to meet it.
+    list->CenterItem(29);
+    ASSERT_EQ(Position(list), 25);
+    list->SetWindowPos(10, 10, 120, 170);
+    zk_int32 range[3] = {0, 0, 0};
+    list->GetScrollRange(GUIWidget::kVertical, range);
+    EXPECT_EQ(range[2], 10) << "(170 - 4) / 16 whole lines";
+    EXPECT_EQ(Position(list), 20);
+    EXPECT_EQ(list->GetTopRow(), 20);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Selection, keys, wheel and pointer.
 
