@@ -28,6 +28,10 @@ zk_int16 Saturate16(zk_int64 v) {
     return static_cast<zk_int16>(std::clamp<zk_int64>(v, std::numeric_limits<zk_int16>::min(),
                                                       std::numeric_limits<zk_int16>::max()));
 }
+zk_int32 ClampToInt32(zk_int64 v) {
+    return static_cast<zk_int32>(std::clamp<zk_int64>(v, std::numeric_limits<zk_int32>::min(),
+                                                      std::numeric_limits<zk_int32>::max()));
+}
 zk_int32 BlendOf(zk_uint32 color) { return (color >> 24) < 0xFFu ? 1 : 0; }
 }  // namespace GUIListBoxDetail
 
@@ -252,8 +256,8 @@ zk_int32 GUIListBox::ItemFromPoint(const TGUI_POINT<zk_int32>& point) const {
         ++i;
     for (; i < count; ++i) {
         const ListBoxRow& row = m_rows[static_cast<zk_size_t>(i)];
-        if (row.firstLine >= V + L) break;
-        const zk_int64 top = static_cast<zk_int64>(P) * (row.firstLine - V) + top0;
+        if (row.firstLine >= static_cast<zk_int64>(V) + L) break;
+        const zk_int64 top = static_cast<zk_int64>(P) * (static_cast<zk_int64>(row.firstLine) - V) + top0;
         const zk_int64 bottom = top + row.height;
         if (point.x >= 0 && point.x < width && point.y >= top && point.y < bottom) return i;
     }
@@ -383,12 +387,14 @@ void GUIListBox::Draw(GUIDrawContext& context) {
     for (; i < count; ++i) {
         // A copy: an item's drawing must not pull the row from under the loop.
         const ListBoxRow row = m_rows[static_cast<zk_size_t>(i)];
-        if (row.firstLine >= V + L) break;
-        const zk_int32 top = P * (row.firstLine - V) + top0;
-        const TGUI_RECT<zk_int32> band{0, top, width, top + row.height};
+        if (row.firstLine >= static_cast<zk_int64>(V) + L) break;
+        // A row far taller than the view may start far above it: kept inside the 32-bit range.
+        const zk_int32 top = ClampToInt32(static_cast<zk_int64>(P) * (static_cast<zk_int64>(row.firstLine) - V) + top0);
+        const zk_int32 bottom = ClampToInt32(static_cast<zk_int64>(top) + row.height);
+        const TGUI_RECT<zk_int32> band{0, top, width, bottom};
         if (i == m_hotIndex) context.DrawFrame(band, frame, hot, BlendOf(hot), GUIDrawContext::kFrameFlat);
         if (i == m_selection) context.FillRect(band, selected, BlendOf(selected));
-        if (row.item) row.item->Draw(context, TGUI_RECT<zk_int32>{left, top, left + row.width, top + row.height});
+        if (row.item) row.item->Draw(context, TGUI_RECT<zk_int32>{left, top, left + row.width, bottom});
         if (GetRowCount() != count) break;
     }
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <limits>
 #include <map>
 #include <string>
 #include <vector>
@@ -480,6 +481,40 @@ TEST_F(GuiListBoxTest, ItemsMeasureInTheListsFontAtTheirOwnScale) {
     EXPECT_FALSE(list->IsAlive());
     EXPECT_EQ(loose->GetOwner(), nullptr);
     EXPECT_EQ(list->GetRowCount(), 0);
+}
+
+TEST_F(GuiListBoxTest, AWildMeasureIsHeldInRangeAndStillScrollsAndDraws) {
+    system->heights[u"huge"] = 1e30f;
+    system->heights[u"nan"] = std::numeric_limits<zk_float32>::quiet_NaN();
+    GUIListBox* list = List(90);
+    EXPECT_EQ(list->AddItem(GUIString(u"nan"), -1, 1.0f), nullptr) << "no height";
+    ASSERT_NE(list->AddItem(GUIString(u"row"), -1, 1.0f), nullptr);
+    ASSERT_NE(list->AddItem(GUIString(u"huge"), -1, 1.0f), nullptr);
+    ASSERT_NE(list->AddItem(GUIString(u"row"), -1, 1.0f), nullptr);
+    const ListBoxRow& huge = list->GetRows()[1];
+    EXPECT_EQ(huge.lineCount, (0x7FFFFF80 + 15) / 16);
+    EXPECT_EQ(huge.height, 32767) << "the pixel height saturates";
+    EXPECT_EQ(list->GetRows()[2].firstLine, 1 + huge.lineCount);
+    // A list whose lines would pass the 32-bit count takes nothing more.
+    for (zk_int32 i = 0; i < 15; ++i) list->AddItem(GUIString(u"huge"), -1, 1.0f);
+    EXPECT_EQ(list->GetRowCount(), 18);
+    EXPECT_EQ(list->AddItem(GUIString(u"huge"), -1, 1.0f), nullptr);
+    EXPECT_GT(list->GetTotalLines(), 0);
+
+    // Deep inside a tall row: it starts far above the view and is still drawn and hit.
+    list->CenterItem(0);
+    GUIPointerState wheel = At(0, 0, 30000);
+    list->OnMouseWheel(&wheel);
+    EXPECT_EQ(list->GetTopRow(), 1);
+    ZKTest::RecordingRender render;
+    GUIDrawContext context(&render);
+    list->Draw(context);
+    ASSERT_EQ(render.texts.size(), 1u);
+    EXPECT_EQ(render.texts[0].text, u"huge");
+    EXPECT_LT(render.texts[0].rect.top, 0);
+    GUIPointerState press = At(5, 40);
+    list->OnLButtonDown(&press);
+    EXPECT_EQ(list->GetSelection(), -1) << "its pixel band ended long before the view";
 }
 
 TEST_F(GuiListBoxTest, WithoutALinePitchNothingIsInsertedAndNothingDividesByIt) {
