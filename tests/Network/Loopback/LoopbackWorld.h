@@ -31,7 +31,9 @@ namespace NetworkTest {
 // message by field rather than whole.
 struct LoopbackWireField {
     uint32_t number = 0;
-    Bytes bytes;
+    uint32_t wireType = 0;
+    Bytes bytes;  // the key and the value
+    Bytes payload;  // a length-delimited field's bytes after its length
 };
 
 // A recorded message from a player: who sent it, its request (or push) id and its payload.
