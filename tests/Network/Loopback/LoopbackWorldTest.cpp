@@ -170,6 +170,39 @@ TEST(LoopbackWorld, AnIdWithoutAHandlerIsAProtocolErrorAndAnIdIsRegisteredOnce) 
         EXPECT_TRUE(LoopbackHandlers::Has(id)) << id;
 }
 
+TEST(LoopbackWorld, MalformedPayloadsOfEveryHandledIdAreRefusedWithResultOneAndNothingStored) {
+    LoopbackWorld world;
+    uint32_t noise = 99;
+    Bytes random(40);
+    for (uint8_t& b : random) {
+        noise = noise * 1103515245u + 12345u;
+        b = static_cast<uint8_t>(noise >> 24);
+    }
+    const Bytes payloads[] = {
+        {0xFF},                                  // a key cut short
+        {0x0A, 0x7F, 0x01},                      // a length beyond the end
+        {0x0B, 0x08, 0x01},                      // a group never ended
+        {0x08, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x01},  // an overlong varint
+        random,
+    };
+    size_t errors = 0;
+    for (zk_uint32 id : LoopbackHandlers::Ids()) {
+        for (const Bytes& payload : payloads) {
+            const LoopbackReply reply = LoopbackHandlers::Handle(world, 5, id, payload);
+            if (reply.result == 0) continue;  // the noise happened to read as that message
+            EXPECT_EQ(1u, reply.result) << id;
+            EXPECT_TRUE(reply.body.empty()) << id;
+            EXPECT_TRUE(reply.pushes.empty()) << id;
+            ++errors;
+        }
+    }
+    EXPECT_EQ(errors, world.protocolErrors.size());
+    EXPECT_GE(errors, 4 * LoopbackHandlers::Ids().size());
+    EXPECT_TRUE(world.bloodstains.empty());
+    EXPECT_TRUE(world.bloodMessages.empty());
+    EXPECT_TRUE(world.signs.empty());
+}
+
 // A fixed run of two players over every store, and what went out.
 Bytes RunScript(zk_uint32 seed) {
     LoopbackWorld world(seed);

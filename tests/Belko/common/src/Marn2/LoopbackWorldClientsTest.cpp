@@ -330,8 +330,13 @@ TEST_F(LoopbackSignTest, SummonSignsAreListedSummonedRejectedAndRemovedWithPushe
     EXPECT_EQ(1u, summonerPushes.seen.size());
 
     // Only the owner removes; the removal reaches every summoner.
+    WorldClient& carol = AddClient(33, "carol");
     ASSERT_EQ(0, summoner->SummonSign(&bob->Holder(), 70, 4, 11, signId, ByteVector("again")));
+    ASSERT_EQ(0, carol.client->GetSignClient()->SummonSign(&carol.Holder(), 70, 4, 11, signId, ByteVector("c")));
     Exchange();
+    ASSERT_EQ(3u, ownerPushes.seen.size());
+    EXPECT_EQ("carol", ownerPushes.seen[2].user);
+    EXPECT_EQ("c", ownerPushes.seen[2].session);
     ASSERT_EQ(0, summoner->RemoveSign(&bob->Holder(), 70, 4, signId));
     Exchange();
     EXPECT_EQ(1, bob->Last()->GetResultCode());
@@ -341,6 +346,10 @@ TEST_F(LoopbackSignTest, SummonSignsAreListedSummonedRejectedAndRemovedWithPushe
     EXPECT_EQ(2, summonerPushes.seen[1].type);
     EXPECT_EQ(11u, summonerPushes.seen[1].first);
     EXPECT_EQ(signId, summonerPushes.seen[1].second);
+    std::vector<zk_uint32> removalTargets;
+    for (const auto& p : world.pushes)
+        if (p.pushId == 925) removalTargets.push_back(p.targetPlayerId);
+    EXPECT_EQ((std::vector<zk_uint32>{22, 33}), removalTargets);
     listFor(bob, true, &valid, &fresh);
     EXPECT_TRUE(valid.empty());
     EXPECT_TRUE(world.signs.empty());
