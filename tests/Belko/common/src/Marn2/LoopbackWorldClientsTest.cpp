@@ -9,6 +9,7 @@
 #include "Belko/common/src/Marn2/Marn2PlayerData.pb.h"
 #include "Belko/common/src/Marn2/Marn2PlayerImpl.h"
 #include "Belko/common/src/Marn2/Marn2PlayerStatusRecord.h"
+#include "Belko/common/src/Marn2/Marn2RequestMessage.pb.h"
 #include "Belko/common/src/Marn2/Marn2SignImpl.h"
 #include "Belko/common/src/Marn2/MatchingParameterCopy.h"
 #include "FeatureClientTestSupport.h"
@@ -591,6 +592,40 @@ TEST_F(LoopbackWorldClientsTest, ARequestThatDoesNotParseIsAnsweredWithOneAndRec
     ZKUT::DropRef(emptyHolder);
     status->Unref();
     empty->Unref();
+}
+
+TEST_F(LoopbackWorldClientsTest, APushOnDemandReachesOnlyItsConnectedTargetAndIsRecordedEitherWay) {
+    std::vector<std::string> texts;
+    alice->client->GetRequestManager().SetTextMessageReceiver(
+        Marn2ClientLib::RequestManager::TextMessageReceiver::FromFunction(
+            [&texts](const ZKTX::ZKString& text, const ZKUT::ZKDateTime&, zk_uint32, zk_uint32) {
+                texts.push_back(Text(text));
+            }));
+    Marn2RequestMessage::ManagementTextMessage text(NetworkTest::LoopbackCall::Heap());
+    text.set_request_id(905);
+    text.set_text("closing soon");
+    Marn2RequestMessage::DateTime* date = text.mutable_time();
+    date->set_year(2024);
+    date->set_month(1);
+    date->set_day(1);
+    date->set_hour(0);
+    date->set_minute(0);
+    date->set_second(0);
+    date->set_millisecond(0);
+    text.set_language(1);
+    text.set_value_5(0);
+    const NetworkTest::LoopbackPush toAlice = NetworkTest::LoopbackHandlers::MakePush(11, text);
+    EXPECT_EQ(905u, toAlice.pushId);
+    EXPECT_TRUE(hub.Push(toAlice));
+    NetworkTest::LoopbackPush toNobody = toAlice;
+    toNobody.targetPlayerId = 99;
+    EXPECT_FALSE(hub.Push(toNobody));
+    Exchange();
+    EXPECT_EQ((std::vector<std::string>{"closing soon"}), texts);
+    ASSERT_EQ(2u, world.pushes.size());
+    EXPECT_TRUE(world.pushes[0].delivered);
+    EXPECT_FALSE(world.pushes[1].delivered);
+    EXPECT_EQ(99u, world.pushes[1].targetPlayerId);
 }
 
 TEST_F(LoopbackWorldClientsTest, AFixedScriptOfTheRequestServerStillAnswersItsId) {
