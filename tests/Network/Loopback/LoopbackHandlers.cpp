@@ -59,8 +59,15 @@ std::map<uint32_t, LoopbackHandler>& LoopbackHandlers::Table() {
     return table;
 }
 
+std::vector<uint32_t>& LoopbackHandlers::RefusedIds() {
+    static std::vector<uint32_t> refused;
+    return refused;
+}
+
 bool LoopbackHandlers::Register(uint32_t requestId, LoopbackHandler handler) {
-    return Table().emplace(requestId, std::move(handler)).second;
+    if (Table().emplace(requestId, std::move(handler)).second) return true;
+    RefusedIds().push_back(requestId);
+    return false;
 }
 
 std::vector<uint32_t> LoopbackHandlers::Ids() {

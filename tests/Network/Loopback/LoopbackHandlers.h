@@ -107,8 +107,11 @@ public:
     // world.RecordPush.
     static LoopbackReply Handle(LoopbackWorld& world, uint32_t playerId, uint32_t requestId, const Bytes& payload);
 
-    // Registers the handler of a request id; false (the first kept) when the id has one.
+    // Registers the handler of a request id; false (the first kept, the id remembered in
+    // Refused) when the id has one.
     static bool Register(uint32_t requestId, LoopbackHandler handler);
+    // The ids whose registration was refused: two halves claiming one id.
+    static const std::vector<uint32_t>& Refused() { return RefusedIds(); }
     static bool Has(uint32_t requestId) { return Table().count(requestId) != 0; }
     // The ids handled, ascending.
     static std::vector<uint32_t> Ids();
@@ -119,6 +122,7 @@ public:
 
 private:
     static std::map<uint32_t, LoopbackHandler>& Table();
+    static std::vector<uint32_t>& RefusedIds();
 };
 
 }  // namespace NetworkTest

@@ -162,7 +162,10 @@ TEST(LoopbackWorld, AnIdWithoutAHandlerIsAProtocolErrorAndAnIdIsRegisteredOnce) 
     EXPECT_EQ(1u, reply.result);
     ASSERT_EQ(1u, world.protocolErrors.size());
     EXPECT_EQ(4321u, world.protocolErrors[0].requestId);
+    // No two handler files claim one id (this test's own refusal of 909 aside).
+    for (zk_uint32 refused : LoopbackHandlers::Refused()) EXPECT_EQ(909u, refused);
     EXPECT_FALSE(LoopbackHandlers::Register(909, [](LoopbackCall&) {}));
+    EXPECT_EQ(909u, LoopbackHandlers::Refused().back());
     const std::vector<zk_uint32> ids = LoopbackHandlers::Ids();
     for (zk_uint32 id : {909u, 910u, 911u, 913u, 914u, 915u, 916u, 917u, 918u, 919u, 920u, 922u, 926u, 927u, 928u,
                          929u, 930u, 932u, 936u, 937u, 939u, 940u, 941u, 942u, 943u, 944u, 945u, 946u, 947u, 949u,
