@@ -7,6 +7,7 @@
 #include <thread>
 #include <vector>
 
+#include "ClassLibrary/Core/Kernel/ZKClock.h"
 #include "Platform/Steam/SteamFriends.h"
 #include "Platform/Steam/SteamHub.h"
 #include "Platform/Steam/SteamMatchmaking.h"
@@ -59,6 +60,7 @@ protected:
     void TearDown() override {
         SteamAPI_Shutdown();
         testing::Reset();
+        ZKKR::SetClock(nullptr);
     }
     // The default user creates a lobby and receives its id.
     uint64_t CreateLobby(int32_t maxMembers = 4) {
@@ -299,6 +301,38 @@ TEST_F(SteamHubFixture, PeersExchangePacketsThroughTheirOwnQueuesWithSessionRequ
     EXPECT_FALSE(peerNet->SendP2PPacket(CSteamID(testing::kDefaultSteamId), reply, sizeof(reply), k_EP2PSendReliable, 0));
     EXPECT_TRUE(net->SendP2PPacket(CSteamID(peer.SteamId()), hello, sizeof(hello), k_EP2PSendReliable, 0));
     EXPECT_FALSE(peerNet->IsP2PPacketAvailable(&size, 0));
+}
+
+TEST_F(SteamHubFixture, AnUnansweredSessionRequestFailsAtTheSenderAfterTenSeconds) {
+    ZKKR::ZKManualClock clock(1000);
+    ZKKR::SetClock(&clock);
+    struct Failures {
+        std::vector<uint64_t> remotes;
+        void On(P2PSessionConnectFail_t* p) { remotes.push_back(p->m_steamIDRemote.ConvertToUint64()); }
+        CCallback<Failures, P2PSessionConnectFail_t> callback{this, &Failures::On};
+    } failures;
+    Context& peer = Hub::AddPeer("Peer");
+    const uint8_t byte = 1;
+    ASSERT_TRUE(SteamNetworking()->SendP2PPacket(CSteamID(peer.SteamId()), &byte, 1, k_EP2PSendReliable, 0));
+    ASSERT_TRUE(peer.Networking()->SendP2PPacket(CSteamID(0x0110000100000999ull), &byte, 1, k_EP2PSendReliable, 0));
+    clock.Advance(9999);
+    SteamAPI_RunCallbacks();
+    EXPECT_TRUE(failures.remotes.empty());
+    clock.Advance(1);
+    SteamAPI_RunCallbacks();  // the expiry, and its notice in the same run
+    EXPECT_EQ(failures.remotes, std::vector<uint64_t>{peer.SteamId()});
+
+    // And the other way: the default user never answers the peer's request.
+    Context& other = Hub::AddPeer("Other");
+    ASSERT_TRUE(other.Networking()->SendP2PPacket(CSteamID(testing::kDefaultSteamId), &byte, 1, k_EP2PSendReliable, 0));
+    clock.Advance(10000);
+    SteamAPI_RunCallbacks();
+    other.RunCallbacks();
+    const std::vector<ReceivedCallback> got = other.TakeCallbacks();
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].id, P2PSessionConnectFail_t::k_iCallback);
+    EXPECT_EQ(got[0].As<P2PSessionConnectFail_t>().m_steamIDRemote.ConvertToUint64(), testing::kDefaultSteamId);
+    EXPECT_EQ(got[0].As<P2PSessionConnectFail_t>().m_eP2PSessionError, 4);
 }
 
 TEST_F(SteamHubFixture, LobbyCallsFromManyThreadsKeepEveryMemberAndEveryAnswer) {
