@@ -304,7 +304,7 @@ TEST_F(SteamHubFixture, PeersExchangePacketsThroughTheirOwnQueuesWithSessionRequ
 }
 
 TEST_F(SteamHubFixture, AnUnansweredSessionRequestFailsAtTheSenderAfterTenSeconds) {
-    ZKKR::ZKManualClock clock(1000);
+    ZKKR::ZKManualClock clock;
     ZKKR::SetClock(&clock);
     struct Failures {
         std::vector<uint64_t> remotes;
@@ -315,17 +315,17 @@ TEST_F(SteamHubFixture, AnUnansweredSessionRequestFailsAtTheSenderAfterTenSecond
     const uint8_t byte = 1;
     ASSERT_TRUE(SteamNetworking()->SendP2PPacket(CSteamID(peer.SteamId()), &byte, 1, k_EP2PSendReliable, 0));
     ASSERT_TRUE(peer.Networking()->SendP2PPacket(CSteamID(0x0110000100000999ull), &byte, 1, k_EP2PSendReliable, 0));
-    clock.Advance(9999);
+    clock.AdvanceMilliseconds(9999);
     SteamAPI_RunCallbacks();
     EXPECT_TRUE(failures.remotes.empty());
-    clock.Advance(1);
+    clock.AdvanceMilliseconds(1);
     SteamAPI_RunCallbacks();  // the expiry, and its notice in the same run
     EXPECT_EQ(failures.remotes, std::vector<uint64_t>{peer.SteamId()});
 
     // And the other way: the default user never answers the peer's request.
     Context& other = Hub::AddPeer("Other");
     ASSERT_TRUE(other.Networking()->SendP2PPacket(CSteamID(testing::kDefaultSteamId), &byte, 1, k_EP2PSendReliable, 0));
-    clock.Advance(10000);
+    clock.AdvanceMilliseconds(10000);
     SteamAPI_RunCallbacks();
     other.RunCallbacks();
     const std::vector<ReceivedCallback> got = other.TakeCallbacks();
