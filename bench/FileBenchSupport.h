@@ -4,8 +4,10 @@
 
 #include <stdlib.h>
 
+#include <filesystem>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "ClassLibrary/IO/Disk/DiskModule.h"
 #include "ClassLibrary/IO/Disk/MicrosoftDiskFileDevice.h"
@@ -34,12 +36,31 @@ inline ZKTest::Bytes Records(zk_size_t size, zk_uint32 seed) {
     return out;
 }
 
+// The folders MakeDiskFolder made; they go when the benchmark program ends, so repeated runs do
+// not pile their files up under /tmp.
+inline std::vector<std::string>& MadeDiskFolders() {
+    static std::vector<std::string> folders;
+    return folders;
+}
+
+inline void RemoveMadeDiskFolders() {
+    for (const std::string& folder : MadeDiskFolders()) {
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
+    }
+    MadeDiskFolders().clear();
+}
+
 // Makes a fresh folder under /tmp and sets it as one root of the disk device, e.g.
 // &DiskDevice::SetTitleFolder for "title:". Answers the folder with a trailing "/" ("/tmp/" when
-// no folder could be made).
+// no folder could be made). The folder is removed at the program's end.
 inline std::string MakeDiskFolder(void (DiskDevice::*setFolder)(const zk_wchar*)) {
     char pattern[] = "/tmp/zkbench-XXXXXX";
     const char* made = mkdtemp(pattern);
+    if (made != nullptr) {
+        if (MadeDiskFolders().empty()) std::atexit(&RemoveMadeDiskFolders);
+        MadeDiskFolders().push_back(made);
+    }
     const std::string folder = made != nullptr ? std::string(made) + "/" : std::string("/tmp/");
     ZKIOD::RegisterDiskModule();
     const std::u16string wide(folder.begin(), folder.end());
