@@ -4,9 +4,9 @@
 
 #include "ClassLibrary/Core/Reflection/ZKRuntimeClass.h"
 #include "GuiFramework/GUIAllocators.h"
-#include "GuiFramework/GUIArrayGrowth.h"
 #include "GuiFramework/GUIDrawContext.h"
 #include "GuiFramework/GUIFont.h"
+#include "GuiFramework/GUIGrowableArray.h"
 #include "GuiFramework/GUIInvoker1.h"
 #include "GuiFramework/GUIInvoker2.h"
 #include "GuiFramework/GUIKeyEvent.h"
@@ -114,7 +114,7 @@ zk_int32 GUIListView::OnCreate() {
     GUISystem* system = GetSystem();
     if (system == nullptr || !system->HasTables()) return 0;
     const zk_int16 width = ClampS16(system->ScaleSize(kDefaultWidth));
-    if (!GUIMakeRoomForOneMore(m_columns)) return 0;
+    if (!GUIMakeRoomForOne(m_columns)) return 0;
     m_columns.push_back(GUIListViewColumn{GUIString(), width, 0});
     m_totalColumnWidth = width;
     const GUIFont* font = system->GetFont(GUISystem::kFontDefault);
@@ -135,7 +135,7 @@ void GUIListView::OnItemRightClicked(zk_int32) {}
 
 zk_int32 GUIListView::InsertItemAt(GUIListViewItem* item, zk_int32& index) {
     if (!IsAlive() || item == nullptr) return 0;
-    if (!GUIMakeRoomForOneMore(m_items)) return 0;
+    if (!GUIMakeRoomForOne(m_items)) return 0;
     const zk_int32 count = GetItemCount();
     TGUIObjectPtr<GUIListViewItem> held(item);
     if (index < 0 || index >= count) {
@@ -242,7 +242,7 @@ void GUIListView::SumColumnWidths() {
 
 zk_int32 GUIListView::AddColumn(const GUIString& name, zk_int16 columnId, zk_int16 width, zk_int32 index) {
     if (ColumnIndexOf(columnId) >= 0) return 0;
-    if (!GUIMakeRoomForOneMore(m_columns)) return 0;
+    if (!GUIMakeRoomForOne(m_columns)) return 0;
     const GUIListViewColumn column{name, width, columnId};
     if (index < 0 || index >= static_cast<zk_int32>(m_columns.size()))
         m_columns.push_back(column);
