@@ -4,6 +4,8 @@
 // key handling, cell texts (stored and computed) and what a frame draws.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -318,6 +320,78 @@ TEST_F(GuiListViewTest, TheSelectionFollowsItsItemThroughInsertsAndRemovals) {
     EXPECT_EQ(list->GetSelection(), -1);
     EXPECT_FALSE(first->HasOwner());
     EXPECT_TRUE(Signals().empty());
+}
+
+// Random inserts, removals, selections, steps and clears against a plain model of the rows, the
+// selection and the signals each step must post.
+TEST_F(GuiListViewTest, TheSelectionMatchesAModelThroughRandomEdits) {
+    HookedListView* list = Make(0);
+    std::vector<std::string> rows;
+    zk_int32 selection = -1;
+    std::minstd_rand random(12345);
+    auto pick = [&](zk_int32 lo, zk_int32 hi) { return lo + static_cast<zk_int32>(random() % (hi - lo + 1)); };
+    zk_int32 made = 0;
+    for (zk_int32 step = 0; step < 1500; ++step) {
+        const zk_int32 n = static_cast<zk_int32>(rows.size());
+        Log expected;
+        const zk_int32 op = pick(0, 9);
+        if (op <= 3 && n < 40) {
+            const zk_int32 at = pick(-1, n + 1);
+            const std::string text = "i" + std::to_string(made++);
+            ASSERT_NE(list->InsertItem(GUIString(ToU16(text).c_str()), at), nullptr);
+            if (at < 0 || at >= n) {
+                rows.push_back(text);
+            } else {
+                rows.insert(rows.begin() + at, text);
+                if (selection >= at) ++selection;
+            }
+        } else if (op <= 5) {
+            const zk_int32 at = pick(-1, n);
+            const bool valid = at >= 0 && at < n;
+            EXPECT_EQ(list->RemoveItemAt(at), valid ? 1 : 0);
+            if (valid) {
+                if (at == selection) {
+                    expected.push_back(rows[static_cast<std::size_t>(at)] + " 0");
+                    selection = -1;
+                } else if (at < selection) {
+                    --selection;
+                }
+                rows.erase(rows.begin() + at);
+            }
+        } else if (op <= 7) {
+            zk_int32 to = pick(-2, n);
+            if (to < -1) to = -1;
+            const zk_int32 answer = list->SetSelection(to);
+            if (to == selection) {
+                EXPECT_EQ(answer, 1);
+            } else if (to < n) {
+                if (selection >= 0) expected.push_back(rows[static_cast<std::size_t>(selection)] + " 0");
+                selection = to;
+                if (to >= 0) expected.push_back(rows[static_cast<std::size_t>(to)] + " 1");
+            }
+        } else if (op == 8 && n > 0) {
+            const bool down = pick(0, 1) == 1;
+            const zk_int32 to = selection < 0 ? (down ? 0 : n - 1)
+                                              : (down ? std::min(selection + 1, n - 1) : std::max(selection - 1, 0));
+            list->OnCommand(Command(down ? GUICMD_INCREASE : GUICMD_DECREASE));
+            if (to != selection) {
+                if (selection >= 0) expected.push_back(rows[static_cast<std::size_t>(selection)] + " 0");
+                expected.push_back(rows[static_cast<std::size_t>(to)] + " 1");
+                selection = to;
+            }
+        } else if (op == 9 && pick(0, 5) == 0) {
+            list->DeleteAllItems();
+            rows.clear();
+            selection = -1;
+        }
+        ASSERT_EQ(list->GetSelection(), selection) << "step " << step;
+        ASSERT_EQ(list->GetItemCount(), static_cast<zk_int32>(rows.size())) << "step " << step;
+        for (std::size_t i = 0; i < rows.size(); ++i)
+            ASSERT_EQ(Narrow(list->GetItem(static_cast<zk_int32>(i))->GetText().GetCStr()), rows[i]) << "step " << step;
+        ASSERT_EQ(Signals(), expected) << "step " << step;
+        // The first row shown stays inside the rows.
+        ASSERT_LE(list->GetTopRow(), std::max<zk_int32>(0, static_cast<zk_int32>(rows.size()) - 1));
+    }
 }
 
 TEST_F(GuiListViewTest, AttachingAndFindingItems) {
