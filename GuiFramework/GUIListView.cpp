@@ -85,9 +85,10 @@ void GUIListView::OnClose() {
 
 void GUIListView::EraseAll() {
     // Releasing an item may run code that looks at this list: take the rows out first.
-    ItemArray items(GUIContainerAllocator);
+    // On the arrays' own heap, so the swaps exchange storage.
+    ItemArray items(m_items.get_allocator().GetHeap());
     items.swap(m_items);
-    ColumnArray columns(GUIContainerAllocator);
+    ColumnArray columns(m_columns.get_allocator().GetHeap());
     columns.swap(m_columns);
     m_selection = -1;
     items.clear();
@@ -218,7 +219,7 @@ void GUIListView::DeleteAllItems() {
     m_selection = -1;
     for (TGUIObjectPtr<GUIListViewItem>& item : m_items)
         if (item) item->ClearOwner();
-    ItemArray items(GUIContainerAllocator);
+    ItemArray items(m_items.get_allocator().GetHeap());
     items.swap(m_items);
     items.clear();
     UpdateScrollRanges();

@@ -34,7 +34,7 @@ GUIVertLayouter::~GUIVertLayouter() {
 ZKRF::ZKRuntimeClass* GUIVertLayouter::GetRuntimeClass() const { return ZKRF::GetRuntimeClassOf<GUIVertLayouter>(); }
 
 void GUIVertLayouter::OnDestroy() {
-    ItemArray items(GUIContainerAllocator);
+    ItemArray items(m_items.get_allocator().GetHeap());
     items.swap(m_items);
     items.clear();
     GUILayouter::OnDestroy();
