@@ -14,6 +14,7 @@
 #include "ClassLibrary/IO/ZKOutputStream.h"
 #include "Network/Loopback/GameServerCipher.h"
 #include "Network/Loopback/LoopbackLoginServer.h"
+#include "Network/Loopback/LoopbackMultiplayHandlers.h"
 #include "Network/Loopback/LoopbackRequestServer.h"
 
 namespace NetworkTest {
@@ -102,7 +103,10 @@ public:
         }
         case 0: {
             Client* client = m_server.FindByPeer(event.remoteAddress, port);
-            if (client != nullptr) client->channel = event.channel;
+            if (client == nullptr) return answer;
+            client->channel = event.channel;
+            if (m_server.m_world != nullptr) m_server.m_world->Join(client->playerId, client->userId);
+            if (m_server.onJoin) m_server.onJoin(client->playerId);
             return answer;
         }
         case 2: {
@@ -111,6 +115,11 @@ public:
                 client->channel = -1;
                 client->bound = false;
                 client->assembly.clear();
+                if (m_server.m_world != nullptr) {
+                    for (const LoopbackPush& push : LoopbackMultiplay::Withdraw(*m_server.m_world, client->playerId))
+                        m_server.Deliver(push);
+                    m_server.m_world->Leave(client->playerId);
+                }
                 if (m_server.onLeave) m_server.onLeave(client->playerId);
             }
             return answer;
@@ -290,7 +299,7 @@ void LoopbackGameServer::OnRequest(size_t index, const Bytes& m) {
         return;
     }
     Client& client = *m_clients[index];
-    Reply reply;
+    LoopbackReply reply;
     if (id == 902) {
         Marn2RequestMessage::RequestWaitForUserLoginResponse answer(GetSystemHeapAllocator());
         answer.set_user_id(client.userId.c_str());
@@ -299,20 +308,31 @@ void LoopbackGameServer::OnRequest(size_t index, const Bytes& m) {
         answer.SerializeToArray(reply.body.data(), int(reply.body.size()));
     } else if (onRequest) {
         reply = onRequest(client.playerId, id, payload);
+    } else if (m_world != nullptr) {
+        reply = LoopbackHandlers::Handle(*m_world, client.playerId, id, payload);
     }
-    if (!reply.answer) return;
-    Bytes response;
-    PutU32(response, reply.result);
-    PutU32(response, reply.detail);
-    PutU32(response, 0);
-    PutU32(response, 0);
-    response.insert(response.end(), reply.body.begin(), reply.body.end());
-    const Bytes message = MakeRequestMessage(0, header, response);
-    if (reply.delayRounds > 0) {
-        m_pending.push_back(Pending{index, reply.delayRounds - 1, message});
-    } else {
-        Send(client, message);
+    if (reply.answer) {
+        const Bytes message = MakeRequestMessage(0, header, reply.ResponseBytes());
+        if (reply.delayRounds > 0) {
+            m_pending.push_back(Pending{index, reply.delayRounds - 1, message});
+        } else {
+            Send(client, message);
+        }
     }
+    for (const LoopbackPush& push : reply.pushes) Deliver(push);
+}
+
+void LoopbackGameServer::AttachWorld(LoopbackWorld& world) {
+    m_world = &world;
+    for (const std::unique_ptr<Client>& client : m_clients) {
+        if (client->channel >= 0) world.Join(client->playerId, client->userId);
+    }
+}
+
+bool LoopbackGameServer::Deliver(const LoopbackPush& push) {
+    const bool delivered = Push(push.targetPlayerId, push.body);
+    if (m_world != nullptr) m_world->RecordPush(push.targetPlayerId, push.pushId, push.body, delivered);
+    return delivered;
 }
 
 bool LoopbackGameServer::Send(Client& client, const Bytes& message) {

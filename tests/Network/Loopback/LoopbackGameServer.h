@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "Network/Loopback/KWDPEventLog.h"
+#include "Network/Loopback/LoopbackHandlers.h"
 #include "Network/Loopback/WireBuilders.h"
 
 namespace CSNWD {
@@ -30,16 +31,8 @@ class LoopbackLoginServer;
 
 class LoopbackGameServer {
 public:
-    // What a request is answered with.
-    struct Reply {
-        bool answer = true;  // false: never answered (the client's time-out ends it)
-        zk_uint32 result = 0;
-        zk_uint32 detail = 0;
-        Bytes body;
-        int delayRounds = 0;  // Serve rounds the answer waits before it leaves
-    };
-    // (player, request id, payload) -> the answer; the hook sends its pushes through Push.
-    typedef std::function<Reply(zk_uint32 playerId, zk_uint32 requestId, const Bytes& payload)> RequestHook;
+    // (player, request id, payload) -> the answer and its pushes.
+    typedef std::function<LoopbackReply(zk_uint32 playerId, zk_uint32 requestId, const Bytes& payload)> RequestHook;
 
     LoopbackGameServer();
     ~LoopbackGameServer();
@@ -75,8 +68,15 @@ public:
         Serve();
     }
 
+    // Answers every request through the handlers over the world (LoopbackHandlers::Handle) and
+    // delivers and records their pushes; a player joins the world when its channel opens and
+    // leaves it, withdrawing what it had registered, when the channel closes.
+    void AttachWorld(LoopbackWorld& world);
     // A push to the player's channel under message 800; false when the player has none.
     bool Push(zk_uint32 playerId, const Bytes& body);
+    // A push of the world's (a handler's, or one sent on demand): delivered when its target is
+    // connected, recorded in the attached world either way.
+    bool Deliver(const LoopbackPush& push);
     // A whole message of the server's own to the player's channel, as it stands.
     bool SendMessage(zk_uint32 playerId, const Bytes& message);
     bool IsConnected(zk_uint32 playerId) const;
@@ -86,8 +86,11 @@ public:
     GameServerCipher* FirstCipher() const;
     GameServerCipher* CipherOf(zk_uint32 playerId) const;
 
+    // Without it (and without a world) every request but 902 is answered with result 0 and no
+    // body.
     RequestHook onRequest;
-    // Called once when a player's channel closes.
+    // Called once when a player's channel opens, and once when it closes.
+    std::function<void(zk_uint32 playerId)> onJoin;
     std::function<void(zk_uint32 playerId)> onLeave;
     // The socket's events; an opening request from a peer no admitted client opened from, or
     // from a second peer of a client already bound, is refused and counted in refusedPeers.
@@ -121,6 +124,7 @@ private:
     std::unique_ptr<Listener> m_listener;
     std::vector<Pending> m_pending;
     std::map<uint64_t, zk_uint32> m_players;
+    LoopbackWorld* m_world = nullptr;
     size_t m_grantsTaken = 0;
 };
 
