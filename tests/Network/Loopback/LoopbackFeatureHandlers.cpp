@@ -2,20 +2,8 @@
 // stores (bloodstains, ghosts, blood messages), summon and mirror-knight signs, characters and the
 // player status picture.
 //
-// Server choices beyond what LoopbackWorld.h documents:
-// - A request naming an entry that does not exist, or that the sender may not change (another
-//   player's sign or message), is answered with result 1, detail 2, and changes nothing.
-// - 911 and 951 answer at most kMaxMeasureBytes bytes; a larger ask gets result 1, detail 3.
-// - 942: per cell, the first count is the number of other players' messages, the second the
-//   number of the asker's own (each newest first); the total cuts the whole list. Removed
-//   messages are not listed; 941 enters one again as the newest.
-// - 914, 942 and 946 take each listed cell once (its first entry); the list is newest first
-//   over all cells and cut at the request's total.
-// - 919 and 929 never list the asker's own signs, and do not match by the matching parameter.
-// - Only the owner of a sign rejects a summon (922, 932), and only of a player who summoned it;
-//   the rejection ends that summon.
-// - 946's record carries the cell of the recording in field 1 and the ghost id in field 2.
-// - 950's other character ids are not kept.
+// The choices these handlers make are listed in LoopbackHandlers.h.
+
 #include <algorithm>
 
 #include "Belko/common/src/Marn2/Marn2RequestMessage.pb.h"

@@ -1,5 +1,7 @@
 #include "Network/Loopback/LoopbackHandlers.h"
 
+#include "Belko/common/src/Marn2/Marn2RequestMessage.pb.h"
+
 namespace NetworkTest {
 
 namespace LoopbackHandlersWire {
@@ -57,8 +59,15 @@ std::map<uint32_t, LoopbackHandler>& LoopbackHandlers::Table() {
     return table;
 }
 
+std::vector<uint32_t>& LoopbackHandlers::RefusedIds() {
+    static std::vector<uint32_t> refused;
+    return refused;
+}
+
 bool LoopbackHandlers::Register(uint32_t requestId, LoopbackHandler handler) {
-    return Table().emplace(requestId, std::move(handler)).second;
+    if (Table().emplace(requestId, std::move(handler)).second) return true;
+    RefusedIds().push_back(requestId);
+    return false;
 }
 
 std::vector<uint32_t> LoopbackHandlers::Ids() {
@@ -71,15 +80,9 @@ LoopbackPush LoopbackHandlers::MakePush(uint32_t targetPlayerId, const google_cu
     LoopbackPush made;
     made.targetPlayerId = targetPlayerId;
     made.body = LoopbackCall::Serialise(push);
-    std::vector<LoopbackWireField> fields;
-    if (LoopbackWorld::SplitFields(made.body, &fields) && !fields.empty() && fields[0].number == 1 &&
-        fields[0].wireType == 0) {
-        uint64_t id = 0;
-        int shift = 0;
-        for (size_t i = 1; i < fields[0].bytes.size() && shift < 64; ++i, shift += 7)
-            id |= uint64_t(fields[0].bytes[i] & 0x7F) << shift;
-        made.pushId = static_cast<uint32_t>(id);
-    }
+    Marn2RequestMessage::PushRequestHeader header(LoopbackCall::Heap());
+    if (!made.body.empty() && header.ParsePartialFromArray(made.body.data(), static_cast<int>(made.body.size())))
+        made.pushId = header.request_id();
     return made;
 }
 

@@ -13,6 +13,22 @@
 // and the body; pushes go to the target player's connection under request 800. A request with no
 // handler, or whose payload does not parse whole as its message (required fields included), is
 // answered with result 1, detail 0 and no body, and recorded in the world's protocolErrors.
+//
+// The feature handlers' choices, beyond those LoopbackWorld.h documents:
+// - A request naming an entry that does not exist, or that the sender may not change (another
+//   player's sign or message), is answered with result 1, detail 2, and changes nothing.
+// - 911 and 951 answer at most 1 MiB (1048576 bytes); a larger ask gets result 1, detail 3.
+// - 942: per cell, the first count is the number of other players' messages, the second the
+//   number of the asker's own (each newest first); the total cuts the whole list. Removed
+//   messages are not listed; 941 enters one again as the newest.
+// - 914, 942 and 946 take each listed cell once (its first entry); the list is newest first
+//   over all cells and cut at the request's total.
+// - 919 and 929 never list the asker's own signs, and do not match by the matching parameter.
+// - Only the owner of a sign rejects a summon (922, 932), and only of a player who summoned it;
+//   the rejection ends that summon. A summon names the sign's owner and id, and never the
+//   summoner's own sign; the push carries the summoner's own session bytes from its request.
+// - 946's record carries the cell of the recording in field 1 and the ghost id in field 2.
+// - 950's other character ids are not kept.
 #pragma once
 
 #include <cstdint>
@@ -91,8 +107,11 @@ public:
     // world.RecordPush.
     static LoopbackReply Handle(LoopbackWorld& world, uint32_t playerId, uint32_t requestId, const Bytes& payload);
 
-    // Registers the handler of a request id; false (the first kept) when the id has one.
+    // Registers the handler of a request id; false (the first kept, the id remembered in
+    // Refused) when the id has one.
     static bool Register(uint32_t requestId, LoopbackHandler handler);
+    // The ids whose registration was refused: two halves claiming one id.
+    static const std::vector<uint32_t>& Refused() { return RefusedIds(); }
     static bool Has(uint32_t requestId) { return Table().count(requestId) != 0; }
     // The ids handled, ascending.
     static std::vector<uint32_t> Ids();
@@ -103,6 +122,7 @@ public:
 
 private:
     static std::map<uint32_t, LoopbackHandler>& Table();
+    static std::vector<uint32_t>& RefusedIds();
 };
 
 }  // namespace NetworkTest

@@ -195,11 +195,13 @@ private:
         }
         Request request{GetU32(m.data() + 4), Bytes(m.begin() + 8, m.begin() + h), Bytes(m.begin() + h, m.end())};
         received.push_back(request);
+        // Without the 4-byte request header there is nothing to answer to.
+        if (request.header.size() != 4) return;
         auto found = scripts.find(request.messageId);
         Script handled;
         const bool byHandler = found == scripts.end() && handler && handler(request, &handled);
         const Script& script = found != scripts.end() ? found->second : byHandler ? handled : defaultScript;
-        if (script.noReply || request.header.size() != 4) return;
+        if (script.noReply) return;
         Bytes body;
         PutU32(body, script.result);
         PutU32(body, script.detail);

@@ -9,6 +9,7 @@
 #include "Belko/common/src/Marn2/Marn2PlayerData.pb.h"
 #include "Belko/common/src/Marn2/Marn2PlayerImpl.h"
 #include "Belko/common/src/Marn2/Marn2PlayerStatusRecord.h"
+#include "Belko/common/src/Marn2/Marn2RequestMessage.pb.h"
 #include "Belko/common/src/Marn2/Marn2SignImpl.h"
 #include "Belko/common/src/Marn2/MatchingParameterCopy.h"
 #include "FeatureClientTestSupport.h"
@@ -330,8 +331,13 @@ TEST_F(LoopbackSignTest, SummonSignsAreListedSummonedRejectedAndRemovedWithPushe
     EXPECT_EQ(1u, summonerPushes.seen.size());
 
     // Only the owner removes; the removal reaches every summoner.
+    WorldClient& carol = AddClient(33, "carol");
     ASSERT_EQ(0, summoner->SummonSign(&bob->Holder(), 70, 4, 11, signId, ByteVector("again")));
+    ASSERT_EQ(0, carol.client->GetSignClient()->SummonSign(&carol.Holder(), 70, 4, 11, signId, ByteVector("c")));
     Exchange();
+    ASSERT_EQ(3u, ownerPushes.seen.size());
+    EXPECT_EQ("carol", ownerPushes.seen[2].user);
+    EXPECT_EQ("c", ownerPushes.seen[2].session);
     ASSERT_EQ(0, summoner->RemoveSign(&bob->Holder(), 70, 4, signId));
     Exchange();
     EXPECT_EQ(1, bob->Last()->GetResultCode());
@@ -341,6 +347,10 @@ TEST_F(LoopbackSignTest, SummonSignsAreListedSummonedRejectedAndRemovedWithPushe
     EXPECT_EQ(2, summonerPushes.seen[1].type);
     EXPECT_EQ(11u, summonerPushes.seen[1].first);
     EXPECT_EQ(signId, summonerPushes.seen[1].second);
+    std::vector<zk_uint32> removalTargets;
+    for (const auto& p : world.pushes)
+        if (p.pushId == 925) removalTargets.push_back(p.targetPlayerId);
+    EXPECT_EQ((std::vector<zk_uint32>{22, 33}), removalTargets);
     listFor(bob, true, &valid, &fresh);
     EXPECT_TRUE(valid.empty());
     EXPECT_TRUE(world.signs.empty());
@@ -582,6 +592,40 @@ TEST_F(LoopbackWorldClientsTest, ARequestThatDoesNotParseIsAnsweredWithOneAndRec
     ZKUT::DropRef(emptyHolder);
     status->Unref();
     empty->Unref();
+}
+
+TEST_F(LoopbackWorldClientsTest, APushOnDemandReachesOnlyItsConnectedTargetAndIsRecordedEitherWay) {
+    std::vector<std::string> texts;
+    alice->client->GetRequestManager().SetTextMessageReceiver(
+        Marn2ClientLib::RequestManager::TextMessageReceiver::FromFunction(
+            [&texts](const ZKTX::ZKString& text, const ZKUT::ZKDateTime&, zk_uint32, zk_uint32) {
+                texts.push_back(Text(text));
+            }));
+    Marn2RequestMessage::ManagementTextMessage text(NetworkTest::LoopbackCall::Heap());
+    text.set_request_id(905);
+    text.set_text("closing soon");
+    Marn2RequestMessage::DateTime* date = text.mutable_time();
+    date->set_year(2024);
+    date->set_month(1);
+    date->set_day(1);
+    date->set_hour(0);
+    date->set_minute(0);
+    date->set_second(0);
+    date->set_millisecond(0);
+    text.set_language(1);
+    text.set_value_5(0);
+    const NetworkTest::LoopbackPush toAlice = NetworkTest::LoopbackHandlers::MakePush(11, text);
+    EXPECT_EQ(905u, toAlice.pushId);
+    EXPECT_TRUE(hub.Push(toAlice));
+    NetworkTest::LoopbackPush toNobody = toAlice;
+    toNobody.targetPlayerId = 99;
+    EXPECT_FALSE(hub.Push(toNobody));
+    Exchange();
+    EXPECT_EQ((std::vector<std::string>{"closing soon"}), texts);
+    ASSERT_EQ(2u, world.pushes.size());
+    EXPECT_TRUE(world.pushes[0].delivered);
+    EXPECT_FALSE(world.pushes[1].delivered);
+    EXPECT_EQ(99u, world.pushes[1].targetPlayerId);
 }
 
 TEST_F(LoopbackWorldClientsTest, AFixedScriptOfTheRequestServerStillAnswersItsId) {
