@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "Belko/common/src/Marn2/Marn2BloodMessageImpl.h"
+#include "Belko/common/src/Marn2/Marn2PlayerData.pb.h"
+#include "Belko/common/src/Marn2/Marn2VisitorImpl.h"
 #include "Belko/common/src/Security/ClientRuntime.h"
 #include "Belko/common/src/Marn2/Marn2RequestMessage.pb.h"
 #include "LoopbackSocketClient.h"
@@ -43,8 +45,9 @@ protected:
         steam::Reset();
     }
     void Step() {
-        for (auto& c : clients) c->Update();
-        login.Serve(1);
+        for (auto& c : clients)
+            if (c) c->Update();
+        login.Serve(0);
         SteamAPI_RunCallbacks();
         game.AdmitFrom(login);
         game.Update();
@@ -119,6 +122,34 @@ TEST_F(LoopbackGameServerTest, TwoClientsLoggedInOverTheSocketsMeetThroughTheWor
     ASSERT_EQ(1u, world.pushes.size());
     EXPECT_TRUE(world.pushes[0].delivered);
     EXPECT_TRUE(world.protocolErrors.empty());
+}
+
+// A client that goes closes its channel: the server lets its player leave the world, and the
+// visit it still applied for is withdrawn at the player it was for.
+TEST_F(LoopbackGameServerTest, AClientThatGoesLeavesTheWorldAndItsVisitIsWithdrawn) {
+    LoopbackSocketClient& alice = LogIn(0x0110000100000aaaull);
+    LoopbackSocketClient& bob = LogIn(0x0110000100000bbbull);
+    ASSERT_TRUE(alice.LoggedIn());
+    ASSERT_TRUE(bob.LoggedIn());
+    Marn2PlayerData::AllStatus status(GetSystemHeapAllocator());
+    status.mutable_item_using_info()->set_visit_kind_5_enabled(true);
+    ASSERT_TRUE(world.MergeStatus(2, NetworkTest::LoopbackCall::Serialise(status)));
+    std::vector<zk_int32> atBob;
+    bob.client->GetVisitorClient0()->SetCallback(Marn2ClientLib::Marn2Visitor::Callback::FromFunction(
+        [&atBob](Marn2ClientLib::Marn2Visitor::CallbackType type, const void*, zk_uint32) { atBob.push_back(type); }));
+    Marn2ClientLib::Marn2Vector<zk_uint8> session;
+    session.assign({1, 2, 3});
+    ASSERT_EQ(0, alice.client->GetVisitorClient0()->Visit(&alice.Holder(), 1, 2, 2, session));
+    for (int i = 0; i < 3000 && atBob.empty(); ++i) Step();
+    ASSERT_EQ(std::vector<zk_int32>{0}, atBob);
+
+    clients.front().reset();
+    for (int i = 0; i < 20000 && world.Player(1).connected; ++i) Step();
+    EXPECT_FALSE(world.Player(1).connected);
+    EXPECT_EQ(std::vector<zk_uint32>{2}, game.ConnectedPlayers());
+    for (int i = 0; i < 3000 && atBob.size() < 2; ++i) Step();
+    EXPECT_EQ((std::vector<zk_int32>{0, 2}), atBob);
+    EXPECT_TRUE(world.registrations.empty());
 }
 
 // A server in a process of its own has no record of the tickets a client's process issued: it
