@@ -19,6 +19,11 @@
 
 namespace NetworkTest {
 
+namespace LoopbackGameServerDetail {
+// The largest request message the server reads (compressed or not).
+constexpr zk_uint32 kMaxMessage = 1u << 24;
+}  // namespace LoopbackGameServerDetail
+
 struct LoopbackGameServer::Client {
     Bytes clientId;
     zk_uint32 playerId = 0;
@@ -247,6 +252,13 @@ void LoopbackGameServer::Receive(size_t index, const Bytes& packet) {
         ++badMessages;
         return;
     }
+    // A message may claim any size: more than a request can be is refused before it is kept.
+    if (h.index == 0 && (h.total > LoopbackGameServerDetail::kMaxMessage ||
+                         (h.compressed && GetU32(packet.data() + 12) > LoopbackGameServerDetail::kMaxMessage))) {
+        ++badMessages;
+        client.assembly.erase(h.transferId);
+        return;
+    }
     Client::Assembly& a = client.assembly[h.transferId];
     if (h.index == 0) {
         a = Client::Assembly();
@@ -271,8 +283,7 @@ void LoopbackGameServer::Receive(size_t index, const Bytes& packet) {
     const bool compressed = a.compressed;
     const zk_uint32 size = a.uncompressedSize;
     client.assembly.erase(h.transferId);
-    // A compressed message may claim any size: more than a request can be is refused unread.
-    if (compressed && (size > (1u << 24) || !LoopbackRequestServer::Inflate(message, size))) {
+    if (compressed && !LoopbackRequestServer::Inflate(message, size)) {
         ++badMessages;
         return;
     }

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "Belko/common/src/Communication/CSNWD/KWDPSocket.h"
+#include "Belko/common/src/Communication/RequestConnection.h"
 #include "Belko/common/src/Marn2/Marn2BloodMessageImpl.h"
 #include "Belko/common/src/Marn2/Marn2PlayerData.pb.h"
 #include "Belko/common/src/Marn2/Marn2VisitorImpl.h"
@@ -18,11 +20,14 @@
 #include "Network/Loopback/LoopbackLoginServer.h"
 #include "Network/Loopback/LoopbackWorld.h"
 #include "Network/Loopback/NetworkTestSupport.h"
+#include "Network/Loopback/WireBuilders.h"
+#include "ClassLibrary/IO/ZKOutputStream.h"
 #include "Platform/Steam/SteamTesting.h"
 
 namespace LoopbackSocketTest {
 
 namespace steam = plat::steam::testing;
+using NetworkTest::Bytes;
 
 class LoopbackGameServerTest : public NetworkTest::NetworkFixture {
 protected:
@@ -150,6 +155,46 @@ TEST_F(LoopbackGameServerTest, AClientThatGoesLeavesTheWorldAndItsVisitIsWithdra
     for (int i = 0; i < 3000 && atBob.size() < 2; ++i) Step();
     EXPECT_EQ((std::vector<zk_int32>{0, 2}), atBob);
     EXPECT_TRUE(world.registrations.empty());
+}
+
+// Bytes on a client's channel that are no request are counted and dropped, and the server goes
+// on answering that client.
+TEST_F(LoopbackGameServerTest, PacketsThatAreNoRequestAreCountedAndTheClientIsStillServed) {
+    LoopbackSocketClient& alice = LogIn(0x0110000100000aaaull);
+    ASSERT_TRUE(alice.LoggedIn());
+    auto* socket = static_cast<CSNWD::KWDPSocket*>(alice.system.GetGameConnection()->GetSocket());
+    ASSERT_NE(socket, nullptr);
+    using NetworkTest::MakePacket;
+    using NetworkTest::MakeRequestMessage;
+    const Bytes request = MakeRequestMessage(909, Bytes(4, 0), Bytes{0x08, 0x01});
+    Bytes cut = MakePacket(6, 3, 0, Bytes(3, 0));
+    cut.pop_back();
+    const Bytes shortMessage = MakePacket(7, 5, 0, Bytes(5, 0));
+    Bytes headerTooLong = MakeRequestMessage(909, Bytes(4, 0), Bytes{});
+    headerTooLong[3] = 0x40;  // a header of 64 bytes in a message of 12
+    Bytes deflated = MakePacket(9, 4, 0, Bytes{0, 0, 0, 0}, 1);
+    deflated.insert(deflated.begin() + 12, {0x40, 0x00, 0x00, 0x00});  // 1 GiB once inflated
+    const std::vector<Bytes> junk = {
+        Bytes(5, 0x42),                                                       // shorter than a packet header
+        cut,                                                                  // carries less than it says
+        shortMessage,                                                         // a message too short to read
+        MakePacket(8, zk_uint32(headerTooLong.size()), 0, headerTooLong),     // its header runs past its end
+        deflated,                                                             // a compressed size beyond any request
+        MakePacket(10, zk_uint32(request.size() + 8), 1, request),            // a later part of nothing
+        MakePacket(11, 1u << 30, 0, Bytes(3, 0)),                             // larger than any request
+    };
+    for (const Bytes& packet : junk) {
+        ZKIO::ZKOutputStream* out = socket->AcquireOutputStream(0);
+        ASSERT_NE(out, nullptr);
+        out->Write(packet.data(), zk_uint32(packet.size()));
+        socket->ReleaseOutputStream(0);
+    }
+    for (int i = 0; i < 3000 && game.badMessages < 7; ++i) Step();
+    EXPECT_EQ(7, game.badMessages);
+    ASSERT_EQ(0, alice.client->SendServerPing(&alice.Holder()));
+    StepUntil(alice, alice.Last());
+    EXPECT_EQ(0, alice.Last()->GetResultCode());
+    EXPECT_TRUE(alice.system.IsConnectedToGameServer());
 }
 
 // A server in a process of its own has no record of the tickets a client's process issued: it
