@@ -111,7 +111,6 @@ public:
             if (client == nullptr) return answer;
             client->channel = event.channel;
             if (m_server.m_world != nullptr) m_server.m_world->Join(client->playerId, client->userId);
-            if (m_server.onJoin) m_server.onJoin(client->playerId);
             return answer;
         }
         case 2: {
@@ -125,7 +124,6 @@ public:
                         m_server.Deliver(push);
                     m_server.m_world->Leave(client->playerId);
                 }
-                if (m_server.onLeave) m_server.onLeave(client->playerId);
             }
             return answer;
         }
@@ -317,8 +315,6 @@ void LoopbackGameServer::OnRequest(size_t index, const Bytes& m) {
         answer.set_player_id(client.playerId);
         reply.body.resize(static_cast<size_t>(answer.ByteSize()));
         answer.SerializeToArray(reply.body.data(), int(reply.body.size()));
-    } else if (onRequest) {
-        reply = onRequest(client.playerId, id, payload);
     } else if (m_world != nullptr) {
         reply = LoopbackHandlers::Handle(*m_world, client.playerId, id, payload);
     }
@@ -365,10 +361,6 @@ bool LoopbackGameServer::Push(zk_uint32 playerId, const Bytes& body) {
 bool LoopbackGameServer::SendMessage(zk_uint32 playerId, const Bytes& message) {
     Client* client = FindByPlayer(playerId);
     return client != nullptr && Send(*client, message);
-}
-
-bool LoopbackGameServer::IsConnected(zk_uint32 playerId) const {
-    return FindByPlayer(playerId) != nullptr;
 }
 
 std::vector<zk_uint32> LoopbackGameServer::ConnectedPlayers() const {

@@ -197,6 +197,35 @@ TEST_F(LoopbackGameServerTest, PacketsThatAreNoRequestAreCountedAndTheClientIsSt
     EXPECT_TRUE(alice.system.IsConnectedToGameServer());
 }
 
+// The world's fault scripts reach a client over the sockets as on the in-process path: an answer
+// held back waits its server rounds, a result replaces the answer.
+TEST_F(LoopbackGameServerTest, ScriptedFaultsHoldAnAnswerForItsRoundsOrReplaceIt) {
+    LoopbackSocketClient& alice = LogIn(0x0110000100000aaaull);
+    ASSERT_TRUE(alice.LoggedIn());
+    NetworkTest::LoopbackFault held;
+    held.delayRounds = 5;
+    held.times = 1;
+    world.faults[909] = held;
+    ASSERT_EQ(0, alice.client->SendServerPing(&alice.Holder()));
+    const size_t before = game.requests.size();
+    for (int i = 0; i < 3000 && game.requests.size() == before; ++i) Step();
+    ASSERT_EQ(909u, game.requests.back());
+    // The round that read it and four more: still held.
+    for (int i = 0; i < 4; ++i) Step();
+    EXPECT_FALSE(alice.Finished(alice.Last()));
+    StepUntil(alice, alice.Last());
+    EXPECT_EQ(0, alice.Last()->GetResultCode());
+
+    NetworkTest::LoopbackFault refused;
+    refused.result = 7;
+    refused.detail = 3;
+    world.faults[909] = refused;
+    ASSERT_EQ(0, alice.client->SendServerPing(&alice.Holder()));
+    StepUntil(alice, alice.Last());
+    EXPECT_EQ(7, alice.Last()->GetResultCode());
+    EXPECT_EQ(3, alice.Last()->GetResultDetail());
+}
+
 // A server in a process of its own has no record of the tickets a client's process issued: it
 // checks a ticket by its bytes, which must be exactly what the offline back-end makes for the user
 // and handle the ticket names.
