@@ -119,7 +119,8 @@ public:
                 client->channel = -1;
                 client->bound = false;
                 client->assembly.clear();
-                if (m_server.m_world != nullptr) {
+                // A user logged in twice is one player: it leaves with its last channel.
+                if (m_server.m_world != nullptr && m_server.FindByPlayer(client->playerId) == nullptr) {
                     for (const LoopbackPush& push : LoopbackMultiplay::Withdraw(*m_server.m_world, client->playerId))
                         m_server.Deliver(push);
                     m_server.m_world->Leave(client->playerId);
@@ -382,9 +383,10 @@ GameServerCipher* LoopbackGameServer::CipherOf(zk_uint32 playerId) const {
     return nullptr;
 }
 
+// The player's newest login with an open channel.
 LoopbackGameServer::Client* LoopbackGameServer::FindByPlayer(zk_uint32 playerId) const {
-    for (const std::unique_ptr<Client>& client : m_clients) {
-        if (client->playerId == playerId && client->channel >= 0) return client.get();
+    for (auto it = m_clients.rbegin(); it != m_clients.rend(); ++it) {
+        if ((*it)->playerId == playerId && (*it)->channel >= 0) return it->get();
     }
     return nullptr;
 }

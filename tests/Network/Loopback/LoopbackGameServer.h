@@ -68,7 +68,8 @@ public:
     // delivers and records their pushes; a player joins the world when its channel opens and
     // leaves it, withdrawing what it had registered, when the channel closes.
     void AttachWorld(LoopbackWorld& world);
-    // A push to the player's channel under message 800; false when the player has none.
+    // A push to the player's channel under message 800 (a user logged in twice is one player:
+    // its newest login's channel); false when the player has none.
     bool Push(zk_uint32 playerId, const Bytes& body);
     // A push of the world's (a handler's, or one sent on demand): delivered when its target is
     // connected, recorded in the attached world either way.

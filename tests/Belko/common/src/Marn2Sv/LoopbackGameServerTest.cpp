@@ -157,6 +157,41 @@ TEST_F(LoopbackGameServerTest, AClientThatGoesLeavesTheWorldAndItsVisitIsWithdra
     EXPECT_TRUE(world.registrations.empty());
 }
 
+// A user that logs in a second time is the same player: the newest login gets its pushes, and
+// the player leaves the world only with its last channel.
+TEST_F(LoopbackGameServerTest, AUserLoggedInTwiceIsOnePlayerThatLeavesWithItsLastChannel) {
+    LoopbackSocketClient& first = LogIn(0x0110000100000aaaull);
+    LoopbackSocketClient& again = LogIn(0x0110000100000aaaull);
+    LoopbackSocketClient& bob = LogIn(0x0110000100000bbbull);
+    ASSERT_TRUE(first.LoggedIn() && again.LoggedIn() && bob.LoggedIn());
+    EXPECT_EQ(1u, first.system.GetPlayerId());
+    EXPECT_EQ(1u, again.system.GetPlayerId());
+    EXPECT_EQ(2u, bob.system.GetPlayerId());
+    std::vector<int> ratedAt;
+    for (int i : {0, 1}) {
+        LoopbackSocketClient& c = i == 0 ? first : again;
+        c.client->GetBloodMessageClient()->SetCallback(Marn2ClientLib::Marn2BloodMessage::Callback::FromFunction(
+            [&ratedAt, i](Marn2ClientLib::Marn2BloodMessage::CallbackType, const void*, zk_uint32) { ratedAt.push_back(i); }));
+    }
+    Marn2ClientLib::Marn2Vector<zk_uint8> text;
+    text.assign({'m'});
+    ASSERT_EQ(0, first.client->GetBloodMessageClient()->CreateBloodMessage(&first.Holder(), 5, 60, 1, text));
+    StepUntil(first, first.Last());
+    ASSERT_EQ(0, bob.client->GetBloodMessageClient()->EvaluateBloodMessage(&bob.Holder(), 60, 1, 1));
+    StepUntil(bob, bob.Last());
+    for (int i = 0; i < 3000 && ratedAt.empty(); ++i) Step();
+    EXPECT_EQ(std::vector<int>{1}, ratedAt);
+
+    clients[1].reset();
+    for (int i = 0; i < 20000 && game.ConnectedPlayers().size() == 3; ++i) Step();
+    EXPECT_EQ((std::vector<zk_uint32>{1, 2}), game.ConnectedPlayers());
+    EXPECT_TRUE(world.Player(1).connected);
+    clients[0].reset();
+    for (int i = 0; i < 20000 && world.Player(1).connected; ++i) Step();
+    EXPECT_FALSE(world.Player(1).connected);
+    EXPECT_EQ(std::vector<zk_uint32>{2}, game.ConnectedPlayers());
+}
+
 // Bytes on a client's channel that are no request are counted and dropped, and the server goes
 // on answering that client.
 TEST_F(LoopbackGameServerTest, PacketsThatAreNoRequestAreCountedAndTheClientIsStillServed) {
