@@ -44,7 +44,7 @@ void FeOperatorNpcMenu::StartScene() {
     }
     FeWarehouseNpcMenu& warehouse = m_scene->GetWarehouse();
     warehouse.SetRequest(m_menuRequest);
-    m_scene->SetModalJob(m_menuRequest.IsEmpty() ? m_scene->BuildPluralSelectJob(m_plural) : warehouse.BuildTalkMenu());
+    m_scene->SetModalJob(m_menuRequest.IsEmpty() ? m_scene->BuildPluralSelectJob(m_plural) : warehouse.BuildTalkJob());
 }
 
 void FeOperatorNpcMenu::Update(zk_float32 dt) {
@@ -74,4 +74,5 @@ void FeOperatorNpcMenu::Unload() {
     scene->ClearModalJob();
     scene->~FeSceneNpcMenu();
     m_sceneHeap->Free(scene);
+    if (m_pages != nullptr) m_pages->ReleaseLayouts();
 }
