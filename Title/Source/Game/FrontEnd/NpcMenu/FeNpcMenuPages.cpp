@@ -45,8 +45,10 @@ public:
 // that runs the page, so a question there would end the page.
 class LevelUpPage : public FeGroupTestBonfireLevelUp {
 public:
-    LevelUpPage(PlayerGameData* player, const LevelUpPageConfig& config) : FeGroupTestBonfireLevelUp(player, config) {
+    LevelUpPage(PlayerGameData* player, const LevelUpPageConfig& config, FeManager* dialogs)
+        : FeGroupTestBonfireLevelUp(player, config) {
         m_dialogs.SetWindowOwner(this);
+        m_dialogs.SetFrontEndManager(dialogs);
         SetMenuWindow(&m_dialogs);
     }
     ~LevelUpPage() override { m_dialogs.ClearModalJob(); }
@@ -65,9 +67,10 @@ private:
 // The covenant list, which shows its caution (no covenant) before it closes.
 class CovenantPage : public FeGroupNpcVowList {
 public:
-    CovenantPage(const PlayerGameData* player, FrontendEx::FexLayoutSceneProxy* scene)
+    CovenantPage(const PlayerGameData* player, FrontendEx::FexLayoutSceneProxy* scene, FeManager* dialogs)
         : FeGroupNpcVowList(player, scene) {
         m_dialogs.SetWindowOwner(this);
+        m_dialogs.SetFrontEndManager(dialogs);
     }
     ~CovenantPage() override { m_dialogs.ClearModalJob(); }
     void OnOpen() override {
@@ -147,7 +150,7 @@ ItemMenuSetup FeNpcMenuPages::MakeSetup(FrontendEx::FexLayoutBndResourceProxy* b
     return setup;
 }
 
-FeGroupBase* FeNpcMenuPages::MakeLevelUpPage(ZKKR::ZKAllocator* allocator, bool reallocation) {
+FeGroupBase* FeNpcMenuPages::MakeLevelUpPage(ZKKR::ZKAllocator* allocator, bool reallocation, FeManager* dialogs) {
     using FeNpcMenuPagesDetail::LevelUpPage;
     // Without the player's data the page could neither show nor apply anything.
     PlayerGameData* player = GetFeInventoryJobWorld()->GetPlayerGameData();
@@ -159,18 +162,20 @@ FeGroupBase* FeNpcMenuPages::MakeLevelUpPage(ZKKR::ZKAllocator* allocator, bool 
         LevelUpTargetSet startingClass;
         if (!GetFeNpcMenuWorld()->GetStartingClass(startingClass)) return nullptr;
         page = FeNpcMenuPagesDetail::NewPage<LevelUpPage>(allocator, player,
-                                                          MakeReallocationPageConfig(*player, startingClass));
+                                                          MakeReallocationPageConfig(*player, startingClass), dialogs);
     } else {
-        page = FeNpcMenuPagesDetail::NewPage<LevelUpPage>(allocator, player, MakeBonfireLevelUpPageConfig(*player));
+        page = FeNpcMenuPagesDetail::NewPage<LevelUpPage>(allocator, player, MakeBonfireLevelUpPageConfig(*player), dialogs);
     }
     if (page != nullptr) static_cast<LevelUpPage*>(page)->SetScene(&m_levelUpScene);
     return page;
 }
 
-FeGroupBase* FeNpcMenuPages::CreatePage(ZKKR::ZKAllocator* allocator, EventMenuContent content,
-                                        const NpcTalkInfo* talk) {
+FeGroupBase* FeNpcMenuPages::CreatePage(ZKKR::ZKAllocator* allocator, EventMenuContent content, const NpcTalkInfo* talk,
+                                        FrontendEx::FexMenuWindow* window) {
     using FeNpcMenuPagesDetail::NewPage;
     if (allocator == nullptr) return nullptr;
+    // The pages' own dialogs go to the front end of the window they are pushed on.
+    FeManager* dialogs = window != nullptr ? window->GetFrontEndManager() : nullptr;
     const NpcTalkInfo none;
     const NpcTalkInfo& info = talk != nullptr ? *talk : none;
     switch (content) {
@@ -178,7 +183,7 @@ FeGroupBase* FeNpcMenuPages::CreatePage(ZKKR::ZKAllocator* allocator, EventMenuC
             return NewPage<FeGroupNpcMenuSpellDecrementState>(allocator, MakeSetup(&m_general, kGeneralLayout, content));
         case 2:
         case 26:
-            return MakeLevelUpPage(allocator, true);
+            return MakeLevelUpPage(allocator, true, dialogs);
         case 3:
             return NewPage<FeGroupNpcMenuShopBuy>(allocator, FeMakeShopRecord(info.GetWord(1), info.GetWord(2)), talk,
                                                   MakeSetup(&m_general, kGeneralLayout, content));
@@ -199,10 +204,10 @@ FeGroupBase* FeNpcMenuPages::CreatePage(ZKKR::ZKAllocator* allocator, EventMenuC
         case 18:
             return NewPage<FeNpcMenuPagesDetail::CovenantPage>(
                 allocator, static_cast<const PlayerGameData*>(GetFeInventoryJobWorld()->GetPlayerGameData()),
-                static_cast<FrontendEx::FexLayoutSceneProxy*>(&m_covenantScene));
+                static_cast<FrontendEx::FexLayoutSceneProxy*>(&m_covenantScene), dialogs);
         case 19:
         case 25:
-            return MakeLevelUpPage(allocator, false);
+            return MakeLevelUpPage(allocator, false, dialogs);
         case 23:
             return NewPage<FeGroupRanking>(allocator);
         default:

@@ -18,6 +18,7 @@
 #include "Title/Source/Game/FrontEnd/NpcMenu/FeWarehouseNpcMenu.h"
 
 class AppResourceManagerBase;
+class FeManager;
 struct ItemMenuSetup;
 
 class FeNpcMenuPages : public FeNpcMenuPageFactory {
@@ -39,7 +40,8 @@ public:
     // Contents 1, 3-6, 9-11 and 21: their item pages; 18 the covenant list; 2 and 26 the
     // re-allocation page (only with the player's data and starting class), 19 and 25 the level-up
     // page (only with the player's data); 23 the rankings; every other content none.
-    FeGroupBase* CreatePage(ZKKR::ZKAllocator* allocator, EventMenuContent content, const NpcTalkInfo* talk) override;
+    FeGroupBase* CreatePage(ZKKR::ZKAllocator* allocator, EventMenuContent content, const NpcTalkInfo* talk,
+                            FrontendEx::FexMenuWindow* window) override;
     // Binder 18, then binder 3.
     ZKUT::ZKReferencePointer<FeJob> MakeLoadJob() override;
     // The scenes made on the binders go, then the binders.
@@ -59,7 +61,7 @@ private:
     // An item page's layout pair and list, titled (12, title) when title is not 0.
     ItemMenuSetup MakeSetup(FrontendEx::FexLayoutBndResourceProxy* binder, zk_uint32 layout,
                             EventMenuContent content) const;
-    FeGroupBase* MakeLevelUpPage(ZKKR::ZKAllocator* allocator, bool reallocation);
+    FeGroupBase* MakeLevelUpPage(ZKKR::ZKAllocator* allocator, bool reallocation, FeManager* dialogs);
 
     AppResourceManagerBase* m_resources;
     FrontendEx::FexLayoutBndResourceProxy m_general;

@@ -243,7 +243,7 @@ FeWarehouseNpcMenu::JobPointer FeWarehouseNpcMenu::CreateContentJob(EventMenuCon
 FeGroupBase* FeWarehouseNpcMenu::CreateGroup(ZKKR::ZKAllocator* allocator, zk_int32 content) {
     if (m_pages == nullptr || allocator == nullptr || content < 0 || content >= EventMenuContentTable::kCount) return nullptr;
     FeGroupBase* page =
-        m_pages->CreatePage(allocator, static_cast<EventMenuContent>(content), m_menuRequest.GetTalkInfo());
+        m_pages->CreatePage(allocator, static_cast<EventMenuContent>(content), m_menuRequest.GetTalkInfo(), m_window);
     if (page != nullptr) page->Setup(allocator, m_layoutScene != nullptr ? m_layoutScene->GetScene() : nullptr);
     return page;
 }

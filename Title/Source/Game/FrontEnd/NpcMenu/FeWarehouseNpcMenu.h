@@ -24,13 +24,13 @@ class FexLayoutSceneProxy;
 }  // namespace FrontendEx
 
 // Makes the page of a content (kind 2) on the allocator; null: the content opens nothing. The
-// page is pushed on the menu's window, whose one job is the one running the page: a page asks its
-// own questions elsewhere.
+// page is pushed on the menu's window (given), whose one job is the one running the page: a page
+// asks its own questions on a window of its own, through that window's front-end manager.
 class FeNpcMenuPageFactory {
 public:
     virtual ~FeNpcMenuPageFactory() = default;
-    virtual FeGroupBase* CreatePage(ZKKR::ZKAllocator* allocator, EventMenuContent content,
-                                    const NpcTalkInfo* talk) = 0;
+    virtual FeGroupBase* CreatePage(ZKKR::ZKAllocator* allocator, EventMenuContent content, const NpcTalkInfo* talk,
+                                    FrontendEx::FexMenuWindow* window) = 0;
     // The job that loads what the pages show before the talk menu opens (none: nothing to load).
     // It ends 2 once loaded, 3 when the layouts cannot come.
     virtual ZKUT::ZKReferencePointer<FeJob> MakeLoadJob() { return ZKUT::ZKReferencePointer<FeJob>(); }

@@ -49,7 +49,7 @@ public:
 // A page made by the factory, destroyed and freed at the end of the scope.
 struct MadePage {
     MadePage(FeNpcMenuPages& pages, EventMenuContent content, const NpcTalkInfo* talk)
-        : page(pages.CreatePage(GetFeDynamicAllocator(), content, talk)) {}
+        : page(pages.CreatePage(GetFeDynamicAllocator(), content, talk, nullptr)) {}
     ~MadePage() {
         if (page == nullptr) return;
         page->~FeGroupBase();
@@ -154,7 +154,7 @@ TEST(FeNpcMenuPages, EachPageContentMakesItsPageOnItsLayoutListAndTexts) {
         const MadePage made(f.pages, content, &talk);
         EXPECT_EQ(made.page, nullptr) << int(content) << " (2 and 26: no starting class)";
     }
-    EXPECT_EQ(f.pages.CreatePage(nullptr, 4, &talk), nullptr);
+    EXPECT_EQ(f.pages.CreatePage(nullptr, 4, &talk, nullptr), nullptr);
 }
 
 TEST(FeNpcMenuPages, TheLevelUpPagesNeedThePlayerAndTheReallocationItsStartingClass) {
@@ -295,6 +295,57 @@ TEST(FeNpcMenuPagesOperator, ThePageClosedFromOutsideWrites23AndItsLayoutsGo) {
     EXPECT_EQ(f.result, 23);
     EXPECT_EQ(FE_COMMON_RESPONSE, 3);
     EXPECT_EQ(f.pages.releases, 1);
+}
+
+TEST(FeNpcMenuPagesOperator, APagesQuestionRunsOnItsOwnWindowSoThePageAndTheMenuStay) {
+    MenuFixture f;
+    f.texts.Set(12, 119304, u"Leave?");
+    f.menus.hasClass = true;
+    f.pages.end = FeJob::kFinished;
+    f.Open(26);
+    f.op.GetScene()->SetFrontEndManager(&f.front.manager);
+    f.Frame();
+    ASSERT_TRUE(f.op.IsOpen());
+    auto* page = dynamic_cast<FeGroupTestBonfireLevelUp*>(f.op.GetScene()->GetTopGroup());
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(f.result, 1);
+    page->OnCancel();  // the re-allocation always asks before it is left
+    f.Frame();
+    ASSERT_EQ(f.front.Common()->requests.size(), 1u);
+    EXPECT_EQ(std::u16string(f.front.Common()->requests[0].messageText), u"Leave?");
+    EXPECT_TRUE(f.op.IsOpen());
+    EXPECT_EQ(f.op.GetScene()->GetTopGroup(), page);
+    // No: the page stays; yes: it closes, and the menu with it.
+    f.front.Common()->result = 2;
+    f.front.Common()->selectState = FeWindowState::kClosed;
+    f.Frame();
+    f.Frame();
+    EXPECT_EQ(f.op.GetScene()->GetTopGroup(), page);
+    page->OnCancel();
+    f.Frame();
+    f.front.Common()->result = 1;
+    f.front.Common()->selectState = FeWindowState::kClosed;
+    for (zk_int32 i = 0; i < 6 && f.op.IsOpen(); ++i) f.Frame();
+    EXPECT_FALSE(f.op.IsOpen());
+}
+
+TEST(FeNpcMenuPagesOperator, TheCovenantListWithoutACovenantCautionsAndThenCloses) {
+    MenuFixture f;
+    f.texts.Set(12, 99301, u"No covenant.");
+    f.pages.end = FeJob::kFinished;
+    f.Open(18);
+    f.op.GetScene()->SetFrontEndManager(&f.front.manager);
+    f.Frame();
+    ASSERT_NE(dynamic_cast<FeGroupNpcVowList*>(f.op.GetScene()->GetTopGroup()), nullptr);
+    f.Frame();
+    ASSERT_NE(f.front.Common()->cautionText, nullptr);
+    EXPECT_EQ(std::u16string(f.front.Common()->cautionText), u"No covenant.");
+    f.Frame();
+    EXPECT_TRUE(f.op.IsOpen()) << "the caution is still up";
+    f.front.Common()->cautionState = 3;
+    for (zk_int32 i = 0; i < 4 && f.op.IsOpen(); ++i) f.Frame();
+    EXPECT_FALSE(f.op.IsOpen());
+    EXPECT_EQ(f.result, 15);
 }
 
 // ---- The game's list answer
