@@ -4,6 +4,7 @@
 
 #include "Title/Source/Game/Character/Status/LevelUpAllocation.h"
 #include "Title/Source/Game/FrontEnd/Bonfire/FeGroupTestBonfireLevelUp.h"
+#include "Title/Source/Game/FrontEnd/Bonfire/FeLevelUpIconHelp.h"
 #include "Title/Source/Game/FrontEnd/Ex/Component/FexMessageDialog.h"
 #include "Title/Source/Game/FrontEnd/Ex/FexMenuWindow.h"
 #include "Title/Source/Game/FrontEnd/FeGroupBase.h"
@@ -21,47 +22,55 @@ namespace FeNpcMenuPagesDetail {
 
 typedef ZKUT::ZKReferencePointer<FeJob> JobPointer;
 
-// A page's own window for the dialogs it asks: stepped by the page while a job runs there, the
-// page's input held back meanwhile.
+// A page's own window for the dialogs and groups it opens: stepped by the page (with the page's
+// input) while a job runs there or a group stands on it, the page itself held back meanwhile.
 class DialogWindow : public FrontendEx::FexMenuWindow {
 public:
     void UpdateOwner(zk_float32, const FeMenuInput&) override {}
-    // True while a job ran this frame; a job that has ended is dropped.
-    bool Step(zk_float32 frameTime) {
-        const FeJob* job = GetModalJob();
-        if (job == nullptr) return false;
-        if (IsJobFinished(job->GetResult())) {
-            ClearModalJob();
-            return false;
-        }
-        Update(frameTime, FeMenuInput());
-        job = GetModalJob();
-        if (job != nullptr && IsJobFinished(job->GetResult())) ClearModalJob();
+    // True while the window was busy this frame; a job that has ended is dropped.
+    bool Step(zk_float32 frameTime, const FeMenuInput& input) {
+        DropEndedJob();
+        if (GetModalJob() == nullptr && GetGroupCount() == 0) return false;
+        Update(frameTime, input);
+        DropEndedJob();
         return true;
-    }
-};
-
-// The level-up page with a window of its own for its questions: the menu's window holds the job
-// that runs the page, so a question there would end the page.
-class LevelUpPage : public FeGroupTestBonfireLevelUp {
-public:
-    LevelUpPage(PlayerGameData* player, const LevelUpPageConfig& config, FeManager* dialogs)
-        : FeGroupTestBonfireLevelUp(player, config) {
-        m_dialogs.SetWindowOwner(this);
-        m_dialogs.SetFrontEndManager(dialogs);
-        SetMenuWindow(&m_dialogs);
-    }
-    ~LevelUpPage() override { m_dialogs.ClearModalJob(); }
-    void Update(zk_float32 frameTime, const FeMenuInput& input) override {
-        if (!m_dialogs.Step(frameTime)) FeGroupTestBonfireLevelUp::Update(frameTime, input);
-    }
-    void OnClose() override {
-        FeGroupTestBonfireLevelUp::OnClose();
-        m_dialogs.ClearModalJob();
     }
 
 private:
+    void DropEndedJob() {
+        const FeJob* job = GetModalJob();
+        if (job != nullptr && IsJobFinished(job->GetResult())) ClearModalJob();
+    }
+};
+
+// The level-up page with a window of its own for its questions and its icon help: the menu's
+// window holds the job that runs the page, so a question there would end the page.
+class LevelUpPage : public FeGroupTestBonfireLevelUp {
+public:
+    LevelUpPage(PlayerGameData* player, const LevelUpPageConfig& config, FeManager* dialogs)
+        : FeGroupTestBonfireLevelUp(player, config), m_help(this) {
+        m_dialogs.SetWindowOwner(this);
+        m_dialogs.SetFrontEndManager(dialogs);
+        SetMenuWindow(&m_dialogs);
+        SetIconHelp(&m_help);
+    }
+    ~LevelUpPage() override { LeaveDialogs(); }
+    void Update(zk_float32 frameTime, const FeMenuInput& input) override {
+        if (!m_dialogs.Step(frameTime, input)) FeGroupTestBonfireLevelUp::Update(frameTime, input);
+    }
+    void OnClose() override {
+        FeGroupTestBonfireLevelUp::OnClose();
+        LeaveDialogs();
+    }
+
+private:
+    void LeaveDialogs() {
+        m_dialogs.ClearModalJob();
+        m_dialogs.RemoveGroup(&m_help);
+    }
+
     DialogWindow m_dialogs;
+    FeLevelUpIconHelp m_help;
 };
 
 // The covenant list, which shows its caution (no covenant) before it closes.
@@ -79,7 +88,7 @@ public:
             m_dialogs.SetModalJob(FrontendEx::MakeCautionMessageJob(&m_dialogs, GetCaution(), FeJob::kFinished, 0));
     }
     void Update(zk_float32 frameTime, const FeMenuInput& input) override {
-        if (!m_dialogs.Step(frameTime)) FeGroupNpcVowList::Update(frameTime, input);
+        if (!m_dialogs.Step(frameTime, input)) FeGroupNpcVowList::Update(frameTime, input);
     }
 
 private:

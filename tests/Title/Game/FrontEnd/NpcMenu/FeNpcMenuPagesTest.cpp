@@ -321,6 +321,12 @@ TEST(FeNpcMenuPagesOperator, APagesQuestionRunsOnItsOwnWindowSoThePageAndTheMenu
     f.Frame();
     f.Frame();
     EXPECT_EQ(f.op.GetScene()->GetTopGroup(), page);
+    // The icon help stands on the page's window too.
+    page->OnButton4000();
+    f.Frame();
+    EXPECT_TRUE(page->IsIconHelpShown());
+    EXPECT_EQ(f.op.GetScene()->GetTopGroup(), page);
+    EXPECT_TRUE(f.op.IsOpen());
     page->OnCancel();
     f.Frame();
     f.front.Common()->result = 1;
