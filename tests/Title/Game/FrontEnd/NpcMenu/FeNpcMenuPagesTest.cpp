@@ -52,8 +52,9 @@ struct MadePage {
         : page(pages.CreatePage(GetFeDynamicAllocator(), content, talk, nullptr)) {}
     ~MadePage() {
         if (page == nullptr) return;
+        void* block = dynamic_cast<void*>(page);
         page->~FeGroupBase();
-        GetFeDynamicAllocator()->Free(page);
+        GetFeDynamicAllocator()->Free(block);
     }
     template <class T>
     T* As() const {
