@@ -1,6 +1,7 @@
 // The NPC menu operator (front-end menu kind 2) and its one scene. Open starts the talk menu of a
 // request (or its one entry), OpenPluralSelect the paid choice; the scene's window steps the job
-// each frame, and once the job has ended the scene goes. Close ends an open menu from outside with
+// each frame (not while the front end reports a common window up), and once the job has ended the
+// scene goes. Close ends an open menu from outside with
 // result 23 (and FE_COMMON_RESPONSE 3). A talk menu opens once the page factory's layouts have
 // loaded; the factory lets them go whenever the scene goes.
 //

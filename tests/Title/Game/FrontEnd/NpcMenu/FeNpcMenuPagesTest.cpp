@@ -253,6 +253,23 @@ TEST(FeNpcMenuPagesOperator, TheEntryRunsOnlyOnceTheBindersHaveLoadedAndItsPageE
     EXPECT_EQ(f.result, 3);
 }
 
+TEST(FeNpcMenuPagesOperator, TheMenuWaitsWhileACommonWindowIsUp) {
+    MenuFixture f;
+    f.pages.end = FeJob::kFinished;
+    f.Open(12);  // writes 9, then waits for the talk window, which is ready at once here
+    f.op.GetScene()->SetFrontEndManager(&f.front.manager);
+    f.front.Common()->selectState = 2;
+    f.Frame();
+    f.Frame();
+    EXPECT_EQ(f.result, 0) << "not a step while the window is up";
+    EXPECT_TRUE(f.op.IsOpen());
+    f.front.Common()->selectState = FeWindowState::kClosed;
+    f.Frame();
+    f.Frame();
+    EXPECT_EQ(f.result, 9);
+    EXPECT_FALSE(f.op.IsOpen());
+}
+
 TEST(FeNpcMenuPagesOperator, BindersThatCannotLoadEndTheMenuWith23AndShowNothing) {
     // A result entry alone, a page entry alone, and a talk menu (repair and leave): none runs.
     static const zk_uint8 kRepairRow[4] = {0x04, 0, 0, 0};
