@@ -101,6 +101,12 @@ FeGroupBase* NewPage(ZKKR::ZKAllocator* allocator, Args&&... args) {
     return block != nullptr ? ::new (block) Page(static_cast<Args&&>(args)...) : nullptr;
 }
 
+// A purchase report names the NPC's menu by the talk information's one 16-bit field.
+FeGroupBase* NamedShop(FeGroupBase* shop, const NpcTalkInfo& talk) {
+    if (shop != nullptr) static_cast<FeGroupNpcMenuShopBuy*>(shop)->SetShopId(static_cast<zk_uint16>(talk.GetTitleText()));
+    return shop;
+}
+
 }  // namespace FeNpcMenuPagesDetail
 
 FeNpcMenuPages::FeNpcMenuPages(AppResourceManagerBase* resources)
@@ -194,8 +200,10 @@ FeGroupBase* FeNpcMenuPages::CreatePage(ZKKR::ZKAllocator* allocator, EventMenuC
         case 26:
             return MakeLevelUpPage(allocator, true, dialogs);
         case 3:
-            return NewPage<FeGroupNpcMenuShopBuy>(allocator, FeMakeShopRecord(info.GetWord(1), info.GetWord(2)), talk,
-                                                  MakeSetup(&m_general, kGeneralLayout, content));
+            return FeNpcMenuPagesDetail::NamedShop(
+                NewPage<FeGroupNpcMenuShopBuy>(allocator, FeMakeShopRecord(info.GetWord(1), info.GetWord(2)), talk,
+                                               MakeSetup(&m_general, kGeneralLayout, content)),
+                info);
         case 4:
             return NewPage<FeGroupNpcMenuRepair>(allocator, MakeSetup(&m_general, kGeneralLayout, content));
         case 5:
@@ -206,8 +214,10 @@ FeGroupBase* FeNpcMenuPages::CreatePage(ZKKR::ZKAllocator* allocator, EventMenuC
         case 9:
             return NewPage<FeGroupNpcMenuShopSell>(allocator, MakeSetup(&m_general, kGeneralLayout, content));
         case 10:
-            return NewPage<FeGroupNpcMenuShopBuy>(allocator, FeMakeExchangeRecord(info.GetWord(5), info.GetWord(11)),
-                                                  talk, MakeSetup(&m_general, kGeneralLayout, content));
+            return FeNpcMenuPagesDetail::NamedShop(
+                NewPage<FeGroupNpcMenuShopBuy>(allocator, FeMakeExchangeRecord(info.GetWord(5), info.GetWord(11)), talk,
+                                               MakeSetup(&m_general, kGeneralLayout, content)),
+                info);
         case 11:
             return NewPage<FeEquipmentPresentTradePage>(allocator, MakeSetup(&m_bonfire, kPresentLayout, content));
         case 18:

@@ -88,6 +88,8 @@ TEST(FeNpcMenuPages, EachPageContentMakesItsPageOnItsLayoutListAndTexts) {
     const zk_int32 words[12] = {0, 11, 12, 0, 0, 15, 0, 0, 0, 0, 0, 21};
     for (zk_int32 w = 0; w < 12; ++w)
         for (zk_int32 b = 0; b < 4; ++b) row[4 * w + b] = static_cast<zk_uint8>(words[w] >> (8 * b));
+    row[28] = 0x34;  // the menu's 16-bit id (its title), 0x1234
+    row[29] = 0x12;
     const NpcTalkInfo talk(row, sizeof(row));
     FrontendEx::FexLayoutBndResourceProxy* general = &f.pages.GetGeneralBinder();
     FrontendEx::FexLayoutBndResourceProxy* bonfire = &f.pages.GetBonfireBinder();
@@ -106,6 +108,7 @@ TEST(FeNpcMenuPages, EachPageContentMakesItsPageOnItsLayoutListAndTexts) {
              EXPECT_EQ(shop->GetRecord().lineupEnd, 12);
              EXPECT_EQ(shop->GetRecord().exchange, 0);
              EXPECT_EQ(shop->GetSetup().layoutSource, general);
+             EXPECT_EQ(shop->GetShopId(), 0x1234) << "the purchase report's menu id";
          }},
         {4, [&](const MadePage& p) { ExpectItemPage(p.As<FeGroupNpcMenuRepair>(), general, 4, Kind::kRepair, 39001); }},
         {5, [&](const MadePage& p) {
@@ -123,6 +126,7 @@ TEST(FeNpcMenuPages, EachPageContentMakesItsPageOnItsLayoutListAndTexts) {
              EXPECT_EQ(shop->GetRecord().lineupStart, 15);
              EXPECT_EQ(shop->GetRecord().lineupEnd, 21);
              EXPECT_EQ(shop->GetRecord().exchange, 1);
+             EXPECT_EQ(shop->GetShopId(), 0x1234);
          }},
         {11, [&](const MadePage& p) {
              ExpectItemPage(p.As<FeEquipmentPresentTradePage>(), bonfire, 3, Kind::kEquipPresent, 0);
