@@ -241,10 +241,17 @@ FeWarehouseNpcMenu::JobPointer FeWarehouseNpcMenu::CreateContentJob(EventMenuCon
 }
 
 FeGroupBase* FeWarehouseNpcMenu::CreateGroup(ZKKR::ZKAllocator* allocator, zk_int32 content) {
-    if (m_pages == nullptr || allocator == nullptr || content < 0 || content >= EventMenuContentTable::kCount) return nullptr;
+    const bool known = m_pages != nullptr && allocator != nullptr && content >= 0 && content < EventMenuContentTable::kCount;
     FeGroupBase* page =
-        m_pages->CreatePage(allocator, static_cast<EventMenuContent>(content), m_menuRequest.GetTalkInfo(), m_window);
-    if (page != nullptr) page->Setup(allocator, m_layoutScene != nullptr ? m_layoutScene->GetScene() : nullptr);
+        known ? m_pages->CreatePage(allocator, static_cast<EventMenuContent>(content), m_menuRequest.GetTalkInfo(), m_window)
+              : nullptr;
+    // A page that cannot open (what it needs is missing) leaves the menu without a choice, not
+    // with the result of an entry that never ran.
+    if (page == nullptr) {
+        WriteResult(kLeftWithoutChoice);
+        return nullptr;
+    }
+    page->Setup(allocator, m_layoutScene != nullptr ? m_layoutScene->GetScene() : nullptr);
     return page;
 }
 

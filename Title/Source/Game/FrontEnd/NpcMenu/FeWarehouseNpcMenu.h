@@ -67,7 +67,8 @@ public:
     zk_int32 GetEmptyListCaution(EventMenuContent content) const;
     // The caution text of a content whatever the list holds (0 for contents without one).
     static zk_int32 GetEmptyListCautionText(EventMenuContent content);
-    // The factory's page of the content, set up with the allocator and the menu's layout.
+    // The factory's page of the content, set up with the allocator and the menu's layout; none
+    // (the result becomes 23) when the factory makes none.
     FeGroupBase* CreateGroup(ZKKR::ZKAllocator* allocator, zk_int32 content) override;
     // Without the online manager nothing; ready: nothing yet (the server job is not there);
     // otherwise, with the player's data, the caution (12, 200100) with the sum of its 20 counters.

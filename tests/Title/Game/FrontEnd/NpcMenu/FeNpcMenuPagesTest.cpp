@@ -257,6 +257,16 @@ TEST(FeNpcMenuPagesOperator, TheEntryRunsOnlyOnceTheBindersHaveLoadedAndItsPageE
     EXPECT_EQ(f.result, 3);
 }
 
+TEST(FeNpcMenuPagesOperator, APageThatCannotOpenLeavesTheMenuWith23) {
+    MenuFixture f;
+    f.pages.end = FeJob::kFinished;
+    f.Open(26);  // the re-allocation, without the player's starting class
+    f.Frame();
+    f.Frame();
+    EXPECT_FALSE(f.op.IsOpen());
+    EXPECT_EQ(f.result, 23) << "not 1, the result of a re-allocation that never ran";
+}
+
 TEST(FeNpcMenuPagesOperator, TheMenuWaitsWhileACommonWindowIsUp) {
     MenuFixture f;
     f.pages.end = FeJob::kFinished;
