@@ -284,6 +284,43 @@ TEST(FeNpcMenuPagesOperator, TheMenuWaitsWhileACommonWindowIsUp) {
     EXPECT_FALSE(f.op.IsOpen());
 }
 
+template <class T>
+bool Is(FeGroupBase* group) {
+    return dynamic_cast<T*>(group) != nullptr;
+}
+
+TEST(FeNpcMenuPagesOperator, EveryPageEntryOpensItsPageOnTheMenuAndWritesItsResult) {
+    const struct {
+        EventMenuContent content;
+        bool (*is)(FeGroupBase*);
+        zk_int32 result;
+    } cases[] = {
+        {1, &Is<FeGroupNpcMenuSpellDecrementState>, 20}, {3, &Is<FeGroupNpcMenuShopBuy>, 2},
+        {4, &Is<FeGroupNpcMenuRepair>, 3},               {5, &Is<FeGroupNpcMenuReinforce>, 4},
+        {6, &Is<FeGroupNpcMenuChangeAttribute>, 20},     {9, &Is<FeGroupNpcMenuShopSell>, 7},
+        {10, &Is<FeGroupNpcMenuShopBuy>, 8},             {11, &Is<FeEquipmentPresentTradePage>, 21},
+        {18, &Is<FeGroupNpcVowList>, 15},                {21, &Is<FeGroupNpcMenuReinforce>, 22},
+        {23, &Is<FeGroupRanking>, 0},                    {25, &Is<FeGroupTestBonfireLevelUp>, 19},
+        {26, &Is<FeGroupTestBonfireLevelUp>, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.content));
+        MenuFixture f;
+        f.menus.hasClass = true;
+        f.pages.end = FeJob::kFinished;
+        f.Open(c.content);
+        f.op.GetScene()->SetFrontEndManager(&f.front.manager);
+        f.Frame();
+        ASSERT_TRUE(f.op.IsOpen());
+        EXPECT_TRUE(c.is(f.op.GetScene()->GetTopGroup()));
+        EXPECT_EQ(f.result, c.result) << "the rankings (result 0) write nothing";
+        f.Frame();
+        f.op.Close();
+        EXPECT_EQ(f.result, 23);
+        EXPECT_EQ(f.op.GetScene(), nullptr);
+    }
+}
+
 TEST(FeNpcMenuPagesOperator, BindersThatCannotLoadEndTheMenuWith23AndShowNothing) {
     // A result entry alone, a page entry alone, and a talk menu (repair and leave): none runs.
     static const zk_uint8 kRepairRow[4] = {0x04, 0, 0, 0};
