@@ -23,6 +23,7 @@
 #include "Title/Source/Game/FrontEnd/FeIconTexManager.h"
 #include "Title/Source/Game/FrontEnd/FeManager.h"
 #include "Title/Source/Game/FrontEnd/ItemUse/FeOperatorItemUseCheck.h"
+#include "Title/Source/Game/FrontEnd/NpcMenu/FeNpcMenuPages.h"
 #include "Title/Source/Game/FrontEnd/NpcMenu/FeOperatorNpcMenu.h"
 #include "Title/Source/Game/FrontEnd/InGame/FeInGameMenuWorld.h"
 #include "Title/Source/Game/FrontEnd/InGame/FeOperatorIngame.h"
@@ -235,11 +236,24 @@ FeOperatorBase* MakeItemUseCheck(const FeGameOperatorFactory::Context& context, 
     return FeOperatorAllocation::New<FeOperatorItemUseCheck>(allocator, &manager);
 }
 
-// Slot 7: the NPC menu; the game has no page factory yet, so an entry of a page opens nothing.
+// The pages go first and are gone last, so the operator's destructor can still let its scene go
+// and the pages' layouts with it.
+struct NpcMenuParts {
+    explicit NpcMenuParts(AppResourceManagerBase* resources) : pages(resources) {}
+    FeNpcMenuPages pages;
+};
+
+class GameNpcMenuOperator : private NpcMenuParts, public FeOperatorNpcMenu {
+public:
+    GameNpcMenuOperator(FeManager& manager, AppResourceManagerBase* resources)
+        : NpcMenuParts(resources), FeOperatorNpcMenu(manager.GetNpcMenuResultWord(), &pages) {}
+    ~GameNpcMenuOperator() override { Unload(); }
+};
+
+// Slot 7: the NPC menu, its pages' binders read through the game's resource manager.
 FeOperatorBase* MakeNpcMenu(const FeGameOperatorFactory::Context& context, ZKKR::ZKAllocator* allocator,
                             FeManager& manager) {
-    (void)context;
-    return FeOperatorAllocation::New<FeOperatorNpcMenu>(allocator, manager.GetNpcMenuResultWord());
+    return FeOperatorAllocation::New<GameNpcMenuOperator>(allocator, manager, context.resources);
 }
 
 FeOperatorBase* MakeCharaMaking(const FeGameOperatorFactory::Context& context, ZKKR::ZKAllocator* allocator,

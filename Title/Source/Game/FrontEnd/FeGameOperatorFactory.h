@@ -4,7 +4,8 @@
 // world; slot 2 the common operator on binder 99, slot 4 the title with its binder from the same
 // manager, slot 5 the in-game menu on binders 2 and 40, slot 8 the staff roll on binder 19 over
 // the game world; slot 1 the now-loading display, slot 3 the item-use check, slot 6 the bonfire
-// menu, slot 7 the NPC menu (no page factory yet) and slot 9 character making.
+// menu, slot 7 the NPC menu with its pages on binders from the game's resource manager and slot 9
+// character making.
 //
 // Contract: made by the game manager before the front-end manager's Initialize and kept until the
 // manager is gone; main thread only. Nothing here is owned but the operators it makes, which the

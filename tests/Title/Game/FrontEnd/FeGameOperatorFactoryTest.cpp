@@ -1,6 +1,7 @@
 // The running game's operators: slot 0 is the HUD operator and slot 2 the common operator, whose
 // binders come through the resource manager onto the Menu heap and whose scenes appear once those
-// binders have loaded; slot 5 is the in-game menu's operator; the slot without a maker stays empty.
+// binders have loaded; slot 5 is the in-game menu's operator; slot 7 the NPC menu, whose pages
+// open once its binders have loaded; the slot without a maker stays empty.
 // A test's title maker makes the title while set.
 #include <gtest/gtest.h>
 
@@ -20,6 +21,7 @@
 #include "Framework/Source/Resource/DrawSystem.h"
 #include "Framework/Source/Resource/TextureContainer.h"
 #include "Framework/Source/Resource/FrameworkResourceModule.h"
+#include "Framework/Source/Resource/MemoryResourceObject.h"
 #include "Title/Game/FrontEnd/Layout/FeLayoutTestSupport.h"
 #include "Title/Game/FrontEnd/support/FeCommandPopupSupport.h"
 #include "Title/Game/FrontEnd/support/FeHudTestSupport.h"
@@ -38,6 +40,8 @@
 #include "Title/Source/Game/FrontEnd/Layout/FeBindResourceFileResourceObject.h"
 #include "Title/Source/Game/FrontEnd/Layout/FeLayoutSystem.h"
 #include "Title/Source/Game/FrontEnd/Layout/FrontEndLayoutModule.h"
+#include "Title/Source/Game/FrontEnd/NpcMenu/FeGroupNpcMenuShop.h"
+#include "Title/Source/Game/FrontEnd/NpcMenu/FeOperatorNpcMenu.h"
 #include "Title/Source/Game/FrontEnd/Text/FeMessageRepository.h"
 #include "Title/Source/Game/World/Data/GameDataPath.h"
 #include "Title/Source/Graphics/AppModel/AppResourceManager.h"
@@ -227,6 +231,58 @@ TEST_F(FeGameOperatorFactoryTest, EverySlotHasAMaker) {
     FeOperatorAllocation::Delete(menuHeap.GetAllocator(), roll);
     EXPECT_EQ(FeGameOperatorFactory::GetMaker(-1), nullptr);
     EXPECT_EQ(FeGameOperatorFactory::GetMaker(FeOperatorSlot::kCount), nullptr);
+}
+
+// The game's NPC menu loads its binders 18 and 3 through the resources (read from the front end's
+// memory copies), then opens the entry's page; a binder that fails ends the menu as left.
+TEST_F(FeGameOperatorFactoryTest, TheNpcMenuOpensItsPageOnceItsBindersHaveLoaded) {
+    manager->Initialize(&menuHeap, nullptr);
+    manager->CreateResidentOperators();
+    manager->EnterGame();
+    const FeHudTest::LoadedLayout layout;
+    bytes = ZKTest::WriteFrontEndBindBinder({{"menu\\npc.flo", layout.bytes}});
+    const auto binderOf = [&](const zk_wchar* path) {
+        return static_cast<FeBindResourceFileResourceObject*>(
+            resources.Find(path, ZKRF::GetRuntimeClassOf<FeBindResourceMemoryResourceObject>()));
+    };
+    // The binder and the memory copy it reads from, both there.
+    const auto deliver = [&](const zk_wchar* path) {
+        FeBindResourceFileResourceObject* binder = binderOf(path);
+        ASSERT_NE(binder, nullptr);
+        ASSERT_TRUE(binder->OnFileRead(bytes.data(), static_cast<zk_uint32>(bytes.size())));
+        binder->SetLoadState(kResourceLoadLoaded);
+        ResourceObject* copy = resources.Find(path, ZKRF::GetRuntimeClassOf<MemoryResourceObject>());
+        ASSERT_NE(copy, nullptr);
+        copy->SetLoadState(kResourceLoadLoaded);
+    };
+    manager->OpenNpcMenu(3);
+    auto* npc = dynamic_cast<FeOperatorNpcMenu*>(manager->GetOperator(FeOperatorSlot::ForMenuKind(FeMenuKind::kNpcMenu)));
+    ASSERT_NE(npc, nullptr);
+    manager->Update(0.1f);
+    deliver(u"menu:/18.febnd.dcx");
+    manager->Update(0.1f);
+    ASSERT_NE(npc->GetScene(), nullptr);
+    EXPECT_EQ(npc->GetScene()->GetTopGroup(), nullptr) << "binder 3 still loading";
+    EXPECT_EQ(manager->GetNpcMenuResult(), 0);
+    deliver(u"menu:/03.febnd.dcx");
+    manager->Update(0.1f);
+    ASSERT_NE(npc->GetScene(), nullptr);
+    EXPECT_NE(dynamic_cast<FeGroupNpcMenuShopBuy*>(npc->GetScene()->GetTopGroup()), nullptr);
+    EXPECT_EQ(manager->GetNpcMenuResult(), 2);
+    manager->CloseNpcMenu();
+    EXPECT_EQ(manager->GetNpcMenuResult(), 23);
+    EXPECT_EQ(npc->GetScene(), nullptr);
+    EXPECT_EQ(binderOf(u"menu:/18.febnd.dcx"), nullptr) << "the binders leave with the scene";
+
+    // Binder 18's memory copy failed: the next opening ends as left.
+    resources.Find(u"menu:/18.febnd.dcx", ZKRF::GetRuntimeClassOf<MemoryResourceObject>())
+        ->SetLoadState(kResourceLoadFailed);
+    manager->ClearNpcMenuResult();
+    manager->OpenNpcMenu(3);
+    manager->Update(0.1f);
+    manager->Update(0.1f);
+    EXPECT_FALSE(npc->IsOpen());
+    EXPECT_EQ(manager->GetNpcMenuResult(), 23);
 }
 
 // The rest's opening reaches the game's bonfire operator with its bonfire, which stays open until

@@ -154,9 +154,15 @@ bool EventOrvaneCtrl::EvaluateEventQuery(const Orvane::OrvaneEnvironmentQuery& q
         }
 
         // ---- Event windows (the front end's own tests)
-        case Q::kDialogAnswer: {
+        case Q::kQuestionAnswer: {
             const EventWindowManager* windows = events != nullptr ? events->GetWindowManager() : nullptr;
             integer(windows != nullptr ? windows->GetQuestionAnswer() : 0);
+            return true;
+        }
+        // The NPC menus' common response (the paid plural-select choice's answer).
+        case Q::kDialogAnswer: {
+            const EventWindowManager* windows = events != nullptr ? events->GetWindowManager() : nullptr;
+            integer(windows != nullptr ? windows->GetPluralSelectAnswer() : 0);
             return true;
         }
         case Q::kIsItemWindowOpenA:
@@ -166,7 +172,6 @@ bool EventOrvaneCtrl::EvaluateEventQuery(const Orvane::OrvaneEnvironmentQuery& q
         case Q::kIsCautionWindowOpenA:
         case Q::kIsCautionWindowOpenB:
         case Q::kIsCautionWindowOpenC:
-        case Q::kQuestionAnswer:
         case Q::kIsCommonSelectOpen:
         case Q::kIsScreenBusy:
         case Q::kIsNpcMenuBusyA:

@@ -389,7 +389,9 @@ bool EventWindowManager::OpenNpcMenu(const NpcMenuRequest& menuRequest, const Ev
     return true;
 }
 
-zk_int32 EventWindowManager::GetPluralSelectAnswer() const { return EventOrvaneCtrl::MapQuestionAnswer(GetCommonResponse()); }
+zk_int32 EventWindowManager::GetPluralSelectAnswer() const {
+    return GetFrontEnd() != nullptr ? EventOrvaneCtrl::MapQuestionAnswer(GetCommonResponse()) : 0;
+}
 
 bool EventWindowManager::OpenNpcList(const EventWindowAnchor& anchor) {
     FeManager* frontEnd = BeginOpen();

@@ -139,7 +139,8 @@ public:
     bool OpenNpcScreen(const tag_PLURSL_SELECT_MENU_PARAM& param, const EventWindowAnchor& anchor);
     // Nothing for a request without entries; refused (open refused set) while the NPC menu is busy.
     bool OpenNpcMenu(const NpcMenuRequest& menuRequest, const EventWindowAnchor& anchor);
-    // FE_COMMON_RESPONSE as the event side reads it: 1, 2, 3 (for 3..5), else 0.
+    // FE_COMMON_RESPONSE as the event side reads it: 1, 2, 3 (for 3..5), else 0 (and 0 without a
+    // front end). Scripts ask it with query 130423.
     zk_int32 GetPluralSelectAnswer() const;
     bool OpenNpcList(const EventWindowAnchor& anchor);
     // List 26 (which 0) or 25 (which 1).

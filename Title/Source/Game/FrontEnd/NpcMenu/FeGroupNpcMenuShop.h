@@ -120,6 +120,7 @@ public:
 
     // The NPC menu's identifier that purchase reports name.
     void SetShopId(zk_uint16 shopId) { m_shopId = shopId; }
+    zk_uint16 GetShopId() const { return m_shopId; }
     // The window the last sequence runs on; the page itself before any.
     FrontendEx::FexMenuWindow* GetJobMenuWindow() const override;
 

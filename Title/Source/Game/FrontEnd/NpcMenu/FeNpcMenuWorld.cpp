@@ -3,6 +3,7 @@
 #include "Title/Source/Game/Event/EventManager.h"
 #include "Title/Source/Game/Event/Talk/EventWindowManager.h"
 #include "Title/Source/Game/FrontEnd/FeManager.h"
+#include "Title/Source/Game/FrontEnd/NpcMenu/FeNpcMenuPages.h"
 #include "Title/Source/Game/World/GameWorld.h"
 
 namespace FeNpcMenuWorldDetail {
@@ -22,9 +23,9 @@ bool FeNpcMenuWorld::IsTalkWindowReady() {
 }
 
 zk_int32 FeNpcMenuWorld::GetPageListState(zk_uint8 content) {
-    // The pages' item lists are made by the pages themselves; the game builds none of them ahead.
-    (void)content;
-    return kNoList;
+    const FeItemDataRepository::Pointer list = FeNpcMenuPages::MakeListRepository(content);
+    if (!list) return kNoList;
+    return list->HasItems() ? kListed : kEmptyList;
 }
 
 void FeNpcMenuWorld::HandTalkEventValue(zk_int32 value) {
@@ -38,6 +39,11 @@ bool FeNpcMenuWorld::HasOnlineManager() {
 }
 
 bool FeNpcMenuWorld::IsOnlineReady() { return false; }
+
+bool FeNpcMenuWorld::GetStartingClass(LevelUpTargetSet& out) {
+    (void)out;
+    return false;
+}
 
 FeNpcMenuWorld* GetFeNpcMenuWorld() {
     static FeNpcMenuWorld game;

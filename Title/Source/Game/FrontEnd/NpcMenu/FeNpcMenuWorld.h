@@ -1,12 +1,15 @@
 // What the NPC menu's dispatch asks of the game beside the player's data (FeInventoryJobWorld): the
 // event manager's talk-window readiness, whether a page's item list is empty, where a paid row's
-// event value goes, and the online manager. The game's answers read the game world's objects;
-// tests install their own.
+// event value goes, the online manager, and the player's starting class. The game's answers read
+// the game world's objects (a page's list is the item list the page would show); tests install
+// their own.
 //
 // Contract: main thread only; every answer is O(1) except the list test (O(items)).
 #pragma once
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
+
+struct LevelUpTargetSet;
 
 class FeNpcMenuWorld {
 public:
@@ -27,6 +30,9 @@ public:
     // The online basic manager exists, and its ready flag.
     virtual bool HasOnlineManager();
     virtual bool IsOnlineReady();
+    // The attributes and level of the player's starting class, which the re-allocation page hands
+    // the levels above out again towards; false while unknown (the game keeps no record of it).
+    virtual bool GetStartingClass(LevelUpTargetSet& out);
 };
 
 // The installed world, else the game's.

@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "Title/Source/Game/FrontEnd/FeManager.h"
 #include "Title/Source/Game/FrontEnd/Job/FeJob.h"
 
 FeOperatorNpcMenu::FeOperatorNpcMenu(zk_int32* result, FeNpcMenuPageFactory* pages)
@@ -44,11 +45,14 @@ void FeOperatorNpcMenu::StartScene() {
     }
     FeWarehouseNpcMenu& warehouse = m_scene->GetWarehouse();
     warehouse.SetRequest(m_menuRequest);
-    m_scene->SetModalJob(m_menuRequest.IsEmpty() ? m_scene->BuildPluralSelectJob(m_plural) : warehouse.BuildTalkMenu());
+    m_scene->SetModalJob(m_menuRequest.IsEmpty() ? m_scene->BuildPluralSelectJob(m_plural) : warehouse.BuildTalkJob());
 }
 
 void FeOperatorNpcMenu::Update(zk_float32 dt) {
     if (m_scene == nullptr) return;
+    // While a common window is up the menu waits for it: its jobs see it closed once it is.
+    const FeManager* manager = m_scene->GetFrontEndManager();
+    if (manager != nullptr && manager->IsFrontendBusy()) return;
     m_scene->Update(dt);
     // The window keeps a job that has ended: it is dropped here, and the scene with it.
     const FeJob* job = m_scene->GetModalJob();
@@ -74,4 +78,5 @@ void FeOperatorNpcMenu::Unload() {
     scene->ClearModalJob();
     scene->~FeSceneNpcMenu();
     m_sceneHeap->Free(scene);
+    if (m_pages != nullptr) m_pages->ReleaseLayouts();
 }

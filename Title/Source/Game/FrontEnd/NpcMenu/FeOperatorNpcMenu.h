@@ -1,7 +1,9 @@
 // The NPC menu operator (front-end menu kind 2) and its one scene. Open starts the talk menu of a
 // request (or its one entry), OpenPluralSelect the paid choice; the scene's window steps the job
-// each frame, and once the job has ended the scene goes. Close ends an open menu from outside with
-// result 23 (and FE_COMMON_RESPONSE 3).
+// each frame (not while the front end reports a common window up), and once the job has ended the
+// scene goes. Close ends an open menu from outside with
+// result 23 (and FE_COMMON_RESPONSE 3). A talk menu opens once the page factory's layouts have
+// loaded; the factory lets them go whenever the scene goes.
 //
 // Contract: main thread only; the scene is made on the front end's dynamic heap (none while it
 // does not exist: nothing opens). The result word and page factory are borrowed. O(window) per
@@ -18,6 +20,7 @@ class FeSceneNpcMenu : public FrontendEx::FexScene, public FeInventoryJobFactory
 public:
     FeSceneNpcMenu(zk_int32* result, FeNpcMenuPageFactory* pages) : m_warehouse(this, result, pages) {
         SetInputReader(&m_warehouse);
+        m_warehouse.SetLayoutScene(this);
     }
     ~FeSceneNpcMenu() override { ClearModalJob(); }
     FrontendEx::FexMenuWindow* GetJobMenuWindow() const override {

@@ -2,7 +2,9 @@
 
 #include "Title/Source/Game/Character/Core/Player/PlayerGameData.h"
 #include "Title/Source/Game/FrontEnd/Ex/FexCommandSelectJob.h"
+#include "Title/Source/Game/FrontEnd/Ex/FexLayoutSceneProxy.h"
 #include "Title/Source/Game/FrontEnd/Ex/FexMenuWindow.h"
+#include "Title/Source/Game/FrontEnd/FeGroupBase.h"
 #include "Title/Source/Game/FrontEnd/Job/FeFunctorJob.h"
 #include "Title/Source/Game/FrontEnd/Job/FeInventoryJobWorld.h"
 #include "Title/Source/Game/FrontEnd/NpcMenu/FeNpcMenuWorld.h"
@@ -61,6 +63,40 @@ public:
         FeNpcMenuWorld* world = GetFeNpcMenuWorld();
         SetResult(!world->HasEventManager() || world->IsTalkWindowReady() ? kFinished : kRunning);
     }
+};
+
+// The pages' load, then the talk menu made and run. The menu is made only once the layouts are
+// there, so an entry that writes its result at once writes nothing when they never come.
+class TalkJob : public FeBasicJob {
+public:
+    TalkJob(FeWarehouseNpcMenu* menu, const JobPointer& load) : m_menu(menu), m_job(load) {}
+
+    void Update(zk_float32 elapsed, FeJobUpdateContext& context) override {
+        if (HasEnded()) return;
+        if (m_job) {
+            m_job->Update(elapsed, context);
+            const FeJobResult result = m_job->GetResult();
+            if (!IsJobFinished(result)) return SetResult(kRunning);
+            m_job.Reset();
+            if (IsJobFailed(result)) {
+                if (m_loading) m_menu->WriteResult(FeWarehouseNpcMenu::kLeftWithoutChoice);
+                return SetResult(kFailed);
+            }
+            if (!m_loading) return SetResult(kFinished);
+        }
+        if (m_loading) {
+            m_loading = false;
+            m_job = m_menu->BuildTalkMenu();
+            if (!m_job) return SetResult(kFinished);
+            return Update(elapsed, context);
+        }
+        SetResult(kFinished);
+    }
+
+private:
+    FeWarehouseNpcMenu* m_menu;
+    JobPointer m_job;
+    bool m_loading = true;
 };
 
 // A paid row's flow, step by step: the currency check (its caution fails the flow), the question,
@@ -128,6 +164,12 @@ private:
 };
 
 }  // namespace FeWarehouseNpcMenuDetail
+
+FeWarehouseNpcMenu::JobPointer FeWarehouseNpcMenu::BuildTalkJob() {
+    const JobPointer load = m_pages != nullptr ? m_pages->MakeLoadJob() : JobPointer();
+    if (!load) return BuildTalkMenu();
+    return FeNewDynamic<FeWarehouseNpcMenuDetail::TalkJob>(this, load);
+}
 
 FeWarehouseNpcMenu::JobPointer FeWarehouseNpcMenu::BuildTalkMenu() {
     const NpcMenuRequest::ContentList& contents = m_menuRequest.GetContents();
@@ -199,8 +241,18 @@ FeWarehouseNpcMenu::JobPointer FeWarehouseNpcMenu::CreateContentJob(EventMenuCon
 }
 
 FeGroupBase* FeWarehouseNpcMenu::CreateGroup(ZKKR::ZKAllocator* allocator, zk_int32 content) {
-    if (m_pages == nullptr || content < 0 || content >= EventMenuContentTable::kCount) return nullptr;
-    return m_pages->CreatePage(allocator, static_cast<EventMenuContent>(content), m_menuRequest.GetTalkInfo());
+    const bool known = m_pages != nullptr && allocator != nullptr && content >= 0 && content < EventMenuContentTable::kCount;
+    FeGroupBase* page =
+        known ? m_pages->CreatePage(allocator, static_cast<EventMenuContent>(content), m_menuRequest.GetTalkInfo(), m_window)
+              : nullptr;
+    // A page that cannot open (what it needs is missing) leaves the menu without a choice, not
+    // with the result of an entry that never ran.
+    if (page == nullptr) {
+        WriteResult(kLeftWithoutChoice);
+        return nullptr;
+    }
+    page->Setup(allocator, m_layoutScene != nullptr ? m_layoutScene->GetScene() : nullptr);
+    return page;
 }
 
 FeWarehouseNpcMenu::JobPointer FeWarehouseNpcMenu::MakeWorldInfoJob() {

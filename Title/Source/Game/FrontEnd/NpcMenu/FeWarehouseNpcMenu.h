@@ -20,14 +20,22 @@ class FeGroupBase;
 
 namespace FrontendEx {
 class FexMenuWindow;
-}
+class FexLayoutSceneProxy;
+}  // namespace FrontendEx
 
-// Makes the page of a content (kind 2) on the allocator; null: the content opens nothing.
+// Makes the page of a content (kind 2) on the allocator; null: the content opens nothing. The
+// page is pushed on the menu's window (given), whose one job is the one running the page: a page
+// asks its own questions on a window of its own, through that window's front-end manager.
 class FeNpcMenuPageFactory {
 public:
     virtual ~FeNpcMenuPageFactory() = default;
-    virtual FeGroupBase* CreatePage(ZKKR::ZKAllocator* allocator, EventMenuContent content,
-                                    const NpcTalkInfo* talk) = 0;
+    virtual FeGroupBase* CreatePage(ZKKR::ZKAllocator* allocator, EventMenuContent content, const NpcTalkInfo* talk,
+                                    FrontendEx::FexMenuWindow* window) = 0;
+    // The job that loads what the pages show before the talk menu opens (none: nothing to load).
+    // It ends 2 once loaded, 3 when the layouts cannot come.
+    virtual ZKUT::ZKReferencePointer<FeJob> MakeLoadJob() { return ZKUT::ZKReferencePointer<FeJob>(); }
+    // The menu has closed: what the pages loaded may go.
+    virtual void ReleaseLayouts() {}
 };
 
 class FeWarehouseNpcMenu : public FeWarehouseBase, public FrontendEx::FeGroupFactory {
@@ -41,8 +49,13 @@ public:
         : m_window(window), m_result(result), m_pages(pages) {}
 
     void SetRequest(const NpcMenuRequest& menuRequest) { m_menuRequest = menuRequest; }
+    // The layout the pages are set up with (none: they make their own scenes).
+    void SetLayoutScene(FrontendEx::FexLayoutSceneProxy* scene) { m_layoutScene = scene; }
     const NpcMenuRequest& GetRequest() const { return m_menuRequest; }
 
+    // The page factory's load, then the talk menu (made once the load has ended). A load that
+    // fails ends the menu with 23 and shows nothing. Without a load: the talk menu itself.
+    JobPointer BuildTalkJob();
     // One entry: that entry's job. Otherwise the talk menu's popup job (none while the dynamic heap
     // does not exist).
     JobPointer BuildTalkMenu();
@@ -54,6 +67,8 @@ public:
     zk_int32 GetEmptyListCaution(EventMenuContent content) const;
     // The caution text of a content whatever the list holds (0 for contents without one).
     static zk_int32 GetEmptyListCautionText(EventMenuContent content);
+    // The factory's page of the content, set up with the allocator and the menu's layout; none
+    // (the result becomes 23) when the factory makes none.
     FeGroupBase* CreateGroup(ZKKR::ZKAllocator* allocator, zk_int32 content) override;
     // Without the online manager nothing; ready: nothing yet (the server job is not there);
     // otherwise, with the player's data, the caution (12, 200100) with the sum of its 20 counters.
@@ -77,5 +92,6 @@ private:
     FrontendEx::FexMenuWindow* m_window;
     zk_int32* m_result;
     FeNpcMenuPageFactory* m_pages;
+    FrontendEx::FexLayoutSceneProxy* m_layoutScene = nullptr;
     NpcMenuRequest m_menuRequest;
 };

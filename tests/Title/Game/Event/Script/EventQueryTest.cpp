@@ -19,6 +19,7 @@
 #include "Title/Source/Game/Event/Script/EventOrvaneCtrl.h"
 #include "Title/Source/Game/Event/Script/EventTaskCtrl.h"
 #include "Title/Source/Game/Event/Flag/EventTimerManager.h"
+#include "Title/Source/Game/FrontEnd/NpcMenu/FePluralSelect.h"
 #include "Title/Source/Game/World/Data/GameDataManager.h"
 #include "Title/Source/Game/World/Data/GameDataStandIns.h"
 
@@ -97,6 +98,19 @@ protected:
     // The HUD a test gives the game's front end; it outlives the game.
     std::optional<FeHudTest::GameHud> hud;
 };
+
+TEST_F(EventQueryTest, TheDialogAnswerQueryReadsThePluralSelectResponseFoldingThreeToFive) {
+    ASSERT_NE(game->GetFeManager(), nullptr);
+    const zk_int32 answers[][2] = {{0, 0}, {1, 1}, {2, 2}, {3, 3}, {5, 3}, {6, 0}};
+    for (const auto& a : answers) {
+        SetCommonResponse(a[0]);
+        EXPECT_EQ(AskInt(130423), a[1]) << a[0];
+    }
+    // The question answer is the common select's, not the response.
+    SetCommonResponse(1);
+    EXPECT_EQ(AskInt(130421), 0);
+    SetCommonResponse(0);
+}
 
 TEST_F(EventQueryTest, TheItemWindowQueriesAndItsCloseAskTheHudsPickedUpItemsNotice) {
     ASSERT_TRUE(hud.emplace().Install(game->GetFeManager()));

@@ -50,7 +50,7 @@ class Page : public FeGroupBase {};
 
 class Pages : public FeNpcMenuPageFactory {
 public:
-    FeGroupBase* CreatePage(ZKKR::ZKAllocator* allocator, EventMenuContent content, const NpcTalkInfo* talk) override {
+    FeGroupBase* CreatePage(ZKKR::ZKAllocator* allocator, EventMenuContent content, const NpcTalkInfo* talk, FrontendEx::FexMenuWindow*) override {
         made.push_back(content);
         talks.push_back(talk);
         void* block = allocator->AllocateAligned(sizeof(Page), alignof(Page));

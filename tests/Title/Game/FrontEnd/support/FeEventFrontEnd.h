@@ -44,7 +44,7 @@ public:
     // The NPC menu's pages: each stays open until the menu is closed.
     class Pages : public FeNpcMenuPageFactory {
     public:
-        FeGroupBase* CreatePage(ZKKR::ZKAllocator* allocator, EventMenuContent content, const NpcTalkInfo*) override {
+        FeGroupBase* CreatePage(ZKKR::ZKAllocator* allocator, EventMenuContent content, const NpcTalkInfo*, FrontendEx::FexMenuWindow*) override {
             made.push_back(content);
             return ::new (allocator->AllocateAligned(sizeof(Page), alignof(Page))) Page();
         }
