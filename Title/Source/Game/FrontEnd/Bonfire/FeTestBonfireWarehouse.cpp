@@ -1,12 +1,20 @@
 #include "Title/Source/Game/FrontEnd/Bonfire/FeTestBonfireWarehouse.h"
 
+#include <memory>
+
 #include "Title/Source/Game/FrontEnd/Bonfire/FeBonfireMenuWorld.h"
+#include "Title/Source/Game/FrontEnd/Bonfire/FeGameSpellBookSource.h"
+#include "Title/Source/Game/FrontEnd/Bonfire/FeSpellBookItemSelectPage.h"
+#include "Title/Source/Game/Character/Core/Player/PlayerGameData.h"
 #include "Title/Source/Game/FrontEnd/Ex/FexCommandSelectJob.h"
 #include "Title/Source/Game/FrontEnd/Ex/FexCommandSelectSetup.h"
 #include "Title/Source/Game/FrontEnd/Ex/FexMenuWindow.h"
 #include "Title/Source/Game/FrontEnd/Ex/FexScene.h"
+#include "Title/Source/Game/FrontEnd/Job/FeInventoryJobWorld.h"
 #include "Title/Source/Game/FrontEnd/Job/FeJobSequence.h"
 #include "Title/Source/Game/FrontEnd/NpcMenu/FeGroupNpcMenuModify.h"
+#include "Title/Source/Game/FrontEnd/NpcMenu/FeGroupNpcMenuShopIconHelp.h"
+#include "Title/Source/Game/FrontEnd/NpcMenu/FeItemTradeMenu.h"
 #include "Title/Source/Game/FrontEnd/Text/FeTextFormat.h"
 
 namespace FeTestBonfireWarehouseDetail {
@@ -63,6 +71,53 @@ FeGroupBase* NewReinforcePage(ZKKR::ZKAllocator* allocator, zk_int32 title) {
     return ::new (block) FeGroupNpcMenuReinforce(nullptr, setup);
 }
 
+// What the spell book page works with, made before the page so that the page can borrow them.
+struct SpellBookParts {
+    explicit SpellBookParts(FeWarehouseBase* owner) : slotHelp(owner, nullptr) {}
+    FeGameSpellBookSource source;
+    FeGroupNpcMenuShopIconHelp slotHelp;
+};
+
+// The spell book as the attune command opens it: over the game's inventory, with the slot
+// grid's icon help, which lives, is set up and is released with the page.
+class SpellBookPage : private SpellBookParts, public FeSpellBookItemSelectPage {
+public:
+    SpellBookPage(FeWarehouseBase* owner, const ItemMenuSetup& setup)
+        : SpellBookParts(owner), FeSpellBookItemSelectPage(&source, setup) {
+        SetSlotIconHelp(&slotHelp);
+    }
+    void Setup(ZKKR::ZKAllocator* allocator, FeLayoutSceneLinked* layout) override {
+        FeSpellBookItemSelectPage::Setup(allocator, layout);
+        slotHelp.Setup(allocator, layout);
+    }
+    void ReleaseItems(ZKKR::ZKAllocator* allocator) override {
+        FeSpellBookItemSelectPage::ReleaseItems(allocator);
+        slotHelp.ReleaseItems(allocator);
+    }
+};
+
+template <class Page, class... Args>
+FeGroupBase* NewPage(ZKKR::ZKAllocator* allocator, Args&&... args) {
+    void* block = allocator->AllocateAligned(sizeof(Page), alignof(Page));
+    if (block == nullptr) return nullptr;
+    return ::new (block) Page(static_cast<Args&&>(args)...);
+}
+
+ItemMenuSetup SceneLayoutSetup(FrontendEx::FexScene* scene, zk_uint32 layout) {
+    ItemMenuSetup setup;
+    setup.layoutSource = scene;
+    setup.layoutIndex = layout;
+    return setup;
+}
+
+// The level-up page's start: the game's player as it is now (none: an empty record, and the page
+// draws and applies nothing).
+LevelUpPageConfig LevelUpConfigOf(const PlayerGameData* player) {
+    if (player != nullptr) return MakeBonfireLevelUpPageConfig(*player);
+    const std::unique_ptr<PlayerGameData> empty = std::make_unique<PlayerGameData>();
+    return MakeBonfireLevelUpPageConfig(*empty);
+}
+
 bool g_nextCycleSwitch = false;
 
 }  // namespace FeTestBonfireWarehouseDetail
@@ -76,18 +131,47 @@ zk_int32 GetFuelItem(zk_int32 index) {
 }
 
 FeTestBonfireWarehouse::FeTestBonfireWarehouse(FrontendEx::FexScene* scene, FeManager* manager)
-    : FeWarehouseBase(manager), m_scene(scene), m_window(scene) {
+    : FeWarehouseBase(manager),
+      m_scene(scene),
+      m_window(scene),
+      m_levelUpScene(scene),
+      m_levelUpPage(GetFeInventoryJobWorld()->GetPlayerGameData(),
+                    FeTestBonfireWarehouseDetail::LevelUpConfigOf(GetFeInventoryJobWorld()->GetPlayerGameData())),
+      m_levelUpHelp(&m_levelUpPage),
+      m_testTabs(&m_levelUpPage),
+      m_groups(&m_testTabs, &m_levelUpPage) {
     m_warpList.SetMenuWindow(m_window);
     m_testTabs.SetMenuWindow(m_window);
+    m_levelUpPage.SetScene(&m_levelUpScene);
+    m_levelUpPage.SetMenuWindow(m_window);
+    // Before its first opening, whose build hands the help its entries.
+    m_levelUpPage.SetIconHelp(&m_levelUpHelp);
 }
 
 FeTestBonfireWarehouse::~FeTestBonfireWarehouse() {
-    // The lists may still stand on the window: they leave it before they go.
+    // The pages may still stand on the window: they leave it before they go.
     if (m_window != nullptr) {
+        m_window->RemoveGroup(&m_levelUpHelp);
+        m_window->RemoveGroup(&m_levelUpPage);
         m_window->RemoveGroup(&m_warpList.GetBonfireList());
         m_window->RemoveGroup(&m_warpList);
         m_window->RemoveGroup(&m_testTabs);
     }
+    if (m_groupHeap != nullptr) Teardown(m_groupHeap);
+}
+
+void FeTestBonfireWarehouse::SetupGroups(ZKKR::ZKAllocator* allocator, FeLayoutSceneLinked* layout) {
+    if (m_groupHeap != nullptr) Teardown(m_groupHeap);
+    m_groupHeap = allocator;
+    m_groups.SetupAll(allocator, layout);
+    m_levelUpHelp.Setup(allocator, layout);
+}
+
+void FeTestBonfireWarehouse::Teardown(ZKKR::ZKAllocator* allocator) {
+    m_levelUpHelp.Teardown(allocator);
+    m_groups.DisposeAll(allocator);
+    m_levelUpScene.ReleaseScene();
+    m_groupHeap = nullptr;
 }
 
 FeGroupBase* FeTestBonfireWarehouse::CreateGroup(ZKKR::ZKAllocator* allocator, zk_int32 kind) {
@@ -99,6 +183,15 @@ FeGroupBase* FeTestBonfireWarehouse::CreateGroup(ZKKR::ZKAllocator* allocator, z
             break;
         case kReinforcePage2:
             group = FeTestBonfireWarehouseDetail::NewReinforcePage(allocator, kCommandText[kReinforce2 - 1]);
+            break;
+        case kItemBoxPage:
+            group = FeTestBonfireWarehouseDetail::NewPage<FeItemBoxTradePage>(
+                allocator, FeTestBonfireWarehouseDetail::SceneLayoutSetup(m_scene, kItemBoxLayout));
+            break;
+        case kSpellBookPage:
+            group = FeTestBonfireWarehouseDetail::NewPage<FeTestBonfireWarehouseDetail::SpellBookPage>(
+                allocator, static_cast<FeWarehouseBase*>(this),
+                FeTestBonfireWarehouseDetail::SceneLayoutSetup(m_scene, kSpellBookLayout));
             break;
         default:
             return nullptr;
