@@ -142,6 +142,7 @@ FeTestBonfireWarehouse::FeTestBonfireWarehouse(FrontendEx::FexScene* scene, FeMa
       m_groups(&m_testTabs, &m_levelUpPage) {
     m_warpList.SetMenuWindow(m_window);
     m_testTabs.SetMenuWindow(m_window);
+    m_testTabs.SetWarehouse(this);
     m_levelUpPage.SetScene(&m_levelUpScene);
     m_levelUpPage.SetMenuWindow(m_window);
     // Before its first opening, whose build hands the help its entries.
@@ -158,6 +159,11 @@ FeTestBonfireWarehouse::~FeTestBonfireWarehouse() {
         m_window->RemoveGroup(&m_testTabs);
     }
     if (m_groupHeap != nullptr) Teardown(m_groupHeap);
+}
+
+void FeTestBonfireWarehouse::BindHeaderParts(FrontendEx::ComponentPath (&parts)[2]) {
+    parts[0] = FrontendEx::ComponentPath{3010009, 3010024, 3010022, 99990002};
+    parts[1] = FrontendEx::ComponentPath{3010009, 3010024, 3010023, 99990002};
 }
 
 void FeTestBonfireWarehouse::SetupGroups(ZKKR::ZKAllocator* allocator, FeLayoutSceneLinked* layout) {

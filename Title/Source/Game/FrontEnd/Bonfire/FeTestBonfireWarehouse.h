@@ -116,6 +116,8 @@ public:
     // scenes made for the pages are released.
     void SetupGroups(ZKKR::ZKAllocator* allocator, FeLayoutSceneLinked* layout);
     void Teardown(ZKKR::ZKAllocator* allocator);
+    // The test tab menu's header text parts (under 3010009, 3010024 of the scene).
+    static void BindHeaderParts(FrontendEx::ComponentPath (&parts)[2]);
     // The long-lived pages not active are closed (from the last to the first).
     void CloseGroups() { m_groups.CloseInactive(); }
 
