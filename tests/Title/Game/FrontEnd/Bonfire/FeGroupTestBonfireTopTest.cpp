@@ -3,13 +3,23 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
+#include "Fixtures/FloTreeWriter.h"
+#include "Fixtures/MessageTexts.h"
+#include "Title/Game/FrontEnd/Layout/FeLayoutTestSupport.h"
 #include "Title/Game/FrontEnd/support/FeDynamicHeapFixture.h"
 #include "Title/StandIns/FeMenuOperatorFakes.h"
 #include "Title/Source/Game/FrontEnd/Bonfire/FeBonfireMenuWorld.h"
 #include "Title/Source/Game/FrontEnd/Bonfire/FeGroupTestBonfireTop.h"
 #include "Title/Source/Game/FrontEnd/Bonfire/FeSceneTestBonfire.h"
 #include "Title/Source/Game/FrontEnd/Ex/FexCommandSelectJob.h"
+#include "Title/Source/Game/FrontEnd/FeHeapSet.h"
+#include "Title/Source/Game/FrontEnd/FeObjectButtonEx.h"
+#include "Title/Source/Game/FrontEnd/Layout/FeComponentBase.h"
+#include "Title/Source/Game/FrontEnd/Layout/FeComponentTextField.h"
+#include "Title/Source/Game/FrontEnd/Layout/FeLayoutFile.h"
+#include "Title/Source/Game/FrontEnd/Layout/FeLayoutScene.h"
 
 namespace FeGroupTestBonfireTopTest {
 
@@ -104,7 +114,7 @@ TEST(FeBonfireTestTabs, TabsTwoAndThreeDoNothingAndTheFourthListsTheTestOffering
     EXPECT_EQ(world.saves, "10");
 }
 
-TEST(FeBonfireTestTabs, EachOpeningHoldsOneMenuLockUntilItsClose) {
+TEST(FeBonfireTestTabs, EachOpeningHoldsTheControlALockAndTheInMenuFlagUntilItsClose) {
     FeMenuTestFrontEnd front;
     World world;
     FeSceneTestBonfire scene(&front.manager);
@@ -113,10 +123,98 @@ TEST(FeBonfireTestTabs, EachOpeningHoldsOneMenuLockUntilItsClose) {
     for (int round = 0; round < 2; ++round) {
         tabs.Open();
         EXPECT_EQ(front.manager.GetMenuOpenLockCount(), before + 1) << round;
+        EXPECT_TRUE(front.manager.IsMenuStateCategoryActive(FeGroupTestBonfireTop::kControlHold)) << round;
+        EXPECT_TRUE(front.manager.IsSoulDisplayForced()) << round;
         tabs.Close();
         EXPECT_EQ(front.manager.GetMenuOpenLockCount(), before) << round;
+        EXPECT_FALSE(front.manager.IsMenuStateCategoryActive(FeGroupTestBonfireTop::kControlHold)) << round;
+        EXPECT_FALSE(front.manager.IsSoulDisplayForced()) << round;
     }
     EXPECT_EQ(world.saves, "1010");
+}
+
+// The bonfire scene's parts the tab menu draws on: the window with its title, the tab container
+// with the four buttons and their labels, and the two header texts.
+class TabLayout {
+public:
+    TabLayout() {
+        using ZKTest::FloTreeGroup;
+        using ZKTest::FloTreeLeaf;
+        using ZKTest::FloTreeText;
+        auto text = [](zk_uint32 id) { return FloTreeGroup(id, {FloTreeText(99990002)}); };
+        std::vector<ZKTest::FloTreeNode> container;
+        for (zk_uint32 button : {3010006u, 3010004u, 3010003u, 3010002u}) container.push_back(FloTreeLeaf(button));
+        for (zk_uint32 label : {3010020u, 3010018u, 3010017u, 3010016u})
+            container.push_back(FloTreeGroup(label, {FloTreeGroup(3010000, {FloTreeText(99990002)})}));
+        ZKTest::FloTreeOptions options;
+        options.labels = {101, 102, 103, 104};
+        options.holdLabels = {101, 102, 103, 104};
+        const ZKTest::FloTreeNode window = FloTreeGroup(
+            3010009, {FloTreeGroup(3010008, {text(99990001)}), FloTreeGroup(3010007, container),
+                      FloTreeGroup(3010024, {text(3010022), text(3010023)})});
+        bytes = ZKTest::WriteFloFile(ZKTest::FloTreeSpec({window}, options));
+        EXPECT_TRUE(file.Attach(bytes.data(), static_cast<zk_uint32>(bytes.size())));
+    }
+    std::vector<zk_uint8> bytes;
+    FeLayoutFile file;
+};
+
+std::u16string TextAt(FeLayoutSceneLinked* scene, const FrontendEx::ComponentPath& path) {
+    FeComponentBase* found = scene->FindComponentByPath(path.GetIds(), path.GetCount());
+    auto* field = dynamic_cast<FeComponentTextField*>(found);
+    // A text field may sit inside the composite its id names.
+    if (auto* composite = dynamic_cast<FeComponentComposite*>(found); field == nullptr && composite != nullptr)
+        field = dynamic_cast<FeComponentTextField*>(composite->GetFirstChild());
+    return field != nullptr && field->GetText() != nullptr ? std::u16string(field->GetText()) : u"-";
+}
+
+TEST(FeBonfireTestTabs, TheMenuDrawsItsTabsTitleAndTheCurrentTabsHelpOnTheScene) {
+    FeMenuTestFrontEnd front;
+    FeLayoutTestSupport::SystemOnHeap system;
+    World world;
+    ZKTest::MessageTexts texts;
+    const std::u16string labels[4] = {u"Level", u"Travel", u"Box", u"Offer"};
+    const zk_int32 labelIds[4] = {10100, 10102, 10103, 10104};
+    for (zk_int32 i = 0; i < 4; ++i) texts.Set(11, labelIds[i], labels[i]);
+    texts.Set(11, 19903, u"Help");
+    texts.Set(11, 19004, u"Raise your level");
+    texts.Set(11, 19000, u"Go elsewhere");
+    texts.Set(18, 4650, u"Firelink");
+    TabLayout layout;
+    FeSceneTestBonfire scene(&front.manager);
+    ASSERT_TRUE(scene.AttachLayout(GetFeDynamicAllocator(), &layout.file, 15));
+    FeLayoutSceneLinked* drawn = scene.GetLayoutScene();
+    scene.GetWarehouse().BuildCommandMenu(4650);
+    scene.ClearModalJob();
+    FeGroupTestBonfireTop& tabs = scene.GetWarehouse().GetTestTabs();
+    FeTestBonfireTab list[FeGroupTestBonfireTop::kTabCount];
+    tabs.BuildTabs(list);
+    for (zk_int32 i = 0; i < 4; ++i) {
+        EXPECT_EQ(TextAt(drawn, FeGroupTestBonfireTop::GetLabelPath(list[i])), labels[i]) << i;
+        EXPECT_NE(tabs.GetButton(i), nullptr) << i;
+    }
+    FrontendEx::ComponentPath headers[2];
+    FeTestBonfireWarehouse::BindHeaderParts(headers);
+
+    ASSERT_TRUE(scene.PushGroup(&tabs));
+    scene.FrontendEx::FexMenuWindow::Update(kFrame, FeMenuInput{});
+    EXPECT_EQ(TextAt(drawn, FeGroupTestBonfireTop::GetTitlePath()), u"Firelink");
+    EXPECT_EQ(TextAt(drawn, headers[0]), u"Help");
+    EXPECT_EQ(TextAt(drawn, headers[1]), u"Raise your level");
+    EXPECT_TRUE(tabs.GetButton(0)->IsFocused());
+    scene.FrontendEx::FexMenuWindow::Update(kFrame, Input(0, FeInputBit::kRight));
+    EXPECT_EQ(TextAt(drawn, headers[1]), u"Go elsewhere") << "the help follows the tab";
+    EXPECT_TRUE(tabs.GetButton(1)->IsFocused());
+    EXPECT_FALSE(tabs.GetButton(0)->IsFocused());
+    const FrontendEx::ComponentPath windowPath{FeGroupTestBonfireTop::kWindowPart};
+    FeComponentBase* window = drawn->FindComponentByPath(windowPath.GetIds(), windowPath.GetCount());
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->GetCurrentLabel(nullptr), 102u);
+    scene.FrontendEx::FexMenuWindow::Update(kFrame, Input(FeInputBit::kCancel));
+    EXPECT_EQ(window->GetCurrentLabel(nullptr), 104u);
+    scene.RemoveGroup(&tabs);
+    scene.Detach(GetFeDynamicAllocator());
+    EXPECT_EQ(tabs.GetButton(0), nullptr) << "the buttons go with the layout";
 }
 
 TEST(FeBonfireTestTabs, NoCommandOfTheCommandMenuOpensTheTestTabs) {
