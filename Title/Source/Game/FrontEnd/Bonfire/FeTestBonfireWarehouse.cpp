@@ -135,12 +135,14 @@ FeTestBonfireWarehouse::FeTestBonfireWarehouse(FrontendEx::FexScene* scene, FeMa
       m_scene(scene),
       m_window(scene),
       m_levelUpScene(scene),
+      m_warpScene(scene, kWarpLayout),
       m_levelUpPage(GetFeInventoryJobWorld()->GetPlayerGameData(),
                     FeTestBonfireWarehouseDetail::LevelUpConfigOf(GetFeInventoryJobWorld()->GetPlayerGameData())),
       m_levelUpHelp(&m_levelUpPage),
       m_testTabs(&m_levelUpPage),
       m_groups(&m_testTabs, &m_levelUpPage) {
     m_warpList.SetMenuWindow(m_window);
+    m_warpList.SetScene(&m_warpScene);
     m_testTabs.SetMenuWindow(m_window);
     m_testTabs.SetWarehouse(this);
     m_levelUpPage.SetScene(&m_levelUpScene);
@@ -177,6 +179,7 @@ void FeTestBonfireWarehouse::Teardown(ZKKR::ZKAllocator* allocator) {
     m_levelUpHelp.Teardown(allocator);
     m_groups.DisposeAll(allocator);
     m_levelUpScene.ReleaseScene();
+    m_warpScene.ReleaseScene();
     m_groupHeap = nullptr;
 }
 

@@ -113,7 +113,7 @@ public:
 
     // Once the scene's layout exists: the long-lived pages (test tab menu, level-up page and its
     // icon help) are set up on it. Before the layout goes: they are torn down, and the layout
-    // scenes made for the pages are released.
+    // scenes made for the pages (level-up, warp) are released.
     void SetupGroups(ZKKR::ZKAllocator* allocator, FeLayoutSceneLinked* layout);
     void Teardown(ZKKR::ZKAllocator* allocator);
     // The test tab menu's header text parts (under 3010009, 3010024 of the scene).
@@ -163,6 +163,7 @@ public:
     FeGroupTestBonfireLevelUp& GetLevelUpPage() { return m_levelUpPage; }
     FeLevelUpIconHelp& GetLevelUpIconHelp() { return m_levelUpHelp; }
     PlayerLevelUpLayoutScene& GetLevelUpScene() { return m_levelUpScene; }
+    FrontendEx::FexDynamicLayoutScene& GetWarpScene() { return m_warpScene; }
     const FrontendEx::FexGroupSet& GetGroupSet() const { return m_groups; }
     const Facts& GetFacts() const { return m_facts; }
 
@@ -180,6 +181,7 @@ private:
     zk_int32 m_bonfireId = 0;
     zk_wchar m_offeringMessage[kMessageCapacity] = {};
     PlayerLevelUpLayoutScene m_levelUpScene;
+    FrontendEx::FexDynamicLayoutScene m_warpScene;
     FeGroupTestBonfireLevelUp m_levelUpPage;
     FeLevelUpIconHelp m_levelUpHelp;
     FeGroupTestBonfireTransitionTop m_warpList;
