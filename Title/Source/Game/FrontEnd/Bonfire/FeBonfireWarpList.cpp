@@ -30,9 +30,10 @@ zk_uint32 CellId(zk_int32 row) {
     return FeBonfireWarpRules::kCellIdBase + FeBonfireWarpRules::kCellRowStride * static_cast<zk_uint32>(row);
 }
 
-// The scene while it can be had (made on first use from the bonfire binder).
+// The scene while it exists: only the area list's opening makes it, so nothing drawn after its
+// close brings it back.
 FrontendEx::FexDynamicLayoutScene* Live(FrontendEx::FexDynamicLayoutScene* scene) {
-    return scene != nullptr && scene->GetScene() != nullptr ? scene : nullptr;
+    return scene != nullptr && scene->HasScene() && scene->GetScene() != nullptr ? scene : nullptr;
 }
 
 void WriteRow(SceneObjProxy colour, const SceneObjProxy& mark, const FeWarpRow& row) {
@@ -249,7 +250,8 @@ void FeGroupTestBonfireTransitionTop::AfterInput(zk_float32 frameTime) {
     using FeBonfireWarpListDetail::SceneObjProxy;
     (void)frameTime;
     FrontendEx::FexDynamicLayoutScene* scene = FeBonfireWarpListDetail::Live(m_scene);
-    if (scene == nullptr) return;
+    // While the bonfire list is open the texts are its own.
+    if (scene == nullptr || m_list.IsActiveNext()) return;
     SceneObjProxy(scene, GetTextPath(0)).Text.SetTextId(GetNameText());
     SceneObjProxy(scene, GetTextPath(1)).Text.SetText(u"");
     SceneObjProxy(scene, GetTextPath(2)).Text.SetText(u"");
@@ -304,6 +306,8 @@ FeTextId FeGroupTestBonfireTransitionTop::GetNameText() const {
 }
 
 void FeGroupTestBonfireTransitionTop::OnOpen() {
+    // The scene is made from the bonfire binder (nothing while it has no layout).
+    if (m_scene != nullptr) m_scene->GetScene();
     if (FrontendEx::FexDynamicLayoutScene* scene = FeBonfireWarpListDetail::Live(m_scene)) {
         FeBonfireWarpListDetail::SceneObjProxy(scene, FeBonfireWarpRules::GetTitlePath()).Text.SetTextId(GetTitle());
         scene->GetFrameCtrl().PlayAnimation(FeSceneBase::kLabelAppear, 0, 0.0f);
