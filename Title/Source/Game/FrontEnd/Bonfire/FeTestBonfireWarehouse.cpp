@@ -10,6 +10,7 @@
 #include "Title/Source/Game/FrontEnd/Ex/FexCommandSelectSetup.h"
 #include "Title/Source/Game/FrontEnd/Ex/FexMenuWindow.h"
 #include "Title/Source/Game/FrontEnd/Ex/FexScene.h"
+#include "Title/Source/Game/FrontEnd/FeManager.h"
 #include "Title/Source/Game/FrontEnd/Job/FeInventoryJobWorld.h"
 #include "Title/Source/Game/FrontEnd/Job/FeJobSequence.h"
 #include "Title/Source/Game/FrontEnd/NpcMenu/FeGroupNpcMenuModify.h"
@@ -34,8 +35,6 @@ constexpr zk_int32 kThirdOfferingList = 1;
 constexpr zk_int32 kExplanationCategory = 10;
 // The icon kind of items in popups.
 constexpr zk_int32 kItemIconKind = 6;
-// The reinforcement pages' layout in their binder.
-constexpr zk_uint32 kReinforceLayout = 4;
 // The menu mode the command popup holds: its end asks for the menus' save (code 10).
 constexpr zk_int32 kCommandMenuMode = 0;
 
@@ -61,12 +60,13 @@ Creator MakeCommandCreator(FeTestBonfireWarehouse* warehouse, FeInventoryJobFact
         JOB_CREATOR_MEMFUN_ARG0<FeTestBonfireWarehouse, FeInventoryJobFactory::JobPointer>{member, warehouse});
 }
 
-// A reinforcement page made on the allocator.
-FeGroupBase* NewReinforcePage(ZKKR::ZKAllocator* allocator, zk_int32 title) {
+// A reinforcement page made on the allocator, drawn from the binder's layout.
+FeGroupBase* NewReinforcePage(ZKKR::ZKAllocator* allocator, FrontendEx::FexLayoutResourceProxy* binder, zk_int32 title) {
     void* block = allocator->AllocateAligned(sizeof(FeGroupNpcMenuReinforce), alignof(FeGroupNpcMenuReinforce));
     if (block == nullptr) return nullptr;
     ItemMenuSetup setup;
-    setup.layoutIndex = kReinforceLayout;
+    setup.layoutSource = binder;
+    setup.layoutIndex = FeTestBonfireWarehouse::kReinforceLayout;
     setup.title = FeTextId{FeTestBonfireWarehouse::kBonfireCategory, title};
     return ::new (block) FeGroupNpcMenuReinforce(nullptr, setup);
 }
@@ -136,6 +136,7 @@ FeTestBonfireWarehouse::FeTestBonfireWarehouse(FrontendEx::FexScene* scene, FeMa
       m_window(scene),
       m_levelUpScene(scene),
       m_warpScene(scene, kWarpLayout),
+      m_reinforceBinder(kReinforceBinder, FrontendEx::FexLayoutBndResourceProxy::kModeMemoryBinder),
       m_levelUpPage(GetFeInventoryJobWorld()->GetPlayerGameData(),
                     FeTestBonfireWarehouseDetail::LevelUpConfigOf(GetFeInventoryJobWorld()->GetPlayerGameData())),
       m_levelUpHelp(&m_levelUpPage),
@@ -180,6 +181,7 @@ void FeTestBonfireWarehouse::Teardown(ZKKR::ZKAllocator* allocator) {
     m_groups.DisposeAll(allocator);
     m_levelUpScene.ReleaseScene();
     m_warpScene.ReleaseScene();
+    m_reinforceBinder.Release();
     m_groupHeap = nullptr;
 }
 
@@ -188,10 +190,12 @@ FeGroupBase* FeTestBonfireWarehouse::CreateGroup(ZKKR::ZKAllocator* allocator, z
     FeGroupBase* group = nullptr;
     switch (kind) {
         case kReinforcePage1:
-            group = FeTestBonfireWarehouseDetail::NewReinforcePage(allocator, kCommandText[kReinforce1 - 1]);
+            group = FeTestBonfireWarehouseDetail::NewReinforcePage(allocator, &m_reinforceBinder,
+                                                                   kCommandText[kReinforce1 - 1]);
             break;
         case kReinforcePage2:
-            group = FeTestBonfireWarehouseDetail::NewReinforcePage(allocator, kCommandText[kReinforce2 - 1]);
+            group = FeTestBonfireWarehouseDetail::NewReinforcePage(allocator, &m_reinforceBinder,
+                                                                   kCommandText[kReinforce2 - 1]);
             break;
         case kItemBoxPage:
             group = FeTestBonfireWarehouseDetail::NewPage<FeItemBoxTradePage>(
@@ -295,13 +299,19 @@ FeInventoryJobFactory::JobPointer FeTestBonfireWarehouse::MakeAttuneJob() {
     return JobPointer(FeNewDynamic<FrontendEx::FexDynamicGroupExecJob>(m_window, this, kSpellBookPage).Get());
 }
 
-FeInventoryJobFactory::JobPointer FeTestBonfireWarehouse::MakeReinforceJob1() {
-    return JobPointer(FeNewDynamic<FrontendEx::FexDynamicGroupExecJob>(m_window, this, kReinforcePage1).Get());
+FeInventoryJobFactory::JobPointer FeTestBonfireWarehouse::MakeReinforceJob(zk_int32 kind) {
+    const JobPointer page(FeNewDynamic<FrontendEx::FexDynamicGroupExecJob>(m_window, this, kind).Get());
+    FeManager* manager = GetManager();
+    AppResourceManagerBase* resources = manager != nullptr ? manager->GetResourceManager() : nullptr;
+    if (resources == nullptr || m_reinforceBinder.IsReady()) return page;
+    const JobPointer load = m_reinforceBinder.MakeLoadJob(resources);
+    if (!load) return JobPointer();
+    return JobPointer(FeJobSequence::Sequence(load, page).Get());
 }
 
-FeInventoryJobFactory::JobPointer FeTestBonfireWarehouse::MakeReinforceJob2() {
-    return JobPointer(FeNewDynamic<FrontendEx::FexDynamicGroupExecJob>(m_window, this, kReinforcePage2).Get());
-}
+FeInventoryJobFactory::JobPointer FeTestBonfireWarehouse::MakeReinforceJob1() { return MakeReinforceJob(kReinforcePage1); }
+
+FeInventoryJobFactory::JobPointer FeTestBonfireWarehouse::MakeReinforceJob2() { return MakeReinforceJob(kReinforcePage2); }
 
 FeInventoryJobFactory::JobPointer FeTestBonfireWarehouse::MakeItemBoxJob() {
     return JobPointer(FeNewDynamic<FrontendEx::FexDynamicGroupExecJob>(m_window, this, kItemBoxPage).Get());

@@ -21,6 +21,7 @@
 #include "Title/Source/Game/FrontEnd/Bonfire/PlayerLevelUpLayoutScene.h"
 #include "Title/Source/Game/FrontEnd/Ex/FexGroupSet.h"
 #include "Title/Source/Game/FrontEnd/Ex/Component/FexMessageDialog.h"
+#include "Title/Source/Game/FrontEnd/Ex/FexLayoutBndResourceProxy.h"
 #include "Title/Source/Game/FrontEnd/FeWarehouseBase.h"
 #include "Title/Source/Game/FrontEnd/Job/FeInventoryJobFactory.h"
 
@@ -66,6 +67,9 @@ public:
     static constexpr zk_uint32 kWarpLayout = 2;
     static constexpr zk_uint32 kItemBoxLayout = 3;
     static constexpr zk_uint32 kSpellBookLayout = 5;
+    // The reinforcement pages' binder and their layout in it.
+    static constexpr zk_int32 kReinforceBinder = 18;
+    static constexpr zk_uint32 kReinforceLayout = 4;
     // Texts.
     static constexpr zk_int32 kNoSpellsText = 59991;
     static constexpr zk_int32 kNoSpellSlotsText = 59992;
@@ -106,7 +110,8 @@ public:
     ~FeTestBonfireWarehouse() override;
 
     FrontendEx::FexMenuWindow* GetJobMenuWindow() const override { return m_window; }
-    // Kinds 1 and 2: the reinforcement page titled "bofire" 10105 / 10106; kind 3: the item box
+    // Kinds 1 and 2: the reinforcement page titled "bofire" 10105 / 10106 (binder 18's layout
+    // 4); kind 3: the item box
     // (the scene's layout 3); kind 4: the spell book over the game's inventory, with its slot
     // grid's icon help (the scene's layout 5); other kinds: none.
     FeGroupBase* CreateGroup(ZKKR::ZKAllocator* allocator, zk_int32 kind) override;
@@ -164,6 +169,7 @@ public:
     FeLevelUpIconHelp& GetLevelUpIconHelp() { return m_levelUpHelp; }
     PlayerLevelUpLayoutScene& GetLevelUpScene() { return m_levelUpScene; }
     FrontendEx::FexDynamicLayoutScene& GetWarpScene() { return m_warpScene; }
+    FrontendEx::FexLayoutBndResourceProxy& GetReinforceBinder() { return m_reinforceBinder; }
     const FrontendEx::FexGroupSet& GetGroupSet() const { return m_groups; }
     const Facts& GetFacts() const { return m_facts; }
 
@@ -173,6 +179,9 @@ private:
     void RequestOffering(zk_int32 action);
     JobPointer MakeCaution(zk_int32 text);
     JobPointer MakeQuestion(const FeTextId& text, const zk_wchar* argument, zk_int64 number);
+    // The reinforcement page of the kind, after the load of its binder while that is not ready
+    // (a binder that cannot load fails the command); without resources the page alone.
+    JobPointer MakeReinforceJob(zk_int32 kind);
 
     static constexpr zk_size_t kMessageCapacity = 256;
 
@@ -182,6 +191,7 @@ private:
     zk_wchar m_offeringMessage[kMessageCapacity] = {};
     PlayerLevelUpLayoutScene m_levelUpScene;
     FrontendEx::FexDynamicLayoutScene m_warpScene;
+    FrontendEx::FexLayoutBndResourceProxy m_reinforceBinder;
     FeGroupTestBonfireLevelUp m_levelUpPage;
     FeLevelUpIconHelp m_levelUpHelp;
     FeGroupTestBonfireTransitionTop m_warpList;

@@ -423,6 +423,11 @@ TEST(FeBonfireOperator, TheFactoryMakesAPageForKindsOneToFourOnItsLayoutAndFrees
         ASSERT_NE(page, nullptr) << kind;
         auto* items = dynamic_cast<FeItemSelectBaseMenu*>(page);
         ASSERT_NE(items, nullptr) << kind;
+        if (kind <= 2) {
+            EXPECT_EQ(items->GetSetup().layoutSource, &warehouse.GetReinforceBinder()) << kind;
+            EXPECT_EQ(warehouse.GetReinforceBinder().GetBinderNumber(), 18);
+            EXPECT_EQ(items->GetSetup().layoutIndex, 4u);
+        }
         if (kind == 3) {
             EXPECT_NE(dynamic_cast<FeItemBoxTradePage*>(page), nullptr);
             EXPECT_EQ(items->GetSetup().layoutSource, &scene) << "the bonfire binder's layout";
