@@ -169,6 +169,12 @@ void FeTestBonfireWarehouse::BindHeaderParts(FrontendEx::ComponentPath (&parts)[
     parts[1] = FrontendEx::ComponentPath{3010009, 3010024, 3010023, 99990002};
 }
 
+void FeTestBonfireWarehouse::CloseGroups() {
+    if (m_levelUpHelp.IsActiveNext()) m_levelUpHelp.Close();
+    for (zk_int32 i = m_groups.GetCount() - 1; i >= 0; --i)
+        if (FeGroupBase* group = m_groups.GetGroup(i); group->IsActiveNext()) group->Close();
+}
+
 void FeTestBonfireWarehouse::SetupGroups(ZKKR::ZKAllocator* allocator, FeLayoutSceneLinked* layout) {
     if (m_groupHeap != nullptr) Teardown(m_groupHeap);
     m_groupHeap = allocator;

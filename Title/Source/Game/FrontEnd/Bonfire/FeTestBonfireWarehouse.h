@@ -123,8 +123,10 @@ public:
     void Teardown(ZKKR::ZKAllocator* allocator);
     // The test tab menu's header text parts (under 3010009, 3010024 of the scene).
     static void BindHeaderParts(FrontendEx::ComponentPath (&parts)[2]);
-    // The long-lived pages not active are closed (from the last to the first).
-    void CloseGroups() { m_groups.CloseInactive(); }
+    // The long-lived pages still open are closed, from the last to the first, so that what they
+    // hold (the test tab menu's lock and holds) is let go before the unload tears them down. A
+    // page not open is left alone: its close would ask for a save it never earned.
+    void CloseGroups();
 
     // Stores the bonfire id, reads the facts (and the process-wide next-cycle switch) and gives
     // the command popup's job.

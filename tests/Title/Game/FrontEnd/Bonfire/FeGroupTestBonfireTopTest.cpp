@@ -133,6 +133,27 @@ TEST(FeBonfireTestTabs, EachOpeningHoldsTheControlALockAndTheInMenuFlagUntilItsC
     EXPECT_EQ(world.saves, "1010");
 }
 
+TEST(FeBonfireTestTabs, ClosingTheMenusPagesClosesOnlyTheOpenTabsAndLetsTheirLockGo) {
+    FeMenuTestFrontEnd front;
+    World world;
+    FeSceneTestBonfire scene(&front.manager);
+    FeGroupTestBonfireTop& tabs = scene.GetWarehouse().GetTestTabs();
+    const zk_int32 before = front.manager.GetMenuOpenLockCount();
+    // Nothing open: nothing closes, and no save is asked for.
+    scene.CloseGroups();
+    EXPECT_EQ(world.saves, "");
+    ASSERT_TRUE(scene.PushGroup(&tabs));
+    scene.FrontendEx::FexMenuWindow::Update(kFrame, FeMenuInput{});
+    ASSERT_TRUE(scene.IsBusy()) << "the open tab menu holds the menu";
+    EXPECT_EQ(front.manager.GetMenuOpenLockCount(), before + 1);
+    scene.CloseGroups();
+    EXPECT_FALSE(tabs.IsActiveNext());
+    EXPECT_EQ(front.manager.GetMenuOpenLockCount(), before);
+    EXPECT_FALSE(front.manager.IsMenuStateCategoryActive(FeGroupTestBonfireTop::kControlHold));
+    EXPECT_EQ(world.saves, "10");
+    scene.RemoveGroup(&tabs);
+}
+
 // The bonfire scene's parts the tab menu draws on: the window with its title, the tab container
 // with the four buttons and their labels, and the two header texts.
 class TabLayout {
