@@ -245,6 +245,23 @@ void FeGroupTestBonfireTransitionTop::RefreshAreas() {
     }
 }
 
+zk_int32 FeGroupTestBonfireTransitionTop::HitAreaRow(zk_float32 x, zk_float32 y) {
+    if (FeBonfireWarpListDetail::Live(m_scene) == nullptr) return -1;
+    const zk_int32 rows = CountAreaRows();
+    for (zk_int32 row = 0; row < rows && m_top + row < m_count; ++row)
+        if (FeBonfireWarpListDetail::SceneObjProxy(m_scene, FeBonfireWarpRules::GetAreaCellPath(row)).HitTest(x, y))
+            return row;
+    return -1;
+}
+
+void FeGroupTestBonfireTransitionTop::Update(zk_float32 frameTime, const FeMenuInput& input) {
+    if ((input.pressed & FeBonfireWarpRules::kClickBit) != 0 && !m_list.IsActiveNext() && IsActiveNext()) {
+        const zk_int32 row = HitAreaRow(input.pointerX, input.pointerY);
+        if (row >= 0) MoveCursor(m_top + row);
+    }
+    FeGroupBase::Update(frameTime, input);
+}
+
 void FeGroupTestBonfireTransitionTop::AfterInput(zk_float32 frameTime) {
     using namespace FeBonfireWarpRules;
     using FeBonfireWarpListDetail::SceneObjProxy;

@@ -57,6 +57,8 @@ constexpr zk_int32 kBonfireNameCategory = 18;
 // The help pairs of the area list and of the bonfire list.
 constexpr zk_int32 kAreaHelp[2] = {89001, 89901};
 constexpr zk_int32 kBonfireHelp[2] = {89002, 89902};
+// The pointer's click (the pressed word).
+constexpr zk_uint32 kClickBit = 0x2000;
 // The most area rows a scene can show (the grid's row limit).
 constexpr zk_int32 kMaxAreaRows = 15;
 // Parts of the warp scene. A cell's id is 99992000 + 32 x row (one column).
@@ -162,6 +164,11 @@ public:
     // The area rows on the scene (the view follows the cursor).
     void RefreshAreas();
 
+    // A click on an area cell (while the bonfire list is closed) puts the cursor on that area;
+    // then the group's own update.
+    void Update(zk_float32 frameTime, const FeMenuInput& input) override;
+    // The shown area row under the point (screen pixels) that holds an area; -1 otherwise.
+    zk_int32 HitAreaRow(zk_float32 x, zk_float32 y);
     bool IsBusy() const override { return false; }
     // The current area's name on the name text; the label and value texts empty.
     void AfterInput(zk_float32 frameTime) override;

@@ -13,12 +13,14 @@
 #include "Title/Source/Game/FrontEnd/Bonfire/FeBonfireMenuWorld.h"
 #include "Title/Source/Game/FrontEnd/Bonfire/FeBonfireWarpList.h"
 #include "Title/Source/Game/FrontEnd/Bonfire/FeSceneTestBonfire.h"
+#include "Title/Source/Game/FrontEnd/Ex/FexGridControl.h"
 #include "Title/Source/Game/FrontEnd/Ex/FexLayoutSceneProxy.h"
 #include "Title/Source/Game/FrontEnd/FeCommandSound.h"
 #include "Title/Source/Game/FrontEnd/Layout/FeComponentBase.h"
 #include "Title/Source/Game/FrontEnd/Layout/FeComponentTextField.h"
 #include "Title/Source/Game/FrontEnd/Layout/FeLayoutFile.h"
 #include "Title/Source/Game/FrontEnd/Layout/FeLayoutScene.h"
+#include "Title/Source/Game/FrontEnd/Layout/FeLayoutSystem.h"
 
 namespace FeBonfireWarpListTest {
 
@@ -222,14 +224,16 @@ TEST(FeBonfireWarpList, WithoutABonfireManagerADiscoveredBonfireAsksForNothing) 
 // area cells, three bonfire rows, the title, the header texts and the name, label and value.
 class WarpLayout {
 public:
+    static constexpr zk_float32 kCellSize = 40.0f;
     WarpLayout() {
         using ZKTest::FloTreeGroup;
         using ZKTest::FloTreeText;
         auto text = [](zk_uint32 id) { return FloTreeGroup(id, {FloTreeText(99990002)}); };
         std::vector<ZKTest::FloTreeNode> areaCells;
         for (zk_uint32 row = 0; row < 2; ++row)
-            areaCells.push_back(FloTreeGroup(
-                99992000 + 32 * row, {FloTreeGroup(99992545, {FloTreeGroup(99992544, {}), FloTreeGroup(99992546, {})})}));
+            areaCells.push_back(FloTreeGroup(99992000 + 32 * row,
+                                             {FloTreeGroup(99992545, {FloTreeGroup(99992544, {}), FloTreeGroup(99992546, {}),
+                                                                      ZKTest::FloTreeLeaf(99992547)})}));
         std::vector<ZKTest::FloTreeNode> bonfireRows;
         for (zk_uint32 row = 0; row < 3; ++row)
             bonfireRows.push_back(FloTreeGroup(
@@ -238,12 +242,17 @@ public:
         options.labels = {101, 102, 103, 104, 112, 122};
         options.holdLabels = options.labels;
         options.sceneIds = {0, 2};
-        bytes = ZKTest::WriteFloFile(ZKTest::FloTreeSpec(
+        auto flo = ZKTest::FloTreeSpec(
             {FloTreeGroup(99992544, {FloTreeGroup(99992544, areaCells)}), FloTreeGroup(99992545, bonfireRows),
              FloTreeGroup(99992546, {text(99992608), text(99992609), text(99992610)}),
              FloTreeGroup(99992700, {FloTreeGroup(99992705, {text(99992705)}),
                                      FloTreeGroup(99992710, {text(99992720), text(99992715)})})},
-            options));
+            options);
+        // Each area cell's image is kCellSize square at the scene's corner.
+        flo.shapes[0].quads[0].hasUV = true;
+        flo.shapes[0].quads[0].uv[2] = kCellSize;
+        flo.shapes[0].quads[0].uv[3] = kCellSize;
+        bytes = ZKTest::WriteFloFile(flo);
         EXPECT_TRUE(file.Attach(bytes.data(), static_cast<zk_uint32>(bytes.size())));
     }
     std::vector<zk_uint8> bytes;
@@ -357,6 +366,21 @@ TEST(FeBonfireWarpList, TheListsWriteTheirRowsTitleHelpAndTextsOnTheWarpScene) {
     EXPECT_EQ(drawn.Text(GetTextPath(2)), u"4");
     scene.FrontendEx::FexMenuWindow::Update(kFrame, Pressed(FeInputBit::kCancel));
     EXPECT_EQ(drawn.Text(GetHeaderPath(0)), u"Areas");
+    // A click on an area cell puts the cursor on the area it shows; one beside the cells does
+    // nothing. (The fixture's cells overlap at the corner: the first row answers.)
+    scene.FrontendEx::FexMenuWindow::Update(kFrame, Repeat(FeInputBit::kDown));
+    ASSERT_EQ(areas.GetCursor(), 1);
+    FeLayoutSystem::UpdateScenes(0.5f);  // the cells' places
+    FeMenuInput click = Pressed(FrontendEx::FexGridControl::kClickBit);
+    click.pointerX = click.pointerY = WarpLayout::kCellSize * 4;
+    EXPECT_EQ(areas.HitAreaRow(click.pointerX, click.pointerY), -1);
+    scene.FrontendEx::FexMenuWindow::Update(kFrame, click);
+    EXPECT_EQ(areas.GetCursor(), 1);
+    click.pointerX = click.pointerY = WarpLayout::kCellSize / 2;
+    EXPECT_EQ(areas.HitAreaRow(click.pointerX, click.pointerY), 0);
+    scene.FrontendEx::FexMenuWindow::Update(kFrame, click);
+    EXPECT_EQ(areas.GetCursor(), 0);
+    EXPECT_EQ(drawn.Text(GetBonfireLevelPath(0)), u"4") << "the first area's bonfires again";
     // Leaving the list lets its scene go.
     scene.FrontendEx::FexMenuWindow::Update(kFrame, FeMenuInput{});
     scene.FrontendEx::FexMenuWindow::Update(kFrame, Pressed(FeInputBit::kCancel));
