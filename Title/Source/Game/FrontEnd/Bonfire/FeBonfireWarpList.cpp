@@ -255,7 +255,7 @@ zk_int32 FeGroupTestBonfireTransitionTop::HitAreaRow(zk_float32 x, zk_float32 y)
 }
 
 void FeGroupTestBonfireTransitionTop::Update(zk_float32 frameTime, const FeMenuInput& input) {
-    if ((input.pressed & FeBonfireWarpRules::kClickBit) != 0 && !m_list.IsActiveNext() && IsActiveNext()) {
+    if ((input.pressed & FeInputBit::kPointerButton1) != 0 && !m_list.IsActiveNext() && IsActiveNext()) {
         const zk_int32 row = HitAreaRow(input.pointerX, input.pointerY);
         if (row >= 0) MoveCursor(m_top + row);
     }

@@ -57,8 +57,6 @@ constexpr zk_int32 kBonfireNameCategory = 18;
 // The help pairs of the area list and of the bonfire list.
 constexpr zk_int32 kAreaHelp[2] = {89001, 89901};
 constexpr zk_int32 kBonfireHelp[2] = {89002, 89902};
-// The pointer's click (the pressed word).
-constexpr zk_uint32 kClickBit = 0x2000;
 // The most area rows a scene can show (the grid's row limit).
 constexpr zk_int32 kMaxAreaRows = 15;
 // Parts of the warp scene. A cell's id is 99992000 + 32 x row (one column).

@@ -6,6 +6,7 @@
 #include "Title/Source/Game/FrontEnd/Ex/FexCommandSelectJob.h"
 #include "Title/Source/Game/FrontEnd/Ex/FexCommandSelectSetup.h"
 #include "Title/Source/Game/FrontEnd/Ex/FexMenuWindow.h"
+#include "Title/Source/Game/FrontEnd/FeCommandSound.h"
 #include "Title/Source/Game/FrontEnd/FeManager.h"
 #include "Title/Source/Game/FrontEnd/FeObjectButtonEx.h"
 #include "Title/Source/Game/FrontEnd/FeSceneBase.h"
@@ -15,6 +16,7 @@ namespace FeGroupTestBonfireTopDetail {
 constexpr zk_int32 kBonfireCategory = 11;
 constexpr zk_int32 kBonfireNameCategory = 18;
 constexpr zk_int32 kHelpTitle = 19903;
+constexpr zk_int32 kCursorSound = 1;
 
 #ifndef NDEBUG
 typedef FeFunctorJobCreator<JOB_CREATOR_MEMFUN_ARG0<FeGroupTestBonfireTop, void>> RequestCreator;
@@ -120,6 +122,34 @@ void FeGroupTestBonfireTop::DrawTabs() {
         m_buttons[n]->SetState(n == m_current ? FeObjectBase::kStateFocused : FeObjectBase::kStateNormal);
         m_buttons[n]->Update(0.0f, none);
     }
+}
+
+zk_int32 FeGroupTestBonfireTop::HitTab(zk_float32 x, zk_float32 y) {
+    if (m_layout.GetScene() == nullptr) return -1;
+    FeTestBonfireTab tabs[kTabCount];
+    const zk_int32 count = BuildTabs(tabs);
+    for (zk_int32 n = 0; n < count; ++n)
+        if (FrontendEx::SceneObjProxy(&m_layout, GetButtonPath(tabs[n])).HitTest(x, y)) return n;
+    return -1;
+}
+
+void FeGroupTestBonfireTop::Update(zk_float32 frameTime, const FeMenuInput& input) {
+    using namespace FeGroupTestBonfireTopDetail;
+    const bool pointer =
+        (input.pressed & FeInputBit::kPointerButton1) != 0 || (input.held & FeInputBit::kPointerMoved) != 0;
+    const bool childOpen = m_window != nullptr && m_window->GetTopGroup() != this;
+    FeMenuInput passed = input;
+    if (pointer && IsActiveNext() && !childOpen) {
+        // A click counts as a move: it never reaches the decide.
+        passed.pressed &= ~FeInputBit::kPointerButton1;
+        const zk_int32 tab = HitTab(input.pointerX, input.pointerY);
+        if (tab >= 0 && tab != m_current) {
+            m_current = tab;
+            RequestCommandSound(FeCommandSE{kCursorSound, FeCommandSE::kTablePriority});
+            DrawTabs();
+        }
+    }
+    FeGroupBase::Update(frameTime, passed);
 }
 
 void FeGroupTestBonfireTop::OnDirection(const FeMenuInput& input) {

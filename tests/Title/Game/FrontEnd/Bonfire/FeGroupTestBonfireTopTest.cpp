@@ -20,6 +20,7 @@
 #include "Title/Source/Game/FrontEnd/Layout/FeComponentTextField.h"
 #include "Title/Source/Game/FrontEnd/Layout/FeLayoutFile.h"
 #include "Title/Source/Game/FrontEnd/Layout/FeLayoutScene.h"
+#include "Title/Source/Game/FrontEnd/Layout/FeLayoutSystem.h"
 
 namespace FeGroupTestBonfireTopTest {
 
@@ -173,9 +174,21 @@ public:
         const ZKTest::FloTreeNode window = FloTreeGroup(
             3010009, {FloTreeGroup(3010008, {text(99990001)}), FloTreeGroup(3010007, container),
                       FloTreeGroup(3010024, {text(3010022), text(3010023)})});
-        bytes = ZKTest::WriteFloFile(ZKTest::FloTreeSpec({window}, options));
+        auto flo = ZKTest::FloTreeSpec({window}, options);
+        // Tab n's button: a kButtonSize square kButtonPitch x n to the right.
+        flo.shapes[0].quads[0].hasUV = true;
+        flo.shapes[0].quads[0].uv[2] = kButtonSize;
+        flo.shapes[0].quads[0].uv[3] = kButtonSize;
+        const zk_uint32 buttons[4] = {3010006, 3010004, 3010003, 3010002};
+        for (auto& group : flo.groups)
+            for (auto& part : group.parts)
+                for (zk_uint32 n = 0; n < 4; ++n)
+                    if (part.lookupId == buttons[n]) part.keys[0].tx = kButtonPitch * static_cast<zk_float32>(n);
+        bytes = ZKTest::WriteFloFile(flo);
         EXPECT_TRUE(file.Attach(bytes.data(), static_cast<zk_uint32>(bytes.size())));
     }
+    static constexpr zk_float32 kButtonSize = 40.0f;
+    static constexpr zk_float32 kButtonPitch = 100.0f;
     std::vector<zk_uint8> bytes;
     FeLayoutFile file;
 };
@@ -227,6 +240,24 @@ TEST(FeBonfireTestTabs, TheMenuDrawsItsTabsTitleAndTheCurrentTabsHelpOnTheScene)
     EXPECT_EQ(TextAt(drawn, headers[1]), u"Go elsewhere") << "the help follows the tab";
     EXPECT_TRUE(tabs.GetButton(1)->IsFocused());
     EXPECT_FALSE(tabs.GetButton(0)->IsFocused());
+    // The pointer: a move over the third tab's button puts the cursor there; a click on the
+    // fourth only moves it too (the fourth tab's list does not open).
+    FeLayoutSystem::UpdateScenes(0.5f);  // the buttons' places
+    FeMenuInput pointer;
+    pointer.held = FeInputBit::kPointerMoved;
+    pointer.pointerX = TabLayout::kButtonPitch * 2 + 10.0f;
+    pointer.pointerY = 10.0f;
+    EXPECT_EQ(tabs.HitTab(pointer.pointerX, pointer.pointerY), 2);
+    scene.FrontendEx::FexMenuWindow::Update(kFrame, pointer);
+    EXPECT_EQ(tabs.GetCurrentTab(), 2);
+    pointer = Input(FeInputBit::kPointerButton1);
+    pointer.pointerX = TabLayout::kButtonPitch * 3 + 10.0f;
+    pointer.pointerY = 10.0f;
+    scene.FrontendEx::FexMenuWindow::Update(kFrame, pointer);
+    EXPECT_EQ(tabs.GetCurrentTab(), 3);
+    EXPECT_EQ(scene.GetModalJob(), nullptr) << "a click is a move, not a decide";
+    pointer.pointerY = 300.0f;
+    EXPECT_EQ(tabs.HitTab(pointer.pointerX, pointer.pointerY), -1);
     const FrontendEx::ComponentPath windowPath{FeGroupTestBonfireTop::kWindowPart};
     FeComponentBase* window = drawn->FindComponentByPath(windowPath.GetIds(), windowPath.GetCount());
     ASSERT_NE(window, nullptr);
