@@ -2,10 +2,10 @@
 
 #include <memory>
 
+#include "Title/Source/Game/Character/Core/Player/PlayerGameData.h"
 #include "Title/Source/Game/FrontEnd/Bonfire/FeBonfireMenuWorld.h"
 #include "Title/Source/Game/FrontEnd/Bonfire/FeGameSpellBookSource.h"
 #include "Title/Source/Game/FrontEnd/Bonfire/FeSpellBookItemSelectPage.h"
-#include "Title/Source/Game/Character/Core/Player/PlayerGameData.h"
 #include "Title/Source/Game/FrontEnd/Ex/FexCommandSelectJob.h"
 #include "Title/Source/Game/FrontEnd/Ex/FexCommandSelectSetup.h"
 #include "Title/Source/Game/FrontEnd/Ex/FexMenuWindow.h"
