@@ -138,6 +138,12 @@ void FeGroupTestBonfireTop::Update(zk_float32 frameTime, const FeMenuInput& inpu
     const bool pointer =
         (input.pressed & FeInputBit::kPointerButton1) != 0 || (input.held & FeInputBit::kPointerMoved) != 0;
     const bool childOpen = m_window != nullptr && m_window->GetTopGroup() != this;
+    // A page opened from a tab (the level-up page) lets the in-menu flag and the operators go
+    // when it closes, while this menu is still open: back on top, it takes them again.
+    if (m_lockedManager != nullptr && !childOpen && IsActiveNext() && !m_lockedManager->IsSoulDisplayForced()) {
+        m_lockedManager->SuspendOperators();
+        m_lockedManager->SetSoulDisplayForced(true);
+    }
     FeMenuInput passed = input;
     if (pointer && IsActiveNext() && !childOpen) {
         // A click counts as a move: it never reaches the decide.

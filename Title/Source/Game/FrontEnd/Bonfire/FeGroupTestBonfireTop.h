@@ -81,8 +81,9 @@ public:
 
     // The tab whose button is under the point (screen pixels); -1 none.
     zk_int32 HitTab(zk_float32 x, zk_float32 y);
-    // While no page is open above it, a pointer click or move over a tab puts the cursor there
-    // (a click does not decide); then the group's own update.
+    // While no page is open above it: the in-menu flag and the operators' hold taken again when
+    // a page opened from a tab let them go, and a pointer click or move over a tab puts the
+    // cursor there (a click does not decide); then the group's own update.
     void Update(zk_float32 frameTime, const FeMenuInput& input) override;
     // The layout: 101 on the window, the tab buttons (state 1, flag word 1024) and the labels.
     void Setup(ZKKR::ZKAllocator* allocator, FeLayoutSceneLinked* layout) override;

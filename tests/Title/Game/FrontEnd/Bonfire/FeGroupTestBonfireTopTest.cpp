@@ -155,6 +155,31 @@ TEST(FeBonfireTestTabs, ClosingTheMenusPagesClosesOnlyTheOpenTabsAndLetsTheirLoc
     scene.RemoveGroup(&tabs);
 }
 
+TEST(FeBonfireTestTabs, BackFromTheLevelUpPageTheMenuHoldsTheInMenuFlagAgain) {
+    FeMenuTestFrontEnd front;
+    World world;
+    FeSceneTestBonfire scene(&front.manager);
+    FeTestBonfireWarehouse& warehouse = scene.GetWarehouse();
+    FeGroupTestBonfireTop& tabs = warehouse.GetTestTabs();
+    ASSERT_TRUE(scene.PushGroup(&tabs));
+    scene.FrontendEx::FexMenuWindow::Update(kFrame, FeMenuInput{});
+    tabs.OnDecide();
+    ASSERT_EQ(scene.GetTopGroup(), &warehouse.GetLevelUpPage());
+    scene.FrontendEx::FexMenuWindow::Update(kFrame, FeMenuInput{});
+    // The page's own menu scope (on the game's manager) clears the flag as it ends, while the
+    // tab menu is still open; here the test clears it in its place.
+    front.manager.SetSoulDisplayForced(false);
+    scene.FrontendEx::FexMenuWindow::Update(kFrame, FeMenuInput{});
+    EXPECT_FALSE(front.manager.IsSoulDisplayForced()) << "not while the page is open above";
+    warehouse.GetLevelUpPage().Close();
+    scene.RemoveGroup(&warehouse.GetLevelUpPage());
+    scene.FrontendEx::FexMenuWindow::Update(kFrame, FeMenuInput{});
+    EXPECT_TRUE(front.manager.IsSoulDisplayForced());
+    tabs.Close();
+    EXPECT_FALSE(front.manager.IsSoulDisplayForced());
+    scene.RemoveGroup(&tabs);
+}
+
 // The bonfire scene's parts the tab menu draws on: the window with its title, the tab container
 // with the four buttons and their labels, and the two header texts.
 class TabLayout {
