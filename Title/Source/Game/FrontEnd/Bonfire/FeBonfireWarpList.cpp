@@ -4,9 +4,9 @@
 #include "Title/Source/Game/FrontEnd/Ex/FexComponentProxy.h"
 #include "Title/Source/Game/FrontEnd/Ex/FexLayoutSceneProxy.h"
 #include "Title/Source/Game/FrontEnd/Ex/FexMenuWindow.h"
+#include "Title/Source/Game/FrontEnd/FeCommandSound.h"
 #include "Title/Source/Game/FrontEnd/FeIconTexManager.h"
 #include "Title/Source/Game/FrontEnd/FeSceneBase.h"
-#include "Title/Source/Game/FrontEnd/FeCommandSound.h"
 #include "Title/Source/Game/FrontEnd/Job/FeInventoryJobFactory.h"
 #include "Title/Source/Game/FrontEnd/Job/FeJobSequence.h"
 
