@@ -71,6 +71,26 @@ FeGroupBase* NewReinforcePage(ZKKR::ZKAllocator* allocator, FrontendEx::FexLayou
     return ::new (block) FeGroupNpcMenuReinforce(nullptr, setup);
 }
 
+// The offering dialog's layout: the bonfire scene's layout 6, the dialog at its root part, the
+// title's and each entry's text in their 99992609 (an entry's part is the grid cell of its row).
+class FuelLayout : public FrontendEx::FexCommandSelectCustomResourceProxy {
+public:
+    static constexpr zk_uint32 kRoot = 99992544;
+    explicit FuelLayout(FrontendEx::FexLayoutResourceProxy* scene)
+        : FrontendEx::FexCommandSelectCustomResourceProxy(scene, FeTestBonfireWarehouse::kOfferingLayout,
+                                                          FrontendEx::ComponentPath{kRoot}) {}
+    FrontendEx::ComponentPath GetTitlePath() override {
+        return FrontendEx::ComponentPath::Concat(GetRootPath(), FrontendEx::ComponentPath{99992609, 99990002});
+    }
+    FrontendEx::ComponentPath GetCaptionPath(zk_int32 cell) override {
+        return FrontendEx::ComponentPath::Concat(GetLastPath(cell), FrontendEx::ComponentPath{99992609, 99990002});
+    }
+    FrontendEx::ComponentPath GetStatePath(zk_int32 cell) override { return GetLastPath(cell); }
+    FrontendEx::ComponentPath GetLastPath(zk_int32 index) override {
+        return FrontendEx::ComponentPath::Append(GetRootPath(), 99992000u + 32u * static_cast<zk_uint32>(index < 0 ? 0 : index));
+    }
+};
+
 // What the spell book page works with, made before the page so that the page can borrow them.
 struct SpellBookParts {
     explicit SpellBookParts(FeWarehouseBase* owner) : slotHelp(owner, nullptr) {}
@@ -388,6 +408,8 @@ FeInventoryJobFactory::JobPointer FeTestBonfireWarehouse::MakeOfferingMenuJob() 
     const zk_int32 count = ListOfferings(entries);
     if (count == 0) return MakeCaution(kNoFuelText);
     FrontendEx::FexCommandSelectSetup setup(m_window, FrontendEx::FexMenuMode());
+    setup.SetResourceProxy(ZKUT::ZKReferencePointer<FrontendEx::FexCommandSelectResourceProxy>(
+        FeNewDynamic<FuelLayout>(static_cast<FrontendEx::FexLayoutResourceProxy*>(m_scene)).Get()));
     setup.SetTextCategory(kBonfireCategory);
     setup.SetTitleById(kOfferingTitleText);
     setup.GetSettings().initialCursor = -1;

@@ -67,6 +67,7 @@ public:
     static constexpr zk_uint32 kWarpLayout = 2;
     static constexpr zk_uint32 kItemBoxLayout = 3;
     static constexpr zk_uint32 kSpellBookLayout = 5;
+    static constexpr zk_uint32 kOfferingLayout = 6;
     // The reinforcement pages' binder and their layout in it.
     static constexpr zk_int32 kReinforceBinder = 18;
     static constexpr zk_uint32 kReinforceLayout = 4;

@@ -3,17 +3,24 @@
 // test tabs' first tab with its own scene and icon help, and what the pages leave behind.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "Fixtures/FloTreeWriter.h"
+#include "Fixtures/MessageTexts.h"
 #include "Title/Game/FrontEnd/Layout/FeLayoutTestSupport.h"
 #include "Title/Game/FrontEnd/support/FeDynamicHeapFixture.h"
 #include "Title/Source/Game/Character/Core/Player/PlayerGameData.h"
 #include "Title/Source/Game/FrontEnd/Bonfire/FeBonfireMenuWorld.h"
 #include "Title/Source/Game/FrontEnd/Bonfire/FeSceneTestBonfire.h"
 #include "Title/Source/Game/FrontEnd/Bonfire/FeSpellBookItemSelectPage.h"
+#include "Title/Source/Game/FrontEnd/Ex/FexCommandSelectDialog.h"
+#include "Title/Source/Game/FrontEnd/Ex/FexCommandSelectJob.h"
 #include "Title/Source/Game/FrontEnd/Job/FeInventoryJobWorld.h"
+#include "Title/Source/Game/FrontEnd/Layout/FeComponentBase.h"
+#include "Title/Source/Game/FrontEnd/Layout/FeComponentTextField.h"
 #include "Title/Source/Game/FrontEnd/Layout/FeLayoutFile.h"
 #include "Title/Source/Game/FrontEnd/Layout/FeLayoutScene.h"
 #include "Title/Source/Game/FrontEnd/NpcMenu/FeItemTradeMenu.h"
@@ -24,14 +31,19 @@ constexpr zk_float32 kFrame = 1.0f / 30.0f;
 using JobPointer = ZKUT::ZKReferencePointer<FeJob>;
 using Warehouse = FeTestBonfireWarehouse;
 
-// The menu's game: spells to attune, nothing else.
+// The menu's game: spells to attune and the fuel items a test gives.
 class World : public FeBonfireMenuWorld {
 public:
     World() { SetFeBonfireMenuWorld(this); }
     ~World() override { SetFeBonfireMenuWorld(nullptr); }
     zk_int32 CountSpells() override { return 2; }
     zk_int32 CountSpellSlots() override { return 1; }
+    zk_int32 CountHeld(zk_int32 itemId) override {
+        auto it = held.find(itemId);
+        return it != held.end() ? it->second : 0;
+    }
     void RequestSave(zk_int32) override {}
+    std::map<zk_int32, zk_int32> held;
 };
 
 // The player the level-up page starts from.
@@ -43,14 +55,19 @@ public:
     std::unique_ptr<PlayerGameData> data = std::make_unique<PlayerGameData>();
 };
 
-// A bonfire binder's layout whose scenes 0-5 each show one empty group.
+// A bonfire binder's layout whose scenes 0-6 each show the same parts: an empty window and the
+// offering dialog (its title and two entry cells).
 class BonfireLayout {
 public:
     BonfireLayout() {
+        using ZKTest::FloTreeGroup;
+        auto text = [](zk_uint32 id) { return FloTreeGroup(id, {ZKTest::FloTreeText(99990002)}); };
         ZKTest::FloTreeOptions options;
-        options.labels = {101, 102, 103, 104};
-        options.sceneIds = {0, 1, 2, 3, 4, 5};
-        bytes = ZKTest::WriteFloFile(ZKTest::FloTreeSpec({ZKTest::FloTreeGroup(3010009, {})}, options));
+        options.labels = {101, 102, 103, 104, 110, 201};
+        options.sceneIds = {0, 1, 2, 3, 4, 5, 6};
+        const ZKTest::FloTreeNode dialog = FloTreeGroup(
+            99992544, {text(99992609), FloTreeGroup(99992000, {text(99992609)}), FloTreeGroup(99992032, {text(99992609)})});
+        bytes = ZKTest::WriteFloFile(ZKTest::FloTreeSpec({FloTreeGroup(3010009, {}), dialog}, options));
         EXPECT_TRUE(file.Attach(bytes.data(), static_cast<zk_uint32>(bytes.size())));
     }
     std::vector<zk_uint8> bytes;
@@ -99,6 +116,37 @@ TEST_F(FeBonfirePages, TheItemBoxAndAttuneCommandsOpenTheirPagesOnTheirLayoutsAn
         EXPECT_EQ(scene.GetGroupCount(), 0) << c.layout;
         EXPECT_EQ(heap.LiveBlocks(), before) << "layout " << c.layout << ": the page went whole";
     }
+    scene.Detach(heap.Heap());
+}
+
+std::u16string TextAt(FeLayoutSceneLinked* scene, const FrontendEx::ComponentPath& path) {
+    FeComponentBase* found = scene != nullptr ? scene->FindComponentByPath(path.GetIds(), path.GetCount()) : nullptr;
+    auto* field = dynamic_cast<FeComponentTextField*>(found);
+    if (auto* composite = dynamic_cast<FeComponentComposite*>(found); field == nullptr && composite != nullptr)
+        field = dynamic_cast<FeComponentTextField*>(composite->GetFirstChild());
+    return field != nullptr && field->GetText() != nullptr ? std::u16string(field->GetText()) : u"-";
+}
+
+TEST_F(FeBonfirePages, TheOfferingDialogOpensOnLayoutSixWithItsTitleAndTheHeldFuel) {
+    ZKTest::MessageTexts texts;
+    texts.Set(11, 99001, u"Offer what?");
+    texts.Set(8, 60527000, u"Ember");
+    texts.Set(8, 60151000, u"Effigy");
+    world.held = {{60527000, 1}, {60151000, 2}};
+    FeSceneTestBonfire scene;
+    ASSERT_TRUE(scene.AttachLayout(heap.Heap(), &layout.file, 15));
+    scene.SetModalJob(scene.GetWarehouse().MakeOfferingMenuJob());
+    scene.Update(kFrame);
+    auto* popup = dynamic_cast<FrontendEx::FexCommandSelectJob*>(scene.GetModalJob());
+    ASSERT_NE(popup, nullptr);
+    ASSERT_NE(popup->GetDialog(), nullptr) << "the dialog's scene comes from the bonfire binder";
+    FeLayoutSceneLinked* drawn = popup->GetDialog()->GetSceneHolder().GetScene();
+    ASSERT_NE(drawn, nullptr);
+    EXPECT_EQ(drawn->GetSceneId(), 6u);
+    EXPECT_EQ(TextAt(drawn, FrontendEx::ComponentPath{99992544, 99992609, 99990002}), u"Offer what?");
+    EXPECT_EQ(TextAt(drawn, FrontendEx::ComponentPath{99992544, 99992000, 99992609, 99990002}), u"Ember");
+    EXPECT_EQ(TextAt(drawn, FrontendEx::ComponentPath{99992544, 99992032, 99992609, 99990002}), u"Effigy");
+    scene.ClearModalJob();
     scene.Detach(heap.Heap());
 }
 
