@@ -1,6 +1,7 @@
 // The pages the bonfire menu opens on its scene: the item box and the spell book made by the
-// command menu's commands on their layouts of the bonfire binder, the level-up page behind the
-// test tabs' first tab with its own scene and icon help, and what the pages leave behind.
+// command menu's commands on their layouts of the bonfire binder, the offering dialog on its own
+// layout, the level-up page behind the test tabs' first tab with its own scene and icon help, and
+// what the pages leave behind.
 #include <gtest/gtest.h>
 
 #include <map>
