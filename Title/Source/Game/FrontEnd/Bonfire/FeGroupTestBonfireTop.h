@@ -48,7 +48,7 @@ public:
     static constexpr zk_int32 kMenuSaveCode = 10;
     // The player-control hold the menu takes while open.
     static constexpr zk_int32 kControlHold = 12;
-    // The window part, the tab container and the title's text part on the bonfire scene.
+    // The window part and the tab container on the bonfire scene.
     static constexpr zk_uint32 kWindowPart = 3010009;
     static constexpr zk_uint32 kTabContainer = 3010007;
     // The buttons' flag word.
@@ -77,7 +77,6 @@ public:
     zk_int32 GetCurrentTab() const { return m_current; }
     // Tab n's button (null before set-up, or when its part is missing).
     FeObjectButtonEx* GetButton(zk_int32 n) const { return n >= 0 && n < kTabCount ? m_buttons[n] : nullptr; }
-    bool HoldsMenu() const { return m_lockedManager != nullptr; }
 
     // The tab whose button is under the point (screen pixels); -1 none.
     zk_int32 HitTab(zk_float32 x, zk_float32 y);
