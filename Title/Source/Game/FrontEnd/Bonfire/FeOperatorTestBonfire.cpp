@@ -56,7 +56,8 @@ bool FeOperatorTestBonfire::IsOpen() const {
 }
 
 void FeOperatorTestBonfire::Close() {
-    if (m_scene != nullptr) m_scene->Close();
+    // The unload tears every page down whether or not it closed.
+    if (m_scene != nullptr) m_scene->CloseGroups();
     Unload();
 }
 
@@ -77,7 +78,7 @@ void FeOperatorTestBonfire::StartStep() {
         void* block = m_allocator->AllocateAligned(sizeof(FeSceneTestBonfire), alignof(FeSceneTestBonfire));
         if (block != nullptr) {
             m_scene = ::new (block) FeSceneTestBonfire(m_manager);
-            m_scene->Attach(m_allocator, layout, 0, 0, kScenePriority);
+            m_scene->AttachLayout(m_allocator, layout, kScenePriority);
         }
     }
     if (m_scene == nullptr) return;

@@ -1,12 +1,21 @@
 #include "Title/Source/Game/FrontEnd/Bonfire/FeTestBonfireWarehouse.h"
 
+#include <memory>
+
+#include "Title/Source/Game/Character/Core/Player/PlayerGameData.h"
 #include "Title/Source/Game/FrontEnd/Bonfire/FeBonfireMenuWorld.h"
+#include "Title/Source/Game/FrontEnd/Bonfire/FeGameSpellBookSource.h"
+#include "Title/Source/Game/FrontEnd/Bonfire/FeSpellBookItemSelectPage.h"
 #include "Title/Source/Game/FrontEnd/Ex/FexCommandSelectJob.h"
 #include "Title/Source/Game/FrontEnd/Ex/FexCommandSelectSetup.h"
 #include "Title/Source/Game/FrontEnd/Ex/FexMenuWindow.h"
 #include "Title/Source/Game/FrontEnd/Ex/FexScene.h"
+#include "Title/Source/Game/FrontEnd/FeManager.h"
+#include "Title/Source/Game/FrontEnd/Job/FeInventoryJobWorld.h"
 #include "Title/Source/Game/FrontEnd/Job/FeJobSequence.h"
 #include "Title/Source/Game/FrontEnd/NpcMenu/FeGroupNpcMenuModify.h"
+#include "Title/Source/Game/FrontEnd/NpcMenu/FeGroupNpcMenuShopIconHelp.h"
+#include "Title/Source/Game/FrontEnd/NpcMenu/FeItemTradeMenu.h"
 #include "Title/Source/Game/FrontEnd/Text/FeTextFormat.h"
 
 namespace FeTestBonfireWarehouseDetail {
@@ -26,8 +35,6 @@ constexpr zk_int32 kThirdOfferingList = 1;
 constexpr zk_int32 kExplanationCategory = 10;
 // The icon kind of items in popups.
 constexpr zk_int32 kItemIconKind = 6;
-// The reinforcement pages' layout in their binder.
-constexpr zk_uint32 kReinforceLayout = 4;
 // The menu mode the command popup holds: its end asks for the menus' save (code 10).
 constexpr zk_int32 kCommandMenuMode = 0;
 
@@ -53,14 +60,82 @@ Creator MakeCommandCreator(FeTestBonfireWarehouse* warehouse, FeInventoryJobFact
         JOB_CREATOR_MEMFUN_ARG0<FeTestBonfireWarehouse, FeInventoryJobFactory::JobPointer>{member, warehouse});
 }
 
-// A reinforcement page made on the allocator.
-FeGroupBase* NewReinforcePage(ZKKR::ZKAllocator* allocator, zk_int32 title) {
+// A reinforcement page made on the allocator, drawn from the binder's layout.
+FeGroupBase* NewReinforcePage(ZKKR::ZKAllocator* allocator, FrontendEx::FexLayoutResourceProxy* binder, zk_int32 title) {
     void* block = allocator->AllocateAligned(sizeof(FeGroupNpcMenuReinforce), alignof(FeGroupNpcMenuReinforce));
     if (block == nullptr) return nullptr;
     ItemMenuSetup setup;
-    setup.layoutIndex = kReinforceLayout;
+    setup.layoutSource = binder;
+    setup.layoutIndex = FeTestBonfireWarehouse::kReinforceLayout;
     setup.title = FeTextId{FeTestBonfireWarehouse::kBonfireCategory, title};
     return ::new (block) FeGroupNpcMenuReinforce(nullptr, setup);
+}
+
+// The offering dialog's layout: the bonfire scene's layout 6, the dialog at its root part, the
+// title's and each entry's text in their 99992609 (an entry's part is the grid cell of its row).
+class FuelLayout : public FrontendEx::FexCommandSelectCustomResourceProxy {
+public:
+    static constexpr zk_uint32 kRoot = 99992544;
+    explicit FuelLayout(FrontendEx::FexLayoutResourceProxy* scene)
+        : FrontendEx::FexCommandSelectCustomResourceProxy(scene, FeTestBonfireWarehouse::kOfferingLayout,
+                                                          FrontendEx::ComponentPath{kRoot}) {}
+    FrontendEx::ComponentPath GetTitlePath() override {
+        return FrontendEx::ComponentPath::Concat(GetRootPath(), FrontendEx::ComponentPath{99992609, 99990002});
+    }
+    FrontendEx::ComponentPath GetCaptionPath(zk_int32 cell) override {
+        return FrontendEx::ComponentPath::Concat(GetLastPath(cell), FrontendEx::ComponentPath{99992609, 99990002});
+    }
+    FrontendEx::ComponentPath GetStatePath(zk_int32 cell) override { return GetLastPath(cell); }
+    FrontendEx::ComponentPath GetLastPath(zk_int32 index) override {
+        return FrontendEx::ComponentPath::Append(GetRootPath(), 99992000u + 32u * static_cast<zk_uint32>(index < 0 ? 0 : index));
+    }
+};
+
+// What the spell book page works with, made before the page so that the page can borrow them.
+struct SpellBookParts {
+    explicit SpellBookParts(FeWarehouseBase* owner) : slotHelp(owner, nullptr) {}
+    FeGameSpellBookSource source;
+    FeGroupNpcMenuShopIconHelp slotHelp;
+};
+
+// The spell book as the attune command opens it: over the game's inventory, with the slot
+// grid's icon help, which lives, is set up and is released with the page.
+class SpellBookPage : private SpellBookParts, public FeSpellBookItemSelectPage {
+public:
+    SpellBookPage(FeWarehouseBase* owner, const ItemMenuSetup& setup)
+        : SpellBookParts(owner), FeSpellBookItemSelectPage(&source, setup) {
+        SetSlotIconHelp(&slotHelp);
+    }
+    void Setup(ZKKR::ZKAllocator* allocator, FeLayoutSceneLinked* layout) override {
+        FeSpellBookItemSelectPage::Setup(allocator, layout);
+        slotHelp.Setup(allocator, layout);
+    }
+    void ReleaseItems(ZKKR::ZKAllocator* allocator) override {
+        FeSpellBookItemSelectPage::ReleaseItems(allocator);
+        slotHelp.ReleaseItems(allocator);
+    }
+};
+
+template <class Page, class... Args>
+FeGroupBase* NewPage(ZKKR::ZKAllocator* allocator, Args&&... args) {
+    void* block = allocator->AllocateAligned(sizeof(Page), alignof(Page));
+    if (block == nullptr) return nullptr;
+    return ::new (block) Page(static_cast<Args&&>(args)...);
+}
+
+ItemMenuSetup SceneLayoutSetup(FrontendEx::FexScene* scene, zk_uint32 layout) {
+    ItemMenuSetup setup;
+    setup.layoutSource = scene;
+    setup.layoutIndex = layout;
+    return setup;
+}
+
+// The level-up page's start: the game's player as it is now (none: an empty record, and the page
+// draws and applies nothing).
+LevelUpPageConfig LevelUpConfigOf(const PlayerGameData* player) {
+    if (player != nullptr) return MakeBonfireLevelUpPageConfig(*player);
+    const std::unique_ptr<PlayerGameData> empty = std::make_unique<PlayerGameData>();
+    return MakeBonfireLevelUpPageConfig(*empty);
 }
 
 bool g_nextCycleSwitch = false;
@@ -76,18 +151,64 @@ zk_int32 GetFuelItem(zk_int32 index) {
 }
 
 FeTestBonfireWarehouse::FeTestBonfireWarehouse(FrontendEx::FexScene* scene, FeManager* manager)
-    : FeWarehouseBase(manager), m_scene(scene), m_window(scene) {
+    : FeWarehouseBase(manager),
+      m_scene(scene),
+      m_window(scene),
+      m_levelUpScene(scene),
+      m_warpScene(scene, kWarpLayout),
+      m_reinforceBinder(kReinforceBinder, FrontendEx::FexLayoutBndResourceProxy::kModeMemoryBinder),
+      m_levelUpPage(GetFeInventoryJobWorld()->GetPlayerGameData(),
+                    FeTestBonfireWarehouseDetail::LevelUpConfigOf(GetFeInventoryJobWorld()->GetPlayerGameData())),
+      m_levelUpHelp(&m_levelUpPage),
+      m_testTabs(&m_levelUpPage),
+      m_groups(&m_testTabs, &m_levelUpPage) {
     m_warpList.SetMenuWindow(m_window);
+    m_warpList.SetScene(&m_warpScene);
     m_testTabs.SetMenuWindow(m_window);
+    m_testTabs.SetWarehouse(this);
+    m_levelUpPage.SetScene(&m_levelUpScene);
+    m_levelUpPage.SetMenuWindow(m_window);
+    // Before its first opening, whose build hands the help its entries.
+    m_levelUpPage.SetIconHelp(&m_levelUpHelp);
 }
 
 FeTestBonfireWarehouse::~FeTestBonfireWarehouse() {
-    // The lists may still stand on the window: they leave it before they go.
+    // The pages may still stand on the window: they leave it before they go.
     if (m_window != nullptr) {
+        m_window->RemoveGroup(&m_levelUpHelp);
+        m_window->RemoveGroup(&m_levelUpPage);
         m_window->RemoveGroup(&m_warpList.GetBonfireList());
         m_window->RemoveGroup(&m_warpList);
         m_window->RemoveGroup(&m_testTabs);
     }
+    if (m_groupHeap != nullptr) Teardown(m_groupHeap);
+}
+
+void FeTestBonfireWarehouse::BindHeaderParts(FrontendEx::ComponentPath (&parts)[2]) {
+    parts[0] = FrontendEx::ComponentPath{3010009, 3010024, 3010022, 99990002};
+    parts[1] = FrontendEx::ComponentPath{3010009, 3010024, 3010023, 99990002};
+}
+
+void FeTestBonfireWarehouse::CloseGroups() {
+    if (m_levelUpHelp.IsActiveNext()) m_levelUpHelp.Close();
+    for (zk_int32 i = m_groups.GetCount() - 1; i >= 0; --i)
+        if (FeGroupBase* group = m_groups.GetGroup(i); group->IsActiveNext()) group->Close();
+}
+
+void FeTestBonfireWarehouse::SetupGroups(ZKKR::ZKAllocator* allocator, FeLayoutSceneLinked* layout) {
+    if (m_groupHeap != nullptr) Teardown(m_groupHeap);
+    m_groupHeap = allocator;
+    m_groups.SetupAll(allocator, layout);
+    m_levelUpHelp.Setup(allocator, layout);
+}
+
+void FeTestBonfireWarehouse::Teardown(ZKKR::ZKAllocator* allocator) {
+    m_levelUpHelp.Teardown(allocator);
+    m_groups.DisposeAll(allocator);
+    m_levelUpScene.ReleaseScene();
+    m_warpScene.ReleaseScene();
+    m_reinforceBinder.Release();
+    m_groupHeap = nullptr;
 }
 
 FeGroupBase* FeTestBonfireWarehouse::CreateGroup(ZKKR::ZKAllocator* allocator, zk_int32 kind) {
@@ -95,10 +216,21 @@ FeGroupBase* FeTestBonfireWarehouse::CreateGroup(ZKKR::ZKAllocator* allocator, z
     FeGroupBase* group = nullptr;
     switch (kind) {
         case kReinforcePage1:
-            group = FeTestBonfireWarehouseDetail::NewReinforcePage(allocator, kCommandText[kReinforce1 - 1]);
+            group = FeTestBonfireWarehouseDetail::NewReinforcePage(allocator, &m_reinforceBinder,
+                                                                   kCommandText[kReinforce1 - 1]);
             break;
         case kReinforcePage2:
-            group = FeTestBonfireWarehouseDetail::NewReinforcePage(allocator, kCommandText[kReinforce2 - 1]);
+            group = FeTestBonfireWarehouseDetail::NewReinforcePage(allocator, &m_reinforceBinder,
+                                                                   kCommandText[kReinforce2 - 1]);
+            break;
+        case kItemBoxPage:
+            group = FeTestBonfireWarehouseDetail::NewPage<FeItemBoxTradePage>(
+                allocator, FeTestBonfireWarehouseDetail::SceneLayoutSetup(m_scene, kItemBoxLayout));
+            break;
+        case kSpellBookPage:
+            group = FeTestBonfireWarehouseDetail::NewPage<FeTestBonfireWarehouseDetail::SpellBookPage>(
+                allocator, static_cast<FeWarehouseBase*>(this),
+                FeTestBonfireWarehouseDetail::SceneLayoutSetup(m_scene, kSpellBookLayout));
             break;
         default:
             return nullptr;
@@ -193,13 +325,19 @@ FeInventoryJobFactory::JobPointer FeTestBonfireWarehouse::MakeAttuneJob() {
     return JobPointer(FeNewDynamic<FrontendEx::FexDynamicGroupExecJob>(m_window, this, kSpellBookPage).Get());
 }
 
-FeInventoryJobFactory::JobPointer FeTestBonfireWarehouse::MakeReinforceJob1() {
-    return JobPointer(FeNewDynamic<FrontendEx::FexDynamicGroupExecJob>(m_window, this, kReinforcePage1).Get());
+FeInventoryJobFactory::JobPointer FeTestBonfireWarehouse::MakeReinforceJob(zk_int32 kind) {
+    const JobPointer page(FeNewDynamic<FrontendEx::FexDynamicGroupExecJob>(m_window, this, kind).Get());
+    FeManager* manager = GetManager();
+    AppResourceManagerBase* resources = manager != nullptr ? manager->GetResourceManager() : nullptr;
+    if (resources == nullptr || m_reinforceBinder.IsReady()) return page;
+    const JobPointer load = m_reinforceBinder.MakeLoadJob(resources);
+    if (!load) return JobPointer();
+    return JobPointer(FeJobSequence::Sequence(load, page).Get());
 }
 
-FeInventoryJobFactory::JobPointer FeTestBonfireWarehouse::MakeReinforceJob2() {
-    return JobPointer(FeNewDynamic<FrontendEx::FexDynamicGroupExecJob>(m_window, this, kReinforcePage2).Get());
-}
+FeInventoryJobFactory::JobPointer FeTestBonfireWarehouse::MakeReinforceJob1() { return MakeReinforceJob(kReinforcePage1); }
+
+FeInventoryJobFactory::JobPointer FeTestBonfireWarehouse::MakeReinforceJob2() { return MakeReinforceJob(kReinforcePage2); }
 
 FeInventoryJobFactory::JobPointer FeTestBonfireWarehouse::MakeItemBoxJob() {
     return JobPointer(FeNewDynamic<FrontendEx::FexDynamicGroupExecJob>(m_window, this, kItemBoxPage).Get());
@@ -270,6 +408,8 @@ FeInventoryJobFactory::JobPointer FeTestBonfireWarehouse::MakeOfferingMenuJob() 
     const zk_int32 count = ListOfferings(entries);
     if (count == 0) return MakeCaution(kNoFuelText);
     FrontendEx::FexCommandSelectSetup setup(m_window, FrontendEx::FexMenuMode());
+    setup.SetResourceProxy(ZKUT::ZKReferencePointer<FrontendEx::FexCommandSelectResourceProxy>(
+        FeNewDynamic<FuelLayout>(static_cast<FrontendEx::FexLayoutResourceProxy*>(m_scene)).Get()));
     setup.SetTextCategory(kBonfireCategory);
     setup.SetTitleById(kOfferingTitleText);
     setup.GetSettings().initialCursor = -1;

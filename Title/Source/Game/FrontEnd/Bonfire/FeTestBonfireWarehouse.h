@@ -1,19 +1,27 @@
 // What the bonfire menu is made of: the command menu of the bonfire being rested at (travel,
 // attunement, offerings, two reinforcement pages, the item box and, at one bonfire, the next play
 // cycle), the offering dialog with its checks and its request to the bonfire event, the next-cycle
-// question, and the pages its commands open (made per command through the group factory). Every
+// question, and the pages its commands open (made per command through the group factory). It also
+// keeps the pages that live as long as the menu: the level-up page (with its scene and icon help)
+// and the test tab menu, set up and torn down with the scene's layout, and the warp list. Every
 // job runs on the owning scene's menu window; the game is read through FeBonfireMenuWorld at the
 // moment a command is chosen.
 //
 // Contract: main thread only; jobs and commands are made on the front end's dynamic heap (none
-// while it does not exist). The warehouse lives as long as its scene. O(commands) per build.
+// while it does not exist). The warehouse lives as long as its scene; the player's game data the
+// level-up page works on is taken once, at construction. O(commands) per build.
 #pragma once
 
 #include "ClassLibrary/Core/Kernel/ZKReferencePointer.h"
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "Title/Source/Game/FrontEnd/Bonfire/FeBonfireWarpList.h"
+#include "Title/Source/Game/FrontEnd/Bonfire/FeGroupTestBonfireLevelUp.h"
 #include "Title/Source/Game/FrontEnd/Bonfire/FeGroupTestBonfireTop.h"
+#include "Title/Source/Game/FrontEnd/Bonfire/FeLevelUpIconHelp.h"
+#include "Title/Source/Game/FrontEnd/Bonfire/PlayerLevelUpLayoutScene.h"
+#include "Title/Source/Game/FrontEnd/Ex/FexGroupSet.h"
 #include "Title/Source/Game/FrontEnd/Ex/Component/FexMessageDialog.h"
+#include "Title/Source/Game/FrontEnd/Ex/FexLayoutBndResourceProxy.h"
 #include "Title/Source/Game/FrontEnd/FeWarehouseBase.h"
 #include "Title/Source/Game/FrontEnd/Job/FeInventoryJobFactory.h"
 
@@ -55,6 +63,14 @@ public:
     static constexpr zk_int32 kCommandText[kCommandCount] = {10102, 10101, 10104, 10105, 10106, 10103, 10109};
     // Group kinds of the factory.
     enum GroupKind : zk_int32 { kReinforcePage1 = 1, kReinforcePage2, kItemBoxPage, kSpellBookPage };
+    // The scenes of the bonfire's layout the pages draw on.
+    static constexpr zk_uint32 kWarpLayout = 2;
+    static constexpr zk_uint32 kItemBoxLayout = 3;
+    static constexpr zk_uint32 kSpellBookLayout = 5;
+    static constexpr zk_uint32 kOfferingLayout = 6;
+    // The reinforcement pages' binder and their layout in it.
+    static constexpr zk_int32 kReinforceBinder = 18;
+    static constexpr zk_uint32 kReinforceLayout = 4;
     // Texts.
     static constexpr zk_int32 kNoSpellsText = 59991;
     static constexpr zk_int32 kNoSpellSlotsText = 59992;
@@ -95,9 +111,23 @@ public:
     ~FeTestBonfireWarehouse() override;
 
     FrontendEx::FexMenuWindow* GetJobMenuWindow() const override { return m_window; }
-    // Kinds 1 and 2: the reinforcement page titled "bofire" 10105 / 10106; other kinds: none
-    // (the item box and the spell book have no page group yet).
+    // Kinds 1 and 2: the reinforcement page titled "bofire" 10105 / 10106 (binder 18's layout
+    // 4); kind 3: the item box
+    // (the scene's layout 3); kind 4: the spell book over the game's inventory, with its slot
+    // grid's icon help (the scene's layout 5); other kinds: none.
     FeGroupBase* CreateGroup(ZKKR::ZKAllocator* allocator, zk_int32 kind) override;
+
+    // Once the scene's layout exists: the long-lived pages (test tab menu, level-up page and its
+    // icon help) are set up on it. Before the layout goes: they are torn down, and the layout
+    // scenes made for the pages (level-up, warp) are released.
+    void SetupGroups(ZKKR::ZKAllocator* allocator, FeLayoutSceneLinked* layout);
+    void Teardown(ZKKR::ZKAllocator* allocator);
+    // The test tab menu's header text parts (under 3010009, 3010024 of the scene).
+    static void BindHeaderParts(FrontendEx::ComponentPath (&parts)[2]);
+    // The long-lived pages still open are closed, from the last to the first, so that what they
+    // hold (the test tab menu's lock and holds) is let go before the unload tears them down. A
+    // page not open is left alone: its close would ask for a save it never earned.
+    void CloseGroups();
 
     // Stores the bonfire id, reads the facts (and the process-wide next-cycle switch) and gives
     // the command popup's job.
@@ -137,6 +167,13 @@ public:
     zk_int32 GetBonfireId() const { return m_bonfireId; }
     FeGroupTestBonfireTransitionTop& GetWarpList() { return m_warpList; }
     FeGroupTestBonfireTop& GetTestTabs() { return m_testTabs; }
+    const FeGroupTestBonfireTop& GetTestTabs() const { return m_testTabs; }
+    FeGroupTestBonfireLevelUp& GetLevelUpPage() { return m_levelUpPage; }
+    FeLevelUpIconHelp& GetLevelUpIconHelp() { return m_levelUpHelp; }
+    PlayerLevelUpLayoutScene& GetLevelUpScene() { return m_levelUpScene; }
+    FrontendEx::FexDynamicLayoutScene& GetWarpScene() { return m_warpScene; }
+    FrontendEx::FexLayoutBndResourceProxy& GetReinforceBinder() { return m_reinforceBinder; }
+    const FrontendEx::FexGroupSet& GetGroupSet() const { return m_groups; }
     const Facts& GetFacts() const { return m_facts; }
 
 private:
@@ -145,6 +182,9 @@ private:
     void RequestOffering(zk_int32 action);
     JobPointer MakeCaution(zk_int32 text);
     JobPointer MakeQuestion(const FeTextId& text, const zk_wchar* argument, zk_int64 number);
+    // The reinforcement page of the kind, after the load of its binder while that is not ready
+    // (a binder that cannot load fails the command); without resources the page alone.
+    JobPointer MakeReinforceJob(zk_int32 kind);
 
     static constexpr zk_size_t kMessageCapacity = 256;
 
@@ -152,7 +192,15 @@ private:
     FrontendEx::FexMenuWindow* m_window;
     zk_int32 m_bonfireId = 0;
     zk_wchar m_offeringMessage[kMessageCapacity] = {};
+    PlayerLevelUpLayoutScene m_levelUpScene;
+    FrontendEx::FexDynamicLayoutScene m_warpScene;
+    FrontendEx::FexLayoutBndResourceProxy m_reinforceBinder;
+    FeGroupTestBonfireLevelUp m_levelUpPage;
+    FeLevelUpIconHelp m_levelUpHelp;
     FeGroupTestBonfireTransitionTop m_warpList;
     FeGroupTestBonfireTop m_testTabs;
+    // The test tab menu and the level-up page.
+    FrontendEx::FexGroupSet m_groups;
+    ZKKR::ZKAllocator* m_groupHeap = nullptr;
     Facts m_facts;
 };

@@ -3,6 +3,7 @@
 #include <new>
 
 #include "Title/Source/Game/FrontEnd/Ex/FexKeyGuide.h"
+#include "Title/Source/Game/FrontEnd/Ex/FexLayoutSceneProxy.h"
 #include "Title/Source/Game/FrontEnd/FeObjectBase.h"
 #include "Title/Source/Game/FrontEnd/FeIconTexManager.h"
 #include "Title/Source/Game/FrontEnd/Job/FeJobSequence.h"
@@ -317,6 +318,12 @@ void FexCommandSelectDialog::GetKeyGuide(FexKeyGuideList& list) const {
     if (GetGroupCount() > 0 || m_settings->cancelInKeyGuide == 0 || !IsTopOfHost() || !IsIdle()) return;
     FexKeyGuideEntry cancel = m_commands.GetEntry(1);
     list.Add(cancel);
+}
+
+FeLayoutSceneLinked* FexCommandSelectCustomResourceProxy::CreateScene(ZKKR::ZKAllocator* allocator) {
+    const FeLayoutFile* layout = m_source != nullptr ? m_source->GetLayout() : nullptr;
+    if (layout == nullptr) return nullptr;
+    return FeLayoutSystem::CreateScene(layout, m_layoutIndex, 0, kScenePriority, allocator);
 }
 
 }  // namespace FrontendEx

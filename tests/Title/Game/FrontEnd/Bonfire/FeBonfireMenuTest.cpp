@@ -15,11 +15,13 @@
 #include "Title/Source/Game/FrontEnd/Bonfire/FeBonfireMenuWorld.h"
 #include "Title/Source/Game/FrontEnd/Bonfire/FeOperatorTestBonfire.h"
 #include "Title/Source/Game/FrontEnd/Bonfire/FeSceneTestBonfire.h"
+#include "Title/Source/Game/FrontEnd/Bonfire/FeSpellBookItemSelectPage.h"
 #include "Title/Source/Game/FrontEnd/Bonfire/FeTestBonfireWarehouse.h"
 #include "Title/Source/Game/FrontEnd/Ex/FexCommandSelectJob.h"
 #include "Title/Source/Game/FrontEnd/FeGroupBase.h"
 #include "Title/Source/Game/FrontEnd/Job/FeJobSequence.h"
 #include "Title/Source/Game/FrontEnd/Layout/FeLayoutFile.h"
+#include "Title/Source/Game/FrontEnd/NpcMenu/FeItemTradeMenu.h"
 
 namespace FeBonfireMenuTest {
 
@@ -408,21 +410,42 @@ TEST(FeBonfireOperator, TheSceneIsBusyWhileItsMenuRunsAndNotOnceItEnds) {
     EXPECT_FALSE(scene.IsBusy());
 }
 
-TEST(FeBonfireOperator, TheFactoryMakesTheReinforcementPagesOnlyForKindsOneAndTwo) {
+TEST(FeBonfireOperator, TheFactoryMakesAPageForKindsOneToFourOnItsLayoutAndFreesItWhole) {
     FeJobTest::FeDynamicHeapFixture heap;
     World world;
-    Warehouse warehouse(nullptr);
-    for (zk_int32 kind : {0, 3, 4, 5}) EXPECT_EQ(warehouse.CreateGroup(heap.Heap(), kind), nullptr) << kind;
+    FeSceneTestBonfire scene;
+    Warehouse& warehouse = scene.GetWarehouse();
+    const zk_uint32 before = heap.LiveBlocks();
+    for (zk_int32 kind : {0, 5, -1}) EXPECT_EQ(warehouse.CreateGroup(heap.Heap(), kind), nullptr) << kind;
     EXPECT_EQ(warehouse.CreateGroup(nullptr, 1), nullptr);
-    for (zk_int32 kind : {1, 2}) {
+    for (zk_int32 kind : {1, 2, 3, 4}) {
         FeGroupBase* page = warehouse.CreateGroup(heap.Heap(), kind);
         ASSERT_NE(page, nullptr) << kind;
+        auto* items = dynamic_cast<FeItemSelectBaseMenu*>(page);
+        ASSERT_NE(items, nullptr) << kind;
+        if (kind <= 2) {
+            EXPECT_EQ(items->GetSetup().layoutSource, &warehouse.GetReinforceBinder()) << kind;
+            EXPECT_EQ(warehouse.GetReinforceBinder().GetBinderNumber(), 18);
+            EXPECT_EQ(items->GetSetup().layoutIndex, 4u);
+        }
+        if (kind == 3) {
+            EXPECT_NE(dynamic_cast<FeItemBoxTradePage*>(page), nullptr);
+            EXPECT_EQ(items->GetSetup().layoutSource, &scene) << "the bonfire binder's layout";
+            EXPECT_EQ(items->GetSetup().layoutIndex, 3u);
+        }
+        if (kind == 4) {
+            auto* book = dynamic_cast<FeSpellBookItemSelectPage*>(page);
+            ASSERT_NE(book, nullptr);
+            EXPECT_EQ(items->GetSetup().layoutSource, &scene);
+            EXPECT_EQ(items->GetSetup().layoutIndex, 5u);
+            EXPECT_TRUE(book->GetRules().CanShowSlotHelp()) << "the slot grid's icon help came with it";
+        }
         page->Teardown(heap.Heap());
         void* block = dynamic_cast<void*>(page);
         page->~FeGroupBase();
         heap.Heap()->Free(block);
+        EXPECT_EQ(heap.LiveBlocks(), before) << "kind " << kind << " leaves nothing behind";
     }
-    EXPECT_EQ(heap.LiveBlocks(), 0u);
 }
 
 }  // namespace FeBonfireMenuTest

@@ -3,13 +3,24 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <string>
 #include <vector>
 
+#include "Fixtures/FloTreeWriter.h"
+#include "Fixtures/MessageTexts.h"
+#include "Title/Game/FrontEnd/Layout/FeLayoutTestSupport.h"
 #include "Title/Game/FrontEnd/support/FeDynamicHeapFixture.h"
 #include "Title/Source/Game/FrontEnd/Bonfire/FeBonfireMenuWorld.h"
 #include "Title/Source/Game/FrontEnd/Bonfire/FeBonfireWarpList.h"
 #include "Title/Source/Game/FrontEnd/Bonfire/FeSceneTestBonfire.h"
+#include "Title/Source/Game/FrontEnd/Ex/FexGridControl.h"
+#include "Title/Source/Game/FrontEnd/Ex/FexLayoutSceneProxy.h"
 #include "Title/Source/Game/FrontEnd/FeCommandSound.h"
+#include "Title/Source/Game/FrontEnd/Layout/FeComponentBase.h"
+#include "Title/Source/Game/FrontEnd/Layout/FeComponentTextField.h"
+#include "Title/Source/Game/FrontEnd/Layout/FeLayoutFile.h"
+#include "Title/Source/Game/FrontEnd/Layout/FeLayoutScene.h"
+#include "Title/Source/Game/FrontEnd/Layout/FeLayoutSystem.h"
 
 namespace FeBonfireWarpListTest {
 
@@ -207,6 +218,176 @@ TEST(FeBonfireWarpList, WithoutABonfireManagerADiscoveredBonfireAsksForNothing) 
     list.Update(kFrame, Pressed(FeInputBit::kCancel));
     EXPECT_FALSE(list.IsActiveNext());
     EXPECT_EQ(areas.GetHelp()[0], 89001);
+}
+
+// The warp scene (layout 2 of the bonfire binder; here every scene of the file shows it): two
+// area cells, three bonfire rows, the title, the header texts and the name, label and value.
+class WarpLayout {
+public:
+    static constexpr zk_float32 kCellSize = 40.0f;
+    WarpLayout() {
+        using ZKTest::FloTreeGroup;
+        using ZKTest::FloTreeText;
+        auto text = [](zk_uint32 id) { return FloTreeGroup(id, {FloTreeText(99990002)}); };
+        std::vector<ZKTest::FloTreeNode> areaCells;
+        for (zk_uint32 row = 0; row < 2; ++row)
+            areaCells.push_back(FloTreeGroup(99992000 + 32 * row,
+                                             {FloTreeGroup(99992545, {FloTreeGroup(99992544, {}), FloTreeGroup(99992546, {}),
+                                                                      ZKTest::FloTreeLeaf(99992547)})}));
+        std::vector<ZKTest::FloTreeNode> bonfireRows;
+        for (zk_uint32 row = 0; row < 3; ++row)
+            bonfireRows.push_back(FloTreeGroup(
+                99992000 + 32 * row, {FloTreeGroup(99992544, {}), FloTreeGroup(99992546, {}), text(99992610)}));
+        ZKTest::FloTreeOptions options;
+        options.labels = {101, 102, 103, 104, 112, 122};
+        options.holdLabels = options.labels;
+        options.sceneIds = {0, 2};
+        auto flo = ZKTest::FloTreeSpec(
+            {FloTreeGroup(99992544, {FloTreeGroup(99992544, areaCells)}), FloTreeGroup(99992545, bonfireRows),
+             FloTreeGroup(99992546, {text(99992608), text(99992609), text(99992610)}),
+             FloTreeGroup(99992700, {FloTreeGroup(99992705, {text(99992705)}),
+                                     FloTreeGroup(99992710, {text(99992720), text(99992715)})})},
+            options);
+        // Each area cell's image is kCellSize square at the scene's corner.
+        flo.shapes[0].quads[0].hasUV = true;
+        flo.shapes[0].quads[0].uv[2] = kCellSize;
+        flo.shapes[0].quads[0].uv[3] = kCellSize;
+        bytes = ZKTest::WriteFloFile(flo);
+        EXPECT_TRUE(file.Attach(bytes.data(), static_cast<zk_uint32>(bytes.size())));
+    }
+    std::vector<zk_uint8> bytes;
+    FeLayoutFile file;
+};
+
+class WarpScene {
+public:
+    explicit WarpScene(FrontendEx::FexLayoutSceneProxy* proxy) : m_proxy(proxy) {}
+    FeComponentBase* At(const FrontendEx::ComponentPath& path) const {
+        FeLayoutSceneLinked* scene = m_proxy->GetScene();
+        return scene != nullptr ? scene->FindComponentByPath(path.GetIds(), path.GetCount()) : nullptr;
+    }
+    std::u16string Text(const FrontendEx::ComponentPath& path) const {
+        FeComponentBase* found = At(path);
+        auto* field = dynamic_cast<FeComponentTextField*>(found);
+        if (auto* composite = dynamic_cast<FeComponentComposite*>(found); field == nullptr && composite != nullptr)
+            field = dynamic_cast<FeComponentTextField*>(composite->GetFirstChild());
+        return field != nullptr && field->GetText() != nullptr ? std::u16string(field->GetText()) : u"-";
+    }
+    zk_uint32 Label(const FrontendEx::ComponentPath& path) const {
+        FeComponentBase* found = At(path);
+        return found != nullptr ? found->GetCurrentLabel(nullptr) : 0;
+    }
+    bool Shown(const FrontendEx::ComponentPath& path) const {
+        FeComponentBase* found = At(path);
+        return found != nullptr && !found->IsHidden();
+    }
+
+private:
+    FrontendEx::FexLayoutSceneProxy* m_proxy;
+};
+
+FrontendEx::ComponentPath AreaPart(zk_int32 row, zk_uint32 part) {
+    return FrontendEx::ComponentPath::Append(FeBonfireWarpRules::GetAreaCellPath(row), part);
+}
+
+TEST(FeBonfireWarpList, TheListsWriteTheirRowsTitleHelpAndTextsOnTheWarpScene) {
+    using namespace FeBonfireWarpRules;
+    FeJobTest::FeDynamicHeapFixture heap;
+    FeLayoutTestSupport::SystemOnHeap system;
+    World world;
+    SampleWorld(world);
+    ZKTest::MessageTexts texts;
+    texts.Set(5, 1000, u"Ash Lake");
+    texts.Set(18, 55, u"Shrine");
+    texts.Set(18, 1001, u"Depths");
+    for (const auto& [id, text] : std::map<zk_int32, std::u16string>{{89999, u"???"},
+                                                                   {89001, u"Areas"},
+                                                                   {89901, u"Pick an area"},
+                                                                   {89002, u"Bonfires"},
+                                                                   {89902, u"Pick a bonfire"},
+                                                                   {80100, u"Level"}})
+        texts.Set(11, id, text);
+    WarpLayout layout;
+    FeSceneTestBonfire scene;
+    ASSERT_TRUE(scene.AttachLayout(heap.Heap(), &layout.file, 15));
+    FeTestBonfireWarehouse& warehouse = scene.GetWarehouse();
+    warehouse.BuildCommandMenu(55);
+    scene.ClearModalJob();
+    scene.SetModalJob(warehouse.MakeTravelJob());
+    for (int frame = 0; frame < 3; ++frame) scene.FrontendEx::FexMenuWindow::Update(kFrame, FeMenuInput{});
+    FeGroupTestBonfireTransitionTop& areas = warehouse.GetWarpList();
+    ASSERT_TRUE(areas.IsActiveNext());
+    const WarpScene drawn(&warehouse.GetWarpScene());
+    ASSERT_NE(warehouse.GetWarpScene().GetScene(), nullptr);
+    EXPECT_EQ(warehouse.GetWarpScene().GetScene()->GetSceneId(), 2u);
+
+    EXPECT_EQ(drawn.Text(GetTitlePath()), u"Shrine");
+    EXPECT_EQ(drawn.Text(GetHeaderPath(0)), u"Areas");
+    EXPECT_EQ(drawn.Text(GetHeaderPath(1)), u"Pick an area");
+    EXPECT_EQ(drawn.Label(AreaPart(0, 99992544)), 112u);
+    EXPECT_TRUE(drawn.Shown(AreaPart(0, 99992546)));
+    EXPECT_EQ(drawn.Label(AreaPart(1, 99992544)), 122u);
+    EXPECT_FALSE(drawn.Shown(AreaPart(1, 99992546)));
+    EXPECT_EQ(drawn.Text(GetTextPath(0)), u"Ash Lake");
+    EXPECT_EQ(drawn.Text(GetTextPath(1)), u"");
+    EXPECT_EQ(drawn.Text(GetTextPath(2)), u"");
+    // The first area's bonfires: rows by discovery with their levels, the third row empty.
+    EXPECT_EQ(drawn.Label(GetBonfireRowPath(0)), 112u);
+    EXPECT_EQ(drawn.Text(GetBonfireLevelPath(0)), u"4");
+    EXPECT_EQ(drawn.Label(GetBonfireRowPath(1)), 122u);
+    EXPECT_EQ(drawn.Text(GetBonfireLevelPath(1)), u"9");
+    EXPECT_TRUE(drawn.Shown(GetBonfireMarkPath(1)));
+    EXPECT_EQ(drawn.Text(GetBonfireLevelPath(2)), u"");
+    EXPECT_FALSE(drawn.Shown(GetBonfireMarkPath(2)));
+
+    // Moving down names the undiscovered area and redraws its bonfires at once.
+    scene.FrontendEx::FexMenuWindow::Update(kFrame, Repeat(FeInputBit::kDown));
+    EXPECT_EQ(drawn.Text(GetTextPath(0)), u"???");
+    EXPECT_EQ(drawn.Label(GetBonfireRowPath(0)), 122u);
+    EXPECT_EQ(drawn.Text(GetBonfireLevelPath(0)), u"1");
+    EXPECT_EQ(drawn.Text(GetBonfireLevelPath(1)), u"");
+    // The third area scrolls the two rows: row 0 shows the second area, row 1 the third.
+    scene.FrontendEx::FexMenuWindow::Update(kFrame, Repeat(FeInputBit::kDown));
+    EXPECT_EQ(areas.GetTopRow(), 1);
+    EXPECT_EQ(drawn.Label(AreaPart(0, 99992544)), 122u);
+    EXPECT_EQ(drawn.Label(AreaPart(1, 99992544)), 112u);
+    EXPECT_TRUE(drawn.Shown(AreaPart(1, 99992546)));
+
+    // Back on the first area, deciding opens its bonfires: their help, the bonfire's texts.
+    scene.FrontendEx::FexMenuWindow::Update(kFrame, Repeat(FeInputBit::kUp));
+    scene.FrontendEx::FexMenuWindow::Update(kFrame, Repeat(FeInputBit::kUp));
+    scene.FrontendEx::FexMenuWindow::Update(kFrame, Pressed(FeInputBit::kDecide));
+    for (int frame = 0; frame < 2; ++frame) scene.FrontendEx::FexMenuWindow::Update(kFrame, FeMenuInput{});
+    ASSERT_TRUE(areas.IsBonfireListActive());
+    EXPECT_EQ(drawn.Text(GetHeaderPath(0)), u"Bonfires");
+    EXPECT_EQ(drawn.Text(GetHeaderPath(1)), u"Pick a bonfire");
+    EXPECT_EQ(drawn.Text(GetTextPath(0)), u"Depths");
+    EXPECT_EQ(drawn.Text(GetTextPath(1)), u"Level");
+    EXPECT_EQ(drawn.Text(GetTextPath(2)), u"4");
+    scene.FrontendEx::FexMenuWindow::Update(kFrame, Pressed(FeInputBit::kCancel));
+    EXPECT_EQ(drawn.Text(GetHeaderPath(0)), u"Areas");
+    // A click on an area cell puts the cursor on the area it shows; one beside the cells does
+    // nothing. (The fixture's cells overlap at the corner: the first row answers.)
+    scene.FrontendEx::FexMenuWindow::Update(kFrame, Repeat(FeInputBit::kDown));
+    ASSERT_EQ(areas.GetCursor(), 1);
+    FeLayoutSystem::UpdateScenes(0.5f);  // the cells' places
+    FeMenuInput click = Pressed(FrontendEx::FexGridControl::kClickBit);
+    click.pointerX = click.pointerY = WarpLayout::kCellSize * 4;
+    EXPECT_EQ(areas.HitAreaRow(click.pointerX, click.pointerY), -1);
+    scene.FrontendEx::FexMenuWindow::Update(kFrame, click);
+    EXPECT_EQ(areas.GetCursor(), 1);
+    click.pointerX = click.pointerY = WarpLayout::kCellSize / 2;
+    EXPECT_EQ(areas.HitAreaRow(click.pointerX, click.pointerY), 0);
+    scene.FrontendEx::FexMenuWindow::Update(kFrame, click);
+    EXPECT_EQ(areas.GetCursor(), 0);
+    EXPECT_EQ(drawn.Text(GetBonfireLevelPath(0)), u"4") << "the first area's bonfires again";
+    // Leaving the list lets its scene go.
+    scene.FrontendEx::FexMenuWindow::Update(kFrame, FeMenuInput{});
+    scene.FrontendEx::FexMenuWindow::Update(kFrame, Pressed(FeInputBit::kCancel));
+    EXPECT_FALSE(areas.IsActiveNext());
+    EXPECT_FALSE(warehouse.GetWarpScene().HasScene());
+    scene.ClearModalJob();
+    scene.Detach(heap.Heap());
 }
 
 }  // namespace FeBonfireWarpListTest

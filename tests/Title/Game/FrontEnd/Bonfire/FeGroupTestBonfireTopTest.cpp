@@ -3,13 +3,24 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
+#include "Fixtures/FloTreeWriter.h"
+#include "Fixtures/MessageTexts.h"
+#include "Title/Game/FrontEnd/Layout/FeLayoutTestSupport.h"
 #include "Title/Game/FrontEnd/support/FeDynamicHeapFixture.h"
 #include "Title/StandIns/FeMenuOperatorFakes.h"
 #include "Title/Source/Game/FrontEnd/Bonfire/FeBonfireMenuWorld.h"
 #include "Title/Source/Game/FrontEnd/Bonfire/FeGroupTestBonfireTop.h"
 #include "Title/Source/Game/FrontEnd/Bonfire/FeSceneTestBonfire.h"
 #include "Title/Source/Game/FrontEnd/Ex/FexCommandSelectJob.h"
+#include "Title/Source/Game/FrontEnd/FeHeapSet.h"
+#include "Title/Source/Game/FrontEnd/FeObjectButtonEx.h"
+#include "Title/Source/Game/FrontEnd/Layout/FeComponentBase.h"
+#include "Title/Source/Game/FrontEnd/Layout/FeComponentTextField.h"
+#include "Title/Source/Game/FrontEnd/Layout/FeLayoutFile.h"
+#include "Title/Source/Game/FrontEnd/Layout/FeLayoutScene.h"
+#include "Title/Source/Game/FrontEnd/Layout/FeLayoutSystem.h"
 
 namespace FeGroupTestBonfireTopTest {
 
@@ -104,7 +115,7 @@ TEST(FeBonfireTestTabs, TabsTwoAndThreeDoNothingAndTheFourthListsTheTestOffering
     EXPECT_EQ(world.saves, "10");
 }
 
-TEST(FeBonfireTestTabs, EachOpeningHoldsOneMenuLockUntilItsClose) {
+TEST(FeBonfireTestTabs, EachOpeningHoldsTheControlALockAndTheInMenuFlagUntilItsClose) {
     FeMenuTestFrontEnd front;
     World world;
     FeSceneTestBonfire scene(&front.manager);
@@ -113,10 +124,174 @@ TEST(FeBonfireTestTabs, EachOpeningHoldsOneMenuLockUntilItsClose) {
     for (int round = 0; round < 2; ++round) {
         tabs.Open();
         EXPECT_EQ(front.manager.GetMenuOpenLockCount(), before + 1) << round;
+        EXPECT_TRUE(front.manager.IsMenuStateCategoryActive(FeGroupTestBonfireTop::kControlHold)) << round;
+        EXPECT_TRUE(front.manager.IsSoulDisplayForced()) << round;
         tabs.Close();
         EXPECT_EQ(front.manager.GetMenuOpenLockCount(), before) << round;
+        EXPECT_FALSE(front.manager.IsMenuStateCategoryActive(FeGroupTestBonfireTop::kControlHold)) << round;
+        EXPECT_FALSE(front.manager.IsSoulDisplayForced()) << round;
     }
     EXPECT_EQ(world.saves, "1010");
+}
+
+TEST(FeBonfireTestTabs, ClosingTheMenusPagesClosesOnlyTheOpenTabsAndLetsTheirLockGo) {
+    FeMenuTestFrontEnd front;
+    World world;
+    FeSceneTestBonfire scene(&front.manager);
+    FeGroupTestBonfireTop& tabs = scene.GetWarehouse().GetTestTabs();
+    const zk_int32 before = front.manager.GetMenuOpenLockCount();
+    // Nothing open: nothing closes, and no save is asked for.
+    scene.CloseGroups();
+    EXPECT_EQ(world.saves, "");
+    ASSERT_TRUE(scene.PushGroup(&tabs));
+    scene.FrontendEx::FexMenuWindow::Update(kFrame, FeMenuInput{});
+    ASSERT_TRUE(scene.IsBusy()) << "the open tab menu holds the menu";
+    EXPECT_EQ(front.manager.GetMenuOpenLockCount(), before + 1);
+    scene.CloseGroups();
+    EXPECT_FALSE(tabs.IsActiveNext());
+    EXPECT_EQ(front.manager.GetMenuOpenLockCount(), before);
+    EXPECT_FALSE(front.manager.IsMenuStateCategoryActive(FeGroupTestBonfireTop::kControlHold));
+    EXPECT_EQ(world.saves, "10");
+    scene.RemoveGroup(&tabs);
+}
+
+TEST(FeBonfireTestTabs, BackFromTheLevelUpPageTheMenuHoldsTheInMenuFlagAgain) {
+    FeMenuTestFrontEnd front;
+    World world;
+    FeSceneTestBonfire scene(&front.manager);
+    FeTestBonfireWarehouse& warehouse = scene.GetWarehouse();
+    FeGroupTestBonfireTop& tabs = warehouse.GetTestTabs();
+    ASSERT_TRUE(scene.PushGroup(&tabs));
+    scene.FrontendEx::FexMenuWindow::Update(kFrame, FeMenuInput{});
+    tabs.OnDecide();
+    ASSERT_EQ(scene.GetTopGroup(), &warehouse.GetLevelUpPage());
+    scene.FrontendEx::FexMenuWindow::Update(kFrame, FeMenuInput{});
+    // The page's own menu scope (on the game's manager) clears the flag as it ends, while the
+    // tab menu is still open; here the test clears it in its place.
+    front.manager.SetSoulDisplayForced(false);
+    scene.FrontendEx::FexMenuWindow::Update(kFrame, FeMenuInput{});
+    EXPECT_FALSE(front.manager.IsSoulDisplayForced()) << "not while the page is open above";
+    warehouse.GetLevelUpPage().Close();
+    scene.RemoveGroup(&warehouse.GetLevelUpPage());
+    scene.FrontendEx::FexMenuWindow::Update(kFrame, FeMenuInput{});
+    EXPECT_TRUE(front.manager.IsSoulDisplayForced());
+    tabs.Close();
+    EXPECT_FALSE(front.manager.IsSoulDisplayForced());
+    scene.RemoveGroup(&tabs);
+}
+
+// The bonfire scene's parts the tab menu draws on: the window with its title, the tab container
+// with the four buttons and their labels, and the two header texts.
+class TabLayout {
+public:
+    TabLayout() {
+        using ZKTest::FloTreeGroup;
+        using ZKTest::FloTreeLeaf;
+        using ZKTest::FloTreeText;
+        auto text = [](zk_uint32 id) { return FloTreeGroup(id, {FloTreeText(99990002)}); };
+        std::vector<ZKTest::FloTreeNode> container;
+        for (zk_uint32 button : {3010006u, 3010004u, 3010003u, 3010002u}) container.push_back(FloTreeLeaf(button));
+        for (zk_uint32 label : {3010020u, 3010018u, 3010017u, 3010016u})
+            container.push_back(FloTreeGroup(label, {FloTreeGroup(3010000, {FloTreeText(99990002)})}));
+        ZKTest::FloTreeOptions options;
+        options.labels = {101, 102, 103, 104};
+        options.holdLabels = {101, 102, 103, 104};
+        const ZKTest::FloTreeNode window = FloTreeGroup(
+            3010009, {FloTreeGroup(3010008, {text(99990001)}), FloTreeGroup(3010007, container),
+                      FloTreeGroup(3010024, {text(3010022), text(3010023)})});
+        auto flo = ZKTest::FloTreeSpec({window}, options);
+        // Tab n's button: a kButtonSize square kButtonPitch x n to the right.
+        flo.shapes[0].quads[0].hasUV = true;
+        flo.shapes[0].quads[0].uv[2] = kButtonSize;
+        flo.shapes[0].quads[0].uv[3] = kButtonSize;
+        const zk_uint32 buttons[4] = {3010006, 3010004, 3010003, 3010002};
+        for (auto& group : flo.groups)
+            for (auto& part : group.parts)
+                for (zk_uint32 n = 0; n < 4; ++n)
+                    if (part.lookupId == buttons[n]) part.keys[0].tx = kButtonPitch * static_cast<zk_float32>(n);
+        bytes = ZKTest::WriteFloFile(flo);
+        EXPECT_TRUE(file.Attach(bytes.data(), static_cast<zk_uint32>(bytes.size())));
+    }
+    static constexpr zk_float32 kButtonSize = 40.0f;
+    static constexpr zk_float32 kButtonPitch = 100.0f;
+    std::vector<zk_uint8> bytes;
+    FeLayoutFile file;
+};
+
+std::u16string TextAt(FeLayoutSceneLinked* scene, const FrontendEx::ComponentPath& path) {
+    FeComponentBase* found = scene->FindComponentByPath(path.GetIds(), path.GetCount());
+    auto* field = dynamic_cast<FeComponentTextField*>(found);
+    // A text field may sit inside the composite its id names.
+    if (auto* composite = dynamic_cast<FeComponentComposite*>(found); field == nullptr && composite != nullptr)
+        field = dynamic_cast<FeComponentTextField*>(composite->GetFirstChild());
+    return field != nullptr && field->GetText() != nullptr ? std::u16string(field->GetText()) : u"-";
+}
+
+TEST(FeBonfireTestTabs, TheMenuDrawsItsTabsTitleAndTheCurrentTabsHelpOnTheScene) {
+    FeMenuTestFrontEnd front;
+    FeLayoutTestSupport::SystemOnHeap system;
+    World world;
+    ZKTest::MessageTexts texts;
+    const std::u16string labels[4] = {u"Level", u"Travel", u"Box", u"Offer"};
+    const zk_int32 labelIds[4] = {10100, 10102, 10103, 10104};
+    for (zk_int32 i = 0; i < 4; ++i) texts.Set(11, labelIds[i], labels[i]);
+    texts.Set(11, 19903, u"Help");
+    texts.Set(11, 19004, u"Raise your level");
+    texts.Set(11, 19000, u"Go elsewhere");
+    texts.Set(18, 4650, u"Firelink");
+    TabLayout layout;
+    FeSceneTestBonfire scene(&front.manager);
+    ASSERT_TRUE(scene.AttachLayout(GetFeDynamicAllocator(), &layout.file, 15));
+    FeLayoutSceneLinked* drawn = scene.GetLayoutScene();
+    scene.GetWarehouse().BuildCommandMenu(4650);
+    scene.ClearModalJob();
+    FeGroupTestBonfireTop& tabs = scene.GetWarehouse().GetTestTabs();
+    FeTestBonfireTab list[FeGroupTestBonfireTop::kTabCount];
+    tabs.BuildTabs(list);
+    for (zk_int32 i = 0; i < 4; ++i) {
+        EXPECT_EQ(TextAt(drawn, FeGroupTestBonfireTop::GetLabelPath(list[i])), labels[i]) << i;
+        EXPECT_NE(tabs.GetButton(i), nullptr) << i;
+    }
+    FrontendEx::ComponentPath headers[2];
+    FeTestBonfireWarehouse::BindHeaderParts(headers);
+
+    ASSERT_TRUE(scene.PushGroup(&tabs));
+    scene.FrontendEx::FexMenuWindow::Update(kFrame, FeMenuInput{});
+    EXPECT_EQ(TextAt(drawn, FeGroupTestBonfireTop::GetTitlePath()), u"Firelink");
+    EXPECT_EQ(TextAt(drawn, headers[0]), u"Help");
+    EXPECT_EQ(TextAt(drawn, headers[1]), u"Raise your level");
+    EXPECT_TRUE(tabs.GetButton(0)->IsFocused());
+    scene.FrontendEx::FexMenuWindow::Update(kFrame, Input(0, FeInputBit::kRight));
+    EXPECT_EQ(TextAt(drawn, headers[1]), u"Go elsewhere") << "the help follows the tab";
+    EXPECT_TRUE(tabs.GetButton(1)->IsFocused());
+    EXPECT_FALSE(tabs.GetButton(0)->IsFocused());
+    // The pointer: a move over the third tab's button puts the cursor there; a click on the
+    // fourth only moves it too (the fourth tab's list does not open).
+    FeLayoutSystem::UpdateScenes(0.5f);  // the buttons' places
+    FeMenuInput pointer;
+    pointer.held = FeInputBit::kPointerMoved;
+    pointer.pointerX = TabLayout::kButtonPitch * 2 + 10.0f;
+    pointer.pointerY = 10.0f;
+    EXPECT_EQ(tabs.HitTab(pointer.pointerX, pointer.pointerY), 2);
+    scene.FrontendEx::FexMenuWindow::Update(kFrame, pointer);
+    EXPECT_EQ(tabs.GetCurrentTab(), 2);
+    pointer = Input(FeInputBit::kPointerButton1);
+    pointer.pointerX = TabLayout::kButtonPitch * 3 + 10.0f;
+    pointer.pointerY = 10.0f;
+    scene.FrontendEx::FexMenuWindow::Update(kFrame, pointer);
+    EXPECT_EQ(tabs.GetCurrentTab(), 3);
+    EXPECT_EQ(scene.GetModalJob(), nullptr) << "a click is a move, not a decide";
+    pointer.pointerY = 300.0f;
+    EXPECT_EQ(tabs.HitTab(pointer.pointerX, pointer.pointerY), -1);
+    const FrontendEx::ComponentPath windowPath{FeGroupTestBonfireTop::kWindowPart};
+    FeComponentBase* window = drawn->FindComponentByPath(windowPath.GetIds(), windowPath.GetCount());
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->GetCurrentLabel(nullptr), 102u);
+    scene.FrontendEx::FexMenuWindow::Update(kFrame, Input(FeInputBit::kCancel));
+    EXPECT_EQ(window->GetCurrentLabel(nullptr), 104u);
+    scene.RemoveGroup(&tabs);
+    scene.Detach(GetFeDynamicAllocator());
+    EXPECT_EQ(tabs.GetButton(0), nullptr) << "the buttons go with the layout";
 }
 
 TEST(FeBonfireTestTabs, NoCommandOfTheCommandMenuOpensTheTestTabs) {
