@@ -29,10 +29,11 @@ private:
 
 }  // namespace FexTabbedGroupDetail
 
-FexTabbedGroup::~FexTabbedGroup() { ReleaseItems(m_buttonHeap); }
+FexTabbedGroup::~FexTabbedGroup() { FexTabbedGroup::ReleaseItems(m_buttonHeap); }
 
 zk_int32 FexTabbedGroup::CreateTabButtons(ZKKR::ZKAllocator* allocator, const SceneObjProxy& container) {
-    ReleaseItems(m_buttonHeap);
+    // Only the old buttons go: a derived group's release may let go of more (its layout).
+    FexTabbedGroup::ReleaseItems(m_buttonHeap);
     if (allocator == nullptr) return 0;
     TabList tabs;
     BuildTabs(tabs);
