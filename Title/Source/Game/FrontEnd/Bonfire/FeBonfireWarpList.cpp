@@ -2,6 +2,7 @@
 
 #include "Title/Source/Game/FrontEnd/Bonfire/FeBonfireMenuWorld.h"
 #include "Title/Source/Game/FrontEnd/Ex/FexComponentProxy.h"
+#include "Title/Source/Game/FrontEnd/Ex/FexKeyGuide.h"
 #include "Title/Source/Game/FrontEnd/Ex/FexLayoutSceneProxy.h"
 #include "Title/Source/Game/FrontEnd/Ex/FexMenuWindow.h"
 #include "Title/Source/Game/FrontEnd/FeCommandSound.h"
@@ -268,9 +269,19 @@ void FeGroupTestBonfireTransitionTop::SetHelp(const zk_int32 (&help)[2]) {
     m_help[0] = help[0];
     m_help[1] = help[1];
     if (m_sceneLink.GetScene() == nullptr) return;
-    for (zk_int32 i = 0; i < 2; ++i)
-        FeBonfireWarpListDetail::SceneObjProxy(&m_sceneLink, FeBonfireWarpRules::GetHeaderPath(i))
-            .Text.SetTextId(FeTextId{FeBonfireWarpRules::kBonfireCategory, m_help[i]});
+    ShowHelp(FrontendEx::FexKeyGuide(FeTextId{FeBonfireWarpRules::kBonfireCategory, m_help[0]},
+                                     FeTextId{FeBonfireWarpRules::kBonfireCategory, m_help[1]}));
+}
+
+void FeGroupTestBonfireTransitionTop::ShowTitle(const zk_wchar* text) {
+    if (m_sceneLink.GetScene() == nullptr) return;
+    FeBonfireWarpListDetail::SceneObjProxy(&m_sceneLink, FeBonfireWarpRules::GetTitlePath()).Text.SetText(text);
+}
+
+void FeGroupTestBonfireTransitionTop::ShowHelp(const FrontendEx::FexKeyGuide& help) {
+    if (m_sceneLink.GetScene() == nullptr) return;
+    FeBonfireWarpListDetail::SceneObjProxy(&m_sceneLink, FeBonfireWarpRules::GetHeaderPath(0)).Text.SetText(help.GetFirst().c_str());
+    FeBonfireWarpListDetail::SceneObjProxy(&m_sceneLink, FeBonfireWarpRules::GetHeaderPath(1)).Text.SetText(help.GetSecond().c_str());
 }
 
 void FeGroupTestBonfireTransitionTop::RefreshAreas() {
@@ -376,7 +387,7 @@ void FeGroupTestBonfireTransitionTop::OnOpenBegin() {
 
 void FeGroupTestBonfireTransitionTop::OnOpen() {
     if (FrontendEx::FexDynamicLayoutScene* scene = m_sceneLink.GetScene() != nullptr ? m_sceneLink.GetTarget() : nullptr) {
-        FeBonfireWarpListDetail::SceneObjProxy(&m_sceneLink, FeBonfireWarpRules::GetTitlePath()).Text.SetTextId(GetTitle());
+        ShowTitle(GetTitle().GetText());
         scene->GetFrameCtrl().PlayAnimation(FeSceneBase::kLabelAppear, 0, 0.0f);
     }
     SetHelp(FeBonfireWarpRules::kAreaHelp);

@@ -203,6 +203,10 @@ public:
     void SetHelp(const zk_int32 (&help)[2]);
     bool IsBonfireListActive() const { return m_list.IsActiveNext(); }
     FeGroupTestBonfireTransitionList& GetBonfireList() { return m_list; }
+    // The window's title and help lines: the title part and the two header texts (the bonfire
+    // list shows neither: its help goes through SetHelp here).
+    void ShowTitle(const zk_wchar* text) override;
+    void ShowHelp(const FrontendEx::FexKeyGuide& help) override;
     // The area cells on the scene, then the current area's bonfires to the bonfire list.
     void RefreshAreas();
     void RefreshCells() override { RefreshAreas(); }
