@@ -400,10 +400,13 @@ void FeGroupTestBonfireTransitionTop::OnClose() {
     if (m_window != nullptr) m_window->RemoveGroup(&m_list);
     FrontendEx::FexDynamicLayoutScene* scene = m_sceneLink.GetTarget();
     if (scene != nullptr && scene->HasScene()) scene->GetFrameCtrl().PlayAnimation(FeSceneBase::kLabelDisappear, 0, 0.0f);
-    // The cells go before the scene they were found in.
+    ReleaseAllCells();
+    if (scene != nullptr && scene->HasScene()) scene->ReleaseScene();
+}
+
+void FeGroupTestBonfireTransitionTop::ReleaseAllCells() {
     m_list.ReleaseCells();
     ReleaseCells();
-    if (scene != nullptr && scene->HasScene()) scene->ReleaseScene();
 }
 
 void FeGroupTestBonfireTransitionTop::OnDecide() {

@@ -113,6 +113,7 @@ class FeGroupTestBonfireTransitionBase : public FrontendEx::FexGridControl, publ
 public:
     FeGroupTestBonfireTransitionBase(FeWarpSceneLink* scene, const FrontendEx::ComponentPath& cellTemplate,
                                      const FrontendEx::ComponentPath& rootPath);
+    ~FeGroupTestBonfireTransitionBase() override { ReleaseCells(); }
 
     const FrontendEx::FexCommandList* GetCommandList() const override { return &m_commands; }
     FrontendEx::FexMenuWindow* GetJobMenuWindow() const override { return m_window; }
@@ -202,6 +203,9 @@ public:
     // Stores the pair and writes it on the two header texts.
     void SetHelp(const zk_int32 (&help)[2]);
     bool IsBonfireListActive() const { return m_list.IsActiveNext(); }
+    // Both lists' cells go (before the scene they were found in is released: the menu torn down
+    // while the lists are open, as after a warp).
+    void ReleaseAllCells();
     FeGroupTestBonfireTransitionList& GetBonfireList() { return m_list; }
     // The window's title and help lines: the title part and the two header texts (the bonfire
     // list shows neither: its help goes through SetHelp here).

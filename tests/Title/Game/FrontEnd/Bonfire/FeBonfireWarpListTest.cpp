@@ -179,6 +179,12 @@ TEST(FeBonfireWarpList, AreasAndBonfiresAreDrawnAndNamedByWhetherTheyAreDiscover
     ASSERT_TRUE(areas.IsActiveNext());
     ASSERT_EQ(areas.GetCount(), 3);
     EXPECT_EQ(areas.GetCellCount(), 2) << "a cell button per area cell of the scene";
+    // The key guide's commands: decide and cancel.
+    const FrontendEx::FexCommandList* commands = areas.GetCommandList();
+    ASSERT_EQ(commands->GetCount(), 2);
+    EXPECT_EQ(commands->GetEntry(0).key->label.id, 10001);
+    EXPECT_EQ(commands->GetEntry(0).sound.number, 0) << "the list plays its own decide sound";
+    EXPECT_EQ(commands->GetEntry(1).key->label.id, 10002);
     EXPECT_EQ(areas.GetRow(0).colour, 112);
     EXPECT_TRUE(areas.GetRow(0).mark);
     EXPECT_EQ(areas.GetRow(0).iconKind, 13);
@@ -274,6 +280,14 @@ TEST(FeBonfireWarpList, AnUndiscoveredEntryRefusesAndADiscoveredBonfireAsksForTh
     EXPECT_EQ(world.requests.size(), 1u);
     EXPECT_EQ(list.GetCursor(), 0);
     EXPECT_TRUE(areas.IsBonfireListActive());
+    // The warp takes the menu down with the lists still open: their cells go with the scene.
+    travel.scene.ClearModalJob();
+    travel.scene.ClearParallelJob();
+    const zk_uint32 live = travel.heap.LiveBlocks();
+    travel.scene.Detach(travel.heap.Heap());
+    EXPECT_EQ(areas.GetCellCount(), 0);
+    EXPECT_EQ(list.GetCellCount(), 0);
+    EXPECT_LT(travel.heap.LiveBlocks(), live);
 }
 
 TEST(FeBonfireWarpList, TheTravelCommandRunsTheAreaListOnTheSceneUntilItCloses) {
