@@ -120,8 +120,8 @@ void FeGroupTestBonfireTransitionBase::SetupCells(ZKKR::ZKAllocator* allocator) 
     m_cellHeap = HasCells() ? allocator : nullptr;
 }
 
-void FeGroupTestBonfireTransitionBase::ReleaseCells() {
-    if (m_cellHeap != nullptr) ReleaseItems(m_cellHeap);
+void FeGroupTestBonfireTransitionBase::ReleaseItems(ZKKR::ZKAllocator* allocator) {
+    FrontendEx::FexGridControl::ReleaseItems(m_cellHeap != nullptr ? m_cellHeap : allocator);
     m_cellHeap = nullptr;
 }
 
@@ -157,6 +157,12 @@ void FeGroupTestBonfireTransitionList::SetBonfires(const WarpBonfireEntry* entri
     m_count = count;
     SetItemCount(count);
     DrawRows();
+}
+
+void FeGroupTestBonfireTransitionList::ReleaseItems(ZKKR::ZKAllocator* allocator) {
+    m_count = 0;
+    SetItemCount(0);
+    FeGroupTestBonfireTransitionBase::ReleaseItems(allocator);
 }
 
 void FeGroupTestBonfireTransitionList::DrawRows() {
@@ -404,10 +410,12 @@ void FeGroupTestBonfireTransitionTop::OnClose() {
     if (scene != nullptr && scene->HasScene()) scene->ReleaseScene();
 }
 
-void FeGroupTestBonfireTransitionTop::ReleaseAllCells() {
-    m_list.ReleaseCells();
-    ReleaseCells();
+void FeGroupTestBonfireTransitionTop::ReleaseItems(ZKKR::ZKAllocator* allocator) {
+    m_list.ReleaseItems(allocator);
+    FeGroupTestBonfireTransitionBase::ReleaseItems(allocator);
 }
+
+void FeGroupTestBonfireTransitionTop::ReleaseAllCells() { ReleaseItems(nullptr); }
 
 void FeGroupTestBonfireTransitionTop::OnDecide() {
     using namespace FeBonfireWarpRules;

@@ -121,7 +121,9 @@ public:
     bool IsBusy() const override { return false; }
     // The cells are built on the allocator while the scene exists (nothing otherwise).
     void SetupCells(ZKKR::ZKAllocator* allocator);
-    void ReleaseCells();
+    void ReleaseCells() { FeGroupTestBonfireTransitionBase::ReleaseItems(nullptr); }
+    // The cells go to the heap they were made on (the allocator only when there is none).
+    void ReleaseItems(ZKKR::ZKAllocator* allocator) override;
     bool HasCells() const { return GetCellCount() > 0; }
 
 protected:
@@ -159,6 +161,8 @@ public:
     void Update(zk_float32 frameTime, const FeMenuInput& input) override;
     void HandleInput(zk_float32 frameTime, bool suspended, const FeMenuInput& input) override;
     void RefreshCells() override { DrawRows(); }
+    // The entries first, then the cells.
+    void ReleaseItems(ZKKR::ZKAllocator* allocator) override;
     // The current bonfire's name, "bofire" 80100 and its level on the text parts.
     void AfterInput(zk_float32 frameTime) override;
     void OnOpen() override;
@@ -214,6 +218,8 @@ public:
     // The area cells on the scene, then the current area's bonfires to the bonfire list.
     void RefreshAreas();
     void RefreshCells() override { RefreshAreas(); }
+    // The bonfire list's cells, then its own.
+    void ReleaseItems(ZKKR::ZKAllocator* allocator) override;
 
     // A click on an area cell (while the bonfire list is closed) puts the cursor on that area;
     // then the grid's own input, in which a click on the cursor's cell decides it.
