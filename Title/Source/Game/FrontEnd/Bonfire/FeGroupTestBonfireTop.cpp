@@ -46,9 +46,14 @@ void FeGroupTestBonfireTop::BuildTabs(TabList& tabs) {
                          {3010002, 3010016, 10104, 19003}};
     for (zk_int32 i = 0; i < kTabCount; ++i) {
         ZKUT::ZKReferencePointer<FeJobCreator> creator;
-        if (i == 3 && kHasTestOfferingList)
-            creator = MakeFunctorJobCreator(JOB_CREATOR_MEMFUN_ARG0<FeGroupTestBonfireTop, ZKUT::ZKReferencePointer<FeJob>>{
-                &FeGroupTestBonfireTop::MakeTestOfferingListJob, this});
+        if (i == 3 && kHasTestOfferingList) {
+            // Made once: the list is rebuilt on every help refresh.
+            if (!m_offeringListCreator)
+                m_offeringListCreator = MakeFunctorJobCreator(
+                    JOB_CREATOR_MEMFUN_ARG0<FeGroupTestBonfireTop, ZKUT::ZKReferencePointer<FeJob>>{
+                        &FeGroupTestBonfireTop::MakeTestOfferingListJob, this});
+            creator = m_offeringListCreator;
+        }
         tabs.push_back(FrontendEx::FexTextTabSpec(
             FrontendEx::ComponentPath{rows[i].button}, FrontendEx::ComponentPath{rows[i].label, 3010000, 99990002},
             i == 0 ? m_target : nullptr, FeTextId{kBonfireCategory, rows[i].text},

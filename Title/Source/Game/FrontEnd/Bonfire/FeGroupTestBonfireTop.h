@@ -23,7 +23,7 @@
 #include "Title/Source/Game/FrontEnd/Ex/FexLayoutSceneProxy.h"
 #include "Title/Source/Game/FrontEnd/Ex/FexTabbedGroup.h"
 #include "Title/Source/Game/FrontEnd/MenuStateCategoryHolder.h"
-#include "Title/Source/Game/FrontEnd/Job/FeJob.h"
+#include "Title/Source/Game/FrontEnd/Job/FeFunctorJob.h"
 #include "Title/Source/Game/FrontEnd/Text/FeTextId.h"
 
 class FeManager;
@@ -89,4 +89,5 @@ private:
     // The manager the hold, lock, flag and operator hold were taken from (null: none held).
     FeManager* m_lockedManager = nullptr;
     MenuStateCategoryHolder m_controlHold;
+    ZKUT::ZKReferencePointer<FeJobCreator> m_offeringListCreator;
 };
