@@ -35,7 +35,9 @@ public:
         return false;
     }
 
-    // The window decide runs jobs and opens targets on; null (the default): this group's own.
+    // The window decide runs jobs and opens targets on; null (the default): this group's own. A
+    // group pushed on another window's stack is given that window: once closed it is no longer
+    // stepped there, and its own window's job would wait for its next opening.
     void SetMenuWindow(FexMenuWindow* window) { m_menuWindow = window; }
     FexMenuWindow* GetMenuWindow() { return m_menuWindow != nullptr ? m_menuWindow : this; }
     // The scene the header parts are found below (borrowed; null: no help is drawn).
