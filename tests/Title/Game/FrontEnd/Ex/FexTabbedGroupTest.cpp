@@ -5,12 +5,20 @@
 
 #include <string>
 
+#include "Fixtures/FloTreeWriter.h"
 #include "Fixtures/MessageTexts.h"
+#include "Title/Game/FrontEnd/Layout/FeLayoutTestSupport.h"
 #include "Title/Game/FrontEnd/support/FeDynamicHeapFixture.h"
+#include "Title/Source/Game/FrontEnd/Ex/FexLayoutSceneProxy.h"
 #include "Title/Source/Game/FrontEnd/Ex/FexMenuWindow.h"
 #include "Title/Source/Game/FrontEnd/Ex/FexTabbedGroup.h"
 #include "Title/Source/Game/FrontEnd/FeObjectButtonEx.h"
 #include "Title/Source/Game/FrontEnd/Job/FeJobSequence.h"
+#include "Title/Source/Game/FrontEnd/Layout/FeComponentBase.h"
+#include "Title/Source/Game/FrontEnd/Layout/FeComponentTextField.h"
+#include "Title/Source/Game/FrontEnd/Layout/FeLayoutFile.h"
+#include "Title/Source/Game/FrontEnd/Layout/FeLayoutScene.h"
+#include "Title/Source/Game/FrontEnd/Layout/FeLayoutSystem.h"
 
 namespace FexTabbedGroupTest {
 
@@ -123,6 +131,80 @@ TEST(FexTabbedGroup, DecidingATargetPushesItOnTheWindowOnceAndATabWithNeitherDoe
     EXPECT_EQ(f.window.GetModalJob(), nullptr);
     EXPECT_EQ(f.window.GetTopGroup(), &f.tabs);
     EXPECT_TRUE(f.tabs.IsActiveNext());
+}
+
+// Two header texts (parts 20 and 21 below 1) and tabs whose help pairs are set, set, blank.
+class HelpTabs : public FrontendEx::FexTabbedGroup {
+public:
+    HelpTabs() {
+        using ZKTest::FloTreeGroup;
+        using ZKTest::FloTreeText;
+        ZKTest::FloTreeOptions options;
+        auto flo = ZKTest::FloTreeSpec(
+            {FloTreeGroup(1, {FloTreeGroup(20, {FloTreeText(99990002)}), FloTreeGroup(21, {FloTreeText(99990002)})})},
+            options);
+        bytes = ZKTest::WriteFloFile(flo);
+        EXPECT_TRUE(file.Attach(bytes.data(), static_cast<zk_uint32>(bytes.size())));
+        scene = FeLayoutSystem::CreateScene(&file, 0, 0, 0);
+        holder.SetScene(scene);
+        SetTabScene(&holder);
+    }
+    ~HelpTabs() override {
+        if (scene != nullptr) FeLayoutSystem::DestroyScene(scene);
+    }
+    void BuildTabs(TabList& tabs) override {
+        const FeTextId helps[3][2] = {{{kCategory, 30}, {kCategory, 31}}, {{0, 0}, {kCategory, 32}}, {{}, {}}};
+        for (zk_int32 i = 0; i < 3; ++i)
+            tabs.push_back(FexTextTabSpec(ComponentPath{1}, ComponentPath{2}, nullptr, FeTextId{kCategory, 10},
+                                          helps[i][0], helps[i][1]));
+    }
+    bool GetHeaderParts(ComponentPath (&parts)[2]) const override {
+        parts[0] = ComponentPath{1, 20, 99990002};
+        parts[1] = ComponentPath{1, 21, 99990002};
+        return true;
+    }
+    std::u16string Header(zk_uint32 part) const {
+        const ComponentPath path{1, part, 99990002};
+        FeComponentBase* found = scene->FindComponentByPath(path.GetIds(), path.GetCount());
+        auto* field = dynamic_cast<FeComponentTextField*>(found);
+        // A text field may sit inside the composite its id names.
+        if (auto* composite = dynamic_cast<FeComponentComposite*>(found); field == nullptr && composite != nullptr)
+            field = dynamic_cast<FeComponentTextField*>(composite->GetFirstChild());
+        return field != nullptr && field->GetText() != nullptr ? std::u16string(field->GetText()) : u"-";
+    }
+    std::vector<zk_uint8> bytes;
+    FeLayoutFile file;
+    FeLayoutSceneLinked* scene = nullptr;
+    FrontendEx::FexLayoutSceneHolder holder;
+};
+
+TEST(FexTabbedGroup, TheHelpLineFollowsTheTabAndATabWithoutHelpLeavesItAsItWas) {
+    FeJobTest::FeDynamicHeapFixture heaps;
+    FeLayoutTestSupport::SystemOnHeap system;
+    ZKTest::MessageTexts texts;
+    texts.Set(kCategory, 10, u"Tab");
+    texts.Set(kCategory, 30, u"Title");
+    texts.Set(kCategory, 31, u"First");
+    texts.Set(kCategory, 32, u"Second");
+    HelpTabs tabs;
+    ASSERT_NE(tabs.scene, nullptr);
+    Window window;
+    tabs.SetMenuWindow(&window);
+    ASSERT_EQ(tabs.CreateTabButtons(heaps.Heap(), FrontendEx::SceneObjProxy()), 3);
+    ASSERT_TRUE(window.PushGroup(&tabs));
+    window.Update(kFrame, FeMenuInput{});
+    window.Update(kFrame, FeMenuInput{});
+    EXPECT_EQ(tabs.Header(20), u"Title");
+    EXPECT_EQ(tabs.Header(21), u"First");
+    window.Update(kFrame, Pressed(FeInputBit::kRight));
+    window.Update(kFrame, FeMenuInput{});
+    EXPECT_EQ(tabs.Header(20), u" ") << "one text set: both are written (id 0 reads as a space)";
+    EXPECT_EQ(tabs.Header(21), u"Second");
+    window.Update(kFrame, Pressed(FeInputBit::kRight));
+    window.Update(kFrame, FeMenuInput{});
+    ASSERT_EQ(tabs.GetCurrentTab(), 2);
+    EXPECT_EQ(tabs.Header(21), u"Second") << "no help pair: the line stays";
+    tabs.ReleaseItems(nullptr);
 }
 
 }  // namespace FexTabbedGroupTest
