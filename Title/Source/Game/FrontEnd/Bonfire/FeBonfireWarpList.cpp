@@ -120,7 +120,13 @@ void FeGroupTestBonfireTransitionBase::SetupCells(ZKKR::ZKAllocator* allocator) 
     m_cellHeap = HasCells() ? allocator : nullptr;
 }
 
+FeGroupTestBonfireTransitionBase::~FeGroupTestBonfireTransitionBase() {
+    if (m_cellHeap != nullptr) FrontendEx::FexGridControl::ReleaseItems(m_cellHeap);
+}
+
 void FeGroupTestBonfireTransitionBase::ReleaseItems(ZKKR::ZKAllocator* allocator) {
+    // No count without cells: the next listing then finds its new cells' states set.
+    SetItemCount(0);
     FrontendEx::FexGridControl::ReleaseItems(m_cellHeap != nullptr ? m_cellHeap : allocator);
     m_cellHeap = nullptr;
 }
@@ -161,7 +167,6 @@ void FeGroupTestBonfireTransitionList::SetBonfires(const WarpBonfireEntry* entri
 
 void FeGroupTestBonfireTransitionList::ReleaseItems(ZKKR::ZKAllocator* allocator) {
     m_count = 0;
-    SetItemCount(0);
     FeGroupTestBonfireTransitionBase::ReleaseItems(allocator);
 }
 
@@ -224,6 +229,8 @@ void FeGroupTestBonfireTransitionList::HandleInput(zk_float32 frameTime, bool su
 }
 
 void FeGroupTestBonfireTransitionList::OnOpen() {
+    // No cursor left pending from before: each opening starts at the first bonfire.
+    FeGroupTestBonfireTransitionBase::OnOpen();
     ScrollTo(0, 0);
     FocusCurrentItems();
     SetCursorAndRefresh(0);
@@ -397,6 +404,8 @@ void FeGroupTestBonfireTransitionTop::OnOpen() {
         scene->GetFrameCtrl().PlayAnimation(FeSceneBase::kLabelAppear, 0, 0.0f);
     }
     SetHelp(FeBonfireWarpRules::kAreaHelp);
+    // No cursor left pending from before: each opening starts at the first area.
+    FeGroupTestBonfireTransitionBase::OnOpen();
     LoadAreas();
 }
 

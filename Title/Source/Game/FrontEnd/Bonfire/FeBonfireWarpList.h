@@ -113,7 +113,8 @@ class FeGroupTestBonfireTransitionBase : public FrontendEx::FexGridControl, publ
 public:
     FeGroupTestBonfireTransitionBase(FeWarpSceneLink* scene, const FrontendEx::ComponentPath& cellTemplate,
                                      const FrontendEx::ComponentPath& rootPath);
-    ~FeGroupTestBonfireTransitionBase() override { ReleaseCells(); }
+    // Only the buttons go here: the scene may already be gone.
+    ~FeGroupTestBonfireTransitionBase() override;
 
     const FrontendEx::FexCommandList* GetCommandList() const override { return &m_commands; }
     FrontendEx::FexMenuWindow* GetJobMenuWindow() const override { return m_window; }

@@ -329,6 +329,25 @@ TEST(FeBonfireWarpList, WithoutABonfireManagerADiscoveredBonfireAsksForNothing) 
     EXPECT_EQ(travel.areas.GetHelp()[0], 89001);
 }
 
+TEST(FeBonfireWarpList, EachOpeningReloadsTheAreasAndStartsAtTheFirst) {
+    Travel travel;
+    travel.Step(Repeat(FeInputBit::kDown));
+    travel.Step(Repeat(FeInputBit::kDown));
+    ASSERT_EQ(travel.areas.GetCursor(), 2);
+    ASSERT_EQ(travel.areas.GetTopRow(), 1);
+    travel.Step(Pressed(FeInputBit::kCancel));
+    ASSERT_FALSE(travel.areas.IsActiveNext());
+    travel.world.areas.pop_back();
+    travel.scene.ClearModalJob();
+    travel.scene.SetModalJob(travel.warehouse.MakeTravelJob());
+    for (int frame = 0; frame < 2; ++frame) travel.Step(FeMenuInput{});
+    ASSERT_TRUE(travel.areas.IsActiveNext());
+    EXPECT_EQ(travel.areas.GetCount(), 2);
+    EXPECT_EQ(travel.areas.GetCursor(), 0);
+    EXPECT_EQ(travel.areas.GetTopRow(), 0);
+    EXPECT_EQ(travel.list.GetEntry(0).bonfireId, 1001) << "the first area's bonfires";
+}
+
 TEST(FeBonfireWarpList, ALongBonfireListScrollsUnderTheRowsAndAFreshPressWrapsToTheTop) {
     Travel travel;
     std::vector<WarpBonfireEntry> many(5);
