@@ -6,6 +6,8 @@
 // in-menu flag and the operators' hold; closing it lets them go and asks for the menus' save
 // (code 10).
 //
+// It is a tabbed group: left and right move between the tabs, deciding the fourth closes the menu
+// and then opens the list on the menu window, deciding the first pushes the target page there.
 // It draws on the bonfire scene's layout it is set up on: one button per tab under the tab
 // container (the current tab focused), the tabs' labels, the title (the bonfire's name) and the
 // current tab's help pair on the header parts, and the window's animations (101 at set-up, 102
@@ -19,30 +21,16 @@
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "Title/Source/Game/FrontEnd/Ex/FexComponentPath.h"
 #include "Title/Source/Game/FrontEnd/Ex/FexLayoutSceneProxy.h"
+#include "Title/Source/Game/FrontEnd/Ex/FexTabbedGroup.h"
 #include "Title/Source/Game/FrontEnd/MenuStateCategoryHolder.h"
-#include "Title/Source/Game/FrontEnd/FeGroupBase.h"
-#include "Title/Source/Game/FrontEnd/Job/FeJob.h"
+#include "Title/Source/Game/FrontEnd/Job/FeFunctorJob.h"
 #include "Title/Source/Game/FrontEnd/Text/FeTextId.h"
 
 class FeManager;
 class FeObjectButtonEx;
 class FeTestBonfireWarehouse;
-namespace FrontendEx {
-class FexMenuWindow;
-}
 
-// One tab: its button and label parts, label, help pair, the page deciding it opens (may be none)
-// and whether it makes a job.
-struct FeTestBonfireTab {
-    zk_uint32 buttonPart = 0;
-    FrontendEx::ComponentPath labelPath;
-    FeTextId label;
-    FeTextId help[2];
-    FeGroupBase* target = nullptr;
-    bool makesJob = false;
-};
-
-class FeGroupTestBonfireTop : public FeGroupBase {
+class FeGroupTestBonfireTop : public FrontendEx::FexTabbedGroup {
 public:
     static constexpr zk_int32 kTabCount = 4;
     static constexpr zk_int32 kMenuSaveCode = 10;
@@ -51,12 +39,9 @@ public:
     // The window part and the tab container on the bonfire scene.
     static constexpr zk_uint32 kWindowPart = 3010009;
     static constexpr zk_uint32 kTabContainer = 3010007;
-    // The buttons' flag word.
-    static constexpr zk_uint32 kTabButtonFlags = 1024;
     static FrontendEx::ComponentPath GetTitlePath();
-    // A tab's button and label under the tab container.
-    static FrontendEx::ComponentPath GetButtonPath(const FeTestBonfireTab& tab);
-    static FrontendEx::ComponentPath GetLabelPath(const FeTestBonfireTab& tab);
+    // A tab's label on the scene (its second path below the tab container).
+    static FrontendEx::ComponentPath GetLabelPath(const FrontendEx::FexTextTabSpec& tab);
 #ifndef NDEBUG
     static constexpr bool kHasTestOfferingList = true;
 #else
@@ -64,41 +49,34 @@ public:
 #endif
 
     // target: the first tab's page (the level-up page; may be null).
-    explicit FeGroupTestBonfireTop(FeGroupBase* target = nullptr) : m_target(target) {}
+    explicit FeGroupTestBonfireTop(FeGroupBase* target = nullptr);
     ~FeGroupTestBonfireTop() override;
 
-    void SetMenuWindow(FrontendEx::FexMenuWindow* window) { m_window = window; }
     // The warehouse whose bonfire the title names (null: bonfire 0).
     void SetWarehouse(const FeTestBonfireWarehouse* warehouse) { m_warehouse = warehouse; }
-    // The four tabs in order; answers the count.
-    zk_int32 BuildTabs(FeTestBonfireTab (&tabs)[kTabCount]) const;
-    // The three-request list (empty in release builds, and without a menu window).
+    // The four tabs in order: button part, label path, label, help pair, the first tab's target,
+    // and the fourth tab's creator of the test offering list (none in release builds).
+    void BuildTabs(TabList& tabs) override;
+    bool GetHeaderParts(FrontendEx::ComponentPath (&parts)[2]) const override;
+    // The three-request list on the menu window (empty in release builds).
     ZKUT::ZKReferencePointer<FeJob> MakeTestOfferingListJob();
-    zk_int32 GetCurrentTab() const { return m_current; }
-    // Tab n's button (null before set-up, or when its part is missing).
-    FeObjectButtonEx* GetButton(zk_int32 n) const { return n >= 0 && n < kTabCount ? m_buttons[n] : nullptr; }
+    // Tab n's button (null before set-up, or when its tab has no label text).
+    FeObjectButtonEx* GetButton(zk_int32 n) const { return GetTabButton(n); }
 
-    // The tab whose button is under the point (screen pixels); -1 none.
-    zk_int32 HitTab(zk_float32 x, zk_float32 y);
     // While no page is open above it: the in-menu flag and the operators' hold taken again when
-    // a page opened from a tab let them go, and a pointer click or move over a tab puts the
-    // cursor there (a click does not decide); then the group's own update.
+    // a page opened from a tab let them go; then the tabbed group's update.
     void Update(zk_float32 frameTime, const FeMenuInput& input) override;
-    // The layout: 101 on the window, the tab buttons (state 1, flag word 1024) and the labels.
+    // The layout: 101 on the window, the tab buttons and their labels.
     void Setup(ZKKR::ZKAllocator* allocator, FeLayoutSceneLinked* layout) override;
     void ReleaseItems(ZKKR::ZKAllocator* allocator) override;
-    bool IsBusy() const override { return false; }
-    void OnDirection(const FeMenuInput& input) override;
-    void OnDecide() override;
+    void OnCurrentItemsFocused() override { ResetItemStates(); }
     void OnCancel() override { Close(); }
     void OnOpen() override;
     void OnClose() override;
 
 private:
-    // The current tab's help pair on the header parts (when either text is set), the title, and
-    // the buttons' states.
-    void DrawTabs();
-    void DestroyButtons();
+    // The title: the bonfire's name.
+    void DrawTitle();
 #ifndef NDEBUG
     void RequestFirstOffering();
     void RequestSecondOffering();
@@ -106,13 +84,10 @@ private:
 #endif
 
     FeGroupBase* m_target;
-    FrontendEx::FexMenuWindow* m_window = nullptr;
     const FeTestBonfireWarehouse* m_warehouse = nullptr;
     FrontendEx::FexLayoutSceneHolder m_layout;
-    FeObjectButtonEx* m_buttons[kTabCount] = {};
-    ZKKR::ZKAllocator* m_buttonHeap = nullptr;
-    zk_int32 m_current = 0;
     // The manager the hold, lock, flag and operator hold were taken from (null: none held).
     FeManager* m_lockedManager = nullptr;
     MenuStateCategoryHolder m_controlHold;
+    ZKUT::ZKReferencePointer<FeJobCreator> m_offeringListCreator;
 };

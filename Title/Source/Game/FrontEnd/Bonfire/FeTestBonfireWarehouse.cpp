@@ -206,6 +206,7 @@ void FeTestBonfireWarehouse::Teardown(ZKKR::ZKAllocator* allocator) {
     m_levelUpHelp.Teardown(allocator);
     m_groups.DisposeAll(allocator);
     m_levelUpScene.ReleaseScene();
+    m_warpList.ReleaseAllCells();
     m_warpScene.ReleaseScene();
     m_reinforceBinder.Release();
     m_groupHeap = nullptr;

@@ -4,8 +4,8 @@
 
 namespace FrontendEx {
 
-FeObjectButtonEx* FexTabButtonSource::CreateButton(ZKKR::ZKAllocator* allocator, const SceneObjProxy& scene,
-                                                   zk_int32 tab, const FexTabButtonSource& source) {
+FeObjectButtonEx* FexButtonSpec::CreateButton(ZKKR::ZKAllocator* allocator, const SceneObjProxy& scene,
+                                                   zk_int32 tab, const FexButtonSpec& source) {
     SceneObjProxy caption = source.GetCaptionProxy(scene);
     caption.Frame.PlayAnimation(FeObjectButtonEx::kAnimClose, 0, 0.0f);
     SceneObjProxy second = source.GetSecondProxy(scene);
@@ -19,18 +19,18 @@ FeObjectButtonEx* FexTabButtonSource::CreateButton(ZKKR::ZKAllocator* allocator,
     return button;
 }
 
-FexTextTab::FexTextTab(const ComponentPath& captionPath, const ComponentPath& secondPath, FeGroupBase* group,
-                       const FeTextId& label, const FeTextId& extra1, const FeTextId& extra2,
-                       ZKUT::ZKReferenceCountObject* object)
+FexTextTabSpec::FexTextTabSpec(const ComponentPath& captionPath, const ComponentPath& secondPath, FeGroupBase* group,
+                               const FeTextId& label, const FeTextId& extra1, const FeTextId& extra2,
+                               const ZKUT::ZKReferencePointer<FeJobCreator>& creator)
     : m_captionPath(captionPath),
       m_secondPath(secondPath),
       m_group(group),
       m_label(label),
       m_extra1(extra1),
       m_extra2(extra2),
-      m_object(object) {}
+      m_creator(creator) {}
 
-void FexTextTab::SetupButton(FeObjectButtonEx& button) const {
+void FexTextTabSpec::SetupButton(FeObjectButtonEx& button) const {
     button.PlayClose();
     button.SetState(FeObjectBase::kStateHidden);
     button.SetButtonFlags(FeObjectButtonEx::kFlagDeniedPress);

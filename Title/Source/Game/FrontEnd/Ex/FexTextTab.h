@@ -1,14 +1,15 @@
 // Tab buttons: what a tabbed group needs to make the button of each tab. Each tab's record names
-// the tab's caption and label components below the group's scene proxy, its label and the group
-// that deciding the tab opens; CreateButton makes the button on an allocator, or nothing for a tab
-// without a label. Main thread only; O(path depth) per button.
+// the tab's caption and label components below the group's scene proxy, its label, its help pair,
+// the group that deciding the tab opens and the job creator deciding it runs; CreateButton makes
+// the button on an allocator, or nothing for a tab without a label. Records are plain values
+// (copied into the group's tab lists). Main thread only; O(path depth) per button.
 #pragma once
 
-#include "ClassLibrary/Core/Kernel/ZKReferenceCountObject.h"
 #include "ClassLibrary/Core/Kernel/ZKReferencePointer.h"
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "Title/Source/Game/FrontEnd/Ex/FexComponentPath.h"
 #include "Title/Source/Game/FrontEnd/Ex/FexComponentProxy.h"
+#include "Title/Source/Game/FrontEnd/Job/FeFunctorJob.h"
 #include "Title/Source/Game/FrontEnd/Text/FeTextId.h"
 
 namespace ZKKR {
@@ -19,9 +20,9 @@ class FeObjectButtonEx;
 
 namespace FrontendEx {
 
-class FexTabButtonSource {
+class FexButtonSpec {
 public:
-    virtual ~FexTabButtonSource() = default;
+    virtual ~FexButtonSpec() = default;
     virtual zk_int32 GetIndex(zk_int32 tab) const { return tab; }
     virtual zk_int32 GetColumn(zk_int32 tab) const { return tab; }
     virtual zk_int32 GetRow(zk_int32 tab) const {
@@ -40,15 +41,15 @@ public:
     // main and the second component as link object) is made on the allocator and set up. Null
     // without a label or memory.
     static FeObjectButtonEx* CreateButton(ZKKR::ZKAllocator* allocator, const SceneObjProxy& scene, zk_int32 tab,
-                                          const FexTabButtonSource& source);
+                                          const FexButtonSpec& source);
 };
 
-class FexTextTab : public FexTabButtonSource {
+class FexTextTabSpec : public FexButtonSpec {
 public:
-    // The object is held as long as this tab's record lives (may be null).
-    FexTextTab(const ComponentPath& captionPath, const ComponentPath& secondPath, FeGroupBase* group,
-               const FeTextId& label, const FeTextId& extra1, const FeTextId& extra2,
-               ZKUT::ZKReferenceCountObject* object = nullptr);
+    // The creator is held as long as this tab's record lives (may be empty).
+    FexTextTabSpec(const ComponentPath& captionPath, const ComponentPath& secondPath, FeGroupBase* group,
+                   const FeTextId& label, const FeTextId& extra1, const FeTextId& extra2,
+                   const ZKUT::ZKReferencePointer<FeJobCreator>& creator = ZKUT::ZKReferencePointer<FeJobCreator>());
 
     bool HasLabel() const override { return !m_label.IsBlank(); }
     FeGroupBase* GetChildGroup() const override { return m_group; }
@@ -59,10 +60,14 @@ public:
     // on it flashes 126 (flags 0x400).
     void SetupButton(FeObjectButtonEx& button) const override;
 
-    // The two further ids, for the tabbed group's own use.
+    // The two further ids, for the tabbed group's own use (its help pair).
     const FeTextId& GetExtraText1() const { return m_extra1; }
     const FeTextId& GetExtraText2() const { return m_extra2; }
-    ZKUT::ZKReferenceCountObject* GetObject() const { return m_object.Get(); }
+    // What deciding the tab runs (null: nothing).
+    FeJobCreator* GetJobCreator() const { return m_creator.Get(); }
+    const ZKUT::ZKReferencePointer<FeJobCreator>& GetJobCreatorRef() const { return m_creator; }
+    const ComponentPath& GetCaptionPath() const { return m_captionPath; }
+    const ComponentPath& GetSecondPath() const { return m_secondPath; }
 
 private:
     ComponentPath m_captionPath;
@@ -71,7 +76,7 @@ private:
     FeTextId m_label;
     FeTextId m_extra1;
     FeTextId m_extra2;
-    ZKUT::ZKReferencePointer<ZKUT::ZKReferenceCountObject> m_object;
+    ZKUT::ZKReferencePointer<FeJobCreator> m_creator;
 };
 
 }  // namespace FrontendEx

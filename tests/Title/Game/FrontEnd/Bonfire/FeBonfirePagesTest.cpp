@@ -159,10 +159,10 @@ TEST_F(FeBonfirePages, TheFirstTestTabOpensTheLevelUpPageOnLayoutOneWithItsIconH
     FeGroupTestBonfireLevelUp& page = warehouse.GetLevelUpPage();
     // The page starts from the player as the warehouse found it.
     EXPECT_EQ(static_cast<zk_uint32>(page.GetCurrencyLines().first), currency);
-    FeTestBonfireTab tabs[FeGroupTestBonfireTop::kTabCount];
+    FeGroupTestBonfireTop::TabList tabs;
     warehouse.GetTestTabs().BuildTabs(tabs);
-    EXPECT_EQ(tabs[0].target, &page);
-    for (zk_int32 i = 1; i < FeGroupTestBonfireTop::kTabCount; ++i) EXPECT_EQ(tabs[i].target, nullptr) << i;
+    EXPECT_EQ(tabs[0].GetChildGroup(), &page);
+    for (zk_uint32 i = 1; i < tabs.size(); ++i) EXPECT_EQ(tabs[i].GetChildGroup(), nullptr) << i;
     EXPECT_EQ(page.GetScene(), &warehouse.GetLevelUpScene());
 
     ASSERT_TRUE(scene.AttachLayout(heap.Heap(), &layout.file, 15));

@@ -16,6 +16,7 @@
 #include "Title/Source/Game/FrontEnd/Ex/FexCommandSelectJob.h"
 #include "Title/Source/Game/FrontEnd/FeHeapSet.h"
 #include "Title/Source/Game/FrontEnd/FeObjectButtonEx.h"
+#include "Title/Source/Game/FrontEnd/Job/FeJobSequence.h"
 #include "Title/Source/Game/FrontEnd/Layout/FeComponentBase.h"
 #include "Title/Source/Game/FrontEnd/Layout/FeComponentTextField.h"
 #include "Title/Source/Game/FrontEnd/Layout/FeLayoutFile.h"
@@ -46,52 +47,141 @@ FeMenuInput Input(zk_uint32 pressed, zk_uint32 repeat = 0) {
     return input;
 }
 
-TEST(FeBonfireTestTabs, TheFourTabsAndOnlyTheFirstHasATarget) {
+// The bonfire scene's parts the tab menu draws on: the window with its title, the tab container
+// with the four buttons and their labels, and the two header texts.
+class TabLayout {
+public:
+    TabLayout() {
+        using ZKTest::FloTreeGroup;
+        using ZKTest::FloTreeLeaf;
+        using ZKTest::FloTreeText;
+        auto text = [](zk_uint32 id) { return FloTreeGroup(id, {FloTreeText(99990002)}); };
+        std::vector<ZKTest::FloTreeNode> container;
+        for (zk_uint32 button : {3010006u, 3010004u, 3010003u, 3010002u}) container.push_back(FloTreeLeaf(button));
+        for (zk_uint32 label : {3010020u, 3010018u, 3010017u, 3010016u})
+            container.push_back(FloTreeGroup(label, {FloTreeGroup(3010000, {FloTreeText(99990002)})}));
+        ZKTest::FloTreeOptions options;
+        options.labels = {101, 102, 103, 104};
+        options.holdLabels = {101, 102, 103, 104};
+        const ZKTest::FloTreeNode window = FloTreeGroup(
+            3010009, {FloTreeGroup(3010008, {text(99990001)}), FloTreeGroup(3010007, container),
+                      FloTreeGroup(3010024, {text(3010022), text(3010023)})});
+        auto flo = ZKTest::FloTreeSpec({window}, options);
+        // Tab n's button: a kButtonSize square kButtonPitch x n to the right.
+        flo.shapes[0].quads[0].hasUV = true;
+        flo.shapes[0].quads[0].uv[2] = kButtonSize;
+        flo.shapes[0].quads[0].uv[3] = kButtonSize;
+        const zk_uint32 buttons[4] = {3010006, 3010004, 3010003, 3010002};
+        for (auto& group : flo.groups)
+            for (auto& part : group.parts)
+                for (zk_uint32 n = 0; n < 4; ++n)
+                    if (part.lookupId == buttons[n]) part.keys[0].tx = kButtonPitch * static_cast<zk_float32>(n);
+        bytes = ZKTest::WriteFloFile(flo);
+        EXPECT_TRUE(file.Attach(bytes.data(), static_cast<zk_uint32>(bytes.size())));
+    }
+    static constexpr zk_float32 kButtonSize = 40.0f;
+    static constexpr zk_float32 kButtonPitch = 100.0f;
+    std::vector<zk_uint8> bytes;
+    FeLayoutFile file;
+};
+
+std::u16string TextAt(FeLayoutSceneLinked* scene, const FrontendEx::ComponentPath& path) {
+    FeComponentBase* found = scene->FindComponentByPath(path.GetIds(), path.GetCount());
+    auto* field = dynamic_cast<FeComponentTextField*>(found);
+    // A text field may sit inside the composite its id names.
+    if (auto* composite = dynamic_cast<FeComponentComposite*>(found); field == nullptr && composite != nullptr)
+        field = dynamic_cast<FeComponentTextField*>(composite->GetFirstChild());
+    return field != nullptr && field->GetText() != nullptr ? std::u16string(field->GetText()) : u"-";
+}
+
+// The menu set up on that layout, with its labels' texts (a tab without its text has no button).
+struct DrawnMenu {
+    DrawnMenu() : scene(&front.manager) {
+        EXPECT_TRUE(scene.AttachLayout(GetFeDynamicAllocator(), &layout.file, 15));
+    }
+    ~DrawnMenu() {
+        scene.RemoveGroup(&Tabs());
+        scene.Detach(GetFeDynamicAllocator());
+    }
+    FeGroupTestBonfireTop& Tabs() { return scene.GetWarehouse().GetTestTabs(); }
+    void Step(const FeMenuInput& input) { scene.FrontendEx::FexMenuWindow::Update(kFrame, input); }
+    static constexpr zk_int32 kLabelIds[4] = {10100, 10102, 10103, 10104};
+    static inline const std::u16string kLabels[4] = {u"Level", u"Travel", u"Box", u"Offer"};
+    FeMenuTestFrontEnd front;
+    FeLayoutTestSupport::SystemOnHeap system;
+    World world;
+    ZKTest::MessageTexts texts;
+    const bool labelsSet = SetLabels(texts);
+    TabLayout layout;
+    FeSceneTestBonfire scene;
+
+private:
+    static bool SetLabels(ZKTest::MessageTexts& texts) {
+        for (zk_int32 i = 0; i < 4; ++i) texts.Set(11, kLabelIds[i], kLabels[i]);
+        return true;
+    }
+};
+
+TEST(FeBonfireTestTabs, TheFourTabsAndOnlyTheFirstHasATargetAndOnlyTheFourthAJob) {
+    FeJobTest::FeDynamicHeapFixture heap;
     FeGroupBase target;
     FeGroupTestBonfireTop tabs(&target);
-    FeTestBonfireTab list[FeGroupTestBonfireTop::kTabCount];
-    ASSERT_EQ(tabs.BuildTabs(list), 4);
+    FeGroupTestBonfireTop::TabList list;
+    tabs.BuildTabs(list);
+    ASSERT_EQ(list.size(), 4u);
     const zk_uint32 buttons[4] = {3010006, 3010004, 3010003, 3010002};
+    const zk_uint32 labelParts[4] = {3010020, 3010018, 3010017, 3010016};
     const zk_int32 labels[4] = {10100, 10102, 10103, 10104};
     const zk_int32 helps[4] = {19004, 19000, 19002, 19003};
-    for (zk_int32 i = 0; i < 4; ++i) {
+    for (zk_uint32 i = 0; i < 4; ++i) {
         SCOPED_TRACE(i);
-        EXPECT_EQ(list[i].buttonPart, buttons[i]);
-        EXPECT_EQ(list[i].label.category, 11);
-        EXPECT_EQ(list[i].label.id, labels[i]);
-        EXPECT_EQ(list[i].help[0].id, 19903);
-        EXPECT_EQ(list[i].help[1].id, helps[i]);
-        EXPECT_EQ(list[i].target, i == 0 ? &target : nullptr);
-        EXPECT_EQ(list[i].makesJob, i == 3 && FeGroupTestBonfireTop::kHasTestOfferingList);
+        EXPECT_TRUE(list[i].GetCaptionPath() == FrontendEx::ComponentPath{buttons[i]});
+        EXPECT_TRUE((list[i].GetSecondPath() == FrontendEx::ComponentPath{labelParts[i], 3010000, 99990002}));
+        EXPECT_EQ(list[i].GetLabel().category, 11);
+        EXPECT_EQ(list[i].GetLabel().id, labels[i]);
+        EXPECT_EQ(list[i].GetExtraText1().id, 19903);
+        EXPECT_EQ(list[i].GetExtraText2().id, helps[i]);
+        EXPECT_EQ(list[i].GetChildGroup(), i == 0 ? &target : nullptr);
+        EXPECT_EQ(list[i].GetJobCreator() != nullptr, i == 3 && FeGroupTestBonfireTop::kHasTestOfferingList);
     }
 }
 
-TEST(FeBonfireTestTabs, TabsTwoAndThreeDoNothingAndTheFourthListsTheTestOfferings) {
-    FeJobTest::FeDynamicHeapFixture heap;
-    World world;
-    FeSceneTestBonfire scene;
-    FeGroupTestBonfireTop& tabs = scene.GetWarehouse().GetTestTabs();
+TEST(FeBonfireTestTabs, TabsTwoAndThreeDoNothingAndTheFourthClosesTheMenuAndListsTheTestOfferings) {
+    DrawnMenu menu;
+    World& world = menu.world;
+    FeSceneTestBonfire& scene = menu.scene;
+    FeGroupTestBonfireTop& tabs = menu.Tabs();
     ASSERT_TRUE(scene.PushGroup(&tabs));
-    scene.FrontendEx::FexMenuWindow::Update(kFrame, FeMenuInput{});
+    menu.Step(FeMenuInput{});
     for (zk_int32 tab : {1, 2}) {
-        scene.FrontendEx::FexMenuWindow::Update(kFrame, Input(0, FeInputBit::kRight));
+        menu.Step(Input(0, FeInputBit::kRight));
         ASSERT_EQ(tabs.GetCurrentTab(), tab);
-        scene.FrontendEx::FexMenuWindow::Update(kFrame, Input(FeInputBit::kDecide));
+        menu.Step(Input(FeInputBit::kDecide));
         EXPECT_EQ(scene.GetModalJob(), nullptr) << tab;
         EXPECT_EQ(scene.GetGroupCount(), 1) << tab;
+        EXPECT_TRUE(tabs.IsActiveNext()) << tab;
     }
-    scene.FrontendEx::FexMenuWindow::Update(kFrame, Input(0, FeInputBit::kRight));
+    menu.Step(Input(0, FeInputBit::kRight));
     ASSERT_EQ(tabs.GetCurrentTab(), 3);
-    // Decided directly: the window would step the list's popup at once, which has no layout here.
+    menu.Step(Input(0, FeInputBit::kRight));
+    EXPECT_EQ(tabs.GetCurrentTab(), 3) << "the cursor stops at the last tab";
+    // Decided directly: the window would step the list's popup at once.
     tabs.OnDecide();
-    auto* list = dynamic_cast<FrontendEx::FexCommandSelectJob*>(scene.GetModalJob());
     if (!FeGroupTestBonfireTop::kHasTestOfferingList) {
-        EXPECT_EQ(list, nullptr) << "release builds leave the list out";
+        EXPECT_EQ(scene.GetModalJob(), nullptr) << "release builds leave the list out";
         return;
     }
+    // The menu's close, then the list.
+    auto* sequence = dynamic_cast<FixOrderJobSequence*>(scene.GetModalJob());
+    ASSERT_NE(sequence, nullptr);
+    EXPECT_EQ(sequence->GetCount(), 2u);
+    EXPECT_EQ(world.saves, "");
+    ZKUT::ZKReferencePointer<FeJob> made = tabs.MakeTestOfferingListJob();
+    auto* list = dynamic_cast<FrontendEx::FexCommandSelectJob*>(made.Get());
     ASSERT_NE(list, nullptr);
     const auto& commands = list->GetSettings().commands;
     ASSERT_EQ(commands.size(), 3u);
+    EXPECT_EQ(list->GetSettings().initialCursor, -1);
     EXPECT_EQ(std::u16string(commands[0]->caption), u"１：再生の種火");
     EXPECT_EQ(std::u16string(commands[1]->caption), u"２：人間の像");
     EXPECT_EQ(std::u16string(commands[2]->caption), u"３：竜の脂粉");
@@ -109,10 +199,13 @@ TEST(FeBonfireTestTabs, TabsTwoAndThreeDoNothingAndTheFourthListsTheTestOffering
     ASSERT_NE(bare, nullptr);
     for (zk_uint32 i = 0; i < bare->GetSettings().commands.size(); ++i)
         EXPECT_FALSE(bare->GetSettings().commands[i]->creator) << i;
-    scene.ClearModalJob();
-    // Leaving asks for the menus' save.
-    scene.FrontendEx::FexMenuWindow::Update(kFrame, Input(FeInputBit::kCancel));
+    // Stepping the sequence closes the menu first (its save), then the list runs on the window.
+    FeJobUpdateContext context;
+    sequence->Update(kFrame, context);
+    EXPECT_FALSE(tabs.IsActiveNext());
     EXPECT_EQ(world.saves, "10");
+    EXPECT_EQ(sequence->GetIndex(), 1u) << "the list is the running job";
+    scene.ClearModalJob();
 }
 
 TEST(FeBonfireTestTabs, EachOpeningHoldsTheControlALockAndTheInMenuFlagUntilItsClose) {
@@ -180,76 +273,22 @@ TEST(FeBonfireTestTabs, BackFromTheLevelUpPageTheMenuHoldsTheInMenuFlagAgain) {
     scene.RemoveGroup(&tabs);
 }
 
-// The bonfire scene's parts the tab menu draws on: the window with its title, the tab container
-// with the four buttons and their labels, and the two header texts.
-class TabLayout {
-public:
-    TabLayout() {
-        using ZKTest::FloTreeGroup;
-        using ZKTest::FloTreeLeaf;
-        using ZKTest::FloTreeText;
-        auto text = [](zk_uint32 id) { return FloTreeGroup(id, {FloTreeText(99990002)}); };
-        std::vector<ZKTest::FloTreeNode> container;
-        for (zk_uint32 button : {3010006u, 3010004u, 3010003u, 3010002u}) container.push_back(FloTreeLeaf(button));
-        for (zk_uint32 label : {3010020u, 3010018u, 3010017u, 3010016u})
-            container.push_back(FloTreeGroup(label, {FloTreeGroup(3010000, {FloTreeText(99990002)})}));
-        ZKTest::FloTreeOptions options;
-        options.labels = {101, 102, 103, 104};
-        options.holdLabels = {101, 102, 103, 104};
-        const ZKTest::FloTreeNode window = FloTreeGroup(
-            3010009, {FloTreeGroup(3010008, {text(99990001)}), FloTreeGroup(3010007, container),
-                      FloTreeGroup(3010024, {text(3010022), text(3010023)})});
-        auto flo = ZKTest::FloTreeSpec({window}, options);
-        // Tab n's button: a kButtonSize square kButtonPitch x n to the right.
-        flo.shapes[0].quads[0].hasUV = true;
-        flo.shapes[0].quads[0].uv[2] = kButtonSize;
-        flo.shapes[0].quads[0].uv[3] = kButtonSize;
-        const zk_uint32 buttons[4] = {3010006, 3010004, 3010003, 3010002};
-        for (auto& group : flo.groups)
-            for (auto& part : group.parts)
-                for (zk_uint32 n = 0; n < 4; ++n)
-                    if (part.lookupId == buttons[n]) part.keys[0].tx = kButtonPitch * static_cast<zk_float32>(n);
-        bytes = ZKTest::WriteFloFile(flo);
-        EXPECT_TRUE(file.Attach(bytes.data(), static_cast<zk_uint32>(bytes.size())));
-    }
-    static constexpr zk_float32 kButtonSize = 40.0f;
-    static constexpr zk_float32 kButtonPitch = 100.0f;
-    std::vector<zk_uint8> bytes;
-    FeLayoutFile file;
-};
-
-std::u16string TextAt(FeLayoutSceneLinked* scene, const FrontendEx::ComponentPath& path) {
-    FeComponentBase* found = scene->FindComponentByPath(path.GetIds(), path.GetCount());
-    auto* field = dynamic_cast<FeComponentTextField*>(found);
-    // A text field may sit inside the composite its id names.
-    if (auto* composite = dynamic_cast<FeComponentComposite*>(found); field == nullptr && composite != nullptr)
-        field = dynamic_cast<FeComponentTextField*>(composite->GetFirstChild());
-    return field != nullptr && field->GetText() != nullptr ? std::u16string(field->GetText()) : u"-";
-}
-
 TEST(FeBonfireTestTabs, TheMenuDrawsItsTabsTitleAndTheCurrentTabsHelpOnTheScene) {
-    FeMenuTestFrontEnd front;
-    FeLayoutTestSupport::SystemOnHeap system;
-    World world;
-    ZKTest::MessageTexts texts;
-    const std::u16string labels[4] = {u"Level", u"Travel", u"Box", u"Offer"};
-    const zk_int32 labelIds[4] = {10100, 10102, 10103, 10104};
-    for (zk_int32 i = 0; i < 4; ++i) texts.Set(11, labelIds[i], labels[i]);
+    DrawnMenu menu;
+    ZKTest::MessageTexts& texts = menu.texts;
+    FeSceneTestBonfire& scene = menu.scene;
     texts.Set(11, 19903, u"Help");
     texts.Set(11, 19004, u"Raise your level");
     texts.Set(11, 19000, u"Go elsewhere");
     texts.Set(18, 4650, u"Firelink");
-    TabLayout layout;
-    FeSceneTestBonfire scene(&front.manager);
-    ASSERT_TRUE(scene.AttachLayout(GetFeDynamicAllocator(), &layout.file, 15));
     FeLayoutSceneLinked* drawn = scene.GetLayoutScene();
     scene.GetWarehouse().BuildCommandMenu(4650);
     scene.ClearModalJob();
     FeGroupTestBonfireTop& tabs = scene.GetWarehouse().GetTestTabs();
-    FeTestBonfireTab list[FeGroupTestBonfireTop::kTabCount];
+    FeGroupTestBonfireTop::TabList list;
     tabs.BuildTabs(list);
-    for (zk_int32 i = 0; i < 4; ++i) {
-        EXPECT_EQ(TextAt(drawn, FeGroupTestBonfireTop::GetLabelPath(list[i])), labels[i]) << i;
+    for (zk_uint32 i = 0; i < 4; ++i) {
+        EXPECT_EQ(TextAt(drawn, FeGroupTestBonfireTop::GetLabelPath(list[i])), DrawnMenu::kLabels[i]) << i;
         EXPECT_NE(tabs.GetButton(i), nullptr) << i;
     }
     FrontendEx::ComponentPath headers[2];
@@ -290,8 +329,10 @@ TEST(FeBonfireTestTabs, TheMenuDrawsItsTabsTitleAndTheCurrentTabsHelpOnTheScene)
     scene.FrontendEx::FexMenuWindow::Update(kFrame, Input(FeInputBit::kCancel));
     EXPECT_EQ(window->GetCurrentLabel(nullptr), 104u);
     scene.RemoveGroup(&tabs);
+    const zk_uint32 live = GetFeDynamicAllocator()->GetAllocatedBlockCount();
     scene.Detach(GetFeDynamicAllocator());
     EXPECT_EQ(tabs.GetButton(0), nullptr) << "the buttons go with the layout";
+    EXPECT_LT(GetFeDynamicAllocator()->GetAllocatedBlockCount(), live);
 }
 
 TEST(FeBonfireTestTabs, NoCommandOfTheCommandMenuOpensTheTestTabs) {
