@@ -54,7 +54,7 @@ void FeGroupTestBonfireTop::BuildTabs(TabList& tabs) {
                         &FeGroupTestBonfireTop::MakeTestOfferingListJob, this});
             creator = m_offeringListCreator;
         }
-        tabs.push_back(FrontendEx::FexTextTabSpec(
+        tabs.push_back(FrontendEx::FexTextTab(
             FrontendEx::ComponentPath{rows[i].button}, FrontendEx::ComponentPath{rows[i].label, 3010000, 99990002},
             i == 0 ? m_target : nullptr, FeTextId{kBonfireCategory, rows[i].text},
             FeTextId{kBonfireCategory, kHelpTitle}, FeTextId{kBonfireCategory, rows[i].help}, creator));
@@ -70,7 +70,7 @@ FrontendEx::ComponentPath FeGroupTestBonfireTop::GetTitlePath() {
     return FrontendEx::ComponentPath{kWindowPart, 3010008, 99990001, FrontendEx::SceneObjProxy::kCaptionId};
 }
 
-FrontendEx::ComponentPath FeGroupTestBonfireTop::GetLabelPath(const FrontendEx::FexTextTabSpec& tab) {
+FrontendEx::ComponentPath FeGroupTestBonfireTop::GetLabelPath(const FrontendEx::FexTextTab& tab) {
     FrontendEx::ComponentPath path{kWindowPart, kTabContainer};
     const FrontendEx::ComponentPath& label = tab.GetSecondPath();
     for (zk_uint32 i = 0; i < label.GetCount(); ++i) path = FrontendEx::ComponentPath::Append(path, label.GetIds()[i]);

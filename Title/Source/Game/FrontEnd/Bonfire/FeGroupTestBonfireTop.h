@@ -41,7 +41,7 @@ public:
     static constexpr zk_uint32 kTabContainer = 3010007;
     static FrontendEx::ComponentPath GetTitlePath();
     // A tab's label on the scene (its second path below the tab container).
-    static FrontendEx::ComponentPath GetLabelPath(const FrontendEx::FexTextTabSpec& tab);
+    static FrontendEx::ComponentPath GetLabelPath(const FrontendEx::FexTextTab& tab);
 #ifndef NDEBUG
     static constexpr bool kHasTestOfferingList = true;
 #else

@@ -100,12 +100,12 @@ void FeGroupCharaMakingTop::BuildTabs() {
     FeObjectBase* items[kTabCount] = {};
     zk_int32 made = 0;
     for (zk_int32 tab = 0; tab < kTabCount; ++tab) {
-        const FrontendEx::FexTextTabSpec tabText(ComponentPath{kFirstTabButton + static_cast<zk_uint32>(tab)},
+        const FrontendEx::FexTextTab tabText(ComponentPath{kFirstTabButton + static_cast<zk_uint32>(tab)},
                                           ComponentPath{kFirstTabText + static_cast<zk_uint32>(tab),
                                                         SceneObjProxy::kCaptionId},
                                           nullptr, FeTextId{kCategory, kTabs[tab].label},
                                           FeTextId{kCategory, kKeyGuide}, FeTextId{kCategory, kTabs[tab].help});
-        FeObjectButtonEx* button = FrontendEx::FexButtonSpec::CreateButton(m_allocator, root, tab, tabText);
+        FeObjectButtonEx* button = FrontendEx::FexTabButtonSource::CreateButton(m_allocator, root, tab, tabText);
         if (button != nullptr) items[made++] = button;
     }
     if (!BuildItems(m_allocator, items, made) && GetItemCount() == 0)

@@ -10,9 +10,9 @@ namespace FexTabbedGroupDetail {
 // A tab's record for its button with the target left out: the group pushes the target on its
 // menu window itself, where the target is stepped; a button that opened it would leave it
 // opened on no window.
-class ButtonWithoutTarget : public FexButtonSpec {
+class ButtonWithoutTarget : public FexTabButtonSource {
 public:
-    explicit ButtonWithoutTarget(const FexTextTabSpec& tab) : m_tab(tab) {}
+    explicit ButtonWithoutTarget(const FexTextTab& tab) : m_tab(tab) {}
     zk_int32 GetIndex(zk_int32 tab) const override { return m_tab.GetIndex(tab); }
     zk_int32 GetColumn(zk_int32 tab) const override { return m_tab.GetColumn(tab); }
     zk_int32 GetRow(zk_int32 tab) const override { return m_tab.GetRow(tab); }
@@ -24,7 +24,7 @@ public:
     void SetupButton(FeObjectButtonEx& button) const override { m_tab.SetupButton(button); }
 
 private:
-    const FexTextTabSpec& m_tab;
+    const FexTextTab& m_tab;
 };
 
 }  // namespace FexTabbedGroupDetail
@@ -42,7 +42,7 @@ zk_int32 FexTabbedGroup::CreateTabButtons(ZKKR::ZKAllocator* allocator, const Sc
     for (zk_uint32 n = 0; n < tabs.size(); ++n) {
         const FexTabbedGroupDetail::ButtonWithoutTarget record(tabs[n]);
         FeObjectButtonEx* button =
-            FexButtonSpec::CreateButton(allocator, container, static_cast<zk_int32>(n), record);
+            FexTabButtonSource::CreateButton(allocator, container, static_cast<zk_int32>(n), record);
         if (button != nullptr) items[made++] = button;
     }
     if (made == 0) return 0;
@@ -76,7 +76,7 @@ void FexTabbedGroup::RefreshHelp() {
     BuildTabs(tabs);
     const zk_int32 current = GetCurrentTab();
     if (current < 0 || static_cast<zk_uint32>(current) >= tabs.size()) return;
-    const FexTextTabSpec& tab = tabs[static_cast<zk_uint32>(current)];
+    const FexTextTab& tab = tabs[static_cast<zk_uint32>(current)];
     if (tab.GetExtraText1().id == 0 && tab.GetExtraText2().id == 0) return;
     SceneObjProxy(m_tabScene, parts[0]).Text.SetTextId(tab.GetExtraText1());
     SceneObjProxy(m_tabScene, parts[1]).Text.SetTextId(tab.GetExtraText2());
@@ -107,7 +107,7 @@ void FexTabbedGroup::OnDecide() {
     BuildTabs(tabs);
     const zk_int32 current = GetCurrentTab();
     if (current < 0 || static_cast<zk_uint32>(current) >= tabs.size()) return;
-    const FexTextTabSpec& tab = tabs[static_cast<zk_uint32>(current)];
+    const FexTextTab& tab = tabs[static_cast<zk_uint32>(current)];
     FexMenuWindow* window = GetMenuWindow();
     if (tab.GetJobCreator() != nullptr) {
         if (window->GetModalJob() != nullptr) return;

@@ -1,5 +1,5 @@
 // The tabbed group: a left-right list whose items are tab buttons made from tab records
-// (FexTextTabSpec). Left and right change the current tab; after the input the current tab's help
+// (FexTextTab). Left and right change the current tab; after the input the current tab's help
 // pair goes on the group's two header text parts; a pointer click counts as a pointer move (it
 // puts the cursor on the tab under it and never decides). Deciding a tab that has a job creator
 // closes the group and then runs the creator's job, as one sequence set as the modal job of the
@@ -22,7 +22,7 @@ namespace FrontendEx {
 class FexTabbedGroup : public FexGroupList<FeGroupListLR> {
 public:
     static constexpr zk_uint32 kTabCapacity = 32;
-    typedef ZKUT::ZKFixedVector<FexTextTabSpec, kTabCapacity> TabList;
+    typedef ZKUT::ZKFixedVector<FexTextTab, kTabCapacity> TabList;
 
     FexTabbedGroup() = default;
     ~FexTabbedGroup() override;

@@ -4,8 +4,8 @@
 
 namespace FrontendEx {
 
-FeObjectButtonEx* FexButtonSpec::CreateButton(ZKKR::ZKAllocator* allocator, const SceneObjProxy& scene,
-                                                   zk_int32 tab, const FexButtonSpec& source) {
+FeObjectButtonEx* FexTabButtonSource::CreateButton(ZKKR::ZKAllocator* allocator, const SceneObjProxy& scene,
+                                                   zk_int32 tab, const FexTabButtonSource& source) {
     SceneObjProxy caption = source.GetCaptionProxy(scene);
     caption.Frame.PlayAnimation(FeObjectButtonEx::kAnimClose, 0, 0.0f);
     SceneObjProxy second = source.GetSecondProxy(scene);
@@ -19,7 +19,7 @@ FeObjectButtonEx* FexButtonSpec::CreateButton(ZKKR::ZKAllocator* allocator, cons
     return button;
 }
 
-FexTextTabSpec::FexTextTabSpec(const ComponentPath& captionPath, const ComponentPath& secondPath, FeGroupBase* group,
+FexTextTab::FexTextTab(const ComponentPath& captionPath, const ComponentPath& secondPath, FeGroupBase* group,
                                const FeTextId& label, const FeTextId& extra1, const FeTextId& extra2,
                                const ZKUT::ZKReferencePointer<FeJobCreator>& creator)
     : m_captionPath(captionPath),
@@ -30,7 +30,7 @@ FexTextTabSpec::FexTextTabSpec(const ComponentPath& captionPath, const Component
       m_extra2(extra2),
       m_creator(creator) {}
 
-void FexTextTabSpec::SetupButton(FeObjectButtonEx& button) const {
+void FexTextTab::SetupButton(FeObjectButtonEx& button) const {
     button.PlayClose();
     button.SetState(FeObjectBase::kStateHidden);
     button.SetButtonFlags(FeObjectButtonEx::kFlagDeniedPress);

@@ -20,9 +20,9 @@ class FeObjectButtonEx;
 
 namespace FrontendEx {
 
-class FexButtonSpec {
+class FexTabButtonSource {
 public:
-    virtual ~FexButtonSpec() = default;
+    virtual ~FexTabButtonSource() = default;
     virtual zk_int32 GetIndex(zk_int32 tab) const { return tab; }
     virtual zk_int32 GetColumn(zk_int32 tab) const { return tab; }
     virtual zk_int32 GetRow(zk_int32 tab) const {
@@ -41,13 +41,13 @@ public:
     // main and the second component as link object) is made on the allocator and set up. Null
     // without a label or memory.
     static FeObjectButtonEx* CreateButton(ZKKR::ZKAllocator* allocator, const SceneObjProxy& scene, zk_int32 tab,
-                                          const FexButtonSpec& source);
+                                          const FexTabButtonSource& source);
 };
 
-class FexTextTabSpec : public FexButtonSpec {
+class FexTextTab : public FexTabButtonSource {
 public:
     // The creator is held as long as this tab's record lives (may be empty).
-    FexTextTabSpec(const ComponentPath& captionPath, const ComponentPath& secondPath, FeGroupBase* group,
+    FexTextTab(const ComponentPath& captionPath, const ComponentPath& secondPath, FeGroupBase* group,
                    const FeTextId& label, const FeTextId& extra1, const FeTextId& extra2,
                    const ZKUT::ZKReferencePointer<FeJobCreator>& creator = ZKUT::ZKReferencePointer<FeJobCreator>());
 

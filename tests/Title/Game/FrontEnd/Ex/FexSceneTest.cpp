@@ -50,7 +50,7 @@ TEST(FexScene, ItsReaderFeedsTheWindowAFreshInputEachFrameAndWithoutOneTheWindow
     EXPECT_EQ(group.pressed, (std::vector<zk_uint32>{0x100, 0, 0}));
 }
 
-TEST(FexTextTabSpec, ALabelledTabMakesAHiddenFlashingButtonForItsGroupAndAnUnlabelledOneNothing) {
+TEST(FexTextTab, ALabelledTabMakesAHiddenFlashingButtonForItsGroupAndAnUnlabelledOneNothing) {
     FeJobTest::FeDynamicHeapFixture heaps;
     ZKTest::MessageTexts texts;
     texts.Set(7, 40, u"Items");
@@ -58,12 +58,12 @@ TEST(FexTextTabSpec, ALabelledTabMakesAHiddenFlashingButtonForItsGroupAndAnUnlab
     const FrontendEx::SceneObjProxy scene;  // resolves nothing: the proxies' operations do nothing
     const FrontendEx::ComponentPath caption{1};
     const FrontendEx::ComponentPath second{1, 2};
-    const FrontendEx::FexTextTabSpec labelled(caption, second, &tabGroup, FeTextId{7, 40}, FeTextId{7, 41},
+    const FrontendEx::FexTextTab labelled(caption, second, &tabGroup, FeTextId{7, 40}, FeTextId{7, 41},
                                           FeTextId{7, 42});
     EXPECT_TRUE(labelled.HasLabel());
     EXPECT_EQ(labelled.GetExtraText2().id, 42);
     const zk_uint32 before = heaps.LiveBlocks();
-    FeObjectButtonEx* button = FrontendEx::FexButtonSpec::CreateButton(heaps.Heap(), scene, 3, labelled);
+    FeObjectButtonEx* button = FrontendEx::FexTabButtonSource::CreateButton(heaps.Heap(), scene, 3, labelled);
     ASSERT_NE(button, nullptr);
     EXPECT_EQ(button->GetId(), 3);
     EXPECT_EQ(button->GetColumn(), 3u);
@@ -75,9 +75,9 @@ TEST(FexTextTabSpec, ALabelledTabMakesAHiddenFlashingButtonForItsGroupAndAnUnlab
     EXPECT_EQ(heaps.LiveBlocks(), before);
     for (const FeTextId label : {FeTextId{0, 0}, FeTextId{7, 99}}) {  // no text; a missing text
         SCOPED_TRACE(label.id);
-        const FrontendEx::FexTextTabSpec unlabelled(caption, second, &tabGroup, label, FeTextId{}, FeTextId{});
+        const FrontendEx::FexTextTab unlabelled(caption, second, &tabGroup, label, FeTextId{}, FeTextId{});
         EXPECT_FALSE(unlabelled.HasLabel());
-        EXPECT_EQ(FrontendEx::FexButtonSpec::CreateButton(heaps.Heap(), scene, 0, unlabelled), nullptr);
+        EXPECT_EQ(FrontendEx::FexTabButtonSource::CreateButton(heaps.Heap(), scene, 0, unlabelled), nullptr);
         EXPECT_EQ(heaps.LiveBlocks(), before);
     }
 }

@@ -23,7 +23,7 @@
 namespace FexTabbedGroupTest {
 
 using FrontendEx::ComponentPath;
-using FrontendEx::FexTextTabSpec;
+using FrontendEx::FexTextTab;
 
 constexpr zk_float32 kFrame = 1.0f / 30.0f;
 constexpr zk_int32 kCategory = 7;
@@ -45,13 +45,13 @@ public:
     void BuildTabs(TabList& tabs) override {
         const ZKUT::ZKReferencePointer<FeJobCreator> creator = MakeFunctorJobCreator(
             JOB_CREATOR_MEMFUN_ARG0<Tabs, void>{&Tabs::RunJob, this});
-        tabs.push_back(FexTextTabSpec(ComponentPath{1}, ComponentPath{2}, &target, FeTextId{kCategory, 10},
+        tabs.push_back(FexTextTab(ComponentPath{1}, ComponentPath{2}, &target, FeTextId{kCategory, 10},
                                       FeTextId{}, FeTextId{}));
-        tabs.push_back(FexTextTabSpec(ComponentPath{1}, ComponentPath{2}, nullptr, FeTextId{kCategory, 11},
+        tabs.push_back(FexTextTab(ComponentPath{1}, ComponentPath{2}, nullptr, FeTextId{kCategory, 11},
                                       FeTextId{}, FeTextId{}, creator));
-        tabs.push_back(FexTextTabSpec(ComponentPath{1}, ComponentPath{2}, nullptr, FeTextId{kCategory, 12},
+        tabs.push_back(FexTextTab(ComponentPath{1}, ComponentPath{2}, nullptr, FeTextId{kCategory, 12},
                                       FeTextId{}, FeTextId{}));
-        tabs.push_back(FexTextTabSpec(ComponentPath{1}, ComponentPath{2}, &target, FeTextId{kCategory, 99},
+        tabs.push_back(FexTextTab(ComponentPath{1}, ComponentPath{2}, &target, FeTextId{kCategory, 99},
                                       FeTextId{}, FeTextId{}, creator));
     }
     void RunJob() { log += IsActiveNext() ? "job while open;" : "job after close;"; }
@@ -155,7 +155,7 @@ public:
     void BuildTabs(TabList& tabs) override {
         const FeTextId helps[3][2] = {{{kCategory, 30}, {kCategory, 31}}, {{0, 0}, {kCategory, 32}}, {{}, {}}};
         for (zk_int32 i = 0; i < 3; ++i)
-            tabs.push_back(FexTextTabSpec(ComponentPath{1}, ComponentPath{2}, nullptr, FeTextId{kCategory, 10},
+            tabs.push_back(FexTextTab(ComponentPath{1}, ComponentPath{2}, nullptr, FeTextId{kCategory, 10},
                                           helps[i][0], helps[i][1]));
     }
     bool GetHeaderParts(ComponentPath (&parts)[2]) const override {
