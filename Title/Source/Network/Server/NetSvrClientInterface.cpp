@@ -240,7 +240,9 @@ void NetSvrClientInterface::OnTextMessagePush(const ZKTX::ZKString& text, const 
                                               zk_uint32 languageCode, zk_uint32 value) {
     (void)date;
     if (m_receiver == nullptr || m_pushBuffer == nullptr) return;
-    if (static_cast<zk_int32>(languageCode) != NetSvrQuery::LanguageCode()) return;
+    // A game language without a code matches no message (not even one that carries all ones).
+    const zk_int32 gameLanguage = NetSvrQuery::LanguageCode();
+    if (gameLanguage < 0 || languageCode != static_cast<zk_uint32>(gameLanguage)) return;
     NetSvrTextMessageRecord record;
     const zk_int32 units = ZKTX::EncodedLengthToWide(text.c_str(), static_cast<zk_int32>(text.size()), text.GetEncoding());
     if (units > 0) {
