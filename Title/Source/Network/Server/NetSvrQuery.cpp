@@ -375,6 +375,42 @@ NetSvrVisitorTarget VisitorTarget(zk_int32 mode, zk_uint32 chanceBytes) {
     return target;
 }
 
+zk_uint8 MappedCovenant(zk_uint8 covenant) { return covenant >= 1 && covenant <= 9 ? covenant : 0; }
+
+zk_uint8 Covenant() {
+    INetSvrGameReader::MatchingInputs inputs;
+    return GameReader().GetMatchingInputs(inputs) ? inputs.covenant : 0;
+}
+
+NetSvrMatchingRecord BuildMatchingParameter() {
+    NetSvrMatchingRecord record = {};
+    INetSvrGameReader::MatchingInputs inputs;
+    NetSvrManager* manager = GameReader().GetServerManager();
+    NetSvrProperties* properties = manager != nullptr ? manager->GetProperties() : nullptr;
+    if (properties == nullptr || !GameReader().GetMatchingInputs(inputs)) return record;
+    record.globalValue = GlobalMatchingValue();
+    record.playerValue = inputs.playerValue;
+    record.level = inputs.level;
+    record.playthrough = inputs.playthrough;
+    for (zk_uint32 level : inputs.bonfireLevels) record.bonfireSum += level + inputs.playthrough;
+    record.propertiesValue = static_cast<zk_uint32>(properties->GetOnlineCount());
+    record.covenant = MappedCovenant(inputs.covenant);
+    record.region = static_cast<zk_uint32>(Region());
+    const NetSvrMatchingNat nat = MatchingNat();
+    record.natType = static_cast<zk_uint32>(nat.natType);
+    record.gameFlag = inputs.gameFlag ? 1 : 0;
+    record.natFlag = nat.natFlag ? 1 : 0;
+    return record;
+}
+
+NetSvrJoinRecord BuildJoinRecord(zk_uint32 kind, zk_uint8 first, zk_uint8 second) {
+    zk_uint64 ids[2];
+    LoginIds(ids);
+    INetSvrGameReader::MatchingInputs inputs;
+    const zk_uint8 rank = GameReader().GetMatchingInputs(inputs) ? inputs.covenantRank : 0;
+    return NetSvrJoinRecord{kind, static_cast<zk_uint32>(ids[0]), 1, 0, rank, GlobalMatchingValue(), first, second};
+}
+
 }  // namespace NetSvrQuery
 
 zk_uint32 INetSvrGameReader::NextRandom() { return NetSvrQuery::NetSvrQueryDetail::g_ownGenerator.Next(); }

@@ -75,6 +75,22 @@ public:
         (void)locationValue;
         return false;
     }
+    // What the matching parameter reads of the player: the game data word at the second matching
+    // place, level, playthrough, covenant byte and its rank, the game-data flag, and the bonfire
+    // list's entry levels. False without a player character or bonfire manager.
+    struct MatchingInputs {
+        zk_uint32 playerValue = 0;
+        zk_uint32 level = 0;
+        zk_uint32 playthrough = 0;
+        zk_uint8 covenant = 0;
+        zk_uint8 covenantRank = 0;
+        bool gameFlag = false;
+        std::vector<zk_uint32> bonfireLevels;
+    };
+    virtual bool GetMatchingInputs(MatchingInputs& out) {
+        (void)out;
+        return false;
+    }
     // The game manager's query that keeps enemy kills from the server.
     virtual bool IsEnemyKillReportBlocked() { return false; }
 };
@@ -181,6 +197,25 @@ struct NetSvrVisitorTarget {
     zk_int32 locationId;
 };
 NetSvrVisitorTarget VisitorTarget(zk_int32 mode, zk_uint32 chanceBytes);
+
+// The covenant byte 1-9, else 0.
+zk_uint8 MappedCovenant(zk_uint8 covenant);
+zk_uint8 Covenant();
+// The player's matching parameter (every position 0 without a player character, properties or
+// bonfire manager); the NAT places as MatchingNat.
+struct NetSvrMatchingRecord {
+    zk_uint32 globalValue, playerValue, level, playthrough, bonfireSum, propertiesValue, covenant, region, natType;
+    zk_uint8 gameFlag, natFlag;
+};
+NetSvrMatchingRecord BuildMatchingParameter();
+// The record handed to the multiplayer layer on joining or inviting.
+struct NetSvrJoinRecord {
+    zk_uint32 kind, playerId, one, zero;
+    zk_uint8 covenantRank;
+    zk_uint32 globalValue;
+    zk_uint8 first, second;
+};
+NetSvrJoinRecord BuildJoinRecord(zk_uint32 kind, zk_uint8 first, zk_uint8 second);
 
 // The xorshift128 generator (t = x ^ x << 11; x, y, z = y, z, w; w ^= w >> 19 ^ t ^ t >> 8).
 struct XorShift128 {

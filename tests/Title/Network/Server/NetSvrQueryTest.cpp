@@ -324,3 +324,63 @@ TEST(NetSvrQuery, ADeathGoesToTheServerWhileLoggedInAndIsCountedOfflineOtherwise
 }
 
 }  // namespace NetSvrQueryTest
+
+namespace NetSvrQueryTest {
+
+struct PlayerGame : GameWithServer {
+    bool GetMatchingInputs(MatchingInputs& out) override {
+        if (!hasInputs) return false;
+        out = inputs;
+        return true;
+    }
+    zk_int32 GetRegionSetting() override { return 1; }
+    zk_uint32 GetGlobalMatchingValue() override { return 77; }
+    bool hasInputs = true;
+    MatchingInputs inputs;
+};
+
+TEST(NetSvrQuery, TheMatchingParameterTakesThePlayersPlacesAndIsZeroWithoutThem) {
+    ZKTest::InitializedNetSvrManager server;
+    PlayerGame game;
+    game.server = &server;
+    game.inputs.playerValue = 5;
+    game.inputs.level = 40;
+    game.inputs.playthrough = 2;
+    game.inputs.covenant = 12;  // no covenant of the table
+    game.inputs.covenantRank = 3;
+    game.inputs.gameFlag = true;
+    game.inputs.bonfireLevels = {1, 4};
+    NetSvrQuery::SetGameReader(&game);
+    NetSvrQuery::NetSvrMatchingRecord record = NetSvrQuery::BuildMatchingParameter();
+    EXPECT_EQ(record.globalValue, 77u);
+    EXPECT_EQ(record.playerValue, 5u);
+    EXPECT_EQ(record.level, 40u);
+    EXPECT_EQ(record.playthrough, 2u);
+    EXPECT_EQ(record.bonfireSum, 9u);  // (1 + 2) + (4 + 2)
+    EXPECT_EQ(record.covenant, 0u);
+    EXPECT_EQ(record.region, 4u);
+    EXPECT_EQ(record.natType, 1u);  // no session layer
+    EXPECT_EQ(record.natFlag, 0);
+    EXPECT_EQ(record.gameFlag, 1);
+    game.inputs.covenant = 9;
+    EXPECT_EQ(NetSvrQuery::BuildMatchingParameter().covenant, 9u);
+
+    server.GetLoginManager()->clientPlayerId = 40;
+    const NetSvrQuery::NetSvrJoinRecord join = NetSvrQuery::BuildJoinRecord(6, 1, 2);
+    EXPECT_EQ(join.kind, 6u);
+    EXPECT_EQ(join.playerId, 40u);
+    EXPECT_EQ(join.one, 1u);
+    EXPECT_EQ(join.zero, 0u);
+    EXPECT_EQ(join.covenantRank, 3);
+    EXPECT_EQ(join.globalValue, 77u);
+    EXPECT_EQ(join.second, 2);
+
+    game.hasInputs = false;
+    record = NetSvrQuery::BuildMatchingParameter();
+    EXPECT_EQ(record.level, 0u);
+    EXPECT_EQ(record.region, 0u);
+    EXPECT_EQ(record.natType, 0u);
+    NetSvrQuery::SetGameReader(nullptr);
+}
+
+}  // namespace NetSvrQueryTest
