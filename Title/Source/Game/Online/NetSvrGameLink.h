@@ -17,6 +17,8 @@ public:
     bool GetPlayerPosition(zk_float32 (&position)[3]) override;
     zk_uint32 NextRandom() override;
     NetSvrManager* GetServerManager() override;
+    bool GetLoadedBlockOrigin(zk_uint32 mapId, zk_float32 (&origin)[3]) override;
+    bool IsLoadedMapId(zk_uint32 mapId) override;
     // INetSvrPropertiesHost
     bool IsMultiplayIdle() override;
     zk_uint32 GetLocalIdentity() override;
