@@ -31,6 +31,16 @@ bool NetSvrGameLink::GetPlayerPosition(zk_float32 (&position)[3]) {
     return true;
 }
 
+bool NetSvrGameLink::GetPlayerCharacter(zk_int32* characterType, zk_int32* locationType, zk_int32* locationValue) {
+    GameWorld* game = GetGameWorld();
+    const CharacterCtrl* player = game != nullptr ? game->GetLocalPlayerCharacter() : nullptr;
+    if (player == nullptr) return false;
+    *characterType = player->GetChrType();
+    *locationType = 5;
+    *locationValue = 0;
+    return true;
+}
+
 zk_uint32 NetSvrGameLink::NextRandom() {
     GameWorld* game = GetGameWorld();
     return game != nullptr ? game->GetRandom().Next() : INetSvrGameReader::NextRandom();
