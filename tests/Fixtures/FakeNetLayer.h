@@ -17,6 +17,7 @@
 #include "Title/Source/Network/Server/NetSvrPlayerAppData.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
 #include "Title/Source/Network/Server/NetSvrManager.h"
+#include "Fixtures/RecordingNetClient.h"
 
 namespace ZKTest {
 
@@ -120,14 +121,22 @@ namespace ZKTest {
 
 // An online service manager initialised on a network heap of its own, for tests of callers that
 // read what its sub-managers keep (the player counter and record, the status upload requests, the
-// bell). Its host is the fake layer.
+// bell). Its host is the fake layer; its client is a recording one.
 class InitializedNetSvrManager : public NetworkHeapFixture, public FakeNetLayer, public NetSvrManager {
 public:
     InitializedNetSvrManager() : NetSvrManager(NetworkHeapFixture::GetAllocator(), this) {
+        SetClientMaker(&clientMaker.maker);
         m_initialised = NetworkHeapFixture::IsLive() && Initialize(nullptr);
     }
     ~InitializedNetSvrManager() override { Finalize(); }
     bool IsInitialised() const { return m_initialised; }
+    RecordingNetClient* Client() const { return clientMaker.made; }
+    // A bell another player rang reaches the properties at the next update.
+    void PushBell() {
+        if (Client() != nullptr) Client()->notify.Push(Marn2ClientLib::Marn2Notify::kRingBellPush);
+    }
+
+    RecordingNetClientMaker clientMaker;
 
 private:
     bool m_initialised = false;

@@ -1,0 +1,29 @@
+// What the online manager's queries and properties read of the running game: the language, the
+// own map and position, the game's random generator, whether a multiplay flow runs, the local
+// identity and the penalty time. Everything the game has not built yet (network parameter limits,
+// character-type traits, the session layer's NAT list) answers as offline play.
+//
+// Contract: main thread only; each answer is O(1).
+#pragma once
+
+#include "Title/Source/Network/Server/NetSvrProperties.h"
+#include "Title/Source/Network/Server/NetSvrQuery.h"
+
+class NetSvrGameLink : public INetSvrGameReader, public INetSvrPropertiesHost {
+public:
+    // INetSvrGameReader
+    zk_int32 GetLanguageSetting() override;
+    bool GetOwnLocation(zk_uint32* mapId, zk_int32* areaId) override;
+    bool GetPlayerPosition(zk_float32 (&position)[3]) override;
+    // The local player's character type; its location counts as type 5 with value 0 until the
+    // location handles of the multiplayer layer land.
+    bool GetPlayerCharacter(zk_int32* characterType, zk_int32* locationType, zk_int32* locationValue) override;
+    zk_uint32 NextRandom() override;
+    NetSvrManager* GetServerManager() override;
+    bool GetLoadedBlockOrigin(zk_uint32 mapId, zk_float32 (&origin)[3]) override;
+    bool IsLoadedMapId(zk_uint32 mapId) override;
+    // INetSvrPropertiesHost
+    bool IsMultiplayIdle() override;
+    zk_uint32 GetLocalIdentity() override;
+    zk_float32 GetPenaltyTime() override;
+};
