@@ -10,6 +10,7 @@
 #include "Framework/Source/Resource/MapWorldHooks.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Network/Server/NetSvrPlayerAppData.h"
+#include "Title/Source/Game/Online/NetSvrGamePlayerStatusSource.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
 #include "Title/Source/Game/Sign/SignStandIn.h"
 #include "Title/Source/Game/World/GameWorld.h"
@@ -109,6 +110,7 @@ void NetBasicManager::Start() {
     }
     m_server = ::new (block) NetSvrManager(allocator, m_serverHost);
     m_serverAllocator = allocator;
+    m_server->SetPlayerStatusSource(&NetSvrGamePlayerStatusSource::Instance());
     if (!m_server->Initialize(nullptr) || !m_server->Open()) {
         ZKKR::TraceWithCategory("Online", "the online service manager could not be set up; online services stay off");
         m_server->~NetSvrManager();

@@ -1,7 +1,7 @@
-// Stand-in for: online client — the client interface: the client library's login state, the bell and session notices, the power-stone registration request and the text-message push path
+// Stand-in for: online client — the client interface: the client library's login state, the place of its client behind the notify interface, the power-stone registration request and the text-message push path
 // The least the online manager needs of the client interface until it is built: whether the
-// client exists and is logged in, the notify interface's bell and session notices (recorded with
-// their values), the 1011 power-stone request
+// client exists and is logged in, the notify interface over the place of a client (none unless a
+// test puts one there; no player interface yet), the 1011 power-stone request
 // (recorded with its fields; the test or the running game hands the status it completes), and the
 // text-message pushes, dropped until a receiver is registered and delivered in arrival order.
 #pragma once
@@ -11,10 +11,15 @@
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "Title/Source/Network/Server/NetSvrClientPushNotifyBuffer.h"
+#include "Title/Source/Network/Server/NetSvrNotifyInterface.h"
 
 namespace Marn2Sv {
 class RequestStatusEntityBase;
 }
+namespace Marn2ClientLib {
+class Marn2Client;
+}
+class NetSvrPlayerInterface;
 
 class NetSvrClientInterface {
 public:
@@ -25,7 +30,8 @@ public:
         std::vector<zk_uint8> data;
     };
 
-    explicit NetSvrClientInterface(ZKKR::ZKAllocator* allocator) : m_buffer(allocator) {}
+    explicit NetSvrClientInterface(ZKKR::ZKAllocator* allocator)
+        : m_buffer(allocator), m_notify(allocator, &client) {}
 
     void RegisterReceiver(INetSvrClientReceiver* receiver) { m_receiver = receiver; }
     // The client library's push thread: buffered only once a receiver exists.
@@ -44,35 +50,16 @@ public:
 
     bool HasClient() const { return clientExists; }
     bool IsLoggedIn() const { return loggedIn; }
-    void NotifyRingBell(zk_int32 mapNumber) { ringBells.push_back(mapNumber); }
-    // The notices of joining and leaving a session (the own side) and of a guest joining and
-    // leaving the own world.
-    struct SessionNotice {
-        std::string name;
-        std::vector<zk_int32> values;
-    };
-    void NotifyJoinSession(zk_int32 first, zk_int32 phantomType, bool breakIn, zk_int32 second) {
-        sessionNotices.push_back({"JoinSession", {first, phantomType, breakIn ? 1 : 0, second}});
-    }
-    void NotifyLeaveSession(zk_int32 first, zk_int32 phantomType, bool breakIn) {
-        sessionNotices.push_back({"LeaveSession", {first, phantomType, breakIn ? 1 : 0}});
-    }
-    void NotifyJoinGuestPlayer(zk_int32 value1, zk_int32 phantomType, bool breakIn, zk_int32 value2, bool value3Set,
-                               zk_int32 outcomeValue) {
-        sessionNotices.push_back(
-            {"JoinGuestPlayer", {value1, phantomType, breakIn ? 1 : 0, value2, value3Set ? 1 : 0, outcomeValue}});
-    }
-    void NotifyLeaveGuestPlayer(zk_int32 value1, zk_int32 phantomType, bool breakIn) {
-        sessionNotices.push_back({"LeaveGuestPlayer", {value1, phantomType, breakIn ? 1 : 0}});
-    }
+    NetSvrNotifyInterface* GetNotifyInterface() { return &m_notify; }
+    NetSvrPlayerInterface* GetPlayerInterface() const { return nullptr; }
     // The request's status (a new reference) or null when it could not be sent.
     Marn2Sv::RequestStatusEntityBase* RegisterPowerStoneData(zk_uint64 characterId, zk_int32 count,
                                                              const std::vector<zk_uint8>& data);
 
     bool clientExists = false;
     bool loggedIn = false;
-    std::vector<zk_int32> ringBells;
-    std::vector<SessionNotice> sessionNotices;
+    // The place of the library's client (not owned; none in the running game yet).
+    Marn2ClientLib::Marn2Client* client = nullptr;
     std::vector<PowerStoneRequest> powerStoneRequests;
     // The status each power-stone request hands back (not owned; null: none).
     Marn2Sv::RequestStatusEntityBase* nextStatus = nullptr;
@@ -80,4 +67,5 @@ public:
 private:
     NetSvrClientPushNotifyBuffer m_buffer;
     INetSvrClientReceiver* m_receiver = nullptr;
+    NetSvrNotifyInterface m_notify;
 };

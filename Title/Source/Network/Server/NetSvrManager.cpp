@@ -13,6 +13,7 @@
 #include "Title/Source/Network/Server/NetSvrJob.h"
 #include "Title/Source/Network/Server/NetSvrMemory.h"
 #include "Title/Source/Network/Server/NetSvrMirrorKnightAvailability.h"
+#include "Title/Source/Network/Server/NetSvrNotifyInterface.h"
 #include "Title/Source/Network/Server/NetSvrOnlineSaveRecord.h"
 #include "Title/Source/Network/Server/NetSvrPlayerManager.h"
 #include "Title/Source/Network/Server/NetSvrQuery.h"
@@ -125,6 +126,7 @@ bool NetSvrManager::Initialize(const void* watcher) {
     if (void* block = m_allocator->Allocate(sizeof(NetSvrPlayerManager)))
         m_player = new (block) NetSvrPlayerManager(m_allocator, m_playerSource, this);
     m_subManagers.push_back(m_player);
+    if (m_player != nullptr) m_player->SetPlayerInterface(m_client->GetPlayerInterface());
     m_bloodMessage = CreateFake(kBloodMessage, "blood message", kBloodMessageParts);
     if (m_bloodMessage != nullptr) m_bloodMessage->hasHistory = true;  // an empty history
     m_previewChr = CreateFake(kPreviewChr, "preview character", kNoParts);
@@ -354,7 +356,7 @@ zk_int32 NetSvrManager::GetLoginStatus() const { return m_login != nullptr ? m_l
 bool NetSvrManager::IsOnline() const { return m_host != nullptr && m_host->IsBaseManagerOnline() && GetLoginStatus() == 1; }
 
 void NetSvrManager::NotifyRingBell() {
-    if (m_client != nullptr) m_client->NotifyRingBell(m_host != nullptr ? m_host->GetCurrentMapNumber() : 0);
+    if (m_client != nullptr) m_client->GetNotifyInterface()->NotifyRingBell(zk_uint32(m_host != nullptr ? m_host->GetCurrentMapNumber() : 0));
 }
 
 bool NetSvrManager::IsBellReceived() const { return m_properties != nullptr && m_properties->bellReceived; }
@@ -490,8 +492,9 @@ void NetSvrManager::ReportJoinOutcome(const NetSvrSessionRecord& record, const N
     const zk_int32 phantom = NetSvrQuery::PhantomType(record.characterType);
     const bool breakIn = record.channel == NetSvrSessionRecord::kChannelBreakIn;
     if (m_client != nullptr) {
-        if (outcome.kind == 5) m_client->NotifyJoinSession(outcome.first, phantom, breakIn, outcome.second);
-        if (outcome.kind == 6) m_client->NotifyLeaveSession(outcome.first, phantom, breakIn);
+        NetSvrNotifyInterface* notify = m_client->GetNotifyInterface();
+        if (outcome.kind == 5) notify->NotifyJoinSession(outcome.first, phantom, breakIn, outcome.second);
+        if (outcome.kind == 6) notify->NotifyLeaveSession(outcome.first, phantom, breakIn);
     }
     const zk_uint8 channel = record.channel;
     const bool all = channel == NetSvrSessionRecord::kChannelAll;
@@ -510,10 +513,10 @@ void NetSvrManager::ReportAcceptOutcome(const NetSvrSessionRecord& record, const
     const zk_int32 phantom = NetSvrQuery::PhantomType(record.characterType);
     const bool breakIn = record.channel == NetSvrSessionRecord::kChannelBreakIn;
     if (m_client != nullptr) {
+        NetSvrNotifyInterface* notify = m_client->GetNotifyInterface();
         if (outcome.kind == 5)
-            m_client->NotifyJoinGuestPlayer(record.value1, phantom, breakIn, record.value2, record.value3 != 0,
-                                            outcome.value);
-        if (outcome.kind == 6) m_client->NotifyLeaveGuestPlayer(record.value1, phantom, breakIn);
+            notify->NotifyJoinGuestPlayer(record.value1, phantom, breakIn, record.value2, record.value3 != 0, outcome.value);
+        if (outcome.kind == 6) notify->NotifyLeaveGuestPlayer(record.value1, phantom, breakIn);
     }
     if (outcome.kind == 4 && m_properties != nullptr) m_properties->Forward("CountOutcome", {record.characterType, record.channel});
     const zk_uint8 channel = record.channel;

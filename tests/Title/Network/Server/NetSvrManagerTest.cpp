@@ -6,6 +6,7 @@
 
 #include "Belko/common/src/Marn2/RequestStatusForDefault.h"
 #include "Fixtures/FakeNetLayer.h"
+#include "Fixtures/RecordingMarn2Client.h"
 #include "Framework/Source/Memory/AppMemoryManager.h"
 #include "Title/Source/Network/Server/NetSvrClientInterfaceStandIn.h"
 #include "Title/Source/Network/Server/NetSvrJob.h"
@@ -242,9 +243,11 @@ TEST_F(NetSvrManagerTest, OperationsMoveTheFeatureState) {
     manager.GetPlayerManager()->OnLogout();
     manager.RequestPlayerStatusUpload();
     EXPECT_TRUE(manager.GetPlayerManager()->IsStatusDirty());
+    ZKTest::RecordingMarn2Client library;
+    manager.GetClientInterface()->client = &library;
     layer.mapNumber = 1002;
     manager.NotifyRingBell();
-    EXPECT_EQ(manager.GetClientInterface()->ringBells, (std::vector<zk_int32>{1002}));
+    EXPECT_EQ(library.notify.notices, (std::vector<ZKTest::RecordingMarn2Notify::Notice>{{"RingBell", {1002, 0}}}));
     manager.GetProperties()->bellReceived = true;
     manager.ClearBellReceived();
     EXPECT_FALSE(manager.IsBellReceived());
@@ -400,7 +403,9 @@ TEST_F(NetSvrManagerTest, SignListenerIsRegisteredWhileOpenAndEventsReachTheirFe
 
 TEST_F(NetSvrManagerTest, SessionOutcomesNotifyTheServerAndReachTheChannelsFeatures) {
     ASSERT_TRUE(manager.Initialize(nullptr));
-    NetSvrClientInterface* client = manager.GetClientInterface();
+    ZKTest::RecordingMarn2Client library;
+    manager.GetClientInterface()->client = &library;
+    const std::vector<ZKTest::RecordingMarn2Notify::Notice>& notices = library.notify.notices;
     struct Case {
         zk_uint8 channel;
         const char* summon;
@@ -431,7 +436,7 @@ TEST_F(NetSvrManagerTest, SessionOutcomesNotifyTheServerAndReachTheChannelsFeatu
         manager.ReportJoinOutcome(record, NetSvrJoinOutcome{2, 5, 6});
         expectOnly(c);
     }
-    EXPECT_TRUE(client->sessionNotices.empty());  // kind 2 tells the server nothing
+    EXPECT_TRUE(notices.empty());  // kind 2 tells the server nothing
 
     const Case accepts[] = {{0, "SummonEvent 1", "SessionMemberEvent 1", "VisitorSessionEvent 1", nullptr},
                             {2, nullptr, "SessionMemberEvent 1", nullptr, nullptr},
@@ -457,15 +462,14 @@ TEST_F(NetSvrManagerTest, SessionOutcomesNotifyTheServerAndReachTheChannelsFeatu
     manager.ReportAcceptOutcome(record, nullptr, NetSvrAcceptOutcome{5, 44});
     manager.ReportAcceptOutcome(record, nullptr, NetSvrAcceptOutcome{6, 0});
     manager.ReportAcceptOutcome(record, nullptr, NetSvrAcceptOutcome{4, 0});
-    ASSERT_EQ(client->sessionNotices.size(), 4u);
-    EXPECT_EQ(client->sessionNotices[0].name, "JoinSession");
-    EXPECT_EQ(client->sessionNotices[0].values, (std::vector<zk_int32>{31, 11, 1, 32}));
-    EXPECT_EQ(client->sessionNotices[1].name, "LeaveSession");
-    EXPECT_EQ(client->sessionNotices[1].values, (std::vector<zk_int32>{31, 11, 1}));
-    EXPECT_EQ(client->sessionNotices[2].name, "JoinGuestPlayer");
-    EXPECT_EQ(client->sessionNotices[2].values, (std::vector<zk_int32>{100, -1, 0, 200, 1, 44}));
-    EXPECT_EQ(client->sessionNotices[3].name, "LeaveGuestPlayer");
-    EXPECT_EQ(client->sessionNotices[3].values, (std::vector<zk_int32>{100, -1, 0}));
+    // Through the notify interface: the leave notices end in 0, the guest's join carries the own
+    // place (none here: zeros).
+    typedef ZKTest::RecordingMarn2Notify::Notice Notice;
+    const zk_int64 noType = zk_uint32(-1);
+    EXPECT_EQ(notices, (std::vector<Notice>{{"JoinSession", {31, 11, 1, 32}},
+                                            {"LeaveSession", {31, 11, 1, 0}},
+                                            {"JoinGuestPlayer", {100, noType, 0, 200, 1, 44, 0, 0, 0, 0, 0}},
+                                            {"LeaveGuestPlayer", {100, noType, 0, 0}}}));
     EXPECT_EQ(Fake(1)->forwarded, (std::vector<std::string>{"CountOutcome 19 1"}));
 }
 

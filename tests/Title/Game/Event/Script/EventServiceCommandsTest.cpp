@@ -15,6 +15,7 @@
 #include "ClassLibrary/Core/Reflection/ZKStartupRegistration.h"
 #include "Fixtures/LocalPlayerFixture.h"
 #include "Fixtures/MessageTexts.h"
+#include "Fixtures/RecordingMarn2Client.h"
 #include "Fixtures/RumbleParamWriter.h"
 #include "Framework/Source/Resource/OrvaneData.h"
 #include "Platform/Steam/SteamTesting.h"
@@ -444,11 +445,13 @@ TEST_F(ServiceCommandTest, TheOnlineCommandsActOnlyOnTheServicesThatExist) {
     EXPECT_EQ(services.duelValue, 0);
     GoOnline();
     // The bell goes out with the map number the online manager's host answers.
+    ZKTest::RecordingMarn2Client library;
+    server.GetClientInterface()->client = &library;
     server.mapNumber = 10020100;
     server.GetProperties()->bellReceived = true;
     Run(130631);
     Run(130632);
-    EXPECT_EQ(server.GetClientInterface()->ringBells, std::vector<zk_int32>{10020100});
+    EXPECT_EQ(library.notify.notices, (std::vector<ZKTest::RecordingMarn2Notify::Notice>{{"RingBell", {10020100, 0}}}));
     EXPECT_FALSE(server.IsBellReceived());
     Run(130633, {I(7)});
     EXPECT_EQ(server.GetPowerStoneReport().pending, 7);
