@@ -17,6 +17,7 @@
 #include "Title/Source/Network/Server/NetSvrPlayerAppData.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
 #include "Title/Source/Network/Server/NetSvrManager.h"
+#include "Fixtures/RecordingNetClient.h"
 #include "Title/Source/Network/Server/NetSvrPlayerManager.h"
 
 namespace ZKTest {
@@ -119,9 +120,6 @@ private:
 
 namespace ZKTest {
 
-// An online service manager initialised on a network heap of its own, for tests of callers that
-// read what its sub-managers keep (the player counter and record, the status upload requests, the
-// bell). Its host is the fake layer.
 // The player-status items marked since the last call, in item order; the marks are cleared (a new
 // player manager has all 91 marked).
 inline std::vector<zk_int32> TakePlayerStatusMarks(const NetSvrManager& manager) {
@@ -134,13 +132,24 @@ inline std::vector<zk_int32> TakePlayerStatusMarks(const NetSvrManager& manager)
     return marked;
 }
 
+// An online service manager initialised on a network heap of its own, for tests of callers that
+// read what its sub-managers keep (the player counter and record, the status upload requests, the
+// bell). Its host is the fake layer; its client is a recording one.
 class InitializedNetSvrManager : public NetworkHeapFixture, public FakeNetLayer, public NetSvrManager {
 public:
     InitializedNetSvrManager() : NetSvrManager(NetworkHeapFixture::GetAllocator(), this) {
+        SetClientMaker(&clientMaker.maker);
         m_initialised = NetworkHeapFixture::IsLive() && Initialize(nullptr);
     }
     ~InitializedNetSvrManager() override { Finalize(); }
     bool IsInitialised() const { return m_initialised; }
+    RecordingNetClient* Client() const { return clientMaker.made; }
+    // A bell another player rang reaches the properties at the next update.
+    void PushBell() {
+        if (Client() != nullptr) Client()->notify.Push(Marn2ClientLib::Marn2Notify::kRingBellPush);
+    }
+
+    RecordingNetClientMaker clientMaker;
 
 private:
     bool m_initialised = false;

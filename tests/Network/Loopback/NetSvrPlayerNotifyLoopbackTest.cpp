@@ -12,6 +12,7 @@
 #include "Title/Source/Network/Server/NetSvrNotifyInterface.h"
 #include "Title/Source/Network/Server/NetSvrPlayerInterface.h"
 #include "Title/Source/Network/Server/NetSvrPlayerManager.h"
+#include "Title/Source/Network/Server/NetSvrQuery.h"
 #include "Title/Source/Network/Server/NetSvrStateChartManager.h"
 
 namespace NetSvrPlayerNotifyLoopbackTest {
@@ -42,15 +43,26 @@ struct PlayerSource : public INetSvrPlayerStatusSource {
     }
 };
 
-struct Place : public INetSvrNotifyPlaceSource {
+// The own place as the game queries read it: map 10020000 on a grid of 10 m cells.
+struct Place : public INetSvrGameReader {
     bool hasPlayer = true;
-    zk_uint32 GetOwnMapNumber() override { return 10020000; }
-    zk_uint32 GetOwnCell() override { return 77; }
+    bool GetOwnLocation(zk_uint32* mapId, zk_int32* areaId) override {
+        *mapId = 0x0A020000;
+        *areaId = 5;
+        return true;
+    }
     bool GetPlayerPosition(zk_float32 (&position)[3]) override {
-        position[0] = 1.5f;
-        position[1] = -2.0f;
-        position[2] = 3.25f;
+        position[0] = 15.0f;
+        position[1] = 2.0f;
+        position[2] = 32.5f;
         return hasPlayer;
+    }
+    bool GetMapGrid(zk_uint32, zk_float32 (&origin)[3], zk_float32 (&cellSize)[3]) override {
+        for (int i = 0; i < 3; ++i) {
+            origin[i] = 0.0f;
+            cellSize[i] = 10.0f;
+        }
+        return true;
     }
 };
 
@@ -81,7 +93,10 @@ protected:
         AbstractNetSvrSubManager::SetServices(nullptr, &chart);
         Lines();
     }
-    void TearDown() override { AbstractNetSvrSubManager::SetServices(nullptr, nullptr); }
+    void TearDown() override {
+        AbstractNetSvrSubManager::SetServices(nullptr, nullptr);
+        NetSvrQuery::SetGameReader(nullptr);
+    }
     template <class Message>
     bool LastNotice(zk_uint32 requestId, Message& message) {
         for (auto r = world.notifications.rbegin(); r != world.notifications.rend(); ++r)
@@ -173,7 +188,7 @@ TEST_F(NetSvrPlayerNotifyLoopbackTest, TheCharacterRecordComesBackThroughAnother
 
 TEST_F(NetSvrPlayerNotifyLoopbackTest, NoticesArriveWithTheOwnPlaceAndTheirFixedTails) {
     NetSvrNotifyInterface notify(nullptr, &aliceClient);
-    EXPECT_TRUE(notify.NotifyJoinGuestPlayer(21, 3, 1, 8, 1, 60));  // no place source: zeros
+    EXPECT_TRUE(notify.NotifyJoinGuestPlayer(21, 3, 1, 8, 1, 60));  // a game without a world: zeros
     Exchange();
     namespace msg = Marn2RequestMessage;
     msg::RequestNotifyJoinGuestPlayer join(GetSystemHeapAllocator());
@@ -184,7 +199,9 @@ TEST_F(NetSvrPlayerNotifyLoopbackTest, NoticesArriveWithTheOwnPlaceAndTheirFixed
     EXPECT_EQ(join.position().x(), 0.0f);
 
     Place place;
-    notify.SetPlaceSource(&place);
+    NetSvrQuery::SetGameReader(&place);
+    const zk_uint32 cell = NetSvrQuery::OwnCell();
+    ASSERT_NE(cell, 0u);
     EXPECT_TRUE(notify.NotifyJoinGuestPlayer(21, 3, 1, 8, 1, 60));
     place.hasPlayer = false;
     EXPECT_TRUE(notify.NotifyJoinGuestPlayer(22, 3, 1, 8, 1, 60));
@@ -201,11 +218,12 @@ TEST_F(NetSvrPlayerNotifyLoopbackTest, NoticesArriveWithTheOwnPlaceAndTheirFixed
     ASSERT_EQ(world.notifications[1].requestId, 1000u);
     ASSERT_TRUE(join.ParseFromArray(world.notifications[1].payload.data(), int(world.notifications[1].payload.size())));
     EXPECT_EQ(join.area_id(), 10020000u);
-    EXPECT_EQ(join.cell_id(), 77u);
-    EXPECT_EQ(join.position().z(), 3.25f);
+    EXPECT_EQ(join.cell_id(), cell);
+    EXPECT_EQ(join.position().z(), 32.5f);
     ASSERT_TRUE(join.ParseFromArray(world.notifications[2].payload.data(), int(world.notifications[2].payload.size())));
     EXPECT_EQ(join.player_id(), 22u);
     EXPECT_EQ(join.area_id(), 10020000u);
+    EXPECT_EQ(join.cell_id(), 0u) << "no player character: no cell";
     EXPECT_EQ(join.position().x(), 0.0f);
     EXPECT_EQ(join.position().z(), 0.0f);
 

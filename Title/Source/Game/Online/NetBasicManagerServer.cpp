@@ -10,6 +10,7 @@
 #include "Framework/Source/Resource/MapWorldHooks.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Network/Server/NetSvrPlayerAppData.h"
+#include "Title/Source/Game/Online/NetSvrGameLink.h"
 #include "Title/Source/Game/Online/NetSvrGamePlayerStatusSource.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
 #include "Title/Source/Game/Sign/SignStandIn.h"
@@ -65,6 +66,10 @@ public:
     bool IsLocalPlayerWorldOwner() override { return true; }
     void LeaveSummonSession() override {}
     void ShowReturnPrompt() override {}
+    INetSvrPropertiesHost* GetPropertiesHost() override { return &link; }
+
+    // What the online queries and properties read of the game.
+    NetSvrGameLink link;
 
 private:
     static SignManager* CurrentSignManager() {
@@ -88,6 +93,8 @@ NetBasicManager::~NetBasicManager() {
         delete m_registry;
         m_registry = nullptr;
     }
+    if (m_serverHost != nullptr && &NetSvrQuery::GameReader() == &static_cast<NetBasicManagerServer::OfflineHost*>(m_serverHost)->link)
+        NetSvrQuery::SetGameReader(nullptr);
     delete m_serverHost;
     m_serverHost = nullptr;
 }
@@ -102,7 +109,9 @@ void NetBasicManager::Start() {
         m_registry = new NetManagerRegistry();
         m_registry->onlineSetUp = false;
     }
-    m_serverHost = new NetBasicManagerServer::OfflineHost(m_registry);
+    NetBasicManagerServer::OfflineHost* host = new NetBasicManagerServer::OfflineHost(m_registry);
+    m_serverHost = host;
+    NetSvrQuery::SetGameReader(&host->link);
     void* block = allocator->Allocate(sizeof(NetSvrManager));
     if (block == nullptr) {
         ZKKR::TraceWithCategory("Online", "no room on the network heap for the online service manager");

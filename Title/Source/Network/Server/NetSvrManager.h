@@ -31,7 +31,10 @@ class RequestStatusEntityBase;
 }
 class AbstractNetSvrSubManager;
 class NetSvrClientInterface;
+struct NetSvrClientMaker;
 class NetSvrMirrorKnightAvailability;
+class NetSvrProperties;
+class INetSvrPropertiesHost;
 class NetSvrMemory;
 class NetSvrPlayerManager;
 class INetSvrPlayerStatusSource;
@@ -92,6 +95,8 @@ public:
     }
     // The player's placement lifted to the surface; untouched without a player.
     virtual void GetPlayerPlacementLifted(NetSvrSignPlacement& out) { (void)out; }
+    // What the online properties ask of the game (null: offline answers).
+    virtual INetSvrPropertiesHost* GetPropertiesHost() { return nullptr; }
 };
 
 // What the multiplayer flows report of a session: the other player's character type, three
@@ -174,6 +179,9 @@ public:
     // What the player manager reads of the game (null: nothing is collected); kept for a player
     // manager made later.
     void SetPlayerStatusSource(INetSvrPlayerStatusSource* source);
+    INetSvrManagerHost* GetHost() const { return m_host; }
+    // How Initialize gets the client library's client (not owned; null: the library's own).
+    void SetClientMaker(const NetSvrClientMaker* maker) { m_clientMaker = maker; }
 
     // The sub-managers in creation order (null where one could not be made).
     const std::vector<AbstractNetSvrSubManager*>& GetSubManagers() const { return m_subManagers; }
@@ -181,7 +189,7 @@ public:
     // How many of them are stand-ins of features not built yet.
     zk_int32 CountFakeSubManagers() const;
     NetSvrFakeSubManager* GetLoginManager() const { return m_login; }
-    NetSvrFakeSubManager* GetProperties() const { return m_properties; }
+    NetSvrProperties* GetProperties() const { return m_properties; }
     NetSvrPlayerManager* GetPlayerManager() const { return m_player; }
     NetSvrFakeSubManager* GetBloodMessageManager() const { return m_bloodMessage; }
     NetSvrFakeSubManager* GetBloodstainManager() const { return m_bloodstain; }
@@ -283,8 +291,9 @@ private:
     NetSvrMemory* m_memory = nullptr;
     NetSvrJobRunner* m_runner = nullptr;
     NetSvrClientInterface* m_client = nullptr;
+    const NetSvrClientMaker* m_clientMaker = nullptr;
     NetSvrFakeSubManager* m_login = nullptr;
-    NetSvrFakeSubManager* m_properties = nullptr;
+    NetSvrProperties* m_properties = nullptr;
     NetSvrPlayerManager* m_player = nullptr;
     INetSvrPlayerStatusSource* m_playerSource = nullptr;
     NetSvrFakeSubManager* m_summonSign = nullptr;

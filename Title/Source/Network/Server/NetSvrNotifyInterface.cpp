@@ -1,16 +1,17 @@
 #include "Title/Source/Network/Server/NetSvrNotifyInterface.h"
 
 #include "Belko/common/src/Marn2/Marn2ClientImpl.h"
+#include "Title/Source/Network/Server/NetSvrQuery.h"
 
 NetSvrNotifyInterface::NetSvrNotifyInterface(ZKKR::ZKAllocator* allocator, Marn2ClientLib::Marn2Client* const* client)
     : m_allocator(allocator), m_client(client) {}
 
 NetSvrNotifyInterface::~NetSvrNotifyInterface() {
     if (!m_pushRegistered) return;
-    ZKKR::ScopedLock guard(m_mutex);
-    // The client may push until its callback is gone; after this it reaches nothing of ours.
+    m_mutex.Lock(ZKKR::kSyncInfinite);
     if (Marn2ClientLib::Marn2Notify* notify = NotifyClient()) notify->SetCallback(Marn2ClientLib::Marn2Notify::Callback());
     m_bellRang = false;
+    m_mutex.Unlock();
 }
 
 Marn2ClientLib::Marn2Notify* NetSvrNotifyInterface::NotifyClient() const {
@@ -20,25 +21,26 @@ Marn2ClientLib::Marn2Notify* NetSvrNotifyInterface::NotifyClient() const {
 
 bool NetSvrNotifyInterface::RegisterPush() {
     m_pushRegistered = true;
-    if (Marn2ClientLib::Marn2Notify* notify = NotifyClient()) {
-        // An empty callback when it cannot be allocated: the bell is then never seen.
-        notify->SetCallback(Marn2ClientLib::Marn2Notify::Callback::FromMember(this, &NetSvrNotifyInterface::OnPush));
-    }
+    if (Marn2ClientLib::Marn2Notify* notify = NotifyClient())
+        notify->SetCallback(Marn2ClientLib::Marn2Notify::Callback::FromFunction(
+            [this](Marn2ClientLib::Marn2Notify::CallbackType type, const void* record, zk_uint32 size) {
+                OnPush(static_cast<zk_int32>(type), record, size);
+            }));
     return true;
 }
 
-void NetSvrNotifyInterface::OnPush(zk_int32 type, const void* record, zk_uint32 size) {
-    (void)record;
-    (void)size;
+void NetSvrNotifyInterface::OnPush(zk_int32 type, const void*, zk_uint32) {
     if (type != Marn2ClientLib::Marn2Notify::kRingBellPush) return;
-    ZKKR::ScopedLock guard(m_mutex);
+    m_mutex.Lock(ZKKR::kSyncInfinite);
     m_bellRang = true;
+    m_mutex.Unlock();
 }
 
 bool NetSvrNotifyInterface::TakeBellRang() {
-    ZKKR::ScopedLock guard(m_mutex);
+    m_mutex.Lock(ZKKR::kSyncInfinite);
     const bool rang = m_bellRang;
     m_bellRang = false;
+    m_mutex.Unlock();
     return rang;
 }
 
@@ -46,15 +48,11 @@ bool NetSvrNotifyInterface::NotifyJoinGuestPlayer(zk_uint32 a, zk_uint32 b, zk_u
                                                   zk_uint32 f) {
     Marn2ClientLib::Marn2Notify* notify = NotifyClient();
     if (notify == nullptr) return false;
-    zk_uint32 mapNumber = 0, cell = 0;
     zk_float32 position[3] = {0.0f, 0.0f, 0.0f};
-    if (m_placeSource != nullptr) {
-        mapNumber = m_placeSource->GetOwnMapNumber();
-        cell = m_placeSource->GetOwnCell();
-        if (!m_placeSource->GetPlayerPosition(position)) position[0] = position[1] = position[2] = 0.0f;
-    }
-    const Marn2ClientLib::NotifyPosition at{position[0], position[1], position[2]};
-    return notify->NotifyJoinGuestPlayer(a, b, c, d, e, f, mapNumber, cell, at) == 0;
+    if (!NetSvrQuery::GameReader().GetPlayerPosition(position)) position[0] = position[1] = position[2] = 0.0f;
+    const Marn2ClientLib::NotifyPosition at = {position[0], position[1], position[2]};
+    return notify->NotifyJoinGuestPlayer(a, b, c, d, e, f, static_cast<zk_uint32>(NetSvrQuery::OwnMapNumber()),
+                                         NetSvrQuery::OwnCell(), at) == 0;
 }
 
 bool NetSvrNotifyInterface::NotifyLeaveGuestPlayer(zk_uint32 a, zk_uint32 b, zk_uint8 c) {
@@ -80,6 +78,6 @@ bool NetSvrNotifyInterface::NotifyKillPlayer(zk_uint32 a, zk_uint8 b, zk_uint32 
 void NetSvrNotifyInterface::NotifyRingBell(zk_uint32 value) {
     Marn2ClientLib::Marn2Notify* notify = NotifyClient();
     if (notify == nullptr) return;
-    const Marn2ClientLib::Marn2Vector<zk_uint8> noData;
-    notify->NotifyRingBell(value, noData);
+    const Marn2ClientLib::Marn2Vector<zk_uint8> empty;
+    notify->NotifyRingBell(value, empty);
 }

@@ -538,14 +538,18 @@ TEST_F(EffectActionTest, TheFlaskAndTheMultiplayerActionsReachTheirServices) {
     Step();  // no game to end
     EXPECT_EQ(List()->GetCount(), 0);
     multiplay.gameActive = true;
+    ZKTest::TakePlayerStatusMarks(online.server);
     Make(Op(100180, 3));
     Make(Op(100180, 4));
     Step();
     Step();
     EXPECT_EQ(multiplay.endRequests, 1);
-    EXPECT_EQ(multiplay.coolTimeResets, std::vector<zk_int32>{4100});
+    // The cool-time reset marks the status item of its record's kind (here the effect id, no
+    // status item, so the player manager ignores it) and item 22, when applied and again when
+    // removed.
+    EXPECT_EQ(ZKTest::TakePlayerStatusMarks(online.server), std::vector<zk_int32>{22});
     List()->Clear();
-    EXPECT_EQ(multiplay.coolTimeResets, (std::vector<zk_int32>{4100, 4100}));
+    EXPECT_EQ(ZKTest::TakePlayerStatusMarks(online.server), std::vector<zk_int32>{22});
     online.Stop(game);
 }
 
