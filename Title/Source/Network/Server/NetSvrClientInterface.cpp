@@ -266,8 +266,10 @@ void NetSvrClientInterface::OnRegulationDiffPush(
     list.diffs.reserve(diffs.size());
     for (const Marn2ClientLib::RegulationDiffData& diff : diffs) {
         RegulationDiffData entry;
-        entry.targetVersion = diff.version;
-        entry.baseVersion = static_cast<zk_int32>(diff.file_id);
+        // The library keeps the regulation version a difference leads to as its file id and the
+        // version it applies to as its version.
+        entry.targetVersion = diff.file_id;
+        entry.baseVersion = static_cast<zk_int32>(diff.version);
         entry.fileName.assign(diff.name.begin(), diff.name.end());
         entry.bytes.assign(diff.data.begin(), diff.data.end());
         list.diffs.push_back(entry);

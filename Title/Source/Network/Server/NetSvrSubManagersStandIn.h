@@ -1,9 +1,8 @@
-// Stand-in for: online services — the feature managers: the eleven sub-managers of the online manager's creation table, recording their lifecycle calls and keeping their parts of the online save record
+// Stand-in for: online services — the feature managers: the sub-managers of the online manager's creation table not built yet, recording their lifecycle calls and keeping their parts of the online save record
 // Each fake answers its table id, counts the hooks the online manager calls, lets a test refuse
 // Initialize or Open, and keeps the bytes of its parts of the online save record so that save,
 // load and clear can be followed end to end. The login fake carries the login status and the
-// login character id; the properties fake the multiplay mode, bell flag and online count; the
-// blood-message fake the history the record's stream holds.
+// login character id; the blood-message fake the history the record's stream holds.
 #pragma once
 
 #include <initializer_list>
@@ -87,10 +86,6 @@ public:
     // Bloodstain fake: the (previous, new) currency pair RecordDeath hands back.
     zk_int32 deathCurrency[2] = {0, 0};
     zk_int32 logouts = 0;
-    // Properties fake.
-    zk_int32 multiplayMode = 0;
-    bool bellReceived = false;
-    zk_int32 onlineCount = 0;
     // Blood-message fake: the history stream's contents (absent: no history to save).
     bool hasHistory = false;
     std::vector<zk_uint8> history;

@@ -199,7 +199,8 @@ TEST_F(ClientInterfaceTest, RegulationDifferencesGoStraightToTheReceiver) {
     ASSERT_EQ(receiver.diffs.size(), 1u);
     ASSERT_EQ(receiver.diffs[0].diffs.size(), 1u);
     EXPECT_EQ(receiver.diffs[0].diffs[0].fileName, "regulation.bin");
-    EXPECT_EQ(receiver.diffs[0].diffs[0].targetVersion, 12u);
+    EXPECT_EQ(receiver.diffs[0].diffs[0].targetVersion, 3u);
+    EXPECT_EQ(receiver.diffs[0].diffs[0].baseVersion, 12);
     EXPECT_EQ(receiver.diffs[0].diffs[0].bytes, std::vector<zk_uint8>(4, 0xAB));
 }
 

@@ -6,6 +6,8 @@
 #include <set>
 #include <vector>
 
+#include "Fixtures/FakeNetLayer.h"
+#include "Title/Source/Network/Server/NetSvrProperties.h"
 #include "Title/Source/Network/Server/NetSvrQuery.h"
 
 namespace NetSvrQueryTest {
@@ -191,6 +193,194 @@ TEST(NetSvrQuery, TheOwnGeneratorIsXorShift128) {
     // The reference sequence of the generator with its customary seed.
     EXPECT_EQ(generator.Next(), 3701687786u);
     EXPECT_EQ(generator.Next(), 458299110u);
+}
+
+}  // namespace NetSvrQueryTest
+
+namespace NetSvrQueryTest {
+
+TEST(NetSvrQuery, TheVisitorTablesAnswerByKind) {
+    EXPECT_EQ(NetSvrQuery::VisitorRow(5), 0);
+    EXPECT_EQ(NetSvrQuery::VisitorRow(11), 1);
+    EXPECT_EQ(NetSvrQuery::VisitorRow(12), 2);
+    EXPECT_EQ(NetSvrQuery::VisitorRow(7), 2);  // a kind the table lacks
+    EXPECT_EQ(NetSvrQuery::VisitorFlag(5), 1);
+    EXPECT_EQ(NetSvrQuery::VisitorFlag(12), 0);
+    EXPECT_TRUE(NetSvrQuery::IsVisitorKind(11));
+    EXPECT_FALSE(NetSvrQuery::IsVisitorKind(6));
+    EXPECT_EQ(NetSvrQuery::VisitorEntry(1).statusItem, 24);
+    EXPECT_EQ(NetSvrQuery::VisitorEntry(0).fallbackMessageRow, 67);
+    EXPECT_EQ(NetSvrQuery::VisitorEntry(9).kind, 5);
+
+    struct Case {
+        zk_int32 row;
+        zk_uint32 bits;
+        zk_int32 value;
+        bool side;
+        zk_int32 bit;
+        zk_int32 count;
+        bool allowed;
+    };
+    const Case cases[] = {
+        {0, 0x2, 2, true, 0, 1, true},    // kind 5: bit 1 set, value 2, side required
+        {0, 0x2, 2, true, 0, 0, false},   // no count
+        {0, 0x0, 2, true, 0, 1, false},   // its bit clear
+        {0, 0x2, 3, true, 0, 1, false},   // another value
+        {0, 0x2, 2, false, 0, 1, false},  // the wrong side
+        {0, 0x2, 2, true, 1, 1, false},   // bit 1 is excluded (mask 10)
+        {0, 0x2, 2, true, 3, 1, false},   // so is bit 3
+        {1, 0x4, 6, false, 2, 1, true},   // kind 11: any side
+        {2, 0x0, 9, true, 3, 1, true},    // kind 12: no bit, no value, only bit 3 allowed
+        {2, 0x0, 9, true, 2, 1, false},
+        {3, 0x7, 2, true, 0, 1, false},   // no such row
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(NetSvrQuery::VisitorAllowed(c.row, c.bits, c.value, c.side, c.bit, c.count), c.allowed)
+            << c.row << " " << c.bits << " " << c.value << " " << c.side << " " << c.bit;
+    EXPECT_TRUE(NetSvrQuery::VisitorAllowed2(2, 0x8, 5, 3, 1));
+    EXPECT_FALSE(NetSvrQuery::VisitorAllowed2(2, 0x0, 5, 3, 1));
+    EXPECT_FALSE(NetSvrQuery::VisitorAllowed2(1, 0x0, 0, 3, 1));  // kind 11 allows bit 2 only
+
+    zk_uint32 word = 0;
+    NetSvrQuery::SetVisitorBit(word, 11, true);
+    EXPECT_EQ(word, 0x4u);
+    EXPECT_TRUE(NetSvrQuery::TestVisitorBit(word, 11));
+    EXPECT_FALSE(NetSvrQuery::TestVisitorBit(word, 5));
+    NetSvrQuery::SetVisitorBit(word, 11, false);
+    EXPECT_EQ(word, 0u);
+    NetSvrQuery::SetVisitorBit2(word, 12, true);
+    EXPECT_EQ(word, 0x8u);
+    EXPECT_TRUE(NetSvrQuery::TestVisitorBit2(word, 12));
+}
+
+TEST_F(QueryTest, VisitorTargetsPickAFlaggedMapByChanceOrStayHome) {
+    game.maps = {{0x0B010000, 0x10}};
+    game.rows = {{110101, 2}, {110102, 1}, {100201, 3}};
+    game.randoms = {0};  // every pick takes the first, every chance holds unless it is 0
+    NetSvrQuery::NetSvrVisitorTarget target = NetSvrQuery::VisitorTarget(0, 0x0001);
+    EXPECT_EQ(target.mapNumber, 11010000);
+    EXPECT_EQ(target.locationId, 110101);
+    target = NetSvrQuery::VisitorTarget(1, 0x0100);
+    EXPECT_EQ(target.mapNumber, 11010000);
+    EXPECT_EQ(target.locationId, 110102);
+    target = NetSvrQuery::VisitorTarget(0, 0x0100);  // chance 0 for mode 0: the own map
+    EXPECT_EQ(target.mapNumber, 10020000);
+    EXPECT_EQ(target.locationId, 100201);
+    target = NetSvrQuery::VisitorTarget(2, 0);
+    EXPECT_EQ(target.mapNumber, 10020000);
+    EXPECT_EQ(target.locationId, 1002);
+    target = NetSvrQuery::VisitorTarget(3, 0xFFFF);
+    EXPECT_EQ(target.mapNumber, 0);
+    EXPECT_EQ(target.locationId, 0);
+}
+
+}  // namespace NetSvrQueryTest
+
+namespace NetSvrQueryTest {
+
+// A game whose online manager is the test's, with a player character of type 5.
+struct GameWithServer : ScriptedGame {
+    NetSvrManager* GetServerManager() override { return server; }
+    bool GetPlayerCharacter(zk_int32* type, zk_int32* locationType, zk_int32* locationValue) override {
+        if (!hasPlayer) return false;
+        *type = 5;
+        *locationType = 2;
+        *locationValue = 0;
+        return true;
+    }
+    NetSvrManager* server = nullptr;
+    bool hasPlayer = true;
+};
+
+TEST(NetSvrQuery, ADeathGoesToTheServerWhileLoggedInAndIsCountedOfflineOtherwise) {
+    ZKTest::InitializedNetSvrManager server;
+    ASSERT_TRUE(server.IsInitialised());
+    GameWithServer game;
+    game.server = &server;
+    NetSvrQuery::SetGameReader(&game);
+    NetSvrQuery::NotifyDeath(7, 8);
+    EXPECT_EQ(server.GetProperties()->GetOfflineDeathCount(), 1);
+    server.GetLoginManager()->loginStatus = 1;
+    game.hasPlayer = false;
+    NetSvrQuery::NotifyDeath(7, 8);
+    EXPECT_EQ(server.GetProperties()->GetOfflineDeathCount(), 2);
+    game.hasPlayer = true;
+    NetSvrQuery::NotifyDeath(7, 8);
+    EXPECT_EQ(server.GetProperties()->GetOfflineDeathCount(), 2);
+    ASSERT_NE(server.Client(), nullptr);
+    // Own map, cell 0 at the grid's origin, phantom type 11 of character type 5, location 2 and 0.
+    EXPECT_EQ(server.Client()->notify.notices, std::vector<std::string>{"Death 10020000 0 11 2 0 7 8"});
+    EXPECT_EQ(server.Client()->notify.position.x, 105.0f);
+
+    zk_uint64 ids[2] = {1, 1};
+    server.GetLoginManager()->clientPlayerId = 40;
+    NetSvrQuery::LoginIds(ids);
+    EXPECT_EQ(ids[0], 40u);
+    EXPECT_EQ(NetSvrQuery::ClientInterface(), server.GetClientInterface());
+    NetSvrQuery::SetGameReader(nullptr);
+    NetSvrQuery::LoginIds(ids);
+    EXPECT_EQ(ids[0], 0u);
+    EXPECT_EQ(NetSvrQuery::ClientInterface(), nullptr);
+}
+
+}  // namespace NetSvrQueryTest
+
+namespace NetSvrQueryTest {
+
+struct PlayerGame : GameWithServer {
+    bool GetMatchingInputs(MatchingInputs& out) override {
+        if (!hasInputs) return false;
+        out = inputs;
+        return true;
+    }
+    zk_int32 GetRegionSetting() override { return 1; }
+    zk_uint32 GetGlobalMatchingValue() override { return 77; }
+    bool hasInputs = true;
+    MatchingInputs inputs;
+};
+
+TEST(NetSvrQuery, TheMatchingParameterTakesThePlayersPlacesAndIsZeroWithoutThem) {
+    ZKTest::InitializedNetSvrManager server;
+    PlayerGame game;
+    game.server = &server;
+    game.inputs.playerValue = 5;
+    game.inputs.level = 40;
+    game.inputs.playthrough = 2;
+    game.inputs.covenant = 12;  // no covenant of the table
+    game.inputs.covenantRank = 3;
+    game.inputs.gameFlag = true;
+    game.inputs.bonfireLevels = {1, 4};
+    NetSvrQuery::SetGameReader(&game);
+    NetSvrQuery::NetSvrMatchingRecord record = NetSvrQuery::BuildMatchingParameter();
+    EXPECT_EQ(record.globalValue, 77u);
+    EXPECT_EQ(record.playerValue, 5u);
+    EXPECT_EQ(record.level, 40u);
+    EXPECT_EQ(record.playthrough, 2u);
+    EXPECT_EQ(record.bonfireSum, 9u);  // (1 + 2) + (4 + 2)
+    EXPECT_EQ(record.covenant, 0u);
+    EXPECT_EQ(record.region, 4u);
+    EXPECT_EQ(record.natType, 1u);  // no session layer
+    EXPECT_EQ(record.natFlag, 0);
+    EXPECT_EQ(record.gameFlag, 1);
+    game.inputs.covenant = 9;
+    EXPECT_EQ(NetSvrQuery::BuildMatchingParameter().covenant, 9u);
+
+    server.GetLoginManager()->clientPlayerId = 40;
+    const NetSvrQuery::NetSvrJoinRecord join = NetSvrQuery::BuildJoinRecord(6, 1, 2);
+    EXPECT_EQ(join.kind, 6u);
+    EXPECT_EQ(join.playerId, 40u);
+    EXPECT_EQ(join.one, 1u);
+    EXPECT_EQ(join.zero, 0u);
+    EXPECT_EQ(join.covenantRank, 3);
+    EXPECT_EQ(join.globalValue, 77u);
+    EXPECT_EQ(join.second, 2);
+
+    game.hasInputs = false;
+    record = NetSvrQuery::BuildMatchingParameter();
+    EXPECT_EQ(record.level, 0u);
+    EXPECT_EQ(record.region, 0u);
+    EXPECT_EQ(record.natType, 0u);
+    NetSvrQuery::SetGameReader(nullptr);
 }
 
 }  // namespace NetSvrQueryTest
