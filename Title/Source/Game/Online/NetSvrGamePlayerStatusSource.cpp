@@ -64,5 +64,11 @@ bool NetSvrGamePlayerStatusSource::FillAppearance(zk_uint8* out160, zk_uint16& c
 void NetSvrGamePlayerStatusSource::FillCharacterValues(App_PlayerCharacterInfo& info) {
     const PlayerCtrl* player = dynamic_cast<const PlayerCtrl*>(NetSvrGamePlayerStatusSourceDetail::LocalPlayer());
     const PlayerGameData* data = player != nullptr ? player->GetGameData() : nullptr;
-    if (data != nullptr && data->GetLevel() > 0) info.soulLevel = zk_uint16(data->GetLevel());
+    if (data == nullptr) return;
+    if (data->GetLevel() > 0) info.soulLevel = zk_uint16(data->GetLevel());
+    // The attribute levels as the status block holds them (the bought ones, 1-99).
+    for (zk_int32 n = 0; n < PlayerGameData::kAttributeCount; ++n) {
+        const zk_int16 level = data->GetBaseAttribute(n);
+        info.attributes[n] = level > 0 ? zk_uint16(level) : 0;
+    }
 }
