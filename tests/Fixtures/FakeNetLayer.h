@@ -18,6 +18,7 @@
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
 #include "Title/Source/Network/Server/NetSvrManager.h"
 #include "Fixtures/RecordingNetClient.h"
+#include "Title/Source/Network/Server/NetSvrPlayerManager.h"
 
 namespace ZKTest {
 
@@ -118,6 +119,18 @@ private:
 }  // namespace ZKTest
 
 namespace ZKTest {
+
+// The player-status items marked since the last call, in item order; the marks are cleared (a new
+// player manager has all 91 marked).
+inline std::vector<zk_int32> TakePlayerStatusMarks(const NetSvrManager& manager) {
+    std::vector<zk_int32> marked;
+    NetSvrPlayerManager* player = manager.GetPlayerManager();
+    if (player == nullptr) return marked;
+    for (zk_int32 item = 0; item < NetSvrPlayerManager::kItemCount; ++item)
+        if (player->IsItemChanged(item)) marked.push_back(item);
+    player->ClearChangedItems();
+    return marked;
+}
 
 // An online service manager initialised on a network heap of its own, for tests of callers that
 // read what its sub-managers keep (the player counter and record, the status upload requests, the

@@ -15,8 +15,10 @@
 #include "Title/Source/Network/Server/NetSvrJob.h"
 #include "Title/Source/Network/Server/NetSvrMemory.h"
 #include "Title/Source/Network/Server/NetSvrMirrorKnightAvailability.h"
+#include "Title/Source/Network/Server/NetSvrNotifyInterface.h"
 #include "Title/Source/Network/Server/NetSvrOnlineSaveRecord.h"
 #include "Title/Source/Network/Server/NetSvrProperties.h"
+#include "Title/Source/Network/Server/NetSvrPlayerManager.h"
 #include "Title/Source/Network/Server/NetSvrQuery.h"
 #include "Title/Source/Network/Server/NetSvrSubManagersStandIn.h"
 
@@ -121,7 +123,10 @@ bool NetSvrManager::Initialize(const void* watcher) {
         m_properties = ::new (block) NetSvrProperties(this, m_host != nullptr ? m_host->GetPropertiesHost() : nullptr);
     }
     m_subManagers.push_back(m_properties);
-    m_player = CreateFake(kPlayer, "player", kNoParts);
+    if (void* block = m_allocator->Allocate(sizeof(NetSvrPlayerManager)))
+        m_player = new (block) NetSvrPlayerManager(m_allocator, m_playerSource, this);
+    m_subManagers.push_back(m_player);
+    if (m_player != nullptr) m_player->SetPlayerInterface(m_client->GetPlayerInterface());
     m_bloodMessage = CreateFake(kBloodMessage, "blood message", kBloodMessageParts);
     if (m_bloodMessage != nullptr) m_bloodMessage->hasHistory = true;  // an empty history
     m_previewChr = CreateFake(kPreviewChr, "preview character", kNoParts);
@@ -205,7 +210,8 @@ void NetSvrManager::DestroySubManagers() {
     }
     m_subManagers.clear();
     m_properties = nullptr;
-    m_login = m_player = m_summonSign = m_previewChr = m_bloodMessage = m_bloodstain = m_ghost =
+    m_player = nullptr;
+    m_login = m_summonSign = m_previewChr = m_bloodMessage = m_bloodstain = m_ghost =
         m_breakIn = m_visitor = m_duel = nullptr;
 }
 
@@ -364,11 +370,16 @@ void NetSvrManager::ClearBellReceived() {
 }
 
 void NetSvrManager::MarkPlayerStatusChanged(zk_int32 item) {
-    if (m_player != nullptr) m_player->changedStatusItems.push_back(item);
+    if (m_player != nullptr) m_player->MarkChanged(item);
 }
 
 void NetSvrManager::RequestPlayerStatusUpload() {
-    if (m_player != nullptr) ++m_player->uploadRequests;
+    if (m_player != nullptr) m_player->RequestUpload();
+}
+
+void NetSvrManager::SetPlayerStatusSource(INetSvrPlayerStatusSource* source) {
+    m_playerSource = source;
+    if (m_player != nullptr) m_player->SetSource(source);
 }
 
 void NetSvrManager::SetMultiplayMode(zk_int32 value) {
@@ -546,14 +557,14 @@ void NetSvrManager::OnPreviewEnd(zk_uint32 handle) {
 
 zk_int32 NetSvrManager::GetOnlineCount() const { return m_properties != nullptr ? m_properties->GetOnlineCount() : 0; }
 
-zk_uint16 NetSvrManager::GetPlayerCounter() const { return m_player != nullptr ? m_player->playerCounter : 0; }
+zk_uint16 NetSvrManager::GetPlayerCounter() const { return m_player != nullptr ? m_player->GetPlayerRecord().counter : 0; }
 
 void NetSvrManager::ResetPlayerCounter() {
-    if (m_player != nullptr) m_player->playerCounter = 0;
+    if (m_player != nullptr) m_player->GetPlayerRecord().counter = 0;
 }
 
 const NetSvrManager::PlayerRecord* NetSvrManager::GetPlayerRecord() const {
-    return m_player != nullptr ? &m_player->playerRecord : nullptr;
+    return m_player != nullptr ? &m_player->GetPlayerRecord() : nullptr;
 }
 
 void NetSvrManager::ClearOnlineSaveRecord(NetSvrOnlineSaveRecord& record) const { ClearNetSvrOnlineSaveRecord(record); }

@@ -20,6 +20,7 @@
 #include "Title/Source/Network/Server/NetSvrFeatureStandIns.h"
 #include "Title/Source/Network/Server/NetSvrJobRunner.h"
 #include "Title/Source/Network/Server/NetSvrStateChartManager.h"
+#include "Title/Source/Network/Server/NetSvrPlayerRecord.h"
 #include "Title/Source/Network/Server/NetSvrSubManagersStandIn.h"
 
 namespace ZKKR {
@@ -35,6 +36,8 @@ class NetSvrMirrorKnightAvailability;
 class NetSvrProperties;
 class INetSvrPropertiesHost;
 class NetSvrMemory;
+class NetSvrPlayerManager;
+class INetSvrPlayerStatusSource;
 struct NetSvrOnlineSaveRecord;
 struct NetSvrPlayerAppData;
 
@@ -173,6 +176,9 @@ public:
     const PowerStoneReport& GetPowerStoneReport() const { return m_powerStones; }
     const LowFrameRateWatch& GetWatchdog() const { return m_watchdog; }
     void SetHost(INetSvrManagerHost* host) { m_host = host; }
+    // What the player manager reads of the game (null: nothing is collected); kept for a player
+    // manager made later.
+    void SetPlayerStatusSource(INetSvrPlayerStatusSource* source);
     INetSvrManagerHost* GetHost() const { return m_host; }
     // How Initialize gets the client library's client (not owned; null: the library's own).
     void SetClientMaker(const NetSvrClientMaker* maker) { m_clientMaker = maker; }
@@ -184,7 +190,7 @@ public:
     zk_int32 CountFakeSubManagers() const;
     NetSvrFakeSubManager* GetLoginManager() const { return m_login; }
     NetSvrProperties* GetProperties() const { return m_properties; }
-    NetSvrFakeSubManager* GetPlayerManager() const { return m_player; }
+    NetSvrPlayerManager* GetPlayerManager() const { return m_player; }
     NetSvrFakeSubManager* GetBloodMessageManager() const { return m_bloodMessage; }
     NetSvrFakeSubManager* GetBloodstainManager() const { return m_bloodstain; }
     NetSvrFakeSubManager* GetSummonSignManager() const { return m_summonSign; }
@@ -240,7 +246,7 @@ public:
     void ClearOnlineSaveRecord(NetSvrOnlineSaveRecord& record) const;
     bool SaveOnlineData(NetSvrOnlineSaveRecord& record);
     bool LoadOnlineData(const NetSvrOnlineSaveRecord& record);
-    // The player sub-manager's counter and record (0 and null without it).
+    // The player manager's record and its counter (0 and null without it).
     typedef NetSvrPlayerRecord PlayerRecord;
     zk_uint16 GetPlayerCounter() const;
     void ResetPlayerCounter();
@@ -288,7 +294,8 @@ private:
     const NetSvrClientMaker* m_clientMaker = nullptr;
     NetSvrFakeSubManager* m_login = nullptr;
     NetSvrProperties* m_properties = nullptr;
-    NetSvrFakeSubManager* m_player = nullptr;
+    NetSvrPlayerManager* m_player = nullptr;
+    INetSvrPlayerStatusSource* m_playerSource = nullptr;
     NetSvrFakeSubManager* m_summonSign = nullptr;
     NetSvrFakeSubManager* m_previewChr = nullptr;
     NetSvrFakeSubManager* m_bloodMessage = nullptr;

@@ -2,8 +2,7 @@
 // Each fake answers its table id, counts the hooks the online manager calls, lets a test refuse
 // Initialize or Open, and keeps the bytes of its parts of the online save record so that save,
 // load and clear can be followed end to end. The login fake carries the login status and the
-// login character id; the player fake the status marks and the counters the front end reads;
-// the blood-message fake the history the record's stream holds.
+// login character id; the blood-message fake the history the record's stream holds.
 #pragma once
 
 #include <initializer_list>
@@ -15,13 +14,6 @@
 #include "Title/Source/Network/Server/NetSvrSignPlacement.h"
 
 struct NetSvrOnlineSaveRecord;
-
-// The player record's long-term kill counters: invaders killed while invading, and invaders killed
-// as the host.
-struct NetSvrPlayerRecord {
-    zk_uint32 invaderKills = 0;
-    zk_uint32 hostKills = 0;
-};
 
 class NetSvrFakeSubManager : public AbstractNetSvrSubManager {
 public:
@@ -94,11 +86,6 @@ public:
     // Bloodstain fake: the (previous, new) currency pair RecordDeath hands back.
     zk_int32 deathCurrency[2] = {0, 0};
     zk_int32 logouts = 0;
-    // Player fake.
-    std::vector<zk_int32> changedStatusItems;
-    zk_int32 uploadRequests = 0;
-    zk_uint16 playerCounter = 0;
-    NetSvrPlayerRecord playerRecord;
     // Blood-message fake: the history stream's contents (absent: no history to save).
     bool hasHistory = false;
     std::vector<zk_uint8> history;

@@ -14,6 +14,7 @@
 #include "Title/Source/Network/Server/NetSvrJob.h"
 #include "Title/Source/Network/Server/NetSvrMemory.h"
 #include "Title/Source/Network/Server/NetSvrOnlineSaveRecord.h"
+#include "Title/Source/Network/Server/NetSvrPlayerManager.h"
 #include "Title/Source/Network/Server/NetSvrMirrorKnightAvailability.h"
 #include "Title/Source/Network/Server/NetSvrQuery.h"
 #include "Title/Source/Network/Server/NetSvrRegulationDiffList.h"
@@ -84,7 +85,8 @@ TEST_F(NetSvrManagerTest, PhasesAreRefusedOutsideTheirOrderAndTeardownWorksFromA
     ASSERT_TRUE(manager.Initialize(nullptr));
     EXPECT_FALSE(manager.Initialize(nullptr));
     EXPECT_EQ(manager.CountSubManagers(), 11);
-    EXPECT_EQ(manager.CountFakeSubManagers(), 10);
+    EXPECT_EQ(manager.CountFakeSubManagers(), 9);
+    EXPECT_NE(manager.GetPlayerManager(), nullptr);
     const zk_int32 ids[11] = {8, 11, 3, 5, 3, 2, 6, 7, 9, 10, 13};
     for (zk_int32 i = 0; i < 11; ++i) EXPECT_EQ(manager.GetSubManagers()[i]->GetId(), ids[i]) << i;
     EXPECT_EQ(AppMemoryManager::GetHeapCount(), heapsBefore + 2);
@@ -122,7 +124,8 @@ TEST_F(NetSvrManagerTest, JobResultsReachEveryManagerOfTheOwnerId) {
     std::vector<zk_int32> reached;
     for (zk_int32 i = 0; i < 11; ++i)
         if (Fake(i) != nullptr && !Fake(i)->calls.finishedKinds.empty()) reached.push_back(i);
-    EXPECT_EQ(reached, (std::vector<zk_int32>{2, 4}));  // the player and preview-character managers
+    // The preview-character manager; the player manager, also id 3, keeps nothing of job results.
+    EXPECT_EQ(reached, (std::vector<zk_int32>{4}));
 
     // A sub-manager's job goes through the runner to the job heap and back to its owner.
     Fake(6)->StartJob(2, 0, nullptr);
@@ -184,6 +187,34 @@ TEST_F(NetSvrManagerTest, ReasonTablePicksTheSessionEnding) {
     EXPECT_EQ(NetSvrManager::SessionEndingOperation(9), 1);
 }
 
+TEST_F(NetSvrManagerTest, ThePlayerManagerUploadsThroughTheClientInterfacesPlayerInterface) {
+    // The game as far as the upload needs it: online play ready, equipment and appearance there.
+    struct ReadyGame : public INetSvrPlayerStatusSource {
+        bool IsOnlinePlayReady() override { return true; }
+        bool SerializeEquipment(zk_uint8*) override { return true; }
+        bool FillAppearance(zk_uint8*, zk_uint16&) override { return true; }
+    } game;
+    manager.SetPlayerStatusSource(&game);
+    ASSERT_TRUE(manager.Initialize(nullptr));
+    NetSvrPlayerManager* player = manager.GetPlayerManager();
+    ASSERT_NE(player, nullptr);
+    manager.Update(0.016f);
+    EXPECT_EQ(player->GetStatusUploadCount(), 0) << "not logged in: activity 1 may not start";
+    manager.GetStateChart().BeginActivity(6);
+    manager.GetStateChart().CompleteActivity(6);
+    manager.Update(0.016f);
+    EXPECT_EQ(player->GetStatusUploadCount(), 1);
+    // The character data was built and handed over once; the client, never connected, sends
+    // nothing, and it is not tried again.
+    EXPECT_FALSE(player->IsCharacterDataPending());
+    EXPECT_EQ(player->GetCharacterUploadCount(), 0);
+    manager.Update(0.016f);
+    EXPECT_EQ(player->GetStatusUploadCount(), 1) << "nothing marked since";
+    manager.MarkPlayerStatusChanged(16);
+    manager.Update(0.016f);
+    EXPECT_EQ(player->GetStatusUploadCount(), 2);
+}
+
 TEST_F(NetSvrManagerTest, ResetWithoutPermissionForActivitySevenLogsOutOnly) {
     ASSERT_TRUE(manager.Initialize(nullptr));
     manager.ResetOnline();  // a fresh chart does not permit 7
@@ -240,11 +271,13 @@ TEST_F(NetSvrManagerTest, PowerStonesAreSentOnceWithTheirRecordAndCoolDown) {
 
 TEST_F(NetSvrManagerTest, OperationsMoveTheFeatureState) {
     ASSERT_TRUE(manager.Initialize(nullptr));
+    ZKTest::TakePlayerStatusMarks(manager);
     manager.SetMultiplayMode(2);
     manager.SetMultiplayMode(2);
-    EXPECT_EQ(manager.GetPlayerManager()->changedStatusItems, (std::vector<zk_int32>{21}));
+    EXPECT_EQ(ZKTest::TakePlayerStatusMarks(manager), (std::vector<zk_int32>{21}));
+    manager.GetPlayerManager()->OnLogout();
     manager.RequestPlayerStatusUpload();
-    EXPECT_EQ(manager.GetPlayerManager()->uploadRequests, 1);
+    EXPECT_TRUE(manager.GetPlayerManager()->IsStatusDirty());
     layer.mapNumber = 1002;
     manager.NotifyRingBell();
     EXPECT_EQ(clients.made->notify.notices, (std::vector<std::string>{"RingBell 1002 0"}));
@@ -580,6 +613,7 @@ TEST_F(NetSvrManagerTest, ForwardedOperationsReachTheirFeatureAndAnswerEmptyWith
     manager.DiscardOwnBloodstain();
 
     ASSERT_TRUE(manager.Initialize(nullptr));
+    ZKTest::TakePlayerStatusMarks(manager);
     manager.GetLoginManager()->clientPlayerId = 11;
     manager.GetLoginManager()->loginCharacterId = 12;
     manager.GetLoginIds(ids);
@@ -623,7 +657,7 @@ TEST_F(NetSvrManagerTest, ForwardedOperationsReachTheirFeatureAndAnswerEmptyWith
     EXPECT_EQ(Fake(6)->forwarded,
               (std::vector<std::string>{"RecordDeath", "RetrieveOwnBloodstain 34", "DiscardOwnBloodstain"}));
     // The status mark comes before the discard, and only once a player feature exists.
-    EXPECT_EQ(manager.GetPlayerManager()->changedStatusItems, (std::vector<zk_int32>{NetSvrManager::kOwnBloodstainStatusItem}));
+    EXPECT_EQ(ZKTest::TakePlayerStatusMarks(manager), (std::vector<zk_int32>{NetSvrManager::kOwnBloodstainStatusItem}));
 }
 
 TEST_F(NetSvrManagerTest, MirrorKnightAvailabilityExistsOnlyInTheWorld) {

@@ -42,8 +42,10 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(server.IsInitialised());
         server.GetLoginManager()->loginStatus = 1;
+        Marks();
     }
-    std::vector<zk_int32>& Marks() { return server.GetPlayerManager()->changedStatusItems; }
+    // The player-status items marked since the last call.
+    std::vector<zk_int32> Marks() { return ZKTest::TakePlayerStatusMarks(server); }
 
     ZKTest::InitializedNetSvrManager server;
     TableHost host;
@@ -133,14 +135,15 @@ TEST_F(PropertiesTest, OutcomesFallIntoTheirCategoriesAndTheLimitsApply) {
 
 TEST_F(PropertiesTest, TypeOutcomesCountByTypeAndMarkItem33OnlyForWonOutcomes) {
     const zk_int32 counterOfType[][2] = {{1, 1}, {3, 1}, {2, 2}, {4, 2}, {5, 3}};
-    for (const auto& c : counterOfType) properties.RecordTypeOutcome(c[0], 1);
+    for (const auto& c : counterOfType) {
+        properties.RecordTypeOutcome(c[0], 1);
+        EXPECT_EQ(Marks(), std::vector<zk_int32>{33}) << c[0];
+    }
     EXPECT_EQ(properties.GetOutcomeCount(1), 2);
     EXPECT_EQ(properties.GetOutcomeCount(3), 2);
     EXPECT_EQ(properties.GetOutcomeCount(2), 2);
     EXPECT_EQ(properties.GetOutcomeCount(5), 1);
     EXPECT_EQ(properties.GetOutcomeCount(6), 0);
-    EXPECT_EQ(Marks(), std::vector<zk_int32>(5, 33));
-    Marks().clear();
     properties.RecordTypeOutcome(3, 0);
     properties.RecordTypeOutcome(12, 1);
     properties.RecordTypeOutcome(0, 1);
@@ -199,16 +202,17 @@ TEST_F(PropertiesTest, TheOfflineDeathCountStopsAt255AndTheModeMarksItem21OnChan
     for (int i = 0; i < 300; ++i) properties.CountOfflineDeath();
     EXPECT_EQ(properties.GetOfflineDeathCount(), 255);
     properties.SetMultiplayMode(2);
+    EXPECT_EQ(Marks(), std::vector<zk_int32>{21});
     properties.SetMultiplayMode(2);
+    EXPECT_TRUE(Marks().empty());
     properties.SetMultiplayMode(0);
-    EXPECT_EQ(Marks(), (std::vector<zk_int32>{21, 21}));
+    EXPECT_EQ(Marks(), std::vector<zk_int32>{21});
 }
 
 TEST_F(PropertiesTest, TheAreaLockCountsDownOnlyOnlineMarksItem14AtZeroAndRefusesMultiplayMeanwhile) {
     MultiplayPenaltyList& locks = properties.GetAreaLockTable();
     ASSERT_TRUE(locks.Add(7));  // the local identity: 10 s of lock
     EXPECT_EQ(Marks(), std::vector<zk_int32>{14});
-    Marks().clear();
     EXPECT_TRUE(properties.IsAreaLocked());
     EXPECT_FALSE(properties.AcceptsMultiplay(1, 0, false));
     EXPECT_TRUE(properties.AcceptsMultiplay(1, 0, true));
@@ -234,8 +238,9 @@ TEST_F(PropertiesTest, TheAreaLockCountsDownOnlyOnlineMarksItem14AtZeroAndRefuse
 
 TEST_F(PropertiesTest, TheCoolTimeResetMarksItsKindThenItem22AndLeavesTheFlags) {
     properties.ResetCoolTime(26);
+    EXPECT_EQ(Marks(), (std::vector<zk_int32>{22, 26}));
     properties.ResetCoolTime(27);
-    EXPECT_EQ(Marks(), (std::vector<zk_int32>{26, 22, 27, 22}));
+    EXPECT_EQ(Marks(), (std::vector<zk_int32>{22, 27}));
     EXPECT_EQ(properties.GetCoolTimeFlag1(), 0);
     EXPECT_EQ(properties.GetCoolTimeFlag2(), 0);
     EXPECT_FALSE(properties.GetCoolTimeItem22());
