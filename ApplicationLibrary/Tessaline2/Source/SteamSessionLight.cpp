@@ -11,7 +11,6 @@
 #include "ApplicationLibrary/Tessaline2/Source/JTSessionProtocol.h"
 #include "ApplicationLibrary/Tessaline2/Source/SessionMemberLight.h"
 #include "ApplicationLibrary/Tessaline2/Source/SteamSocketStream.h"
-#include "ApplicationLibrary/Tessaline2/Source/SteamVoiceChat.h"
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
 #include "ClassLibrary/Core/Kernel/ZKTemporaryHeap.h"
 #include "ClassLibrary/IO/ZKMemoryOutputStream.h"
@@ -49,7 +48,7 @@ zk_uint64 ToUint64(const CSteamID& id) { return id.ConvertToUint64(); }
 // ---- life ----
 
 SteamSessionLight::SteamSessionLight(const JTDataType* dataTypes, zk_uint32 dataTypeCount, ConnectionFilter* filter,
-                                     zk_uint32 memberCapacity, SteamVoiceChat* voiceChat)
+                                     zk_uint32 memberCapacity, VoiceChat* voiceChat)
     : SessionLight(dataTypes, dataTypeCount, filter, memberCapacity),
       m_lobbyId(0),
       m_callbackLobbyId(0),
@@ -147,8 +146,8 @@ void SteamSessionLight::SetDataTypes(const JTDataType* dataTypes, zk_uint32 coun
     SessionLight::SetDataTypes(kept.data(), static_cast<zk_uint32>(kept.size()));
 }
 
-SteamVoiceChat* SteamSessionLight::GetVoiceChat() const {
-    return m_voiceChat != nullptr ? m_voiceChat : SessionManagerRepository::GetInstance()->GetVoiceChat();
+SteamSessionLight::VoiceChat* SteamSessionLight::GetVoiceChat() const {
+    return m_voiceChat;
 }
 
 // ---- search result ----
@@ -345,7 +344,7 @@ bool SteamSessionLight::IsMemberTalking(const ZKJT::JTPlayerDataHandle& player) 
     if (!LibrarySettings::GetInstance()->memberVoiceEnabled) return false;
     ZKKR::ScopedLock lock(GetLock());
     SteamSessionMemberLight* member = static_cast<SteamSessionMemberLight*>(FindMember(player));
-    SteamVoiceChat* voice = GetVoiceChat();
+    VoiceChat* voice = GetVoiceChat();
     return member != nullptr && voice != nullptr && voice->IsTalking(m_lobbyId, member->GetSteamId());
 }
 
@@ -353,17 +352,17 @@ bool SteamSessionLight::IsMemberInVoiceChat(const ZKJT::JTPlayerDataHandle& play
     if (!LibrarySettings::GetInstance()->memberVoiceEnabled) return false;
     ZKKR::ScopedLock lock(GetLock());
     SteamSessionMemberLight* member = static_cast<SteamSessionMemberLight*>(FindMember(player));
-    SteamVoiceChat* voice = GetVoiceChat();
+    VoiceChat* voice = GetVoiceChat();
     return member != nullptr && voice != nullptr && voice->IsChatMember(m_lobbyId, member->GetSteamId());
 }
 
 bool SteamSessionLight::AddVoiceMember(zk_uint64 steamId) {
-    SteamVoiceChat* voice = GetVoiceChat();
+    VoiceChat* voice = GetVoiceChat();
     return voice != nullptr && voice->AddChatMember(m_lobbyId, steamId);
 }
 
 bool SteamSessionLight::RemoveVoiceMember(zk_uint64 steamId) {
-    SteamVoiceChat* voice = GetVoiceChat();
+    VoiceChat* voice = GetVoiceChat();
     return voice != nullptr && voice->RemoveChatMember(m_lobbyId, steamId);
 }
 
@@ -378,7 +377,7 @@ bool SteamSessionLight::StartVoiceChat() {
         Log(ZKJT::LOG_LEVEL_INFO, u"セッションでボイスチャットが無効に設定されているので、ボイスチャットを初期化しません");
         return true;
     }
-    SteamVoiceChat* voice = GetVoiceChat();
+    VoiceChat* voice = GetVoiceChat();
     if (voice == nullptr || !voice->JoinChat(m_lobbyId, kVoicePort, GetMemberCapacity())) {
         Log(ZKJT::LOG_LEVEL_ERROR, u"ボイスチャットの参加に失敗しました。");
         return false;
@@ -393,7 +392,7 @@ bool SteamSessionLight::StartVoiceChat() {
 bool SteamSessionLight::EndVoiceChat() {
     Log(ZKJT::LOG_LEVEL_INFO, u"ボイスチャットを終了します。");
     if (LibrarySettings::GetInstance()->titleVoiceChatEnabled) {
-        if (SteamVoiceChat* voice = GetVoiceChat()) voice->LeaveChat(m_lobbyId);
+        if (VoiceChat* voice = GetVoiceChat()) voice->LeaveChat(m_lobbyId);
     } else {
         Log(ZKJT::LOG_LEVEL_INFO,
             u"タイトル全体でボイスチャットが無効に設定されているので、ボイスチャットの後処理をしません");
@@ -662,7 +661,7 @@ void SteamSessionLight::RoutePacket(zk_uint64 sender, const zk_uint8* packet, zk
     const zk_uint8* payload = packet + SteamSessionLightDetail::kPacketHeader;
     const zk_uint32 payloadSize = size - SteamSessionLightDetail::kPacketHeader;
     if (port == kVoicePort) {
-        if (SteamVoiceChat* voice = GetVoiceChat()) voice->OnReceiveVoice(m_lobbyId, sender, payload, payloadSize);
+        if (VoiceChat* voice = GetVoiceChat()) voice->OnReceiveVoice(m_lobbyId, sender, payload, payloadSize);
         return;
     }
     SteamSessionMemberLight* member = FindMemberBySteamId(sender);

@@ -20,7 +20,6 @@
 namespace ZKJTD {
 
 class SteamSessionMemberLight;
-class SteamVoiceChat;
 
 class SteamSessionLight : public SessionLight {
 public:
@@ -51,9 +50,22 @@ public:
         zk_uint32 flags;    // persona change flags, chat member state change, or the P2P error
     };
 
-    // Registers the four callbacks. voiceChat: the process's voice chat (null: the repository's).
+    // What the session asks of the process's voice chat, per lobby.
+    class VoiceChat {
+    public:
+        virtual ~VoiceChat() {}
+        virtual bool JoinChat(zk_uint64 lobbyId, zk_uint16 port, zk_uint32 memberCount) = 0;
+        virtual void LeaveChat(zk_uint64 lobbyId) = 0;
+        virtual bool AddChatMember(zk_uint64 lobbyId, zk_uint64 steamId) = 0;
+        virtual bool RemoveChatMember(zk_uint64 lobbyId, zk_uint64 steamId) = 0;
+        virtual void OnReceiveVoice(zk_uint64 lobbyId, zk_uint64 sender, const void* data, zk_uint32 size) = 0;
+        virtual bool IsTalking(zk_uint64 lobbyId, zk_uint64 steamId) = 0;
+        virtual bool IsChatMember(zk_uint64 lobbyId, zk_uint64 steamId) = 0;
+    };
+
+    // Registers the four callbacks. voiceChat: where voice goes (null: the process's voice chat).
     SteamSessionLight(const JTDataType* dataTypes, zk_uint32 dataTypeCount, ConnectionFilter* filter,
-                      zk_uint32 memberCapacity, SteamVoiceChat* voiceChat = nullptr);
+                      zk_uint32 memberCapacity, VoiceChat* voiceChat = nullptr);
     // Unregisters the callbacks and any pending call result.
     ~SteamSessionLight() override;
 
@@ -143,7 +155,7 @@ private:
 
     void ClearSteamFields();
     void SetLobbyId(zk_uint64 lobbyId);
-    SteamVoiceChat* GetVoiceChat() const;
+    VoiceChat* GetVoiceChat() const;
     SteamSessionMemberLight* FindMemberBySteamId(zk_uint64 steamId) const;
     // The channel list of a member: the session's data types, then the control data type, on
     // the temporary heap.
@@ -187,6 +199,8 @@ private:
     void JoinPropertyWaitPhase();
     void LobbyLeavePhase();
     void KickOutNoticePhase();
+    // Makes the task's merged list the session's and sends it to every other member.
+    void PropertySendPhase();
 
     zk_uint64 m_lobbyId;
     zk_uint64 m_callbackLobbyId;
@@ -204,7 +218,7 @@ private:
     CCallback<SteamSessionLight, LobbyChatUpdate_t> m_chatUpdateCallback;
     CCallback<SteamSessionLight, P2PSessionRequest_t> m_sessionRequestCallback;
     CCallback<SteamSessionLight, P2PSessionConnectFail_t> m_connectFailCallback;
-    SteamVoiceChat* m_voiceChat;
+    VoiceChat* m_voiceChat;
     LibraryVector<HeldPacket> m_heldPackets;
 };
 
