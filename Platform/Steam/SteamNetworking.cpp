@@ -41,6 +41,7 @@ struct NetworkingState {
     std::vector<plat::steam::testing::P2PFailure> peerFailures;
     plat::steam::testing::UnreliableFaults faults;
     uint32_t unreliableCount = 0;
+    uint64_t owner = 0;  // a peer's id; 0 for the default user's queues
 };
 
 NetworkingState& Networking() {
@@ -95,6 +96,28 @@ void ReleaseHeld(NetworkingState& state, uint64_t user) {
     }
 }
 
+// The default user's failures found while a peer's queue was locked; handed to the default user's
+// callbacks at its next run, outside every queue's lock.
+struct FailureList {
+    std::mutex mutex;
+    std::vector<uint64_t> peers;
+    void Add(uint64_t peer) {
+        std::lock_guard<std::mutex> lock(mutex);
+        peers.push_back(peer);
+    }
+    std::vector<uint64_t> Take() {
+        std::lock_guard<std::mutex> lock(mutex);
+        std::vector<uint64_t> taken;
+        taken.swap(peers);
+        return taken;
+    }
+};
+
+FailureList& DefaultFailures() {
+    static FailureList* list = new FailureList();
+    return *list;
+}
+
 // Drops the packets held for 10 s or more; each sender whose request goes unanswered so learns
 // of the failure (error 4, a time-out) once.
 void ExpireHeld(NetworkingState& state) {
@@ -107,7 +130,20 @@ void ExpireHeld(NetworkingState& state) {
         }
         const uint64_t from = it->from;
         it = state.held.erase(it);
-        if (state.requested.erase(from) != 0) state.peerFailures.push_back({from, 4});
+        if (state.requested.erase(from) == 0) continue;
+        state.peerFailures.push_back({from, 4});
+        // A peer with a context of its own hears of it; its callback queue is safe to reach
+        // under this lock (the default user's is not, and never sends to itself).
+        const uint64_t receiver = state.owner != 0 ? state.owner : LocalUser();
+        if (from == LocalUser()) {
+            DefaultFailures().Add(receiver);
+        } else {
+            P2PSessionConnectFail_t failure{};
+            failure.m_steamIDRemote = CSteamID(receiver);
+            failure.m_eP2PSessionError = 4;
+            plat::steam::testing::PostToUser(from, P2PSessionConnectFail_t::k_iCallback, k_uAPICallInvalid, &failure,
+                                             sizeof(failure));
+        }
     }
 }
 
@@ -271,6 +307,7 @@ void ResetNetworking() {
     state.peerFailures.clear();
     state.faults = UnreliableFaults();
     state.unreliableCount = 0;
+    SteamNetworkingDetail::DefaultFailures().Take();
     {
         SteamNetworkingDetail::PeerRegistry& registry = SteamNetworkingDetail::Peers();
         std::lock_guard<std::mutex> registryLock(registry.mutex);
@@ -290,6 +327,7 @@ void AddPeerNetworking(uint64_t peer) {
         if (slot) return;
         slot = std::make_unique<SteamNetworkingDetail::PeerQueues>();
         queues = slot.get();
+        queues->state.owner = peer;
     }
     SteamNetworkingDetail::PeerInterfaces& table = SteamNetworkingDetail::PeerInterfaceTable();
     std::lock_guard<std::mutex> lock(table.mutex);
@@ -336,9 +374,28 @@ void SetUnreliableFaults(const UnreliableFaults& faults) {
 }
 
 void ExpireHeldP2PPackets() {
-    SteamNetworkingDetail::NetworkingState& state = SteamNetworkingDetail::Networking();
-    std::lock_guard<std::mutex> lock(state.mutex);
-    SteamNetworkingDetail::ExpireHeld(state);
+    {
+        SteamNetworkingDetail::NetworkingState& state = SteamNetworkingDetail::Networking();
+        std::lock_guard<std::mutex> lock(state.mutex);
+        SteamNetworkingDetail::ExpireHeld(state);
+    }
+    std::vector<SteamNetworkingDetail::PeerQueues*> peers;
+    {
+        SteamNetworkingDetail::PeerRegistry& registry = SteamNetworkingDetail::Peers();
+        std::lock_guard<std::mutex> lock(registry.mutex);
+        for (auto& entry : registry.peers) peers.push_back(entry.second.get());
+    }
+    for (SteamNetworkingDetail::PeerQueues* peer : peers) {
+        std::lock_guard<std::mutex> lock(peer->state.mutex);
+        SteamNetworkingDetail::ExpireHeld(peer->state);
+    }
+    // The default user's own failures, raised with no queue locked.
+    for (uint64_t remote : SteamNetworkingDetail::DefaultFailures().Take()) {
+        P2PSessionConnectFail_t failure{};
+        failure.m_steamIDRemote = CSteamID(remote);
+        failure.m_eP2PSessionError = 4;
+        PostCallback(P2PSessionConnectFail_t::k_iCallback, &failure, sizeof(failure));
+    }
 }
 
 std::vector<P2PFailure> GetP2PFailuresAtPeers() {
