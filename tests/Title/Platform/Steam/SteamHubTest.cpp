@@ -303,6 +303,20 @@ TEST_F(SteamHubFixture, PeersExchangePacketsThroughTheirOwnQueuesWithSessionRequ
     EXPECT_FALSE(peerNet->IsP2PPacketAvailable(&size, 0));
 }
 
+TEST_F(SteamHubFixture, AJoinersFirstPacketReachesTheOwnerAfterItsArrival) {
+    const uint64_t lobby = CreateLobby();
+    Context& peer = Hub::AddPeer("Peer");
+    ASSERT_NE(peer.Matchmaking()->JoinLobby(CSteamID(lobby)), k_uAPICallInvalid);
+    const uint8_t hello[] = {7};
+    ASSERT_TRUE(peer.Networking()->SendP2PPacket(CSteamID(testing::kDefaultSteamId), hello, 1, k_EP2PSendReliable, 0));
+    SteamAPI_RunCallbacks();
+    std::vector<int32_t> ids;
+    for (const ReceivedCallback& got : testing::GetDeliveredCallbacks()) ids.push_back(got.id);
+    // The creation's answer, then the member's arrival, then its session request.
+    EXPECT_EQ(ids, (std::vector<int32_t>{LobbyCreated_t::k_iCallback, LobbyChatUpdate_t::k_iCallback,
+                                         P2PSessionRequest_t::k_iCallback}));
+}
+
 TEST_F(SteamHubFixture, AnUnansweredSessionRequestFailsAtTheSenderAfterTenSeconds) {
     ZKKR::ZKManualClock clock;
     ZKKR::SetClock(&clock);
