@@ -11,6 +11,7 @@
 #include "ApplicationLibrary/Tessaline2/Source/JTSessionProtocol.h"
 #include "ApplicationLibrary/Tessaline2/Source/SessionMemberLight.h"
 #include "ApplicationLibrary/Tessaline2/Source/SteamSocketStream.h"
+#include "ApplicationLibrary/Tessaline2/Source/SteamVoiceChat.h"
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
 #include "ClassLibrary/Core/Kernel/ZKTemporaryHeap.h"
 #include "ClassLibrary/IO/ZKMemoryOutputStream.h"
@@ -42,6 +43,45 @@ ZKTX::ZKWString TagOf(const ZKJT::JTPlayerDataHandle& player) {
 }
 
 zk_uint64 ToUint64(const CSteamID& id) { return id.ConvertToUint64(); }
+
+// The process's voice chat, which the repository makes on first use.
+class ProcessVoiceChat final : public SteamSessionLight::VoiceChat {
+public:
+    bool JoinChat(zk_uint64 lobbyId, zk_uint16 port, zk_uint32 memberCount) override {
+        SteamVoiceChat* voice = Get();
+        return voice != nullptr && voice->JoinChat(lobbyId, port, static_cast<zk_int32>(memberCount));
+    }
+    void LeaveChat(zk_uint64 lobbyId) override {
+        if (SteamVoiceChat* voice = Get()) voice->LeaveChat(lobbyId);
+    }
+    bool AddChatMember(zk_uint64 lobbyId, zk_uint64 steamId) override {
+        SteamVoiceChat* voice = Get();
+        return voice != nullptr && voice->AddChatMember(lobbyId, steamId);
+    }
+    bool RemoveChatMember(zk_uint64 lobbyId, zk_uint64 steamId) override {
+        SteamVoiceChat* voice = Get();
+        return voice != nullptr && voice->RemoveChatMember(lobbyId, steamId);
+    }
+    void OnReceiveVoice(zk_uint64 lobbyId, zk_uint64 sender, const void* data, zk_uint32 size) override {
+        if (SteamVoiceChat* voice = Get()) voice->OnReceiveVoice(lobbyId, sender, data, size);
+    }
+    bool IsTalking(zk_uint64 lobbyId, zk_uint64 steamId) override {
+        SteamVoiceChat* voice = Get();
+        return voice != nullptr && voice->IsTalking(lobbyId, steamId);
+    }
+    bool IsChatMember(zk_uint64 lobbyId, zk_uint64 steamId) override {
+        SteamVoiceChat* voice = Get();
+        return voice != nullptr && voice->IsChatMember(lobbyId, steamId);
+    }
+
+private:
+    static SteamVoiceChat* Get() { return SessionManagerRepository::GetInstance()->GetVoiceChat(); }
+};
+
+SteamSessionLight::VoiceChat* GetProcessVoiceChat() {
+    static ProcessVoiceChat voice;
+    return &voice;
+}
 
 }  // namespace SteamSessionLightDetail
 
@@ -147,7 +187,7 @@ void SteamSessionLight::SetDataTypes(const JTDataType* dataTypes, zk_uint32 coun
 }
 
 SteamSessionLight::VoiceChat* SteamSessionLight::GetVoiceChat() const {
-    return m_voiceChat;
+    return m_voiceChat != nullptr ? m_voiceChat : SteamSessionLightDetail::GetProcessVoiceChat();
 }
 
 // ---- search result ----

@@ -6,7 +6,10 @@
 #include <algorithm>
 
 #include "ApplicationLibrary/Tessaline2/SteamLobbyPeers.h"
+#include "ApplicationLibrary/Tessaline2/Source/JTExternalVoiceListener.h"
+#include "ApplicationLibrary/Tessaline2/Source/JTSessionManagerRepository.h"
 #include "ApplicationLibrary/Tessaline2/Source/SteamSocketStream.h"
+#include "ApplicationLibrary/Tessaline2/Source/SteamVoiceChat.h"
 
 namespace SteamSessionLightTest {
 
@@ -227,6 +230,64 @@ TEST_F(SteamSessionLightTest, ARefusedPushMakesTheMemberLeaveWithTheResultsCode)
     ASSERT_EQ(leaves.size(), 1u);
     EXPECT_EQ(leaves[0].reason, ZKJTD::SteamSocketInputStream::kErrorRingAtLimit);
     EXPECT_EQ(leaves[0].parameter, 0);
+}
+
+// ---- voice ----
+
+class HeardVoice : public ZKJT::JTExternalVoiceListener {
+public:
+    zk_int32 OnVoice(zk_int32, const void* data, zk_uint32 size) override {
+        const std::uint8_t* bytes = static_cast<const std::uint8_t*>(data);
+        heard.emplace_back(bytes, bytes + size);
+        return 0;
+    }
+    std::vector<Bytes> heard;
+};
+
+TEST_F(SteamSessionLightTest, WithoutAVoiceListenerTheVoiceChatOfACreationFails) {
+    const JTDataType types[] = {JTDataType::GameData()};
+    session = std::make_unique<SteamLobbyPeers::LobbySession>(types, 1, 4, nullptr);
+    ASSERT_TRUE(session->ReserveBuffer());
+    ASSERT_TRUE(session->Initialize());
+    session->EnableVoiceChat();
+    ASSERT_TRUE(session->CreateSession(ZKJT::JTSessionPropertyList(), false, 0));
+    Settle();
+    EXPECT_EQ(log.Count(u"ボイスチャット用のリスナーが設定されていません。", ZKJT::LOG_LEVEL_ERROR), 1);
+    EXPECT_EQ(log.Count(u"ボイスチャットの参加に失敗しました。", ZKJT::LOG_LEVEL_ERROR), 1);
+    const auto created = session->EventsOf(ZKJT::EVENT_CREATE_SESSION);
+    ASSERT_EQ(created.size(), 1u);
+    EXPECT_FALSE(created[0].succeeded);
+}
+
+TEST_F(SteamSessionLightTest, VoiceFromAChatMemberReachesTheListenerThroughTheProcesssVoiceChat) {
+    HeardVoice listener;
+    ZKJTD::SessionManagerRepository* repository = ZKJTD::SessionManagerRepository::GetInstance();
+    repository->SetVoiceChatListener(&listener);
+    const JTDataType types[] = {JTDataType::GameData()};
+    session = std::make_unique<SteamLobbyPeers::LobbySession>(types, 1, 4, nullptr);
+    ASSERT_TRUE(session->ReserveBuffer());
+    ASSERT_TRUE(session->Initialize());
+    session->EnableVoiceChat();
+    const std::uint64_t lobby = HostLobby();
+    ScriptedPeer& peer = AddPeer("talker");
+    JoinPeer(peer);
+    EXPECT_EQ(repository->GetVoiceChat()->GetActiveLobby(), lobby);
+    const ZKJT::JTPlayerDataHandle player = session->MemberOf(peer.Id())->GetPlayer();
+    EXPECT_TRUE(session->IsMemberInVoiceChat(player));
+    EXPECT_FALSE(session->IsMemberTalking(player));
+
+    const Bytes pcm = {10, 20, 30, 40};
+    peer.Send(localId, Packet(SteamSessionLight::kVoicePort, plat::steam::testing::EncodeVoice(pcm.data(), 4)),
+              k_EP2PSendUnreliableNoDelay);
+    Settle(2);
+    ASSERT_EQ(listener.heard.size(), 1u);
+    EXPECT_EQ(listener.heard[0], pcm);
+    EXPECT_TRUE(session->IsMemberTalking(player));
+
+    ASSERT_TRUE(session->LeaveSession(ZKJTD::SessionLight::kReasonApplicationLeave));
+    Settle(6);
+    EXPECT_EQ(repository->GetVoiceChat()->GetChatSessionCount(), 0u);
+    repository->SetVoiceChatListener(nullptr);
 }
 
 // ---- the size bound ----
