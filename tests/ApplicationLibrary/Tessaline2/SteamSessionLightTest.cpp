@@ -48,6 +48,63 @@ protected:
     }
 };
 
+// ---- life ----
+
+TEST_F(SteamSessionLightTest, TheFourCallbacksLiveWithTheSessionAndItNeedsSteamToStart) {
+    namespace testing = plat::steam::testing;
+    const int ids[] = {PersonaStateChange_t::k_iCallback, LobbyChatUpdate_t::k_iCallback,
+                       P2PSessionRequest_t::k_iCallback, P2PSessionConnectFail_t::k_iCallback};
+    {
+        SteamLobbyPeers::LobbySession withoutSteam(nullptr, 0, 2, &voice);
+        for (int id : ids) EXPECT_EQ(testing::RegisteredCount(id), 1) << id;
+        SteamAPI_Shutdown();
+        EXPECT_FALSE(withoutSteam.Initialize());
+        EXPECT_EQ(log.Count(u"Steamが初期化されていないため、セッションの初期化に失敗します。", ZKJT::LOG_LEVEL_ERROR), 1);
+        ASSERT_TRUE(SteamAPI_Init());
+    }
+    for (int id : ids) EXPECT_EQ(testing::RegisteredCount(id), 0) << id;
+}
+
+// ---- the members' channels ----
+
+TEST_F(SteamSessionLightTest, AMemberReservesOneChannelPerDataTypeOnce) {
+    const JTDataType types[] = {JTDataType::GameData(), JTDataType::Control()};
+    ZKJTD::SteamSessionMemberLight member(nullptr);
+    ASSERT_TRUE(member.ReserveBuffer(types, 2));
+    EXPECT_FALSE(member.ReserveBuffer(types, 2));
+    EXPECT_EQ(log.Count(u"SteamSessionMemberLight::ReserveBuffer > 既にバッファ確保済み。", ZKJT::LOG_LEVEL_ERROR), 1);
+    ASSERT_EQ(member.GetChannelCount(), 2u);
+    EXPECT_EQ(member.FindChannel(kDataPort)->input->GetRingSize(), 0x4000u);
+    EXPECT_EQ(member.FindChannel(kControlPort)->output->GetWritableSize(), 2048u);
+    EXPECT_EQ(member.FindChannel(555), nullptr);
+    // A channel whose stream refuses its set-up leaves the member without channels.
+    ZKJTD::SteamSessionMemberLight refused(nullptr);
+    const JTDataType tooLarge[] = {JTDataType::GameData(), JTDataType(7, JTDataType::kLibraryKind, 9, 4, 16, 1000000, 0)};
+    EXPECT_FALSE(refused.ReserveBuffer(tooLarge, 2));
+    EXPECT_EQ(refused.GetChannelCount(), 0u);
+}
+
+TEST_F(SteamSessionLightTest, APooledMemberKeepsItsStreamsAndAimsThemAtItsNextPlayer) {
+    ScriptedPeer& first = HostWithPeer(2);
+    const ZKJTD::SteamSessionMemberLight::Channel* channel = session->MemberOf(first.Id())->FindChannel(kDataPort);
+    ZKJTD::SteamSocketInputStream* input = channel->input;
+    ZKJTD::SteamSocketOutputStream* output = channel->output;
+    EXPECT_EQ(output->GetDestination(), first.Id());
+    first.Send(localId, Packet(kDataPort, {1, 2, 3}));  // never read
+    Settle(2);
+    first.LeaveLobby(session->GetLobbyId());
+    Settle(4);
+    ASSERT_EQ(session->MemberOf(first.Id()), nullptr);
+    ScriptedPeer& second = AddPeer("second");
+    JoinPeer(second);
+    ASSERT_NE(session->MemberOf(second.Id()), nullptr);
+    channel = session->MemberOf(second.Id())->FindChannel(kDataPort);
+    EXPECT_EQ(channel->input, input);
+    EXPECT_EQ(channel->output, output);
+    EXPECT_EQ(output->GetDestination(), second.Id());
+    EXPECT_FALSE(input->HasMoreData());
+}
+
 // ---- members from the lobby ----
 
 TEST_F(SteamSessionLightTest, APeerJoiningTheLobbyBecomesAMemberThroughTheConnectionCheck) {
