@@ -10,6 +10,7 @@
 // the order sent; the queue of packets waiting for their member never passes its bound; the
 // session never holds more members than its capacity.
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
@@ -42,8 +43,10 @@ constexpr zk_uint32 kCapacity = 4;
 constexpr int kPeerCount = 4;
 constexpr int kStranger = 3;
 
-void Check(bool condition) {
-    if (!condition) std::abort();
+void Check(bool condition, int line = __builtin_LINE()) {
+    if (condition) return;
+    std::fprintf(stderr, "SteamSessionRouterFuzz: check at line %d failed\n", line);
+    std::abort();
 }
 
 struct Input {
@@ -284,7 +287,12 @@ void Run(Input& in) {
     const zk_int32 state = world.session->GetState();
     if (state != ZKJTD::SessionLight::STATE_IN_SESSION && state != ZKJTD::SessionLight::STATE_GAME) return;
     Check(world.session->LeaveSession(ZKJTD::SessionLight::kReasonApplicationLeave));
-    for (int i = 0; i < 16; ++i) world.Frame();
+    // Members with many queued leaves may hold the leave up to its time-out.
+    for (int i = 0; i < 64 && world.session->GetState() != ZKJTD::SessionLight::STATE_NONE; ++i) {
+        world.Advance(1000);
+        world.Frame();
+    }
+    Check(world.session->GetState() == ZKJTD::SessionLight::STATE_NONE);
     Check(world.session->GetLobbyId() == 0);
     Check(world.session->GetHeldPacketCount() == 0);
 }

@@ -651,13 +651,14 @@ void SteamSessionLight::ReadPackets() {
     if (networking == nullptr) return;
     const zk_uint32 bound = GetPacketSizeBound();
     zk_uint32 size = 0;
+    zk_uint64 refused = 0;
     // Every pass takes the packet it looked at away, read or dropped with its sender's session.
     while (networking->IsP2PPacketAvailable(&size, 0)) {
-        if (!ReadOnePacket(size, bound)) break;
+        if (!ReadOnePacket(size, bound, &refused)) break;
     }
 }
 
-bool SteamSessionLight::ReadOnePacket(zk_uint32 size, zk_uint32 bound) {
+bool SteamSessionLight::ReadOnePacket(zk_uint32 size, zk_uint32 bound, zk_uint64* refused) {
     ISteamNetworking* networking = SteamNetworking();
     zk_uint8 local[kStackPacketSize];
     zk_uint8* buffer = local;
@@ -678,9 +679,12 @@ bool SteamSessionLight::ReadOnePacket(zk_uint32 size, zk_uint32 bound) {
     const bool got = networking->ReadP2PPacket(buffer, room, &read, &remote, 0);
     bool goOn = true;
     if (size > bound) {
-        RefuseSender(remote.ConvertToUint64(), size);
-        // Without a sender nothing can drop the packet: leave it for a later step.
-        goOn = remote.IsValid();
+        const zk_uint64 sender = remote.ConvertToUint64();
+        // Without a sender nothing can drop the packet, and a sender whose closed session still
+        // offers one would be met again: either waits for a later step.
+        goOn = sender != 0 && sender != *refused;
+        RefuseSender(sender, size);
+        *refused = sender;
     } else if (!got) {
         Log(ZKJT::LOG_LEVEL_DEBUG, u"ReadP2PPacketが失敗。受信データが無かった？");
         goOn = false;

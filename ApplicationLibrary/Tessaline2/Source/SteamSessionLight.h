@@ -167,8 +167,9 @@ private:
     void HandleChatUpdate(const SteamEvent& event);
     void HandleConnectFail(const SteamEvent& event);
     void ReadPackets();
-    // Reads one available packet of the given size; false when the loop should stop.
-    bool ReadOnePacket(zk_uint32 size, zk_uint32 bound);
+    // Reads one available packet of the given size; false when the loop should stop. refused:
+    // the last sender refused in this step.
+    bool ReadOnePacket(zk_uint32 size, zk_uint32 bound, zk_uint64* refused);
     void RoutePacket(zk_uint64 sender, const zk_uint8* packet, zk_uint32 size);
     void DeliverToMember(SteamSessionMemberLight* member, zk_uint16 port, const zk_uint8* payload, zk_uint32 size);
     // A packet above what its sender may send: its session is closed (its queued packets go) and
