@@ -3,6 +3,7 @@
 // their own speaking the control protocol byte by byte, and a fixture that steps them all.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -192,7 +193,13 @@ public:
             const std::uint16_t port = static_cast<std::uint16_t>(packet[0] | (packet[1] << 8));
             Received arrival{from.ConvertToUint64(), port, Bytes(packet.begin() + 2, packet.begin() + read)};
             received.push_back(arrival);
-            if (port != kControlPort || arrival.message.size() < 7) continue;
+            if (port != kControlPort) continue;
+            // Whatever the library sends on its control channel is one whole message.
+            const Bytes header = SessionMessageWriter::VersionHeader();
+            if (arrival.message.size() < 7 || !std::equal(header.begin(), header.end(), arrival.message.begin())) {
+                ADD_FAILURE() << "a control packet without its header, " << arrival.message.size() << " bytes";
+                continue;
+            }
             if (arrival.message[6] == 12 && answerConnectCheck) SendControl(arrival.from, 36);
             if (arrival.message[6] == 4 && answerPropertyRequest) SendControl(arrival.from, 24, properties);
         }
