@@ -1,4 +1,4 @@
-// What the hub's parts (client, user, friends, networking, lobbies) tell each other; nothing
+// What the hub's files (client, user, friends, networking, lobbies) tell each other; nothing
 // outside Platform/Steam includes it.
 #pragma once
 
@@ -19,7 +19,7 @@ void PostCallResultToDefault(SteamAPICall_t call, int32_t callbackId, const void
 uint64_t DefaultUserId();
 
 // SteamHub.cpp: queues a callback (call 0) or call result at the user; nothing for an unknown or
-// vanished user. Never called with a hub part's lock held.
+// vanished user. Never called with a lock of the hub's files held.
 void PostToUser(uint64_t user, int32_t callbackId, SteamAPICall_t call, const void* data, uint32_t size);
 // The default user's names and lobby company, as SteamFriends() answers them.
 const char* PersonaNameOf(uint64_t user);

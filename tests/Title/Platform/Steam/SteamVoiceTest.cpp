@@ -72,6 +72,33 @@ TEST_F(SteamVoiceFixture, RecordedSoundIsAvailableFetchedInPiecesAndDecodedBack)
     EXPECT_EQ(user->GetAvailableVoice(&size), k_EVoiceResultNotRecording);
 }
 
+TEST_F(SteamVoiceFixture, SoundLongerThanOneFrameIsCutIntoFramesThatDecodeBackWhole) {
+    user->StartVoiceRecording();
+    const std::vector<uint8_t> pcm = Pcm(70000, 3);
+    testing::InjectVoice(pcm.data(), uint32_t(pcm.size()));
+    uint32_t size = 0;
+    ASSERT_EQ(user->GetAvailableVoice(&size), k_EVoiceResultOK);
+    EXPECT_EQ(size, 70008u);  // two frames
+    // A buffer that ends inside the second frame's room: the second frame is cut to fit.
+    std::vector<uint8_t> voice(66000);
+    uint32_t written = 0;
+    ASSERT_EQ(user->GetVoice(true, voice.data(), uint32_t(voice.size()), &written), k_EVoiceResultOK);
+    EXPECT_EQ(written, 66000u);
+    std::vector<uint8_t> out(70000);
+    uint32_t got = 0;
+    ASSERT_EQ(user->DecompressVoice(voice.data(), written, out.data(), uint32_t(out.size()), &got, 11000),
+              k_EVoiceResultOK);
+    ASSERT_EQ(got, 65992u);
+    ASSERT_EQ(user->GetAvailableVoice(&size), k_EVoiceResultOK);
+    EXPECT_EQ(size, 70000u - 65992u + 4u);
+    ASSERT_EQ(user->GetVoice(true, voice.data(), uint32_t(voice.size()), &written), k_EVoiceResultOK);
+    uint32_t rest = 0;
+    ASSERT_EQ(user->DecompressVoice(voice.data(), written, out.data() + got, uint32_t(out.size()) - got, &rest, 11000),
+              k_EVoiceResultOK);
+    EXPECT_EQ(got + rest, 70000u);
+    EXPECT_EQ(out, pcm);
+}
+
 TEST_F(SteamVoiceFixture, DecodingRefusesMalformedInputAndShortBuffers) {
     const std::vector<uint8_t> pcm = Pcm(40, 9);
     const std::vector<uint8_t> good = testing::EncodeVoice(pcm.data(), 40);
