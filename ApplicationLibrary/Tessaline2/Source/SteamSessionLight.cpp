@@ -92,6 +92,7 @@ SteamSessionLight::SteamSessionLight(const JTDataType* dataTypes, zk_uint32 data
     : SessionLight(dataTypes, dataTypeCount, filter, memberCapacity),
       m_lobbyId(0),
       m_callbackLobbyId(0),
+      m_callbackSessionId(0),
       m_lobbyCreatedArrived(false),
       m_lobbyCreated(),
       m_lobbyEnteredArrived(false),
@@ -129,6 +130,7 @@ void SteamSessionLight::ClearSteamFields() {
     m_lobbyId = 0;
     ZKKR::ScopedLock lock(m_callbackLock);
     m_callbackLobbyId = 0;
+    m_callbackSessionId = 0;
     m_lobbyCreatedArrived = false;
     m_lobbyCreated = LobbyCreated_t();
     m_lobbyEnteredArrived = false;
@@ -140,6 +142,8 @@ void SteamSessionLight::SetLobbyId(zk_uint64 lobbyId) {
     m_lobbyId = lobbyId;
     ZKKR::ScopedLock lock(m_callbackLock);
     m_callbackLobbyId = lobbyId;
+    // The session request's lines name the session without touching the session's own fields.
+    m_callbackSessionId = GetSessionId();
 }
 
 bool SteamSessionLight::ReserveBuffer() {
@@ -506,20 +510,22 @@ void SteamSessionLight::OnP2PSessionRequest(P2PSessionRequest_t* data) {
     const CSteamID remote = data->m_steamIDRemote;
     Log(ZKJT::LOG_LEVEL_DEBUG, u"_OnP2PSessionRequest > SteamId:0x%I64x", remote.ConvertToUint64());
     zk_uint64 lobby = 0;
+    zk_int32 sessionId = 0;
     {
         ZKKR::ScopedLock lock(m_callbackLock);
         lobby = m_callbackLobbyId;
+        sessionId = m_callbackSessionId;
     }
     ISteamFriends* friends = SteamFriends();
     if (friends != nullptr && friends->IsUserInSource(remote, CSteamID(lobby))) {
         Log(ZKJT::LOG_LEVEL_INFO, u"P2P接続通知があったので接続を許可します。MemberSteamId:0x%I64x SessionId:%d",
-            remote.ConvertToUint64(), GetSessionId());
+            remote.ConvertToUint64(), sessionId);
         if (ISteamNetworking* networking = SteamNetworking()) networking->AcceptP2PSessionWithUser(remote);
         return;
     }
     Log(ZKJT::LOG_LEVEL_INFO,
         u"P2P接続通知がありましたが、ロビーにいなかったので無視します。MemberSteamId:0x%I64x SessionId:%d",
-        remote.ConvertToUint64(), GetSessionId());
+        remote.ConvertToUint64(), sessionId);
 }
 
 // ---- the step: events ----

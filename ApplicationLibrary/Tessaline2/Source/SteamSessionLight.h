@@ -205,6 +205,7 @@ private:
 
     zk_uint64 m_lobbyId;
     zk_uint64 m_callbackLobbyId;
+    zk_int32 m_callbackSessionId;
     bool m_lobbyCreatedArrived;
     LobbyCreated_t m_lobbyCreated;
     bool m_lobbyEnteredArrived;

@@ -97,7 +97,9 @@ TEST_F(SteamSessionLightTasksTest, ALobbyThatIsNotMadeFailsTheCreation) {
         EXPECT_EQ(session->GetState(), SessionLight::STATE_NONE);
         EXPECT_EQ(session->GetLobbyId(), 0u);
         // An answer that never came may have carried a lobby the session never learnt of.
-        if (c.script.result != k_EResultOK) EXPECT_TRUE(plat::steam::testing::GetLobbies().empty());
+        if (c.script.result != k_EResultOK) {
+            EXPECT_TRUE(plat::steam::testing::GetLobbies().empty());
+        }
     }
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <thread>
 
 #include "ApplicationLibrary/Tessaline2/SteamLobbyPeers.h"
 #include "ApplicationLibrary/Tessaline2/Source/JTExternalVoiceListener.h"
@@ -135,6 +136,29 @@ TEST_F(SteamSessionLightTest, SteamNoticesOnlyQueueUntilTheStepButASessionReques
     EXPECT_EQ(session->MemberOf(peer.Id()), nullptr);
     session->Update();
     EXPECT_NE(session->MemberOf(peer.Id()), nullptr);
+}
+
+TEST_F(SteamSessionLightTest, CallbacksOnTheApplicationsThreadMeetTheStepOnlyThroughTheirQueue) {
+    MakeSession(4);
+    const std::uint64_t lobby = HostLobby();
+    std::vector<ScriptedPeer*> joining;
+    for (const char* name : {"a", "b", "c"}) {
+        joining.push_back(&AddPeer(name));
+        joining.back()->JoinLobby(lobby);
+    }
+    // The platform's callbacks run on another thread while the library steps, as in the game;
+    // a bounded number of rounds on each side, in whatever interleaving.
+    std::thread application([] {
+        for (int i = 0; i < 300; ++i) SteamAPI_RunCallbacks();
+    });
+    for (int i = 0; i < 300; ++i) {
+        session->Update();
+        for (auto& peer : peers) peer->Pump();
+    }
+    application.join();
+    Settle(8);
+    for (ScriptedPeer* peer : joining) EXPECT_EQ(JoinEventsOf(peer->Id()), 1) << peer->Id();
+    EXPECT_EQ(session->GetHeldPacketCount(), 0u);
 }
 
 TEST_F(SteamSessionLightTest, ASessionRequestFromOutsideTheLobbyIsOnlyLogged) {
