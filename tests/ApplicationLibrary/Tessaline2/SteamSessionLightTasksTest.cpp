@@ -176,6 +176,26 @@ TEST_F(SteamSessionLightTasksTest, TheHostLeavingDuringThePropertyWaitSendsTheJo
     EXPECT_FALSE(joined[0].succeeded);
 }
 
+TEST_F(SteamSessionLightTasksTest, AHostAbsentBeyondTheGraceEndsAMigratingSession) {
+    MakeSession();
+    ScriptedPeer& host = AddPeer("lobby host");
+    host.properties = SessionMessageWriter::PropertyListBuilder().Int32(ZKJT::PropertyID_MigrationEnabled, 1).Build();
+    const std::uint64_t lobby = host.CreateLobby(4);
+    JoinPeersLobby(lobby);
+    ASSERT_EQ(session->GetState(), SessionLight::STATE_IN_SESSION);
+    host.LeaveLobby(lobby);
+    Settle(4);
+    // Migration keeps the session past the host's departure, until the grace runs out.
+    EXPECT_EQ(session->GetState(), SessionLight::STATE_IN_SESSION);
+    AdvanceSeconds(11);
+    Settle(8);
+    EXPECT_EQ(log.Count(u"一定時間ホスト不在が続いたので脱退します。", ZKJT::LOG_LEVEL_WARNING), 1);
+    const auto left = Events(ZKJT::EVENT_LEAVE_SESSION);
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_EQ(static_cast<zk_uint32>(left[0].value), SessionLight::kReasonHostGone);
+    EXPECT_EQ(session->GetLobbyId(), 0u);
+}
+
 // ---- start of game and search result ----
 
 TEST_F(SteamSessionLightTasksTest, AStartOfGameFromTheHostWithoutJoinInProgressFailsWithoutAnEvent) {
