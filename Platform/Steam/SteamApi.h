@@ -8,6 +8,7 @@
 // through the test control.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 enum ENotificationPosition : int32_t {
@@ -194,32 +195,37 @@ public:
     ~CCallResult() { Cancel(); }
 
     // Waits for the call's answer, giving up the one waited for before. Call 0 only cancels.
+    // The awaited call is atomic: the answer may be delivered on the thread that runs the
+    // callbacks while the owner sets or cancels on its own.
     void Set(SteamAPICall_t call, Owner* owner, func_t handler) {
         Cancel();
         if (call == k_uAPICallInvalid || owner == nullptr || handler == nullptr) return;
-        m_call = call;
         m_owner = owner;
         m_handler = handler;
+        m_call.store(call, std::memory_order_release);
         SteamAPI_RegisterCallResult(this, call);
     }
-    bool IsActive() const { return m_call != k_uAPICallInvalid; }
+    bool IsActive() const { return m_call.load(std::memory_order_acquire) != k_uAPICallInvalid; }
     void Cancel() {
-        if (m_call == k_uAPICallInvalid) return;
-        const SteamAPICall_t call = m_call;
-        m_call = k_uAPICallInvalid;
+        const SteamAPICall_t call = m_call.exchange(k_uAPICallInvalid, std::memory_order_acq_rel);
+        if (call == k_uAPICallInvalid) return;
         SteamAPI_UnregisterCallResult(this, call);
     }
 
-    void Run(void* param) override { Run(param, false, m_call); }
+    void Run(void* param) override { Run(param, false, m_call.load(std::memory_order_acquire)); }
     void Run(void* param, bool ioFailure, SteamAPICall_t call) override {
-        if (call != m_call || m_call == k_uAPICallInvalid) return;
-        m_call = k_uAPICallInvalid;
+        // Only the one delivery that still finds its call awaited runs the handler.
+        SteamAPICall_t expected = call;
+        if (call == k_uAPICallInvalid ||
+            !m_call.compare_exchange_strong(expected, k_uAPICallInvalid, std::memory_order_acq_rel)) {
+            return;
+        }
         (m_owner->*m_handler)(static_cast<Param*>(param), ioFailure);
     }
     int32_t GetCallbackSizeBytes() override { return static_cast<int32_t>(sizeof(Param)); }
 
 private:
-    SteamAPICall_t m_call = k_uAPICallInvalid;
+    std::atomic<SteamAPICall_t> m_call{k_uAPICallInvalid};
     Owner* m_owner = nullptr;
     func_t m_handler = nullptr;
 };
