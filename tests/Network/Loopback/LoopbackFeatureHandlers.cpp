@@ -709,12 +709,8 @@ void UpdateStatus(LoopbackCall& call) {
 
 // ---- registration ----
 
-struct Entry {
-    uint32_t id;
-    void (*handler)(LoopbackCall&);
-};
 
-const Entry kEntries[] = {
+const LoopbackHandlerEntry kEntries[] = {
     {909, &Ping},
     {910, &UploadBandwidth},
     {911, &DownloadBandwidth},
@@ -751,13 +747,7 @@ const Entry kEntries[] = {
     {952, &UpdateStatus},
 };
 
-bool RegisterAll() {
-    bool all = true;
-    for (const Entry& e : kEntries) all = LoopbackHandlers::Register(e.id, e.handler) && all;
-    return all;
-}
-
-const bool kRegistered = RegisterAll();
+const bool kRegistered = LoopbackHandlers::RegisterTable(kEntries);
 
 }  // namespace LoopbackFeature
 }  // namespace NetworkTest

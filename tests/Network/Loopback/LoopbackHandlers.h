@@ -99,6 +99,12 @@ public:
 
 using LoopbackHandler = std::function<void(LoopbackCall&)>;
 
+// One row of a handler table that a .cpp registers at static initialisation.
+struct LoopbackHandlerEntry {
+    uint32_t id;
+    void (*handler)(LoopbackCall&);
+};
+
 class LoopbackHandlers {
 public:
     // Answers one request of an authenticated player: the handler of the id with the parse
@@ -110,6 +116,13 @@ public:
     // Registers the handler of a request id; false (the first kept, the id remembered in
     // Refused) when the id has one.
     static bool Register(uint32_t requestId, LoopbackHandler handler);
+    // Registers every row; false when any id already had a handler.
+    template <size_t N>
+    static bool RegisterTable(const LoopbackHandlerEntry (&entries)[N]) {
+        bool all = true;
+        for (const LoopbackHandlerEntry& e : entries) all = Register(e.id, e.handler) && all;
+        return all;
+    }
     // The ids whose registration was refused: two halves claiming one id.
     static const std::vector<uint32_t>& Refused() { return RefusedIds(); }
     static bool Has(uint32_t requestId) { return Table().count(requestId) != 0; }

@@ -515,12 +515,8 @@ void RankingCount(LoopbackCall& call) {
 
 // ---- registration ----
 
-struct Entry {
-    uint32_t id;
-    void (*handler)(LoopbackCall&);
-};
 
-const Entry kEntries[] = {
+const LoopbackHandlerEntry kEntries[] = {
     {800, &Relay},
     {978, &BreakInTargetList},
     {979, &BreakIn},
@@ -553,13 +549,7 @@ const Entry kEntries[] = {
     {1016, &RankingCount},
 };
 
-bool RegisterAll() {
-    bool all = true;
-    for (const Entry& e : kEntries) all = LoopbackHandlers::Register(e.id, e.handler) && all;
-    return all;
-}
-
-const bool kRegistered = RegisterAll();
+const bool kRegistered = LoopbackHandlers::RegisterTable(kEntries);
 
 // ---- what the server sends of its own accord ----
 
