@@ -57,6 +57,8 @@ public:
     virtual bool ReadRankingByPlayer(const Request& request) = 0;
     virtual bool ReadRankingByRank(const Request& request) = 0;
     virtual bool VerifyString(const Request& request) = 0;
+    // One step of the running work, on "Tessaline Main" while rankings are enabled.
+    virtual void Poll() {}
 };
 
 enum RequestKind : zk_int32 {
