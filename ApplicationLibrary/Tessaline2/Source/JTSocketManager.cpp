@@ -86,7 +86,7 @@ zk_int32 Socket::GetChannelId(zk_int32 index) const {
 }
 
 zk_uint8 Socket::GetChannelState(zk_int32 index) const {
-    return index >= 0 && index < kIndexCount ? m_channelStates[index] : CHANNEL_CLOSED;
+    return index >= 0 && index < kIndexCount ? m_channelStates[index] : static_cast<zk_uint8>(CHANNEL_CLOSED);
 }
 
 zk_int32 Socket::GetChannelReferences(zk_int32 index) const {
