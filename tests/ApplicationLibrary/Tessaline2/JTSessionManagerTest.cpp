@@ -9,7 +9,9 @@
 #include <thread>
 #include <vector>
 
+#include "ApplicationLibrary/Tessaline2/JTSessionTestSupport.h"
 #include "ApplicationLibrary/Tessaline2/JTTestSupport.h"
+#include "ClassLibrary/Core/Kernel/ZKNew.h"
 #include "ApplicationLibrary/Tessaline2/Source/JTEventManager.h"
 #include "ApplicationLibrary/Tessaline2/Source/JTSessionLight.h"
 #include "ApplicationLibrary/Tessaline2/Source/JTSessionManagerRepository.h"
@@ -255,6 +257,44 @@ TEST_F(JTSessionManagerTest, FinalizeForceRemovesLeftoverSessionsAndIdsAreNeverR
     ZKJT::JTSessionHandle third = Manager()->CreateSession(2);
     ASSERT_TRUE(third.IsValid());
     EXPECT_GT(third.GetSession()->GetSessionId(), secondId);
+}
+
+// A session whose join waits on its platform phase until the test lets it go.
+class StuckJoinSession : public JTSessionTestSupport::TestSession {
+public:
+    std::atomic<bool> held{true};
+
+    void BeginJoinSession() override {
+        SetState(STATE_JOINING);
+        NextStepWith(&StuckJoinSession::HeldJoin);
+    }
+    void HeldJoin() {
+        if (held.load()) return;
+        AbortTask();
+    }
+};
+
+TEST_F(JTSessionManagerTest, FinalizeKeepsWaitingForABusySessionAndSaysWhatItWaitsFor) {
+    ASSERT_TRUE(ZKJT::JTSessionManager::Initialize(true));
+    StuckJoinSession* session = new (ZKJTD::GetLibraryAllocator()) StuckJoinSession();
+    ZKJT::JTSessionHandle handle(session);
+    ASSERT_TRUE(session->Initialize());
+    ASSERT_TRUE(Repository()->AddSession(session));
+    ASSERT_TRUE(session->JoinSession(ZKJT::JTSessionSearchResult()));
+
+    std::thread finalizer([] { ZKJT::JTSessionManager::Finalize(); });
+    // The wait reports once a second with the pending request and session counts ...
+    const bool reported = Eventually([&] { return log.Count(u"終了待ちが続いています。") >= 1; });
+    EXPECT_TRUE(reported);
+    EXPECT_EQ(log.Count(u"セッション=1"), log.Count(u"終了待ちが続いています。"));
+    // ... and does not give up: nothing is torn down while the join is held.
+    EXPECT_TRUE(events.Of(ZKJT::EVENT_NETWORK_DESTROY).empty());
+    EXPECT_NE(ZKJTD::SessionManager::FindInstance(), nullptr);
+    session->held.store(false);
+    finalizer.join();
+    EXPECT_TRUE(events.WaitFor(ZKJT::EVENT_NETWORK_DESTROY, 1));
+    EXPECT_EQ(ZKJTD::SessionManager::FindInstance(), nullptr);
+    handle.Release();
 }
 
 }  // namespace JTSessionManagerTest
