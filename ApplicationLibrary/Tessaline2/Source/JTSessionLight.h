@@ -115,6 +115,8 @@ public:
     virtual bool ReserveBuffer();
     virtual bool Initialize();
     virtual void Finalize();
+    // The session's own search result, for another player to join it by; nothing here.
+    virtual void GetSearchResult(ZKJT::JTSessionSearchResult&, bool /*withProperties*/) {}
     virtual ZKIO::ZKOutputStream* GetOutputStreamForAllPlayer(zk_uint32 dataTypeId);
     virtual bool ReleaseOutputStreamForAllPlayer(zk_uint32 dataTypeId);
     virtual bool GetQoSInfo(const JTDataType& type, const ZKJT::JTPlayerDataHandle& player, void* info);
@@ -230,6 +232,7 @@ public:
     SessionMemberLight* GetMember(zk_uint32 index) const { return m_members[index]; }
     zk_uint32 GetFailedInitialCount() const { return static_cast<zk_uint32>(m_failedInitialMembers.size()); }
     zk_uint32 GetPoolCount() const { return static_cast<zk_uint32>(m_memberPool.size()); }
+    SessionMemberLight* GetPoolMember(zk_uint32 index) const { return m_memberPool[index]; }
 
     zk_int32 GetState() const { return m_state; }
     void SetState(zk_int32 state) { m_state = state; }
@@ -260,6 +263,11 @@ public:
     bool IsPropertyWaitOpen() const { return (m_propertyWait & 1u) != 0; }
     zk_uint32 GetPropertyWaitHost() const { return m_propertyWaitHost; }
     void OpenPropertyWait(zk_uint32 hostMemberId);
+    // Ends the wait and forgets the host that was asked.
+    void ClearPropertyWait() {
+        m_propertyWait = 0;
+        m_propertyWaitHost = 0;
+    }
     SessionSocketListener* GetSocketListener() { return &m_socketListener; }
     ZKKR::ZKPlainLightMutex& GetLock() { return m_lock; }
     SessionTaskInfo* GetRunningSessionTask() const { return static_cast<SessionTaskInfo*>(GetRunningTask()); }

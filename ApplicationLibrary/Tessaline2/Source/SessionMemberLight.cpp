@@ -2,8 +2,12 @@
 
 #include "ApplicationLibrary/Tessaline2/Source/JTEvent.h"
 #include "ApplicationLibrary/Tessaline2/Source/JTEventManager.h"
+#include "ApplicationLibrary/Tessaline2/Source/JTDataType.h"
 #include "ApplicationLibrary/Tessaline2/Source/JTLibrary.h"
+#include "ApplicationLibrary/Tessaline2/Source/SteamSocketStream.h"
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
+#include "Platform/Steam/SteamFriends.h"
+#include "Platform/Steam/SteamNetworking.h"
 
 namespace ZKJTD {
 
@@ -239,7 +243,19 @@ void SessionMemberLight::ForcedLeavePhase() {
 // ---- Steam member --------------------------------------------------------------------------------
 
 SteamSessionMemberLight::SteamSessionMemberLight(SessionMemberOwner* session)
-    : SessionMemberLight(session), m_steamId(0), m_connectionChecked(false) {}
+    : SessionMemberLight(session), m_steamId(0), m_connectionChecked(false), m_channels(GetLibraryAllocator()) {}
+
+SteamSessionMemberLight::~SteamSessionMemberLight() {
+    ReleaseChannels();
+}
+
+void SteamSessionMemberLight::ReleaseChannels() {
+    for (Channel& channel : m_channels) {
+        ZKUT::DropRef(channel.output);
+        ZKUT::DropRef(channel.input);
+    }
+    m_channels.clear();
+}
 
 bool SteamSessionMemberLight::Initialize(const ZKJT::JTPlayerDataHandle& player) {
     if (!SessionMemberLight::Initialize(player)) return false;
@@ -252,6 +268,59 @@ void SteamSessionMemberLight::Reset() {
     SessionMemberLight::Reset();
     m_connectionChecked = false;
     m_steamId = 0;
+    for (Channel& channel : m_channels) {
+        channel.output->ClearDestination();
+        channel.input->Reset();
+    }
+}
+
+bool SteamSessionMemberLight::ReserveBuffer(const JTDataType* types, zk_uint32 count) {
+    if (!m_channels.empty()) {
+        Log(ZKJT::LOG_LEVEL_ERROR, u"SteamSessionMemberLight::ReserveBuffer > 既にバッファ確保済み。ロジックエラー？");
+        return false;
+    }
+    if (!ZKKR::TransactionPoint([&] { m_channels.reserve(count); })) {
+        LogOutOfMemory(__FILE__, __LINE__);
+        return false;
+    }
+    ZKKR::ZKAllocator* allocator = GetLibraryAllocator();
+    for (zk_uint32 i = 0; i < count; ++i) {
+        const JTDataType& type = types[i];
+        Channel channel = {type.port, nullptr, nullptr};
+        SteamSocketOutputStream* output = new (allocator) SteamSocketOutputStream();
+        SteamSocketInputStream* input = new (allocator) SteamSocketInputStream();
+        ZKUT::HoldRef(channel.output, output);
+        ZKUT::HoldRef(channel.input, input);
+        bool made = output != nullptr && input != nullptr;
+        if (!made) LogOutOfMemory(__FILE__, __LINE__);
+        made = made && output->Configure(type) && input->Initialize(type.receiveSize);
+        // The room was reserved above, so the append does not allocate.
+        if (made) made = ZKKR::TransactionPoint([&] { m_channels.push_back(channel); });
+        if (!made) {
+            ZKUT::DropRef(channel.output);
+            ZKUT::DropRef(channel.input);
+            ReleaseChannels();
+            return false;
+        }
+    }
+    return true;
+}
+
+bool SteamSessionMemberLight::InitializeWithChannels(const ZKJT::JTPlayerDataHandle& player, const JTDataType* types,
+                                                     zk_uint32 count) {
+    bool ready = Initialize(player);
+    if (ready && m_channels.empty()) ready = ReserveBuffer(types, count);
+    for (zk_uint32 i = 0; ready && i < m_channels.size(); ++i)
+        ready = m_channels[i].output->SetDestination(m_steamId) && m_channels[i].input->Open();
+    m_connectionChecked = false;
+    if (!ready) Reset();
+    return ready;
+}
+
+const SteamSessionMemberLight::Channel* SteamSessionMemberLight::FindChannel(zk_uint16 port) const {
+    for (const Channel& channel : m_channels)
+        if (channel.port == port) return &channel;
+    return nullptr;
 }
 
 void SteamSessionMemberLight::JoinPlatformPhase() {
@@ -346,20 +415,22 @@ bool SteamSessionMemberLight::RemoveVoice() {
     return RemoveFromVoiceChat(m_steamId);
 }
 
-const char* SteamSessionMemberLight::GetFriendPersonaName(zk_uint64) {
-    return nullptr;
+const char* SteamSessionMemberLight::GetFriendPersonaName(zk_uint64 steamId) {
+    ISteamFriends* friends = SteamFriends();
+    return friends != nullptr ? friends->GetFriendPersonaName(CSteamID(steamId)) : nullptr;
 }
 
-bool SteamSessionMemberLight::CloseP2PSessionWithUser(zk_uint64) {
-    return true;
+bool SteamSessionMemberLight::CloseP2PSessionWithUser(zk_uint64 steamId) {
+    ISteamNetworking* networking = SteamNetworking();
+    return networking != nullptr && networking->CloseP2PSessionWithUser(CSteamID(steamId));
 }
 
-bool SteamSessionMemberLight::AddToVoiceChat(zk_uint64) {
-    return true;
+bool SteamSessionMemberLight::AddToVoiceChat(zk_uint64 steamId) {
+    return GetSession()->AddVoiceMember(steamId);
 }
 
-bool SteamSessionMemberLight::RemoveFromVoiceChat(zk_uint64) {
-    return true;
+bool SteamSessionMemberLight::RemoveFromVoiceChat(zk_uint64 steamId) {
+    return GetSession()->RemoveVoiceMember(steamId);
 }
 
 }  // namespace ZKJTD

@@ -6,9 +6,13 @@
 #include "ApplicationLibrary/Tessaline2/Source/JTPlayerData.h"
 #include "ApplicationLibrary/Tessaline2/Source/JTTaskManager.h"
 
+struct JTDataType;
+
 namespace ZKJTD {
 
 class SessionMemberLight;
+class SteamSocketInputStream;
+class SteamSocketOutputStream;
 
 // What a member asks of the session that holds it. The light session answers; a test gives a
 // small fake. Called on the library's main thread inside the session's step, under its lock.
@@ -30,6 +34,10 @@ public:
     virtual void OnMemberJoinCompleted(SessionMemberLight& member) = 0;
     // Sends ProtocolID_P2PConnectCheckRequest to the member; false when it could not be sent.
     virtual bool SendConnectCheckRequest(SessionMemberLight& member) = 0;
+    // The Steam ID joins or leaves the session's voice chat; true when that worked. A session
+    // without voice chat has nothing to change.
+    virtual bool AddVoiceMember(zk_uint64) { return true; }
+    virtual bool RemoveVoiceMember(zk_uint64) { return true; }
 };
 
 // The platform-free member. Derived from the task manager that holds its queue and task
@@ -139,15 +147,37 @@ private:
     zk_uint64 m_joinTime;
 };
 
-// The Steam member's platform-free part: the Steam ID, the peer-to-peer connection check and its
-// wait, and the wait for the player's name. What talks to Steam itself (the persona name, the
-// closing of the peer-to-peer session, the streams) is the platform's, through the hooks below.
+// The Steam member: the Steam ID, one output and one input stream per channel of the session,
+// the peer-to-peer connection check and its wait, and the wait for the player's name. What talks
+// to Steam itself (the persona name, the closing of the peer-to-peer session, the voice chat)
+// goes through the hooks below. The streams are made once (ReserveBuffer) and kept across Reset,
+// so a pooled member allocates nothing when it is used again.
 class SteamSessionMemberLight : public SessionMemberLight {
 public:
+    // One channel: the data type's port and its two streams, each holding one counted reference.
+    struct Channel {
+        zk_uint16 port;
+        SteamSocketOutputStream* output;
+        SteamSocketInputStream* input;
+    };
+
     explicit SteamSessionMemberLight(SessionMemberOwner* session);
+    // Releases the streams of every channel.
+    ~SteamSessionMemberLight() override;
 
     bool Initialize(const ZKJT::JTPlayerDataHandle& player) override;
+    // Also unbinds and empties every channel's streams; the streams stay for the next use.
     void Reset() override;
+    // Makes one channel per data type, in order (output configured from the descriptor, input
+    // ring of its receive size). Refused (logged) when channels exist; a failure releases every
+    // channel it made, so a later set-up starts afresh.
+    bool ReserveBuffer(const JTDataType* types, zk_uint32 count);
+    // Initialize, the channels when there are none yet, then each output stream pointed at the
+    // player's Steam ID and each input stream opened. Any failure resets the member: false.
+    bool InitializeWithChannels(const ZKJT::JTPlayerDataHandle& player, const JTDataType* types, zk_uint32 count);
+    // The channel of the port, or null.
+    const Channel* FindChannel(zk_uint16 port) const;
+    zk_uint32 GetChannelCount() const { return static_cast<zk_uint32>(m_channels.size()); }
     // This machine completes at once; another member goes through the connection check.
     void JoinPlatformPhase() override;
     // Closes the peer-to-peer session with the member (failure logged) and completes.
@@ -163,9 +193,9 @@ public:
     bool RemoveVoice() override;
 
 protected:
-    // What talks to Steam itself, for the platform layer (or a test) to supply. The defaults
-    // answer as a platform without these services would: no name known yet, the close and the
-    // voice changes succeeding.
+    // What talks to Steam itself; a test may script it. The defaults ask Steam's friends and
+    // networking interfaces (no name and a failed close while Steam is not running) and the
+    // session's voice chat.
     // The UTF-8 persona name Steam knows for the Steam ID; null or empty while it is not known.
     virtual const char* GetFriendPersonaName(zk_uint64 steamId);
     // Closes the peer-to-peer session with the Steam ID; false when that failed.
@@ -178,8 +208,11 @@ protected:
     void NameWaitPhase();
 
 private:
+    void ReleaseChannels();
+
     zk_uint64 m_steamId;
     bool m_connectionChecked;
+    LibraryVector<Channel> m_channels;
 };
 
 }  // namespace ZKJTD
