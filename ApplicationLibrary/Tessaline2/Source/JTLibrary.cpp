@@ -128,7 +128,10 @@ ExitEvent::ExitEvent() : m_registered(false) {}
 
 ExitEvent::~ExitEvent() {}
 
-void ExitEvent::OnExit() { ZKJT::JTEventManager::Finalize(); }
+void ExitEvent::OnExit() {
+    ZKJT::JTSurveillance::Finalize();
+    ZKJT::JTEventManager::Finalize();
+}
 
 ExitEvent* ExitEvent::GetInstance() {
     // Lives to the end of the process: the runtime calls it during its shutdown.
