@@ -3,6 +3,7 @@
 #include <cstdarg>
 
 #include "ApplicationLibrary/Tessaline2/Source/JTEventManager.h"
+#include "ApplicationLibrary/Tessaline2/Source/JTSessionManager.h"
 #include "ApplicationLibrary/Tessaline2/Source/JTPlayerData.h"
 #include "ApplicationLibrary/Tessaline2/Source/JTThread.h"
 #include "ClassLibrary/Core/Kernel/ZKClock.h"
@@ -128,7 +129,11 @@ ExitEvent::ExitEvent() : m_registered(false) {}
 
 ExitEvent::~ExitEvent() {}
 
-void ExitEvent::OnExit() { ZKJT::JTEventManager::Finalize(); }
+void ExitEvent::OnExit() {
+    ZKJT::JTSessionManager::Finalize();
+    ZKJT::JTSurveillance::Finalize();
+    ZKJT::JTEventManager::Finalize();
+}
 
 ExitEvent* ExitEvent::GetInstance() {
     // Lives to the end of the process: the runtime calls it during its shutdown.

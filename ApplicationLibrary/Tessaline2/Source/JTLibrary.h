@@ -38,6 +38,14 @@ class JTSurveillance {
 public:
     // Called once at application start-up; nothing needs preparing on this platform.
     static bool PreInitialize();
+    // Starts the surveillance; the path (of the front-server address file) is not used. False
+    // when the platform does not run or the thread cannot be started: the surveillance is then
+    // finalised again and the application skips the rest of its online set-up.
+    static bool Initialize(const char* path);
+    // Stops the surveillance and deletes it; nothing when it was not started.
+    static void Finalize();
+    // The signed-in state; creates the surveillance on first use, so its callbacks go live.
+    static bool IsSignedIn();
 };
 
 }  // namespace ZKJT

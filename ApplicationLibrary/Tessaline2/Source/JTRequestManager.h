@@ -10,6 +10,10 @@
 #include "ApplicationLibrary/Tessaline2/Source/JTRecords.h"
 #include "ApplicationLibrary/Tessaline2/Source/JTSessionSearchResult.h"
 
+namespace ZKJT {
+class ScoreWriter;
+}
+
 namespace ZKJTD {
 
 class Request;
@@ -47,19 +51,8 @@ public:
     virtual bool SurveyQoS(const LibraryVector<ZKJT::JTSessionSearchResult>& targets, zk_int32 context);
 };
 
-// What the queue asks of the ranking manager: each operation takes the request's ranking fields
-// and starts the manager's work.
-class RankingManager {
-public:
-    virtual ~RankingManager() {}
-    virtual bool IsIdle() = 0;
-    virtual bool WriteRanking(const Request& request) = 0;
-    virtual bool ReadRankingByPlayer(const Request& request) = 0;
-    virtual bool ReadRankingByRank(const Request& request) = 0;
-    virtual bool VerifyString(const Request& request) = 0;
-    // One step of the running work, on "Tessaline Main" while rankings are enabled.
-    virtual void Poll() {}
-};
+// The ranking manager (JTRankingManager.h) executes the ranking and string-check requests.
+class RankingManager;
 
 enum RequestKind : zk_int32 {
     REQUEST_SEARCH_SESSION = 6,
@@ -96,6 +89,8 @@ public:
     // Ranking and string-check fields.
     ZKTX::ZKWString rankingName;
     LibraryVector<ZKJT::JTPlayerDataHandle> players;
+    LibraryVector<zk_int32> characterIds;
+    ZKJT::ScoreWriter* scoreWriter;  // not owned
     zk_int32 firstRank;
     zk_int32 rankCount;
     ZKTX::ZKWString text1;

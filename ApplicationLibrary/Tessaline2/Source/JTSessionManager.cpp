@@ -4,6 +4,7 @@
 
 #include "ApplicationLibrary/Tessaline2/Source/JTEventManager.h"
 #include "ApplicationLibrary/Tessaline2/Source/JTLibrary.h"
+#include "ApplicationLibrary/Tessaline2/Source/JTRankingManager.h"
 #include "ApplicationLibrary/Tessaline2/Source/JTSessionLight.h"
 #include "ApplicationLibrary/Tessaline2/Source/JTSessionManagerRepository.h"
 #include "ApplicationLibrary/Tessaline2/Source/SteamSessionLight.h"
@@ -17,7 +18,6 @@ namespace ZKJTD {
 namespace SessionManagerDetail {
 
 std::atomic<zk_int32> g_state{SessionManager::STATE_NOT_INITIALIZED};
-std::atomic<bool> g_rankingFlag{false};
 
 struct Instance {
     SessionManager* manager = nullptr;
@@ -239,10 +239,12 @@ void SessionManager::DeleteInstance() {
 
 zk_int32 SessionManager::GetState() { return SessionManagerDetail::g_state.load(); }
 
-bool SessionManager::IsRankingEnabled() { return SessionManagerDetail::g_rankingFlag.load(); }
+bool SessionManager::IsRankingEnabled() { return IsRankingFlagSet(); }
 
 void SessionManager::DisableRankings() {
-    if (SessionManagerDetail::g_rankingFlag.exchange(false)) ReleaseRequestManager();
+    if (!IsRankingFlagSet()) return;
+    SetRankingFlag(false);
+    ReleaseRequestManager();
 }
 
 bool SessionManager::StartManager(bool worldLink) {
@@ -290,8 +292,7 @@ void SessionManager::Update() {
         for (SessionLight* session : sessions) session->Release();
     }
 
-    if (m_worldLink && SessionManagerDetail::g_rankingFlag.load() && m_rankingManager != nullptr)
-        m_rankingManager->Poll();
+    if (m_worldLink && IsRankingFlagSet() && m_rankingManager != nullptr) m_rankingManager->Poll();
 
     zk_int32 expected = STATE_INITIALIZED;
     if (matching != nullptr && SessionManagerDetail::g_state.load() == STATE_INITIALIZED && matching->IsReady() &&
@@ -519,8 +520,10 @@ bool JTSessionManager::Initialize(bool worldLink) {
     ExitEvent::EnsureRegistered();
     AcquireRequestManager();
     SocketManager::Startup();
-    if (SessionManagerDetail::RankingsWanted(worldLink) && !SessionManagerDetail::g_rankingFlag.exchange(true))
+    if (SessionManagerDetail::RankingsWanted(worldLink) && !IsRankingFlagSet()) {
         AcquireRequestManager();
+        SetRankingFlag(true);
+    }
     if (!SessionManager::GetInstance()->StartManager(worldLink)) {
         Finalize();
         return false;
@@ -530,9 +533,10 @@ bool JTSessionManager::Initialize(bool worldLink) {
 
 void JTSessionManager::Finalize() {
     using namespace ZKJTD;
-    Log(LOG_LEVEL_DEBUG, u"セッションマネージャーの終了処理開始");
+    // A second call, or the exit listener's after the application's, does nothing at all.
     if (SessionManagerDetail::g_state.exchange(SessionManager::STATE_NOT_INITIALIZED) !=
         SessionManager::STATE_NOT_INITIALIZED) {
+        Log(LOG_LEVEL_DEBUG, u"セッションマネージャーの終了処理開始");
         StopRequests();
         SessionManagerDetail::WaitUntil([] { return IsRequestQueueIdle(); },
                                         u"ゲームのシャットダウン中なので要求マネージャの終了待ちスキップ");
@@ -546,12 +550,14 @@ void JTSessionManager::Finalize() {
         ReleaseRequestManager();
         Log(LOG_LEVEL_DEBUG, u"P2Pコネクションの全開放");
         SocketManager::Shutdown();
-        if (LibrarySettings::GetInstance()->rankingEnabled && SessionManagerDetail::g_rankingFlag.exchange(false))
+        if (LibrarySettings::GetInstance()->rankingEnabled && IsRankingFlagSet()) {
+            SetRankingFlag(false);
             ReleaseRequestManager();
+        }
         SessionManager::DeleteInstance();
         PostEvent(JTEvent(EVENT_NETWORK_DESTROY));
+        Log(LOG_LEVEL_DEBUG, u"セッションマネージャーの終了処理完了");
     }
-    Log(LOG_LEVEL_DEBUG, u"セッションマネージャーの終了処理完了");
 }
 
 JTSessionManager* JTSessionManager::GetInstance() { return ZKJTD::SessionManager::GetInstance(); }
