@@ -381,24 +381,25 @@ SocketManager* SocketManager::GetInstance() {
     return storage.instance;
 }
 
+// Both hold the storage lock throughout, so a start cannot take a reference on a manager that a
+// concurrent last shutdown is destroying.
 void SocketManager::Startup() {
+    SocketManagerDetail::Storage& storage = SocketManagerDetail::GetStorage();
+    ZKKR::ScopedLock lock(storage.lock);
     SocketManager* manager = GetInstance();
     manager->AddRef();
-    ZKKR::ScopedLock lock(manager->m_managerLock);
+    ZKKR::ScopedLock managerLock(manager->m_managerLock);
     manager->m_started = true;
 }
 
 void SocketManager::Shutdown() {
     SocketManagerDetail::Storage& storage = SocketManagerDetail::GetStorage();
-    SocketManager* manager = nullptr;
-    {
-        ZKKR::ScopedLock lock(storage.lock);
-        manager = storage.instance;
-    }
+    ZKKR::ScopedLock lock(storage.lock);
+    SocketManager* manager = storage.instance;
     if (manager == nullptr) return;
     bool started = false;
     {
-        ZKKR::ScopedLock lock(manager->m_managerLock);
+        ZKKR::ScopedLock managerLock(manager->m_managerLock);
         started = manager->m_started;
     }
     if (started) manager->Release();
