@@ -516,7 +516,11 @@ namespace ZKJT {
 
 bool JTSessionManager::Initialize(bool worldLink) {
     using namespace ZKJTD;
-    SessionManagerDetail::g_state.store(SessionManager::STATE_INITIALIZED);
+    // Already running: a second start would take the shared managers' references again and, its
+    // thread failing to start twice, finalise the running manager.
+    zk_int32 expected = SessionManager::STATE_NOT_INITIALIZED;
+    if (!SessionManagerDetail::g_state.compare_exchange_strong(expected, SessionManager::STATE_INITIALIZED))
+        return true;
     ExitEvent::EnsureRegistered();
     AcquireRequestManager();
     SocketManager::Startup();

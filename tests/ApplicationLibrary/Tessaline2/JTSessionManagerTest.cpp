@@ -220,6 +220,9 @@ TEST_F(JTSessionManagerTest, NetworkInitComesOncePerInitialize) {
     for (size_t round = 1; round <= 2; ++round) {
         ASSERT_TRUE(ZKJT::JTSessionManager::Initialize(true));
         ASSERT_TRUE(events.WaitFor(ZKJT::EVENT_NETWORK_INIT, round));
+        // A second start while running changes nothing.
+        EXPECT_TRUE(ZKJT::JTSessionManager::Initialize(true));
+        EXPECT_TRUE(ZKJTD::SessionManager::GetInstance()->IsRunning());
         EXPECT_EQ(ZKJTD::SessionManager::GetState(), ZKJTD::SessionManager::STATE_READY);
         ZKJT::JTSessionManager::Finalize();
         ASSERT_TRUE(events.WaitFor(ZKJT::EVENT_NETWORK_DESTROY, round));
