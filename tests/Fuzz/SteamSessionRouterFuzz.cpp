@@ -8,7 +8,8 @@
 // byte. The session may also open its peer-to-peer session with a peer ahead of the step, as a
 // request answered on another thread would, so packets reach it before their member exists. Whatever arrives, every message the game reads is one the peer sent on the data port, in
 // the order sent; the queue of packets waiting for their member never passes its bound; the
-// session never holds more members than its capacity.
+// session never holds more members than its capacity. Peers may also vanish, and the platform may
+// report a peer's session failed.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -259,10 +260,20 @@ void Run(Input& in) {
                 Read(world, peer, in.Size16() % 20000u);
                 break;
             case 5:
-                if (&peer != world.peers[kStranger].get()) world.SetInLobby(peer, !peer.inLobby);
+                if (&peer == world.peers[kStranger].get()) break;
+                // Now and then the peer's client vanishes for good (the others see it disconnected).
+                if (choice == 7) plat::steam::Hub::Vanish(peer.context);
+                else world.SetInLobby(peer, !peer.inLobby);
                 break;
             case 6:
-                world.Advance(static_cast<zk_uint64>(in.Byte()) * 100);
+                if ((choice & 4) != 0) {  // the platform reports the session with the peer failed
+                    P2PSessionConnectFail_t failure{};
+                    failure.m_steamIDRemote = CSteamID(peer.context.SteamId());
+                    failure.m_eP2PSessionError = in.Byte();
+                    plat::steam::testing::PostCallback(P2PSessionConnectFail_t::k_iCallback, &failure, sizeof(failure));
+                } else {
+                    world.Advance(static_cast<zk_uint64>(in.Byte()) * 100);
+                }
                 break;
             default:
                 // The session with the peer opened as a request answered on another thread would:

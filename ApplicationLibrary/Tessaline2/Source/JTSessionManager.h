@@ -124,7 +124,8 @@ public:
     // Whether rankings are enabled (world link with the settings' ranking switch).
     static bool IsRankingEnabled();
 
-    bool Start(bool worldLink);
+    // The manager's part of Initialize: the matching system and the Main thread.
+    bool StartManager(bool worldLink);
     void Update() override;
 
     bool IsIdle() override;

@@ -7,9 +7,10 @@
 //
 // Steam runs the callbacks on the thread that calls SteamAPI_RunCallbacks; everything else runs
 // on the library's main thread under the session lock. The two meet only under the callback
-// lock, which guards the callback copy of the lobby id, the stored call results and the event
-// queue. A step reads packets from a stack buffer up to 1232 bytes; a larger one (never above the
-// largest channel's send size + 2) takes one block for the read.
+// lock, which guards the callback copies of the lobby id and session id, the stored call results
+// and the event queue. A step reads packets from a stack buffer up to 1232 bytes; a larger one
+// (never above the largest channel's send size + 2) takes one block for the read. Packets of
+// lobby members whose member is still to be made wait in a bounded queue.
 #pragma once
 
 #include "ApplicationLibrary/Tessaline2/Source/JTSessionLight.h"

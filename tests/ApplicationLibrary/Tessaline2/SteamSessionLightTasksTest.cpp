@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "ApplicationLibrary/Tessaline2/SteamLobbyPeers.h"
+#include "ClassLibrary/Core/Kernel/ZKNew.h"
 
 namespace SteamSessionLightTasksTest {
 
@@ -175,6 +176,26 @@ TEST_F(SteamSessionLightTasksTest, TheHostLeavingDuringThePropertyWaitSendsTheJo
     EXPECT_FALSE(joined[0].succeeded);
 }
 
+TEST_F(SteamSessionLightTasksTest, AHostAbsentBeyondTheGraceEndsAMigratingSession) {
+    MakeSession();
+    ScriptedPeer& host = AddPeer("lobby host");
+    host.properties = SessionMessageWriter::PropertyListBuilder().Int32(ZKJT::PropertyID_MigrationEnabled, 1).Build();
+    const std::uint64_t lobby = host.CreateLobby(4);
+    JoinPeersLobby(lobby);
+    ASSERT_EQ(session->GetState(), SessionLight::STATE_IN_SESSION);
+    host.LeaveLobby(lobby);
+    Settle(4);
+    // Migration keeps the session past the host's departure, until the grace runs out.
+    EXPECT_EQ(session->GetState(), SessionLight::STATE_IN_SESSION);
+    AdvanceSeconds(11);
+    Settle(8);
+    EXPECT_EQ(log.Count(u"一定時間ホスト不在が続いたので脱退します。", ZKJT::LOG_LEVEL_WARNING), 1);
+    const auto left = Events(ZKJT::EVENT_LEAVE_SESSION);
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_EQ(static_cast<zk_uint32>(left[0].value), SessionLight::kReasonHostGone);
+    EXPECT_EQ(session->GetLobbyId(), 0u);
+}
+
 // ---- start of game and search result ----
 
 TEST_F(SteamSessionLightTasksTest, AStartOfGameFromTheHostWithoutJoinInProgressFailsWithoutAnEvent) {
@@ -259,6 +280,39 @@ TEST_F(SteamSessionLightTasksTest, OnlyTheHostSendsAKickOut) {
     EXPECT_EQ(log.Count(u"ホストではないのでキックアウトをスキップします。", ZKJT::LOG_LEVEL_WARNING), 1);
     const std::vector<int> sent = peer.ControlIdsFrom(localId);
     EXPECT_EQ(std::count(sent.begin(), sent.end(), 46), 1);
+}
+
+// ---- property change ----
+
+TEST_F(SteamSessionLightTasksTest, APropertyChangeMergesIntoTheSessionsListAndSendsItToTheOthers) {
+    MakeSession(4);
+    ZKJT::JTSessionPropertyList properties;
+    properties.push_back(ZKJT::JTSessionProperty(ZKJT::PropertyID_TotalSlotCount, zk_int32(4), 0));
+    properties.push_back(ZKJT::JTSessionProperty(5, zk_int32(1), 0));
+    ASSERT_TRUE(session->CreateSession(properties, false, 0));
+    Settle();
+    ScriptedPeer& peer = AddPeer("peer");
+    JoinPeer(peer);
+    // No request of the library starts this task; it is queued as a request would queue it.
+    auto* task = new (ZKJTD::GetLibraryAllocator()) SessionLight::SessionTaskInfo(
+        ZKJTD::TaskManager::MakePhase(&SessionLight::BeginPropertyChange), ZKJT::EVENT_STORE_SESSION_PROPERTY);
+    task->properties.push_back(ZKJT::JTSessionProperty(5, zk_int32(2), 0));
+    task->properties.push_back(ZKJT::JTSessionProperty(6, zk_int32(3), 0));
+    session->AddTask(task);
+    Settle(3);
+    const Bytes expected = SessionMessageWriter::ControlMessage(24, SessionMessageWriter::PropertyListBuilder()
+                                                                        .Int32(ZKJT::PropertyID_TotalSlotCount, 4)
+                                                                        .Int32(5, 2)
+                                                                        .Int32(6, 3)
+                                                                        .Build());
+    EXPECT_EQ(peer.received.back().message, expected);
+    ASSERT_EQ(session->GetProperties().size(), 3u);
+    EXPECT_EQ(session->GetProperties()[1].GetInt32(), 2);
+    EXPECT_EQ(log.Count(u"プロパティを更新しました：TYPE=5, VALUE=2, OLDVALUE=1"), 1);
+    EXPECT_EQ(log.Count(u"プロパティを追加しました：TYPE=6, VALUE=3"), 1);
+    const auto stored = Events(ZKJT::EVENT_STORE_SESSION_PROPERTY);
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_TRUE(stored[0].succeeded);
 }
 
 // ---- in one process ----

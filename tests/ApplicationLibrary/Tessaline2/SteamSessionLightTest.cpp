@@ -364,6 +364,11 @@ TEST_F(SteamSessionLightTest, VoiceFromAChatMemberReachesTheListenerThroughThePr
     ASSERT_EQ(listener.heard.size(), 1u);
     EXPECT_EQ(listener.heard[0], pcm);
     EXPECT_TRUE(session->IsMemberTalking(player));
+    // With member voice off the session answers for nobody, whatever the chat knows.
+    ZKJTD::LibrarySettings::GetInstance()->memberVoiceEnabled = false;
+    EXPECT_FALSE(session->IsMemberTalking(player));
+    EXPECT_FALSE(session->IsMemberInVoiceChat(player));
+    ZKJTD::LibrarySettings::GetInstance()->memberVoiceEnabled = true;
 
     ASSERT_TRUE(session->LeaveSession(ZKJTD::SessionLight::kReasonApplicationLeave));
     Settle(6);

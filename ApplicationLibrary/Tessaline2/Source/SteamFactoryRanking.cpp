@@ -1,0 +1,13 @@
+// The session manager's ranking manager on Steam, made on the library allocator.
+#include "ApplicationLibrary/Tessaline2/Source/JTLibrary.h"
+#include "ApplicationLibrary/Tessaline2/Source/JTRankingManager.h"
+#include "ApplicationLibrary/Tessaline2/Source/JTSessionManager.h"
+#include "ClassLibrary/Core/Kernel/ZKNew.h"
+
+namespace ZKJTD {
+
+RankingManager* SteamFactory::CreateRankingManager() {
+    return new (GetLibraryAllocator()) SteamRankingManager();
+}
+
+}  // namespace ZKJTD

@@ -1,0 +1,302 @@
+#include "ApplicationLibrary/Tessaline2/Source/JTSocketManager.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "ApplicationLibrary/Tessaline2/JTTestSupport.h"
+#include "ApplicationLibrary/Tessaline2/Source/JTLibrary.h"
+
+namespace JTSocketManagerTest {
+
+using JTTestSupport::SessionLibraryTest;
+using ZKJTD::SocketManager;
+
+zk_float32 g_seconds = 0.0f;
+zk_float32 ManualSeconds() { return g_seconds; }
+
+ZKJT::JTPlayerDataHandle MakePlayer(std::uint64_t steamId, bool local) {
+    std::uint8_t binary[8];
+    for (int i = 0; i < 8; ++i) binary[i] = static_cast<std::uint8_t>(steamId >> (8 * i));
+    ZKJTD::PlayerDataManager* players = ZKJTD::PlayerDataManager::GetInstance();
+    ZKJTD::SteamPlayerData data(players->CreateOnlineIDFromBinary(binary, 8), "player");
+    if (local) {
+        data.MarkAsLocalPlayer();
+        players->SetLocalPlayer(data);
+        return players->GetLocalPlayer();
+    }
+    return players->GetOrCreateHandle(data);
+}
+
+// The manager started for the test, with a manual dump clock.
+class JTSocketManagerTest : public SessionLibraryTest {
+protected:
+    void SetUp() override {
+        SessionLibraryTest::SetUp();
+        ZKJTD::PlayerDataManager::Start();
+        g_seconds = 0.0f;
+        SocketManager::SetClock(&ManualSeconds);
+        SocketManager::Startup();
+        manager = SocketManager::GetInstance();
+        remote = MakePlayer(0x0110000100000042ull, false);
+        local = MakePlayer(0x0110000100000001ull, true);
+        log.Clear();
+    }
+    void TearDown() override {
+        remote.Release();
+        local.Release();
+        SocketManager::Shutdown();
+        SocketManager::SetClock(nullptr);
+        SessionLibraryTest::TearDown();
+    }
+
+    SocketManager* manager = nullptr;
+    ZKJT::JTPlayerDataHandle remote;
+    ZKJT::JTPlayerDataHandle local;
+};
+
+TEST_F(JTSocketManagerTest, WithNothingRegisteredEveryQuestionGetsTheEmptyAnswer) {
+    ZKJTD::LibraryVector<JTDataType> types(ZKJTD::GetLibraryAllocator());
+    types.push_back(JTDataType::Control());
+    types.push_back(JTDataType::GameData());
+    const JTDataType game = JTDataType::GameData();
+
+    EXPECT_TRUE(manager->AreAllChannelsClosed(types, remote));
+    EXPECT_TRUE(log.Has(u"ソケットのインデックスが不正です[-1]", ZKJT::LOG_LEVEL_INFO));
+    log.Clear();
+    EXPECT_FALSE(manager->AreAllChannelsClosed(types, local));
+    EXPECT_EQ(log.Size(), 0u);
+
+    EXPECT_TRUE(manager->IsChannelClosed(game, remote));
+    EXPECT_FALSE(manager->IsChannelClosed(game, local));
+    for (const ZKJT::JTPlayerDataHandle* player : {&remote, &local}) {
+        for (bool voice : {false, true}) {
+            EXPECT_EQ(manager->GetInputStream(game, *player, true, voice), nullptr);
+            EXPECT_EQ(manager->GetOutputStream(game, *player, true, voice), nullptr);
+        }
+    }
+    char qos[64] = {};
+    EXPECT_FALSE(manager->GetQoSInfo(game, remote, qos));
+
+    log.Clear();
+    zk_int32 value = 0;
+    EXPECT_FALSE(manager->GetSocketOption(game, 1, &value, sizeof(value)));
+    EXPECT_FALSE(manager->SetSocketOption(game, 1, &value, sizeof(value)));
+    EXPECT_EQ(log.Count(u"ソケットが見つからないのでソケットオプションをいじれない", ZKJT::LOG_LEVEL_DEBUG), 2);
+
+    log.Clear();
+    manager->CloseChannel(game, local);
+    EXPECT_EQ(log.Size(), 0u);
+    manager->CloseChannel(game, remote);
+    EXPECT_EQ(log.Count(u"チャンネルのクローズ : ID=", ZKJT::LOG_LEVEL_INFO), 1);
+    EXPECT_TRUE(log.Has(u"インデックス : -1", ZKJT::LOG_LEVEL_INFO));
+    EXPECT_EQ(log.Size(), 2u);
+
+    log.Clear();
+    EXPECT_EQ(manager->FindSocketIndex(ZKJT::JTPlayerDataHandle()), -1);
+    EXPECT_TRUE(log.Has(u"無効なプレイヤーハンドルです。ソケットインデックスを取得できません。", ZKJT::LOG_LEVEL_WARNING));
+}
+
+TEST_F(JTSocketManagerTest, SixtyFourIndicesThenNoneAndAStepWithoutSocketsFreesThem) {
+    std::vector<ZKJT::JTPlayerDataHandle> players;
+    for (zk_int32 i = 0; i < 65; ++i) players.push_back(MakePlayer(0x0110000100001000ull + i, false));
+    for (zk_int32 i = 0; i < 64; ++i) ASSERT_EQ(manager->AssignSocketIndex(players[i]), i);
+    EXPECT_EQ(manager->AssignSocketIndex(players[64]), -1);
+    // A player keeps the index it has.
+    EXPECT_EQ(manager->AssignSocketIndex(players[7]), 7);
+    EXPECT_EQ(manager->FindSocketIndex(players[63]), 63);
+    EXPECT_EQ(manager->AssignSocketIndex(ZKJT::JTPlayerDataHandle()), -1);
+
+    // No socket holds a channel of any index, so the step gives every index back.
+    manager->Update();
+    for (zk_int32 i = 0; i < 64; ++i) EXPECT_EQ(manager->FindSocketIndex(players[i]), -1) << i;
+    EXPECT_EQ(manager->AssignSocketIndex(players[64]), 0);
+    manager->ReleaseSocketIndex(0);
+}
+
+TEST_F(JTSocketManagerTest, ResolvePlayerIndexPassesValidIndicesAndRefusesTheRest) {
+    ZKJTD::Socket socket(0, 0, 102, manager);
+    const SocketManager::Address address{0x7F000001u, 3000};
+    struct Case {
+        ZKJTD::Socket* socket;
+        zk_int32 index;
+        zk_int32 expected;
+    };
+    const Case cases[] = {
+        {&socket, 5, 5}, {&socket, 0, 0}, {&socket, 63, 63}, {&socket, 64, -1}, {&socket, 1000, -1},
+        {nullptr, 5, -1},
+        // No listener on the port can name the player: the negative index comes back unchanged.
+        {&socket, -3, -3},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(manager->ResolvePlayerIndex(c.socket, c.index, address), c.expected) << c.index;
+    EXPECT_FALSE(manager->AcceptAddress(&socket, address));
+}
+
+TEST_F(JTSocketManagerTest, TheStepDumpsAtMostOncePerMinute) {
+    const std::u16string dump = u"ソケット情報のダンプ表示";
+    manager->Update();
+    EXPECT_EQ(log.Count(dump), 1);
+    g_seconds = 59.5f;
+    manager->Update();
+    EXPECT_EQ(log.Count(dump), 1);
+    g_seconds = 60.0f;
+    manager->Update();
+    EXPECT_EQ(log.Count(dump), 2);
+    g_seconds = 61.0f;
+    manager->Update();
+    EXPECT_EQ(log.Count(dump), 2);
+    // Nothing registered: the dump has no socket or listener lines.
+    EXPECT_EQ(log.Count(u"Socket："), 0);
+    EXPECT_EQ(log.Count(u"Listener："), 0);
+}
+
+TEST_F(JTSocketManagerTest, TheLastShutdownDestroysTheManagerAndItsStepThenDoesNothing) {
+    SocketManager::Startup();
+    SocketManager::Shutdown();
+    EXPECT_TRUE(SocketManager::IsStarted());
+    EXPECT_EQ(log.Count(u"参照者がなくなったのでSocketManagerをShutdownします。"), 0);
+    SocketManager::Shutdown();
+    EXPECT_EQ(log.Count(u"参照者がなくなったのでSocketManagerをShutdownします。"), 1);
+    EXPECT_FALSE(SocketManager::IsStarted());
+    // A new manager that nobody started: its step is skipped, so it does not dump.
+    log.Clear();
+    SocketManager::GetInstance()->Update();
+    EXPECT_EQ(log.Count(u"ソケット情報のダンプ表示"), 0);
+    SocketManager::Shutdown();  // not started: gives nothing back
+    SocketManager::Startup();   // for the fixture's own Shutdown
+}
+
+// ---- Output multi-stream ---------------------------------------------------------------------------
+
+// A counted output stream with a fixed room that records what it took.
+class RoomStream : public ZKIO::ZKOutputStream, public ZKUT::ZKReferenceCountObject {
+public:
+    RoomStream(zk_uint32 roomBytes, zk_uint32 takesAtMost) : room(roomBytes), takes(takesAtMost) {}
+
+    void SetError(zk_int32) override {}
+    zk_int32 GetError() override { return 0; }
+    zk_uint32 Write(const void*, zk_uint32 size) override {
+        const zk_uint32 taken = size < takes ? size : takes;
+        written += taken;
+        return taken;
+    }
+    zk_uint32 GetWritableSize() override { return room; }
+    void Close() override {}
+    void Flush() override { ++flushes; }
+    bool IsOpen() override { return open; }
+    zk_uint32 GetAsyncAlignment() override { return 0; }
+    zk_uint32 GetAsyncGranularity() override { return 0; }
+    bool GetLastResult(zk_uint32*, zk_uint32*) override { return false; }
+    bool WriteExact(const void*, zk_uint32) override { return false; }
+    void DeleteSelf() override { deleted = true; }
+
+    zk_uint32 room;
+    zk_uint32 takes;
+    zk_uint32 written = 0;
+    int flushes = 0;
+    bool open = true;
+    bool deleted = false;
+};
+
+TEST_F(JTSocketManagerTest, TheMultiStreamWritesEverywhereOrNowhere) {
+    const char message[50] = {};
+    struct Case {
+        const char* name;
+        std::vector<std::pair<zk_uint32, zk_uint32>> targets;  // room, bytes it takes
+        zk_uint32 expected;
+        std::vector<zk_uint32> written;
+    };
+    const Case cases[] = {
+        {"no targets", {}, 0, {}},
+        {"all have room", {{100, 1000}, {60, 1000}}, 50, {50, 50}},
+        {"one short of room", {{100, 1000}, {49, 1000}}, 0, {0, 0}},
+        {"one takes less", {{100, 1000}, {100, 20}}, 20, {50, 20}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::unique_ptr<RoomStream>> streams;
+        ZKJTD::OutputMultiStream multi;
+        for (const auto& target : c.targets) {
+            streams.push_back(std::make_unique<RoomStream>(target.first, target.second));
+            streams.back()->AddRef();
+            ASSERT_TRUE(multi.AddTarget(streams.back().get()));
+        }
+        log.Clear();
+        EXPECT_EQ(multi.Write(message, sizeof(message)), c.expected);
+        for (size_t i = 0; i < streams.size(); ++i) EXPECT_EQ(streams[i]->written, c.written[i]) << i;
+        EXPECT_TRUE(multi.IsOpen());
+        if (c.targets.empty()) EXPECT_EQ(multi.GetWritableSize(), 0u);
+        multi.ReleaseTargets();
+        for (const auto& stream : streams) {
+            EXPECT_EQ(stream->flushes, 1);
+            EXPECT_TRUE(stream->deleted);
+        }
+    }
+}
+
+TEST_F(JTSocketManagerTest, TheMultiStreamSkipsAndReportsANullTarget) {
+    RoomStream open(100, 100);
+    open.AddRef();
+    ZKJTD::OutputMultiStream multi;
+    ASSERT_TRUE(multi.AddTarget(nullptr));
+    ASSERT_TRUE(multi.AddTarget(&open));
+    const char message[10] = {};
+    EXPECT_EQ(multi.Write(message, sizeof(message)), 10u);
+    EXPECT_EQ(open.written, 10u);
+    open.open = false;
+    EXPECT_FALSE(multi.IsOpen());
+    EXPECT_GE(log.Count(u"マルチストリーム内にNULLがあります", ZKJT::LOG_LEVEL_ERROR), 2);
+    multi.ReleaseTargets();
+    EXPECT_TRUE(open.deleted);
+}
+
+TEST_F(JTSocketManagerTest, AddStreamsOfSkipsPlayersWithoutStream) {
+    ZKJTD::LibraryVector<ZKJT::JTPlayerDataHandle> players(ZKJTD::GetLibraryAllocator());
+    players.push_back(remote);
+    players.push_back(local);
+    ZKJTD::OutputMultiStream multi;
+    multi.AddStreamsOf(JTDataType::GameData(), players, true);
+    EXPECT_EQ(multi.GetTargetCount(), 0u);
+    const char message[4] = {};
+    EXPECT_EQ(multi.Write(message, sizeof(message)), 0u);
+}
+
+// ---- Handles ---------------------------------------------------------------------------------------
+
+class CountedLobby : public ZKJT::JTLobbyObject {
+public:
+    zk_uint64 GetLobbyId() const override { return 0x0186000000000123ull; }
+    void OnLastRelease() override { gone = true; }
+    bool gone = false;
+};
+
+TEST_F(JTSocketManagerTest, ReleasingAnEmptyHandleOnlyLogs) {
+    ZKJT::JTLobbyHandle lobby;
+    lobby.Release();
+    ASSERT_EQ(log.Size(), 1u);
+    EXPECT_TRUE(log.Has(u"ロビーが作成されていないのでハンドルを開放しない", ZKJT::LOG_LEVEL_DEBUG));
+    log.Clear();
+    ZKJT::JTP2PConnectionHandle connection;
+    connection.Release();
+    ASSERT_EQ(log.Size(), 1u);
+    EXPECT_TRUE(log.Has(u"コネクションが作成されていないのでハンドルを開放しない", ZKJT::LOG_LEVEL_DEBUG));
+}
+
+TEST_F(JTSocketManagerTest, ALobbyHandleReleasesItsReferenceAndNamesTheLobbyWhileOthersHoldIt) {
+    CountedLobby object;
+    {
+        ZKJT::JTLobbyHandle first(&object);
+        ZKJT::JTLobbyHandle second;
+        second = first;
+        EXPECT_EQ(object.GetReferenceCount(), 2);
+        first.Release();
+        EXPECT_FALSE(first.IsValid());
+        EXPECT_EQ(log.Count(u"ロビーの参照カウンタを-1[" + std::u16string(u"109775240917156131") + u"]"), 1);
+        EXPECT_FALSE(object.gone);
+    }
+    EXPECT_TRUE(object.gone);
+}
+
+}  // namespace JTSocketManagerTest
