@@ -11,17 +11,21 @@ namespace RankingManagerDetail {
 constexpr zk_int32 kStackSize = 16384;
 constexpr zk_int32 kCycleMicroseconds = 1;
 
-std::atomic<bool> g_rankingFlag{false};
-
 // The verdicts of a text check.
 constexpr zk_uint32 kNotAllowedResult = 0xFF000016u;
 constexpr zk_uint32 kReviewResult = 1u;
 
 }  // namespace RankingManagerDetail
 
-void SetRankingFlag(bool enabled) { RankingManagerDetail::g_rankingFlag.store(enabled); }
+std::atomic<bool>& GetRankingFlag() {
+    // A function's own static: ready whenever a static initialiser of another file asks for it.
+    static std::atomic<bool> flag{false};
+    return flag;
+}
 
-bool IsRankingFlagSet() { return RankingManagerDetail::g_rankingFlag.load(); }
+void SetRankingFlag(bool enabled) { GetRankingFlag().store(enabled); }
+
+bool IsRankingFlagSet() { return GetRankingFlag().load(); }
 
 RankingManager::RankingManager(const zk_wchar* platformName)
     : Thread("Tessaline Ranking", RankingManagerDetail::kStackSize, RankingManagerDetail::kCycleMicroseconds),

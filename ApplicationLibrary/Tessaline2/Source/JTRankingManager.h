@@ -17,6 +17,8 @@ class SessionLight;
 // manager's Poll joins finished requests only while it is set.
 void SetRankingFlag(bool enabled);
 bool IsRankingFlagSet();
+// The flag itself, for the session manager's enable and disable.
+std::atomic<bool>& GetRankingFlag();
 
 // request state 0 idle -> (a request) 18, 19, 20 or 26 with the thread started -> Update runs once
 // on the thread -> 0 with the thread stopping -> Poll joins the thread -> the next request.
