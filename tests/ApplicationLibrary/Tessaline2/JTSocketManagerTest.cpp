@@ -13,9 +13,6 @@ namespace JTSocketManagerTest {
 using JTTestSupport::SessionLibraryTest;
 using ZKJTD::SocketManager;
 
-zk_float32 g_seconds = 0.0f;
-zk_float32 ManualSeconds() { return g_seconds; }
-
 ZKJT::JTPlayerDataHandle MakePlayer(std::uint64_t steamId, bool local) {
     std::uint8_t binary[8];
     for (int i = 0; i < 8; ++i) binary[i] = static_cast<std::uint8_t>(steamId >> (8 * i));
@@ -29,14 +26,12 @@ ZKJT::JTPlayerDataHandle MakePlayer(std::uint64_t steamId, bool local) {
     return players->GetOrCreateHandle(data);
 }
 
-// The manager started for the test, with a manual dump clock.
+// The manager started for the test (on the fixture's manual clock).
 class JTSocketManagerTest : public SessionLibraryTest {
 protected:
     void SetUp() override {
         SessionLibraryTest::SetUp();
         ZKJTD::PlayerDataManager::Start();
-        g_seconds = 0.0f;
-        SocketManager::SetClock(&ManualSeconds);
         SocketManager::Startup();
         manager = SocketManager::GetInstance();
         remote = MakePlayer(0x0110000100000042ull, false);
@@ -47,7 +42,6 @@ protected:
         remote.Release();
         local.Release();
         SocketManager::Shutdown();
-        SocketManager::SetClock(nullptr);
         SessionLibraryTest::TearDown();
     }
 
@@ -136,17 +130,18 @@ TEST_F(JTSocketManagerTest, ResolvePlayerIndexPassesValidIndicesAndRefusesTheRes
 
 TEST_F(JTSocketManagerTest, TheStepDumpsAtMostOncePerMinute) {
     const std::u16string dump = u"ソケット情報のダンプ表示";
-    manager->Update();
-    EXPECT_EQ(log.Count(dump), 1);
-    g_seconds = 59.5f;
-    manager->Update();
-    EXPECT_EQ(log.Count(dump), 1);
-    g_seconds = 60.0f;
-    manager->Update();
-    EXPECT_EQ(log.Count(dump), 2);
-    g_seconds = 61.0f;
-    manager->Update();
-    EXPECT_EQ(log.Count(dump), 2);
+    struct Step {
+        zk_uint64 advanceMilliseconds;
+        int dumps;  // after the step
+    };
+    // A fresh manager (only the fixture's reference), whose first step dumps, then one a minute.
+    ASSERT_EQ(manager->GetReferenceCount(), 1) << "a socket manager reference outlived an earlier test";
+    const Step steps[] = {{0, 1}, {59500, 1}, {500, 2}, {1000, 2}, {58999, 2}, {1, 3}};
+    for (const Step& step : steps) {
+        clock.AdvanceMilliseconds(step.advanceMilliseconds);
+        manager->Update();
+        EXPECT_EQ(log.Count(dump), step.dumps) << step.advanceMilliseconds;
+    }
     // Nothing registered: the dump has no socket or listener lines.
     EXPECT_EQ(log.Count(u"Socket："), 0);
     EXPECT_EQ(log.Count(u"Listener："), 0);
