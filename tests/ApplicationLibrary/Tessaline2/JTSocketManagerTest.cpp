@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "ApplicationLibrary/Tessaline2/JTSessionTestSupport.h"
 #include "ApplicationLibrary/Tessaline2/JTTestSupport.h"
 #include "ApplicationLibrary/Tessaline2/Source/JTLibrary.h"
 
@@ -256,6 +257,24 @@ TEST_F(JTSocketManagerTest, AddStreamsOfSkipsPlayersWithoutStream) {
     EXPECT_EQ(multi.GetTargetCount(), 0u);
     const char message[4] = {};
     EXPECT_EQ(multi.Write(message, sizeof(message)), 0u);
+}
+
+// The light session's broadcast stream is one multi-stream over the members' socket streams: with
+// no socket registered it has no target, writes nothing and stays open.
+TEST_F(JTSocketManagerTest, ALightSessionBroadcastsThroughOneMultiStream) {
+    const JTDataType types[] = {JTDataType::GameData()};
+    JTSessionTestSupport::TestSession session(types, 1, nullptr, 0);
+    ASSERT_TRUE(session.Initialize());
+    EXPECT_EQ(session.GetOutputStreamForAllPlayer(12345), nullptr);
+    EXPECT_FALSE(session.ReleaseOutputStreamForAllPlayer(JTDataType::GameData().id));  // none made yet
+    ZKIO::ZKOutputStream* all = session.GetOutputStreamForAllPlayer(JTDataType::GameData().id);
+    ASSERT_NE(all, nullptr);
+    EXPECT_EQ(session.GetOutputStreamForAllPlayer(JTDataType::GameData().id), all);  // made once
+    const char message[8] = {};
+    EXPECT_EQ(all->Write(message, sizeof(message)), 0u);
+    EXPECT_TRUE(all->IsOpen());
+    EXPECT_TRUE(session.ReleaseOutputStreamForAllPlayer(JTDataType::GameData().id));
+    EXPECT_FALSE(session.ReleaseOutputStreamForAllPlayer(12345));
 }
 
 // ---- Handles ---------------------------------------------------------------------------------------
