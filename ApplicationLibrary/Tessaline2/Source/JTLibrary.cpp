@@ -4,6 +4,7 @@
 
 #include "ApplicationLibrary/Tessaline2/Source/JTEventManager.h"
 #include "ApplicationLibrary/Tessaline2/Source/JTPlayerData.h"
+#include "ApplicationLibrary/Tessaline2/Source/JTSessionManager.h"
 #include "ApplicationLibrary/Tessaline2/Source/JTThread.h"
 #include "ClassLibrary/Core/Kernel/ZKClock.h"
 #include "ClassLibrary/Core/Kernel/ZKSingleton.h"
@@ -116,6 +117,22 @@ zk_uint64 LibrarySettings::NowMilliseconds() const {
     return ZKKR::GetPerformanceCounter() / ticks;
 }
 
+namespace LibrarySettingsDetail {
+
+void CountThread(const char*, void* context) { ++*static_cast<zk_uint32*>(context); }
+
+}  // namespace LibrarySettingsDetail
+
+bool LibrarySettings::RebindAllocator() {
+    ZKKR::ZKAllocator* heap = GetHeapAllocator(kAppHeapNetwork);
+    if (heap == nullptr) return false;
+    zk_uint32 threads = 0;
+    ForEachStartedThread(&LibrarySettingsDetail::CountThread, &threads);
+    if (threads != 0 || PlayerDataManager::IsActive()) return false;
+    allocator = heap;
+    return true;
+}
+
 zk_uint16 LibrarySettings::GetCommunicationVersion() const {
     if (communicationVersion == 0)
         Log(ZKJT::LOG_LEVEL_ERROR, u"タイトル側でJT2の通信バージョンが未定義です【ネットワーク担当PGに要連絡】");
@@ -129,6 +146,7 @@ ExitEvent::ExitEvent() : m_registered(false) {}
 ExitEvent::~ExitEvent() {}
 
 void ExitEvent::OnExit() {
+    ZKJT::JTSessionManager::Finalize();
     ZKJT::JTSurveillance::Finalize();
     ZKJT::JTEventManager::Finalize();
 }
