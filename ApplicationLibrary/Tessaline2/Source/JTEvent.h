@@ -1,6 +1,7 @@
 // The event record the library posts to the application, and the event numbers with their names.
 #pragma once
 
+#include "ApplicationLibrary/Tessaline2/Source/JTLobbyMemberInfo.h"
 #include "ApplicationLibrary/Tessaline2/Source/JTPlayerData.h"
 #include "ApplicationLibrary/Tessaline2/Source/JTRecords.h"
 #include "ApplicationLibrary/Tessaline2/Source/JTSessionSearchResult.h"

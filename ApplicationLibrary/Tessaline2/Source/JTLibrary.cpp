@@ -3,6 +3,7 @@
 #include <cstdarg>
 
 #include "ApplicationLibrary/Tessaline2/Source/JTEventManager.h"
+#include "ApplicationLibrary/Tessaline2/Source/JTSessionManager.h"
 #include "ApplicationLibrary/Tessaline2/Source/JTPlayerData.h"
 #include "ApplicationLibrary/Tessaline2/Source/JTSessionManager.h"
 #include "ApplicationLibrary/Tessaline2/Source/JTThread.h"

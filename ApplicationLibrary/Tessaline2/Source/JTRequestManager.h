@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <list>
 
+#include "ApplicationLibrary/Tessaline2/Source/JTLobbyMemberInfo.h"
 #include "ApplicationLibrary/Tessaline2/Source/JTPlayerData.h"
 #include "ApplicationLibrary/Tessaline2/Source/JTRecords.h"
 #include "ApplicationLibrary/Tessaline2/Source/JTSessionSearchResult.h"

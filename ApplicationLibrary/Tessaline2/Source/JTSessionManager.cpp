@@ -18,8 +18,6 @@ namespace ZKJTD {
 namespace SessionManagerDetail {
 
 std::atomic<zk_int32> g_state{SessionManager::STATE_NOT_INITIALIZED};
-// The ranking manager's Poll reads the same flag.
-std::atomic<bool>& g_rankingFlag = GetRankingFlag();
 
 struct Instance {
     SessionManager* manager = nullptr;
@@ -241,10 +239,12 @@ void SessionManager::DeleteInstance() {
 
 zk_int32 SessionManager::GetState() { return SessionManagerDetail::g_state.load(); }
 
-bool SessionManager::IsRankingEnabled() { return SessionManagerDetail::g_rankingFlag.load(); }
+bool SessionManager::IsRankingEnabled() { return IsRankingFlagSet(); }
 
 void SessionManager::DisableRankings() {
-    if (SessionManagerDetail::g_rankingFlag.exchange(false)) ReleaseRequestManager();
+    if (!IsRankingFlagSet()) return;
+    SetRankingFlag(false);
+    ReleaseRequestManager();
 }
 
 bool SessionManager::StartManager(bool worldLink) {
@@ -292,8 +292,7 @@ void SessionManager::Update() {
         for (SessionLight* session : sessions) session->Release();
     }
 
-    if (m_worldLink && SessionManagerDetail::g_rankingFlag.load() && m_rankingManager != nullptr)
-        m_rankingManager->Poll();
+    if (m_worldLink && IsRankingFlagSet() && m_rankingManager != nullptr) m_rankingManager->Poll();
 
     zk_int32 expected = STATE_INITIALIZED;
     if (matching != nullptr && SessionManagerDetail::g_state.load() == STATE_INITIALIZED && matching->IsReady() &&
@@ -517,12 +516,18 @@ namespace ZKJT {
 
 bool JTSessionManager::Initialize(bool worldLink) {
     using namespace ZKJTD;
-    SessionManagerDetail::g_state.store(SessionManager::STATE_INITIALIZED);
+    // Already running: a second start would take the shared managers' references again and, its
+    // thread failing to start twice, finalise the running manager.
+    zk_int32 expected = SessionManager::STATE_NOT_INITIALIZED;
+    if (!SessionManagerDetail::g_state.compare_exchange_strong(expected, SessionManager::STATE_INITIALIZED))
+        return true;
     ExitEvent::EnsureRegistered();
     AcquireRequestManager();
     SocketManager::Startup();
-    if (SessionManagerDetail::RankingsWanted(worldLink) && !SessionManagerDetail::g_rankingFlag.exchange(true))
+    if (SessionManagerDetail::RankingsWanted(worldLink) && !IsRankingFlagSet()) {
         AcquireRequestManager();
+        SetRankingFlag(true);
+    }
     if (!SessionManager::GetInstance()->StartManager(worldLink)) {
         Finalize();
         return false;
@@ -532,9 +537,10 @@ bool JTSessionManager::Initialize(bool worldLink) {
 
 void JTSessionManager::Finalize() {
     using namespace ZKJTD;
-    Log(LOG_LEVEL_DEBUG, u"セッションマネージャーの終了処理開始");
+    // A second call, or the exit listener's after the application's, does nothing at all.
     if (SessionManagerDetail::g_state.exchange(SessionManager::STATE_NOT_INITIALIZED) !=
         SessionManager::STATE_NOT_INITIALIZED) {
+        Log(LOG_LEVEL_DEBUG, u"セッションマネージャーの終了処理開始");
         StopRequests();
         SessionManagerDetail::WaitUntil([] { return IsRequestQueueIdle(); },
                                         u"ゲームのシャットダウン中なので要求マネージャの終了待ちスキップ");
@@ -548,12 +554,14 @@ void JTSessionManager::Finalize() {
         ReleaseRequestManager();
         Log(LOG_LEVEL_DEBUG, u"P2Pコネクションの全開放");
         SocketManager::Shutdown();
-        if (LibrarySettings::GetInstance()->rankingEnabled && SessionManagerDetail::g_rankingFlag.exchange(false))
+        if (LibrarySettings::GetInstance()->rankingEnabled && IsRankingFlagSet()) {
+            SetRankingFlag(false);
             ReleaseRequestManager();
+        }
         SessionManager::DeleteInstance();
         PostEvent(JTEvent(EVENT_NETWORK_DESTROY));
+        Log(LOG_LEVEL_DEBUG, u"セッションマネージャーの終了処理完了");
     }
-    Log(LOG_LEVEL_DEBUG, u"セッションマネージャーの終了処理完了");
 }
 
 JTSessionManager* JTSessionManager::GetInstance() { return ZKJTD::SessionManager::GetInstance(); }

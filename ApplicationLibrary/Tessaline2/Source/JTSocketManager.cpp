@@ -18,8 +18,6 @@ zk_float32 PerformanceSeconds() {
                                    static_cast<zk_float64>(ZKKR::GetPerformanceFrequency()));
 }
 
-std::atomic<SocketManager::Clock> g_clock{&PerformanceSeconds};
-
 // The one manager lives in static storage: built on first use, destroyed (not freed) when its
 // last reference goes or at process end.
 struct Storage {
@@ -370,10 +368,6 @@ SocketManager::~SocketManager() {
     m_listeners.clear();
 }
 
-void SocketManager::SetClock(Clock clock) {
-    SocketManagerDetail::g_clock.store(clock != nullptr ? clock : &SocketManagerDetail::PerformanceSeconds);
-}
-
 SocketManager* SocketManager::GetInstance() {
     SocketManagerDetail::Storage& storage = SocketManagerDetail::GetStorage();
     ZKKR::ScopedLock lock(storage.lock);
@@ -381,24 +375,25 @@ SocketManager* SocketManager::GetInstance() {
     return storage.instance;
 }
 
+// Both hold the storage lock throughout, so a start cannot take a reference on a manager that a
+// concurrent last shutdown is destroying.
 void SocketManager::Startup() {
+    SocketManagerDetail::Storage& storage = SocketManagerDetail::GetStorage();
+    ZKKR::ScopedLock lock(storage.lock);
     SocketManager* manager = GetInstance();
     manager->AddRef();
-    ZKKR::ScopedLock lock(manager->m_managerLock);
+    ZKKR::ScopedLock managerLock(manager->m_managerLock);
     manager->m_started = true;
 }
 
 void SocketManager::Shutdown() {
     SocketManagerDetail::Storage& storage = SocketManagerDetail::GetStorage();
-    SocketManager* manager = nullptr;
-    {
-        ZKKR::ScopedLock lock(storage.lock);
-        manager = storage.instance;
-    }
+    ZKKR::ScopedLock lock(storage.lock);
+    SocketManager* manager = storage.instance;
     if (manager == nullptr) return;
     bool started = false;
     {
-        ZKKR::ScopedLock lock(manager->m_managerLock);
+        ZKKR::ScopedLock managerLock(manager->m_managerLock);
         started = manager->m_started;
     }
     if (started) manager->Release();
@@ -660,14 +655,13 @@ void SocketManager::Update() {
 }
 
 void SocketManager::DumpIfDue() {
-    const Clock clock = SocketManagerDetail::g_clock.load();
-    if (clock() < m_nextDumpTime) return;
+    if (SocketManagerDetail::PerformanceSeconds() < m_nextDumpTime) return;
     Log(ZKJT::LOG_LEVEL_DEBUG, u"ソケット情報のダンプ表示");
     for (Socket* socket : m_sockets) Log(ZKJT::LOG_LEVEL_DEBUG, u"　Socket：%s", socket->Describe().c_str());
     for (const ListenerEntry& entry : m_listeners)
         Log(ZKJT::LOG_LEVEL_DEBUG, u"  Listener：PORT=%u, LISTENER=0x%x", entry.first,
             static_cast<zk_uint32>(reinterpret_cast<std::uintptr_t>(entry.second)));
-    m_nextDumpTime = clock() + kDumpInterval;
+    m_nextDumpTime = SocketManagerDetail::PerformanceSeconds() + kDumpInterval;
 }
 
 zk_int32 SocketManager::ResolvePlayerIndex(Socket* socket, zk_int32 index, const Address& address) {

@@ -135,10 +135,6 @@ public:
         virtual void OnPlayerGone(const ZKJT::JTPlayerDataHandle& player) = 0;
     };
 
-    // The clock of the dump, in seconds. The performance counter unless a test sets another.
-    typedef zk_float32 (*Clock)();
-    static void SetClock(Clock clock);
-
     // Creates the singleton when missing.
     static SocketManager* GetInstance();
     // Takes a reference for the caller and marks the manager started; Shutdown gives it back.

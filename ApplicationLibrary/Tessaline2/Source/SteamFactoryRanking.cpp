@@ -1,4 +1,4 @@
-// The session manager's ranking manager on Steam, made on the library allocator.
+// The session manager's ranking manager on Steam.
 #include "ApplicationLibrary/Tessaline2/Source/JTLibrary.h"
 #include "ApplicationLibrary/Tessaline2/Source/JTRankingManager.h"
 #include "ApplicationLibrary/Tessaline2/Source/JTSessionManager.h"
@@ -6,8 +6,6 @@
 
 namespace ZKJTD {
 
-RankingManager* SteamFactory::CreateRankingManager() {
-    return new (GetLibraryAllocator()) SteamRankingManager();
-}
+RankingManager* SteamFactory::CreateRankingManager() { return new (GetLibraryAllocator()) SteamRankingManager(); }
 
 }  // namespace ZKJTD

@@ -2,9 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstring>
+
+#include "ApplicationLibrary/Tessaline2/JTRefusingAllocator.h"
 #include "ApplicationLibrary/Tessaline2/JTSessionTestSupport.h"
 #include "ApplicationLibrary/Tessaline2/JTTestSupport.h"
 #include "ApplicationLibrary/Tessaline2/Source/JTLibrary.h"
+#include "ApplicationLibrary/Tessaline2/Source/JTLobbyMemberInfo.h"
 #include "ApplicationLibrary/Tessaline2/Source/JTSessionSearchResult.h"
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
 
@@ -144,6 +149,48 @@ TEST_F(JTSessionHandleTest, AHandleForwardsToItsSession) {
     EXPECT_FALSE(output.deleted);
     handle.Release();
     EXPECT_TRUE(deleted);
+}
+
+// ---- Lobby member records -------------------------------------------------------------------------
+
+TEST_F(JTSessionHandleTest, ALobbyMemberRecordCopiesDeeplyAndReplacesOnAssignment) {
+    ZKJT::JTSessionPropertyList properties;
+    properties.push_back(ZKJT::JTSessionProperty(7, static_cast<zk_int32>(42), 0));
+    const unsigned char bytes[5] = {1, 2, 3, 4, 5};
+    ZKJT::JTLobbyMemberInfo original(properties, bytes, sizeof(bytes));
+    ZKJT::JTLobbyMemberInfo copy(original);
+    ASSERT_EQ(copy.GetDataSize(), 5u);
+    EXPECT_NE(copy.GetData(), original.GetData());
+    EXPECT_EQ(std::memcmp(copy.GetData(), bytes, 5), 0);
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(copy.GetData()) % 16, 0u);
+    ASSERT_EQ(copy.GetProperties().size(), 1u);
+
+    ZKJT::JTLobbyMemberInfo empty;
+    copy = empty;
+    EXPECT_EQ(copy.GetData(), nullptr);
+    EXPECT_EQ(copy.GetDataSize(), 0u);
+    EXPECT_TRUE(copy.GetProperties().empty());
+    copy = copy;
+    EXPECT_TRUE(copy.GetProperties().empty());
+    ZKJT::JTLobbyMemberInfo zeroSized(properties, bytes, 0);
+    EXPECT_EQ(zeroSized.GetData(), nullptr);
+}
+
+TEST_F(JTSessionHandleTest, ALobbyMemberRecordWithoutMemoryKeepsThePartsEmpty) {
+    ZKJT::JTSessionPropertyList properties;
+    properties.push_back(ZKJT::JTSessionProperty(7, static_cast<zk_int32>(42), 0));
+    const unsigned char bytes[5] = {1, 2, 3, 4, 5};
+    ZKJT::JTLobbyMemberInfo original(properties, bytes, sizeof(bytes));
+    JTTestSupport::RefusingLibraryAllocator allocator;
+    ZKJT::JTLobbyMemberInfo target;
+    allocator.Refuse(true);
+    log.Clear();
+    target = original;
+    allocator.Refuse(false);
+    EXPECT_TRUE(target.GetProperties().empty());
+    EXPECT_EQ(target.GetData(), nullptr);
+    EXPECT_EQ(target.GetDataSize(), 0u);
+    EXPECT_EQ(log.Count(u"ネットワークメモリ不足です。", ZKJT::LOG_LEVEL_ERROR), 2);
 }
 
 TEST(JTDisconnectionReasonTest, TheTransportAndTimeOutCodesAreDisconnections) {

@@ -15,6 +15,7 @@
 #include "ApplicationLibrary/Tessaline2/Source/JTEventManager.h"
 #include "ApplicationLibrary/Tessaline2/Source/JTSessionLight.h"
 #include "ApplicationLibrary/Tessaline2/Source/JTSessionManagerRepository.h"
+#include "ApplicationLibrary/Tessaline2/Source/SteamSessionLight.h"
 #include "Platform/Steam/SteamTesting.h"
 
 namespace JTSessionManagerTest {
@@ -89,6 +90,16 @@ bool Eventually(const std::function<bool()>& condition) {
     return true;
 }
 
+// A clock that stands still: sleeps only yield. With several library threads sleeping on a manual
+// clock, virtual time would run ahead of this thread's callback pump and time tasks out.
+class StillClock : public ZKKR::ZKClock {
+public:
+    zk_uint64 GetCounter() override { return 1000000000ull; }
+    zk_uint64 GetFrequency() override { return 1000000000ull; }
+    zk_uint64 GetSystemFileTime() override { return 0; }
+    void SleepMilliseconds(zk_uint32) override { std::this_thread::yield(); }
+};
+
 // The Event thread delivering to a recorder, Steam running and the local player set.
 class JTSessionManagerTest : public SessionLibraryTest {
 protected:
@@ -108,12 +119,21 @@ protected:
         SessionLibraryTest::TearDown();
     }
 
+    // Warnings and errors: the library's threads log their routine lines meanwhile.
+    int Complaints() const {
+        int count = 0;
+        for (const JTTestSupport::LogLine& line : log.Lines())
+            if (line.level == ZKJT::LOG_LEVEL_WARNING || line.level == ZKJT::LOG_LEVEL_ERROR) ++count;
+        return count;
+    }
+
     static ZKJT::JTSessionManager* Manager() { return ZKJT::JTSessionManager::GetInstance(); }
     static ZKJTD::SessionManagerRepository* Repository() {
         return ZKJTD::SessionManager::GetInstance()->GetRepository();
     }
 
     EventRecorder events;
+    StillClock still;  // outlives TearDown, which may still run library threads on it
 };
 
 TEST_F(JTSessionManagerTest, BeforeInitializeEveryOperationFails) {
@@ -121,10 +141,10 @@ TEST_F(JTSessionManagerTest, BeforeInitializeEveryOperationFails) {
     EXPECT_EQ(log.Count(u"JTSessionManager::Initializeが呼ばれていません。", ZKJT::LOG_LEVEL_ERROR), 1);
     EXPECT_FALSE(Manager()->CreateSession(4).IsValid());
     EXPECT_EQ(log.Count(u"何故かマッチングシステムがなかったためセッションオブジェクトを作れません。"), 1);
-    const std::size_t lines = log.Size();
+    const int complaints = Complaints();
     EXPECT_FALSE(Manager()->RequestServerInfoList(3, 1));
     EXPECT_FALSE(Manager()->SearchLobbies(0, 10, 1));
-    EXPECT_EQ(log.Size(), lines);  // the requests refuse without a line
+    EXPECT_EQ(Complaints(), complaints);  // the requests refuse without a line
     EXPECT_FALSE(Manager()->SetVoiceChatSettings(JTVoiceChatSetting()));
     EXPECT_FALSE(Manager()->GetLobby().IsValid());
     EXPECT_EQ(ZKJTD::SessionManager::GetState(), 0);
@@ -200,6 +220,9 @@ TEST_F(JTSessionManagerTest, NetworkInitComesOncePerInitialize) {
     for (size_t round = 1; round <= 2; ++round) {
         ASSERT_TRUE(ZKJT::JTSessionManager::Initialize(true));
         ASSERT_TRUE(events.WaitFor(ZKJT::EVENT_NETWORK_INIT, round));
+        // A second start while running changes nothing.
+        EXPECT_TRUE(ZKJT::JTSessionManager::Initialize(true));
+        EXPECT_TRUE(ZKJTD::SessionManager::GetInstance()->IsRunning());
         EXPECT_EQ(ZKJTD::SessionManager::GetState(), ZKJTD::SessionManager::STATE_READY);
         ZKJT::JTSessionManager::Finalize();
         ASSERT_TRUE(events.WaitFor(ZKJT::EVENT_NETWORK_DESTROY, round));
@@ -210,9 +233,9 @@ TEST_F(JTSessionManagerTest, NetworkInitComesOncePerInitialize) {
 
 TEST_F(JTSessionManagerTest, SystemLinkMakesNoSessionAndSaysNothing) {
     ASSERT_TRUE(ZKJT::JTSessionManager::Initialize(false));
-    log.Clear();
+    const int complaints = Complaints();
     EXPECT_FALSE(Manager()->CreateSession(4).IsValid());
-    EXPECT_EQ(log.Size(), 0u);
+    EXPECT_EQ(Complaints(), complaints);
     EXPECT_FALSE(Manager()->StartOutOfSessionP2P(0, 0, 0));
     EXPECT_FALSE(Manager()->FindSession(1).IsValid());
 }
@@ -259,6 +282,50 @@ TEST_F(JTSessionManagerTest, FinalizeForceRemovesLeftoverSessionsAndIdsAreNeverR
     EXPECT_GT(third.GetSession()->GetSessionId(), secondId);
 }
 
+// The game's path: a Steam lobby session made by the manager, created and left through its handle
+// while the Main thread steps it and this thread runs the platform's callbacks.
+TEST_F(JTSessionManagerTest, ASteamSessionMadeByTheManagerHostsALobbyAndLeavesIt) {
+    ZKKR::SetClock(&still);
+    const std::uint64_t localId = SteamUser()->GetSteamID().ConvertToUint64();
+    std::uint8_t binary[8];
+    for (int i = 0; i < 8; ++i) binary[i] = static_cast<std::uint8_t>(localId >> (8 * i));
+    ZKJTD::PlayerDataManager* players = ZKJTD::PlayerDataManager::GetInstance();
+    ZKJTD::SteamPlayerData local(players->CreateOnlineIDFromBinary(binary, 8), "host");
+    local.MarkAsLocalPlayer();
+    players->SetLocalPlayer(local);
+
+    ASSERT_TRUE(ZKJT::JTSessionManager::Initialize(true));
+    ZKJT::JTSessionHandle handle = Manager()->CreateSession(4);
+    ASSERT_TRUE(handle.IsValid());
+    EXPECT_NE(dynamic_cast<ZKJTD::SteamSessionLight*>(handle.GetSession()), nullptr);
+    const JTDataType types[] = {JTDataType::GameData()};
+    handle.SetDataTypes(types, 1);
+    ZKJT::JTSessionPropertyList properties;
+    properties.push_back(ZKJT::JTSessionProperty(ZKJT::PropertyID_TotalSlotCount, zk_int32(4), 0));
+    ASSERT_TRUE(handle.CreateSession(properties));
+    const auto pumpUntil = [&](zk_int32 kind) {
+        return Eventually([&] {
+            SteamAPI_RunCallbacks();
+            return !events.Of(kind).empty();
+        });
+    };
+    ASSERT_TRUE(pumpUntil(ZKJT::EVENT_CREATE_SESSION));
+    EXPECT_TRUE(events.Of(ZKJT::EVENT_CREATE_SESSION)[0].succeeded);
+    ASSERT_EQ(plat::steam::testing::GetLobbies().size(), 1u);
+    EXPECT_EQ(plat::steam::testing::GetLobbies()[0].maxMembers, 4);
+    EXPECT_EQ(handle.GetHost().GetSteamId(), localId);
+    ZKJT::JTSessionSearchResult result;
+    EXPECT_TRUE(handle.GetSearchResult(result, 0));
+
+    ASSERT_TRUE(handle.LeaveSession());
+    ASSERT_TRUE(pumpUntil(ZKJT::EVENT_LEAVE_SESSION));
+    const Seen left = events.Of(ZKJT::EVENT_LEAVE_SESSION)[0];
+    EXPECT_TRUE(left.succeeded);
+    EXPECT_EQ(static_cast<zk_uint32>(left.value), ZKJT::JTSessionHandle::kReasonApplicationLeave);
+    handle.Release();
+    EXPECT_TRUE(Eventually([] { return Repository()->GetSessionCount() == 0; }));
+}
+
 // A session whose join waits on its platform phase until the test lets it go.
 class StuckJoinSession : public JTSessionTestSupport::TestSession {
 public:
@@ -286,7 +353,9 @@ TEST_F(JTSessionManagerTest, FinalizeKeepsWaitingForABusySessionAndSaysWhatItWai
     // The wait reports once a second with the pending request and session counts ...
     const bool reported = Eventually([&] { return log.Count(u"終了待ちが続いています。") >= 1; });
     EXPECT_TRUE(reported);
-    EXPECT_EQ(log.Count(u"セッション=1"), log.Count(u"終了待ちが続いています。"));
+    for (const JTTestSupport::LogLine& line : log.Lines())
+        if (line.text.find(u"終了待ちが続いています。") != std::u16string::npos)
+            EXPECT_NE(line.text.find(u"要求=0, セッション=1"), std::u16string::npos);
     // ... and does not give up: nothing is torn down while the join is held.
     EXPECT_TRUE(events.Of(ZKJT::EVENT_NETWORK_DESTROY).empty());
     EXPECT_NE(ZKJTD::SessionManager::FindInstance(), nullptr);

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "ApplicationLibrary/Tessaline2/JTSessionTestSupport.h"
 #include "ApplicationLibrary/Tessaline2/JTTestSupport.h"
 #include "ApplicationLibrary/Tessaline2/Source/JTLibrary.h"
 
@@ -12,9 +13,6 @@ namespace JTSocketManagerTest {
 
 using JTTestSupport::SessionLibraryTest;
 using ZKJTD::SocketManager;
-
-zk_float32 g_seconds = 0.0f;
-zk_float32 ManualSeconds() { return g_seconds; }
 
 ZKJT::JTPlayerDataHandle MakePlayer(std::uint64_t steamId, bool local) {
     std::uint8_t binary[8];
@@ -29,14 +27,12 @@ ZKJT::JTPlayerDataHandle MakePlayer(std::uint64_t steamId, bool local) {
     return players->GetOrCreateHandle(data);
 }
 
-// The manager started for the test, with a manual dump clock.
+// The manager started for the test (on the fixture's manual clock).
 class JTSocketManagerTest : public SessionLibraryTest {
 protected:
     void SetUp() override {
         SessionLibraryTest::SetUp();
         ZKJTD::PlayerDataManager::Start();
-        g_seconds = 0.0f;
-        SocketManager::SetClock(&ManualSeconds);
         SocketManager::Startup();
         manager = SocketManager::GetInstance();
         remote = MakePlayer(0x0110000100000042ull, false);
@@ -47,7 +43,6 @@ protected:
         remote.Release();
         local.Release();
         SocketManager::Shutdown();
-        SocketManager::SetClock(nullptr);
         SessionLibraryTest::TearDown();
     }
 
@@ -136,17 +131,18 @@ TEST_F(JTSocketManagerTest, ResolvePlayerIndexPassesValidIndicesAndRefusesTheRes
 
 TEST_F(JTSocketManagerTest, TheStepDumpsAtMostOncePerMinute) {
     const std::u16string dump = u"ソケット情報のダンプ表示";
-    manager->Update();
-    EXPECT_EQ(log.Count(dump), 1);
-    g_seconds = 59.5f;
-    manager->Update();
-    EXPECT_EQ(log.Count(dump), 1);
-    g_seconds = 60.0f;
-    manager->Update();
-    EXPECT_EQ(log.Count(dump), 2);
-    g_seconds = 61.0f;
-    manager->Update();
-    EXPECT_EQ(log.Count(dump), 2);
+    struct Step {
+        zk_uint64 advanceMilliseconds;
+        int dumps;  // after the step
+    };
+    // A fresh manager (only the fixture's reference), whose first step dumps, then one a minute.
+    ASSERT_EQ(manager->GetReferenceCount(), 1) << "a socket manager reference outlived an earlier test";
+    const Step steps[] = {{0, 1}, {59500, 1}, {500, 2}, {1000, 2}, {58999, 2}, {1, 3}};
+    for (const Step& step : steps) {
+        clock.AdvanceMilliseconds(step.advanceMilliseconds);
+        manager->Update();
+        EXPECT_EQ(log.Count(dump), step.dumps) << step.advanceMilliseconds;
+    }
     // Nothing registered: the dump has no socket or listener lines.
     EXPECT_EQ(log.Count(u"Socket："), 0);
     EXPECT_EQ(log.Count(u"Listener："), 0);
@@ -261,6 +257,24 @@ TEST_F(JTSocketManagerTest, AddStreamsOfSkipsPlayersWithoutStream) {
     EXPECT_EQ(multi.GetTargetCount(), 0u);
     const char message[4] = {};
     EXPECT_EQ(multi.Write(message, sizeof(message)), 0u);
+}
+
+// The light session's broadcast stream is one multi-stream over the members' socket streams: with
+// no socket registered it has no target, writes nothing and stays open.
+TEST_F(JTSocketManagerTest, ALightSessionBroadcastsThroughOneMultiStream) {
+    const JTDataType types[] = {JTDataType::GameData()};
+    JTSessionTestSupport::TestSession session(types, 1, nullptr, 0);
+    ASSERT_TRUE(session.Initialize());
+    EXPECT_EQ(session.GetOutputStreamForAllPlayer(12345), nullptr);
+    EXPECT_FALSE(session.ReleaseOutputStreamForAllPlayer(JTDataType::GameData().id));  // none made yet
+    ZKIO::ZKOutputStream* all = session.GetOutputStreamForAllPlayer(JTDataType::GameData().id);
+    ASSERT_NE(all, nullptr);
+    EXPECT_EQ(session.GetOutputStreamForAllPlayer(JTDataType::GameData().id), all);  // made once
+    const char message[8] = {};
+    EXPECT_EQ(all->Write(message, sizeof(message)), 0u);
+    EXPECT_TRUE(all->IsOpen());
+    EXPECT_TRUE(session.ReleaseOutputStreamForAllPlayer(JTDataType::GameData().id));
+    EXPECT_FALSE(session.ReleaseOutputStreamForAllPlayer(12345));
 }
 
 // ---- Handles ---------------------------------------------------------------------------------------
