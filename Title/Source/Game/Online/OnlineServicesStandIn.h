@@ -148,6 +148,11 @@ public:
     void EnteredWorld();
     // The online service manager it made (null before Start or when it could not be set up).
     NetSvrManager* GetServerManager() const { return m_server; }
+    // Bridge until the online layer lands: Start starts the session library (its event manager,
+    // the surveillance and, once the surveillance is up, the session manager in world-link
+    // mode) and the destructor stops it again in the library's order.
+    bool IsSessionLibraryStarted() const { return m_sessionLibraryStarted; }
+    bool IsSessionManagerStarted() const { return m_sessionManagerStarted; }
     void ResetCycle() { Log("ResetCycle"); }
     void IdleFrame() { Log("IdleFrame"); }
     // The value a bonfire's second menu action hands the online part (logged, "BonfireValue").
@@ -164,6 +169,12 @@ private:
     ZKKR::ZKAllocator* m_serverAllocator = nullptr;
     INetSvrManagerHost* m_serverHost = nullptr;
     NetManagerRegistry* m_registry = nullptr;
+    bool m_sessionLibraryStarted = false;
+    bool m_sessionManagerStarted = false;
+
+    void StartSessionLibrary();
+    void BeginSessionLibraryStop();
+    void StopSessionLibrary();
 };
 
 // The bullets' network synchronisation object: set up at the game manager's start and each set-up
