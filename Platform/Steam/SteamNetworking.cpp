@@ -290,7 +290,10 @@ PeerInterfaces& PeerInterfaceTable() {
 }  // namespace SteamNetworkingDetail
 
 ISteamNetworking* SteamNetworking() {
-    return SteamUtils() == nullptr ? nullptr : &SteamNetworkingDetail::g_networking;
+    if (SteamUtils() == nullptr) return nullptr;
+    if (const plat::steam::testing::RemoteBackend* remote = plat::steam::testing::GetRemoteBackend())
+        return remote->networking;
+    return &SteamNetworkingDetail::g_networking;
 }
 
 namespace plat::steam::testing {
@@ -364,6 +367,18 @@ std::vector<uint64_t> PeerP2PSessions(uint64_t peer) {
     if (queues == nullptr) return {};
     std::lock_guard<std::mutex> lock(queues->state.mutex);
     return std::vector<uint64_t>(queues->state.sessions.begin(), queues->state.sessions.end());
+}
+
+std::vector<P2PSend> TakePeerReadable(uint64_t peer) {
+    SteamNetworkingDetail::PeerQueues* queues = SteamNetworkingDetail::FindPeer(peer);
+    if (queues == nullptr) return {};
+    std::lock_guard<std::mutex> lock(queues->state.mutex);
+    SteamNetworkingDetail::ExpireHeld(queues->state);
+    std::vector<P2PSend> taken;
+    for (SteamNetworkingDetail::Incoming& packet : queues->state.readable)
+        taken.push_back({packet.from, peer, -1, packet.channel, std::move(packet.bytes)});
+    queues->state.readable.clear();
+    return taken;
 }
 
 void SetUnreliableFaults(const UnreliableFaults& faults) {

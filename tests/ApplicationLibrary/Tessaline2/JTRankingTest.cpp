@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "ApplicationLibrary/Tessaline2/JTRefusingAllocator.h"
 #include "ApplicationLibrary/Tessaline2/JTSessionTestSupport.h"
 #include "ApplicationLibrary/Tessaline2/JTTestSupport.h"
 #include "ApplicationLibrary/Tessaline2/Source/JTSessionHandle.h"
@@ -263,6 +264,23 @@ TEST_F(JTRankingTest, ThePropertyKnowsTheFiveValueTypesAndLogsItsRelease) {
         EXPECT_TRUE(manager.IsIdle());
     }
     EXPECT_TRUE(log.Has(u"ランキングのプロパティ情報を解放しました", ZKJT::LOG_LEVEL_ERROR));
+}
+
+TEST_F(JTRankingTest, WithoutMemoryWritesFailAndCopiesStayEmpty) {
+    ZKJTD::Variant block("\x01\x02\x03", 3);
+    JTTestSupport::RefusingLibraryAllocator heap;
+    ZKJTD::RankingScoreOutput output;  // its scores live on the refusing heap
+    heap.Refuse(true);
+    EXPECT_FALSE(output.WriteInt32(5));
+    EXPECT_FALSE(output.WriteBinary("\x01", 1));
+    EXPECT_EQ(log.Count(u"メモリ不足のためスコア値を書き込めません。", ZKJT::LOG_LEVEL_ERROR), 2);
+    const ZKJTD::Variant copy(block);
+    EXPECT_EQ(copy.GetKind(), ZKJTD::Variant::KIND_EMPTY);
+    EXPECT_EQ(copy.ToBinary(nullptr, 0), 0u);
+    EXPECT_GE(log.Count(u"ネットワークメモリ不足です。", ZKJT::LOG_LEVEL_ERROR), 1);
+    heap.Refuse(false);
+    EXPECT_TRUE(output.WriteInt32(5));
+    EXPECT_EQ(output.GetScores().size(), 1u);
 }
 
 // ---- Requests -----------------------------------------------------------------------------------

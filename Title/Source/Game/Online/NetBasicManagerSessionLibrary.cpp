@@ -70,6 +70,8 @@ void NetBasicManager::StartSessionLibrary() {
 void NetBasicManager::BeginSessionLibraryStop() {
     if (m_sessionManagerStarted) {
         m_sessionManagerStarted = false;
+        // No game voice listener exists yet: clearing it is all there is to do.
+        ZKJT::JTSessionManager::GetInstance()->SetVoiceChatListener(nullptr);
         ZKJT::JTSessionManager::Finalize();
     }
     if (m_sessionLibraryStarted) ZKJT::JTEventManager::Stop();
@@ -78,7 +80,6 @@ void NetBasicManager::BeginSessionLibraryStop() {
 void NetBasicManager::StopSessionLibrary() {
     if (!m_sessionLibraryStarted) return;
     m_sessionLibraryStarted = false;
-    ZKJT::JTEventManager::GetInstance()->RemoveCallback(&NetBasicManagerSessionLibrary::OnLibraryEvent, this);
     ZKJT::SetLogCallback(nullptr, nullptr);
     ZKJT::JTSurveillance::Finalize();
     ZKJT::JTEventManager::Finalize();

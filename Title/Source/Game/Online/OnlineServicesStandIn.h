@@ -4,7 +4,9 @@
 // the handles ask of the online layer (OnlineServices), whose process-wide object is null until
 // one is installed. Hooks log to the game call log; the
 // pending answers come from the test's answers when one is set, else none pending. The public
-// fields are the stand-in world's state, which tests set. Delete when the online layer lands.
+// fields are the stand-in world's state, which tests set. The basic manager also starts the session
+// library when it starts and stops it when it goes, as a bridge (NetBasicManagerSessionLibrary.cpp).
+// Delete when the online layer lands.
 //
 // Recording stand-ins for the online layer as the characters and the special-effect engine use it,
 // until it lands:
