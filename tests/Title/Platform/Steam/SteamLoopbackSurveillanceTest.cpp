@@ -17,6 +17,8 @@ constexpr uint64_t kCarol = 0x0110000100000303ull;
 class SteamLoopbackSurveillance : public JTTestSupport::SessionLibraryTest {
 protected:
     void SetUp() override {
+        // Earlier suites of this program ran the library on heaps that are gone by now.
+        ASSERT_TRUE(ZKJTD::LibrarySettings::GetInstance()->RebindAllocator());
         SessionLibraryTest::SetUp();
         hub = plat::steam::LoopbackHub::ListenLoopback(0);
         ASSERT_TRUE(hub);
