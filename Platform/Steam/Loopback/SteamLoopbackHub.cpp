@@ -56,6 +56,7 @@ struct plat::steam::LoopbackHub::Impl {
     std::atomic<bool> stop{false};
     std::atomic<int32_t> clients{0};
     std::atomic<int32_t> badFrames{0};
+    std::atomic<uint32_t> lost{0}, doubled{0}, heldBack{0};
 
     // Test control asked from other threads, carried out by the hub's thread.
     std::mutex controlMutex;
@@ -161,12 +162,17 @@ void plat::steam::LoopbackHub::Impl::SendPacket(Connection& connection, Frame& f
     bool sent = false;
     if (unreliable && Roll(faults.lossPercent)) {
         sent = true;  // accepted, and lost on the way
+        lost.fetch_add(1);
     } else if (unreliable && Roll(faults.reorderPercent)) {
         sent = true;
+        heldBack.fetch_add(1);
         connection.heldBack.push_back(frame);
     } else {
         sent = send(frame);
-        if (sent && unreliable && Roll(faults.duplicatePercent)) send(frame);
+        if (sent && unreliable && Roll(faults.duplicatePercent)) {
+            send(frame);
+            doubled.fetch_add(1);
+        }
         if (sent) {
             for (const Frame& held : connection.heldBack) send(held);
             connection.heldBack.clear();
@@ -435,6 +441,14 @@ LoopbackHub::~LoopbackHub() {
 uint16_t LoopbackHub::Port() const { return m_impl->port; }
 int32_t LoopbackHub::ClientCount() const { return m_impl->clients.load(); }
 int32_t LoopbackHub::ClosedForBadFrames() const { return m_impl->badFrames.load(); }
+
+LoopbackHub::FaultCounts LoopbackHub::GetFaultCounts() const {
+    FaultCounts counts;
+    counts.lost = m_impl->lost.load();
+    counts.doubled = m_impl->doubled.load();
+    counts.heldBack = m_impl->heldBack.load();
+    return counts;
+}
 
 bool LoopbackHub::SetServersConnected(uint64_t user, bool connected) {
     Context* context = Hub::Find(user);

@@ -39,6 +39,13 @@ public:
     int32_t ClientCount() const;
     // Connections the hub closed for a bad frame, since it started.
     int32_t ClosedForBadFrames() const;
+    // The unreliable packets the seeded faults lost, doubled and held back, since it started.
+    struct FaultCounts {
+        uint32_t lost = 0;
+        uint32_t doubled = 0;
+        uint32_t heldBack = 0;
+    };
+    FaultCounts GetFaultCounts() const;
     // Test control: the connected user's servers go away or come back (SteamServersDisconnected_t
     // or SteamServersConnected_t at the client, whose BLoggedOn follows). False for no such user.
     bool SetServersConnected(uint64_t user, bool connected);

@@ -7,6 +7,9 @@
 //       game data channel (port 102) and waits for the joiner to leave
 //   jt_peer join [--messages N] [--log PATH]   reads the search data, joins, exchanges the
 //       messages, leaves
+// --unreliable N also sends N messages on an unreliable data type (port 103) meanwhile: those may
+// be lost, doubled or reordered on the way (the soak's hub seeds such faults), but each that
+// arrives must be one whole message of the other side.
 // Every wait is bounded (--budget seconds, 60 by default); the exit code is 0 when the script
 // ran through and what arrived was right, 1 otherwise (the line before says why).
 #include <chrono>
@@ -42,6 +45,9 @@ namespace JTPeerDriver {
 constexpr uint32_t kMessageSize = 300;
 constexpr uint32_t kLeaveReason = 0xFF000023u;
 constexpr uint32_t kPlayerLeftReason = 0x8001101Cu;
+
+// The soak's unreliable channel: no reliable option bits.
+JTDataType UnreliableData() { return JTDataType(1, JTDataType::kLibraryKind, 103, 0, 0x4000, 0x4000, 0x10000); }
 
 struct Seen {
     zk_int32 kind;
@@ -123,8 +129,8 @@ std::vector<uint8_t> Message(uint32_t index, uint8_t side) {
 
 class Peer {
 public:
-    Peer(bool host, uint32_t messages, int32_t budgetSeconds)
-        : m_host(host), m_messages(messages),
+    Peer(bool host, uint32_t messages, uint32_t unreliable, int32_t budgetSeconds)
+        : m_host(host), m_messages(messages), m_unreliable(unreliable),
           m_deadline(std::chrono::steady_clock::now() + std::chrono::seconds(budgetSeconds)) {}
 
     int Run(plat::steam::LoopbackClient& client) {
@@ -140,8 +146,8 @@ public:
 
         ZKJT::JTSessionHandle session = ZKJT::JTSessionManager::GetInstance()->CreateSession(4);
         if (!session.IsValid()) return Fail("no session");
-        const JTDataType types[] = {JTDataType::GameData()};
-        session.SetDataTypes(types, 1);
+        const JTDataType types[] = {JTDataType::GameData(), UnreliableData()};
+        session.SetDataTypes(types, m_unreliable != 0 ? 2 : 1);
         Seen seen;
         if (m_host) {
             ZKJT::JTSessionPropertyList properties;
@@ -226,7 +232,37 @@ private:
         const uint8_t theirs = m_host ? 2 : 1;
         uint32_t sent = 0, received = 0;
         bool wrong = false;
+        ZKIO::ZKOutputStream* looseOut = nullptr;
+        ZKIO::ZKInputStream* looseIn = nullptr;
+        if (m_unreliable != 0) {
+            looseOut = session.GetOutputStream(UnreliableData().id, other);
+            looseIn = session.GetInputStream(UnreliableData().id, other);
+            if (looseOut == nullptr || looseIn == nullptr) {
+                Fail("no unreliable stream to the other player");
+                return false;
+            }
+        }
+        uint32_t looseSent = 0, looseReceived = 0;
+        bool looseWrong = false;
+        const auto loose = [&] {
+            if (looseOut == nullptr) return;
+            while (looseSent < m_unreliable && looseOut->GetWritableSize() >= kMessageSize) {
+                const std::vector<uint8_t> message = Message(looseSent, uint8_t(mine | 0x80));
+                if (looseOut->Write(message.data(), kMessageSize) != kMessageSize) break;
+                looseOut->Flush();
+                ++looseSent;
+            }
+            while (looseIn->GetRemainingSize() >= kMessageSize) {
+                std::vector<uint8_t> message(kMessageSize);
+                if (looseIn->Read(message.data(), kMessageSize) != zk_int32(kMessageSize)) break;
+                uint32_t index = 0;
+                std::memcpy(&index, message.data(), sizeof(index));
+                if (index >= m_unreliable || message != Message(index, uint8_t(theirs | 0x80))) looseWrong = true;
+                ++looseReceived;
+            }
+        };
         const bool done = Frames([&] {
+            loose();
             while (sent < m_messages && out->GetWritableSize() >= kMessageSize) {
                 const std::vector<uint8_t> message = Message(sent, mine);
                 if (out->Write(message.data(), kMessageSize) != kMessageSize) break;
@@ -239,14 +275,20 @@ private:
                 if (message != Message(received, theirs)) wrong = true;
                 ++received;
             }
-            return wrong || (sent == m_messages && received == m_messages);
+            return wrong || looseWrong || (sent == m_messages && received == m_messages && looseSent == m_unreliable);
         });
         std::printf("messages sent=%u received=%u\n", unsigned(sent), unsigned(received));
+        if (looseOut != nullptr) {
+            std::printf("unreliable sent=%u received=%u\n", unsigned(looseSent), unsigned(looseReceived));
+            session.ReleaseOutputStream(looseOut);
+            session.ReleaseInputStream(looseIn);
+        }
         session.ReleaseOutputStream(out);
         session.ReleaseInputStream(in);
+        if (looseWrong) Fail("an unreliable message arrived changed");
         if (wrong) Fail("a message arrived changed or out of order");
         else if (!done) Fail("the messages did not all arrive");
-        return done && !wrong;
+        return done && !wrong && !looseWrong;
     }
 
 public:
@@ -255,6 +297,7 @@ public:
 private:
     bool m_host;
     uint32_t m_messages;
+    uint32_t m_unreliable;
     std::chrono::steady_clock::time_point m_deadline;
     plat::steam::LoopbackClient* m_client = nullptr;
 };
@@ -263,15 +306,17 @@ private:
 
 int main(int argc, char** argv) {
     if (argc < 2 || (std::strcmp(argv[1], "host") != 0 && std::strcmp(argv[1], "join") != 0)) {
-        std::fprintf(stderr, "usage: jt_peer host|join [--messages N] [--budget SECONDS] [--log PATH]\n");
+        std::fprintf(stderr, "usage: jt_peer host|join [--messages N] [--unreliable N] [--budget SECONDS] [--log PATH]\n");
         return 2;
     }
     const bool host = std::strcmp(argv[1], "host") == 0;
     uint32_t messages = 8;
+    uint32_t unreliable = 0;
     int32_t budget = 60;
     const char* logPath = nullptr;
     for (int i = 2; i + 1 < argc; i += 2) {
         if (std::strcmp(argv[i], "--messages") == 0) messages = uint32_t(std::strtoul(argv[i + 1], nullptr, 10));
+        else if (std::strcmp(argv[i], "--unreliable") == 0) unreliable = uint32_t(std::strtoul(argv[i + 1], nullptr, 10));
         else if (std::strcmp(argv[i], "--budget") == 0) budget = int32_t(std::strtol(argv[i + 1], nullptr, 10));
         else if (std::strcmp(argv[i], "--log") == 0) logPath = argv[i + 1];
     }
@@ -297,7 +342,7 @@ int main(int argc, char** argv) {
     JTPeerDriver::Events events;
     ZKJT::JTEventManager::GetInstance()->RegisterCallback(&JTPeerDriver::Events::Receive, &events);
 
-    JTPeerDriver::Peer peer(host, messages, budget);
+    JTPeerDriver::Peer peer(host, messages, unreliable, budget);
     peer.m_events = &events;
     const int code = peer.Run(*client);
 
