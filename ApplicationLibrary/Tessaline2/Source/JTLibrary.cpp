@@ -5,6 +5,7 @@
 #include "ApplicationLibrary/Tessaline2/Source/JTEventManager.h"
 #include "ApplicationLibrary/Tessaline2/Source/JTSessionManager.h"
 #include "ApplicationLibrary/Tessaline2/Source/JTPlayerData.h"
+#include "ApplicationLibrary/Tessaline2/Source/JTSessionManager.h"
 #include "ApplicationLibrary/Tessaline2/Source/JTThread.h"
 #include "ClassLibrary/Core/Kernel/ZKClock.h"
 #include "ClassLibrary/Core/Kernel/ZKSingleton.h"
@@ -115,6 +116,22 @@ zk_uint64 LibrarySettings::NowMilliseconds() const {
     // A counter slower than 1 kHz would give 0 ticks per millisecond.
     const zk_uint64 ticks = ticksPerMillisecond != 0 ? ticksPerMillisecond : 1;
     return ZKKR::GetPerformanceCounter() / ticks;
+}
+
+namespace LibrarySettingsDetail {
+
+void CountThread(const char*, void* context) { ++*static_cast<zk_uint32*>(context); }
+
+}  // namespace LibrarySettingsDetail
+
+bool LibrarySettings::RebindAllocator() {
+    ZKKR::ZKAllocator* heap = GetHeapAllocator(kAppHeapNetwork);
+    if (heap == nullptr) return false;
+    zk_uint32 threads = 0;
+    ForEachStartedThread(&LibrarySettingsDetail::CountThread, &threads);
+    if (threads != 0 || PlayerDataManager::IsActive()) return false;
+    allocator = heap;
+    return true;
 }
 
 zk_uint16 LibrarySettings::GetCommunicationVersion() const {

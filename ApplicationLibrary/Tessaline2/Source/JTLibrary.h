@@ -74,6 +74,11 @@ public:
     zk_uint64 NowMilliseconds() const;
     // The title's communication version; logs an error when the title left it 0.
     zk_uint16 GetCommunicationVersion() const;
+    // Points the record at the application's current network heap when it has one and the
+    // library is wholly stopped (no library thread, no active player data), so a library started
+    // again after the application replaced its heaps allocates from the live heap. False (nothing
+    // changed) otherwise.
+    bool RebindAllocator();
 
     ZKKR::ZKAllocator* allocator;
     const char* rankingTag;

@@ -2,6 +2,7 @@
 
 #include "ApplicationLibrary/Tessaline2/Source/JTEventManager.h"
 #include "ApplicationLibrary/Tessaline2/Source/JTLibrary.h"
+#include "ApplicationLibrary/Tessaline2/Source/JTSessionHandle.h"
 #include "ApplicationLibrary/Tessaline2/Source/JTSessionLight.h"
 
 namespace ZKJTD {
@@ -121,13 +122,19 @@ bool RankingManager::WriteRanking(const ZKTX::ZKWString& rankingName,
                                   const LibraryVector<ZKJT::JTPlayerDataHandle>& players,
                                   const LibraryVector<zk_int32>& characterIds, ZKJT::ScoreWriter* writer,
                                   zk_int32 context) {
-    return WriteRanking(nullptr, rankingName, players, characterIds, writer, context);
+    return Write(nullptr, rankingName, players, characterIds, writer, context);
 }
 
-bool RankingManager::WriteRanking(SessionLight* session, const ZKTX::ZKWString& rankingName,
+bool RankingManager::WriteRanking(const ZKJT::JTSessionHandle& session, const ZKTX::ZKWString& rankingName,
                                   const LibraryVector<ZKJT::JTPlayerDataHandle>& players,
                                   const LibraryVector<zk_int32>& characterIds, ZKJT::ScoreWriter* writer,
                                   zk_int32 context) {
+    return Write(session.GetSession(), rankingName, players, characterIds, writer, context);
+}
+
+bool RankingManager::Write(SessionLight* session, const ZKTX::ZKWString& rankingName,
+                           const LibraryVector<ZKJT::JTPlayerDataHandle>& players,
+                           const LibraryVector<zk_int32>& characterIds, ZKJT::ScoreWriter* writer, zk_int32 context) {
     ZKKR::ScopedLock lock(m_lock);
     if (!BeginRequest()) return false;
     if (session != nullptr) {

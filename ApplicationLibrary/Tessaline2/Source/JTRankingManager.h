@@ -9,6 +9,10 @@
 #include "ApplicationLibrary/Tessaline2/Source/JTRankingData.h"
 #include "ApplicationLibrary/Tessaline2/Source/JTThread.h"
 
+namespace ZKJT {
+class JTSessionHandle;
+}
+
 namespace ZKJTD {
 
 class SessionLight;
@@ -45,8 +49,9 @@ public:
     bool ReadRankingByRank(const ZKTX::ZKWString& rankingName, zk_int32 firstRank, zk_int32 rankCount);
     bool WriteRanking(const ZKTX::ZKWString& rankingName, const LibraryVector<ZKJT::JTPlayerDataHandle>& players,
                       const LibraryVector<zk_int32>& characterIds, ZKJT::ScoreWriter* writer, zk_int32 context);
-    // A write made within a session, which the manager holds a reference of until it is done.
-    bool WriteRanking(SessionLight* session, const ZKTX::ZKWString& rankingName,
+    // A write made within the handle's session, which the manager holds a reference of until the
+    // request is done.
+    bool WriteRanking(const ZKJT::JTSessionHandle& session, const ZKTX::ZKWString& rankingName,
                       const LibraryVector<ZKJT::JTPlayerDataHandle>& players,
                       const LibraryVector<zk_int32>& characterIds, ZKJT::ScoreWriter* writer, zk_int32 context);
     bool VerifyString(const ZKTX::ZKWString& text, const ZKTX::ZKWString& secondText, zk_int32 context);
@@ -85,6 +90,9 @@ protected:
     ZKUT::ZKLifecycleAdapter<ZKKR::ZKPlainLightMutex>& GetLock() { return m_lock; }
 
 private:
+    bool Write(SessionLight* session, const ZKTX::ZKWString& rankingName,
+               const LibraryVector<ZKJT::JTPlayerDataHandle>& players, const LibraryVector<zk_int32>& characterIds,
+               ZKJT::ScoreWriter* writer, zk_int32 context);
     // Under the lock: false while an earlier request's thread exists; otherwise drops the earlier
     // parameters and session reference.
     bool BeginRequest();

@@ -95,7 +95,7 @@ bool SteamSurveillance::Initialize() {
     SetUpLocalPlayer();
     if (SteamUser()->BLoggedOn()) {
         ZKKR::ScopedLock lock(m_signInLock);
-        m_signedIn = true;
+        m_signedIn.store(true, std::memory_order_relaxed);
         PostEvent(JTEvent(ZKJT::EVENT_SIGN_IN));
     }
     return true;
@@ -130,7 +130,7 @@ void SteamSurveillance::OnServersConnected(SteamServersConnected_t*) {
     ZKKR::ScopedLock lock(m_signInLock);
     ISteamUser* user = SteamUser();
     if (user != nullptr && user->BLoggedOn()) {
-        m_signedIn = true;
+        m_signedIn.store(true, std::memory_order_relaxed);
         PostEvent(JTEvent(ZKJT::EVENT_SIGN_IN));
     } else {
         Log(ZKJT::LOG_LEVEL_INFO, u"Steamサーバと接続通知がありましたが、接続状態ではありませんでした。");
@@ -140,7 +140,7 @@ void SteamSurveillance::OnServersConnected(SteamServersConnected_t*) {
 void SteamSurveillance::OnServersDisconnected(SteamServersDisconnected_t* param) {
     Log(ZKJT::LOG_LEVEL_INFO, u"Steamサーバからの切断通知。reason=%d", param != nullptr ? param->m_eResult : 0);
     ZKKR::ScopedLock lock(m_signInLock);
-    m_signedIn = false;
+    m_signedIn.store(false, std::memory_order_relaxed);
     PostEvent(JTEvent(ZKJT::EVENT_SIGN_OUT));
 }
 

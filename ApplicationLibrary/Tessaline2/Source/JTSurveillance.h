@@ -4,6 +4,8 @@
 // work of its own.
 #pragma once
 
+#include <atomic>
+
 #include "ApplicationLibrary/Tessaline2/Source/JTTaskManager.h"
 #include "ApplicationLibrary/Tessaline2/Source/JTThread.h"
 #include "Platform/Steam/SteamApi.h"
@@ -44,7 +46,7 @@ public:
     bool Initialize();
     void Finalize();
     // Written under its lock, read without it (one byte).
-    bool IsSignedIn() const { return m_signedIn; }
+    bool IsSignedIn() const { return m_signedIn.load(std::memory_order_relaxed); }
     bool IsInitialized() const { return m_initialised; }
 
     void OnServersConnected(SteamServersConnected_t* param);
@@ -60,7 +62,7 @@ private:
     ZKUT::ZKLifecycleAdapter<ZKKR::ZKPlainLightMutex> m_taskLock;
     ZKUT::ZKLifecycleAdapter<ZKKR::ZKPlainLightMutex> m_signInLock;
     bool m_initialised;
-    volatile bool m_signedIn;
+    std::atomic<bool> m_signedIn;
     CCallback<SteamSurveillance, SteamServersConnected_t> m_serversConnected;
     CCallback<SteamSurveillance, SteamServersDisconnected_t> m_serversDisconnected;
 };

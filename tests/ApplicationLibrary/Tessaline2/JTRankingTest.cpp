@@ -9,7 +9,10 @@
 #include <thread>
 #include <vector>
 
+#include "ApplicationLibrary/Tessaline2/JTRefusingAllocator.h"
+#include "ApplicationLibrary/Tessaline2/JTSessionTestSupport.h"
 #include "ApplicationLibrary/Tessaline2/JTTestSupport.h"
+#include "ApplicationLibrary/Tessaline2/Source/JTSessionHandle.h"
 #include "ApplicationLibrary/Tessaline2/Source/JTRequestManager.h"
 
 namespace JTRankingTest {
@@ -263,6 +266,23 @@ TEST_F(JTRankingTest, ThePropertyKnowsTheFiveValueTypesAndLogsItsRelease) {
     EXPECT_TRUE(log.Has(u"ランキングのプロパティ情報を解放しました", ZKJT::LOG_LEVEL_ERROR));
 }
 
+TEST_F(JTRankingTest, WithoutMemoryWritesFailAndCopiesStayEmpty) {
+    ZKJTD::Variant block("\x01\x02\x03", 3);
+    JTTestSupport::RefusingLibraryAllocator heap;
+    ZKJTD::RankingScoreOutput output;  // its scores live on the refusing heap
+    heap.Refuse(true);
+    EXPECT_FALSE(output.WriteInt32(5));
+    EXPECT_FALSE(output.WriteBinary("\x01", 1));
+    EXPECT_EQ(log.Count(u"メモリ不足のためスコア値を書き込めません。", ZKJT::LOG_LEVEL_ERROR), 2);
+    const ZKJTD::Variant copy(block);
+    EXPECT_EQ(copy.GetKind(), ZKJTD::Variant::KIND_EMPTY);
+    EXPECT_EQ(copy.ToBinary(nullptr, 0), 0u);
+    EXPECT_GE(log.Count(u"ネットワークメモリ不足です。", ZKJT::LOG_LEVEL_ERROR), 1);
+    heap.Refuse(false);
+    EXPECT_TRUE(output.WriteInt32(5));
+    EXPECT_EQ(output.GetScores().size(), 1u);
+}
+
 // ---- Requests -----------------------------------------------------------------------------------
 
 TEST_F(JTRankingTest, AWriteWithMorePlayersThanIdsWritesThePairs) {
@@ -422,6 +442,34 @@ TEST_F(JTRankingTest, TheRequestQueueKeepsARankingRequestUntilPollJoinedIt) {
     EXPECT_EQ(ZKJTD::GetRequestCount(), 0u);
     EXPECT_EQ(log.Count(u"不適切な文字列のチェックは未対応。"), 1);
     ZKJTD::ReleaseRequestManager();
+}
+
+// Sees the session's references while the write runs.
+class SessionWatchingWriter : public ZKJT::ScoreWriter {
+public:
+    explicit SessionWatchingWriter(const ZKJTD::SessionLight* session) : m_session(session) {}
+    void WriteScores(const ZKTX::ZKWString&, zk_int32, const ZKJTD::LibraryVector<ZKJT::JTScoreOutput*>&) override {
+        referencesDuringWrite = m_session->GetReferenceCount();
+    }
+    zk_int32 referencesDuringWrite = 0;
+
+private:
+    const ZKJTD::SessionLight* m_session;
+};
+
+TEST_F(JTRankingTest, AWriteInASessionHoldsTheSessionUntilItIsDone) {
+    JTSessionTestSupport::TestSession* session =
+        new (ZKJTD::GetLibraryAllocator()) JTSessionTestSupport::TestSession();
+    ZKJT::JTSessionHandle handle(session);
+    players.push_back(Player(0x66));
+    ids.push_back(3);
+    SessionWatchingWriter writer(session);
+    ZKJTD::SteamRankingManager manager;
+    ASSERT_TRUE(manager.WriteRanking(handle, Name(u"Board"), players, ids, &writer, 0));
+    EXPECT_FALSE(events.WaitFor(ZKJT::EVENT_WRITE_RANKING).succeeded);
+    WaitForIdleState(manager);
+    EXPECT_EQ(writer.referencesDuringWrite, 2);
+    EXPECT_EQ(session->GetReferenceCount(), 1);  // given back when the request ended
 }
 
 }  // namespace JTRankingTest

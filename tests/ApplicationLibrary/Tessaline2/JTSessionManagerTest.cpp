@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "ApplicationLibrary/Tessaline2/JTRefusingAllocator.h"
 #include "ApplicationLibrary/Tessaline2/JTSessionTestSupport.h"
 #include "ApplicationLibrary/Tessaline2/JTTestSupport.h"
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
@@ -151,6 +152,25 @@ TEST_F(JTSessionManagerTest, BeforeInitializeEveryOperationFails) {
     // Finalize without Initialize posts nothing.
     ZKJT::JTSessionManager::Finalize();
     EXPECT_TRUE(events.Of(ZKJT::EVENT_NETWORK_DESTROY).empty());
+}
+
+TEST_F(JTSessionManagerTest, AnInitializeThatCannotMakeTheMatchingSystemFinalisesAgain) {
+    ASSERT_NE(Manager(), nullptr);  // made while memory is there
+    {
+        JTTestSupport::RefusingLibraryAllocator allocator;
+        allocator.Refuse(true);
+        EXPECT_FALSE(ZKJT::JTSessionManager::Initialize(true));
+        allocator.Refuse(false);
+    }
+    EXPECT_EQ(log.Count(u"マッチングシステムの作成に失敗しました。このプラットフォームのワールドリンクモードが未対応の可能性があります。",
+                        ZKJT::LOG_LEVEL_ERROR),
+              1);
+    EXPECT_EQ(ZKJTD::SessionManager::GetState(), 0);
+    EXPECT_EQ(ZKJTD::SessionManager::FindInstance(), nullptr);
+    EXPECT_EQ(log.Count(u"セッションマネージャーの終了処理完了"), 1);
+    // Nothing was left half started: a later Initialize works.
+    ASSERT_TRUE(ZKJT::JTSessionManager::Initialize(true));
+    EXPECT_TRUE(events.WaitFor(ZKJT::EVENT_NETWORK_INIT, 1));
 }
 
 TEST_F(JTSessionManagerTest, ListsAndSearchesAnswerThroughTheirEvents) {
