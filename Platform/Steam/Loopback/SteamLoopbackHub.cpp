@@ -5,6 +5,7 @@
 #include <memory>
 #include <mutex>
 #include <random>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -61,6 +62,7 @@ struct plat::steam::LoopbackHub::Impl {
     // Test control asked from other threads, carried out by the hub's thread.
     std::mutex controlMutex;
     std::vector<std::pair<uint64_t, bool>> serverChanges;
+    std::set<uint64_t> greeted;  // the ids of the open, greeted connections
 
     std::vector<std::unique_ptr<SteamLoopbackHubDetail::Connection>> connections;
     std::map<std::string, std::vector<uint8_t>> mailbox;
@@ -103,6 +105,10 @@ void plat::steam::LoopbackHub::Impl::Close(Connection& connection) {
     for (auto it = mailWaiters.begin(); it != mailWaiters.end();)
         it = it->connection == &connection ? mailWaiters.erase(it) : it + 1;
     if (connection.user != nullptr) {
+        {
+            std::lock_guard<std::mutex> lock(controlMutex);
+            greeted.erase(connection.user->SteamId());
+        }
         plat::steam::Hub::Vanish(*connection.user);
         clients.fetch_sub(1);
     }
@@ -179,6 +185,7 @@ void plat::steam::LoopbackHub::Impl::SendPacket(Connection& connection, Frame& f
         }
     }
     reply.value = sent ? 1 : 0;
+    Pump(connection);
     SteamLoopbackHubDetail::Queue(connection, reply);
 }
 
@@ -197,8 +204,13 @@ void plat::steam::LoopbackHub::Impl::Serve(Connection& connection, Frame& frame)
         connection.user = plat::steam::testing::AddPeerWithId(frame.user, name);
         welcome.value = connection.user != nullptr ? 1 : 0;
         Queue(connection, welcome);
-        if (connection.user == nullptr) connection.closing = true;
-        else clients.fetch_add(1);
+        if (connection.user == nullptr) {
+            connection.closing = true;
+        } else {
+            std::lock_guard<std::mutex> lock(controlMutex);
+            greeted.insert(frame.user);
+            clients.fetch_add(1);
+        }
         return;
     }
     plat::steam::Context& user = *connection.user;
@@ -287,6 +299,8 @@ void plat::steam::LoopbackHub::Impl::Serve(Connection& connection, Frame& frame)
             connection.closing = true;
             return;
     }
+    // What the user had waiting goes first: a reply never overtakes an earlier callback or packet.
+    Pump(connection);
     Queue(connection, reply);
 }
 
@@ -451,9 +465,8 @@ LoopbackHub::FaultCounts LoopbackHub::GetFaultCounts() const {
 }
 
 bool LoopbackHub::SetServersConnected(uint64_t user, bool connected) {
-    Context* context = Hub::Find(user);
-    if (context == nullptr || context->IsDefault() || context->IsGone()) return false;
     std::lock_guard<std::mutex> lock(m_impl->controlMutex);
+    if (m_impl->greeted.count(user) == 0) return false;
     m_impl->serverChanges.push_back({user, connected});
     return true;
 }

@@ -3,7 +3,8 @@
 // queues; a client's calls arrive as frames and run as that user's, its callbacks and readable
 // packets go back as frames. No authentication: it binds 127.0.0.1 only and is for tests and test
 // drivers. A frame above the size limit, an unknown frame or a first frame other than a greeting
-// closes that connection; a greeting with an id already taken is refused. One thread serves every
+// closes that connection; a greeting with an id already taken is refused. A reply to a client
+// comes after every callback and packet that waited for it when the request was served. One thread serves every
 // connection; each connection's unsent bytes are bounded, and a packet that would pass the bound
 // is dropped and its sender gets P2PSessionConnectFail_t (kQueueFullError).
 #pragma once
