@@ -45,7 +45,9 @@ struct MailWaiter {
 
 }  // namespace SteamLoopbackHubDetail
 
-struct plat::steam::LoopbackHub::Impl {
+namespace plat::steam {
+
+struct LoopbackHub::Impl {
     using Frame = plat::steam::loopback::Frame;
     using FrameType = plat::steam::loopback::FrameType;
     using SteamHubFrameReader = plat::steam::loopback::SteamHubFrameReader;
@@ -79,6 +81,8 @@ struct plat::steam::LoopbackHub::Impl {
     SteamLoopbackHubDetail::Connection* FindUser(uint64_t user);
     bool Roll(uint32_t percent) { return percent != 0 && random() % 100 < percent; }
 };
+
+}  // namespace plat::steam
 
 namespace SteamLoopbackHubDetail {
 
