@@ -18,6 +18,7 @@
 #include "Platform/Steam/SteamMatchmaking.h"
 #include "Platform/Steam/SteamNetworking.h"
 #include "Platform/Steam/SteamTesting.h"
+#include "Platform/Steam/SteamUserStats.h"
 
 namespace SteamLoopbackHubTest {
 
@@ -272,6 +273,36 @@ TEST_F(SteamLoopbackHubFixture, TheServerSwitchReachesOnlyThatClient) {
     EXPECT_EQ(alice.Find(SteamServersDisconnected_t::k_iCallback), nullptr);
 }
 
+// Installed as the process's user, the client answers the global accessors and its callbacks
+// arrive through SteamAPI_RunCallbacks; the server switch turns BLoggedOn.
+TEST_F(SteamLoopbackHubFixture, AnInstalledClientIsTheProcesssUser) {
+    alice.client->InstallAsProcessUser();
+    ASSERT_TRUE(SteamAPI_Init());
+    EXPECT_EQ(SteamUser()->GetSteamID().ConvertToUint64(), kAlice);
+    EXPECT_STREQ(SteamFriends()->GetPersonaName(), "Alice");
+    EXPECT_EQ(SteamMatchmaking(), alice.client->Matchmaking());
+    EXPECT_EQ(SteamNetworking(), alice.client->Networking());
+    ASSERT_TRUE(SteamUser()->BLoggedOn());
+    ASSERT_TRUE(hub->SetServersConnected(kAlice, false));
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (SteamUser()->BLoggedOn() && std::chrono::steady_clock::now() < deadline) {
+        SteamAPI_RunCallbacks();
+        alice.client->WaitForActivity(50);
+    }
+    EXPECT_FALSE(SteamUser()->BLoggedOn());
+    SteamAPI_RunCallbacks();
+    bool disconnected = false;
+    for (const ReceivedCallback& entry : plat::steam::testing::GetDeliveredCallbacks())
+        disconnected |= entry.id == SteamServersDisconnected_t::k_iCallback;
+    EXPECT_TRUE(disconnected);
+    // Gone, it leaves the process's user to the in-process hub.
+    const ISteamMatchmaking* remote = alice.client->Matchmaking();
+    alice.client.reset();
+    EXPECT_NE(SteamMatchmaking(), nullptr);
+    EXPECT_NE(SteamMatchmaking(), remote);
+    SteamAPI_Shutdown();
+}
+
 TEST_F(SteamLoopbackHubFixture, AFullPerSenderQueueDropsThePacketAndRaisesOneFailure) {
     Meet();
     ASSERT_TRUE(bob.client->Networking()->AcceptP2PSessionWithUser(CSteamID(kAlice)));
@@ -284,6 +315,8 @@ TEST_F(SteamLoopbackHubFixture, AFullPerSenderQueueDropsThePacketAndRaisesOneFai
     const P2PSessionConnectFail_t failure = bob.Find(P2PSessionConnectFail_t::k_iCallback)->As<P2PSessionConnectFail_t>();
     EXPECT_EQ(failure.m_steamIDRemote.ConvertToUint64(), kAlice);
     EXPECT_EQ(failure.m_eP2PSessionError, LoopbackClient::kQueueFullError);
+    // Bob's answered call comes after every packet the hub held for him: all are in.
+    bob.client->Matchmaking()->GetNumLobbyMembers(CSteamID(plat::steam::testing::kFirstLobbyId));
     // The queue kept the first packets, in order; once read, it has room again and a later
     // packet passes (frames keep their order, so every dropped one came before it).
     const std::vector<std::vector<uint8_t>> kept = Drain(bob);
