@@ -267,6 +267,19 @@ TEST_F(JTSessionManagerTest, SystemLinkMakesNoSessionAndSaysNothing) {
     EXPECT_FALSE(Manager()->FindSession(1).IsValid());
 }
 
+TEST_F(JTSessionManagerTest, WithoutSteamTheSessionIsNotMadeAndNotKept) {
+    SteamAPI_Shutdown();
+    ASSERT_TRUE(ZKJT::JTSessionManager::Initialize(true));
+    EXPECT_FALSE(Manager()->CreateSession(4).IsValid());
+    EXPECT_EQ(log.Count(u"セッションの初期化に失敗したため、セッションオブジェクトの作成失敗します。",
+                        ZKJT::LOG_LEVEL_ERROR),
+              1);
+    EXPECT_EQ(Repository()->GetSessionCount(), 0u);
+    // The session made for the attempt went with its creation reference.
+    EXPECT_EQ(log.Count(u"参照者がなくなったので軽量セッションを削除します。"), 1);
+    ASSERT_TRUE(SteamAPI_Init());
+}
+
 TEST_F(JTSessionManagerTest, ASessionReleasedAtOnceLeavesTheRepositoryAndIsDestroyed) {
     ASSERT_TRUE(ZKJT::JTSessionManager::Initialize(true));
     ZKJT::JTSessionHandle handle = Manager()->CreateSession(4);
