@@ -36,7 +36,9 @@ class RemoteFriends;
 
 }  // namespace SteamLoopbackClientDetail
 
-struct plat::steam::LoopbackClient::Impl {
+namespace plat::steam {
+
+struct LoopbackClient::Impl {
     using Frame = plat::steam::loopback::Frame;
     using FrameType = plat::steam::loopback::FrameType;
     using SteamHubFrameReader = plat::steam::loopback::SteamHubFrameReader;
@@ -71,6 +73,8 @@ struct plat::steam::LoopbackClient::Impl {
     void ReadLoop();
     void OnFrame(Frame& frame);
 };
+
+}  // namespace plat::steam
 
 namespace SteamLoopbackClientDetail {
 

@@ -5,6 +5,7 @@
 #include <memory>
 #include <mutex>
 #include <random>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -44,7 +45,9 @@ struct MailWaiter {
 
 }  // namespace SteamLoopbackHubDetail
 
-struct plat::steam::LoopbackHub::Impl {
+namespace plat::steam {
+
+struct LoopbackHub::Impl {
     using Frame = plat::steam::loopback::Frame;
     using FrameType = plat::steam::loopback::FrameType;
     using SteamHubFrameReader = plat::steam::loopback::SteamHubFrameReader;
@@ -56,10 +59,12 @@ struct plat::steam::LoopbackHub::Impl {
     std::atomic<bool> stop{false};
     std::atomic<int32_t> clients{0};
     std::atomic<int32_t> badFrames{0};
+    std::atomic<uint32_t> lost{0}, doubled{0}, heldBack{0};
 
     // Test control asked from other threads, carried out by the hub's thread.
     std::mutex controlMutex;
     std::vector<std::pair<uint64_t, bool>> serverChanges;
+    std::set<uint64_t> greeted;  // the ids of the open, greeted connections
 
     std::vector<std::unique_ptr<SteamLoopbackHubDetail::Connection>> connections;
     std::map<std::string, std::vector<uint8_t>> mailbox;
@@ -76,6 +81,8 @@ struct plat::steam::LoopbackHub::Impl {
     SteamLoopbackHubDetail::Connection* FindUser(uint64_t user);
     bool Roll(uint32_t percent) { return percent != 0 && random() % 100 < percent; }
 };
+
+}  // namespace plat::steam
 
 namespace SteamLoopbackHubDetail {
 
@@ -102,6 +109,10 @@ void plat::steam::LoopbackHub::Impl::Close(Connection& connection) {
     for (auto it = mailWaiters.begin(); it != mailWaiters.end();)
         it = it->connection == &connection ? mailWaiters.erase(it) : it + 1;
     if (connection.user != nullptr) {
+        {
+            std::lock_guard<std::mutex> lock(controlMutex);
+            greeted.erase(connection.user->SteamId());
+        }
         plat::steam::Hub::Vanish(*connection.user);
         clients.fetch_sub(1);
     }
@@ -161,18 +172,24 @@ void plat::steam::LoopbackHub::Impl::SendPacket(Connection& connection, Frame& f
     bool sent = false;
     if (unreliable && Roll(faults.lossPercent)) {
         sent = true;  // accepted, and lost on the way
+        lost.fetch_add(1);
     } else if (unreliable && Roll(faults.reorderPercent)) {
         sent = true;
+        heldBack.fetch_add(1);
         connection.heldBack.push_back(frame);
     } else {
         sent = send(frame);
-        if (sent && unreliable && Roll(faults.duplicatePercent)) send(frame);
+        if (sent && unreliable && Roll(faults.duplicatePercent)) {
+            send(frame);
+            doubled.fetch_add(1);
+        }
         if (sent) {
             for (const Frame& held : connection.heldBack) send(held);
             connection.heldBack.clear();
         }
     }
     reply.value = sent ? 1 : 0;
+    Pump(connection);
     SteamLoopbackHubDetail::Queue(connection, reply);
 }
 
@@ -189,10 +206,16 @@ void plat::steam::LoopbackHub::Impl::Serve(Connection& connection, Frame& frame)
         }
         const std::string name(frame.payload.begin(), frame.payload.end());
         connection.user = plat::steam::testing::AddPeerWithId(frame.user, name);
+        if (connection.user != nullptr) plat::steam::testing::StopLoggingPeerSends(frame.user);
         welcome.value = connection.user != nullptr ? 1 : 0;
         Queue(connection, welcome);
-        if (connection.user == nullptr) connection.closing = true;
-        else clients.fetch_add(1);
+        if (connection.user == nullptr) {
+            connection.closing = true;
+        } else {
+            std::lock_guard<std::mutex> lock(controlMutex);
+            greeted.insert(frame.user);
+            clients.fetch_add(1);
+        }
         return;
     }
     plat::steam::Context& user = *connection.user;
@@ -281,6 +304,8 @@ void plat::steam::LoopbackHub::Impl::Serve(Connection& connection, Frame& frame)
             connection.closing = true;
             return;
     }
+    // What the user had waiting goes first: a reply never overtakes an earlier callback or packet.
+    Pump(connection);
     Queue(connection, reply);
 }
 
@@ -436,10 +461,17 @@ uint16_t LoopbackHub::Port() const { return m_impl->port; }
 int32_t LoopbackHub::ClientCount() const { return m_impl->clients.load(); }
 int32_t LoopbackHub::ClosedForBadFrames() const { return m_impl->badFrames.load(); }
 
+LoopbackHub::FaultCounts LoopbackHub::GetFaultCounts() const {
+    FaultCounts counts;
+    counts.lost = m_impl->lost.load();
+    counts.doubled = m_impl->doubled.load();
+    counts.heldBack = m_impl->heldBack.load();
+    return counts;
+}
+
 bool LoopbackHub::SetServersConnected(uint64_t user, bool connected) {
-    Context* context = Hub::Find(user);
-    if (context == nullptr || context->IsDefault() || context->IsGone()) return false;
     std::lock_guard<std::mutex> lock(m_impl->controlMutex);
+    if (m_impl->greeted.count(user) == 0) return false;
     m_impl->serverChanges.push_back({user, connected});
     return true;
 }

@@ -3,7 +3,8 @@
 // queues; a client's calls arrive as frames and run as that user's, its callbacks and readable
 // packets go back as frames. No authentication: it binds 127.0.0.1 only and is for tests and test
 // drivers. A frame above the size limit, an unknown frame or a first frame other than a greeting
-// closes that connection; a greeting with an id already taken is refused. One thread serves every
+// closes that connection; a greeting with an id already taken is refused. A reply to a client
+// comes after every callback and packet that waited for it when the request was served. One thread serves every
 // connection; each connection's unsent bytes are bounded, and a packet that would pass the bound
 // is dropped and its sender gets P2PSessionConnectFail_t (kQueueFullError).
 #pragma once
@@ -39,6 +40,13 @@ public:
     int32_t ClientCount() const;
     // Connections the hub closed for a bad frame, since it started.
     int32_t ClosedForBadFrames() const;
+    // The unreliable packets the seeded faults lost, doubled and held back, since it started.
+    struct FaultCounts {
+        uint32_t lost = 0;
+        uint32_t doubled = 0;
+        uint32_t heldBack = 0;
+    };
+    FaultCounts GetFaultCounts() const;
     // Test control: the connected user's servers go away or come back (SteamServersDisconnected_t
     // or SteamServersConnected_t at the client, whose BLoggedOn follows). False for no such user.
     bool SetServersConnected(uint64_t user, bool connected);

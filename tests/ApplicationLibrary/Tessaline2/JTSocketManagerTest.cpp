@@ -8,6 +8,7 @@
 #include "ApplicationLibrary/Tessaline2/JTSessionTestSupport.h"
 #include "ApplicationLibrary/Tessaline2/JTTestSupport.h"
 #include "ApplicationLibrary/Tessaline2/Source/JTLibrary.h"
+#include "ClassLibrary/Network/ZKSocket.h"
 
 namespace JTSocketManagerTest {
 
@@ -311,6 +312,184 @@ TEST_F(JTSocketManagerTest, ALobbyHandleReleasesItsReferenceAndNamesTheLobbyWhil
         EXPECT_FALSE(object.gone);
     }
     EXPECT_TRUE(object.gone);
+}
+
+}  // namespace JTSocketManagerTest
+
+namespace JTSocketManagerTest {
+
+// ---- One socket's channels -------------------------------------------------------------------------
+
+// A class-library socket that records channel closes and answers as told.
+class ChannelSocket : public ZKNW::ZKSocket {
+public:
+    std::vector<zk_int32> disconnects;
+    std::vector<zk_int32> acquiredInputs;
+    std::vector<zk_int32> acquiredOutputs;
+    bool connected = false;
+    bool updates = true;
+    int updateCalls = 0;
+
+    bool Bind(zk_uint32, zk_uint16) override { return true; }
+    zk_int32 Connect(zk_uint32, zk_uint16) override { return -1; }
+    bool Disconnect(zk_int32 index) override {
+        disconnects.push_back(index);
+        return true;
+    }
+    bool IsConnected(zk_int32) override { return connected; }
+    bool Update() override {
+        ++updateCalls;
+        return updates;
+    }
+    bool Poll() override { return true; }
+    bool Wait(zk_int32) override { return true; }
+    bool Wake() override { return true; }
+    ZKIO::ZKInputStream* GetInputStream(zk_int32) override { return nullptr; }
+    ZKIO::ZKOutputStream* GetOutputStream(zk_int32) override { return nullptr; }
+    ZKIO::ZKInputStream* AcquireInputStream(zk_int32 index) override {
+        acquiredInputs.push_back(index);
+        return nullptr;
+    }
+    bool ReleaseInputStream(zk_int32) override { return true; }
+    ZKIO::ZKOutputStream* AcquireOutputStream(zk_int32 index) override {
+        acquiredOutputs.push_back(index);
+        return nullptr;
+    }
+    bool ReleaseOutputStream(zk_int32) override { return true; }
+    void SetEventListener(ZKNW::ZKSocketEventListener*, bool) override {}
+    void SetEventCallback(ZKNW::ZKSocketEventCallback) override {}
+    bool GetOption(zk_uint32, void*, zk_uint32*) override { return true; }
+    bool SetOption(zk_uint32, const void*, zk_uint32*) override { return true; }
+    zk_uint32 GetRemoteAddress(zk_int32) override { return 0; }
+    zk_uint16 GetRemotePort(zk_int32) override { return 0; }
+    zk_uint16 GetRemotePortHigh(zk_int32) override { return 0; }
+    zk_uint32 GetLocalAddress(zk_int32) override { return 0; }
+    zk_uint16 GetLocalPort(zk_int32) override { return 0; }
+    zk_uint16 GetLocalPortHigh(zk_int32) override { return 0; }
+    zk_uint32 GetProtocolId() override { return ZKNW::kProtocolUdp; }
+    zk_uint32 GetTypeFlags() override { return 0; }
+    bool GetChannelStatistics(zk_int32, ZKNW::ZKSocketChannelStatistics*) override { return true; }
+    const ZKNW::ZKSocketChannelStatistics* GetChannelStatisticsRecord(zk_int32) override { return nullptr; }
+    bool SetCryptoListener(ZKNW::ZKSocketCryptoListener*, zk_uint32, zk_uint32, zk_uint32, zk_uint32) override {
+        return false;
+    }
+    void RemoveCryptoListener() override {}
+    void SetUserData(zk_uint32) override {}
+    bool SetChannelUserData(zk_int32, zk_uint32) override { return false; }
+    zk_uint32 GetUserData() override { return 0; }
+    zk_uint32 GetChannelUserData(zk_int32) override { return 0; }
+    zk_int32 GetOpenChannelCount() override { return 0; }
+};
+
+class JTSocketChannelTest : public SessionLibraryTest {
+protected:
+    // A bound socket that owns its class-library socket.
+    ChannelSocket* Bind(ZKJTD::Socket& socket) {
+        ChannelSocket* bound = new ChannelSocket();
+        socket.Bind(bound);
+        return bound;
+    }
+};
+
+TEST_F(JTSocketChannelTest, BusyAndDisconnectedFollowTheChannelState) {
+    using ZKJTD::Socket;
+    struct Case {
+        zk_int32 channelId;
+        zk_uint8 state;
+        bool connected;
+        bool busy;
+        bool disconnected;
+    };
+    const Case cases[] = {
+        {-1, Socket::CHANNEL_CLOSED, false, false, true},  {-1, Socket::CHANNEL_OPEN, false, false, true},
+        {3, Socket::CHANNEL_OPENING, false, true, false},  {3, Socket::CHANNEL_OPEN, false, false, false},
+        {3, Socket::CHANNEL_CLOSING, false, true, false},  {3, Socket::CHANNEL_CLOSED, true, false, false},
+        {3, Socket::CHANNEL_CLOSED, false, false, true},
+    };
+    for (const Case& c : cases) {
+        Socket socket(0, 0, 102, nullptr);
+        ChannelSocket* bound = Bind(socket);
+        bound->connected = c.connected;
+        socket.SetChannel(5, c.channelId, c.state, 0);
+        EXPECT_EQ(socket.IsChannelBusy(5), c.busy) << c.channelId << " " << int(c.state);
+        EXPECT_EQ(socket.IsChannelDisconnected(5), c.disconnected) << c.channelId << " " << int(c.state);
+    }
+    // A state without a channel says so; an index out of range is refused either way.
+    EXPECT_GE(log.Count(u"ステータスの状態が[切断]ではありません", ZKJT::LOG_LEVEL_ERROR), 2);
+    Socket socket(0, 0, 102, nullptr);
+    Bind(socket);
+    EXPECT_FALSE(socket.IsChannelBusy(64));
+    EXPECT_TRUE(socket.IsChannelDisconnected(64));
+    EXPECT_EQ(log.Count(u"インデックスが範囲外のため切断確認できません : Index=64", ZKJT::LOG_LEVEL_ERROR), 2);
+    // An unbound socket counts as free and disconnected.
+    Socket unbound(0, 0, 102, nullptr);
+    EXPECT_FALSE(unbound.IsChannelBusy(0));
+    EXPECT_TRUE(unbound.IsChannelDisconnected(0));
+    EXPECT_TRUE(unbound.AreAllChannelsDisconnected());
+}
+
+TEST_F(JTSocketChannelTest, CloseAsksOnlyWhenTheLastUserGoes) {
+    using ZKJTD::Socket;
+    Socket socket(0, 0, 102, nullptr);
+    ChannelSocket* bound = Bind(socket);
+    socket.SetChannel(2, 9, Socket::CHANNEL_OPEN, 2);
+    socket.CloseChannel(2);  // two users: only the count drops
+    EXPECT_TRUE(bound->disconnects.empty());
+    EXPECT_EQ(socket.GetChannelReferences(2), 1);
+    EXPECT_EQ(socket.GetChannelState(2), Socket::CHANNEL_OPEN);
+    socket.CloseChannel(2);  // the last user: closing, asked once
+    EXPECT_EQ(bound->disconnects, std::vector<zk_int32>{9});
+    EXPECT_EQ(socket.GetChannelState(2), Socket::CHANNEL_CLOSING);
+    EXPECT_EQ(socket.GetChannelReferences(2), 0);
+    socket.CloseChannel(2);  // already closing: nothing more
+    EXPECT_EQ(bound->disconnects.size(), 1u);
+    EXPECT_EQ(log.Count(u"問題ないので続行します"), 1);
+
+    socket.SetChannel(4, -1, Socket::CHANNEL_CLOSED, 0);
+    socket.CloseChannel(4);
+    EXPECT_EQ(log.Count(u"指定されたインデックスは既に開放されています : Index=4", ZKJT::LOG_LEVEL_WARNING), 1);
+    socket.CloseChannel(64);
+    EXPECT_EQ(log.Count(u"インデックスが範囲外のため開放できません : Index=64", ZKJT::LOG_LEVEL_ERROR), 1);
+}
+
+TEST_F(JTSocketChannelTest, AFailedUpdateClosesEveryChannelOnce) {
+    using ZKJTD::Socket;
+    Socket socket(0, 0, 102, nullptr);
+    ChannelSocket* bound = Bind(socket);
+    socket.SetChannel(0, 11, Socket::CHANNEL_OPEN, 3);
+    socket.SetChannel(1, 12, Socket::CHANNEL_OPENING, 1);
+    bound->updates = false;
+    socket.Update();
+    socket.Update();
+    EXPECT_EQ(bound->updateCalls, 2);
+    EXPECT_TRUE(socket.HasUpdateFailed());
+    EXPECT_EQ(bound->disconnects, (std::vector<zk_int32>{11, 12}));  // the users are not waited for
+    EXPECT_EQ(socket.GetChannelReferences(0), 0);
+    EXPECT_EQ(log.Count(u"ZKSocketの更新に失敗しました", ZKJT::LOG_LEVEL_ERROR), 1);
+}
+
+TEST_F(JTSocketChannelTest, VoiceStreamsNeedAPlainVdpSocket) {
+    using ZKJTD::Socket;
+    struct Case {
+        zk_uint32 type;
+        zk_uint32 flags;
+        bool asked;
+    };
+    const Case cases[] = {{Socket::kTypeVdp, 0, true}, {0, 0, false}, {Socket::kTypeVdp, 0x04, false},
+                          {Socket::kTypeVdp, 0x20, false}};
+    for (const Case& c : cases) {
+        Socket socket(c.type, c.flags, 10004, nullptr);
+        ChannelSocket* bound = Bind(socket);
+        socket.SetChannel(1, 0x10007, Socket::CHANNEL_OPEN, 1);
+        EXPECT_EQ(socket.GetVoiceInputStream(1), nullptr);
+        EXPECT_EQ(socket.GetVoiceOutputStream(1), nullptr);
+        // The voice channel is the channel number's low 16 bits + 0x20000.
+        const std::vector<zk_int32> expected = c.asked ? std::vector<zk_int32>{0x20007} : std::vector<zk_int32>{};
+        EXPECT_EQ(bound->acquiredInputs, expected) << c.type << " " << c.flags;
+        EXPECT_EQ(bound->acquiredOutputs, expected) << c.type << " " << c.flags;
+    }
+    EXPECT_EQ(log.Count(u"VDPではないソケットに対して受信用の音声ストリームを要求しました：PORT=10004"), 1);
+    EXPECT_EQ(log.Count(u"KWDP、KWLPソケットに対して送信用の音声ストリームを要求しました：PORT=10004"), 2);
 }
 
 }  // namespace JTSocketManagerTest

@@ -3,7 +3,8 @@
 // "plat-steam-hub port N" on its first line, and serves until its standard input ends, so the
 // process that started it stops it by closing the pipe (or by ending it).
 //   plat-steam-hub [--port N] [--seed S] [--loss P] [--duplicate P] [--reorder P]
-// The last four seed faults of unreliable packets (percentages).
+// The last four seed faults of unreliable packets (percentages); at the end it prints on standard
+// error how many packets they touched.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -57,6 +58,9 @@ int main(int argc, char** argv) {
     char buffer[256];
     while (std::fread(buffer, 1, sizeof(buffer), stdin) > 0) {
     }
+    const plat::steam::LoopbackHub::FaultCounts counts = hub->GetFaultCounts();
+    std::fprintf(stderr, "plat-steam-hub: unreliable packets lost %u, doubled %u, held back %u\n", counts.lost,
+                 counts.doubled, counts.heldBack);
     hub.reset();
     return 0;
 }

@@ -18,6 +18,7 @@
 #include "Platform/Steam/SteamMatchmaking.h"
 #include "Platform/Steam/SteamNetworking.h"
 #include "Platform/Steam/SteamTesting.h"
+#include "Platform/Steam/SteamUserStats.h"
 
 namespace SteamLoopbackHubTest {
 
@@ -272,6 +273,36 @@ TEST_F(SteamLoopbackHubFixture, TheServerSwitchReachesOnlyThatClient) {
     EXPECT_EQ(alice.Find(SteamServersDisconnected_t::k_iCallback), nullptr);
 }
 
+// Installed as the process's user, the client answers the global accessors and its callbacks
+// arrive through SteamAPI_RunCallbacks; the server switch turns BLoggedOn.
+TEST_F(SteamLoopbackHubFixture, AnInstalledClientIsTheProcesssUser) {
+    alice.client->InstallAsProcessUser();
+    ASSERT_TRUE(SteamAPI_Init());
+    EXPECT_EQ(SteamUser()->GetSteamID().ConvertToUint64(), kAlice);
+    EXPECT_STREQ(SteamFriends()->GetPersonaName(), "Alice");
+    EXPECT_EQ(SteamMatchmaking(), alice.client->Matchmaking());
+    EXPECT_EQ(SteamNetworking(), alice.client->Networking());
+    ASSERT_TRUE(SteamUser()->BLoggedOn());
+    ASSERT_TRUE(hub->SetServersConnected(kAlice, false));
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (SteamUser()->BLoggedOn() && std::chrono::steady_clock::now() < deadline) {
+        SteamAPI_RunCallbacks();
+        alice.client->WaitForActivity(50);
+    }
+    EXPECT_FALSE(SteamUser()->BLoggedOn());
+    SteamAPI_RunCallbacks();
+    bool disconnected = false;
+    for (const ReceivedCallback& entry : plat::steam::testing::GetDeliveredCallbacks())
+        disconnected |= entry.id == SteamServersDisconnected_t::k_iCallback;
+    EXPECT_TRUE(disconnected);
+    // Gone, it leaves the process's user to the in-process hub.
+    const ISteamMatchmaking* remote = alice.client->Matchmaking();
+    alice.client.reset();
+    EXPECT_NE(SteamMatchmaking(), nullptr);
+    EXPECT_NE(SteamMatchmaking(), remote);
+    SteamAPI_Shutdown();
+}
+
 TEST_F(SteamLoopbackHubFixture, AFullPerSenderQueueDropsThePacketAndRaisesOneFailure) {
     Meet();
     ASSERT_TRUE(bob.client->Networking()->AcceptP2PSessionWithUser(CSteamID(kAlice)));
@@ -284,6 +315,8 @@ TEST_F(SteamLoopbackHubFixture, AFullPerSenderQueueDropsThePacketAndRaisesOneFai
     const P2PSessionConnectFail_t failure = bob.Find(P2PSessionConnectFail_t::k_iCallback)->As<P2PSessionConnectFail_t>();
     EXPECT_EQ(failure.m_steamIDRemote.ConvertToUint64(), kAlice);
     EXPECT_EQ(failure.m_eP2PSessionError, LoopbackClient::kQueueFullError);
+    // Bob's answered call comes after every packet the hub held for him: all are in.
+    bob.client->Matchmaking()->GetNumLobbyMembers(CSteamID(plat::steam::testing::kFirstLobbyId));
     // The queue kept the first packets, in order; once read, it has room again and a later
     // packet passes (frames keep their order, so every dropped one came before it).
     const std::vector<std::vector<uint8_t>> kept = Drain(bob);
@@ -305,6 +338,45 @@ TEST_F(SteamLoopbackHubFixture, AFullPerSenderQueueDropsThePacketAndRaisesOneFai
     int failures = 0;
     for (const ReceivedCallback& entry : bob.got) failures += entry.id == P2PSessionConnectFail_t::k_iCallback;
     EXPECT_EQ(failures, 1);
+}
+
+// A receiver that reads nothing: the hub's unsent bytes for it stay bounded, and once they would
+// pass the bound its packets are dropped and their sender hears of it.
+TEST_F(SteamLoopbackHubFixture, AReceiverThatReadsNothingMakesTheHubDropAndTellTheSender) {
+    constexpr uint64_t kDave = 0x0110000100000204ull;
+    ws::WSADATA data{};
+    ws::WSAStartup(0x0202, &data);
+    const ws::SOCKET raw = ws::socket(ws::WS_AF_INET, ws::WS_SOCK_STREAM, ws::WS_IPPROTO_TCP);
+    const ws::sockaddr_in where = ws::MakeIPv4Address(0x7F000001u, hub->Port());
+    ASSERT_EQ(ws::connect(raw, reinterpret_cast<const ws::sockaddr*>(&where), sizeof(where)), 0);
+    // Dave greets and accepts Alice's session, then never reads again.
+    std::vector<uint8_t> bytes;
+    loopback::Frame hello;
+    hello.type = loopback::FrameType::Hello;
+    hello.user = kDave;
+    loopback::AppendFrame(hello, bytes);
+    loopback::Frame accept;
+    accept.type = loopback::FrameType::AcceptSession;
+    accept.user = kAlice;
+    accept.request = 1;
+    loopback::AppendFrame(accept, bytes);
+    ASSERT_EQ(ws::send(raw, reinterpret_cast<const char*>(bytes.data()), int32_t(bytes.size()), 0), int32_t(bytes.size()));
+    ASSERT_TRUE(Until([&] { return hub->ClientCount() == 3; }));
+    // Full-size packets until the bound and the socket buffers between them are full (packets sent
+    // before Dave's accept was served wait for it, then go the same way).
+    const std::vector<uint8_t> packet(k_cbMaxSteamP2PReliablePacket, 0x33);
+    ASSERT_TRUE(Until([&] {
+        for (size_t i = 0; i < 4; ++i)
+            alice.client->Networking()->SendP2PPacket(CSteamID(kDave), packet.data(), uint32_t(packet.size()),
+                                                      k_EP2PSendReliable);
+        return alice.Find(P2PSessionConnectFail_t::k_iCallback) != nullptr;
+    }));
+    const P2PSessionConnectFail_t failure = alice.Find(P2PSessionConnectFail_t::k_iCallback)->As<P2PSessionConnectFail_t>();
+    EXPECT_EQ(failure.m_steamIDRemote.ConvertToUint64(), kDave);
+    EXPECT_EQ(failure.m_eP2PSessionError, LoopbackHub::kQueueFullError);
+    ws::closesocket(raw);
+    ws::WSACleanup();
+    ASSERT_TRUE(Until([&] { return hub->ClientCount() == 2; }));
 }
 
 }  // namespace SteamLoopbackHubTest

@@ -8,6 +8,7 @@
 #include "ApplicationLibrary/Tessaline2/JTTestSupport.h"
 #include "ApplicationLibrary/Tessaline2/Source/JTSurveillance.h"
 #include "Platform/Steam/Loopback/SteamLoopbackClient.h"
+#include "Framework/Source/Memory/AppMemoryManager.h"
 #include "Platform/Steam/Loopback/SteamLoopbackHub.h"
 
 namespace SteamLoopbackSurveillanceTest {
@@ -20,6 +21,9 @@ protected:
         // Earlier suites of this program ran the library on heaps that are gone by now.
         ASSERT_TRUE(ZKJTD::LibrarySettings::GetInstance()->RebindAllocator());
         SessionLibraryTest::SetUp();
+        // The allocator a library first used in this process would take: an earlier test of this
+        // executable may have left it bound to a network heap that is gone.
+        ZKJTD::LibrarySettings::GetInstance()->allocator = GetHeapAllocator(kAppHeapNetwork);
         hub = plat::steam::LoopbackHub::ListenLoopback(0);
         ASSERT_TRUE(hub);
         client = plat::steam::LoopbackClient::Connect(hub->Port(), kCarol, "Carol", nullptr);
