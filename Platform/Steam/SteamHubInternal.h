@@ -53,6 +53,9 @@ const RemoteBackend* GetRemoteBackend();
 // null when the id is 0, the default user's, or any user's since Reset.
 Context* AddPeerWithId(uint64_t id, const std::string& personaName);
 
+// SteamNetworking.cpp: the peer's sends are no longer kept for GetP2PSends (a hub's remote user
+// sends for as long as the hub runs).
+void StopLoggingPeerSends(uint64_t peer);
 // SteamNetworking.cpp: takes the peer's readable packets of every channel, in arrival order, after
 // expiring its held ones.
 std::vector<P2PSend> TakePeerReadable(uint64_t peer);

@@ -1,8 +1,8 @@
-// The loopback hub's frame reader over arbitrary bytes fed in arbitrary pieces. The first byte
-// picks the piece sizes (1 + its value, cycling through the next bytes' low bits). Checked: the
+// The loopback hub's frame reader over arbitrary bytes fed in arbitrary chunks. The first byte
+// picks the chunk sizes (1 + its value, cycling through the next bytes' low bits). Checked: the
 // frames handed out are exactly those a one-pass reading of the whole input finds, each within
 // the size limit and re-encoding to the bytes it came from; an error stops everything after it
-// and sticks; the reader never holds more than one frame's worth plus one piece.
+// and sticks; the reader never holds more than one frame's worth plus one chunk.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -56,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     namespace fuzz = SteamHubFrameFuzz;
     namespace loopback = plat::steam::loopback;
     if (size == 0) return 0;
-    const uint8_t pieces = data[0];
+    const uint8_t chunks = data[0];
     data += 1;
     size -= 1;
     const fuzz::Expected expected = fuzz::ReadWhole(data, size);
@@ -67,8 +67,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     size_t at = 0;
     size_t step = 0;
     while (at < size && status == loopback::SteamHubFrameReader::Status::NeedMore) {
-        const size_t piece = 1 + ((pieces + (at < size ? data[at] & 7 : 0) * ++step) % 97);
-        const size_t take = piece < size - at ? piece : size - at;
+        const size_t chunk = 1 + ((chunks + (at < size ? data[at] & 7 : 0) * ++step) % 97);
+        const size_t take = chunk < size - at ? chunk : size - at;
         reader.Feed(data + at, take);
         at += take;
         loopback::Frame frame;

@@ -206,6 +206,7 @@ void plat::steam::LoopbackHub::Impl::Serve(Connection& connection, Frame& frame)
         }
         const std::string name(frame.payload.begin(), frame.payload.end());
         connection.user = plat::steam::testing::AddPeerWithId(frame.user, name);
+        if (connection.user != nullptr) plat::steam::testing::StopLoggingPeerSends(frame.user);
         welcome.value = connection.user != nullptr ? 1 : 0;
         Queue(connection, welcome);
         if (connection.user == nullptr) {

@@ -340,4 +340,43 @@ TEST_F(SteamLoopbackHubFixture, AFullPerSenderQueueDropsThePacketAndRaisesOneFai
     EXPECT_EQ(failures, 1);
 }
 
+// A receiver that reads nothing: the hub's unsent bytes for it stay bounded, and once they would
+// pass the bound its packets are dropped and their sender hears of it.
+TEST_F(SteamLoopbackHubFixture, AReceiverThatReadsNothingMakesTheHubDropAndTellTheSender) {
+    constexpr uint64_t kDave = 0x0110000100000204ull;
+    ws::WSADATA data{};
+    ws::WSAStartup(0x0202, &data);
+    const ws::SOCKET raw = ws::socket(ws::WS_AF_INET, ws::WS_SOCK_STREAM, ws::WS_IPPROTO_TCP);
+    const ws::sockaddr_in where = ws::MakeIPv4Address(0x7F000001u, hub->Port());
+    ASSERT_EQ(ws::connect(raw, reinterpret_cast<const ws::sockaddr*>(&where), sizeof(where)), 0);
+    // Dave greets and accepts Alice's session, then never reads again.
+    std::vector<uint8_t> bytes;
+    loopback::Frame hello;
+    hello.type = loopback::FrameType::Hello;
+    hello.user = kDave;
+    loopback::AppendFrame(hello, bytes);
+    loopback::Frame accept;
+    accept.type = loopback::FrameType::AcceptSession;
+    accept.user = kAlice;
+    accept.request = 1;
+    loopback::AppendFrame(accept, bytes);
+    ASSERT_EQ(ws::send(raw, reinterpret_cast<const char*>(bytes.data()), int32_t(bytes.size()), 0), int32_t(bytes.size()));
+    ASSERT_TRUE(Until([&] { return hub->ClientCount() == 3; }));
+    // Full-size packets until the bound and the socket buffers between them are full (packets sent
+    // before Dave's accept was served wait for it, then go the same way).
+    const std::vector<uint8_t> packet(k_cbMaxSteamP2PReliablePacket, 0x33);
+    ASSERT_TRUE(Until([&] {
+        for (size_t i = 0; i < 4; ++i)
+            alice.client->Networking()->SendP2PPacket(CSteamID(kDave), packet.data(), uint32_t(packet.size()),
+                                                      k_EP2PSendReliable);
+        return alice.Find(P2PSessionConnectFail_t::k_iCallback) != nullptr;
+    }));
+    const P2PSessionConnectFail_t failure = alice.Find(P2PSessionConnectFail_t::k_iCallback)->As<P2PSessionConnectFail_t>();
+    EXPECT_EQ(failure.m_steamIDRemote.ConvertToUint64(), kDave);
+    EXPECT_EQ(failure.m_eP2PSessionError, LoopbackHub::kQueueFullError);
+    ws::closesocket(raw);
+    ws::WSACleanup();
+    ASSERT_TRUE(Until([&] { return hub->ClientCount() == 2; }));
+}
+
 }  // namespace SteamLoopbackHubTest
