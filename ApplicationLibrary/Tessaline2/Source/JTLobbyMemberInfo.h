@@ -9,7 +9,8 @@ namespace ZKJT {
 class JTLobbyMemberInfo {
 public:
     JTLobbyMemberInfo() : m_data(nullptr), m_size(0) {}
-    // Copies both parts; a part whose memory cannot be had stays empty (with its line).
+    // Copies the properties and the block; either one whose memory cannot be had stays empty
+    // (with its line).
     JTLobbyMemberInfo(const JTSessionPropertyList& properties, const void* data, zk_uint32 size);
     JTLobbyMemberInfo(const JTLobbyMemberInfo& other);
     // Frees the old block before it allocates the new one.

@@ -16,10 +16,16 @@ JTSessionHandle::JTSessionHandle(const JTSessionHandle& other) : m_session(nullp
 }
 
 JTSessionHandle& JTSessionHandle::operator=(const JTSessionHandle& other) {
-    // The incoming reference is taken first, so assigning a handle to itself (or to a copy of
-    // itself) never lets the session go in between.
-    ZKJTD::SessionLight* incoming = other.GetSession();
-    if (incoming != nullptr) incoming->AddRef();
+    // The incoming reference is taken under the other's lock (and before this handle lets its
+    // own go): a thread reassigning the other meanwhile cannot free the session between the read
+    // and the reference, and assigning a handle to itself never lets the session go. The two
+    // locks are never held together.
+    ZKJTD::SessionLight* incoming = nullptr;
+    {
+        ZKKR::ScopedLock lock(other.m_lock);
+        incoming = other.m_session;
+        if (incoming != nullptr) incoming->AddRef();
+    }
     ZKJTD::SessionLight* old = nullptr;
     {
         ZKKR::ScopedLock lock(m_lock);

@@ -33,7 +33,8 @@ public:
     // Adds a reference to the session (none for null).
     explicit JTSessionHandle(ZKJTD::SessionLight* session);
     JTSessionHandle(const JTSessionHandle& other);
-    // Reads the other's pointer under the other's lock, then swaps under its own: never holds both.
+    // Takes a reference of the other's session under the other's lock, then swaps under its own:
+    // never holds both, so two handles may be assigned to each other from two threads.
     JTSessionHandle& operator=(const JTSessionHandle& other);
     ~JTSessionHandle();
 

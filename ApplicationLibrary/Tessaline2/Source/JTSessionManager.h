@@ -124,7 +124,7 @@ public:
     // Whether rankings are enabled (world link with the settings' ranking switch).
     static bool IsRankingEnabled();
 
-    // The manager's part of Initialize: the matching system and the Main thread.
+    // What Initialize asks of the manager itself: the matching system and the Main thread.
     bool StartManager(bool worldLink);
     void Update() override;
 

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <thread>
 
 #include "ApplicationLibrary/Tessaline2/JTRefusingAllocator.h"
 #include "ApplicationLibrary/Tessaline2/JTSessionTestSupport.h"
@@ -121,6 +122,39 @@ TEST_F(JTSessionHandleTest, HandlesShareTheSessionWhichGoesWithTheLastOne) {
         EXPECT_EQ(third.GetSession(), session);
     }
     EXPECT_TRUE(deleted);
+}
+
+// Assignment never holds two handle locks, so two threads assigning two handles to each other
+// cannot deadlock, and the counts stay exact.
+TEST_F(JTSessionHandleTest, TwoHandlesAssignedToEachOtherFromTwoThreads) {
+    bool firstDeleted = false;
+    bool secondDeleted = false;
+    {
+        ZKJT::JTSessionHandle a(NewSession(&firstDeleted));
+        ZKJT::JTSessionHandle b(NewSession(&secondDeleted));
+        std::thread left([&] {
+            for (int i = 0; i < 20000; ++i) a = b;
+        });
+        std::thread right([&] {
+            for (int i = 0; i < 20000; ++i) b = a;
+        });
+        left.join();
+        right.join();
+        ASSERT_TRUE(a.IsValid());
+        ASSERT_TRUE(b.IsValid());
+        // Each live session is held by exactly the handles that point at it; a session no handle
+        // points at is gone. (The last two assignments may cross, leaving the two swapped.)
+        if (a.GetSession() == b.GetSession()) {
+            EXPECT_EQ(a.GetSession()->GetReferenceCount(), 2);
+            EXPECT_NE(firstDeleted, secondDeleted);
+        } else {
+            EXPECT_EQ(a.GetSession()->GetReferenceCount(), 1);
+            EXPECT_EQ(b.GetSession()->GetReferenceCount(), 1);
+            EXPECT_FALSE(firstDeleted || secondDeleted);
+        }
+    }
+    EXPECT_TRUE(firstDeleted);
+    EXPECT_TRUE(secondDeleted);
 }
 
 TEST_F(JTSessionHandleTest, AHandleForwardsToItsSession) {

@@ -156,6 +156,8 @@ TEST_F(JTSessionManagerTest, BeforeInitializeEveryOperationFails) {
 
 TEST_F(JTSessionManagerTest, AnInitializeThatCannotMakeTheMatchingSystemFinalisesAgain) {
     ASSERT_NE(Manager(), nullptr);  // made while memory is there
+    // The allocator is swapped while no library thread runs.
+    ZKJT::JTEventManager::Finalize();
     {
         JTTestSupport::RefusingLibraryAllocator allocator;
         allocator.Refuse(true);
@@ -168,7 +170,12 @@ TEST_F(JTSessionManagerTest, AnInitializeThatCannotMakeTheMatchingSystemFinalise
     EXPECT_EQ(ZKJTD::SessionManager::GetState(), 0);
     EXPECT_EQ(ZKJTD::SessionManager::FindInstance(), nullptr);
     EXPECT_EQ(log.Count(u"セッションマネージャーの終了処理完了"), 1);
-    // Nothing was left half started: a later Initialize works.
+    // Nothing was left half started: a later Initialize works. The failed start's destroy event
+    // made an event manager on the refusing heap meanwhile; started and finalised, it goes.
+    ZKJT::JTEventManager::Initialize();
+    ZKJT::JTEventManager::Finalize();
+    ZKJT::JTEventManager::Initialize();
+    ZKJT::JTEventManager::GetInstance()->RegisterCallback(&EventRecorder::Receive, &events);
     ASSERT_TRUE(ZKJT::JTSessionManager::Initialize(true));
     EXPECT_TRUE(events.WaitFor(ZKJT::EVENT_NETWORK_INIT, 1));
 }
@@ -258,6 +265,19 @@ TEST_F(JTSessionManagerTest, SystemLinkMakesNoSessionAndSaysNothing) {
     EXPECT_EQ(Complaints(), complaints);
     EXPECT_FALSE(Manager()->StartOutOfSessionP2P(0, 0, 0));
     EXPECT_FALSE(Manager()->FindSession(1).IsValid());
+}
+
+TEST_F(JTSessionManagerTest, WithoutSteamTheSessionIsNotMadeAndNotKept) {
+    SteamAPI_Shutdown();
+    ASSERT_TRUE(ZKJT::JTSessionManager::Initialize(true));
+    EXPECT_FALSE(Manager()->CreateSession(4).IsValid());
+    EXPECT_EQ(log.Count(u"セッションの初期化に失敗したため、セッションオブジェクトの作成失敗します。",
+                        ZKJT::LOG_LEVEL_ERROR),
+              1);
+    EXPECT_EQ(Repository()->GetSessionCount(), 0u);
+    // The session made for the attempt went with its creation reference.
+    EXPECT_EQ(log.Count(u"参照者がなくなったので軽量セッションを削除します。"), 1);
+    ASSERT_TRUE(SteamAPI_Init());
 }
 
 TEST_F(JTSessionManagerTest, ASessionReleasedAtOnceLeavesTheRepositoryAndIsDestroyed) {

@@ -68,13 +68,15 @@ void NetBasicManager::StartSessionLibrary() {
 }
 
 void NetBasicManager::BeginSessionLibraryStop() {
+    if (!m_sessionLibraryStarted) return;
     if (m_sessionManagerStarted) {
         m_sessionManagerStarted = false;
         // No game voice listener exists yet: clearing it is all there is to do.
         ZKJT::JTSessionManager::GetInstance()->SetVoiceChatListener(nullptr);
-        ZKJT::JTSessionManager::Finalize();
     }
-    if (m_sessionLibraryStarted) ZKJT::JTEventManager::Stop();
+    // Also after a start that failed half-way; nothing when the session manager never started.
+    ZKJT::JTSessionManager::Finalize();
+    ZKJT::JTEventManager::Stop();
 }
 
 void NetBasicManager::StopSessionLibrary() {

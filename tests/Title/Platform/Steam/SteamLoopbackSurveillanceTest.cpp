@@ -18,6 +18,8 @@ constexpr uint64_t kCarol = 0x0110000100000303ull;
 class SteamLoopbackSurveillance : public JTTestSupport::SessionLibraryTest {
 protected:
     void SetUp() override {
+        // Earlier suites of this program ran the library on heaps that are gone by now.
+        ASSERT_TRUE(ZKJTD::LibrarySettings::GetInstance()->RebindAllocator());
         SessionLibraryTest::SetUp();
         // The allocator a library first used in this process would take: an earlier test of this
         // executable may have left it bound to a network heap that is gone.
