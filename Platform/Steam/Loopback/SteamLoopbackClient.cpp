@@ -347,7 +347,8 @@ void plat::steam::LoopbackClient::Impl::OnFrame(Frame& frame) {
                 lock.lock();
             } else {
                 ReceivedCallback entry;
-                entry.id = frame.value != 0 ? SteamServersConnected_t::k_iCallback : SteamServersDisconnected_t::k_iCallback;
+                entry.id = frame.value != 0 ? int32_t(SteamServersConnected_t::k_iCallback)
+                                            : int32_t(SteamServersDisconnected_t::k_iCallback);
                 if (frame.value == 0) {
                     const SteamServersDisconnected_t lost{3};
                     const uint8_t* bytes = reinterpret_cast<const uint8_t*>(&lost);
