@@ -303,7 +303,7 @@ bool plat::steam::LoopbackClient::Impl::Call(Frame request, Frame* reply, int32_
 }
 
 void plat::steam::LoopbackClient::Impl::OnFrame(Frame& frame) {
-    std::lock_guard<std::mutex> lock(mutex);
+    std::unique_lock<std::mutex> lock(mutex);
     ++activity;
     switch (frame.type) {
         case FrameType::Reply:
@@ -342,12 +342,13 @@ void plat::steam::LoopbackClient::Impl::OnFrame(Frame& frame) {
             // Through the offline user's own switch, which queues 101 or 103 at the default user;
             // a client that is not the process's user records the callback itself.
             if (installed) {
-                mutex.unlock();
+                lock.unlock();
                 plat::steam::testing::SetServersConnected(frame.value != 0);
-                mutex.lock();
+                lock.lock();
             } else {
                 ReceivedCallback entry;
-                entry.id = frame.value != 0 ? SteamServersConnected_t::k_iCallback : SteamServersDisconnected_t::k_iCallback;
+                entry.id = frame.value != 0 ? int32_t(SteamServersConnected_t::k_iCallback)
+                                            : int32_t(SteamServersDisconnected_t::k_iCallback);
                 if (frame.value == 0) {
                     const SteamServersDisconnected_t lost{3};
                     const uint8_t* bytes = reinterpret_cast<const uint8_t*>(&lost);
