@@ -7,6 +7,7 @@
 #include "ApplicationLibrary/Tessaline2/Source/JTPlayerData.h"
 #include "ApplicationLibrary/Tessaline2/Source/JTSessionManager.h"
 #include "ApplicationLibrary/Tessaline2/Source/JTThread.h"
+#include "ClassLibrary/Core/Kernel/ZKApplicationHooks.h"
 #include "ClassLibrary/Core/Kernel/ZKClock.h"
 #include "ClassLibrary/Core/Kernel/ZKSingleton.h"
 #include "ClassLibrary/Core/System/SettingsTable.h"
@@ -122,14 +123,25 @@ namespace LibrarySettingsDetail {
 
 void CountThread(const char*, void* context) { ++*static_cast<zk_uint32*>(context); }
 
+// No library thread and no active player data: nothing of the library lives on its heap.
+bool IsWhollyStopped() {
+    zk_uint32 threads = 0;
+    ZKJTD::ForEachStartedThread(&CountThread, &threads);
+    return threads == 0 && !ZKJTD::PlayerDataManager::IsActive();
+}
+
 }  // namespace LibrarySettingsDetail
 
 bool LibrarySettings::RebindAllocator() {
     ZKKR::ZKAllocator* heap = GetHeapAllocator(kAppHeapNetwork);
-    if (heap == nullptr) return false;
-    zk_uint32 threads = 0;
-    ForEachStartedThread(&LibrarySettingsDetail::CountThread, &threads);
-    if (threads != 0 || PlayerDataManager::IsActive()) return false;
+    if (heap == nullptr || !LibrarySettingsDetail::IsWhollyStopped()) return false;
+    allocator = heap;
+    return true;
+}
+
+bool LibrarySettings::DetachAllocator() {
+    ZKKR::ZKAllocator* heap = GetSystemHeapAllocator();
+    if (heap == nullptr || !LibrarySettingsDetail::IsWhollyStopped()) return false;
     allocator = heap;
     return true;
 }

@@ -79,6 +79,11 @@ public:
     // again after the application replaced its heaps allocates from the live heap. False (nothing
     // changed) otherwise.
     bool RebindAllocator();
+    // Points the record at the system heap, which outlives every application heap, when the
+    // library is wholly stopped: a stopped library keeps nothing on the network heap, and the
+    // application may release that heap before the library runs again. False (nothing changed)
+    // while any part of it runs.
+    bool DetachAllocator();
 
     ZKKR::ZKAllocator* allocator;
     const char* rankingTag;

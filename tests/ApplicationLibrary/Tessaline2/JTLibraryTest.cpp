@@ -120,9 +120,14 @@ TEST_F(JTLibraryTest, TheAllocatorIsReboundToTheCurrentNetworkHeapOnlyWhileTheLi
     ZKJTD::PlayerDataManager::Stop();
     ASSERT_TRUE(ZKJT::JTEventManager::Initialize());
     EXPECT_FALSE(settings.RebindAllocator());  // a library thread runs
+    EXPECT_FALSE(settings.DetachAllocator());
     ZKJT::JTEventManager::Finalize();
     EXPECT_TRUE(settings.RebindAllocator());
     EXPECT_EQ(settings.allocator, current);
+    // A stopped library lets go of the network heap for one that outlives it.
+    EXPECT_TRUE(settings.DetachAllocator());
+    EXPECT_EQ(settings.allocator, GetSystemHeapAllocator());
+    EXPECT_TRUE(settings.RebindAllocator());
 }
 
 }  // namespace JTLibraryTest

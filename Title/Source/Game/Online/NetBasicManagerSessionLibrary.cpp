@@ -85,4 +85,6 @@ void NetBasicManager::StopSessionLibrary() {
     ZKJT::SetLogCallback(nullptr, nullptr);
     ZKJT::JTSurveillance::Finalize();
     ZKJT::JTEventManager::Finalize();
+    // The network heap may go before the library runs again; the next start binds it anew.
+    ZKJTD::LibrarySettings::GetInstance()->DetachAllocator();
 }
