@@ -1,8 +1,9 @@
 // The session library's surveillance over the loopback hub: the process's user comes from the hub
-// client. (The hub's server switch reaches another process's user only: in one process the
-// installed user is the hub's default user, which the switch does not address.)
+// client, and the hub's server switch signs it out and in again.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <functional>
 #include <memory>
 
 #include "ApplicationLibrary/Tessaline2/JTTestSupport.h"
@@ -40,6 +41,16 @@ protected:
         SessionLibraryTest::TearDown();
         plat::steam::testing::Reset();
     }
+    // Runs the platform's callbacks until the condition holds; false after 10 s without it.
+    bool Until(const std::function<bool()>& done) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        for (;;) {
+            SteamAPI_RunCallbacks();
+            if (done()) return true;
+            if (std::chrono::steady_clock::now() > deadline) return false;
+            client->WaitForActivity(50);
+        }
+    }
     int Posted(const char16_t* eventName) const {
         return log.Count(std::u16string(u"イベント<") + eventName + u">を登録しました");
     }
@@ -48,7 +59,7 @@ protected:
     std::unique_ptr<plat::steam::LoopbackClient> client;
 };
 
-TEST_F(SteamLoopbackSurveillance, TheHubClientsUserIsTheLocalPlayerAndSignsIn) {
+TEST_F(SteamLoopbackSurveillance, TheHubClientsUserIsTheLocalPlayerAndTheServerSwitchSignsItOutAndIn) {
     ASSERT_TRUE(ZKJT::JTSurveillance::Initialize(nullptr));
     EXPECT_TRUE(ZKJT::JTSurveillance::IsSignedIn());
     const ZKJT::JTPlayerDataHandle local = ZKJT::GetCurrentPlayer();
@@ -57,6 +68,13 @@ TEST_F(SteamLoopbackSurveillance, TheHubClientsUserIsTheLocalPlayerAndSignsIn) {
     EXPECT_EQ(JTTestSupport::Text(*local.GetName(&name)), u"Carol");
 
     EXPECT_EQ(Posted(u"EVENT_SIGN_IN"), 1);
+
+    ASSERT_TRUE(hub->SetServersConnected(kCarol, false));
+    ASSERT_TRUE(Until([&] { return Posted(u"EVENT_SIGN_OUT") == 1; }));
+    EXPECT_FALSE(ZKJT::JTSurveillance::IsSignedIn());
+    ASSERT_TRUE(hub->SetServersConnected(kCarol, true));
+    ASSERT_TRUE(Until([&] { return Posted(u"EVENT_SIGN_IN") == 2; }));
+    EXPECT_TRUE(ZKJT::JTSurveillance::IsSignedIn());
 }
 
 }  // namespace SteamLoopbackSurveillanceTest
