@@ -10,7 +10,7 @@
 # Each test executable runs as a few CTest shards in shuffled order; configure with
 # -DZK_TEST_DISCOVERY=ON to get one CTest test per case instead. Outside the sanitizer builds each
 # benchmark program of bench/ is a test of its name too (label "bench"), run once. Prints the phase
-# seconds, then ctest's summary last.
+# seconds, then ctest's summary last. Tests labelled "soak" run only with ZK_SOAK=1.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 dir="$root/build"
@@ -41,6 +41,10 @@ if [ "$config" = thread ]; then
 fi
 start=$(date +%s)
 set +e
+# Tests labelled "soak" (long runs with seeded faults) only when ZK_SOAK=1.
+if [ "${ZK_SOAK:-0}" != 1 ]; then
+  select+=(-LE '^soak$')
+fi
 (cd "$dir" && ctest --output-on-failure -j"${ZK_BUILD_JOBS:-$(nproc)}" --timeout 900 ${select[@]+"${select[@]}"}) 2>&1 | tee "$log"
 status=${PIPESTATUS[0]}
 set -e

@@ -1,6 +1,7 @@
 // The offline online-platform client: one local user, or a platform that is not running.
 #include "Platform/Steam/SteamApi.h"
 
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
@@ -10,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "Platform/Steam/SteamHubInternal.h"
 #include "Platform/Steam/SteamTesting.h"
 
 namespace plat::steam::testing {
@@ -193,6 +195,7 @@ public:
     }
 };
 OfflineApps g_apps;
+std::atomic<const plat::steam::testing::RemoteBackend*> g_remoteBackend{nullptr};
 
 }  // namespace SteamApiDetail
 
@@ -216,6 +219,8 @@ void SteamAPI_Shutdown() {
 void SteamAPI_RunCallbacks() {
     // Before the client's lock: expiry takes the packets' lock, which handlers take under this one.
     plat::steam::testing::ExpireHeldP2PPackets();
+    if (const plat::steam::testing::RemoteBackend* remote = plat::steam::testing::GetRemoteBackend())
+        remote->beforeRunCallbacks();
     SteamApiDetail::ClientState& state = SteamApiDetail::Client();
     std::lock_guard<std::recursive_mutex> lock(state.mutex);
     ++state.counters.runCallbacksCalls;
@@ -422,6 +427,9 @@ bool RaiseWarning(int32_t severity, const std::string& text) {
     hook(severity, text.c_str());
     return true;
 }
+
+void SetRemoteBackend(const RemoteBackend* backend) { SteamApiDetail::g_remoteBackend.store(backend); }
+const RemoteBackend* GetRemoteBackend() { return SteamApiDetail::g_remoteBackend.load(); }
 
 void PostCallback(int32_t callbackId, const void* data, uint32_t size) {
     SteamApiDetail::ClientState& state = SteamApiDetail::Client();

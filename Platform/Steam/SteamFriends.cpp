@@ -27,9 +27,14 @@ public:
         return plat::steam::testing::PersonaNameOf(plat::steam::testing::DefaultUserId());
     }
     const char* GetFriendPersonaName(CSteamID user) override {
+        const plat::steam::testing::RemoteBackend* remote = plat::steam::testing::GetRemoteBackend();
+        if (remote != nullptr && user.ConvertToUint64() != plat::steam::testing::DefaultUserId())
+            return remote->friendName(user.ConvertToUint64());
         return plat::steam::testing::FriendPersonaNameFor(plat::steam::testing::DefaultUserId(), user.ConvertToUint64());
     }
     bool IsUserInSource(CSteamID user, CSteamID source) override {
+        if (const plat::steam::testing::RemoteBackend* remote = plat::steam::testing::GetRemoteBackend())
+            return remote->userInSource(user.ConvertToUint64(), source.ConvertToUint64());
         return plat::steam::testing::IsUserInLobbyFor(plat::steam::testing::DefaultUserId(), user.ConvertToUint64(),
                                                       source.ConvertToUint64());
     }

@@ -396,6 +396,8 @@ void Hub::Vanish(Context& peer) {
 
 ISteamMatchmaking* SteamMatchmaking() {
     if (SteamUtils() == nullptr) return nullptr;
+    if (const plat::steam::testing::RemoteBackend* remote = plat::steam::testing::GetRemoteBackend())
+        return remote->matchmaking;
     SteamHubDetail::HubState& hub = SteamHubDetail::Hub();
     std::lock_guard<std::mutex> lock(hub.mutex);
     return SteamHubDetail::DefaultLocked(hub).GetImpl()->matchmaking.get();
@@ -417,6 +419,25 @@ void ResetHub() {
     hub.createScript = CreateLobbyScript();
     hub.withheld.clear();
     hub.defaultName = "Player";
+}
+
+Context* AddPeerWithId(uint64_t id, const std::string& personaName) {
+    SteamHubDetail::HubState& hub = SteamHubDetail::Hub();
+    Context* peer = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(hub.mutex);
+        SteamHubDetail::DefaultLocked(hub);
+        if (id == 0 || SteamHubDetail::FindContext(hub, id) != nullptr) return nullptr;
+        auto* impl = new Context::Impl();
+        impl->id = id;
+        impl->name = personaName;
+        hub.peers.push_back(std::make_unique<Context>(impl));
+        peer = hub.peers.back().get();
+        impl->matchmaking = std::make_unique<SteamHubDetail::HubMatchmaking>(peer);
+        impl->friends = std::make_unique<SteamHubDetail::HubPeerFriends>(peer);
+    }
+    AddPeerNetworking(id);
+    return peer;
 }
 
 void PostToUser(uint64_t user, int32_t callbackId, SteamAPICall_t call, const void* data, uint32_t size) {

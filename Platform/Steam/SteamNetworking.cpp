@@ -42,6 +42,7 @@ struct NetworkingState {
     plat::steam::testing::UnreliableFaults faults;
     uint32_t unreliableCount = 0;
     uint64_t owner = 0;  // a peer's id; 0 for the default user's queues
+    bool logSends = true;  // off for a hub's remote users, whose sends would pile up
 };
 
 NetworkingState& Networking() {
@@ -203,6 +204,11 @@ public:
             if (self == nullptr || self->gone) return false;
         }
         if (state.refuseSends || IsRefused(destination, size, sendType) || (size != 0 && data == nullptr)) return false;
+        // Sending to a user opens the session with it, as accepting would.
+        state.sessions.insert(destination);
+        state.requested.erase(destination);
+        ReleaseHeld(state, destination);
+        if (!state.logSends) return true;
         plat::steam::testing::P2PSend send;
         send.from = from;
         send.to = destination;
@@ -211,10 +217,6 @@ public:
         const uint8_t* bytes = static_cast<const uint8_t*>(data);
         if (size != 0) send.bytes.assign(bytes, bytes + size);
         state.sends.push_back(std::move(send));
-        // Sending to a user opens the session with it, as accepting would.
-        state.sessions.insert(destination);
-        state.requested.erase(destination);
-        ReleaseHeld(state, destination);
         return true;
     }
 
@@ -290,7 +292,10 @@ PeerInterfaces& PeerInterfaceTable() {
 }  // namespace SteamNetworkingDetail
 
 ISteamNetworking* SteamNetworking() {
-    return SteamUtils() == nullptr ? nullptr : &SteamNetworkingDetail::g_networking;
+    if (SteamUtils() == nullptr) return nullptr;
+    if (const plat::steam::testing::RemoteBackend* remote = plat::steam::testing::GetRemoteBackend())
+        return remote->networking;
+    return &SteamNetworkingDetail::g_networking;
 }
 
 namespace plat::steam::testing {
@@ -316,6 +321,14 @@ void ResetNetworking() {
     SteamNetworkingDetail::PeerInterfaces& table = SteamNetworkingDetail::PeerInterfaceTable();
     std::lock_guard<std::mutex> tableLock(table.mutex);
     table.interfaces.clear();
+}
+
+void StopLoggingPeerSends(uint64_t peer) {
+    SteamNetworkingDetail::PeerQueues* queues = SteamNetworkingDetail::FindPeer(peer);
+    if (queues == nullptr) return;
+    std::lock_guard<std::mutex> lock(queues->state.mutex);
+    queues->state.logSends = false;
+    queues->state.sends.clear();
 }
 
 void AddPeerNetworking(uint64_t peer) {
@@ -364,6 +377,18 @@ std::vector<uint64_t> PeerP2PSessions(uint64_t peer) {
     if (queues == nullptr) return {};
     std::lock_guard<std::mutex> lock(queues->state.mutex);
     return std::vector<uint64_t>(queues->state.sessions.begin(), queues->state.sessions.end());
+}
+
+std::vector<P2PSend> TakePeerReadable(uint64_t peer) {
+    SteamNetworkingDetail::PeerQueues* queues = SteamNetworkingDetail::FindPeer(peer);
+    if (queues == nullptr) return {};
+    std::lock_guard<std::mutex> lock(queues->state.mutex);
+    SteamNetworkingDetail::ExpireHeld(queues->state);
+    std::vector<P2PSend> taken;
+    for (SteamNetworkingDetail::Incoming& packet : queues->state.readable)
+        taken.push_back({packet.from, peer, -1, packet.channel, std::move(packet.bytes)});
+    queues->state.readable.clear();
+    return taken;
 }
 
 void SetUnreliableFaults(const UnreliableFaults& faults) {

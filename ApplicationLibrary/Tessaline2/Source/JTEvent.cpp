@@ -1,6 +1,8 @@
 #include "ApplicationLibrary/Tessaline2/Source/JTEvent.h"
 
 #include "ApplicationLibrary/Tessaline2/Source/JTLibrary.h"
+#include "ApplicationLibrary/Tessaline2/Source/JTRankingData.h"
+#include "ClassLibrary/Core/Kernel/ZKNew.h"
 
 namespace JTEventDetail {
 
@@ -31,6 +33,20 @@ void CopyList(ZKJTD::LibraryVector<T>& target, const ZKJTD::LibraryVector<T>& so
     }
 }
 
+// A copy of the collection on the library allocator; null (with an error line) when it cannot be made.
+ZKJTD::RankingScoreInputCollection* CopyResults(const ZKJTD::RankingScoreInputCollection* source) {
+    if (source == nullptr) return nullptr;
+    ZKJTD::RankingScoreInputCollection* copy =
+        new (ZKJTD::GetLibraryAllocator()) ZKJTD::RankingScoreInputCollection(*source);
+    if (copy == nullptr) ZKJTD::LogOutOfMemory(__FILE__, __LINE__);
+    return copy;
+}
+
+void DeleteResults(ZKJTD::RankingScoreInputCollection*& results) {
+    ZKKR::DeleteObject(results, ZKJTD::GetLibraryAllocator());
+    results = nullptr;
+}
+
 }  // namespace JTEventDetail
 
 JTEvent::JTEvent(zk_int32 eventKind)
@@ -41,6 +57,7 @@ JTEvent::JTEvent(zk_int32 eventKind)
       sessionId(0),
       serverInfos(ZKJTD::GetLibraryAllocator()),
       worldInfos(ZKJTD::GetLibraryAllocator()),
+      rankingResults(nullptr),
       context(0),
       players(ZKJTD::GetLibraryAllocator()),
       searchResults(ZKJTD::GetLibraryAllocator()),
@@ -98,6 +115,10 @@ JTEvent::JTEvent(zk_int32 eventKind, const ZKJTD::LibraryVector<JTWorldInfo>& wo
     context = eventContext;
 }
 
+JTEvent::JTEvent(zk_int32 eventKind, const ZKJTD::RankingScoreInputCollection& results) : JTEvent(eventKind) {
+    rankingResults = JTEventDetail::CopyResults(&results);
+}
+
 JTEvent::JTEvent(const JTEvent& other) : JTEvent(other.kind) { *this = other; }
 
 JTEvent& JTEvent::operator=(const JTEvent& other) {
@@ -110,6 +131,8 @@ JTEvent& JTEvent::operator=(const JTEvent& other) {
     player = other.player;
     JTEventDetail::CopyList(serverInfos, other.serverInfos, __LINE__);
     JTEventDetail::CopyList(worldInfos, other.worldInfos, __LINE__);
+    JTEventDetail::DeleteResults(rankingResults);
+    rankingResults = JTEventDetail::CopyResults(other.rankingResults);
     qosTarget = other.qosTarget;
     context = other.context;
     JTEventDetail::CopyList(players, other.players, __LINE__);
@@ -119,7 +142,7 @@ JTEvent& JTEvent::operator=(const JTEvent& other) {
     return *this;
 }
 
-JTEvent::~JTEvent() {}
+JTEvent::~JTEvent() { JTEventDetail::DeleteResults(rankingResults); }
 
 namespace ZKJTD {
 

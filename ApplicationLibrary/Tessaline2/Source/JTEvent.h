@@ -1,9 +1,14 @@
 // The event record the library posts to the application, and the event numbers with their names.
 #pragma once
 
+#include "ApplicationLibrary/Tessaline2/Source/JTLobbyMemberInfo.h"
 #include "ApplicationLibrary/Tessaline2/Source/JTPlayerData.h"
 #include "ApplicationLibrary/Tessaline2/Source/JTRecords.h"
 #include "ApplicationLibrary/Tessaline2/Source/JTSessionSearchResult.h"
+
+namespace ZKJTD {
+class RankingScoreInputCollection;
+}
 
 // X(number, name)
 #define ZKJT_EVENT_LIST(X)                  \
@@ -89,6 +94,8 @@ public:
     JTEvent(zk_int32 eventKind, const ZKJTD::LockedWords<2>& target, zk_int32 eventValue, zk_int32 eventContext);
     JTEvent(zk_int32 eventKind, const ZKJTD::LibraryVector<ZKJT::JTServerInfo>& servers, zk_int32 eventContext);
     JTEvent(zk_int32 eventKind, const ZKJTD::LibraryVector<JTWorldInfo>& worlds, zk_int32 eventContext);
+    // The ranking-results form: a copy of the collection on the library allocator.
+    JTEvent(zk_int32 eventKind, const ZKJTD::RankingScoreInputCollection& results);
     JTEvent(const JTEvent& other);
     JTEvent& operator=(const JTEvent& other);
     ~JTEvent();
@@ -101,6 +108,8 @@ public:
     ZKJT::JTPlayerDataHandle player;
     ZKJTD::LibraryVector<ZKJT::JTServerInfo> serverInfos;
     ZKJTD::LibraryVector<JTWorldInfo> worldInfos;
+    // Owned; null unless the event answers a ranking read. Null also when it could not be copied.
+    ZKJTD::RankingScoreInputCollection* rankingResults;
     ZKJTD::LockedWords<2> qosTarget;
     zk_int32 context;
     // Carried and copied with the record; nothing in the library fills them.

@@ -3,8 +3,11 @@
 #include <cstdarg>
 
 #include "ApplicationLibrary/Tessaline2/Source/JTEventManager.h"
+#include "ApplicationLibrary/Tessaline2/Source/JTSessionManager.h"
 #include "ApplicationLibrary/Tessaline2/Source/JTPlayerData.h"
+#include "ApplicationLibrary/Tessaline2/Source/JTSessionManager.h"
 #include "ApplicationLibrary/Tessaline2/Source/JTThread.h"
+#include "ClassLibrary/Core/Kernel/ZKApplicationHooks.h"
 #include "ClassLibrary/Core/Kernel/ZKClock.h"
 #include "ClassLibrary/Core/Kernel/ZKSingleton.h"
 #include "ClassLibrary/Core/System/SettingsTable.h"
@@ -116,6 +119,33 @@ zk_uint64 LibrarySettings::NowMilliseconds() const {
     return ZKKR::GetPerformanceCounter() / ticks;
 }
 
+namespace LibrarySettingsDetail {
+
+void CountThread(const char*, void* context) { ++*static_cast<zk_uint32*>(context); }
+
+// No library thread and no active player data: nothing of the library lives on its heap.
+bool IsWhollyStopped() {
+    zk_uint32 threads = 0;
+    ZKJTD::ForEachStartedThread(&CountThread, &threads);
+    return threads == 0 && !ZKJTD::PlayerDataManager::IsActive();
+}
+
+}  // namespace LibrarySettingsDetail
+
+bool LibrarySettings::RebindAllocator() {
+    ZKKR::ZKAllocator* heap = GetHeapAllocator(kAppHeapNetwork);
+    if (heap == nullptr || !LibrarySettingsDetail::IsWhollyStopped()) return false;
+    allocator = heap;
+    return true;
+}
+
+bool LibrarySettings::DetachAllocator() {
+    ZKKR::ZKAllocator* heap = GetSystemHeapAllocator();
+    if (heap == nullptr || !LibrarySettingsDetail::IsWhollyStopped()) return false;
+    allocator = heap;
+    return true;
+}
+
 zk_uint16 LibrarySettings::GetCommunicationVersion() const {
     if (communicationVersion == 0)
         Log(ZKJT::LOG_LEVEL_ERROR, u"タイトル側でJT2の通信バージョンが未定義です【ネットワーク担当PGに要連絡】");
@@ -128,7 +158,11 @@ ExitEvent::ExitEvent() : m_registered(false) {}
 
 ExitEvent::~ExitEvent() {}
 
-void ExitEvent::OnExit() { ZKJT::JTEventManager::Finalize(); }
+void ExitEvent::OnExit() {
+    ZKJT::JTSessionManager::Finalize();
+    ZKJT::JTSurveillance::Finalize();
+    ZKJT::JTEventManager::Finalize();
+}
 
 ExitEvent* ExitEvent::GetInstance() {
     // Lives to the end of the process: the runtime calls it during its shutdown.

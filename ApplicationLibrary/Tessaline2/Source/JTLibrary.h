@@ -38,6 +38,14 @@ class JTSurveillance {
 public:
     // Called once at application start-up; nothing needs preparing on this platform.
     static bool PreInitialize();
+    // Starts the surveillance; the path (of the front-server address file) is not used. False
+    // when the platform does not run or the thread cannot be started: the surveillance is then
+    // finalised again and the application skips the rest of its online set-up.
+    static bool Initialize(const char* path);
+    // Stops the surveillance and deletes it; nothing when it was not started.
+    static void Finalize();
+    // The signed-in state; creates the surveillance on first use, so its callbacks go live.
+    static bool IsSignedIn();
 };
 
 }  // namespace ZKJT
@@ -66,6 +74,16 @@ public:
     zk_uint64 NowMilliseconds() const;
     // The title's communication version; logs an error when the title left it 0.
     zk_uint16 GetCommunicationVersion() const;
+    // Points the record at the application's current network heap when it has one and the
+    // library is wholly stopped (no library thread, no active player data), so a library started
+    // again after the application replaced its heaps allocates from the live heap. False (nothing
+    // changed) otherwise.
+    bool RebindAllocator();
+    // Points the record at the system heap, which outlives every application heap, when the
+    // library is wholly stopped: a stopped library keeps nothing on the network heap, and the
+    // application may release that heap before the library runs again. False (nothing changed)
+    // while any part of it runs.
+    bool DetachAllocator();
 
     ZKKR::ZKAllocator* allocator;
     const char* rankingTag;

@@ -70,8 +70,8 @@ public:
 
 // A session a player can join (JTSessionSearchResult.h).
 class JTSessionSearchResult;
-// The matching code's lobby-member record; empty until that lands.
-class JTLobbyMemberInfo {};
+// A lobby member's properties and data block (JTLobbyMemberInfo.h).
+class JTLobbyMemberInfo;
 
 }  // namespace ZKJT
 

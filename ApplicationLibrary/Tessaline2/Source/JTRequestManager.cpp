@@ -2,6 +2,7 @@
 
 #include "ApplicationLibrary/Tessaline2/Source/JTEventManager.h"
 #include "ApplicationLibrary/Tessaline2/Source/JTLibrary.h"
+#include "ApplicationLibrary/Tessaline2/Source/JTRankingManager.h"
 #include "ClassLibrary/Core/Kernel/ZKSingleton.h"
 
 namespace ZKJTD {
@@ -38,6 +39,8 @@ Request::Request(zk_int32 requestKind)
       worldListParameter(0),
       rankingName(GetLibraryAllocator()),
       players(GetLibraryAllocator()),
+      characterIds(GetLibraryAllocator()),
+      scoreWriter(nullptr),
       firstRank(0),
       rankCount(0),
       text1(GetLibraryAllocator()),
@@ -92,7 +95,8 @@ void RequestManager::Execute(Request& request) {
             if (ranking == nullptr)
                 missing = u"ランキングデータ書き込みでランキングマネージャを設定していません";
             else
-                request.started = ranking->WriteRanking(request);
+                request.started = ranking->WriteRanking(request.rankingName, request.players, request.characterIds,
+                                                       request.scoreWriter, request.context);
             break;
         case REQUEST_READ_RANKING_BY_PLAYER:
             failureEvent = ZKJT::EVENT_READ_RANKING_BY_PLAYER;
@@ -100,7 +104,8 @@ void RequestManager::Execute(Request& request) {
             if (ranking == nullptr)
                 missing = u"ランキングデータ読み込みでランキングマネージャを設定していません";
             else
-                request.started = ranking->ReadRankingByPlayer(request);
+                request.started =
+                    ranking->ReadRankingByPlayer(request.rankingName, request.players, request.characterIds);
             break;
         case REQUEST_READ_RANKING_BY_RANK:
             failureEvent = ZKJT::EVENT_READ_RANKING_BY_RANK;
@@ -108,7 +113,7 @@ void RequestManager::Execute(Request& request) {
             if (ranking == nullptr)
                 missing = u"ランキングデータ読み込みでランキングマネージャを設定していません";
             else
-                request.started = ranking->ReadRankingByRank(request);
+                request.started = ranking->ReadRankingByRank(request.rankingName, request.firstRank, request.rankCount);
             break;
         case REQUEST_SURVEY_QOS:
             failureEvent = ZKJT::EVENT_LOOKUP_QOS_END_ALL;
@@ -153,7 +158,7 @@ void RequestManager::Execute(Request& request) {
             if (ranking == nullptr)
                 missing = u"不適切な文字列チェックでランキングマネージャを設定していません";
             else
-                request.started = ranking->VerifyString(request);
+                request.started = ranking->VerifyString(request.text1, request.text2, request.context);
             break;
         default:
             Log(ZKJT::LOG_LEVEL_ERROR, u"不明な要求ＩＤを実行しようとしました : ID=%d", request.kind);

@@ -6,18 +6,39 @@
 #include <cstdint>
 #include <list>
 
+#include "ApplicationLibrary/Tessaline2/Source/JTLobbyMemberInfo.h"
 #include "ApplicationLibrary/Tessaline2/Source/JTPlayerData.h"
 #include "ApplicationLibrary/Tessaline2/Source/JTRecords.h"
 #include "ApplicationLibrary/Tessaline2/Source/JTSessionSearchResult.h"
+
+namespace ZKJT {
+class ScoreWriter;
+}
 
 namespace ZKJTD {
 
 class Request;
 
-// What the queue asks of the matching system; the platform's matching system implements it.
+class SessionLight;
+
+// The platform's matchmaking, as the session manager and the queue ask it. The base answers the
+// server, world and QoS requests with substitute results (a platform without them) and refuses
+// the lobby-member search; the rest does nothing until a platform overrides it.
 class MatchingSystem {
 public:
     virtual ~MatchingSystem() {}
+    virtual zk_uint32 MapChannelType(zk_uint32 value) { return value; }
+    virtual bool Initialize() { return true; }
+    virtual void Finalize() {}
+    virtual void Update() {}
+    virtual bool IsReady() { return true; }
+    virtual void Cancel() {}
+    virtual zk_uint32 GetBusyCount() { return 0; }
+    // A new session with one reference for the caller, or null.
+    virtual SessionLight* CreateSession(zk_uint32) { return nullptr; }
+    virtual bool SetVoiceChatSettings(const JTVoiceChatSetting& settings);
+    virtual zk_int32 GetServiceStatus() { return 0; }
+    virtual bool QuerySessionRefresh(zk_int32) { return true; }
     virtual bool IsIdle() = 0;
     virtual bool SearchSessions(const LibraryVector<ZKJT::JTLobbyMemberInfo>& conditions1,
                                 const LibraryVector<ZKJT::JTLobbyMemberInfo>& conditions2, zk_int32 maxResults,
@@ -25,23 +46,14 @@ public:
     virtual bool SearchLobbies(zk_int32 context, const JTWorldInfo& world, zk_int32 lobbyParameter,
                                zk_int32 maxResults) = 0;
     virtual bool SearchLobbyMembers(const LibraryVector<ZKJT::JTLobbyMemberInfo>& conditions, zk_int32 maxResults,
-                                    zk_int32 context) = 0;
-    virtual bool GetServerInfoList(zk_int32 count, zk_int32 context) = 0;
-    virtual bool GetWorldInfoList(std::intptr_t parameter, zk_int32 context) = 0;
-    virtual bool SurveyQoS(const LibraryVector<ZKJT::JTSessionSearchResult>& targets, zk_int32 context) = 0;
+                                    zk_int32 context);
+    virtual bool GetServerInfoList(zk_int32 count, zk_int32 context);
+    virtual bool GetWorldInfoList(std::intptr_t parameter, zk_int32 context);
+    virtual bool SurveyQoS(const LibraryVector<ZKJT::JTSessionSearchResult>& targets, zk_int32 context);
 };
 
-// What the queue asks of the ranking manager: each operation takes the request's ranking fields
-// and starts the manager's work.
-class RankingManager {
-public:
-    virtual ~RankingManager() {}
-    virtual bool IsIdle() = 0;
-    virtual bool WriteRanking(const Request& request) = 0;
-    virtual bool ReadRankingByPlayer(const Request& request) = 0;
-    virtual bool ReadRankingByRank(const Request& request) = 0;
-    virtual bool VerifyString(const Request& request) = 0;
-};
+// The ranking manager (JTRankingManager.h) executes the ranking and string-check requests.
+class RankingManager;
 
 enum RequestKind : zk_int32 {
     REQUEST_SEARCH_SESSION = 6,
@@ -78,6 +90,8 @@ public:
     // Ranking and string-check fields.
     ZKTX::ZKWString rankingName;
     LibraryVector<ZKJT::JTPlayerDataHandle> players;
+    LibraryVector<zk_int32> characterIds;
+    ZKJT::ScoreWriter* scoreWriter;  // not owned
     zk_int32 firstRank;
     zk_int32 rankCount;
     ZKTX::ZKWString text1;

@@ -92,7 +92,8 @@ SessionLight::SessionLight(const JTDataType* dataTypes, zk_uint32 dataTypeCount,
       m_memberCapacity(memberCapacity),
       m_propertyRequestRetries(GetLibraryAllocator()),
       m_propertyMessageRetries(GetLibraryAllocator()),
-      m_retryingPropertySends(false) {
+      m_retryingPropertySends(false),
+      m_allMembersStream(nullptr) {
     SocketManager::Startup();
     if (dataTypes != nullptr && dataTypeCount != 0) SetDataTypes(dataTypes, dataTypeCount);
     Reset();
@@ -105,6 +106,8 @@ SessionLight::~SessionLight() {
         for (SessionMemberLight* member : m_memberPool) ZKKR::DeleteObject(member, GetLibraryAllocator());
         m_memberPool.clear();
         ClearTasks();
+        if (m_allMembersStream != nullptr) m_allMembersStream->Unref();
+        m_allMembersStream = nullptr;
     }
     SocketManager::Shutdown();
 }
@@ -171,6 +174,7 @@ void SessionLight::SetDataTypes(const JTDataType* dataTypes, zk_uint32 count) {
 
 void SessionLight::Reset() {
     ZKKR::ScopedLock lock(m_lock);
+    if (m_allMembersStream != nullptr) m_allMembersStream->ReleaseTargets();
     RemoveAllMembers();
     SocketManager* sockets = SocketManager::GetInstance();
     if (m_controlDataType.IsValid()) sockets->RemoveListener(m_controlDataType, &m_socketListener);
@@ -328,8 +332,37 @@ const JTDataType* SessionLight::FindDataType(zk_uint32 dataTypeId) const {
     return nullptr;
 }
 
-ZKIO::ZKOutputStream* SessionLight::GetOutputStreamForAllPlayer(zk_uint32) { return nullptr; }
-bool SessionLight::ReleaseOutputStreamForAllPlayer(zk_uint32) { return false; }
+ZKIO::ZKOutputStream* SessionLight::GetOutputStreamForAllPlayer(zk_uint32 dataTypeId) {
+    ZKKR::ScopedLock lock(m_lock);
+    const JTDataType* type = FindDataType(dataTypeId);
+    if (type == nullptr) return nullptr;
+    if (m_allMembersStream == nullptr) {
+        m_allMembersStream = new (GetLibraryAllocator()) OutputMultiStream();
+        if (m_allMembersStream == nullptr) {
+            LogOutOfMemory(__FILE__, __LINE__);
+            return nullptr;
+        }
+        m_allMembersStream->AddRef();
+    }
+    // The targets follow the members of this moment.
+    m_allMembersStream->ReleaseTargets();
+    LibraryVector<ZKJT::JTPlayerDataHandle> players(GetLibraryAllocator());
+    const bool listed = ZKKR::TransactionPoint([&] {
+        for (SessionMemberLight* member : m_members)
+            if (!member->IsLocal() && member->GetState() == SessionMemberLight::STATE_JOINED)
+                players.push_back(member->GetPlayer());
+    });
+    if (!listed) LogOutOfMemory(__FILE__, __LINE__);
+    m_allMembersStream->AddStreamsOf(*type, players, true);
+    return m_allMembersStream;
+}
+
+bool SessionLight::ReleaseOutputStreamForAllPlayer(zk_uint32 dataTypeId) {
+    ZKKR::ScopedLock lock(m_lock);
+    if (m_allMembersStream == nullptr || FindDataType(dataTypeId) == nullptr) return false;
+    m_allMembersStream->ReleaseTargets();
+    return true;
+}
 
 bool SessionLight::GetQoSInfo(const JTDataType& type, const ZKJT::JTPlayerDataHandle& player, void* info) {
     return SocketManager::GetInstance()->GetQoSInfo(type, player, info);

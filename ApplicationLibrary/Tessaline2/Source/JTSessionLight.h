@@ -351,6 +351,9 @@ private:
     LibraryVector<zk_uint32> m_propertyRequestRetries;
     LibraryVector<zk_uint32> m_propertyMessageRetries;
     bool m_retryingPropertySends;
+    // Made on first use; its targets are the joined members' output streams of the data type last
+    // asked for, given back by the release and by every reset.
+    OutputMultiStream* m_allMembersStream;
     mutable ZKUT::ZKLifecycleAdapter<ZKKR::ZKPlainLightMutex> m_lock;
 };
 

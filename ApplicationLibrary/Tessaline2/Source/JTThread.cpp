@@ -6,6 +6,49 @@
 
 namespace ZKJTD {
 
+namespace ThreadDetail {
+
+// The threads between Start and Join. A handful at most; a thread beyond the capacity is simply
+// not listed.
+struct StartedThreads {
+    static constexpr zk_uint32 kCapacity = 32;
+    ZKUT::ZKLifecycleAdapter<ZKKR::ZKPlainLightMutex> mutex;
+    Thread* threads[kCapacity] = {};
+    zk_uint32 count = 0;
+};
+
+// Never destroyed: threads may be joined during static destruction.
+StartedThreads& GetStartedThreads() {
+    static StartedThreads* started = new StartedThreads();
+    return *started;
+}
+
+void AddStarted(Thread* thread) {
+    StartedThreads& started = GetStartedThreads();
+    ZKKR::ScopedLock lock(started.mutex);
+    if (started.count < StartedThreads::kCapacity) started.threads[started.count++] = thread;
+}
+
+void RemoveStarted(Thread* thread) {
+    StartedThreads& started = GetStartedThreads();
+    ZKKR::ScopedLock lock(started.mutex);
+    for (zk_uint32 i = 0; i < started.count; ++i) {
+        if (started.threads[i] != thread) continue;
+        for (zk_uint32 j = i + 1; j < started.count; ++j) started.threads[j - 1] = started.threads[j];
+        started.threads[--started.count] = nullptr;
+        return;
+    }
+}
+
+}  // namespace ThreadDetail
+
+void ForEachStartedThread(void (*visit)(const char* name, void* context), void* context) {
+    if (visit == nullptr) return;
+    ThreadDetail::StartedThreads& started = ThreadDetail::GetStartedThreads();
+    ZKKR::ScopedLock lock(started.mutex);
+    for (zk_uint32 i = 0; i < started.count; ++i) visit(started.threads[i]->GetName(), context);
+}
+
 ZKTX::ZKWString WideText(const char* text) {
     ZKTX::ZKWString wide;
     if (text != nullptr) wide.appendConverted(text, -1, ZKTX::CS_UTF8);
@@ -43,6 +86,7 @@ bool Thread::Start() {
         return false;
     }
     m_thread = thread;
+    ThreadDetail::AddStarted(this);
     Log(ZKJT::LOG_LEVEL_INFO, u"%sスレッドの作成完了", name.c_str());
     m_nextAliveTime = 0.0f;
     m_running.store(true);
@@ -86,6 +130,7 @@ void Thread::Join() {
         ZKKR::ScopedLock lock(m_mutex);
         ZKKR::DeleteObject(thread, LibrarySettings::GetInstance()->allocator);
         m_thread = nullptr;
+        ThreadDetail::RemoveStarted(this);
     }
     Log(ZKJT::LOG_LEVEL_INFO, u"%sスレッドのリソース開放完了", name.c_str());
 }

@@ -53,6 +53,10 @@ private:
     ZKUT::ZKLifecycleAdapter<ZKKR::ZKPlainLightMutex> m_mutex;
 };
 
+// Visits the names of the library threads that exist now (from Start to Join), in start order.
+// The name is valid during the call only; the visitor must not start or join a library thread.
+void ForEachStartedThread(void (*visit)(const char* name, void* context), void* context);
+
 // The name of a narrow text for the wide "%s" of the library's messages, on the temporary heap.
 ZKTX::ZKWString WideText(const char* text);
 

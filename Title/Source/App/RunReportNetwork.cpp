@@ -1,7 +1,13 @@
 // The run report's network fields: "started" or "stopped" for the class library's network service,
 // the name of the application heap its allocator belongs to while it runs, and whether the session
-// library was prepared at start-up; the online service manager's phase, sub-managers (and how many
+// library was prepared at start-up, which of its threads run (in the library's order) and whether
+// its surveillance has the user signed in; the online service manager's phase, sub-managers (and how many
 // are stand-ins), login status and the registry's disconnect reason, all 0 once it is gone.
+#include <string>
+#include <vector>
+
+#include "ApplicationLibrary/Tessaline2/Source/JTSurveillance.h"
+#include "ApplicationLibrary/Tessaline2/Source/JTThread.h"
 #include "ClassLibrary/Network/ZKNetworkService.h"
 #include "Framework/Source/Memory/AppMemoryManager.h"
 #include "Framework/Source/Memory/HeapMemory.h"
@@ -12,8 +18,36 @@
 
 namespace RunReportSamplers {
 
+namespace RunReportNetworkDetail {
+
+// The library's threads that exist now: its four in their fixed order, then any other.
+std::vector<std::string> SessionLibraryThreads() {
+    std::vector<std::string> started;
+    ZKJTD::ForEachStartedThread(
+        [](const char* name, void* context) { static_cast<std::vector<std::string>*>(context)->push_back(name); },
+        &started);
+    static const char* const kOrder[] = {"Tessaline Main", "Tessaline Event", "Tessaline Surveillance",
+                                         "Tessaline Ranking"};
+    std::vector<std::string> ordered;
+    for (const char* name : kOrder)
+        for (const std::string& thread : started)
+            if (thread == name) ordered.push_back(thread);
+    for (const std::string& thread : started) {
+        bool known = false;
+        for (const char* name : kOrder) known = known || thread == name;
+        if (!known) ordered.push_back(thread);
+    }
+    return ordered;
+}
+
+}  // namespace RunReportNetworkDetail
+
 void SampleNetwork(RunReport::Phase) {
     RunReport::SetBool("sessionLibrary.preInitialized", GetAppSubsystems()->IsSurveillancePreInitialized());
+    RunReport::SetStrings("sessionLibrary.threads", RunReportNetworkDetail::SessionLibraryThreads());
+    // The surveillance's state while it exists; afterwards the last one it showed.
+    if (const ZKJTD::SteamSurveillance* surveillance = ZKJTD::SteamSurveillance::FindInstance())
+        RunReport::SetBool("sessionLibrary.signedIn", surveillance->IsSignedIn());
     // The online fields keep what the manager last showed; once it is gone its phase reads 0.
     static bool onlineManagerSeen = false;
     const NetSvrManager* server = NetGetSvrManager();

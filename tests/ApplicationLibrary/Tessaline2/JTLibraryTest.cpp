@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "ApplicationLibrary/Tessaline2/JTRefusingAllocator.h"
 #include "ApplicationLibrary/Tessaline2/JTTestSupport.h"
 #include "ClassLibrary/Core/System/SettingsTable.h"
 #include "Framework/Source/Memory/AppMemoryManager.h"
@@ -98,6 +99,35 @@ TEST_F(JTLibraryTest, LogCallbackIsSetAndClearedWithItsContext) {
     EXPECT_EQ(g_received, 1);
     EXPECT_EQ(seen.text, u"count=7");
     EXPECT_TRUE(ZKJT::JTSurveillance::PreInitialize());
+}
+
+}  // namespace JTLibraryTest
+
+namespace JTLibraryTest {
+
+TEST_F(JTLibraryTest, TheAllocatorIsReboundToTheCurrentNetworkHeapOnlyWhileTheLibraryIsStopped) {
+    ZKJTD::LibrarySettings& settings = *ZKJTD::LibrarySettings::GetInstance();
+    ZKKR::ZKAllocator* const current = GetHeapAllocator(kAppHeapNetwork);
+    ASSERT_NE(current, nullptr);
+    ASSERT_EQ(settings.allocator, current);
+    // Another allocator stands for a heap the application has since replaced; it forwards, so
+    // what the library makes meanwhile still has a home.
+    JTTestSupport::RefusingLibraryAllocator previous;
+    ZKKR::ZKAllocator* const stale = settings.allocator;
+    ZKJTD::PlayerDataManager::Start();
+    EXPECT_FALSE(settings.RebindAllocator());  // player data lives on the previous heap
+    EXPECT_EQ(settings.allocator, stale);
+    ZKJTD::PlayerDataManager::Stop();
+    ASSERT_TRUE(ZKJT::JTEventManager::Initialize());
+    EXPECT_FALSE(settings.RebindAllocator());  // a library thread runs
+    EXPECT_FALSE(settings.DetachAllocator());
+    ZKJT::JTEventManager::Finalize();
+    EXPECT_TRUE(settings.RebindAllocator());
+    EXPECT_EQ(settings.allocator, current);
+    // A stopped library lets go of the network heap for one that outlives it.
+    EXPECT_TRUE(settings.DetachAllocator());
+    EXPECT_EQ(settings.allocator, GetSystemHeapAllocator());
+    EXPECT_TRUE(settings.RebindAllocator());
 }
 
 }  // namespace JTLibraryTest

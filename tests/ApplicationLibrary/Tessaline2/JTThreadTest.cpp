@@ -4,6 +4,8 @@
 
 #include <atomic>
 #include <future>
+#include <string>
+#include <vector>
 
 #include "ApplicationLibrary/Tessaline2/JTTestSupport.h"
 
@@ -120,6 +122,38 @@ TEST_F(JTThreadTest, JoinOfANeverStartedThreadLogsNothing) {
     thread.Join();
     thread.Stop();
     EXPECT_EQ(log.Size(), 0u);
+}
+
+}  // namespace JTThreadTest
+
+namespace JTThreadTest {
+
+std::vector<std::string> StartedNames() {
+    std::vector<std::string> names;
+    ZKJTD::ForEachStartedThread(
+        [](const char* name, void* context) { static_cast<std::vector<std::string>*>(context)->push_back(name); },
+        &names);
+    return names;
+}
+
+TEST_F(JTThreadTest, StartedThreadsAreListedFromStartToJoin) {
+    const std::vector<std::string> before = StartedNames();  // whatever other suites left running
+    ScriptedThread first(clock, "Tessaline Event", 8192, 66666, 1, 0);
+    ScriptedThread second(clock, "Tessaline Main", 32768, 8333, 1, 0);
+    std::future<void> firstEnded = first.Ended();
+    ASSERT_TRUE(second.Start());
+    ASSERT_TRUE(first.Start());
+    std::vector<std::string> expected = before;
+    expected.push_back("Tessaline Main");
+    expected.push_back("Tessaline Event");
+    EXPECT_EQ(StartedNames(), expected);
+    firstEnded.wait();
+    EXPECT_EQ(StartedNames(), expected);  // a stopped loop is listed until Join
+    first.Join();
+    expected.pop_back();
+    EXPECT_EQ(StartedNames(), expected);
+    second.Join();
+    EXPECT_EQ(StartedNames(), before);
 }
 
 }  // namespace JTThreadTest

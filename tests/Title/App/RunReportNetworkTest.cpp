@@ -46,3 +46,88 @@ TEST(RunReportNetwork, TheServiceRunsOnTheNetworkHeapUntilTheApplicationStopsIt)
 }
 
 }  // namespace RunReportNetworkTest
+
+#include "ApplicationLibrary/Tessaline2/Source/JTSessionManager.h"
+#include "ApplicationLibrary/Tessaline2/Source/JTSurveillance.h"
+#include "Fixtures/FakeNetLayer.h"
+#include "Platform/Steam/SteamTesting.h"
+#include "Title/Source/Game/Online/OnlineServicesStandIn.h"
+
+namespace RunReportNetworkTest {
+
+// The report's text of the library's threads: the list between "threads" and its closing bracket.
+std::string ThreadsField() {
+    const std::string json = RunReport::ToJson();
+    const std::size_t start = json.find("\"threads\"");
+    if (start == std::string::npos) return "<absent>";
+    const std::size_t end = json.find(']', start);
+    std::string field;
+    bool quoted = false;
+    for (std::size_t i = json.find('[', start); i <= end; ++i) {
+        if (json[i] == '"') quoted = !quoted;
+        if (quoted || (json[i] != ' ' && json[i] != '\n')) field += json[i];
+    }
+    return field;
+}
+
+class RunReportSessionLibrary : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(network.IsLive());
+        m_previousRegistry = GetNetManagerRegistry();
+        SetNetManagerRegistry(nullptr);
+        plat::steam::testing::Reset();
+        RunReport::Clear();
+    }
+    void TearDown() override {
+        RunReport::Clear();
+        SteamAPI_Shutdown();
+        plat::steam::testing::Reset();
+        SetNetManagerRegistry(m_previousRegistry);
+    }
+
+    ZKTest::NetworkHeapFixture network;
+
+private:
+    NetManagerRegistry* m_previousRegistry = nullptr;
+};
+
+TEST_F(RunReportSessionLibrary, TheBasicManagerRunsTheLibrarysThreadsUntilItGoes) {
+    ASSERT_TRUE(SteamAPI_Init());
+    {
+        NetBasicManager basic;
+        basic.Start();
+        EXPECT_TRUE(basic.IsSessionLibraryStarted());
+        EXPECT_TRUE(basic.IsSessionManagerStarted());
+        RunReport::Sample(RunReport::Phase::AfterLastFrame);
+        EXPECT_EQ(ThreadsField(), "[\"Tessaline Main\",\"Tessaline Event\",\"Tessaline Surveillance\"]");
+        EXPECT_TRUE(Has("\"signedIn\": true"));
+    }
+    // Gone with the basic manager, in the library's order: nothing of it is left running.
+    EXPECT_EQ(ZKJTD::SteamSurveillance::FindInstance(), nullptr);
+    EXPECT_EQ(ZKJTD::SessionManager::FindInstance(), nullptr);
+    RunReport::Sample(RunReport::Phase::AfterShutdown);
+    EXPECT_EQ(ThreadsField(), "[]");
+    EXPECT_TRUE(Has("\"signedIn\": true"));  // the last state the surveillance showed
+}
+
+TEST_F(RunReportSessionLibrary, WithoutThePlatformTheLibraryStaysDown) {
+    NetBasicManager basic;
+    basic.Start();
+    EXPECT_FALSE(basic.IsSessionLibraryStarted());
+    EXPECT_NE(basic.GetServerManager(), nullptr);  // the online service manager is made all the same
+    RunReport::Sample(RunReport::Phase::AfterLastFrame);
+    EXPECT_EQ(ThreadsField(), "[]");
+    EXPECT_FALSE(Has("\"signedIn\""));
+}
+
+TEST_F(RunReportSessionLibrary, ASignedOutUserIsReportedSignedOut) {
+    ASSERT_TRUE(SteamAPI_Init());
+    plat::steam::testing::SetLoggedOn(false);
+    NetBasicManager basic;
+    basic.Start();
+    RunReport::Sample(RunReport::Phase::AfterLastFrame);
+    EXPECT_TRUE(Has("\"signedIn\": false"));
+}
+
+}  // namespace RunReportNetworkTest

@@ -83,6 +83,9 @@ private:
 }  // namespace NetBasicManagerServer
 
 NetBasicManager::~NetBasicManager() {
+    // The session manager and the library's events stop first; its other parts go after the
+    // game's managers.
+    BeginSessionLibraryStop();
     if (m_server != nullptr) {
         m_server->~NetSvrManager();
         m_serverAllocator->Free(m_server);
@@ -97,6 +100,7 @@ NetBasicManager::~NetBasicManager() {
         NetSvrQuery::SetGameReader(nullptr);
     delete m_serverHost;
     m_serverHost = nullptr;
+    StopSessionLibrary();
 }
 
 void NetBasicManager::Start() {
@@ -104,6 +108,7 @@ void NetBasicManager::Start() {
     if (m_server != nullptr) return;
     ZKKR::ZKAllocator* allocator = GetHeapAllocator(kAppHeapNetwork);
     if (allocator == nullptr || AppMemoryManager::GetHeap(kAppHeapNetwork) == nullptr) return;
+    StartSessionLibrary();
     // A registry someone else installed stays theirs.
     if (GetNetManagerRegistry() == nullptr) {
         m_registry = new NetManagerRegistry();

@@ -4,7 +4,9 @@
 // the handles ask of the online layer (OnlineServices), whose process-wide object is null until
 // one is installed. Hooks log to the game call log; the
 // pending answers come from the test's answers when one is set, else none pending. The public
-// fields are the stand-in world's state, which tests set. Delete when the online layer lands.
+// fields are the stand-in world's state, which tests set. The basic manager also starts the session
+// library when it starts and stops it when it goes, as a bridge (NetBasicManagerSessionLibrary.cpp).
+// Delete when the online layer lands.
 //
 // Recording stand-ins for the online layer as the characters and the special-effect engine use it,
 // until it lands:
@@ -148,6 +150,11 @@ public:
     void EnteredWorld();
     // The online service manager it made (null before Start or when it could not be set up).
     NetSvrManager* GetServerManager() const { return m_server; }
+    // Bridge until the online layer lands: Start starts the session library (its event manager,
+    // the surveillance and, once the surveillance is up, the session manager in world-link
+    // mode) and the destructor stops it again in the library's order.
+    bool IsSessionLibraryStarted() const { return m_sessionLibraryStarted; }
+    bool IsSessionManagerStarted() const { return m_sessionManagerStarted; }
     void ResetCycle() { Log("ResetCycle"); }
     void IdleFrame() { Log("IdleFrame"); }
     // The value a bonfire's second menu action hands the online part (logged, "BonfireValue").
@@ -164,6 +171,12 @@ private:
     ZKKR::ZKAllocator* m_serverAllocator = nullptr;
     INetSvrManagerHost* m_serverHost = nullptr;
     NetManagerRegistry* m_registry = nullptr;
+    bool m_sessionLibraryStarted = false;
+    bool m_sessionManagerStarted = false;
+
+    void StartSessionLibrary();
+    void BeginSessionLibraryStop();
+    void StopSessionLibrary();
 };
 
 // The bullets' network synchronisation object: set up at the game manager's start and each set-up
