@@ -4,8 +4,12 @@
 #include "GuiFramework/GUIButton.h"
 #include "GuiFramework/GUICallbackObjectBase.h"
 #include "GuiFramework/GUICheckBox.h"
+#include "GuiFramework/GUIComboBox.h"
+#include "GuiFramework/GUIDropDownList.h"
 #include "GuiFramework/GUIEditBox.h"
 #include "GuiFramework/GUIFont.h"
+#include "GuiFramework/GUIListBox.h"
+#include "GuiFramework/GUIListBoxItem.h"
 #include "GuiFramework/GUIPopupMenu.h"
 #include "GuiFramework/GUIPopupMenuItem.h"
 #include "GuiFramework/GUIPropertyLabel.h"
@@ -129,6 +133,24 @@ void RegisterGuiFrameworkModule() {
     ZKRF::LinkBaseClass<GUIPopupMenu, GUIWidget>();
     static const auto activeChanged = ZKRF::MakeMethodInvoker(&GUIPopupMenu::OnActiveWindowChanged);
     ZKRF::RegisterMethodOf<GUIPopupMenu>(&activeChanged, ZKRF_NAMES("OnActiveWindowChanged"));
+
+    // List box, drop-down list and combo box.
+    ZKRF::NameClass<GUIListBox>(ZKRF_NAMES("GUIListBox"));
+    ZKRF::LinkBaseClass<GUIListBox, GUIWidget>();
+    ZKRF::NameClass<GUIListBoxItem>(ZKRF_NAMES("GUIListBoxItem"));
+    ZKRF::LinkBaseClass<GUIListBoxItem, GUIObject>();
+    // Carried by the drop-down list's item signal.
+    ZKRF::NameClass<TGUIObjectPtr<GUIListBoxItem>>(ZKRF_NAMES("TGUIObjectPtr<GUIListBoxItem>"));
+    ZKRF::NameClass<GUIDropDownList>(ZKRF_NAMES("GUIDropDownList"));
+    ZKRF::LinkBaseClass<GUIDropDownList, GUIListBox>();
+    static const auto dropDownActiveChanged = ZKRF::MakeMethodInvoker(&GUIDropDownList::OnActiveWindowChanged);
+    ZKRF::RegisterMethodOf<GUIDropDownList>(&dropDownActiveChanged, ZKRF_NAMES("OnActiveWindowChanged"));
+    ZKRF::NameClass<GUIComboBox>(ZKRF_NAMES("GUIComboBox"));
+    ZKRF::LinkBaseClass<GUIComboBox, GUIWidget>();
+    static const auto dropDownItemSelected = ZKRF::MakeMethodInvoker(&GUIComboBox::OnDropDownItemSelected);
+    ZKRF::RegisterMethodOf<GUIComboBox>(&dropDownItemSelected, ZKRF_NAMES("OnDropDownItemSelected"));
+    ZKRF::SetSignalDescriptor(GUIDropDownList::signalOnItemSelected, "signalOnItemSelected", 0);
+    ZKRF::SetSignalDescriptor(GUIComboBox::signalOnSelChanged, "signalOnSelChanged", 0);
 
     ZKRF::SetSignalDescriptor(GUIWindowBase::signalPreClose, "signalPreClose", 0);
     ZKRF::SetSignalDescriptor(GUIWindowBase::signalPostClose, "signalPostClose", 0);
