@@ -23,6 +23,7 @@
 #include "GuiFramework/GUIWindowBase.h"
 #include "GuiFramework/GUIWidget.h"
 #include "GuiFramework/GUIWindowManager.h"
+#include "GuiFramework/GuiListViewLayoutModule.h"
 #include "GuiFramework/TGUI_RECT.h"
 #include "GuiFramework/TGUI_SIZE.h"
 
@@ -164,6 +165,8 @@ void RegisterGuiFrameworkModule() {
     ZKRF::SetSignalDescriptor(GUIEditBox::signalOnReturnPressed, "signalOnReturnPressed", kGUISignalCoalesce);
     ZKRF::SetSignalDescriptor(GUISystem::signalOnUpdate, "signalOnUpdate", kGUISignalPeriodic);
     ZKRF::SetSignalDescriptor(GUITimer::signalOnElapsed, "signalOnElapsed", kGUISignalPeriodic);
+
+    RegisterGuiListViewAndLayoutClasses();
 }
 
 }  // namespace GuiFramework
