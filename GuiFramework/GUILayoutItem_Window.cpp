@@ -25,6 +25,8 @@ ZKRF::ZKRuntimeClass* GUILayoutItem_Window::GetRuntimeClass() const {
 
 void GUILayoutItem_Window::OnDestroy() { m_window.Reset(); }
 
+GUIWindowBase* GUILayoutItem_Window::GetWindow() const { return m_window.IsValid() ? m_window.Get() : nullptr; }
+
 GUISystem* GUILayoutItem_Window::GetSystem() const { return m_system.Get(); }
 
 TGUI_SIZE<zk_int32> GUILayoutItem_Window::CurrentSize() const {

@@ -30,7 +30,8 @@ public:
     // Reflected handler of the window's "signalOnMove".
     void OnWindowMoved(TGUI_RECT<zk_int32> newRect, TGUI_RECT<zk_int32> oldRect);
 
-    GUIWindowBase* GetWindow() const { return m_window.IsValid() ? m_window.Get() : nullptr; }
+    // Null once the window is gone.
+    GUIWindowBase* GetWindow() const;
 
 private:
     TGUI_SIZE<zk_int32> CurrentSize() const;

@@ -43,6 +43,8 @@ void GUILayouter::OnDestroy() {
     m_system.Reset();
 }
 
+GUIWindowBase* GUILayouter::GetOwner() const { return m_owner.IsValid() ? m_owner.Get() : nullptr; }
+
 TGUI_RECT<zk_int32> GUILayouter::GetRect() const {
     return TGUI_RECT<zk_int32>{m_rect.left, m_rect.top, m_rect.right, m_rect.bottom};
 }

@@ -47,7 +47,8 @@ public:
     // A placed child's "signalPreClose".
     void OnChildClose(GUISignalInfo info);
 
-    GUIWindowBase* GetOwner() const { return m_owner.IsValid() ? m_owner.Get() : nullptr; }
+    // Null once the owner is gone.
+    GUIWindowBase* GetOwner() const;
     const TGUI_RECT<zk_int16>& GetStoredRect() const { return m_rect; }
     zk_int16 GetTopMargin() const { return m_topMargin; }
     zk_int16 GetLeftMargin() const { return m_leftMargin; }

@@ -4,9 +4,9 @@
 
 #include "ClassLibrary/Core/Reflection/ZKRuntimeClass.h"
 #include "GuiFramework/GUIAllocators.h"
-#include "GuiFramework/GUIArrayGrowth.h"
 #include "GuiFramework/GUIDrawContext.h"
 #include "GuiFramework/GUIFont.h"
+#include "GuiFramework/GUIGrowableArray.h"
 #include "GuiFramework/GUIInvoker1.h"
 #include "GuiFramework/GUIInvoker2.h"
 #include "GuiFramework/GUIKeyEvent.h"
@@ -85,9 +85,10 @@ void GUIListView::OnClose() {
 
 void GUIListView::EraseAll() {
     // Releasing an item may run code that looks at this list: take the rows out first.
-    ItemArray items(GUIContainerAllocator);
+    // On the arrays' own heap, so the swaps exchange storage.
+    ItemArray items(m_items.get_allocator().GetHeap());
     items.swap(m_items);
-    ColumnArray columns(GUIContainerAllocator);
+    ColumnArray columns(m_columns.get_allocator().GetHeap());
     columns.swap(m_columns);
     m_selection = -1;
     items.clear();
@@ -114,7 +115,7 @@ zk_int32 GUIListView::OnCreate() {
     GUISystem* system = GetSystem();
     if (system == nullptr || !system->HasTables()) return 0;
     const zk_int16 width = ClampS16(system->ScaleSize(kDefaultWidth));
-    if (!GUIMakeRoomForOneMore(m_columns)) return 0;
+    if (!GUIMakeRoomForOne(m_columns)) return 0;
     m_columns.push_back(GUIListViewColumn{GUIString(), width, 0});
     m_totalColumnWidth = width;
     const GUIFont* font = system->GetFont(GUISystem::kFontDefault);
@@ -135,7 +136,7 @@ void GUIListView::OnItemRightClicked(zk_int32) {}
 
 zk_int32 GUIListView::InsertItemAt(GUIListViewItem* item, zk_int32& index) {
     if (!IsAlive() || item == nullptr) return 0;
-    if (!GUIMakeRoomForOneMore(m_items)) return 0;
+    if (!GUIMakeRoomForOne(m_items)) return 0;
     const zk_int32 count = GetItemCount();
     TGUIObjectPtr<GUIListViewItem> held(item);
     if (index < 0 || index >= count) {
@@ -218,7 +219,7 @@ void GUIListView::DeleteAllItems() {
     m_selection = -1;
     for (TGUIObjectPtr<GUIListViewItem>& item : m_items)
         if (item) item->ClearOwner();
-    ItemArray items(GUIContainerAllocator);
+    ItemArray items(m_items.get_allocator().GetHeap());
     items.swap(m_items);
     items.clear();
     UpdateScrollRanges();
@@ -242,7 +243,7 @@ void GUIListView::SumColumnWidths() {
 
 zk_int32 GUIListView::AddColumn(const GUIString& name, zk_int16 columnId, zk_int16 width, zk_int32 index) {
     if (ColumnIndexOf(columnId) >= 0) return 0;
-    if (!GUIMakeRoomForOneMore(m_columns)) return 0;
+    if (!GUIMakeRoomForOne(m_columns)) return 0;
     const GUIListViewColumn column{name, width, columnId};
     if (index < 0 || index >= static_cast<zk_int32>(m_columns.size()))
         m_columns.push_back(column);
@@ -388,7 +389,9 @@ zk_int32 GUIListView::OnMouseMove(const GUIPointerState* pointer) {
         return 1;
     }
     if (m_resizeColumn < 0 || m_resizeColumn >= static_cast<zk_int32>(m_columns.size())) return 1;
-    const zk_int32 width = std::clamp(m_resizeStartWidth + point.x - m_resizeStartPoint.x, 0, kMaxColumnWidth);
+    // Wide arithmetic: pointer positions far outside the window must not wrap.
+    const zk_int64 wanted = static_cast<zk_int64>(m_resizeStartWidth) + point.x - m_resizeStartPoint.x;
+    const zk_int32 width = static_cast<zk_int32>(std::clamp<zk_int64>(wanted, 0, kMaxColumnWidth));
     m_columns[static_cast<zk_size_t>(m_resizeColumn)].width = static_cast<zk_int16>(width);
     SumColumnWidths();
     UpdateScrollRanges();

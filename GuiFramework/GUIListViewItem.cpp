@@ -68,6 +68,8 @@ zk_int32 GUIListViewItem::SetColumnText(zk_int16 columnId, const GUIString& text
     return 1;
 }
 
+GUIListView* GUIListViewItem::GetOwner() const { return m_owner.IsValid() ? m_owner.Get() : nullptr; }
+
 void GUIListViewItem::SetOwnerIfNone(GUIListView* owner) {
     if (m_owner.Get() == nullptr) m_owner = owner;
 }

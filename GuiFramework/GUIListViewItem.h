@@ -45,7 +45,8 @@ public:
 
     void SetOwnerIfNone(GUIListView* owner);
     void ClearOwner();
-    GUIListView* GetOwner() const { return m_owner.IsValid() ? m_owner.Get() : nullptr; }
+    // Null when none, or when the owner is no longer alive.
+    GUIListView* GetOwner() const;
     bool HasOwner() const { return m_owner.Get() != nullptr; }
 
     const GUIString& GetText() const { return m_text; }

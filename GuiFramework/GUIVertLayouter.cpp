@@ -4,7 +4,7 @@
 
 #include "ClassLibrary/Core/Reflection/ZKRuntimeClass.h"
 #include "GuiFramework/GUIAllocators.h"
-#include "GuiFramework/GUIArrayGrowth.h"
+#include "GuiFramework/GUIGrowableArray.h"
 #include "GuiFramework/GUIInvoker2.h"
 #include "GuiFramework/GUILayoutItem_Window.h"
 #include "GuiFramework/GUIPostedSignal.h"
@@ -34,7 +34,7 @@ GUIVertLayouter::~GUIVertLayouter() {
 ZKRF::ZKRuntimeClass* GUIVertLayouter::GetRuntimeClass() const { return ZKRF::GetRuntimeClassOf<GUIVertLayouter>(); }
 
 void GUIVertLayouter::OnDestroy() {
-    ItemArray items(GUIContainerAllocator);
+    ItemArray items(m_items.get_allocator().GetHeap());
     items.swap(m_items);
     items.clear();
     GUILayouter::OnDestroy();
@@ -48,7 +48,7 @@ void GUIVertLayouter::ReportSizeChange(const TGUI_SIZE<zk_int16>& before) {
 
 bool GUIVertLayouter::AddItem(GUILayoutItem* item) {
     using GUIVertLayouterDetail::Narrow;
-    if (item == nullptr || !GUIMakeRoomForOneMore(m_items)) return false;
+    if (item == nullptr || !GUIMakeRoomForOne(m_items)) return false;
     m_items.push_back(TGUIObjectPtr<GUILayoutItem>(item));
     const zk_int32 height = item->GetPreferredSize().height;
     const zk_int32 left = m_rect.left + m_cursorX, top = m_rect.top + m_cursorY;

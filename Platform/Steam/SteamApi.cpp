@@ -3,7 +3,9 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <mutex>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -29,8 +31,17 @@ struct ClientState {
     struct Pending {
         int32_t id;
         std::vector<uint8_t> bytes;
+        SteamAPICall_t call = k_uAPICallInvalid;  // set for a call result
     };
     std::vector<Pending> pending;
+    // Objects waiting for call results, and calls given up before their answer came.
+    struct WaitingResult {
+        CCallbackBase* object;
+        SteamAPICall_t call;
+    };
+    std::vector<WaitingResult> waiting;
+    std::set<SteamAPICall_t> cancelled;
+    std::deque<plat::steam::ReceivedCallback> delivered;
     plat::steam::testing::GamepadTextInputScript textInput;
     plat::steam::testing::GamepadTextInputCalls textInputCalls;
     std::string gameLanguage = "english";
@@ -64,6 +75,28 @@ public:
         state.counters.warningHookSet = hook != nullptr;
     }
 };
+
+// The delivered log keeps the latest ones only: the running game delivers callbacks all along.
+constexpr size_t kDeliveredKept = 256;
+
+void Remember(ClientState& state, const ClientState::Pending& event) {
+    plat::steam::ReceivedCallback entry;
+    entry.id = event.id;
+    entry.call = event.call;
+    entry.bytes = event.bytes;
+    state.delivered.push_back(std::move(entry));
+    while (state.delivered.size() > kDeliveredKept) state.delivered.pop_front();
+}
+
+CCallbackBase* TakeWaiting(ClientState& state, SteamAPICall_t call) {
+    for (auto it = state.waiting.begin(); it != state.waiting.end(); ++it) {
+        if (it->call != call) continue;
+        CCallbackBase* object = it->object;
+        state.waiting.erase(it);
+        return object;
+    }
+    return nullptr;
+}
 
 void Post(ClientState& state, int32_t id, const void* data, uint32_t size) {
     ClientState::Pending event{id, {}};
@@ -192,7 +225,22 @@ void SteamAPI_RunCallbacks() {
     // for its call to end. Handlers may register, unregister or post: each object is looked up
     // again right before its call, so one removed by an earlier handler is not called. Callbacks
     // posted by a handler wait for the next run.
+    // A call result goes to the one object waiting for its call and ends that wait; one whose
+    // object is not registered yet waits for the next run, one that was cancelled is dropped.
+    std::vector<SteamApiDetail::ClientState::Pending> later;
     for (SteamApiDetail::ClientState::Pending& event : pending) {
+        if (event.call != k_uAPICallInvalid) {
+            CCallbackBase* target = SteamApiDetail::TakeWaiting(state, event.call);
+            if (target == nullptr) {
+                if (state.cancelled.erase(event.call) == 0) later.push_back(std::move(event));
+                continue;
+            }
+            SteamApiDetail::Remember(state, event);
+            target->m_nCallbackFlags &= static_cast<uint8_t>(~CCallbackBase::k_ECallbackFlagsRegistered);
+            target->Run(event.bytes.empty() ? nullptr : event.bytes.data(), false, event.call);
+            continue;
+        }
+        SteamApiDetail::Remember(state, event);
         std::vector<CCallbackBase*> targets;
         for (CCallbackBase* entry : state.registered) {
             if (entry->GetICallback() == event.id) targets.push_back(entry);
@@ -202,6 +250,46 @@ void SteamAPI_RunCallbacks() {
             target->Run(event.bytes.empty() ? nullptr : event.bytes.data());
         }
     }
+    state.pending.insert(state.pending.begin(), std::make_move_iterator(later.begin()),
+                         std::make_move_iterator(later.end()));
+}
+
+void SteamAPI_RegisterCallResult(CCallbackBase* callback, SteamAPICall_t call) {
+    if (callback == nullptr || call == k_uAPICallInvalid) return;
+    SteamApiDetail::ClientState& state = SteamApiDetail::Client();
+    std::lock_guard<std::recursive_mutex> lock(state.mutex);
+    for (SteamApiDetail::ClientState::WaitingResult& entry : state.waiting) {
+        if (entry.object == callback) {
+            entry.call = call;
+            callback->m_nCallbackFlags |= CCallbackBase::k_ECallbackFlagsRegistered;
+            return;
+        }
+    }
+    state.waiting.push_back({callback, call});
+    callback->m_nCallbackFlags |= CCallbackBase::k_ECallbackFlagsRegistered;
+}
+
+void SteamAPI_UnregisterCallResult(CCallbackBase* callback, SteamAPICall_t call) {
+    if (callback == nullptr || call == k_uAPICallInvalid) return;
+    SteamApiDetail::ClientState& state = SteamApiDetail::Client();
+    std::lock_guard<std::recursive_mutex> lock(state.mutex);
+    for (auto it = state.waiting.begin(); it != state.waiting.end(); ++it) {
+        if (it->object == callback && it->call == call) {
+            state.waiting.erase(it);
+            break;
+        }
+    }
+    callback->m_nCallbackFlags &= static_cast<uint8_t>(~CCallbackBase::k_ECallbackFlagsRegistered);
+    // Its answer, queued or still to come, is never delivered.
+    bool queued = false;
+    for (auto it = state.pending.begin(); it != state.pending.end(); ++it) {
+        if (it->call == call) {
+            state.pending.erase(it);
+            queued = true;
+            break;
+        }
+    }
+    if (!queued) state.cancelled.insert(call);
 }
 
 void SteamAPI_RegisterCallback(CCallbackBase* callback, int32_t callbackId) {
@@ -251,6 +339,7 @@ namespace plat::steam::testing {
 void ResetUserStats();  // SteamUserStats.cpp
 void ResetFriends();    // SteamFriends.cpp
 void ResetNetworking();  // SteamNetworking.cpp
+void ResetHub();         // SteamHub.cpp
 
 void Reset() {
     SteamApiDetail::ClientState& state = SteamApiDetail::Client();
@@ -261,12 +350,22 @@ void Reset() {
     // Registrations are dropped without touching the objects (a test may have leaked one).
     state.registered.clear();
     state.pending.clear();
+    state.waiting.clear();
+    state.cancelled.clear();
+    state.delivered.clear();
     state.textInput = GamepadTextInputScript();
     state.textInputCalls = GamepadTextInputCalls();
     state.gameLanguage = "english";
     ResetUserStats();
     ResetFriends();
     ResetNetworking();
+    ResetHub();
+}
+
+std::vector<ReceivedCallback> GetDeliveredCallbacks() {
+    SteamApiDetail::ClientState& state = SteamApiDetail::Client();
+    std::lock_guard<std::recursive_mutex> lock(state.mutex);
+    return std::vector<ReceivedCallback>(state.delivered.begin(), state.delivered.end());
 }
 
 void SetGameLanguage(const std::string& language) {
@@ -328,6 +427,18 @@ void PostCallback(int32_t callbackId, const void* data, uint32_t size) {
     SteamApiDetail::ClientState& state = SteamApiDetail::Client();
     std::lock_guard<std::recursive_mutex> lock(state.mutex);
     SteamApiDetail::ClientState::Pending event{callbackId, {}};
+    if (data != nullptr && size != 0) {
+        const uint8_t* bytes = static_cast<const uint8_t*>(data);
+        event.bytes.assign(bytes, bytes + size);
+    }
+    state.pending.push_back(std::move(event));
+}
+
+void PostCallResultToDefault(SteamAPICall_t call, int32_t callbackId, const void* data, uint32_t size) {
+    SteamApiDetail::ClientState& state = SteamApiDetail::Client();
+    std::lock_guard<std::recursive_mutex> lock(state.mutex);
+    if (state.cancelled.erase(call) != 0) return;
+    SteamApiDetail::ClientState::Pending event{callbackId, {}, call};
     if (data != nullptr && size != 0) {
         const uint8_t* bytes = static_cast<const uint8_t*>(data);
         event.bytes.assign(bytes, bytes + size);

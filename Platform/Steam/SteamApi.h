@@ -27,6 +27,11 @@ enum EGamepadTextInputLineMode : int32_t {
     k_EGamepadTextInputLineModeMultipleLines = 1,
 };
 
+// The handle of an asynchronous call whose answer (a call result) arrives later inside
+// SteamAPI_RunCallbacks; 0 means the call failed and nothing will arrive.
+typedef uint64_t SteamAPICall_t;
+constexpr SteamAPICall_t k_uAPICallInvalid = 0;
+
 // Severity 0 is a message, 1 a warning.
 typedef void (*SteamAPIWarningMessageHook_t)(int32_t severity, const char* text);
 
@@ -86,6 +91,17 @@ struct GameOverlayActivated_t {
     uint8_t m_bActive;
 };
 
+// The user's connection to the platform's servers came up again (after SteamServersDisconnected_t).
+struct SteamServersConnected_t {
+    enum { k_iCallback = 101 };
+};
+
+// The user lost the connection to the platform's servers (m_eResult: why; 3 no connection).
+struct SteamServersDisconnected_t {
+    enum { k_iCallback = 103 };
+    int32_t m_eResult;
+};
+
 // The player left the gamepad text input, with a text (submitted) or without.
 struct GamepadTextInputDismissed_t {
     enum { k_iCallback = 714 };
@@ -103,6 +119,12 @@ public:
 
     // Called with the callback's data (of the registered id's type).
     virtual void Run(void* param) = 0;
+    // Called with a call result's data; ioFailure is always false in process.
+    virtual void Run(void* param, bool ioFailure, SteamAPICall_t call) {
+        (void)ioFailure;
+        (void)call;
+        Run(param);
+    }
     virtual int32_t GetCallbackSizeBytes() = 0;
 
     int32_t GetICallback() const { return m_iCallback; }
@@ -117,12 +139,22 @@ protected:
 
     friend void SteamAPI_RegisterCallback(CCallbackBase* callback, int32_t callbackId);
     friend void SteamAPI_UnregisterCallback(CCallbackBase* callback);
+    friend void SteamAPI_RegisterCallResult(CCallbackBase* callback, SteamAPICall_t call);
+    friend void SteamAPI_UnregisterCallResult(CCallbackBase* callback, SteamAPICall_t call);
+    friend void SteamAPI_RunCallbacks();
 };
 
 // Registers (or moves) the object for the id. Null does nothing.
 void SteamAPI_RegisterCallback(CCallbackBase* callback, int32_t callbackId);
 // Removes the object; nothing is delivered to it afterwards, even within a delivery in progress.
 void SteamAPI_UnregisterCallback(CCallbackBase* callback);
+
+// Waits for the answer of the call (of the callback id the object carries): it is delivered to the
+// object once, inside SteamAPI_RunCallbacks, after which the registration ends. An answer that
+// arrives before its object is registered waits for it; unregistering cancels the call, and its
+// answer is then never delivered. Null or call 0 does nothing.
+void SteamAPI_RegisterCallResult(CCallbackBase* callback, SteamAPICall_t call);
+void SteamAPI_UnregisterCallResult(CCallbackBase* callback, SteamAPICall_t call);
 
 // Calls owner->handler(param) for every callback of Param's id; registered from construction
 // (with an owner) to destruction or Unregister.
@@ -147,6 +179,47 @@ public:
     int32_t GetCallbackSizeBytes() override { return static_cast<int32_t>(sizeof(Param)); }
 
 private:
+    Owner* m_owner = nullptr;
+    func_t m_handler = nullptr;
+};
+
+// Calls owner->handler(param, ioFailure) once with the answer of the call given to Set; Cancel (or
+// destruction) gives the answer up. IsActive until the answer arrived or the call was cancelled.
+template <class Owner, class Param>
+class CCallResult final : public CCallbackBase {
+public:
+    typedef void (Owner::*func_t)(Param* param, bool ioFailure);
+
+    CCallResult() { m_iCallback = Param::k_iCallback; }
+    ~CCallResult() { Cancel(); }
+
+    // Waits for the call's answer, giving up the one waited for before. Call 0 only cancels.
+    void Set(SteamAPICall_t call, Owner* owner, func_t handler) {
+        Cancel();
+        if (call == k_uAPICallInvalid || owner == nullptr || handler == nullptr) return;
+        m_call = call;
+        m_owner = owner;
+        m_handler = handler;
+        SteamAPI_RegisterCallResult(this, call);
+    }
+    bool IsActive() const { return m_call != k_uAPICallInvalid; }
+    void Cancel() {
+        if (m_call == k_uAPICallInvalid) return;
+        const SteamAPICall_t call = m_call;
+        m_call = k_uAPICallInvalid;
+        SteamAPI_UnregisterCallResult(this, call);
+    }
+
+    void Run(void* param) override { Run(param, false, m_call); }
+    void Run(void* param, bool ioFailure, SteamAPICall_t call) override {
+        if (call != m_call || m_call == k_uAPICallInvalid) return;
+        m_call = k_uAPICallInvalid;
+        (m_owner->*m_handler)(static_cast<Param*>(param), ioFailure);
+    }
+    int32_t GetCallbackSizeBytes() override { return static_cast<int32_t>(sizeof(Param)); }
+
+private:
+    SteamAPICall_t m_call = k_uAPICallInvalid;
     Owner* m_owner = nullptr;
     func_t m_handler = nullptr;
 };

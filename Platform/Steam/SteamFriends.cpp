@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "Platform/Steam/SteamHubInternal.h"
 #include "Platform/Steam/SteamTesting.h"
 
 namespace SteamFriendsDetail {
@@ -22,6 +23,16 @@ FriendsState& Friends() {
 
 class OfflineFriends final : public ISteamFriends {
 public:
+    const char* GetPersonaName() override {
+        return plat::steam::testing::PersonaNameOf(plat::steam::testing::DefaultUserId());
+    }
+    const char* GetFriendPersonaName(CSteamID user) override {
+        return plat::steam::testing::FriendPersonaNameFor(plat::steam::testing::DefaultUserId(), user.ConvertToUint64());
+    }
+    bool IsUserInSource(CSteamID user, CSteamID source) override {
+        return plat::steam::testing::IsUserInLobbyFor(plat::steam::testing::DefaultUserId(), user.ConvertToUint64(),
+                                                      source.ConvertToUint64());
+    }
     void ActivateGameOverlayToUser(const char* dialog, CSteamID user) override {
         FriendsState& state = Friends();
         std::lock_guard<std::mutex> lock(state.mutex);

@@ -7,13 +7,15 @@
 #include <vector>
 
 #include "Platform/Steam/SteamApi.h"
+#include "Platform/Steam/SteamHub.h"
 #include "Platform/Steam/SteamUserStats.h"
 
 namespace plat::steam::testing {
 
 enum class Mode { Offline, NotRunning };
 
-// Offline (unless PLAT_STEAM says otherwise), shut down, every counter 0, no hook.
+// Offline (unless PLAT_STEAM says otherwise), shut down, every counter 0, no hook; the hub holds
+// the default user only (peers, lobbies and ids start anew).
 void Reset();
 void SetMode(Mode mode);
 
@@ -153,5 +155,60 @@ struct P2PFailure {
     uint8_t error = 0;
 };
 std::vector<P2PFailure> GetP2PFailuresAtPeers();
+
+// The default context's callbacks and call results delivered by SteamAPI_RunCallbacks since
+// Reset, in order (the last 256), whether or not an object took them.
+std::vector<ReceivedCallback> GetDeliveredCallbacks();
+
+// Lobbies, as the hub holds them, in creation order.
+struct LobbyInfo {
+    uint64_t id = 0;
+    uint64_t owner = 0;
+    int32_t type = 0;
+    int32_t maxMembers = 0;
+    std::vector<uint64_t> members;  // join order
+};
+std::vector<LobbyInfo> GetLobbies();
+// How every following CreateLobby (of any user) is answered: with the result (1 creates the
+// lobby; any other creates none and carries lobby 0), not at all (answer false: the handle is
+// given, nothing arrives), or with call handle 0 (failCall). Reset: result 1, answered.
+struct CreateLobbyScript {
+    int32_t result = 1;
+    bool answer = true;
+    bool failCall = false;
+};
+void SetCreateLobbyScript(const CreateLobbyScript& script);
+// The lobby ids lie from here upwards, the peers' user ids from kFirstPeerId.
+constexpr uint64_t kFirstLobbyId = 0x0186000000000001ull;
+constexpr uint64_t kFirstPeerId = 0x0110000100010001ull;
+
+// While withheld, GetFriendPersonaName of the user answers "" everywhere. Ending it raises
+// PersonaStateChange_t (name) at every user sharing a lobby with the user.
+void WithholdPersonaName(uint64_t user, bool withhold);
+// Queues a PersonaStateChange_t about the user at the context.
+void PostPersonaStateChange(Context& to, uint64_t user, int32_t changeFlags);
+
+// A context's peer-to-peer sends (to anyone) since Reset, in order, and its sessions in id order.
+// For the default context they are GetP2PSends and GetP2PSessions.
+std::vector<P2PSend> GetP2PSends(const Context& from);
+std::vector<uint64_t> GetP2PSessions(const Context& of);
+
+// Voice of the default user. PCM the microphone picks up while recording (ignored otherwise).
+void InjectVoice(const void* pcm, uint32_t size);
+bool IsVoiceRecording();
+struct VoiceCalls {
+    int32_t startRecording = 0;
+    int32_t stopRecording = 0;
+    int32_t getAvailableVoice = 0;
+    int32_t getVoice = 0;
+    int32_t decompressVoice = 0;
+    uint32_t lastSampleRate = 0;  // of the last DecompressVoice
+};
+VoiceCalls GetVoiceCalls();
+// The compressed voice GetVoice gives for the sound (what a peer's voice packet carries).
+std::vector<uint8_t> EncodeVoice(const void* pcm, uint32_t size);
+// The connection to the platform's servers: BLoggedOn follows it and SteamServersConnected_t /
+// SteamServersDisconnected_t (result 3) is queued when it changes.
+void SetServersConnected(bool connected);
 
 }  // namespace plat::steam::testing

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "Platform/Steam/SteamHubInternal.h"
 #include "Platform/Steam/SteamTesting.h"
 
 namespace SteamUserStatsDetail {
@@ -32,7 +33,61 @@ struct StatsState {
     HAuthTicket lastTicket = 0;
     std::vector<std::vector<uint8_t>> issuedTickets;
     void (*ticketPostedHook)() = nullptr;
+    // Voice: whether the microphone records, and the sound it picked up not yet fetched.
+    bool recording = false;
+    std::vector<uint8_t> pendingVoice;
+    plat::steam::testing::VoiceCalls voiceCalls;
 };
+
+// The in-process voice codec: the sound itself in frames of magic "VF", a 16-bit little-endian
+// length (1..65535) and that many bytes. Decoding takes only whole, well-formed frames.
+namespace SteamVoiceCodec {
+
+constexpr uint32_t kHeader = 4;
+constexpr uint32_t kMaxFrame = 0xFFFF;
+
+uint32_t EncodedSize(uint32_t size) { return size + kHeader * ((size + kMaxFrame - 1) / kMaxFrame); }
+
+void Encode(const uint8_t* pcm, uint32_t size, std::vector<uint8_t>& out) {
+    while (size != 0) {
+        const uint32_t n = size < kMaxFrame ? size : kMaxFrame;
+        out.push_back('V');
+        out.push_back('F');
+        out.push_back(uint8_t(n & 0xFF));
+        out.push_back(uint8_t(n >> 8));
+        out.insert(out.end(), pcm, pcm + n);
+        pcm += n;
+        size -= n;
+    }
+}
+
+// The decoded size; false for input that is not whole frames.
+bool DecodedSize(const uint8_t* data, uint32_t size, uint32_t* decoded) {
+    if (data == nullptr || size == 0) return false;
+    uint64_t total = 0;
+    uint32_t at = 0;
+    while (at < size) {
+        if (size - at < kHeader || data[at] != 'V' || data[at + 1] != 'F') return false;
+        const uint32_t n = uint32_t(data[at + 2]) | (uint32_t(data[at + 3]) << 8);
+        if (n == 0 || n > size - at - kHeader) return false;
+        total += n;
+        at += kHeader + n;
+    }
+    *decoded = uint32_t(total);
+    return true;
+}
+
+void Decode(const uint8_t* data, uint32_t size, uint8_t* out) {
+    uint32_t at = 0;
+    while (at < size) {
+        const uint32_t n = uint32_t(data[at + 2]) | (uint32_t(data[at + 3]) << 8);
+        std::memcpy(out, data + at + kHeader, n);
+        out += n;
+        at += kHeader + n;
+    }
+}
+
+}  // namespace SteamVoiceCodec
 
 // The offline tickets: the user id and the handle, then bytes of a generator stepped per ticket,
 // so no two tickets are alike and a changed byte makes a ticket unknown.
@@ -94,6 +149,84 @@ public:
         }
         if (hook != nullptr) hook();
         return response.m_hAuthTicket;
+    }
+
+    void StartVoiceRecording() override {
+        StatsState& state = Stats();
+        std::lock_guard<std::recursive_mutex> lock(state.mutex);
+        ++state.voiceCalls.startRecording;
+        state.recording = true;
+    }
+
+    void StopVoiceRecording() override {
+        StatsState& state = Stats();
+        std::lock_guard<std::recursive_mutex> lock(state.mutex);
+        ++state.voiceCalls.stopRecording;
+        state.recording = false;
+        state.pendingVoice.clear();
+    }
+
+    EVoiceResult GetAvailableVoice(uint32_t* compressedSize, uint32_t* uncompressedSize, uint32_t) override {
+        StatsState& state = Stats();
+        std::lock_guard<std::recursive_mutex> lock(state.mutex);
+        ++state.voiceCalls.getAvailableVoice;
+        if (compressedSize != nullptr) *compressedSize = 0;
+        if (uncompressedSize != nullptr) *uncompressedSize = 0;
+        if (state.pendingVoice.empty()) return state.recording ? k_EVoiceResultNoData : k_EVoiceResultNotRecording;
+        if (compressedSize != nullptr)
+            *compressedSize = SteamVoiceCodec::EncodedSize(static_cast<uint32_t>(state.pendingVoice.size()));
+        return k_EVoiceResultOK;
+    }
+
+    EVoiceResult GetVoice(bool wantCompressed, void* destination, uint32_t destinationSize, uint32_t* written, bool,
+                          void*, uint32_t, uint32_t* uncompressedWritten, uint32_t) override {
+        StatsState& state = Stats();
+        std::lock_guard<std::recursive_mutex> lock(state.mutex);
+        ++state.voiceCalls.getVoice;
+        if (written != nullptr) *written = 0;
+        if (uncompressedWritten != nullptr) *uncompressedWritten = 0;
+        if (state.pendingVoice.empty()) return state.recording ? k_EVoiceResultNoData : k_EVoiceResultNotRecording;
+        if (!wantCompressed) return k_EVoiceResultOK;
+        if (destination == nullptr || destinationSize <= SteamVoiceCodec::kHeader) return k_EVoiceResultBufferTooSmall;
+        // Whole frames only: what does not fit waits for the next call.
+        uint32_t room = destinationSize;
+        uint32_t take = 0;
+        const uint32_t pending = static_cast<uint32_t>(state.pendingVoice.size());
+        while (take < pending && room > SteamVoiceCodec::kHeader) {
+            uint32_t n = pending - take;
+            if (n > SteamVoiceCodec::kMaxFrame) n = SteamVoiceCodec::kMaxFrame;
+            if (n > room - SteamVoiceCodec::kHeader) n = room - SteamVoiceCodec::kHeader;
+            take += n;
+            room -= n + SteamVoiceCodec::kHeader;
+        }
+        std::vector<uint8_t> frames;
+        SteamVoiceCodec::Encode(state.pendingVoice.data(), take, frames);
+        // Encode cuts at 65535-byte frames as the loop above did, so the frames fit.
+        std::memcpy(destination, frames.data(), frames.size());
+        if (written != nullptr) *written = static_cast<uint32_t>(frames.size());
+        state.pendingVoice.erase(state.pendingVoice.begin(), state.pendingVoice.begin() + take);
+        return k_EVoiceResultOK;
+    }
+
+    EVoiceResult DecompressVoice(const void* compressed, uint32_t compressedSize, void* destination,
+                                 uint32_t destinationSize, uint32_t* written, uint32_t desiredSampleRate) override {
+        {
+            StatsState& state = Stats();
+            std::lock_guard<std::recursive_mutex> lock(state.mutex);
+            ++state.voiceCalls.decompressVoice;
+            state.voiceCalls.lastSampleRate = desiredSampleRate;
+        }
+        if (written != nullptr) *written = 0;
+        const uint8_t* data = static_cast<const uint8_t*>(compressed);
+        uint32_t decoded = 0;
+        if (!SteamVoiceCodec::DecodedSize(data, compressedSize, &decoded)) return k_EVoiceResultDataCorrupted;
+        if (destination == nullptr || decoded > destinationSize) {
+            if (written != nullptr) *written = decoded;
+            return k_EVoiceResultBufferTooSmall;
+        }
+        SteamVoiceCodec::Decode(data, compressedSize, static_cast<uint8_t*>(destination));
+        if (written != nullptr) *written = decoded;
+        return k_EVoiceResultOK;
     }
 };
 
@@ -208,6 +341,61 @@ void ResetUserStats() {
     state.lastTicket = 0;
     state.issuedTickets.clear();
     state.ticketPostedHook = nullptr;
+    state.recording = false;
+    state.pendingVoice.clear();
+    state.voiceCalls = VoiceCalls();
+}
+
+uint64_t DefaultUserId() {
+    SteamUserStatsDetail::StatsState& state = SteamUserStatsDetail::Stats();
+    std::lock_guard<std::recursive_mutex> lock(state.mutex);
+    return state.steamId;
+}
+
+void InjectVoice(const void* pcm, uint32_t size) {
+    SteamUserStatsDetail::StatsState& state = SteamUserStatsDetail::Stats();
+    std::lock_guard<std::recursive_mutex> lock(state.mutex);
+    if (!state.recording || pcm == nullptr) return;
+    const uint8_t* bytes = static_cast<const uint8_t*>(pcm);
+    state.pendingVoice.insert(state.pendingVoice.end(), bytes, bytes + size);
+}
+
+bool IsVoiceRecording() {
+    SteamUserStatsDetail::StatsState& state = SteamUserStatsDetail::Stats();
+    std::lock_guard<std::recursive_mutex> lock(state.mutex);
+    return state.recording;
+}
+
+VoiceCalls GetVoiceCalls() {
+    SteamUserStatsDetail::StatsState& state = SteamUserStatsDetail::Stats();
+    std::lock_guard<std::recursive_mutex> lock(state.mutex);
+    return state.voiceCalls;
+}
+
+std::vector<uint8_t> EncodeVoice(const void* pcm, uint32_t size) {
+    std::vector<uint8_t> out;
+    if (pcm != nullptr) SteamUserStatsDetail::SteamVoiceCodec::Encode(static_cast<const uint8_t*>(pcm), size, out);
+    return out;
+}
+
+void SetServersConnected(bool connected) {
+    bool changed = false;
+    {
+        SteamUserStatsDetail::StatsState& state = SteamUserStatsDetail::Stats();
+        std::lock_guard<std::recursive_mutex> lock(state.mutex);
+        changed = state.loggedOn != connected;
+        state.loggedOn = connected;
+    }
+    if (!changed) return;
+    // Queued after the stats lock is released, as every answer of the user is.
+    if (connected) {
+        SteamServersConnected_t up{};
+        PostCallback(SteamServersConnected_t::k_iCallback, &up, sizeof(up));
+    } else {
+        SteamServersDisconnected_t down{};
+        down.m_eResult = 3;
+        PostCallback(SteamServersDisconnected_t::k_iCallback, &down, sizeof(down));
+    }
 }
 
 void SetTicketPostedHook(void (*hook)()) {

@@ -25,6 +25,17 @@ private:
 typedef uint32_t HAuthTicket;
 constexpr HAuthTicket k_HAuthTicketInvalid = 0;
 
+// The answers of the voice calls.
+enum EVoiceResult : int32_t {
+    k_EVoiceResultOK = 0,
+    k_EVoiceResultNotInitialized = 1,
+    k_EVoiceResultNotRecording = 2,
+    k_EVoiceResultNoData = 3,
+    k_EVoiceResultBufferTooSmall = 4,
+    k_EVoiceResultDataCorrupted = 5,
+    k_EVoiceResultRestricted = 6,
+};
+
 class ISteamUser {
 public:
     virtual bool BLoggedOn() = 0;
@@ -34,6 +45,27 @@ public:
     // SteamAPI_RunCallbacks. k_HAuthTicketInvalid (nothing written, no callback) when the buffer
     // cannot hold a ticket.
     virtual HAuthTicket GetAuthSessionTicket(void* ticket, int32_t maxTicket, uint32_t* ticketLength) = 0;
+
+    // Voice. While recording, the user's captured sound (in process: PCM the test control
+    // injects) waits to be fetched compressed; stopping drops what was not fetched.
+    virtual void StartVoiceRecording() = 0;
+    virtual void StopVoiceRecording() = 0;
+    // OK (0) with the compressed size of what waits; NoData (size 0) when nothing waits,
+    // NotRecording when not recording and nothing waits. The uncompressed size is not given (0).
+    virtual EVoiceResult GetAvailableVoice(uint32_t* compressedSize, uint32_t* uncompressedSizeDeprecated = nullptr,
+                                           uint32_t uncompressedSampleRateDeprecated = 0) = 0;
+    // Writes the waiting sound compressed into destination (as much as fits; the rest waits) and
+    // its size into written. BufferTooSmall when not one byte of sound fits. Only compressed
+    // output is given: the uncompressed arguments are ignored.
+    virtual EVoiceResult GetVoice(bool wantCompressed, void* destination, uint32_t destinationSize, uint32_t* written,
+                                  bool wantUncompressedDeprecated = false, void* uncompressedDeprecated = nullptr,
+                                  uint32_t uncompressedSizeDeprecated = 0, uint32_t* uncompressedWrittenDeprecated = nullptr,
+                                  uint32_t uncompressedSampleRateDeprecated = 0) = 0;
+    // Decodes voice that GetVoice produced (here or at another user) into destination: OK with
+    // the sound's size in written; DataCorrupted (written 0) for input that is not such voice;
+    // BufferTooSmall with the size needed in written when it does not fit.
+    virtual EVoiceResult DecompressVoice(const void* compressed, uint32_t compressedSize, void* destination,
+                                         uint32_t destinationSize, uint32_t* written, uint32_t desiredSampleRate) = 0;
 
 protected:
     virtual ~ISteamUser() = default;

@@ -16,6 +16,7 @@
 #include "GuiFramework/GUIPointerState.h"
 #include "GuiFramework/GUIScrollBarUtil.h"
 #include "GuiFramework/GUIVertLayouter.h"
+#include "GuiFramework/GUIWindowManager.h"
 
 namespace GuiAutoVLayoutTests {
 
@@ -147,6 +148,28 @@ TEST_F(GuiAutoVLayoutTest, WideningReStacksAndHeightWaitsForTheNextContentChange
     EXPECT_EQ(ClientSize(layout).height, 56);
 }
 
+TEST_F(GuiAutoVLayoutTest, ACaptionedLayoutKeepsItsContentThroughMinimising) {
+    // The 16-pixel title bar lies outside the client area; children sit in client coordinates.
+    GUIAutoVLayout* layout = Open<GUIAutoVLayout>(system->GetRootWindow(), Rect{0, 0, 100, 60}, GUIWS_CAPTION);
+    GUIWidget* child = Child(layout, 30);
+    Settle();
+    EXPECT_EQ(layout->GetRect(), (Rect{0, 0, 100, 50}));
+    EXPECT_EQ(child->GetRect(), (Rect{2, 2, 98, 32}));
+
+    ASSERT_EQ(layout->Minimize(0), 1);
+    Settle();
+    ASSERT_TRUE(layout->HasState(GUISTATE_MINIMIZED));
+    EXPECT_EQ(layout->GetHeight(), 16);
+    EXPECT_EQ(layout->GetLayouter()->GetRect(), (Rect{0, 0, 100, 34}));
+    EXPECT_EQ(child->GetRect(), (Rect{2, 2, 98, 32}));
+
+    ASSERT_EQ(layout->Restore(0), 1);
+    Settle();
+    EXPECT_FALSE(layout->HasState(GUISTATE_MINIMIZED));
+    EXPECT_EQ(layout->GetRect(), (Rect{0, 0, 100, 50}));
+    EXPECT_EQ(ClientSize(layout), (Size{100, 34}));
+}
+
 TEST_F(GuiAutoVLayoutTest, ClosingKillsTheLayouterAtOnce) {
     GUIAutoVLayout* layout = Open<GUIAutoVLayout>(system->GetRootWindow(), Rect{0, 0, 100, 50});
     Child(layout, 20);
@@ -228,6 +251,30 @@ TEST_F(GuiAutoVLayoutScrollTest, FocusingAControlOutsideScrollsByTheOverlap) {
     view->OnChildFocused(controls[0]);
     EXPECT_EQ(Position(view), 2);
     EXPECT_EQ(view->OnChildFocused(nullptr), 1);
+}
+
+TEST_F(GuiAutoVLayoutScrollTest, KeyboardFocusAndTheScrollBarMoveTheContent) {
+    GUIAutoVLayoutScroll* view = MakeView();
+    // In navigation mode the window manager asks the ancestors of the focused control.
+    system->BeginKeyboardNavigation();
+    ASSERT_TRUE(system->GetWindowManager()->FocusWindow(controls[1]));
+    EXPECT_EQ(Position(view), 403 - 120);
+    system->EndKeyboardNavigation();
+
+    // A press low on a framed container's vertical bar scrolls through OnVScroll.
+    GUIAutoVLayoutScroll* framed =
+        Open<GUIAutoVLayoutScroll>(system->GetRootWindow(), Rect{300, 0, 500, 120}, GUIWS_VSCROLL);
+    Child(framed->GetPlate(), 400);
+    Settle();
+    ASSERT_EQ(framed->GetPlate()->GetRect().Width(), 190);
+    GUIPointerState press;
+    press.x = 495;
+    press.y = 100;
+    framed->OnNcLButtonDown(GUIHT_VSCROLL, &press);
+    const zk_int32 position = Position(framed);
+    EXPECT_GT(position, 0);
+    EXPECT_EQ(framed->GetContentOrigin(), (Point{0, -position}));
+    framed->OnNcLButtonUp(GUIHT_VSCROLL, &press);
 }
 
 TEST_F(GuiAutoVLayoutScrollTest, OnlyPlateSizeChangesUpdateTheScrollState) {

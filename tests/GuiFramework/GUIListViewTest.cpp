@@ -4,6 +4,8 @@
 // key handling, cell texts (stored and computed) and what a frame draws.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -320,6 +322,78 @@ TEST_F(GuiListViewTest, TheSelectionFollowsItsItemThroughInsertsAndRemovals) {
     EXPECT_TRUE(Signals().empty());
 }
 
+// Random inserts, removals, selections, steps and clears against a plain model of the rows, the
+// selection and the signals each step must post.
+TEST_F(GuiListViewTest, TheSelectionMatchesAModelThroughRandomEdits) {
+    HookedListView* list = Make(0);
+    std::vector<std::string> rows;
+    zk_int32 selection = -1;
+    std::minstd_rand random(12345);
+    auto pick = [&](zk_int32 lo, zk_int32 hi) { return lo + static_cast<zk_int32>(random() % (hi - lo + 1)); };
+    zk_int32 made = 0;
+    for (zk_int32 step = 0; step < 1500; ++step) {
+        const zk_int32 n = static_cast<zk_int32>(rows.size());
+        Log expected;
+        const zk_int32 op = pick(0, 9);
+        if (op <= 3 && n < 40) {
+            const zk_int32 at = pick(-1, n + 1);
+            const std::string text = "i" + std::to_string(made++);
+            ASSERT_NE(list->InsertItem(GUIString(ToU16(text).c_str()), at), nullptr);
+            if (at < 0 || at >= n) {
+                rows.push_back(text);
+            } else {
+                rows.insert(rows.begin() + at, text);
+                if (selection >= at) ++selection;
+            }
+        } else if (op <= 5) {
+            const zk_int32 at = pick(-1, n);
+            const bool valid = at >= 0 && at < n;
+            EXPECT_EQ(list->RemoveItemAt(at), valid ? 1 : 0);
+            if (valid) {
+                if (at == selection) {
+                    expected.push_back(rows[static_cast<std::size_t>(at)] + " 0");
+                    selection = -1;
+                } else if (at < selection) {
+                    --selection;
+                }
+                rows.erase(rows.begin() + at);
+            }
+        } else if (op <= 7) {
+            zk_int32 to = pick(-2, n);
+            if (to < -1) to = -1;
+            const zk_int32 answer = list->SetSelection(to);
+            if (to == selection) {
+                EXPECT_EQ(answer, 1);
+            } else if (to < n) {
+                if (selection >= 0) expected.push_back(rows[static_cast<std::size_t>(selection)] + " 0");
+                selection = to;
+                if (to >= 0) expected.push_back(rows[static_cast<std::size_t>(to)] + " 1");
+            }
+        } else if (op == 8 && n > 0) {
+            const bool down = pick(0, 1) == 1;
+            const zk_int32 to = selection < 0 ? (down ? 0 : n - 1)
+                                              : (down ? std::min(selection + 1, n - 1) : std::max(selection - 1, 0));
+            list->OnCommand(Command(down ? GUICMD_INCREASE : GUICMD_DECREASE));
+            if (to != selection) {
+                if (selection >= 0) expected.push_back(rows[static_cast<std::size_t>(selection)] + " 0");
+                expected.push_back(rows[static_cast<std::size_t>(to)] + " 1");
+                selection = to;
+            }
+        } else if (op == 9 && pick(0, 5) == 0) {
+            list->DeleteAllItems();
+            rows.clear();
+            selection = -1;
+        }
+        ASSERT_EQ(list->GetSelection(), selection) << "step " << step;
+        ASSERT_EQ(list->GetItemCount(), static_cast<zk_int32>(rows.size())) << "step " << step;
+        for (std::size_t i = 0; i < rows.size(); ++i)
+            ASSERT_EQ(Narrow(list->GetItem(static_cast<zk_int32>(i))->GetText().GetCStr()), rows[i]) << "step " << step;
+        ASSERT_EQ(Signals(), expected) << "step " << step;
+        // The first row shown stays inside the rows.
+        ASSERT_LE(list->GetTopRow(), std::max<zk_int32>(0, static_cast<zk_int32>(rows.size()) - 1));
+    }
+}
+
 TEST_F(GuiListViewTest, AttachingAndFindingItems) {
     HookedListView* list = Make(0);
     TGUIObjectPtr<GUIListViewItem> loose(GUINew<GUIListViewItem>(GUIString(u"loose")));
@@ -400,6 +474,11 @@ TEST_F(GuiListViewTest, HitTests) {
     // Scrolled 30 pixels: the edges move left with the columns.
     list->SetScrollPos(GUIWidget::kHorizontal, 30);
     EXPECT_EQ(list->HitTestColumnEdge(Point{170, 5}), 0);
+    // The grab zone follows the interface scale: 8 pixels at 200 %.
+    system->SetMetric(GUISystem::kMetricScale, 200);
+    EXPECT_EQ(list->HitTestColumnEdge(Point{177, 5}), 0);
+    EXPECT_EQ(list->HitTestColumnEdge(Point{178, 5}), -1);
+    system->SetMetric(GUISystem::kMetricScale, 100);
 
     struct Row {
         zk_int32 y, row;
@@ -424,15 +503,19 @@ TEST_F(GuiListViewTest, DraggingAColumnEdgeResizesWithinLimits) {
     EXPECT_TRUE(list->IsResizing());
     EXPECT_EQ(list->GetResizeColumn(), 0);
     EXPECT_EQ(system->GetWindowManager()->GetCaptureWindow(), list);
-    // Presses are ignored while resizing: the selection stays.
+    // Presses, double and right clicks are ignored while resizing.
     GUIPointerState row = At(10, 20);
     list->OnLButtonDown(&row);
     EXPECT_EQ(list->GetSelection(), 1);
+    GUIPointerState selected = At(10, 18 + 13);
+    list->OnLButtonDblClk(&selected);
+    list->OnRButtonDown(&selected);
+    EXPECT_TRUE(Hooks().empty());
 
     struct Drag {
         zk_int32 x, width;
     };
-    const Drag drags[] = {{122, 120}, {2102, 1024}, {-5000, 0}, {60, 58}};
+    const Drag drags[] = {{122, 120}, {2102, 1024}, {-5000, 0}, {0x7FFFFFFF, 1024}, {-0x7FFFFFFF, 0}, {60, 58}};
     for (const Drag& d : drags) {
         GUIPointerState move = At(d.x, 40);
         EXPECT_EQ(list->OnMouseMove(&move), 1);
@@ -589,6 +672,54 @@ TEST_F(GuiListViewTest, DrawingShowsOnlyTheRowsOnScreen) {
     for (const auto& p : render.primitives)
         if (p.vertices.size() == 4 && p.vertices[0].color == halfSelect && p.vertices[0].y == 31.0f) band = true;
     EXPECT_TRUE(band);
+}
+
+TEST_F(GuiListViewTest, TheGridLiesInTheGapsAndOnTheColumnEdges) {
+    HookedListView* list = Make(3);
+    list->SetColumnWidth(0, 60);
+    list->AddColumn(GUIString(u"x"), 1, 0, -1);
+    list->AddColumn(GUIString(u"y"), 2, 50, -1);
+    ZKTest::RecordingRender render;
+    system->Draw(&render);
+    const zk_uint32 frame = system->GetColor(8);
+    std::vector<std::pair<zk_float32, zk_float32>> rows, edges, headerEdges;
+    for (std::size_t i = 0; i < render.primitives.size(); ++i) {
+        const auto& p = render.primitives[i];
+        if (p.vertices.size() != 2) continue;
+        const auto points = render.Points(i);
+        if (p.kind == GUIRenderImplBase::kLineStrip && p.vertices[0].color == frame) {
+            if (points[0].second == points[1].second)
+                rows.push_back(points[0]);
+            else
+                edges.push_back(points[0]);
+        } else if (p.kind == GUIRenderImplBase::kLineList && points[0].first == points[1].first) {
+            headerEdges.push_back(points[0]);
+        }
+    }
+    // Under each row's text band (rows at 18, 31, 44; 12 high).
+    EXPECT_EQ(rows, (std::vector<std::pair<zk_float32, zk_float32>>{{0.0f, 30.0f}, {0.0f, 43.0f}, {0.0f, 56.0f}}));
+    // One pixel left of every edge inside the list area (the empty column shares its edge).
+    EXPECT_EQ(edges, (std::vector<std::pair<zk_float32, zk_float32>>{{59.0f, 18.0f}, {59.0f, 18.0f}, {109.0f, 18.0f}}));
+    // In the header, two lines per column of positive width.
+    EXPECT_EQ(headerEdges, (std::vector<std::pair<zk_float32, zk_float32>>{
+                               {58.0f, 0.0f}, {59.0f, 0.0f}, {108.0f, 0.0f}, {109.0f, 0.0f}}));
+}
+
+TEST_F(GuiListViewTest, ClosingErasesRowsAndColumns) {
+    HookedListView* list = Make(3);
+    list->SetSelection(1);
+    Signals();
+    TGUIObjectPtr<GUIListViewItem> item(list->GetItem(1));
+    list->Close();
+    EXPECT_EQ(list->GetItemCount(), 0);
+    EXPECT_TRUE(list->GetColumns().empty());
+    EXPECT_EQ(list->GetSelection(), -1);
+    // The owner link is not cleared; once the close has run its course the list is dead.
+    EXPECT_EQ(item->GetOwner(), list);
+    EXPECT_TRUE(Signals().empty());
+    EXPECT_FALSE(list->IsAlive());
+    EXPECT_TRUE(item->HasOwner());
+    EXPECT_EQ(item->GetOwner(), nullptr);
 }
 
 TEST_F(GuiListViewTest, ComputedCellsWinOverStoredTexts) {

@@ -1,5 +1,7 @@
 #include "ApplicationLibrary/Tessaline2/Source/JTSessionManagerRepository.h"
 
+#include "ApplicationLibrary/Tessaline2/Source/SteamVoiceChat.h"
+
 namespace ZKJTD {
 
 SessionManagerRepository* SessionManagerRepository::GetInstance() {
@@ -16,6 +18,22 @@ zk_uint32 SessionManagerRepository::NextSessionId() {
 zk_uint32 SessionManagerRepository::NextMemberId() {
     ZKKR::ScopedLock lock(m_mutex);
     return m_nextMemberId++;
+}
+
+void SessionManagerRepository::SetVoiceChatListener(ZKJT::JTExternalVoiceListener* listener) {
+    ZKKR::ScopedLock lock(m_mutex);
+    m_voiceChatListener = listener;
+}
+
+ZKJT::JTExternalVoiceListener* SessionManagerRepository::GetVoiceChatListener() {
+    ZKKR::ScopedLock lock(m_mutex);
+    return m_voiceChatListener;
+}
+
+SteamVoiceChat* SessionManagerRepository::GetVoiceChat() {
+    ZKKR::ScopedLock lock(m_mutex);
+    if (m_voiceChat == nullptr) ZKUT::HoldRef(m_voiceChat, SteamVoiceChat::Create());
+    return m_voiceChat;
 }
 
 }  // namespace ZKJTD

@@ -4,7 +4,8 @@
 // id 0 with the client's 4-byte request header echoed and a 16-byte response header before the
 // body. Scripts per request message id choose a delay (in Serve rounds, never in time), no reply,
 // a duplicate reply, packets cut smaller and a compressed reply; Inject sends a server message
-// (800, 903, 904, 906) of its own.
+// (800, 903, 904, 906) of its own. A handler hook (set by LoopbackInProcessServer) answers the
+// ids that have no script of their own from the loopback world.
 #pragma once
 
 #include <zlib.h>
@@ -44,6 +45,9 @@ public:
 
     std::map<zk_uint32, Script> scripts;  // by request message id
     Script defaultScript;
+    // Answers a request whose id has no script: fills the reply and returns true, or returns
+    // false to leave it to the default script.
+    std::function<bool(const Request&, Script*)> handler;
     std::vector<Request> received;
     int badPackets = 0;
 
@@ -191,9 +195,13 @@ private:
         }
         Request request{GetU32(m.data() + 4), Bytes(m.begin() + 8, m.begin() + h), Bytes(m.begin() + h, m.end())};
         received.push_back(request);
+        // Without the 4-byte request header there is nothing to answer to.
+        if (request.header.size() != 4) return;
         auto found = scripts.find(request.messageId);
-        const Script& script = found != scripts.end() ? found->second : defaultScript;
-        if (script.noReply || request.header.size() != 4) return;
+        Script handled;
+        const bool byHandler = found == scripts.end() && handler && handler(request, &handled);
+        const Script& script = found != scripts.end() ? found->second : byHandler ? handled : defaultScript;
+        if (script.noReply) return;
         Bytes body;
         PutU32(body, script.result);
         PutU32(body, script.detail);
