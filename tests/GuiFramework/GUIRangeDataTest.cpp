@@ -8,6 +8,8 @@
 #include "ClassLibrary/Core/Kernel/ZKPanic.h"
 #include "ClassLibrary/Core/Reflection/ZKRuntimeClassRegistry.h"
 #include "Fixtures/GuiTestHeap.h"
+#include "GuiFramework/GUIAllocators.h"
+#include "GuiFramework/TGUIObjectPtr.h"
 #include "GuiFramework/TGUIRangeData.h"
 
 namespace GuiRangeDataTests {

@@ -10,11 +10,13 @@
 #include "Fixtures/GuiStringHeapSwitch.h"
 #include "Fixtures/GuiTestHeap.h"
 #include "Fixtures/GuiTestReceiver.h"
+#include "Fixtures/RecordingRender.h"
 #include "Fixtures/ScriptedGUISystem.h"
 #include "GuiFramework/GUIButton.h"
 #include "GuiFramework/GUIComboBox.h"
 #include "GuiFramework/GUIComboTweakWidget.h"
 #include "GuiFramework/GUIComboTweaker.h"
+#include "GuiFramework/GUIDrawContext.h"
 #include "GuiFramework/GUIMultiNumericEditor.h"
 #include "GuiFramework/GUIMultiTweaker.h"
 #include "GuiFramework/GUINumericEditBox.h"
@@ -299,6 +301,60 @@ TEST_F(GuiTweakersTest, MultiTweakerNotifiesOncePerUpdateAndNeverForProgramWrite
     EXPECT_EQ(values[1], 4.0f);
     EXPECT_EQ(Text(editor->GetEditBox(1)), u"4.0000");
     EXPECT_EQ(callback->calls, 1);
+}
+
+TEST_F(GuiTweakersTest, DrawingPutsLabelsInTheirColumnsAndTheValuesBoxUnderTheEditor) {
+    zk_float32 values[2] = {0.25f, -3.0f};
+    auto* multi = dialog->AddMultiTweaker<zk_float32>(GUIString(u"pair"), 2, values, -9.0f, 9.0f, 0.25f, 1.0f);
+    GUIMultiNumericEditor* editor = multi->GetEditor();
+    editor->SetWindowPos(0, 0, 200, -1);
+    const zk_int32 height = editor->GetHeight();
+    {
+        ZKTest::RecordingRender render;
+        GUIDrawContext context(&render);
+        editor->Draw(context);
+        ASSERT_EQ(render.texts.size(), 1u);
+        EXPECT_EQ(render.texts[0].text, u"pair");
+        EXPECT_EQ(render.texts[0].rect, (Rect{0, 0, 80, editor->GetLocalClientRect().Height()}));
+        EXPECT_EQ(render.texts[0].style.vAlign, 1);
+    }
+    {
+        ZKTest::RecordingRender render;
+        GUIDrawContext context(&render);
+        editor->DrawFocusOverlay(context);
+        ASSERT_EQ(render.texts.size(), 1u);
+        const std::u16string text = u"0.2500 , -3.0000";
+        EXPECT_EQ(render.texts[0].text, text);
+        const zk_int32 width = 6 * static_cast<zk_int32>(text.size());
+        EXPECT_EQ(render.texts[0].rect, (Rect{10, height + 10, 10 + width, height + 10 + 12})) << "under the editor";
+    }
+
+    zk_uint32 number = 1;
+    auto* range = dialog->AddRangeTweaker<zk_uint32>(GUIString(u"count"), &number, 0u, 10u, 1u, 1.0f);
+    range->GetWidget()->SetWindowPos(0, 0, 250, -1);
+    ZKTest::RecordingRender render;
+    GUIDrawContext context(&render);
+    range->GetWidget()->Draw(context);
+    ASSERT_EQ(render.texts.size(), 1u);
+    EXPECT_EQ(render.texts[0].text, u"count");
+    EXPECT_EQ(render.texts[0].rect.right, 100);
+    bool clipped = false;
+    for (const std::string& line : render.log) clipped = clipped || line.rfind("scissor 0,0,100,", 0) == 0;
+    EXPECT_TRUE(clipped) << "the name is clipped to its column";
+
+    // The numeric box's spin area is filled last, over the whole client height.
+    ZKTest::RecordingRender boxRender;
+    GUIDrawContext boxContext(&boxRender);
+    GUINumericEditBox* box = range->GetWidget()->GetEditBox();
+    box->Draw(boxContext);
+    ASSERT_FALSE(boxRender.primitives.empty());
+    const auto points = boxRender.Points(boxRender.primitives.size() - 1);
+    zk_float32 left = 1e9f, right = -1e9f;
+    for (const auto& point : points) {
+        left = std::min(left, point.first);
+        right = std::max(right, point.first);
+    }
+    EXPECT_EQ(right - left, static_cast<zk_float32>(box->GetSpinRect().Width()));
 }
 
 }  // namespace GuiTweakersTests
