@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "ClassLibrary/Core/Kernel/ZKForwardingAllocator.h"
 #include "ClassLibrary/Core/Reflection/ZKRuntimeClassRegistry.h"
 #include "Fixtures/GuiStringHeapSwitch.h"
 #include "Fixtures/GuiTestHeap.h"
@@ -43,6 +44,23 @@ public:
         : TGUIRangeTweaker<zk_uint32>(parent, GUIString(u"fixed"), variable, 0u, 100u, 1u, 1.0f) {
         SetReadOnly();
     }
+};
+
+// The GUI's heap behind a switch that refuses every block while set.
+class RefusingTweakerHeap : public ZKKR::ZKForwardingAllocatorTo<ZKKR::ZKAllocator> {
+public:
+    explicit RefusingTweakerHeap(ZKKR::ZKAllocator* heap) : ZKForwardingAllocatorTo(heap) {}
+    void* Allocate(zk_size_t size) override { return refuse ? nullptr : ZKForwardingAllocatorTo::Allocate(size); }
+    void* AllocateAligned(zk_size_t size, zk_size_t alignment) override {
+        return refuse ? nullptr : ZKForwardingAllocatorTo::AllocateAligned(size, alignment);
+    }
+    void* Reallocate(void* block, zk_size_t size) override {
+        return refuse ? nullptr : ZKForwardingAllocatorTo::Reallocate(block, size);
+    }
+    void* ReallocateAligned(void* block, zk_size_t size, zk_size_t alignment) override {
+        return refuse ? nullptr : ZKForwardingAllocatorTo::ReallocateAligned(block, size, alignment);
+    }
+    bool refuse = false;
 };
 
 class GuiTweakerDialogTest : public ::testing::Test {
@@ -330,9 +348,12 @@ TEST_F(GuiTweakerDialogTest, AfterCloseNoTweakerTouchesItsVariable) {
         d->AddComboTweaker<zk_uint8>(GUIString(u"c"), choice.get(), 2, table));
     TGUIObjectPtr<TGUIMultiTweaker<zk_float32>> multi(
         d->AddMultiTweaker<zk_float32>(GUIString(u"m"), 2, pair.get(), -9.0f, 9.0f, 0.5f, 1.0f));
+    TGUIObjectPtr<GUITriggerTweaker> trigger(d->AddTriggerTweaker(GUIString(u"t")));
+    trigger->AddTrigger(GUIString(u"go"), callback.Get());
     d->EndGroup();
     Frame();
     d->Close();
+    EXPECT_TRUE(trigger->GetTargets().empty()) << "the targets are let go";
     EXPECT_TRUE(range->IsAlive() && onOff->IsAlive() && combo->IsAlive() && multi->IsAlive()) << "the objects live on";
     number.reset();
     flag.reset();
@@ -349,6 +370,56 @@ TEST_F(GuiTweakerDialogTest, AfterCloseNoTweakerTouchesItsVariable) {
     multi->Update(0.0f);
     for (int i = 0; i < 3; ++i) Frame();
     EXPECT_FALSE(dialog->IsAlive());
+}
+
+TEST_F(GuiTweakerDialogTest, ABuilderKeepsItsOwnStackOverTheDialogs) {
+    GUITweakerDialog* d = Dialog();
+    GUITweakerGroup* root = d->GetCurrentGroup();
+    GUITweakerGroupBuilder outer(d);
+    EXPECT_EQ(outer.GetCurrentGroup(), root);
+    GUITweakerGroupItem* item = outer.BeginGroup(GUIString(u"Built"), 1);
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(d->GetCurrentGroup(), root) << "the dialog's stack is its own";
+    GUITweakerGroupBuilder inner(&outer);
+    EXPECT_EQ(inner.GetCurrentGroup(), item->GetGroup());
+    EXPECT_NE(inner.AddTriggerTweaker(GUIString(u"t")), nullptr);
+    EXPECT_EQ(item->GetGroup()->GetItems().size(), 1u);
+    inner.EndGroup();
+    EXPECT_EQ(inner.GetCurrentGroup(), nullptr);
+    TGUIObjectPtr<GUITweakerItem> loose(GUINew<GUITweakerItem>());
+    inner.AddItem(loose.Get());
+    inner.SetRestoreCallback(nullptr, 1, 2);
+    EXPECT_EQ(inner.BeginGroup(GUIString(u"none"), 1), nullptr) << "an empty builder adds nothing anywhere";
+    EXPECT_EQ(d->GetItems().size(), 1u);
+    outer.EndGroup();
+    EXPECT_EQ(outer.GetCurrentGroup(), root);
+}
+
+TEST_F(GuiTweakerDialogTest, AHeapThatRefusesLeavesTheGroupsAsTheyWere) {
+    GUITweakerDialog* d = Dialog();
+    GUITweakerGroup* root = d->GetCurrentGroup();
+    RefusingTweakerHeap face(heap.get());
+    ZKKR::ZKAllocator* objects = GUIObjectAllocator;
+    ZKKR::ZKAllocator* containers = GUIContainerAllocator;
+    GUIObjectAllocator = &face;
+    GUIContainerAllocator = &face;
+    face.refuse = true;
+    zk_uint32 number = 1;
+    zk_uint8 flag = 0;
+    zk_float32 pair[2] = {0.0f, 0.0f};
+    const GUIValueStringPair table[] = {{u"a", 0}};
+    EXPECT_EQ(d->BeginGroup(GUIString(u"g"), 1), nullptr);
+    EXPECT_EQ(d->AddRangeTweaker<zk_uint32>(GUIString(u"n"), &number, 0u, 9u, 1u, 1.0f), nullptr);
+    EXPECT_EQ(d->AddOnOffTweaker<zk_uint8>(GUIString(u"f"), &flag), nullptr);
+    EXPECT_EQ(d->AddComboTweaker<zk_uint8>(GUIString(u"c"), &flag, 1, table), nullptr);
+    EXPECT_EQ(d->AddMultiTweaker<zk_float32>(GUIString(u"m"), 2, pair, -1.0f, 1.0f, 0.5f, 1.0f), nullptr);
+    EXPECT_EQ(d->AddTriggerTweaker(GUIString(u"t")), nullptr);
+    EXPECT_TRUE(root->GetItems().empty());
+    EXPECT_EQ(d->GetGroupStack().size(), 1u);
+    face.refuse = false;
+    GUIObjectAllocator = objects;
+    GUIContainerAllocator = containers;
+    Frame();
 }
 
 }  // namespace GuiTweakerDialogTests
