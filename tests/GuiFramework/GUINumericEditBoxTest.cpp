@@ -334,6 +334,21 @@ TEST_F(GuiNumericEditBoxTest, ADragThroughTheSystemStepsByNotchesAndAHoldAutoRep
     EXPECT_EQ(Value(box), released) << "no longer connected to the frames";
 }
 
+TEST_F(GuiNumericEditBoxTest, WithoutTheCaptureAPressInTheSpinAreaStartsNoDrag) {
+    GUINumericEditBox* holder = Box();
+    GUINumericEditBox* box = Box();
+    GUIPointerState press = At(95, 10, GUIPointerState::kLeft);
+    holder->OnLButtonDown(&press);
+    ASSERT_EQ(system->GetWindowManager()->GetCaptureWindow(), holder);
+    EXPECT_EQ(box->OnLButtonDown(&press), 1);
+    EXPECT_EQ(box->GetSpinState(), nullptr);
+    EXPECT_EQ(box->GetNumericState(), GUINumericEditBox::kWheelArmed) << "no drag, but the wheel is armed";
+    GUIPointerState moved = At(95, -50, GUIPointerState::kLeft);
+    box->OnMouseMove(&moved);
+    EXPECT_EQ(Value(box), 0);
+    holder->OnLButtonUp(&press);
+}
+
 TEST_F(GuiNumericEditBoxTest, ABoxDestroyedMidDragFreesItsSpinState) {
     GUINumericEditBox* box = Box();
     GUIPointerState press = At(95, 10, GUIPointerState::kLeft);

@@ -248,6 +248,21 @@ TEST_F(GuiTweakersTest, MultiEditorLayoutDefaultsTextAndCommands) {
     const Span spans[] = {{60, 82}, {82, 104}, {104, 127}, {127, 150}};
     for (zk_int32 i = 0; i < 4; ++i) EXPECT_EQ(XOf(editor->GetEditBox(i)), spans[i]) << i;
     EXPECT_EQ(editor->GetHeight(), editor->GetEditBox(0)->GetHeight());
+    // Fewer fields: the remainders go to the later ones, the last ends at the right edge.
+    struct Row {
+        zk_uint8 count;
+        zk_int32 width;
+        zk_int32 label;
+        std::vector<Span> spans;
+    };
+    const Row rows[] = {{3, 200, 80, {{80, 120}, {120, 160}, {160, 200}}}, {2, 105, 42, {{42, 73}, {73, 105}}}};
+    for (const Row& row : rows) {
+        auto* other = dialog->AddMultiTweaker<zk_float32>(GUIString(u""), row.count, values, -10.0f, 10.0f, 1.0f, 1.0f);
+        other->GetEditor()->SetWindowPos(0, 0, row.width, -1);
+        EXPECT_EQ(other->GetEditor()->GetLabelWidth(), row.label);
+        for (zk_int32 i = 0; i < row.count; ++i)
+            EXPECT_EQ(XOf(other->GetEditor()->GetEditBox(i)), row.spans[static_cast<zk_size_t>(i)]) << row.width;
+    }
     editor->SetWindowPos(0, 0, 5, -1);
     EXPECT_EQ(editor->GetLabelWidth(), 4) << "the width counts as 10 for the label";
 
@@ -327,6 +342,17 @@ TEST_F(GuiTweakersTest, DrawingPutsLabelsInTheirColumnsAndTheValuesBoxUnderTheEd
         EXPECT_EQ(render.texts[0].text, text);
         const zk_int32 width = 6 * static_cast<zk_int32>(text.size());
         EXPECT_EQ(render.texts[0].rect, (Rect{10, height + 10, 10 + width, height + 10 + 12})) << "under the editor";
+    }
+
+    // Without a name no label is drawn; the column keeps its width.
+    auto* unnamed = dialog->AddMultiTweaker<zk_float32>(GUIString(u""), 2, values, -9.0f, 9.0f, 0.25f, 1.0f);
+    unnamed->GetEditor()->SetWindowPos(0, 0, 200, -1);
+    {
+        ZKTest::RecordingRender render;
+        GUIDrawContext context(&render);
+        unnamed->GetEditor()->Draw(context);
+        EXPECT_TRUE(render.texts.empty());
+        EXPECT_EQ(unnamed->GetEditor()->GetLabelWidth(), 80);
     }
 
     zk_uint32 number = 1;
