@@ -168,6 +168,18 @@ TEST_F(GuiTweakerDialogTest, TheDialogIsScaledAndHoldsACaptionlessRootGroup) {
     EXPECT_EQ(root->GetParent(), d->GetPlate());
     EXPECT_EQ(d->OnMouseWheel(nullptr), 1) << "the wheel is always handled";
 
+    // The layouts stretch the root group to the plate and stack the tweakers' widgets at its width.
+    zk_uint32 a = 1, b = 2;
+    auto* first = d->AddRangeTweaker<zk_uint32>(GUIString(u"a"), &a, 0u, 9u, 1u, 1.0f);
+    auto* second = d->AddRangeTweaker<zk_uint32>(GUIString(u"b"), &b, 0u, 9u, 1u, 1.0f);
+    for (int i = 0; i < 4; ++i) Frame();
+    // (Within the layouters' own margins.)
+    EXPECT_GT(root->GetWidth(), d->GetPlate()->GetLocalClientRect().Width() - 10);
+    EXPECT_GT(first->GetWidget()->GetWidth(), root->GetLocalClientRect().Width() - 10);
+    EXPECT_EQ(second->GetWidget()->GetWidth(), first->GetWidget()->GetWidth());
+    EXPECT_GE(second->GetWidget()->GetRect().top, first->GetWidget()->GetRect().bottom);
+    EXPECT_GE(root->GetLocalClientRect().Height(), first->GetWidget()->GetHeight() + second->GetWidget()->GetHeight());
+
     system->SetMetric(GUISystem::kMetricScale, 150);
     TGUIObjectPtr<GUITweakerDialog> large(
         GUINew<GUITweakerDialog>(system->GetRootWindow(), GUIString(u"Large"), static_cast<zk_uint32>(GUIWS_TOPLEVEL)));
