@@ -76,7 +76,7 @@ public:
     void RefreshText();
     // RefreshText, then "signalOnValueChanged".
     void ApplyRangeValue();
-    // The right part of the client area, client height x 6 / 10 wide (client coordinates).
+    // The right end of the client area, client height x 6 / 10 wide (client coordinates).
     TGUI_RECT<zk_int32> GetSpinRect() const;
     // Reflected handler of the system's per-frame signal while a spin drag runs.
     void OnSpinningUpdate(zk_float32 seconds);

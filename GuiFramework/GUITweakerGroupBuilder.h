@@ -1,5 +1,5 @@
 // A group stack of its own over an existing dialog, group or builder, so that code filling one
-// part of a tree need not know where it sits. It can also install a group's restore callback.
+// branch of a tree need not know where it sits. It can also install a group's restore callback.
 // Plain object (no runtime class); AddItem and the add operations go to its current group only and
 // answer none without one. Main thread only.
 #pragma once

@@ -55,8 +55,8 @@ zk_float64 WideToDouble(const zk_wchar* text) {
     const zk_wchar* p = text;
     const bool negative = SkipToDigits(p);
     // The number's characters, narrowed: digits, one point, an exponent with its own sign. Digits
-    // past the buffer's room cannot change a double's value except by scale, so the integer part's
-    // surplus digits are counted into the exponent instead.
+    // past the buffer's room cannot change a double's value except by scale, so the surplus integer
+    // digits are counted into the exponent instead.
     char ascii[400];
     zk_size_t n = 0;
     zk_int64 extraScale = 0;
