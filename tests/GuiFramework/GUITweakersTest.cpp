@@ -89,6 +89,14 @@ TEST_F(GuiTweakersTest, RangeWidgetLayoutSliderAndEditBox) {
     EXPECT_EQ(widget->GetSlider()->GetValue(), 2);
     EXPECT_EQ(Text(widget->GetEditBox()), u"20");
     EXPECT_EQ(widget->CanFocusChildren(), 0);
+    GUINumericEditBox* spare = widget->CreateDefaultEditBox();
+    ASSERT_NE(spare, nullptr);
+    EXPECT_EQ(spare->GetParent(), widget);
+    auto* spareData = static_cast<TGUIRangeData<zk_int32>*>(spare->GetRangeData());
+    EXPECT_EQ(spareData->minimum, -2147483647 - 1);
+    EXPECT_EQ(spareData->maximum, 2147483647);
+    EXPECT_EQ(Text(spare), u"0");
+    spare->Close();
 
     // Moves the program makes are ignored; a user's move sets minimum + position x step.
     widget->GetSlider()->SetValue(9, true);
