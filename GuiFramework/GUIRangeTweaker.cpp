@@ -85,10 +85,11 @@ void TGUIRangeTweaker<T>::Update(zk_float32) {
         if (shown) widget->RefreshControls();
         return;
     }
-    if (m_lastValue == m_rangeData->value) return;
+    // Without a live widget nothing the user did can be read: the variable is left alone.
+    if (!shown || m_lastValue == m_rangeData->value) return;
     if (IsReadOnly()) {
         m_rangeData->value = m_lastValue;
-        if (shown) widget->RefreshControls();
+        widget->RefreshControls();
         return;
     }
     m_lastValue = m_rangeData->value;

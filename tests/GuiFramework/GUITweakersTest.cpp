@@ -20,6 +20,7 @@
 #include "GuiFramework/GUIMultiNumericEditor.h"
 #include "GuiFramework/GUIMultiTweaker.h"
 #include "GuiFramework/GUINumericEditBox.h"
+#include "GuiFramework/GUIOnOffTweaker.h"
 #include "GuiFramework/GUIRangeTweakWidget.h"
 #include "GuiFramework/GUIRangeTweaker.h"
 #include "GuiFramework/GUISlider.h"
@@ -137,6 +138,32 @@ TEST_F(GuiTweakersTest, RangeWidgetLayoutSliderAndEditBox) {
     EXPECT_EQ(Text(widget->GetEditBox()), u"500");
     EXPECT_EQ(widget->GetSlider()->GetValue(), 15);
     EXPECT_EQ(number, 500u);
+}
+
+TEST_F(GuiTweakersTest, TweakersWhoseWidgetFailedLeaveTheirVariablesAlone) {
+    // No parent: every widget's creation fails.
+    zk_uint32 number = 4;
+    zk_uint8 flag = 3;
+    zk_float32 pair[2] = {1.0f, 2.0f};
+    TGUIObjectPtr<TGUIRangeTweaker<zk_uint32>> range(
+        GUINew<TGUIRangeTweaker<zk_uint32>>(nullptr, GUIString(u"n"), &number, 0u, 9u, 1u, 1.0f));
+    TGUIObjectPtr<TGUIOnOffTweaker<zk_uint8>> onOff(GUINew<TGUIOnOffTweaker<zk_uint8>>(nullptr, GUIString(u"f"), &flag));
+    TGUIObjectPtr<TGUIMultiTweaker<zk_float32>> multi(
+        GUINew<TGUIMultiTweaker<zk_float32>>(nullptr, GUIString(u"m"), 2, pair, -5.0f, 5.0f, 1.0f, 1.0f));
+    EXPECT_EQ(range->GetWidget(), nullptr);
+    EXPECT_EQ(multi->GetEditor(), nullptr);
+    range->GetTypedRangeData()->value = 8;
+    for (int i = 0; i < 2; ++i) {
+        range->Update(0.0f);
+        onOff->Update(0.0f);
+        multi->Update(0.0f);
+    }
+    EXPECT_EQ(number, 4u);
+    EXPECT_EQ(flag, 3u);
+    EXPECT_EQ(pair[0], 1.0f);
+    number = 6;
+    range->Update(0.0f);
+    EXPECT_EQ(range->GetLastValue(), 6u) << "program changes are still followed";
 }
 
 TEST_F(GuiTweakersTest, ComboEntriesFollowTheTableAndTheCommandsWriteTheChoice) {
