@@ -294,6 +294,24 @@ TEST_F(GuiTweakerDialogTest, AMinimisedDialogNeitherUpdatesNorPurges) {
     EXPECT_EQ(root->GetItems()[0].Get(), tweaker);
 }
 
+TEST_F(GuiTweakerDialogTest, AFullLongListDropsItsDeadItemsBeforeItGrows) {
+    GUITweakerDialog* d = Dialog();
+    GUITweakerGroup* root = d->GetCurrentGroup();
+    std::vector<TGUIObjectPtr<GUITweakerItem>> held;
+    while (root->GetItems().size() < 4 || root->GetItems().size() < root->GetItems().capacity() ||
+           root->GetItems().capacity() <= 20) {
+        held.emplace_back(GUINew<GUITweakerItem>());
+        root->AddItem(held.back().Get());
+    }
+    const zk_size_t capacity = root->GetItems().capacity();
+    for (zk_size_t i = 0; i < held.size(); i += 2) held[i]->EndLife();
+    held.emplace_back(GUINew<GUITweakerItem>());
+    root->AddItem(held.back().Get());
+    EXPECT_EQ(root->GetItems().capacity(), capacity) << "room made by the purge, not by growth";
+    EXPECT_EQ(root->GetItems().size(), (held.size() - 1) / 2 + 1);
+    EXPECT_EQ(root->GetItems().back().Get(), held.back().Get());
+}
+
 TEST_F(GuiTweakerDialogTest, TheProgramWinsAReadOnlyTweakerRevertsAndTheCallbackFollowsEveryWrite) {
     GUITweakerDialog* d = Dialog();
     zk_uint32 number = 10;
