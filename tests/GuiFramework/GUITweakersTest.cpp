@@ -27,6 +27,7 @@
 #include "GuiFramework/GUITriggerTweakWidget.h"
 #include "GuiFramework/GUITriggerTweaker.h"
 #include "GuiFramework/GUITweakerDialog.h"
+#include "GuiFramework/GUIWindowManager.h"
 #include "GuiFramework/TGUIRangeData.h"
 #include "GuiFramework/TGUIValueStringPairData.h"
 
@@ -138,6 +139,24 @@ TEST_F(GuiTweakersTest, RangeWidgetLayoutSliderAndEditBox) {
     EXPECT_EQ(Text(widget->GetEditBox()), u"500");
     EXPECT_EQ(widget->GetSlider()->GetValue(), 15);
     EXPECT_EQ(number, 500u);
+}
+
+TEST_F(GuiTweakersTest, KeyboardNavigationStepsTheFocusedWidgetAndNeverEntersItsControls) {
+    zk_uint32 number = 3;
+    auto* tweaker = dialog->AddRangeTweaker<zk_uint32>(GUIString(u"count"), &number, 0u, 100u, 1u, 1.0f);
+    GUIRangeTweakWidget* widget = tweaker->GetWidget();
+    GUIWindowManager* manager = system->GetWindowManager();
+    Frame();
+    system->BeginKeyboardNavigation();
+    ASSERT_EQ(widget->SetFocus(), 1);
+    ASSERT_EQ(manager->GetFocusWindow(), widget);
+    const GUICommand steps[] = {{GUICMD_INCREASE, 1, 0}, {GUICMD_FOCUSCHILD, 0, 0}};
+    EXPECT_EQ(system->ProcessNavigationInput(&steps[0], 1), 1);
+    Frame();
+    EXPECT_EQ(number, 13u);
+    system->ProcessNavigationInput(&steps[1], 1);
+    EXPECT_EQ(manager->GetFocusWindow(), widget) << "its slider and edit box take no focus";
+    system->EndKeyboardNavigation();
 }
 
 TEST_F(GuiTweakersTest, TweakersWhoseWidgetFailedLeaveTheirVariablesAlone) {
