@@ -24,11 +24,14 @@ namespace GUINumericEditBoxDetail {
 bool Inside(const TGUI_RECT<zk_int32>& rect, zk_int32 x, zk_int32 y) {
     return x >= rect.left && x < rect.right && y >= rect.top && y < rect.bottom;
 }
+// The state keeps 16-bit positions: a captured pointer far outside is held at the limit.
+zk_int32 ClampY(zk_int32 y) { return y < -32768 ? -32768 : y > 32767 ? 32767 : y; }
 }  // namespace GUINumericEditBoxDetail
 
 // --- Spin state. ---
 
 void GUISpinState::Start(zk_int32 y) {
+    y = GUINumericEditBoxDetail::ClampY(y);
     *this = GUISpinState{};
     anchorY = pressY = lastY = static_cast<zk_int16>(y);
 }
@@ -38,6 +41,7 @@ zk_int64 GUISpinState::ScaledDistance(zk_int32 row, zk_int32 scalePercent) {
 }
 
 zk_int32 GUISpinState::Move(zk_int32 y, bool autoRepeat, zk_int32 scalePercent) {
+    y = GUINumericEditBoxDetail::ClampY(y);
     if (autoRepeat) {
         if ((static_cast<zk_int64>(lastY) - y) * (static_cast<zk_int64>(pressY) - y) < 0) {
             const zk_int64 d = pressY > y ? static_cast<zk_int64>(pressY) - y : static_cast<zk_int64>(y) - pressY;

@@ -38,6 +38,9 @@ TEST(GuiSpinStateTest, DragsStepByTwentyPixelNotchesFromAMovingAnchor) {
     spin.Start(100);
     EXPECT_EQ(spin.Move(55, false, 100), 2);
     EXPECT_EQ(spin.anchorY, 60) << "40 above the press";
+    // A captured pointer far below is held at the 16-bit limit.
+    EXPECT_EQ(spin.Move(100000, false, 100), -(32767 - 60) / 20);
+    EXPECT_EQ(spin.lastY, 32767);
 }
 
 TEST(GuiSpinStateTest, AHeldPointerRunsTheSpeedRowsInItsDirection) {
