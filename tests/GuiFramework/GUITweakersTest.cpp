@@ -225,6 +225,12 @@ TEST_F(GuiTweakersTest, ComboEntriesFollowTheTableAndTheCommandsWriteTheChoice) 
     tweaker->OnComboSelChanged(3);
     EXPECT_EQ(mode, 7u);
 
+    // The read-only form takes no input at its widget.
+    TGUIObjectPtr<GUIComboTweaker> fixed(GUINew<GUIComboTweaker>(dialog->GetCurrentGroup(), GUIString(u"fixed"), 1));
+    EXPECT_TRUE(fixed->IsReadOnly());
+    EXPECT_NE(fixed->GetWidget()->IsClientInputBlocked(), 0);
+    fixed->GetWidget()->Close();
+
     TGUIValueStringPairData<zk_uint8> pairs(table, 3);
     EXPECT_EQ(pairs.IndexOfValue(5), 1);
     EXPECT_EQ(pairs.IndexOfValue(4), -1);
