@@ -251,9 +251,13 @@ TEST_F(GuiTweakerDialogTest, ACollapsedGroupIsNotUpdatedUntilExpandedAndItsResto
     d->EndGroup();
     Frame();
     EXPECT_TRUE(group->HasState(GUISTATE_MINIMIZED)) << "collapsed without animation";
+    TGUIObjectPtr<GUITweakerItem> doomed(GUINew<GUITweakerItem>());
+    group->AddItem(doomed.Get());
+    doomed->EndLife();
     number = 42;
     Frame();
     EXPECT_EQ(tweaker->GetLastValue(), 5u) << "a collapsed group does not update";
+    EXPECT_EQ(group->GetItems().size(), 2u) << "nor purge";
     EXPECT_EQ(restores, 0);
     const zk_int32 collapsedHeight = group->GetHeight();
 
@@ -264,7 +268,7 @@ TEST_F(GuiTweakerDialogTest, ACollapsedGroupIsNotUpdatedUntilExpandedAndItsResto
     EXPECT_EQ(restores, 1);
     EXPECT_EQ(seenArgs[0], 7u);
     EXPECT_EQ(seenArgs[1], 9u);
-    ASSERT_EQ(group->GetItems().size(), 2u);
+    ASSERT_EQ(group->GetItems().size(), 2u) << "the dead item purged, the lazy tweaker added";
     EXPECT_GT(group->GetHeight(), collapsedHeight);
     EXPECT_EQ(group->GetRestoreCallback(), nullptr);
     group->Minimize(0);
