@@ -12,6 +12,8 @@
 #include "Fixtures/GuiTestReceiver.h"
 #include "Fixtures/RecordingRender.h"
 #include "Fixtures/ScriptedGUISystem.h"
+#include "GuiFramework/GUIKeyEvent.h"
+#include "GuiFramework/GUIPointerState.h"
 #include "GuiFramework/GUIButton.h"
 #include "GuiFramework/GUIComboBox.h"
 #include "GuiFramework/GUIComboTweakWidget.h"
@@ -157,6 +159,38 @@ TEST_F(GuiTweakersTest, KeyboardNavigationStepsTheFocusedWidgetAndNeverEntersIts
     system->ProcessNavigationInput(&steps[1], 1);
     EXPECT_EQ(manager->GetFocusWindow(), widget) << "its slider and edit box take no focus";
     system->EndKeyboardNavigation();
+}
+
+TEST_F(GuiTweakersTest, AValueTypedThroughTheSystemReachesTheVariable) {
+    zk_uint32 number = 3;
+    auto* tweaker = dialog->AddRangeTweaker<zk_uint32>(GUIString(u"count"), &number, 0u, 100u, 1u, 1.0f);
+    for (int i = 0; i < 3; ++i) Frame();
+    GUINumericEditBox* box = tweaker->GetWidget()->GetEditBox();
+    TGUI_RECT<zk_int32> screen;
+    box->GetScreenClientRect(screen);
+    // A click in the text area, then "4", "2" and Enter as key events.
+    const auto at = [&](zk_uint32 buttons) {
+        system->pointer.x = screen.left + 3;
+        system->pointer.y = screen.top + 3;
+        system->pointer.flags = buttons;
+        system->Update(0.0f);
+    };
+    system->Update(1.0f);
+    at(0);
+    at(GUIPointerState::kLeft);
+    at(0);
+    ASSERT_EQ(system->GetWindowManager()->GetFocusWindow(), box);
+    box->SetText(u"", 0);
+    for (const zk_wchar c : {u'4', u'2', u'\r'}) {
+        GUIKeyEvent event;
+        event.character = c;
+        system->keys.push_back(event);
+    }
+    Frame();
+    Frame();
+    EXPECT_EQ(number, 42u);
+    EXPECT_EQ(Text(box), u"42");
+    EXPECT_EQ(tweaker->GetWidget()->GetSlider()->GetValue(), 42) << "the slider followed the edit";
 }
 
 TEST_F(GuiTweakersTest, TweakersWhoseWidgetFailedLeaveTheirVariablesAlone) {
