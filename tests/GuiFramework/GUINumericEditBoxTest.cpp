@@ -88,6 +88,25 @@ TEST(GuiSpinStateTest, AHeldPointerRunsTheSpeedRowsInItsDirection) {
     EXPECT_EQ(spin.speedLevel, 1) << "never below row 1";
 }
 
+TEST(GuiSpinStateTest, FiftyPixelsReachFortyStepsASecondButNeverFourUnitsAtATime) {
+    GUISpinState spin;
+    spin.Start(100);
+    spin.Move(50, false, 100);
+    bool autoRepeat = false;
+    spin.Advance(2.0625f, 100, autoRepeat);
+    spin.Advance(0.0625f, 100, autoRepeat);
+    for (int i = 0; i < 20; ++i) EXPECT_LE(spin.Advance(0.1f, 100, autoRepeat), 1);
+    EXPECT_EQ(spin.speedLevel, 3) << "50 px exceed row 2's 40";
+    zk_int32 total = 0;
+    for (int i = 0; i < 200; ++i) {
+        const zk_int32 steps = spin.Advance(0.025f, 100, autoRepeat);
+        EXPECT_LE(steps, 2) << "one unit per repeat";
+        total += steps;
+    }
+    EXPECT_NEAR(total, 200, 2);
+    EXPECT_EQ(spin.speedLevel, 3) << "80 repeats done, but 50 px do not exceed row 3's 80";
+}
+
 TEST(GuiSpinStateTest, DistancesScaleAndAFrameStepsAtMostAHundredTimes) {
     GUISpinState spin;
     spin.Start(100);
