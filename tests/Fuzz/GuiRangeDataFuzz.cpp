@@ -1,6 +1,6 @@
 // Range data of the three types over any text: the first bytes choose the limits, the step, the
-// display scale and the starting value, the rest is the text (UTF-16 units) handed to
-// SetValueFromString. The objects live on the stack, so no GUI heap is needed. The stored value always lies in [minimum, maximum], and the text form and
+// starting value, the display scale, a step count and a slider position; the rest is the text
+// (UTF-16 units) handed to SetValueFromString. The objects live on the stack, so no GUI heap is needed. The stored value always lies in [minimum, maximum], and the text form and
 // the slider position never fail afterwards.
 #include <cmath>
 #include <cstddef>
@@ -31,7 +31,7 @@ struct Reader {
 };
 
 template <class T>
-void Check(GuiFramework::TGUIRangeData<T>& data, const zk_wchar* text) {
+void Check(GuiFramework::TGUIRangeData<T>& data, const zk_wchar* text, zk_int32 steps, zk_int32 position) {
     data.SetValueFromString(text);
     if (!(data.value >= data.minimum && data.value <= data.maximum)) std::abort();
     ZKTX::ZKWString out(ZKTX::GetStringSystemAllocator());
@@ -39,12 +39,16 @@ void Check(GuiFramework::TGUIRangeData<T>& data, const zk_wchar* text) {
     zk_int32 low = 0, high = 0;
     data.GetSliderRange(low, high);
     if (low != 0 || high < 0 || high > 65535) std::abort();
-    const zk_int32 position = data.GetSliderPosition();
-    if (position < 0 || position > 65535) std::abort();
+    const zk_int32 shown = data.GetSliderPosition();
+    if (shown < 0 || shown > 65535) std::abort();
+    data.SetSliderPosition(shown);
+    if (!(data.value >= data.minimum && data.value <= data.maximum)) std::abort();
+    // Any step count either way, plain and fast, and any position.
+    data.StepValue(steps, static_cast<zk_uint32>(position & 1));
+    if (!(data.value >= data.minimum && data.value <= data.maximum)) std::abort();
     data.SetSliderPosition(position);
     if (!(data.value >= data.minimum && data.value <= data.maximum)) std::abort();
-    data.StepValue(static_cast<zk_int32>(out.size()) - 8, static_cast<zk_uint32>(out.size() & 1u));
-    if (!(data.value >= data.minimum && data.value <= data.maximum)) std::abort();
+    data.GetValueString(out);
 }
 
 }  // namespace GuiRangeDataFuzz
@@ -55,6 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const zk_uint32 kind = in.Word() % 3u;
     const zk_uint32 a = in.Word(), b = in.Word(), stepBits = in.Word(), start = in.Word();
     zk_float32 scale = in.Real();
+    const zk_int32 steps = static_cast<zk_int32>(in.Word()), position = static_cast<zk_int32>(in.Word());
     // Any scale, but a NaN one is replaced: nothing creates it and it says nothing new.
     if (std::isnan(scale)) scale = 1.0f;
     std::vector<zk_wchar> text;
@@ -69,11 +74,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const zk_int32 low = x < y ? x : y, high = x < y ? y : x;
         const zk_int32 step = static_cast<zk_int32>(stepBits & 0x7FFFFFFFu) | 1;
         TGUIRangeData<zk_int32> range(high, low, static_cast<zk_int32>(start), step, low, scale);
-        GuiRangeDataFuzz::Check(range, text.data());
+        GuiRangeDataFuzz::Check(range, text.data(), steps, position);
     } else if (kind == 1) {
         const zk_uint32 low = a < b ? a : b, high = a < b ? b : a;
         TGUIRangeData<zk_uint32> range(high, low, start, stepBits | 1u, low, scale);
-        GuiRangeDataFuzz::Check(range, text.data());
+        GuiRangeDataFuzz::Check(range, text.data(), steps, position);
     } else {
         zk_float32 x, y, step;
         std::memcpy(&x, &a, sizeof x);
@@ -87,7 +92,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         zk_float32 value;
         std::memcpy(&value, &start, sizeof value);
         TGUIRangeData<zk_float32> range(high, low, value, step, low, scale);
-        GuiRangeDataFuzz::Check(range, text.data());
+        GuiRangeDataFuzz::Check(range, text.data(), steps, position);
     }
     return 0;
 }
