@@ -92,6 +92,10 @@ public:
     zk_uint16 GetLineSpacing() const { return m_lineSpacing; }
     zk_uint16 GetLineHeight() const { return m_lineHeight; }
 
+protected:
+    // For subclasses that reserve room at the right of the text (set after OnCreate read the metrics).
+    void SetMarginRight(zk_uint16 margin) { m_marginRight = margin; }
+
 private:
     // Posts "signalOnEditChanged" and calls NotifyEditChanged.
     void EmitEditChanged();

@@ -24,6 +24,7 @@
 #include "GuiFramework/GUIWidget.h"
 #include "GuiFramework/GUIWindowManager.h"
 #include "GuiFramework/GuiListViewLayoutModule.h"
+#include "GuiFramework/GuiTweakerModule.h"
 #include "GuiFramework/TGUI_RECT.h"
 #include "GuiFramework/TGUI_SIZE.h"
 
@@ -167,6 +168,7 @@ void RegisterGuiFrameworkModule() {
     ZKRF::SetSignalDescriptor(GUITimer::signalOnElapsed, "signalOnElapsed", kGUISignalPeriodic);
 
     RegisterGuiListViewAndLayoutClasses();
+    RegisterGuiTweakerClasses();
 }
 
 }  // namespace GuiFramework
