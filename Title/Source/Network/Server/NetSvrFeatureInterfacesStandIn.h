@@ -1,0 +1,98 @@
+// Stand-in for: online services — the feature interfaces: the summon-sign, mirror-knight sign, blood-message, bloodstain, ghost, break-in and visitor interfaces and the duel message container, which the client interface creates, initialises and destroys but which build no requests yet
+// Each keeps its allocator and the place that holds the client, and remembers whether it was
+// initialised (the duel container whether its callbacks are registered), so the client
+// interface's set-up and take-down can be followed. Main thread only.
+#pragma once
+
+#include "ClassLibrary/Core/Kernel/ZKNonCopyable.h"
+#include "ClassLibrary/Core/Kernel/ZKTypes.h"
+
+namespace ZKKR {
+class ZKAllocator;
+}
+namespace Marn2ClientLib {
+class Marn2Client;
+}
+
+// What the feature interfaces have in common: their allocator and the place holding the client.
+class NetSvrFeatureInterfaceBase : public ZKUT::ZKNonCopyable {
+public:
+    NetSvrFeatureInterfaceBase(ZKKR::ZKAllocator* allocator, Marn2ClientLib::Marn2Client* const* client)
+        : m_allocator(allocator), m_client(client) {}
+    ~NetSvrFeatureInterfaceBase() override {}
+    virtual bool Initialize() {
+        m_initialised = true;
+        return true;
+    }
+    bool IsInitialised() const { return m_initialised; }
+    Marn2ClientLib::Marn2Client* GetClient() const { return m_client != nullptr ? *m_client : nullptr; }
+    ZKKR::ZKAllocator* GetAllocator() const { return m_allocator; }
+
+private:
+    ZKKR::ZKAllocator* m_allocator;
+    Marn2ClientLib::Marn2Client* const* m_client;
+    bool m_initialised = false;
+};
+
+// The two sign interfaces answer GetSignInterface by sign type.
+class NetSvrSignInterface : public NetSvrFeatureInterfaceBase {
+public:
+    using NetSvrFeatureInterfaceBase::NetSvrFeatureInterfaceBase;
+    virtual bool IsMirrorKnight() const = 0;
+};
+
+class NetSvrSummonSignInterface : public NetSvrSignInterface {
+public:
+    using NetSvrSignInterface::NetSvrSignInterface;
+    bool IsMirrorKnight() const override { return false; }
+};
+
+class NetSvrMirrorKnightSignInterface : public NetSvrSignInterface {
+public:
+    using NetSvrSignInterface::NetSvrSignInterface;
+    bool IsMirrorKnight() const override { return true; }
+};
+
+class NetSvrBloodMessageInterface : public NetSvrFeatureInterfaceBase {
+public:
+    using NetSvrFeatureInterfaceBase::NetSvrFeatureInterfaceBase;
+};
+
+class NetSvrBloodstainInterface : public NetSvrFeatureInterfaceBase {
+public:
+    using NetSvrFeatureInterfaceBase::NetSvrFeatureInterfaceBase;
+};
+
+class NetSvrGhostInterface : public NetSvrFeatureInterfaceBase {
+public:
+    using NetSvrFeatureInterfaceBase::NetSvrFeatureInterfaceBase;
+};
+
+class NetSvrBreakInInterface : public NetSvrFeatureInterfaceBase {
+public:
+    using NetSvrFeatureInterfaceBase::NetSvrFeatureInterfaceBase;
+};
+
+class NetSvrVisitorInterface : public NetSvrFeatureInterfaceBase {
+public:
+    using NetSvrFeatureInterfaceBase::NetSvrFeatureInterfaceBase;
+};
+
+// Has no initialisation step; registers its callbacks with the client after the set-up and
+// withdraws them first at take-down.
+class NetSvrDuelMessageContainer : public ZKUT::ZKNonCopyable {
+public:
+    NetSvrDuelMessageContainer(ZKKR::ZKAllocator* allocator, Marn2ClientLib::Marn2Client* const* client)
+        : m_allocator(allocator), m_client(client) {}
+    ~NetSvrDuelMessageContainer() override {}
+    void RegisterCallbacks() { m_registered = true; }
+    void UnregisterCallbacks() { m_registered = false; }
+    bool AreCallbacksRegistered() const { return m_registered; }
+    Marn2ClientLib::Marn2Client* GetClient() const { return m_client != nullptr ? *m_client : nullptr; }
+    ZKKR::ZKAllocator* GetAllocator() const { return m_allocator; }
+
+private:
+    ZKKR::ZKAllocator* m_allocator;
+    Marn2ClientLib::Marn2Client* const* m_client;
+    bool m_registered = false;
+};
