@@ -103,6 +103,11 @@ void SetTicketResult(int32_t result);
 // What a game server's check of a presented ticket answers: true for the exact bytes of a ticket
 // issued since Reset, with the id of the user it was issued to.
 bool ValidateTicket(const void* ticket, uint32_t length, uint64_t* steamId);
+// The same check for a ticket that another process issued (a game server in a process of its
+// own has no record of it): true when the bytes are exactly the ticket the offline back-end makes
+// for the user id and handle the ticket carries, with that user's id. It proves only that the
+// ticket is well formed, not that it was ever issued or is still live.
+bool ValidateTicketOfAnyProcess(const void* ticket, uint32_t length, uint64_t* steamId);
 uint32_t IssuedTicketCount();
 // Called inside GetAuthSessionTicket after its answer is queued and before the handle is
 // returned, as another thread running the callbacks at that moment would; nullptr (the default

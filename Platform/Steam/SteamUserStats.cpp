@@ -93,6 +93,17 @@ void Decode(const uint8_t* data, uint32_t size, uint8_t* out) {
 // so no two tickets are alike and a changed byte makes a ticket unknown.
 constexpr uint32_t kTicketSize = 64;
 
+// The bytes of the ticket issued to the user under the handle.
+void FillTicket(uint64_t steamId, HAuthTicket handle, uint8_t* bytes) {
+    for (int i = 0; i < 8; ++i) bytes[i] = uint8_t(steamId >> (56 - 8 * i));
+    for (int i = 0; i < 4; ++i) bytes[8 + i] = uint8_t(handle >> (24 - 8 * i));
+    uint32_t word = handle * 2654435761u ^ uint32_t(steamId);
+    for (uint32_t i = 12; i < kTicketSize; ++i) {
+        word = word * 1103515245u + 12345u;
+        bytes[i] = uint8_t(word >> 16);
+    }
+}
+
 StatsState& Stats() {
     static StatsState* state = new StatsState();
     return *state;
@@ -126,13 +137,7 @@ public:
             if (ticket == nullptr || maxTicket < int32_t(kTicketSize)) return k_HAuthTicketInvalid;
             const HAuthTicket handle = ++state.lastTicket == 0 ? ++state.lastTicket : state.lastTicket;
             std::vector<uint8_t> bytes(kTicketSize);
-            for (int i = 0; i < 8; ++i) bytes[i] = uint8_t(state.steamId >> (56 - 8 * i));
-            for (int i = 0; i < 4; ++i) bytes[8 + i] = uint8_t(handle >> (24 - 8 * i));
-            uint32_t word = handle * 2654435761u ^ uint32_t(state.steamId);
-            for (uint32_t i = 12; i < kTicketSize; ++i) {
-                word = word * 1103515245u + 12345u;
-                bytes[i] = uint8_t(word >> 16);
-            }
+            FillTicket(state.steamId, handle, bytes.data());
             std::memcpy(ticket, bytes.data(), kTicketSize);
             if (ticketLength != nullptr) *ticketLength = kTicketSize;
             state.issuedTickets.push_back(std::move(bytes));
@@ -430,6 +435,21 @@ bool ValidateTicket(const void* ticket, uint32_t length, uint64_t* steamId) {
         return true;
     }
     return false;
+}
+
+bool ValidateTicketOfAnyProcess(const void* ticket, uint32_t length, uint64_t* steamId) {
+    if (ticket == nullptr || length != SteamUserStatsDetail::kTicketSize) return false;
+    const uint8_t* bytes = static_cast<const uint8_t*>(ticket);
+    uint64_t owner = 0;
+    for (int i = 0; i < 8; ++i) owner = (owner << 8) | bytes[i];
+    HAuthTicket handle = 0;
+    for (int i = 0; i < 4; ++i) handle = (handle << 8) | bytes[8 + i];
+    if (handle == k_HAuthTicketInvalid) return false;
+    uint8_t expected[SteamUserStatsDetail::kTicketSize];
+    SteamUserStatsDetail::FillTicket(owner, handle, expected);
+    if (std::memcmp(expected, bytes, length) != 0) return false;
+    if (steamId != nullptr) *steamId = owner;
+    return true;
 }
 
 uint32_t IssuedTicketCount() {

@@ -1,10 +1,11 @@
 // MakeTitleFolder [--bare] FOLDER: writes the sample title folder into FOLDER (made when
 // missing): the properties, the five archives with what the game reads from them, the encrypted
 // regulation with every parameter table and special-effect file the game asks for, the shader
-// binders and programs, the sealed word-filter lexicon, the key configuration table and the
-// folder's three keys. The keys come from the OS random source; a folder that already holds a
-// well-formed key file keeps that key, so what was sealed or saved under it stays readable. No
-// key is ever printed. --bare writes only the properties, the archives (one text file each) and
+// binders and programs, the sealed word-filter lexicon, the key configuration table, the
+// folder's three keys and the login server's key pair (its private half mode 0600, for the
+// loopback game server). The keys come from the OS random source; a folder that already holds a
+// well-formed key file (or a matching pair) keeps it, so what was sealed or saved under it stays
+// readable. No key is ever printed. --bare writes only the properties, the archives (one text file each) and
 // the key configuration table.
 #include <cstdio>
 #include <cstring>
@@ -12,6 +13,7 @@
 #include <sstream>
 #include <string>
 
+#include "Fixtures/LoginKeyPairFiles.h"
 #include "Fixtures/SampleTitleFolder.h"
 #include "Fixtures/TitleFolderWriter.h"
 
@@ -86,6 +88,10 @@ int main(int argc, char** argv) {
     }
     if (!ZKTest::WriteTitleFolder(folder, options)) {
         std::fprintf(stderr, "MakeTitleFolder: cannot write %s\n", folder.c_str());
+        return 1;
+    }
+    if (!bare && !ZKTest::WriteLoginKeyPair(folder)) {
+        std::fprintf(stderr, "MakeTitleFolder: cannot write the login key pair into %s\n", folder.c_str());
         return 1;
     }
     return 0;

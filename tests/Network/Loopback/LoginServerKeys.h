@@ -1,7 +1,8 @@
-// The login server's side of its RSA key: a 2048-bit pair made once per run, its public half as
-// PKCS #1 PEM text for the client, OAEP opening of the client's blocks and X9.31 sealing of the
-// answers in chunks of at most k - 2 bytes (what X9.31 padding takes). Test-only: the private-key
-// calls live nowhere else.
+// The login server's side of its RSA key: a 2048-bit pair made once per run (or read from a title
+// folder by the loopback game server program), its public half as PKCS #1 PEM text for the
+// client, OAEP opening of the client's blocks and X9.31 sealing of the answers in chunks of at
+// most k - 2 bytes (what X9.31 padding takes). Test-only: the private-key operations live nowhere
+// else.
 #pragma once
 
 #include <openssl/bio.h>
@@ -23,9 +24,26 @@ class LoginServerKeys {
 public:
     typedef std::vector<unsigned char> Bytes;
 
+    // The pair of this process: made on first use, unless UsePrivatePem gave one before.
     static const LoginServerKeys& Get() {
-        static LoginServerKeys keys;
-        return keys;
+        LoginServerKeys*& keys = Slot();
+        if (keys == nullptr) keys = new LoginServerKeys(nullptr);
+        return *keys;
+    }
+    // Takes the pair from a PEM private key (a title folder's) for every later Get; false, and
+    // nothing changed, when it is not a 2048-bit RSA private key or a pair is already in use.
+    static bool UsePrivatePem(const std::string& pem) {
+        if (Slot() != nullptr) return false;
+        ZKCryptoTestSupport::EnsureCryptoReady();
+        BIO* bio = BIO_new_mem_buf(pem.data(), static_cast<int>(pem.size()));
+        RSA* key = bio != nullptr ? PEM_read_bio_RSAPrivateKey(bio, nullptr, nullptr, nullptr) : nullptr;
+        BIO_free(bio);
+        if (key == nullptr || RSA_size(key) != 256) {
+            RSA_free(key);
+            return false;
+        }
+        Slot() = new LoginServerKeys(key);
+        return true;
     }
     const std::string& PublicPem() const { return m_pem; }
     size_t Size() const { return static_cast<size_t>(RSA_size(m_key)); }
@@ -59,13 +77,22 @@ public:
     }
 
 private:
-    LoginServerKeys() {
+    // Kept for the process once made.
+    static LoginServerKeys*& Slot() {
+        static LoginServerKeys* keys = nullptr;
+        return keys;
+    }
+    // A fresh pair, or the one given.
+    explicit LoginServerKeys(RSA* given) {
         ZKCryptoTestSupport::EnsureCryptoReady();
-        m_key = RSA_new();
-        BIGNUM* e = BN_new();
-        BN_set_word(e, RSA_F4);
-        RSA_generate_key_ex(m_key, 2048, e, nullptr);
-        BN_free(e);
+        m_key = given;
+        if (m_key == nullptr) {
+            m_key = RSA_new();
+            BIGNUM* e = BN_new();
+            BN_set_word(e, RSA_F4);
+            RSA_generate_key_ex(m_key, 2048, e, nullptr);
+            BN_free(e);
+        }
         BIO* bio = BIO_new(BIO_s_mem());
         PEM_write_bio_RSAPublicKey(bio, m_key);
         char* data = nullptr;

@@ -51,6 +51,20 @@ public:
         size_t loginResultSize = 56;
         // Stops answering at this message id (0: never).
         zk_uint32 silentAt = 0;
+        // Each login granted gets a client id of its own (the low word counts up from
+        // clientIdLow), so that one game server tells its clients apart.
+        bool distinctClientIds = false;
+        // Tickets are checked by their bytes alone, as a server in a process of its own must
+        // (the clients' platform records are not in reach); else against the tickets issued here.
+        bool ticketsFromAnyProcess = false;
+    };
+    // A login the server granted: the client id it handed out, the session key, and the platform
+    // user the ticket named (0 when the ticket did not check out).
+    struct Grant {
+        Bytes clientId;
+        Bytes sessionKey;
+        uint64_t steamId = 0;
+        bool ticketValid = false;
     };
 
     LoopbackLoginServer() {
@@ -87,6 +101,8 @@ public:
     bool envelopeFailed = false;
     // Clients that have come and hung up.
     int clientsServed = 0;
+    // Every login granted, in order.
+    std::vector<Grant> grants;
 
 private:
     void Handle(const Bytes& packet) {
@@ -152,21 +168,28 @@ private:
             if (!Open(payload, plain)) return;
             if (plain.size() >= 16) {
                 ticket.assign(plain.begin() + 16, plain.end());
-                ticketValid = plat::steam::testing::ValidateTicket(ticket.data(), zk_uint32(ticket.size()), &ticketOwner) &&
-                              Bytes(plain.begin(), plain.begin() + 16) == sessionKey;
+                const bool known =
+                    script.ticketsFromAnyProcess
+                        ? plat::steam::testing::ValidateTicketOfAnyProcess(ticket.data(), zk_uint32(ticket.size()),
+                                                                            &ticketOwner)
+                        : plat::steam::testing::ValidateTicket(ticket.data(), zk_uint32(ticket.size()), &ticketOwner);
+                ticketValid = known && Bytes(plain.begin(), plain.begin() + 16) == sessionKey;
             }
             result = script.loginResult;
             detail = script.loginDetail;
             if (result == 0) {
                 Bytes login;
                 const bool redirect = detail == 16;
+                const zk_uint32 low = script.clientIdLow + (script.distinctClientIds ? zk_uint32(grants.size()) : 0u);
                 PutU32(login, script.clientIdHigh);
-                PutU32(login, script.clientIdLow);
+                PutU32(login, low);
                 PutU32(login, redirect ? script.redirectAddress : script.gameAddress);
                 PutU16(login, redirect ? script.redirectPort : script.gamePort);
                 PutU16(login, 0);
                 for (zk_uint32 value : script.settings) PutU32(login, value);
                 login.resize(script.loginResultSize);
+                if (!redirect && login.size() >= 8) grants.push_back(Grant{Bytes(login.begin(), login.begin() + 8), sessionKey,
+                                                      ticketValid ? ticketOwner : 0, ticketValid});
                 answer = Seal(login);
             }
             break;

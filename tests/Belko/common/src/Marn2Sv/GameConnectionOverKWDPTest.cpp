@@ -1,5 +1,5 @@
-// A whole login against the loopback login server, then the game server on a reliable socket of
-// its own on 127.0.0.1 behind its side of the datagram envelope: the wait for the user's login and
+// A whole login against the loopback login server, then the loopback game server on its reliable
+// socket on 127.0.0.1 behind its side of the datagram envelope: the wait for the user's login and
 // the answer travel enveloped, and an answer altered on the way closes the channel.
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
@@ -23,8 +23,9 @@
 #include "ClassLibrary/IO/ZKInputStream.h"
 #include "ClassLibrary/IO/ZKOutputStream.h"
 #include "Network/Loopback/GameServerCipher.h"
-#include "Network/Loopback/KWDPTestSupport.h"
+#include "Network/Loopback/KWDPEventLog.h"
 #include "Network/Loopback/LoopbackDatagramRelay.h"
+#include "Network/Loopback/LoopbackGameServer.h"
 #include "Network/Loopback/LoopbackLoginServer.h"
 #include "Network/Loopback/NetworkTestSupport.h"
 #include "Platform/Steam/SteamTesting.h"
@@ -37,89 +38,47 @@ namespace steam = plat::steam::testing;
 
 class GameConnectionTest : public NetworkTest::NetworkFixture {
 protected:
+    static constexpr uint64_t kSteamId = 0x0110000100abcdefull;
+    static constexpr zk_uint32 kPlayer = 88;
+
     void SetUp() override {
         steam::Reset();
         ASSERT_TRUE(SteamAPI_Init());
-        steam::SetSteamId(0x0110000100abcdefull);
+        steam::SetSteamId(kSteamId);
         ASSERT_TRUE(Belko::Security::InitializeSecurity(false));
         system.GetRequestCache().SetDiskCapacity(0);
         ASSERT_TRUE(system.Initialize());
         plat::winsock::testing::AddHost("login.test", 0x7F000001u);
-        server = CSNWD::KWDPSocket::New(CSNWD::Win32UDPSocket::New());
-        ASSERT_NE(server, nullptr);
-        server->SetEventListener(&events, false);
-        ASSERT_TRUE(server->Open());
-        ASSERT_TRUE(server->Bind(NetworkTest::kKWDPLoopback, 0));
+        game.SetPlayerOf(kSteamId, kPlayer);
+        ASSERT_TRUE(game.Open());
     }
     void TearDown() override {
         ZKUT::DropRef(holder);
         system.Finalize();
-        if (server != nullptr) ZKKR::DeleteObject(server, Belko::System::GetClientAllocator());
+        game.Close();
         Belko::Security::FinalizeSecurity();
         SteamAPI_Shutdown();
         steam::Reset();
-    }
-    // The session key the login server hands out: the request's 8 bytes, then C0 to C7.
-    void ListenWithSessionKey() {
-        Bytes key = login.sessionKey;
-        cipher = std::make_unique<NetworkTest::GameServerCipher>(key.data());
-        ASSERT_TRUE(server->SetCryptoListener(cipher.get(), 0, 0x28000, 0x28000, 27));
     }
     void Step() {
         system.Update(true);
         if (relay && silenceOnceConnected && system.IsConnectedToGameServer()) relay->silent = true;
         login.Serve(1);
         SteamAPI_RunCallbacks();
-        if (!cipher && login.sessionKey.size() == 16) ListenWithSessionKey();
-        // The game server takes its opening request only from the client the login sent to it.
-        if (relay && !events.peerExpected) {
-            events.ExpectPeer(NetworkTest::kKWDPLoopback, relay->GetPort());
-        } else if (!events.peerExpected && system.GetGameConnection() != nullptr) {
-            auto* game = static_cast<CSNWD::KWDPSocket*>(system.GetGameConnection()->GetSocket());
-            if (game != nullptr && game->GetLocalPort() != 0) events.ExpectPeer(NetworkTest::kKWDPLoopback, game->GetLocalPort());
-        }
+        // The game server admits the client the login granted, under the session key it handed out.
+        game.AdmitFrom(login);
+        cipher = game.FirstCipher();
         if (relay) relay->Pump();
-        server->Update(0);
+        game.Update();
         if (relay) relay->Pump();
         clock.AdvanceMilliseconds(5);
-        ServeGame();
+        game.Serve();
     }
-    // Answers each wait request the game server reads.
-    void ServeGame() {
-        if (events.Count(0) == 0) return;
-        ZKIO::ZKInputStream* in = server->AcquireInputStream(0);
-        if (in == nullptr) return;
-        while (in->GetRemainingSize() != 0) {
-            Bytes packet(in->GetRemainingSize());
-            in->Read(packet.data(), zk_uint32(packet.size()));
-            const Bytes message = NetworkTest::PacketBody(packet);
-            if (message.size() < 12) continue;
-            const zk_uint32 id = NetworkTest::GetU32(message.data() + 4);
-            requests.push_back(id);
-            if (id != 902) continue;
-            Marn2RequestMessage::RequestWaitForUserLoginResponse answer(GetSystemHeapAllocator());
-            answer.set_user_id("0110000100abcdef");
-            answer.set_player_id(88);
-            Bytes body(static_cast<size_t>(answer.ByteSize()));
-            answer.SerializeToArray(body.data(), int(body.size()));
-            Bytes response;
-            for (zk_uint32 word : {0u, 0u, 0u, 0u}) NetworkTest::PutU32(response, word);
-            response.insert(response.end(), body.begin(), body.end());
-            SendToClient(NetworkTest::MakeRequestMessage(0, Bytes(message.begin() + 8, message.begin() + 12), response));
-        }
-        server->ReleaseInputStream(0);
-    }
-    void SendToClient(const Bytes& message) {
-        const Bytes packet = NetworkTest::MakePacket(++transferId, zk_uint32(message.size()), 0, message);
-        ZKIO::ZKOutputStream* out = server->AcquireOutputStream(0);
-        ASSERT_NE(out, nullptr);
-        out->Write(packet.data(), zk_uint32(packet.size()));
-        server->ReleaseOutputStream(0);
-    }
+    void SendToClient(const Bytes& message) { ASSERT_TRUE(game.SendMessage(kPlayer, message)); }
 
     // Logs in with the game server behind the relay when there is one.
     void StartLogin() {
-        login.script.gamePort = relay ? relay->GetPort() : server->GetLocalPort();
+        login.script.gamePort = relay ? relay->GetPort() : game.GetPort();
         Marn2Sv::LoginParameters parameters;
         const std::string& pem = NetworkTest::LoginServerKeys::Get().PublicPem();
         parameters.loginServerHost = "login.test";
@@ -133,19 +92,18 @@ protected:
         ASSERT_TRUE(system.Login(parameters, &holder));
     }
     bool LoginDone() const { return holder->GetState() == Marn2Sv::RequestStatusEntityBase::kDone; }
-    void UseRelay(zk_uint32 seed) { relay = std::make_unique<NetworkTest::LoopbackDatagramRelay>(server->GetLocalPort(), seed); }
+    void UseRelay(zk_uint32 seed) { relay = std::make_unique<NetworkTest::LoopbackDatagramRelay>(game.GetPort(), seed); }
 
     Marn2Sv::RPCSystemImpl system{false};
     NetworkTest::LoopbackLoginServer login;
-    CSNWD::KWDPSocket* server = nullptr;
-    NetworkTest::KWDPEventLog events;
-    std::unique_ptr<NetworkTest::GameServerCipher> cipher;
+    NetworkTest::LoopbackGameServer game;
+    NetworkTest::KWDPEventLog& events = game.Events();
+    NetworkTest::GameServerCipher* cipher = nullptr;
     std::unique_ptr<NetworkTest::LoopbackDatagramRelay> relay;
     bool silenceOnceConnected = false;
     std::vector<Bytes> pushes;
     Marn2Sv::RequestStatusEntityBase* holder = nullptr;
-    std::vector<zk_uint32> requests;
-    zk_uint16 transferId = 0;
+    std::vector<zk_uint32>& requests = game.requests;
 };
 
 TEST_F(GameConnectionTest, TheLoginEndsOnTheGameServerOverTheEnvelopeAndAnAlteredAnswerClosesTheChannel) {
@@ -174,7 +132,7 @@ TEST_F(GameConnectionTest, TheLoginEndsOnTheGameServerOverTheEnvelopeAndAnAltere
         ASSERT_GE(raw, 0);
         sockaddr_in to{};
         to.sin_family = AF_INET;
-        to.sin_port = htons(server->GetLocalPort());
+        to.sin_port = htons(game.GetPort());
         to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         const Bytes& replay = cipher->firstOpening;
         ASSERT_EQ(ssize_t(replay.size()),
