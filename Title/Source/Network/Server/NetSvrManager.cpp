@@ -11,6 +11,7 @@
 #include "Title/Source/Network/Server/AbstractNetSvrSubManager.h"
 #include "Title/Source/Network/Server/NetSvrClientInterfaceStandIn.h"
 #include "Title/Source/Network/Server/NetSvrJob.h"
+#include "Title/Source/Network/Server/NetSvrLoginManager.h"
 #include "Title/Source/Network/Server/NetSvrMemory.h"
 #include "Title/Source/Network/Server/NetSvrMirrorKnightAvailability.h"
 #include "Title/Source/Network/Server/NetSvrOnlineSaveRecord.h"
@@ -119,7 +120,9 @@ bool NetSvrManager::Initialize(const void* watcher) {
     AbstractNetSvrSubManager::SetServices(m_runner, &m_chart);
 
     using namespace NetSvrManagerTables;
-    m_login = CreateFake(kLogin, "login", kNoParts);
+    void* loginBlock = m_allocator->Allocate(sizeof(NetSvrLoginManager));
+    m_login = loginBlock != nullptr ? ::new (loginBlock) NetSvrLoginManager(m_allocator, this) : nullptr;
+    m_subManagers.push_back(m_login);
     m_properties = CreateFake(kProperties, "properties", kPropertiesParts);
     m_player = CreateFake(kPlayer, "player", kNoParts);
     m_bloodMessage = CreateFake(kBloodMessage, "blood message", kBloodMessageParts);
@@ -204,7 +207,8 @@ void NetSvrManager::DestroySubManagers() {
         sub = nullptr;
     }
     m_subManagers.clear();
-    m_login = m_properties = m_player = m_summonSign = m_previewChr = m_bloodMessage = m_bloodstain = m_ghost =
+    m_login = nullptr;
+    m_properties = m_player = m_summonSign = m_previewChr = m_bloodMessage = m_bloodstain = m_ghost =
         m_breakIn = m_visitor = m_duel = nullptr;
 }
 
@@ -280,10 +284,7 @@ void NetSvrManager::CheckConnection() {
 
 void NetSvrManager::Reset(zk_int32 reason) {
     if (m_host != nullptr) m_host->EndSession(SessionEndingOperation(reason));
-    if (m_login != nullptr) {
-        ++m_login->logouts;
-        m_login->loginStatus = 0;
-    }
+    if (m_login != nullptr) m_login->Logout();
     if (m_chart.CanStartActivity(7)) {
         for (AbstractNetSvrSubManager* sub : m_subManagers)
             if (sub != nullptr) sub->OnReset();
@@ -335,7 +336,7 @@ void NetSvrManager::StepPowerStones(zk_float32 frameSeconds) {
         std::vector<zk_uint8> data;
         SerializeAppData(info, &data);
         ReleasePowerStoneStatus();
-        const zk_uint64 characterId = m_login != nullptr ? m_login->loginCharacterId : 0;
+        const zk_uint64 characterId = m_login != nullptr ? m_login->GetLoginCharacterId() : 0;
         report.status = m_client->RegisterPowerStoneData(characterId, report.pending, data);
         report.inFlight = report.pending;
         report.pending = 0;
@@ -345,7 +346,39 @@ void NetSvrManager::StepPowerStones(zk_float32 frameSeconds) {
     if (report.coolDown > 0.0f) report.coolDown -= frameSeconds;
 }
 
-zk_int32 NetSvrManager::GetLoginStatus() const { return m_login != nullptr ? m_login->loginStatus : 0; }
+zk_int32 NetSvrManager::GetLoginStatus() const { return m_login != nullptr ? m_login->GetLoginStatus() : 0; }
+
+bool NetSvrManager::StartLogin() { return m_login != nullptr && m_login->StartLogin(); }
+
+bool NetSvrManager::IsLoginRunning() const { return m_login != nullptr && m_login->IsLoginRunning(); }
+
+bool NetSvrManager::StartAnnounceMessageList(zk_uint32 value) {
+    return m_login != nullptr && m_login->StartAnnounceMessageList(value);
+}
+
+bool NetSvrManager::IsAnnounceMessageListRunning() const {
+    return m_login != nullptr && m_login->IsAnnounceMessageListRunning();
+}
+
+NetSvrJobResult NetSvrManager::GetAnnounceMessageListResult() const {
+    return m_login != nullptr ? m_login->GetAnnounceMessageListResult() : NetSvrJobResult::None();
+}
+
+bool NetSvrManager::StartLoginCharacterSync(bool asNewCharacter) {
+    return m_login != nullptr && m_login->StartLoginCharacterSync(asNewCharacter);
+}
+
+bool NetSvrManager::IsLoginCharacterSyncRunning() const {
+    return m_login != nullptr && m_login->IsLoginCharacterSyncRunning();
+}
+
+NetSvrJobResult NetSvrManager::GetLoginCharacterSyncResult() const {
+    return m_login != nullptr ? m_login->GetLoginCharacterSyncResult() : NetSvrJobResult::None();
+}
+
+void NetSvrManager::ReloadPenaltyParameters() {
+    if (m_properties != nullptr) m_properties->Forward("ReloadPenaltyParameters");
+}
 
 bool NetSvrManager::IsOnline() const { return m_host != nullptr && m_host->IsBaseManagerOnline() && GetLoginStatus() == 1; }
 
@@ -375,14 +408,13 @@ void NetSvrManager::SetMultiplayMode(zk_int32 value) {
 }
 
 void NetSvrManager::GetLoginIds(zk_uint64 out[2]) const {
-    out[0] = m_login != nullptr ? m_login->clientPlayerId : 0;
-    out[1] = m_login != nullptr ? m_login->loginCharacterId : 0;
+    out[0] = out[1] = 0;
+    if (m_login != nullptr) m_login->GetLoginIds(out);
 }
 
 void NetSvrManager::GetLoginUserName(zk_uint8 (&out)[kUserNameBytes]) const {
     std::memset(out, 0, kUserNameBytes);
-    if (m_login != nullptr && m_host != nullptr && m_host->IsBaseManagerOnline())
-        std::memcpy(out, m_login->userName, kUserNameBytes);
+    if (m_login != nullptr) m_login->GetLoginUserName(out);
 }
 
 void NetSvrManager::PlaceSummonSign(zk_int32 signKind) {
