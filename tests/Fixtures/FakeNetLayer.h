@@ -17,6 +17,7 @@
 #include "Title/Source/Network/Server/NetSvrPlayerAppData.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
 #include "Title/Source/Network/Server/NetSvrManager.h"
+#include "Title/Source/Network/Server/NetSvrPlayerManager.h"
 
 namespace ZKTest {
 
@@ -121,6 +122,18 @@ namespace ZKTest {
 // An online service manager initialised on a network heap of its own, for tests of callers that
 // read what its sub-managers keep (the player counter and record, the status upload requests, the
 // bell). Its host is the fake layer.
+// The player-status items marked since the last call, in item order; the marks are cleared (a new
+// player manager has all 91 marked).
+inline std::vector<zk_int32> TakePlayerStatusMarks(const NetSvrManager& manager) {
+    std::vector<zk_int32> marked;
+    NetSvrPlayerManager* player = manager.GetPlayerManager();
+    if (player == nullptr) return marked;
+    for (zk_int32 item = 0; item < NetSvrPlayerManager::kItemCount; ++item)
+        if (player->IsItemChanged(item)) marked.push_back(item);
+    player->ClearChangedItems();
+    return marked;
+}
+
 class InitializedNetSvrManager : public NetworkHeapFixture, public FakeNetLayer, public NetSvrManager {
 public:
     InitializedNetSvrManager() : NetSvrManager(NetworkHeapFixture::GetAllocator(), this) {

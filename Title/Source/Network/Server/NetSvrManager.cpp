@@ -15,6 +15,7 @@
 #include "Title/Source/Network/Server/NetSvrMemory.h"
 #include "Title/Source/Network/Server/NetSvrMirrorKnightAvailability.h"
 #include "Title/Source/Network/Server/NetSvrOnlineSaveRecord.h"
+#include "Title/Source/Network/Server/NetSvrPlayerManager.h"
 #include "Title/Source/Network/Server/NetSvrQuery.h"
 #include "Title/Source/Network/Server/NetSvrSubManagersStandIn.h"
 
@@ -124,7 +125,9 @@ bool NetSvrManager::Initialize(const void* watcher) {
     m_login = loginBlock != nullptr ? ::new (loginBlock) NetSvrLoginManager(m_allocator, this) : nullptr;
     m_subManagers.push_back(m_login);
     m_properties = CreateFake(kProperties, "properties", kPropertiesParts);
-    m_player = CreateFake(kPlayer, "player", kNoParts);
+    if (void* block = m_allocator->Allocate(sizeof(NetSvrPlayerManager)))
+        m_player = new (block) NetSvrPlayerManager(m_allocator, m_playerSource, this);
+    m_subManagers.push_back(m_player);
     m_bloodMessage = CreateFake(kBloodMessage, "blood message", kBloodMessageParts);
     if (m_bloodMessage != nullptr) m_bloodMessage->hasHistory = true;  // an empty history
     m_previewChr = CreateFake(kPreviewChr, "preview character", kNoParts);
@@ -208,7 +211,8 @@ void NetSvrManager::DestroySubManagers() {
     }
     m_subManagers.clear();
     m_login = nullptr;
-    m_properties = m_player = m_summonSign = m_previewChr = m_bloodMessage = m_bloodstain = m_ghost =
+    m_player = nullptr;
+    m_properties = m_summonSign = m_previewChr = m_bloodMessage = m_bloodstain = m_ghost =
         m_breakIn = m_visitor = m_duel = nullptr;
 }
 
@@ -393,11 +397,16 @@ void NetSvrManager::ClearBellReceived() {
 }
 
 void NetSvrManager::MarkPlayerStatusChanged(zk_int32 item) {
-    if (m_player != nullptr) m_player->changedStatusItems.push_back(item);
+    if (m_player != nullptr) m_player->MarkChanged(item);
 }
 
 void NetSvrManager::RequestPlayerStatusUpload() {
-    if (m_player != nullptr) ++m_player->uploadRequests;
+    if (m_player != nullptr) m_player->RequestUpload();
+}
+
+void NetSvrManager::SetPlayerStatusSource(INetSvrPlayerStatusSource* source) {
+    m_playerSource = source;
+    if (m_player != nullptr) m_player->SetSource(source);
 }
 
 void NetSvrManager::SetMultiplayMode(zk_int32 value) {
@@ -576,14 +585,14 @@ void NetSvrManager::OnPreviewEnd(zk_uint32 handle) {
 
 zk_int32 NetSvrManager::GetOnlineCount() const { return m_properties != nullptr ? m_properties->onlineCount : 0; }
 
-zk_uint16 NetSvrManager::GetPlayerCounter() const { return m_player != nullptr ? m_player->playerCounter : 0; }
+zk_uint16 NetSvrManager::GetPlayerCounter() const { return m_player != nullptr ? m_player->GetPlayerRecord().counter : 0; }
 
 void NetSvrManager::ResetPlayerCounter() {
-    if (m_player != nullptr) m_player->playerCounter = 0;
+    if (m_player != nullptr) m_player->GetPlayerRecord().counter = 0;
 }
 
 const NetSvrManager::PlayerRecord* NetSvrManager::GetPlayerRecord() const {
-    return m_player != nullptr ? &m_player->playerRecord : nullptr;
+    return m_player != nullptr ? &m_player->GetPlayerRecord() : nullptr;
 }
 
 void NetSvrManager::ClearOnlineSaveRecord(NetSvrOnlineSaveRecord& record) const { ClearNetSvrOnlineSaveRecord(record); }

@@ -21,6 +21,7 @@
 #include "Title/Source/Network/Server/NetSvrFeatureStandIns.h"
 #include "Title/Source/Network/Server/NetSvrJobRunner.h"
 #include "Title/Source/Network/Server/NetSvrStateChartManager.h"
+#include "Title/Source/Network/Server/NetSvrPlayerRecord.h"
 #include "Title/Source/Network/Server/NetSvrSubManagersStandIn.h"
 
 namespace ZKKR {
@@ -34,6 +35,8 @@ class NetSvrClientInterface;
 class NetSvrLoginManager;
 class NetSvrMirrorKnightAvailability;
 class NetSvrMemory;
+class NetSvrPlayerManager;
+class INetSvrPlayerStatusSource;
 struct NetSvrOnlineSaveRecord;
 struct NetSvrPlayerAppData;
 
@@ -198,6 +201,9 @@ public:
     const LowFrameRateWatch& GetWatchdog() const { return m_watchdog; }
     void SetHost(INetSvrManagerHost* host) { m_host = host; }
     INetSvrManagerHost* GetHost() const { return m_host; }
+    // What the player manager reads of the game (null: nothing is collected); kept for a player
+    // manager made later.
+    void SetPlayerStatusSource(INetSvrPlayerStatusSource* source);
 
     // The sub-managers in creation order (null where one could not be made).
     const std::vector<AbstractNetSvrSubManager*>& GetSubManagers() const { return m_subManagers; }
@@ -206,7 +212,7 @@ public:
     zk_int32 CountFakeSubManagers() const;
     NetSvrLoginManager* GetLoginManager() const { return m_login; }
     NetSvrFakeSubManager* GetProperties() const { return m_properties; }
-    NetSvrFakeSubManager* GetPlayerManager() const { return m_player; }
+    NetSvrPlayerManager* GetPlayerManager() const { return m_player; }
     NetSvrFakeSubManager* GetBloodMessageManager() const { return m_bloodMessage; }
     NetSvrFakeSubManager* GetBloodstainManager() const { return m_bloodstain; }
     NetSvrFakeSubManager* GetSummonSignManager() const { return m_summonSign; }
@@ -273,7 +279,7 @@ public:
     void ClearOnlineSaveRecord(NetSvrOnlineSaveRecord& record) const;
     bool SaveOnlineData(NetSvrOnlineSaveRecord& record);
     bool LoadOnlineData(const NetSvrOnlineSaveRecord& record);
-    // The player sub-manager's counter and record (0 and null without it).
+    // The player manager's record and its counter (0 and null without it).
     typedef NetSvrPlayerRecord PlayerRecord;
     zk_uint16 GetPlayerCounter() const;
     void ResetPlayerCounter();
@@ -320,7 +326,8 @@ private:
     NetSvrClientInterface* m_client = nullptr;
     NetSvrLoginManager* m_login = nullptr;
     NetSvrFakeSubManager* m_properties = nullptr;
-    NetSvrFakeSubManager* m_player = nullptr;
+    NetSvrPlayerManager* m_player = nullptr;
+    INetSvrPlayerStatusSource* m_playerSource = nullptr;
     NetSvrFakeSubManager* m_summonSign = nullptr;
     NetSvrFakeSubManager* m_previewChr = nullptr;
     NetSvrFakeSubManager* m_bloodMessage = nullptr;

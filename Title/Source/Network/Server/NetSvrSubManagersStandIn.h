@@ -3,8 +3,7 @@
 // Initialize or Open, and keeps the bytes of its parts of the online save record so that save,
 // load and clear can be followed end to end. The login fake carries the login status and the
 // login character id; the properties fake the multiplay mode, bell flag and online count; the
-// player fake the status marks and the counters the front end reads; the blood-message fake the
-// history the record's stream holds.
+// blood-message fake the history the record's stream holds.
 #pragma once
 
 #include <initializer_list>
@@ -16,13 +15,6 @@
 #include "Title/Source/Network/Server/NetSvrSignPlacement.h"
 
 struct NetSvrOnlineSaveRecord;
-
-// The player record's long-term kill counters: invaders killed while invading, and invaders killed
-// as the host.
-struct NetSvrPlayerRecord {
-    zk_uint32 invaderKills = 0;
-    zk_uint32 hostKills = 0;
-};
 
 class NetSvrFakeSubManager : public AbstractNetSvrSubManager {
 public:
@@ -99,11 +91,6 @@ public:
     zk_int32 multiplayMode = 0;
     bool bellReceived = false;
     zk_int32 onlineCount = 0;
-    // Player fake.
-    std::vector<zk_int32> changedStatusItems;
-    zk_int32 uploadRequests = 0;
-    zk_uint16 playerCounter = 0;
-    NetSvrPlayerRecord playerRecord;
     // Blood-message fake: the history stream's contents (absent: no history to save).
     bool hasHistory = false;
     std::vector<zk_uint8> history;

@@ -22,7 +22,7 @@ TEST(NetTitleConnection, TheLogoutIsTheServerManagersAndTheClearReachesTheConnec
     NetManagerRegistry* previous = GetNetManagerRegistry();
     NetManagerRegistry registry;
     ZKTest::InitializedNetSvrManager server;
-    server.GetPlayerManager()->playerCounter = 7;
+    server.GetPlayerManager()->GetPlayerRecord().counter = 7;
     registry.server = &server;
     SetNetManagerRegistry(&registry);
     NetLogoutGameServer();

@@ -48,15 +48,16 @@ protected:
 
 TEST_F(Online, PenaltiesKeepOneEntryPerPlayerAndCountDownTheLocalOne) {
     ZKTest::InstalledNetSvrManager server;
-    std::vector<zk_int32>& statusItems = server.GetPlayerManager()->changedStatusItems;
+    ZKTest::TakePlayerStatusMarks(server);
     MultiplayPenaltyList list;
     services.SetPenaltyTime(100.0f);
     ASSERT_TRUE(list.Add(7));
+    EXPECT_EQ(ZKTest::TakePlayerStatusMarks(server), (std::vector<zk_int32>{14}));
     services.SetPenaltyTime(300.0f);
     ASSERT_TRUE(list.Add(7));
+    EXPECT_EQ(ZKTest::TakePlayerStatusMarks(server), (std::vector<zk_int32>{14}));
     EXPECT_EQ(list.GetCount(), 1u);
     EXPECT_EQ(list.GetEntry(0).remaining, 300.0f);
-    EXPECT_EQ(statusItems, (std::vector<zk_int32>{14, 14}));
 
     EXPECT_FALSE(list.Add(0));
     services.multiplayIdle = false;
@@ -68,11 +69,11 @@ TEST_F(Online, PenaltiesKeepOneEntryPerPlayerAndCountDownTheLocalOne) {
 
     services.localIdentity = 7;
     EXPECT_TRUE(list.IsActive());
-    statusItems.clear();
+    ZKTest::TakePlayerStatusMarks(server);
     list.Countdown(299.0f);
-    EXPECT_TRUE(statusItems.empty());
+    EXPECT_TRUE(ZKTest::TakePlayerStatusMarks(server).empty());
     list.Countdown(1.0f);
-    EXPECT_EQ(statusItems, std::vector<zk_int32>{14});
+    EXPECT_EQ(ZKTest::TakePlayerStatusMarks(server), std::vector<zk_int32>{14});
     EXPECT_FALSE(list.IsActive());
 
     // A full list takes nothing more but still answers true.

@@ -63,8 +63,9 @@ struct NetSvrManagerTest : public ::testing::Test {
         manager.GetClientInterface()->loggedIn = true;
         manager.GetClientInterface()->clientExists = true;
     }
+    // Null for the sub-managers that are built (the player manager at index 2).
     NetSvrFakeSubManager* Fake(zk_int32 index) {
-        return static_cast<NetSvrFakeSubManager*>(manager.GetSubManagers()[index]);
+        return dynamic_cast<NetSvrFakeSubManager*>(manager.GetSubManagers()[index]);
     }
 };
 
@@ -76,7 +77,8 @@ TEST_F(NetSvrManagerTest, PhasesAreRefusedOutsideTheirOrderAndTeardownWorksFromA
     ASSERT_TRUE(manager.Initialize(nullptr));
     EXPECT_FALSE(manager.Initialize(nullptr));
     EXPECT_EQ(manager.CountSubManagers(), 11);
-    EXPECT_EQ(manager.CountFakeSubManagers(), 11);
+    EXPECT_EQ(manager.CountFakeSubManagers(), 10);
+    EXPECT_NE(manager.GetPlayerManager(), nullptr);
     const zk_int32 ids[11] = {8, 11, 3, 5, 3, 2, 6, 7, 9, 10, 13};
     for (zk_int32 i = 0; i < 11; ++i) EXPECT_EQ(manager.GetSubManagers()[i]->GetId(), ids[i]) << i;
     EXPECT_EQ(AppMemoryManager::GetHeapCount(), heapsBefore + 2);
@@ -112,8 +114,9 @@ TEST_F(NetSvrManagerTest, JobResultsReachEveryManagerOfTheOwnerId) {
     manager.DispatchJobResult(16, 1, NetSvrJobResult::Success());
     std::vector<zk_int32> reached;
     for (zk_int32 i = 0; i < 11; ++i)
-        if (!Fake(i)->calls.finishedKinds.empty()) reached.push_back(i);
-    EXPECT_EQ(reached, (std::vector<zk_int32>{2, 4}));  // the player and preview-character managers
+        if (Fake(i) != nullptr && !Fake(i)->calls.finishedKinds.empty()) reached.push_back(i);
+    // The preview-character manager; the player manager, also id 3, keeps nothing of job results.
+    EXPECT_EQ(reached, (std::vector<zk_int32>{4}));
 
     // A sub-manager's job goes through the runner to the job heap and back to its owner.
     Fake(6)->StartJob(2, 0, nullptr);
@@ -232,11 +235,13 @@ TEST_F(NetSvrManagerTest, PowerStonesAreSentOnceWithTheirRecordAndCoolDown) {
 
 TEST_F(NetSvrManagerTest, OperationsMoveTheFeatureState) {
     ASSERT_TRUE(manager.Initialize(nullptr));
+    ZKTest::TakePlayerStatusMarks(manager);
     manager.SetMultiplayMode(2);
     manager.SetMultiplayMode(2);
-    EXPECT_EQ(manager.GetPlayerManager()->changedStatusItems, (std::vector<zk_int32>{21}));
+    EXPECT_EQ(ZKTest::TakePlayerStatusMarks(manager), (std::vector<zk_int32>{21}));
+    manager.GetPlayerManager()->OnLogout();
     manager.RequestPlayerStatusUpload();
-    EXPECT_EQ(manager.GetPlayerManager()->uploadRequests, 1);
+    EXPECT_TRUE(manager.GetPlayerManager()->IsStatusDirty());
     layer.mapNumber = 1002;
     manager.NotifyRingBell();
     EXPECT_EQ(manager.GetClientInterface()->ringBells, (std::vector<zk_int32>{1002}));
@@ -550,6 +555,7 @@ TEST_F(NetSvrManagerTest, ForwardedOperationsReachTheirFeatureAndAnswerEmptyWith
     manager.DiscardOwnBloodstain();
 
     ASSERT_TRUE(manager.Initialize(nullptr));
+    ZKTest::TakePlayerStatusMarks(manager);
     manager.GetLoginManager()->clientPlayerId = 11;
     manager.GetLoginManager()->loginCharacterId = 12;
     manager.GetLoginIds(ids);
@@ -593,7 +599,7 @@ TEST_F(NetSvrManagerTest, ForwardedOperationsReachTheirFeatureAndAnswerEmptyWith
     EXPECT_EQ(Fake(6)->forwarded,
               (std::vector<std::string>{"RecordDeath", "RetrieveOwnBloodstain 34", "DiscardOwnBloodstain"}));
     // The status mark comes before the discard, and only once a player feature exists.
-    EXPECT_EQ(manager.GetPlayerManager()->changedStatusItems, (std::vector<zk_int32>{NetSvrManager::kOwnBloodstainStatusItem}));
+    EXPECT_EQ(ZKTest::TakePlayerStatusMarks(manager), (std::vector<zk_int32>{NetSvrManager::kOwnBloodstainStatusItem}));
 }
 
 TEST_F(NetSvrManagerTest, MirrorKnightAvailabilityExistsOnlyInTheWorld) {

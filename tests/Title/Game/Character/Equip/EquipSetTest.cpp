@@ -290,28 +290,39 @@ TEST_F(EquipSetTest, SlotWritesMarkTheSetDirtyOnlyForRealChanges) {
     EXPECT_EQ(s.GetMirrorId(1), kSword);
     EXPECT_EQ(s.GetAmmunitionCount(2), 20);
     s.ClearDirty();
-    const zk_int32 marksBefore = server.GetPlayerManager()->uploadRequests;
+    // Every call asks the online service for a status upload, whatever it changed.
+    NetSvrPlayerManager* player = server.GetPlayerManager();
+    player->OnLogout();
+    const auto asked = [player] {
+        const bool dirty = player->IsStatusDirty();
+        player->OnLogout();
+        return dirty;
+    };
 
     // The same weapon at another durability: clean, durability kept.
     s.SetSlotItem(1, Entry(kEquipItemTypeWeapon, kSword, 1, 10.0f));
+    EXPECT_TRUE(asked());
     EXPECT_FALSE(s.IsDirty());
     EXPECT_FLOAT_EQ(s.GetEntry(1).durability, 50.0f);
     // The same goods at another quantity: clean.
     s.SetSlotItem(23, Entry(kEquipItemTypeGoods, 7, 9));
+    EXPECT_TRUE(asked());
     EXPECT_FALSE(s.IsDirty());
     EXPECT_EQ(s.GetEntry(23).quantity, 3);
     // A slot outside the table writes nothing.
     EXPECT_EQ(s.SetSlotItem(52, Entry(kEquipItemTypeWeapon, kSword)), 52);
+    EXPECT_TRUE(asked());
     EXPECT_FALSE(s.IsDirty());
     // The same arrows at another quantity: dirty, the count follows.
     s.SetSlotItem(14, Entry(kEquipItemTypeAmmunition, kArrow, 7));
+    EXPECT_TRUE(asked());
     EXPECT_TRUE(s.IsDirty());
     EXPECT_EQ(s.GetAmmunitionCount(2), 7);
     EXPECT_EQ(s.GetEntry(14).quantity, 7);
     // Now dirty, the same weapon at another durability takes the whole copy.
     s.SetSlotItem(1, Entry(kEquipItemTypeWeapon, kSword, 1, 10.0f));
+    EXPECT_TRUE(asked());
     EXPECT_FLOAT_EQ(s.GetEntry(1).durability, 10.0f);
-    EXPECT_EQ(server.GetPlayerManager()->uploadRequests, marksBefore + 5) << "every call tells the online service";
 
     // Bulk writes leave the dirty flag alone.
     s.ClearDirty();

@@ -433,7 +433,7 @@ TEST_F(HandlerTest, TheEventItemWindowAndTheNpcMenuGoThroughTheFrontEnd) {
     NetParamBlock param;
     param.spEffectThreshold = 3;
     registry.currentParam = &param;
-    server.GetPlayerManager()->playerCounter = 3;
+    server.GetPlayerManager()->GetPlayerRecord().counter = 3;
     ASSERT_TRUE(frontEnd.Install(game->GetFeManager()));
     GameCallLog::Clear();
     ctrl->Add(Request(kA));

@@ -146,11 +146,11 @@ TEST_F(ResidentActionTest, AKillCounterOfExactlyAThousandGivesItsRewardOnce) {
          "EventWindowManager.DrawItemLot 60007100"},
     };
     for (const auto& c : cases) {
-        server.GetPlayerManager()->playerRecord.*c.counter = 999;
+        server.GetPlayerManager()->GetPlayerRecord().*c.counter = 999;
         actions->Step();
         EXPECT_FALSE(Logged(c.draw));
         // A busy window system, then an empty draw: tried again next frame.
-        server.GetPlayerManager()->playerRecord.*c.counter = 1000;
+        server.GetPlayerManager()->GetPlayerRecord().*c.counter = 1000;
         operators.common->selectState = FeCommonTest::FakeCommonOperator::kOpen;
         actions->Step();
         EXPECT_FALSE(Logged(c.draw));
@@ -171,7 +171,7 @@ TEST_F(ResidentActionTest, AKillCounterOfExactlyAThousandGivesItsRewardOnce) {
 
 TEST_F(ResidentActionTest, ARewardWaitsOfflineAndWhileItsFlagIsAlreadySet) {
     actions->CreateActions();
-    server.GetPlayerManager()->playerRecord.invaderKills = 5000;
+    server.GetPlayerManager()->GetPlayerRecord().invaderKills = 5000;
     actions->Step();
     EXPECT_NE(actions->GetAction(EventResidentActionSet::kInvaderKills), nullptr) << "offline";
     GoOnline();
@@ -198,9 +198,9 @@ TEST_F(ResidentActionTest, TheChanceGrowsWithTheCountersLeadOverGlobalValueOne) 
     for (const auto& c : cases) {
         SetEventFlag(EventResidentAction_CheckGiantsSeed::kFlag, false);
         SetEventValue(1, c.value);
-        server.GetPlayerManager()->playerCounter = c.from;
+        server.GetPlayerManager()->GetPlayerRecord().counter = c.from;
         EventResidentAction_CheckGiantsSeed action;
-        server.GetPlayerManager()->playerCounter = c.to;
+        server.GetPlayerManager()->GetPlayerRecord().counter = c.to;
         NextDrawIs(c.draw);
         EXPECT_FALSE(action.Run());
         EXPECT_EQ(GetEventFlag(EventResidentAction_CheckGiantsSeed::kFlag), c.set)
@@ -211,13 +211,13 @@ TEST_F(ResidentActionTest, TheChanceGrowsWithTheCountersLeadOverGlobalValueOne) 
 
 TEST_F(ResidentActionTest, ClearingTheFlagStoresTheCounterInGlobalValueOne) {
     GoOnline();
-    server.GetPlayerManager()->playerCounter = 5;
+    server.GetPlayerManager()->GetPlayerRecord().counter = 5;
     SetEventValue(1, 2);
     SetEventFlag(EventResidentAction_CheckGiantsSeed::kFlag, true);
     EventResidentAction_CheckGiantsSeed action;
     EXPECT_TRUE(action.GetLastFlag());
     // The counter rises while the flag is on: no draw, nothing stored.
-    server.GetPlayerManager()->playerCounter = 8;
+    server.GetPlayerManager()->GetPlayerRecord().counter = 8;
     NextDrawIs(0);
     action.Run();
     EXPECT_EQ(GetEventValue(1), 2);

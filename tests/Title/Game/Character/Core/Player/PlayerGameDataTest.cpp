@@ -81,12 +81,14 @@ TEST(PlayerGameData, CurrencyStopsAtItsCapLockedItStaysWhileTheUnlockedTotalsGro
     RecordingOnlineServices services;
     InstallRecordingOnlineServices(&services);
     ZKTest::InstalledNetSvrManager server;
+    ZKTest::TakePlayerStatusMarks(server);
     PlayerGameData data;
     data.AddCurrency(999999000);
+    EXPECT_EQ(ZKTest::TakePlayerStatusMarks(server), (std::vector<zk_int32>{17, 18, 20}));
     data.AddCurrency(5000);
+    EXPECT_EQ(ZKTest::TakePlayerStatusMarks(server), (std::vector<zk_int32>{17, 18, 20}));
     EXPECT_EQ(data.GetCurrency(), 999999999u);
     EXPECT_EQ(data.GetCurrencyTotalA(), 999999999u);
-    EXPECT_EQ(server.GetPlayerManager()->changedStatusItems, (std::vector<zk_int32>{17, 20, 18, 17, 20, 18}));
 
     PlayerGameData locked;
     locked.AddCurrency(100);
