@@ -83,6 +83,25 @@ public:
     void LeaveSummonSession() override { ++sessionLeaves; }
     void ShowReturnPrompt() override { ++returnPrompts; }
 
+    // The login's questions: the local user's tag, the game data's save slots (none unless
+    // hasSaveSlots) and the ids the character sync stored, as (slot, player id, character id).
+    std::u16string userTag = u"0110000100000aaa";
+    bool hasSaveSlots = true;
+    NetSvrSaveSlotIds saveSlots;
+    std::vector<std::vector<zk_uint32>> storedSlotIds;
+    bool hasResourceManager = true;
+    bool HasAppResourceManager() override { return hasResourceManager; }
+    std::u16string GetLocalUserTag() override { return userTag; }
+    bool ReadSaveSlotIds(NetSvrSaveSlotIds& out) override {
+        if (hasSaveSlots) out = saveSlots;
+        return hasSaveSlots;
+    }
+    void StoreSaveSlotIds(zk_int32 slot, zk_uint32 playerId, zk_uint32 characterId) override {
+        storedSlotIds.push_back({zk_uint32(slot), playerId, characterId});
+        saveSlots.playerId[slot] = playerId;
+        saveSlots.characterId[slot] = characterId;
+    }
+
     std::vector<SignEventListener*> signListeners;
     zk_int32 sessionState = 0;
     zk_int32 controlState = 0;

@@ -95,6 +95,7 @@ class ZKAllocator;
 // The online service manager (Title/Source/Network/Server/NetSvrManager.h).
 class NetSvrManager;
 
+class NetTitleLoginFlow;
 class NetBasicManager : public GameStandIn {
 public:
     NetBasicManager() : GameStandIn("NetBasicManager") {}
@@ -164,6 +165,8 @@ private:
     ZKKR::ZKAllocator* m_serverAllocator = nullptr;
     INetSvrManagerHost* m_serverHost = nullptr;
     NetManagerRegistry* m_registry = nullptr;
+    // The title's online start while a game server is configured (null otherwise).
+    NetTitleLoginFlow* m_loginFlow = nullptr;
 };
 
 // The bullets' network synchronisation object: set up at the game manager's start and each set-up
