@@ -16,6 +16,7 @@
 #include "Framework/Source/Memory/HeapMemory.h"
 #include "Title/Source/Network/Server/NetSvrPlayerAppData.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
+#include "Title/Source/Network/Server/NetSvrLoginManager.h"
 #include "Title/Source/Network/Server/NetSvrManager.h"
 #include "Title/Source/Network/Server/NetSvrPlayerManager.h"
 
@@ -137,6 +138,21 @@ private:
 }  // namespace ZKTest
 
 namespace ZKTest {
+
+// Gives the manager's login the status a login job's outcome leaves (1 success, 2 banned, 3 the
+// version refused, 6 failed); 0 logs out.
+inline void SetLoginStatus(NetSvrManager& manager, zk_int32 status) {
+    NetSvrLoginManager* login = manager.GetLoginManager();
+    if (login == nullptr) return;
+    if (status == 0) {
+        login->Logout();
+        return;
+    }
+    const zk_uint32 codes[7] = {0, 0, 9, 5, 1, 1, 1};
+    const NetSvrJobResult result =
+        status == 1 ? NetSvrJobResult::Success() : NetSvrJobResult::StartError(zk_int32(codes[status < 7 ? status : 6]));
+    login->OnJobFinished(NetSvrLoginManager::kJobLogin, result);
+}
 
 // An online service manager initialised on a network heap of its own, for tests of callers that
 // read what its sub-managers keep (the player counter and record, the status upload requests, the
