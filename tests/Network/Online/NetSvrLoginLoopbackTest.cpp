@@ -1,0 +1,165 @@
+// The game-server login manager end to end over the sockets on 127.0.0.1: the online manager's
+// client (an unthreaded remote-call system the test steps) logs in at the loopback login server
+// under the test's key pair, reaches the loopback game server, reads the world's announcements and
+// registers the character, a registration under a refused stored id falling back to a new one.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Belko/common/src/Marn2/Marn2ClientImpl.h"
+#include "Belko/common/src/Marn2Sv/RPCSystemTestSupport.h"
+#include "Belko/common/src/Security/ClientRuntime.h"
+#include "Fixtures/FakeNetLayer.h"
+#include "Network/Loopback/LoginServerKeys.h"
+#include "Network/Loopback/LoopbackGameServer.h"
+#include "Network/Loopback/LoopbackLoginServer.h"
+#include "Network/Loopback/LoopbackWorld.h"
+#include "Network/Loopback/NetworkTestSupport.h"
+#include "Platform/Steam/SteamTesting.h"
+#include "Title/Source/Network/Server/NetSvrClientInterface.h"
+#include "Title/Source/Network/Server/NetSvrLoginManager.h"
+#include "Title/Source/Network/Server/NetSvrManager.h"
+
+namespace NetSvrLoginLoopbackTestDetail {
+
+namespace steam = plat::steam::testing;
+
+// The client the online manager gets: the library's client over an unthreaded remote-call
+// system, which the test steps through the pointer it keeps.
+struct SteppedClient {
+    Marn2Sv::RPCSystemImpl* system = nullptr;
+
+    static Marn2ClientLib::Marn2Client* Create(void* context) {
+        auto* self = static_cast<SteppedClient*>(context);
+        self->system = RPCSystemTest::NewOnMain<Marn2Sv::RPCSystemImpl>(false);
+        self->system->GetRequestCache().SetDiskCapacity(0);
+        return RPCSystemTest::NewOnMain<Marn2ClientLib::Marn2ClientImpl>(self->system);
+    }
+    static void Destroy(void* context, Marn2ClientLib::Marn2Client* client) {
+        static_cast<SteppedClient*>(context)->system = nullptr;
+        Marn2ClientLib::DestroyClient(static_cast<Marn2ClientLib::Marn2ClientImpl*>(client));
+    }
+};
+
+}  // namespace NetSvrLoginLoopbackTestDetail
+
+using namespace NetSvrLoginLoopbackTestDetail;
+
+class NetSvrLoginLoopbackTest : public NetworkTest::NetworkFixture {
+protected:
+    void SetUp() override {
+        steam::Reset();
+        ASSERT_TRUE(SteamAPI_Init());
+        steam::SetSteamId(0x0110000100000aaaull);
+        ASSERT_TRUE(Belko::Security::InitializeSecurity(false));
+        plat::winsock::testing::AddHost("login.test", 0x7F000001u);
+        ASSERT_TRUE(game.Open());
+        game.AttachWorld(world);
+        login.script.gamePort = game.GetPort();
+        login.script.distinctClientIds = true;
+        NetSvrLoginSettings settings;
+        settings.host = "login.test";
+        settings.port = login.GetPort();
+        const std::string pem = NetworkTest::LoginServerKeys::Get().PublicPem();
+        settings.publicKeyPem.assign(pem.begin(), pem.end());
+        NetSvrSetLoginSettings(settings);
+        maker.create = &SteppedClient::Create;
+        maker.destroy = &SteppedClient::Destroy;
+        maker.context = &stepped;
+        manager.SetClientMaker(&maker);
+        ASSERT_TRUE(network.IsLive());
+        ASSERT_TRUE(manager.Initialize(nullptr));
+        ASSERT_TRUE(manager.Open());
+        ASSERT_NE(stepped.system, nullptr);
+    }
+    void TearDown() override {
+        manager.Close();
+        manager.Finalize();
+        NetSvrSetLoginSettings(NetSvrLoginSettings());
+        game.Close();
+        Belko::Security::FinalizeSecurity();
+        SteamAPI_Shutdown();
+        steam::Reset();
+    }
+    void Step() {
+        if (stepped.system != nullptr) stepped.system->Update(true);
+        login.Serve(0);
+        SteamAPI_RunCallbacks();
+        game.AdmitFrom(login);
+        game.Update();
+        clock.AdvanceMilliseconds(5);
+        game.Serve();
+        manager.Update(0.005f);
+    }
+    // Bounded by rounds, never by time.
+    template <class Done>
+    bool StepUntil(Done done) {
+        for (int i = 0; i < 4000; ++i) {
+            if (done()) return true;
+            Step();
+        }
+        return done();
+    }
+    void LogIn() {
+        ASSERT_TRUE(manager.StartLogin());
+        ASSERT_TRUE(StepUntil([&] { return !manager.IsLoginRunning(); }));
+        ASSERT_EQ(manager.GetLoginStatus(), 1);
+    }
+
+    ZKTest::NetworkHeapFixture network;
+    ZKTest::FakeNetLayer layer;
+    NetSvrManager manager{network.GetAllocator(), &layer};
+    NetSvrClientMaker maker;
+    SteppedClient stepped;
+    NetworkTest::LoopbackWorld world;
+    NetworkTest::LoopbackLoginServer login;
+    NetworkTest::LoopbackGameServer game;
+};
+
+TEST_F(NetSvrLoginLoopbackTest, LoginAnnouncementsAndTheCharacterRegistrationReachTheWorld) {
+    NetworkTest::LoopbackAnnouncement news;
+    news.firstText = "maintenance tonight";
+    news.secondText = "from 02:00";
+    world.firstAnnouncements.push_back(news);
+    LogIn();
+    zk_uint64 ids[2] = {0, 0};
+    manager.GetLoginIds(ids);
+    ASSERT_NE(ids[0], 0u);
+    EXPECT_EQ(world.Player(zk_uint32(ids[0])).userId, "0110000100000aaa");
+
+    ASSERT_TRUE(manager.StartAnnounceMessageList(10));
+    ASSERT_TRUE(StepUntil([&] { return !manager.IsAnnounceMessageListRunning(); }));
+    ASSERT_TRUE(manager.GetAnnounceMessageListResult().IsSuccess());
+    const NetSvrLoginManager::AnnounceList* first = manager.GetLoginManager()->GetAnnounceMessages();
+    ASSERT_NE(first, nullptr);
+    ASSERT_EQ(first->size(), 1u);
+    EXPECT_EQ(std::string((*first)[0].first_text.c_str()), "maintenance tonight");
+
+    // The stored id is refused once: the sync registers a new character and keeps its id.
+    layer.saveSlots.currentSlot = 1;
+    layer.saveSlots.inUse[1] = true;
+    layer.saveSlots.characterId[1] = 555;
+    NetworkTest::LoopbackFault refuse;
+    refuse.result = 1;
+    refuse.times = 1;
+    world.faults[950] = refuse;
+    ASSERT_TRUE(manager.StartLoginCharacterSync(false));
+    ASSERT_TRUE(StepUntil([&] { return !manager.IsLoginCharacterSyncRunning(); }));
+    ASSERT_TRUE(manager.GetLoginCharacterSyncResult().IsSuccess());
+    manager.GetLoginIds(ids);
+    ASSERT_NE(ids[1], 0u);
+    EXPECT_NE(ids[1], 555u);
+    EXPECT_EQ(world.Player(zk_uint32(ids[0])).loginCharacterId, zk_uint32(ids[1]));
+    ASSERT_EQ(layer.storedSlotIds.size(), 1u);
+    EXPECT_EQ(layer.storedSlotIds[0], (std::vector<zk_uint32>{1, zk_uint32(ids[0]), zk_uint32(ids[1])}));
+    EXPECT_TRUE(world.protocolErrors.empty());
+}
+
+TEST_F(NetSvrLoginLoopbackTest, ALoginTheServiceRefusesLeavesItsStatus) {
+    login.script.serviceStatus = 1;  // maintenance
+    ASSERT_TRUE(manager.StartLogin());
+    ASSERT_TRUE(StepUntil([&] { return !manager.IsLoginRunning(); }));
+    EXPECT_EQ(manager.GetLoginStatus(), 5);
+    EXPECT_TRUE(game.ConnectedPlayers().empty());
+}
