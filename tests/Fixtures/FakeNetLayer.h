@@ -19,6 +19,7 @@
 #include "Title/Source/Network/Server/NetSvrLoginManager.h"
 #include "Title/Source/Network/Server/NetSvrManager.h"
 #include "Title/Source/Network/Server/NetSvrPlayerManager.h"
+#include "Fixtures/RecordingNetClient.h"
 
 namespace ZKTest {
 
@@ -154,9 +155,6 @@ inline void SetLoginStatus(NetSvrManager& manager, zk_int32 status) {
     login->OnJobFinished(NetSvrLoginManager::kJobLogin, result);
 }
 
-// An online service manager initialised on a network heap of its own, for tests of callers that
-// read what its sub-managers keep (the player counter and record, the status upload requests, the
-// bell). Its host is the fake layer.
 // The player-status items marked since the last call, in item order; the marks are cleared (a new
 // player manager has all 91 marked).
 inline std::vector<zk_int32> TakePlayerStatusMarks(const NetSvrManager& manager) {
@@ -169,13 +167,24 @@ inline std::vector<zk_int32> TakePlayerStatusMarks(const NetSvrManager& manager)
     return marked;
 }
 
+// An online service manager initialised on a network heap of its own, for tests of callers that
+// read what its sub-managers keep (the player counter and record, the status upload requests, the
+// bell). Its host is the fake layer; its client is a recording one.
 class InitializedNetSvrManager : public NetworkHeapFixture, public FakeNetLayer, public NetSvrManager {
 public:
     InitializedNetSvrManager() : NetSvrManager(NetworkHeapFixture::GetAllocator(), this) {
+        SetClientMaker(&clientMaker.maker);
         m_initialised = NetworkHeapFixture::IsLive() && Initialize(nullptr);
     }
     ~InitializedNetSvrManager() override { Finalize(); }
     bool IsInitialised() const { return m_initialised; }
+    RecordingNetClient* Client() const { return clientMaker.made; }
+    // A bell another player rang reaches the properties at the next update.
+    void PushBell() {
+        if (Client() != nullptr) Client()->notify.Push(Marn2ClientLib::Marn2Notify::kRingBellPush);
+    }
+
+    RecordingNetClientMaker clientMaker;
 
 private:
     bool m_initialised = false;

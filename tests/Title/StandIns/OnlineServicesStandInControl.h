@@ -12,6 +12,7 @@
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
 #include "Title/Source/Game/Character/FallbackPlayer.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
+#include "Title/Source/Network/Server/NetSvrManager.h"
 
 struct OnlineServicesStandInState {
     bool onlinePendingWork = false;
@@ -56,6 +57,7 @@ inline void ResetOnlineServicesStandInControl() {
 // character and the map manager, as a test installs them
 // (InstallRecordingOnlineServices): a fake whose answers are fields and whose calls are recorded.
 class RecordingOnlineServices : public OnlineServices,
+                                public IMultiplayPenaltyServices,
                                 public LocalPlayerServices,
                                 public MapAreaServices {
 public:
@@ -66,10 +68,13 @@ public:
     bool IsMultiplayIdle() override { return multiplayIdle; }
     zk_uint32 GetLocalIdentity() override { return localIdentity; }
     void NotifyPenalty(zk_uint32 playerId) override { notified.push_back(playerId); }
+    // The penalty list's time and status marks, as the properties answer them in the game.
+    zk_float32 GetPenaltyTime() override { return CurrentPenaltyTime(); }
+    void MarkPlayerStatusChanged(zk_int32 item) override {
+        if (NetSvrManager* server = NetGetSvrManager()) server->MarkPlayerStatusChanged(item);
+    }
     bool IsDuelAvailable() override { return duelAvailable; }
     void* GetDuelManager() override { return duelManager; }
-    MultiplayPenaltyList* GetPenaltyList() override { return penaltyList; }
-    PenaltyCounterRecord* GetPenaltyCounter() override { return penaltyCounter; }
     void* GetBasicManager() override { return basicManager; }
     bool GetPenaltyParams(zk_uint8 (&out)[56]) override {
         for (int i = 0; i < 56; ++i) out[i] = penaltyBlock[i];
@@ -108,8 +113,6 @@ public:
     bool duelAvailable = true;
     std::vector<zk_uint32> notified;
     void* duelManager = nullptr;
-    MultiplayPenaltyList* penaltyList = nullptr;
-    PenaltyCounterRecord* penaltyCounter = nullptr;
     void* basicManager = nullptr;
     zk_uint8 penaltyBlock[56] = {};
     bool duelRequestRunning = false;

@@ -18,6 +18,7 @@
 #include "Platform/Steam/SteamUserStats.h"
 #include "Title/Source/Network/Server/NetSvrLoginManager.h"
 #include "Title/Source/Network/Server/NetSvrPlayerAppData.h"
+#include "Title/Source/Game/Online/NetSvrGameLink.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
 #include "Title/Source/Game/Sign/SignStandIn.h"
 #include "Title/Source/Game/World/GameWorld.h"
@@ -110,6 +111,10 @@ public:
     bool IsLocalPlayerWorldOwner() override { return true; }
     void LeaveSummonSession() override {}
     void ShowReturnPrompt() override {}
+    INetSvrPropertiesHost* GetPropertiesHost() override { return &link; }
+
+    // What the online queries and properties read of the game.
+    NetSvrGameLink link;
 
 private:
     static SaveSlotSummaryTable* CurrentSlots() {
@@ -148,6 +153,8 @@ NetBasicManager::~NetBasicManager() {
     }
     delete m_loginFlow;
     m_loginFlow = nullptr;
+    if (m_serverHost != nullptr && &NetSvrQuery::GameReader() == &static_cast<NetBasicManagerServer::OfflineHost*>(m_serverHost)->link)
+        NetSvrQuery::SetGameReader(nullptr);
     delete m_serverHost;
     m_serverHost = nullptr;
 }
@@ -163,8 +170,9 @@ void NetBasicManager::Start() {
         m_registry->onlineSetUp = false;
     }
     const bool serverConfigured = NetSvrGetLoginSettings().IsComplete();
-    auto* host = new NetBasicManagerServer::OfflineHost(m_registry, serverConfigured);
+    NetBasicManagerServer::OfflineHost* host = new NetBasicManagerServer::OfflineHost(m_registry, serverConfigured);
     m_serverHost = host;
+    NetSvrQuery::SetGameReader(&host->link);
     void* block = allocator->Allocate(sizeof(NetSvrManager));
     if (block == nullptr) {
         ZKKR::TraceWithCategory("Online", "no room on the network heap for the online service manager");

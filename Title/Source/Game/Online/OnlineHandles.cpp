@@ -10,6 +10,7 @@
 #include "Title/Source/Game/Character/Core/Player/PlayerGameData.h"
 #include "Title/Source/Game/Character/FallbackPlayer.h"
 #include "Title/Source/Network/Server/NetSvrManager.h"
+#include "Title/Source/Network/Server/NetSvrProperties.h"
 #include "Title/Source/Game/Item2/ItemInventory2.h"
 #include "Title/Source/Game/World/Data/GameDataManager.h"
 #include "Title/Source/Game/World/GameWorld.h"
@@ -19,7 +20,6 @@
 
 namespace OnlineHandlesDetail {
 OnlineServices* g_services = nullptr;
-const MultiplayPenaltyList::Entry kNoEntry = {0, -1.0f};
 constexpr zk_int32 kDuelAffiliation = 16;
 constexpr zk_int32 kDuelItem = 62100000;
 constexpr zk_size_t kCounterLimitOffset = 34;
@@ -37,95 +37,15 @@ ItemInventory2* PlayerInventory() {
     return data != nullptr ? data->GetItemInventory() : nullptr;
 }
 
-// The penalty time of the current penalty parameters, 0 without a current row.
-zk_float32 PenaltyTime();
-
-void StoreFloat(zk_uint8* p, zk_float32 value) {
-    zk_uint32 bits;
-    std::memcpy(&bits, &value, 4);
-    ZKUT::StoreLittleEndian32(p, bits);
+// The online properties of the online service manager (null without either).
+NetSvrProperties* Properties() {
+    NetSvrManager* server = NetGetSvrManager();
+    return server != nullptr ? server->GetProperties() : nullptr;
 }
 }  // namespace OnlineHandlesDetail
 
 OnlineServices* GetOnlineServices() { return OnlineHandlesDetail::g_services; }
 void SetOnlineServices(OnlineServices* services) { OnlineHandlesDetail::g_services = services; }
-
-const MultiplayPenaltyList::Entry& MultiplayPenaltyList::GetEntry(zk_uint32 index) const {
-    return index < m_entries.size() ? m_entries[index] : OnlineHandlesDetail::kNoEntry;
-}
-
-bool MultiplayPenaltyList::Add(zk_uint32 playerId) {
-    OnlineServices* services = GetOnlineServices();
-    if (services == nullptr || !services->IsLoggedIn() || playerId == 0 || !services->IsMultiplayIdle()) return false;
-    services->NotifyPenalty(playerId);
-    const zk_float32 time = OnlineHandlesDetail::PenaltyTime();
-    bool found = false;
-    for (Entry& entry : m_entries) {
-        if (entry.playerId == playerId) {
-            entry.remaining = time;
-            found = true;
-            break;
-        }
-    }
-    if (!found && !m_entries.full()) m_entries.push_back(Entry{playerId, time});
-    if (NetSvrManager* server = NetGetSvrManager()) server->MarkPlayerStatusChanged(kStatusItem);
-    return true;
-}
-
-MultiplayPenaltyList::Entry MultiplayPenaltyList::FindLocal() const {
-    OnlineServices* services = GetOnlineServices();
-    if (services == nullptr) return OnlineHandlesDetail::kNoEntry;
-    const zk_uint32 local = services->GetLocalIdentity();
-    for (const Entry& entry : m_entries)
-        if (entry.playerId == local) return entry;
-    return OnlineHandlesDetail::kNoEntry;
-}
-
-void MultiplayPenaltyList::Countdown(zk_float32 dt) {
-    OnlineServices* services = GetOnlineServices();
-    if (services == nullptr || !services->IsLoggedIn()) return;
-    const zk_uint32 local = services->GetLocalIdentity();
-    for (Entry& entry : m_entries) {
-        if (entry.playerId != local) continue;
-        if (entry.playerId != 0 && entry.remaining > 0.0f) {
-            entry.remaining -= dt;
-            if (entry.remaining <= 0.0f) {
-                if (NetSvrManager* server = NetGetSvrManager()) server->MarkPlayerStatusChanged(kStatusItem);
-            }
-        }
-        return;
-    }
-}
-
-bool MultiplayPenaltyList::IsActive() const {
-    OnlineServices* services = GetOnlineServices();
-    if (services == nullptr || !services->IsLoggedIn()) return false;
-    const Entry entry = FindLocal();
-    return entry.playerId != 0 && entry.remaining > 0.0f;
-}
-
-bool MultiplayPenaltyList::Export(zk_uint8* record, zk_size_t recordSize) const {
-    if (record == nullptr || recordSize < kRecordOffset + kRecordBytes) return false;
-    for (zk_uint32 i = 0; i < kCapacity; ++i) {
-        const Entry& entry = GetEntry(i);
-        ZKUT::StoreLittleEndian32(record + kRecordOffset + i * 8, entry.playerId);
-        OnlineHandlesDetail::StoreFloat(record + kRecordOffset + i * 8 + 4, entry.remaining);
-    }
-    return true;
-}
-
-bool MultiplayPenaltyList::Import(const zk_uint8* record, zk_size_t recordSize) {
-    if (record == nullptr || recordSize < kRecordOffset + kRecordBytes) return false;
-    m_entries.clear();
-    ZKUT::ZKSpanReader reader(record + kRecordOffset, kRecordBytes);
-    for (zk_uint32 i = 0; i < kCapacity; ++i) {
-        Entry entry;
-        entry.playerId = reader.ReadU32LE();
-        entry.remaining = reader.ReadF32LE();
-        if (entry.remaining > 0.0f) m_entries.push_back(entry);  // NaN fails the comparison
-    }
-    return true;
-}
 
 bool DuelManagerHandle::CanStartDuel() const {
     OnlineServices* services = GetOnlineServices();
@@ -196,6 +116,8 @@ zk_float32 PenaltyTime() {
 }
 }  // namespace OnlineHandlesDetail
 
+zk_float32 CurrentPenaltyTime() { return OnlineHandlesDetail::PenaltyTime(); }
+
 void PenaltyCounterHandle::ResetCounter() const {
     if (m_record != nullptr) m_record->ResetCounter();
 }
@@ -209,8 +131,8 @@ bool PenaltyCounterHandle::IsForgivable() const {
 }
 
 bool NetBasicManagerHandle::IsLoggedIn() const {
-    OnlineServices* services = GetOnlineServices();
-    return m_basicManager != nullptr && services != nullptr && services->IsLoggedIn();
+    const NetSvrManager* server = NetGetSvrManager();
+    return m_basicManager != nullptr && server != nullptr && server->IsOnline();
 }
 
 zk_int32 NetBasicManagerHandle::GetMultiplayRole() const {
@@ -248,13 +170,13 @@ DuelManagerHandle MakeDuelManagerHandle() {
 }
 
 PenaltyListHandle MakePenaltyListHandle() {
-    OnlineServices* services = GetOnlineServices();
-    return PenaltyListHandle(services != nullptr ? services->GetPenaltyList() : nullptr);
+    NetSvrProperties* properties = OnlineHandlesDetail::Properties();
+    return PenaltyListHandle(properties != nullptr ? &properties->GetAreaLockTable() : nullptr);
 }
 
 PenaltyCounterHandle MakePenaltyCounterHandle() {
-    OnlineServices* services = GetOnlineServices();
-    return PenaltyCounterHandle(services != nullptr ? services->GetPenaltyCounter() : nullptr);
+    NetSvrProperties* properties = OnlineHandlesDetail::Properties();
+    return PenaltyCounterHandle(properties != nullptr ? &properties->GetPenaltyControl().counter : nullptr);
 }
 
 NetBasicManagerHandle MakeNetBasicManagerHandle() {

@@ -1,5 +1,6 @@
-// The online services game code reaches outside the online layer: the multiplay penalty list kept
-// with the online properties, the penalty counter, and the few questions put to the duel and basic managers.
+// The online services game code reaches outside the online layer: handles on the multiplay penalty
+// list and the penalty counter the online properties keep, and the few questions put to the duel
+// and basic managers.
 //
 // Contract: main thread only; every operation is O(1) except the list's (at most 50 entries).
 #pragma once
@@ -7,49 +8,7 @@
 #include <string>
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
-#include "ClassLibrary/Core/Util/ZKFixedVector.h"
-
-class MultiplayPenaltyList {
-public:
-    static constexpr zk_uint32 kCapacity = 50;
-    // Where the list lies in the saved online properties record: 50 places of (id, time).
-    static constexpr zk_uint32 kRecordOffset = 664;
-    static constexpr zk_uint32 kRecordBytes = kCapacity * 8;
-    // The player-status item a change of the list marks.
-    static constexpr zk_int32 kStatusItem = 14;
-
-    struct Entry {
-        zk_uint32 playerId;
-        zk_float32 remaining;
-    };
-
-    void Clear() { m_entries.clear(); }
-    bool Add(zk_uint32 playerId);
-    Entry FindLocal() const;
-    void Countdown(zk_float32 dt);
-    bool IsActive() const;
-    // The record is the saved online properties block; false (nothing written or read) when it
-    // is too short to hold the list's places.
-    bool Export(zk_uint8* record, zk_size_t recordSize) const;
-    bool Import(const zk_uint8* record, zk_size_t recordSize);
-
-    zk_uint32 GetCount() const { return m_entries.size(); }
-    const Entry& GetEntry(zk_uint32 index) const;
-
-private:
-    ZKUT::ZKFixedVector<Entry, kCapacity> m_entries;
-};
-
-class PenaltyCounterRecord {
-public:
-    void ResetCounter() { counter = 0; }
-    bool IsCounterReached(zk_uint16 limit) const { return counter >= limit; }
-    // A NaN timer is never forgivable.
-    bool IsForgivable(zk_uint16 limit) const { return counter >= limit && timer <= 0.0f; }
-
-    zk_uint16 counter = 0;
-    zk_float32 timer = 0.0f;
-};
+#include "Title/Source/Network/Server/MultiplayPenaltyList.h"
 
 // The duel questions; empty (null) answers false.
 class DuelManagerHandle {
@@ -119,6 +78,8 @@ void AddToServerCounter(zk_int32 n);
 inline constexpr zk_size_t kPenaltyParamsBytes = 56;
 // The 56-byte penalty parameter block, or zeros without a current row.
 void CopyPenaltyParams(zk_uint8 (&out)[kPenaltyParamsBytes]);
+// Its penalty time (the float at byte 20), 0 without a current row.
+zk_float32 CurrentPenaltyTime();
 
 // flag non-zero: fallback. Otherwise the server manager's online state, or fallback without one.
 bool QueryOnlineState(zk_int32 flag, bool fallback);

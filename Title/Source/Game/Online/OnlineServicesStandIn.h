@@ -196,15 +196,10 @@ NetDamageSync* GetNetDamageSync();
 class OnlineServices {
 public:
     virtual ~OnlineServices() = default;
-    virtual bool IsLoggedIn() = 0;                    // the game-server login flag
     virtual bool IsMultiplayIdle() = 0;               // no multiplay flow active
-    virtual zk_uint32 GetLocalIdentity() = 0;         // the local player's id for penalties
-    virtual void NotifyPenalty(zk_uint32 playerId) = 0;
     virtual bool IsDuelAvailable() = 0;
     // The objects the handles stand for (null when missing).
     virtual void* GetDuelManager() = 0;
-    virtual MultiplayPenaltyList* GetPenaltyList() = 0;
-    virtual PenaltyCounterRecord* GetPenaltyCounter() = 0;
     virtual void* GetBasicManager() = 0;
     // The 56-byte penalty block of the current online parameter row; false without a row.
     virtual bool GetPenaltyParams(zk_uint8 (&out)[56]) = 0;
@@ -376,17 +371,14 @@ struct NetMultiplayCharacter {
     zk_uint16 key = 0;
 };
 
-// The online multiplay manager: whether a multiplayer game is active and the request to end it,
-// and the invasion cool-time service, which resets the cool-time for the record's effect id.
+// The online multiplay manager: whether a multiplayer game is active and the request to end it.
 class NetMultiplayManager {
 public:
     bool IsGameActive() const { return gameActive; }
     void RequestEndGame() { ++endRequests; }
-    void ResetInvasionCoolTime(zk_int32 effectId) { coolTimeResets.push_back(effectId); }
 
     bool gameActive = false;
     zk_int32 endRequests = 0;
-    std::vector<zk_int32> coolTimeResets;
 };
 
 // The reference point of online play that a phantom's appearance variant is measured to; without

@@ -13,13 +13,10 @@
 
 #include "ClassLibrary/Core/Kernel/ZKNonCopyable.h"
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
+#include "ClassLibrary/Core/Text/ZKBasicString.h"
 
 namespace ZKKR {
 class ZKAllocator;
-}
-namespace ZKTX {
-template <class T>
-class ZKBasicString;
 }
 namespace ZKUT {
 class ZKDateTime;
@@ -94,7 +91,7 @@ public:
     // The push handlers as the client calls them on its push thread. A text message in a language
     // other than the game's is dropped; the date is not kept. The regulation differences go
     // straight to the receiver.
-    void OnTextMessagePush(const ZKTX::ZKBasicString<char>& text, const ZKUT::ZKDateTime& date, zk_uint32 languageCode,
+    void OnTextMessagePush(const ZKTX::ZKString& text, const ZKUT::ZKDateTime& date, zk_uint32 languageCode,
                            zk_uint32 value);
     void OnRegulationDiffPush(const Marn2ClientLib::Marn2Vector<Marn2ClientLib::RegulationDiffData>& diffs);
 
@@ -129,6 +126,7 @@ private:
     void* m_memoryCache = nullptr;
     ZKKR::ZKAllocator* m_cacheAllocator = nullptr;
     zk_uint32 m_stateBits = 0;
+    bool m_allocatorsGiven = false;
     NetSvrClientPushNotifyBuffer* m_pushBuffer = nullptr;
     NetSvrSummonSignInterface* m_summonSign = nullptr;
     NetSvrMirrorKnightSignInterface* m_mirrorKnightSign = nullptr;

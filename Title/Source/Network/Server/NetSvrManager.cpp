@@ -9,13 +9,16 @@
 #include "Title/Source/Network/Server/NetSvrPlayerAppData.h"
 #include "Title/Source/Network/Server/NetSvrRegulationDiffList.h"
 #include "Title/Source/Network/Server/AbstractNetSvrSubManager.h"
-#include "Title/Source/Network/Server/NetSvrClientInterfaceStandIn.h"
+#include "Belko/common/src/Marn2/Marn2ClientImpl.h"
+#include "Title/Source/Network/Server/NetSvrClientInterface.h"
+#include "Title/Source/Network/Server/NetSvrNotifyInterface.h"
 #include "Title/Source/Network/Server/NetSvrJob.h"
 #include "Title/Source/Network/Server/NetSvrLoginManager.h"
 #include "Title/Source/Network/Server/NetSvrMemory.h"
 #include "Title/Source/Network/Server/NetSvrMirrorKnightAvailability.h"
 #include "Title/Source/Network/Server/NetSvrOnlineSaveRecord.h"
 #include "Title/Source/Network/Server/NetSvrPlayerManager.h"
+#include "Title/Source/Network/Server/NetSvrProperties.h"
 #include "Title/Source/Network/Server/NetSvrQuery.h"
 #include "Title/Source/Network/Server/NetSvrSubManagersStandIn.h"
 
@@ -24,7 +27,6 @@ namespace NetSvrManagerTables {
 // The owner ids of the creation table, in creation order.
 enum SubManagerId : zk_int32 {
     kLogin = 8,
-    kProperties = 11,
     kPlayer = 3,
     kBloodMessage = 5,
     kPreviewChr = 3,
@@ -39,16 +41,11 @@ enum SubManagerId : zk_int32 {
 // Which session-ending operation a reset of reason 0-8 uses.
 constexpr zk_int32 kSessionEnding[9] = {1, 1, 1, 0, 1, 1, 1, 1, 2};
 
-enum PartSet : zk_int32 { kNoParts, kPropertiesParts, kBloodstainParts, kBloodMessageParts, kSummonSignParts };
+enum PartSet : zk_int32 { kNoParts, kBloodstainParts, kBloodMessageParts, kSummonSignParts };
 
 std::vector<NetSvrFakeSubManager::Range> PartsOf(zk_int32 set) {
     typedef NetSvrOnlineSaveRecord R;
     switch (set) {
-        case kPropertiesParts:
-            return {{R::kOnlineCount, 16},
-                    {R::kAreaLockTable, R::kAreaLockEntries * 8},
-                    {R::kCharacterTypeCounters, R::kPenaltyValue16 - R::kCharacterTypeCounters},
-                    {R::kCounter4, 8}};
         case kBloodstainParts:
             return {{R::kOwnBloodstainPresent, 1}, {R::kOwnBloodstainCurrency, 4 + R::kPlacementSize}};
         case kBloodMessageParts:
@@ -110,8 +107,8 @@ bool NetSvrManager::Initialize(const void* watcher) {
     }
     // One online manager per process owns the job allocator; a second one (tests) leaves it.
     if (NetSvrJobAllocatorIsDefault()) NetSvrSetJobAllocator(m_memory->GetAllocator(0));
-    void* clientBlock = m_allocator->Allocate(sizeof(NetSvrClientInterface));
-    m_client = clientBlock != nullptr ? new (clientBlock) NetSvrClientInterface(m_memory->GetAllocator(1)) : nullptr;
+    m_client = CreateClientInterface(m_allocator, m_memory->GetAllocator(1), m_memory->GetAllocator(2),
+                                     m_memory->GetAllocator(3), m_clientMaker);
     void* runnerBlock = m_client != nullptr ? m_allocator->Allocate(sizeof(NetSvrJobRunner)) : nullptr;
     m_runner = runnerBlock != nullptr ? new (runnerBlock) NetSvrJobRunner(m_allocator, &m_chart, this) : nullptr;
     if (m_runner == nullptr) {
@@ -124,7 +121,10 @@ bool NetSvrManager::Initialize(const void* watcher) {
     void* loginBlock = m_allocator->Allocate(sizeof(NetSvrLoginManager));
     m_login = loginBlock != nullptr ? ::new (loginBlock) NetSvrLoginManager(m_allocator, this) : nullptr;
     m_subManagers.push_back(m_login);
-    m_properties = CreateFake(kProperties, "properties", kPropertiesParts);
+    if (void* block = m_allocator->Allocate(sizeof(NetSvrProperties))) {
+        m_properties = ::new (block) NetSvrProperties(this, m_host != nullptr ? m_host->GetPropertiesHost() : nullptr);
+    }
+    m_subManagers.push_back(m_properties);
     if (void* block = m_allocator->Allocate(sizeof(NetSvrPlayerManager)))
         m_player = new (block) NetSvrPlayerManager(m_allocator, m_playerSource, this);
     m_subManagers.push_back(m_player);
@@ -145,7 +145,7 @@ bool NetSvrManager::Initialize(const void* watcher) {
             return false;
         }
     }
-    m_client->RegisterReceiver(this);
+    m_client->SetReceiver(this);
     m_watchdog.Init(kLowFrameRate, kLowFrameRateSeconds);
     m_watchdogLive = true;
     return true;
@@ -212,7 +212,8 @@ void NetSvrManager::DestroySubManagers() {
     m_subManagers.clear();
     m_login = nullptr;
     m_player = nullptr;
-    m_properties = m_summonSign = m_previewChr = m_bloodMessage = m_bloodstain = m_ghost =
+    m_properties = nullptr;
+    m_summonSign = m_previewChr = m_bloodMessage = m_bloodstain = m_ghost =
         m_breakIn = m_visitor = m_duel = nullptr;
 }
 
@@ -228,11 +229,8 @@ void NetSvrManager::Finalize() {
         m_allocator->Free(m_runner);
         m_runner = nullptr;
     }
-    if (m_client != nullptr) {
-        m_client->~NetSvrClientInterface();
-        m_allocator->Free(m_client);
-        m_client = nullptr;
-    }
+    DestroyClientInterface(m_client);
+    m_client = nullptr;
     if (m_memory != nullptr) {
         if (NetSvrGetJobAllocator() == m_memory->GetAllocator(0)) NetSvrSetJobAllocator(nullptr);
         m_memory->~NetSvrMemory();
@@ -341,7 +339,12 @@ void NetSvrManager::StepPowerStones(zk_float32 frameSeconds) {
         SerializeAppData(info, &data);
         ReleasePowerStoneStatus();
         const zk_uint64 characterId = m_login != nullptr ? m_login->GetLoginCharacterId() : 0;
-        report.status = m_client->RegisterPowerStoneData(characterId, report.pending, data);
+        Marn2ClientLib::Marn2Vector<zk_uint8> playerInfo;
+        playerInfo.assign(data.begin(), data.end());
+        Marn2Sv::RequestStatusEntityBase* status = nullptr;
+        m_client->GetClient()->GetPlayerClient()->RegisterPowerStoneData(&status, static_cast<zk_uint32>(characterId),
+                                                                         static_cast<zk_uint32>(report.pending), playerInfo);
+        report.status = status;
         report.inFlight = report.pending;
         report.pending = 0;
         report.coolDown = kPowerStoneCoolDown;
@@ -381,19 +384,20 @@ NetSvrJobResult NetSvrManager::GetLoginCharacterSyncResult() const {
 }
 
 void NetSvrManager::ReloadPenaltyParameters() {
-    if (m_properties != nullptr) m_properties->Forward("ReloadPenaltyParameters");
+    if (m_properties != nullptr) m_properties->ReloadPenaltyParameters();
 }
 
 bool NetSvrManager::IsOnline() const { return m_host != nullptr && m_host->IsBaseManagerOnline() && GetLoginStatus() == 1; }
 
 void NetSvrManager::NotifyRingBell() {
-    if (m_client != nullptr) m_client->NotifyRingBell(m_host != nullptr ? m_host->GetCurrentMapNumber() : 0);
+    NetSvrNotifyInterface* notify = m_client != nullptr ? m_client->GetNotifyInterface() : nullptr;
+    if (notify != nullptr) notify->NotifyRingBell(static_cast<zk_uint32>(m_host != nullptr ? m_host->GetCurrentMapNumber() : 0));
 }
 
-bool NetSvrManager::IsBellReceived() const { return m_properties != nullptr && m_properties->bellReceived; }
+bool NetSvrManager::IsBellReceived() const { return m_properties != nullptr && m_properties->IsBellReceived(); }
 
 void NetSvrManager::ClearBellReceived() {
-    if (m_properties != nullptr) m_properties->bellReceived = false;
+    if (m_properties != nullptr) m_properties->ClearBellReceived();
 }
 
 void NetSvrManager::MarkPlayerStatusChanged(zk_int32 item) {
@@ -410,10 +414,7 @@ void NetSvrManager::SetPlayerStatusSource(INetSvrPlayerStatusSource* source) {
 }
 
 void NetSvrManager::SetMultiplayMode(zk_int32 value) {
-    if (m_properties == nullptr) return;
-    const bool changed = m_properties->multiplayMode != value;
-    m_properties->multiplayMode = value;
-    if (changed) MarkPlayerStatusChanged(21);
+    if (m_properties != nullptr) m_properties->SetMultiplayMode(static_cast<zk_uint8>(value));
 }
 
 void NetSvrManager::GetLoginIds(zk_uint64 out[2]) const {
@@ -521,9 +522,10 @@ bool NetSvrManager::CanStartMultiplay() const {
 void NetSvrManager::ReportJoinOutcome(const NetSvrSessionRecord& record, const NetSvrJoinOutcome& outcome) {
     const zk_int32 phantom = NetSvrQuery::PhantomType(record.characterType);
     const bool breakIn = record.channel == NetSvrSessionRecord::kChannelBreakIn;
-    if (m_client != nullptr) {
-        if (outcome.kind == 5) m_client->NotifyJoinSession(outcome.first, phantom, breakIn, outcome.second);
-        if (outcome.kind == 6) m_client->NotifyLeaveSession(outcome.first, phantom, breakIn);
+    if (NetSvrNotifyInterface* notify = m_client != nullptr ? m_client->GetNotifyInterface() : nullptr) {
+        if (outcome.kind == 5)
+            notify->NotifyJoinSession(zk_uint32(outcome.first), zk_uint32(phantom), breakIn ? 1 : 0, zk_uint32(outcome.second));
+        if (outcome.kind == 6) notify->NotifyLeaveSession(zk_uint32(outcome.first), zk_uint32(phantom), breakIn ? 1 : 0);
     }
     const zk_uint8 channel = record.channel;
     const bool all = channel == NetSvrSessionRecord::kChannelAll;
@@ -541,13 +543,13 @@ void NetSvrManager::ReportAcceptOutcome(const NetSvrSessionRecord& record, const
     (void)data;  // the features that read it are not built; the fakes record the kind only
     const zk_int32 phantom = NetSvrQuery::PhantomType(record.characterType);
     const bool breakIn = record.channel == NetSvrSessionRecord::kChannelBreakIn;
-    if (m_client != nullptr) {
+    if (NetSvrNotifyInterface* notify = m_client != nullptr ? m_client->GetNotifyInterface() : nullptr) {
         if (outcome.kind == 5)
-            m_client->NotifyJoinGuestPlayer(record.value1, phantom, breakIn, record.value2, record.value3 != 0,
-                                            outcome.value);
-        if (outcome.kind == 6) m_client->NotifyLeaveGuestPlayer(record.value1, phantom, breakIn);
+            notify->NotifyJoinGuestPlayer(zk_uint32(record.value1), zk_uint32(phantom), breakIn ? 1 : 0,
+                                          zk_uint32(record.value2), record.value3 != 0 ? 1 : 0, zk_uint32(outcome.value));
+        if (outcome.kind == 6) notify->NotifyLeaveGuestPlayer(zk_uint32(record.value1), zk_uint32(phantom), breakIn ? 1 : 0);
     }
-    if (outcome.kind == 4 && m_properties != nullptr) m_properties->Forward("CountOutcome", {record.characterType, record.channel});
+    if (outcome.kind == 4 && m_properties != nullptr) m_properties->CountOutcome(record.characterType, record.channel);
     const zk_uint8 channel = record.channel;
     const bool all = channel == NetSvrSessionRecord::kChannelAll;
     if ((all || channel == NetSvrSessionRecord::kChannelSummonSign) && m_summonSign != nullptr)
@@ -583,7 +585,7 @@ void NetSvrManager::OnPreviewEnd(zk_uint32 handle) {
     if (m_summonSign != nullptr) m_summonSign->Forward("PreviewEnd", {handle});
 }
 
-zk_int32 NetSvrManager::GetOnlineCount() const { return m_properties != nullptr ? m_properties->onlineCount : 0; }
+zk_int32 NetSvrManager::GetOnlineCount() const { return m_properties != nullptr ? m_properties->GetOnlineCount() : 0; }
 
 zk_uint16 NetSvrManager::GetPlayerCounter() const { return m_player != nullptr ? m_player->GetPlayerRecord().counter : 0; }
 
@@ -604,14 +606,16 @@ bool NetSvrManager::SaveOnlineData(NetSvrOnlineSaveRecord& record) {
     if (history.size() + 4 > R::kHistoryStreamSize) return false;
     record.WriteU32(R::kHistoryStream, zk_uint32(history.size()));
     if (!history.empty()) std::memcpy(record.bytes + R::kHistoryStream + 4, history.data(), history.size());
-    for (NetSvrFakeSubManager* part : {m_properties, m_bloodstain, m_bloodMessage, m_summonSign})
+    if (m_properties != nullptr) m_properties->Save(record);
+    for (NetSvrFakeSubManager* part : {m_bloodstain, m_bloodMessage, m_summonSign})
         if (part != nullptr) part->SaveOnlinePart(record);
     return true;
 }
 
 bool NetSvrManager::LoadOnlineData(const NetSvrOnlineSaveRecord& record) {
     typedef NetSvrOnlineSaveRecord R;
-    for (NetSvrFakeSubManager* part : {m_properties, m_bloodstain, m_bloodMessage, m_summonSign})
+    if (m_properties == nullptr || !m_properties->Load(record)) return false;
+    for (NetSvrFakeSubManager* part : {m_bloodstain, m_bloodMessage, m_summonSign})
         if (part == nullptr || !part->LoadOnlinePart(record)) return false;
     const zk_uint32 length = record.ReadU32(R::kHistoryStream);
     if (length > R::kHistoryStreamSize - 4) {

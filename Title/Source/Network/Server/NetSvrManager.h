@@ -33,7 +33,10 @@ class RequestStatusEntityBase;
 class AbstractNetSvrSubManager;
 class NetSvrClientInterface;
 class NetSvrLoginManager;
+struct NetSvrClientMaker;
 class NetSvrMirrorKnightAvailability;
+class NetSvrProperties;
+class INetSvrPropertiesHost;
 class NetSvrMemory;
 class NetSvrPlayerManager;
 class INetSvrPlayerStatusSource;
@@ -121,6 +124,8 @@ public:
         (void)playerId;
         (void)characterId;
     }
+    // What the online properties ask of the game (null: offline answers).
+    virtual INetSvrPropertiesHost* GetPropertiesHost() { return nullptr; }
 };
 
 // What the multiplayer flows report of a session: the other player's character type, three
@@ -204,6 +209,8 @@ public:
     // What the player manager reads of the game (null: nothing is collected); kept for a player
     // manager made later.
     void SetPlayerStatusSource(INetSvrPlayerStatusSource* source);
+    // How Initialize gets the client library's client (not owned; null: the library's own).
+    void SetClientMaker(const NetSvrClientMaker* maker) { m_clientMaker = maker; }
 
     // The sub-managers in creation order (null where one could not be made).
     const std::vector<AbstractNetSvrSubManager*>& GetSubManagers() const { return m_subManagers; }
@@ -211,7 +218,7 @@ public:
     // How many of them are stand-ins of features not built yet.
     zk_int32 CountFakeSubManagers() const;
     NetSvrLoginManager* GetLoginManager() const { return m_login; }
-    NetSvrFakeSubManager* GetProperties() const { return m_properties; }
+    NetSvrProperties* GetProperties() const { return m_properties; }
     NetSvrPlayerManager* GetPlayerManager() const { return m_player; }
     NetSvrFakeSubManager* GetBloodMessageManager() const { return m_bloodMessage; }
     NetSvrFakeSubManager* GetBloodstainManager() const { return m_bloodstain; }
@@ -324,8 +331,9 @@ private:
     NetSvrMemory* m_memory = nullptr;
     NetSvrJobRunner* m_runner = nullptr;
     NetSvrClientInterface* m_client = nullptr;
+    const NetSvrClientMaker* m_clientMaker = nullptr;
     NetSvrLoginManager* m_login = nullptr;
-    NetSvrFakeSubManager* m_properties = nullptr;
+    NetSvrProperties* m_properties = nullptr;
     NetSvrPlayerManager* m_player = nullptr;
     INetSvrPlayerStatusSource* m_playerSource = nullptr;
     NetSvrFakeSubManager* m_summonSign = nullptr;

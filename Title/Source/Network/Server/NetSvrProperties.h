@@ -8,19 +8,19 @@
 #pragma once
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
-#include "Title/Source/Game/Online/OnlineHandles.h"
+#include "Title/Source/Network/Server/MultiplayPenaltyList.h"
 #include "Title/Source/Network/Server/AbstractNetSvrSubManager.h"
 
+class NetSvrManager;
 struct NetSvrOnlineSaveRecord;
 
-// What the properties ask of the rest of the game; the defaults answer as offline play does.
+// What the properties ask of the game and the multiplayer layer; the defaults answer as offline
+// play without tables does.
 class INetSvrPropertiesHost {
 public:
     virtual ~INetSvrPropertiesHost() {}
-    // The network base manager is online (the lock table counts down only then).
-    virtual bool IsBaseManagerOnline() { return false; }
-    // Bits 0 (column 9) and the byte of column 8 of the character type's row of the
-    // character-type table; 0 for a type without a row.
+    // The character type's row of the character-type table: bit 0 of column 9 (the outcome
+    // trait) and the byte of column 8; false and 0 for a type without a row.
     virtual bool HasOutcomeTrait(zk_int32 characterType) {
         (void)characterType;
         return false;
@@ -36,8 +36,8 @@ public:
         (void)character;
         return false;
     }
-    // The current network parameter block's category limits (32-bit for 0 and 1, a byte for 2)
-    // and its two flag bytes; false without a block.
+    // The current network parameter block's limit of a category (32-bit for 0 and 1, a byte for
+    // 2) and its two flag bytes; false without a block.
     virtual bool GetCategoryLimit(zk_int32 category, zk_uint32* limit) {
         (void)category;
         (void)limit;
@@ -47,14 +47,26 @@ public:
         (void)index;
         return false;
     }
-    // The player character holds special-effect state 100180 with value 4.
+    // The player character holds special-effect state 100180 with value 4 (false without one).
     virtual bool HasCoolTimeEffect() { return false; }
-    // Player-status item marks and the bell push of the notify interface.
-    virtual void MarkPlayerStatusChanged(zk_int32 item) { (void)item; }
-    virtual bool TakeBellRang() { return false; }
+    // What the lock table asks: no multiplay flow runs, the local identity, the server notice of
+    // a penalty, and the penalty time of the current penalty parameters.
+    virtual bool IsMultiplayIdle() { return true; }
+    virtual zk_uint32 GetLocalIdentity() { return 0; }
+    virtual void NotifyPenalty(zk_uint32 playerId) { (void)playerId; }
+    virtual zk_float32 GetPenaltyTime() { return 0.0f; }
+    // The multiplay penalty control's answer for a character type, mode (0 requests, 1 joins)
+    // and value; true without a multiplayer layer.
+    virtual bool PenaltyAllows(zk_int32 characterType, zk_int32 mode, zk_int32 value) {
+        (void)characterType;
+        (void)mode;
+        (void)value;
+        return true;
+    }
 };
 
-// The multiplay penalty control: its penalty value, time and flag as the save record holds them.
+// The multiplay penalty control's saved state: its 16-bit value (byte 1146), penalty time (1148)
+// and flag (bit 0 of byte 1160), and the penalty counter the handles read.
 struct NetSvrPenaltyControl {
     zk_uint16 value = 0;
     zk_float32 time = 0.0f;
@@ -63,7 +75,7 @@ struct NetSvrPenaltyControl {
     void Reset() { *this = NetSvrPenaltyControl(); }
 };
 
-class NetSvrProperties : public AbstractNetSvrSubManager {
+class NetSvrProperties : public AbstractNetSvrSubManager, private IMultiplayPenaltyServices {
 public:
     static constexpr zk_int32 kId = 11;
     static constexpr zk_int32 kCounterCap = 99999999;
@@ -78,7 +90,9 @@ public:
     static constexpr zk_int32 kItemCoolTimeFlag1 = 26;
     static constexpr zk_int32 kItemCoolTimeFlag2 = 27;
 
-    explicit NetSvrProperties(INetSvrPropertiesHost* host = nullptr);
+    // manager: the online manager whose status items it marks, whose online state it asks and
+    // whose notify interface it takes the bell from (null: none of them). host null: offline.
+    NetSvrProperties(NetSvrManager* manager, INetSvrPropertiesHost* host);
     ~NetSvrProperties() override;
 
     bool Initialize() override { return true; }
@@ -134,11 +148,20 @@ public:
     void ClearBellReceived() { m_bellReceived = false; }
     MultiplayPenaltyList& GetAreaLockTable() { return m_areaLocks; }
     NetSvrPenaltyControl& GetPenaltyControl() { return m_penalty; }
-    void SetHost(INetSvrPropertiesHost* host);
+    void SetHost(INetSvrPropertiesHost* host) { m_host = host; }
 
 private:
-    INetSvrPropertiesHost* Host() const;
+    INetSvrPropertiesHost& Host() const;
+    void Mark(zk_int32 item);
+    // IMultiplayPenaltyServices
+    bool IsLoggedIn() override;
+    bool IsMultiplayIdle() override { return Host().IsMultiplayIdle(); }
+    zk_uint32 GetLocalIdentity() override { return Host().GetLocalIdentity(); }
+    void NotifyPenalty(zk_uint32 playerId) override { Host().NotifyPenalty(playerId); }
+    zk_float32 GetPenaltyTime() override { return Host().GetPenaltyTime(); }
+    void MarkPlayerStatusChanged(zk_int32 item) override { Mark(item); }
 
+    NetSvrManager* m_manager;
     INetSvrPropertiesHost* m_host;
     zk_int32 m_onlineCount = 0;
     MultiplayPenaltyList m_areaLocks;

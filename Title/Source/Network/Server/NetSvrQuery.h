@@ -1,13 +1,128 @@
-// The online features' small questions about the game's own tables.
+// The free functions through which the online features read the game: where the player is (map
+// numbers, cells, neighbouring cells), who the player is for matchmaking (language, region, NAT
+// type, the matching parameter), and random picks of maps and locations. They keep the online
+// managers free of the game's internal types: what they need of the game comes through the
+// installed INetSvrGameReader, whose defaults answer as a game without a world (0, false, empty).
 //
-// Contract: any thread; O(1).
+// Contract: main thread only; O(1) except the list builders (O(result)).
 #pragma once
+
+#include <vector>
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 
+// What the queries read of the game. Installed by the game (not owned); the base answers empty.
+class INetSvrGameReader {
+public:
+    virtual ~INetSvrGameReader() {}
+    // The game's language setting 0-10 (other values have no code).
+    virtual zk_int32 GetLanguageSetting() { return 0; }
+    // The platform's region setting.
+    virtual zk_int32 GetRegionSetting() { return -1; }
+    // The map id and area id of the own player's location record; false without one.
+    virtual bool GetOwnLocation(zk_uint32* mapId, zk_int32* areaId) {
+        (void)mapId;
+        (void)areaId;
+        return false;
+    }
+    // The player character's position; false without a player character.
+    virtual bool GetPlayerPosition(zk_float32 (&position)[3]) {
+        (void)position;
+        return false;
+    }
+    // The grid of a map's network parameter record; false for a map without a record.
+    virtual bool GetMapGrid(zk_uint32 mapId, zk_float32 (&origin)[3], zk_float32 (&cellSize)[3]) {
+        (void)mapId;
+        (void)origin;
+        (void)cellSize;
+        return false;
+    }
+    // The network parameters' map records: id and flag byte, in table order.
+    struct MapRecord {
+        zk_uint32 mapId;
+        zk_uint8 flags;
+    };
+    virtual void GetMapRecords(std::vector<MapRecord>& out) { out.clear(); }
+    // The map parameter table of the loaded map: row id and flag byte.
+    struct LocationRow {
+        zk_int32 id;
+        zk_uint8 flags;
+    };
+    virtual void GetLocationRows(std::vector<LocationRow>& out) { out.clear(); }
+    // The session layer: whether it is up, and its NAT entries (those that answer a query).
+    struct NatEntry {
+        zk_int32 type;
+        zk_int32 second;
+    };
+    virtual bool IsSessionLayerUp() { return false; }
+    virtual void GetNatEntries(std::vector<NatEntry>& out) { out.clear(); }
+    // One step of the game manager's random generator (the queries' own generator by default).
+    virtual zk_uint32 NextRandom();
+};
+
 namespace NetSvrQuery {
 inline constexpr zk_int32 kNoPhantomType = -1;
+inline constexpr zk_uint8 kMapListFlagA = 0x10;
+inline constexpr zk_uint8 kMapListFlagB = 0x20;
+
+// Installs the game's reader (null: the empty default).
+void SetGameReader(INetSvrGameReader* reader);
+INetSvrGameReader& GameReader();
+
 // The phantom type the server knows for a character type (0-19); -1 for the two types it has
 // none for and for any index outside the table.
 zk_int32 PhantomType(zk_int32 characterType);
+// The game's language setting 0-10 as the server's code (3 and 4, 6 and 7 swapped); -1 else.
+zk_int32 LanguageCodeOf(zk_int32 setting);
+zk_int32 LanguageCode();
+// The region setting 0-3 as 1, 4, 2, 3; anything else 0.
+zk_int32 RegionOf(zk_int32 setting);
+zk_int32 Region();
+// Seconds before a blood message is created.
+inline constexpr zk_float32 Interval() { return 2.0f; }
+
+// Map id bytes b3 b2 b1 b0 <-> b3 * 1000000 + b2 * 10000 + b1 * 100 + b0.
+zk_int32 MapNumber(zk_uint32 mapId);
+zk_uint32 MapIdFromNumber(zk_int32 number);
+zk_int32 OwnMapNumber();
+zk_int32 OwnAreaId();
+
+// A cell id packs x (bits 0-9), y (10-21) and z (22-31), each signed; out-of-range fields give
+// no cell id (false).
+bool PackCell(zk_int32 x, zk_int32 y, zk_int32 z, zk_uint32* cell);
+void UnpackCell(zk_uint32 cell, zk_int32* x, zk_int32* y, zk_int32* z);
+// The cell of a position in a map: 0 outside the ranges or for a map without a record.
+zk_uint32 CellOf(zk_uint32 mapId, const zk_float32 (&position)[3]);
+zk_uint32 OwnCell();
+// The own cell first, then the same level (dx outer, dz inner), the levels below from the lowest,
+// then the levels above; out-of-range cells skipped, none repeated.
+void NeighbourCells(zk_int32 radius, zk_int32 above, zk_int32 below, std::vector<zk_uint32>& out);
+void NeighbourCellsOf(zk_uint32 cell, zk_int32 radius, zk_int32 above, zk_int32 below, std::vector<zk_uint32>& out);
+
+void MapNumbersWithFlag(zk_uint8 flag, std::vector<zk_int32>& out);
+void AllMapNumbers(std::vector<zk_int32>& out);
+// A random map with the flag; the own map number when no map has it (nothing to pick from).
+zk_int32 RandomMapNumber(zk_uint8 flag);
+// A random location row of the map's area whose flag has the bit; 0 when none.
+zk_int32 RandomLocationId(zk_int32 mapNumber, zk_uint8 bit);
+
+// w mod 101 < percent for the next random word w: 0 never holds, 101 always.
+bool Chance(zk_uint8 percent);
+// Type 1 and flag true, or the heaviest entry: type 1 is skipped, type 2 weighs 2 with second
+// value 0 and 1 otherwise, any other type 3.
+void NatType(zk_int32* type, bool* flag);
+
+// The matching parameter's positions 9 (NAT type) and 11 (NAT flag): 1 and false without the
+// session layer.
+struct NetSvrMatchingNat {
+    zk_int32 natType;
+    bool natFlag;
+};
+NetSvrMatchingNat MatchingNat();
+
+// The xorshift128 generator (t = x ^ x << 11; x, y, z = y, z, w; w ^= w >> 19 ^ t ^ t >> 8).
+struct XorShift128 {
+    zk_uint32 x = 123456789u, y = 362436069u, z = 521288629u, w = 88675123u;
+    zk_uint32 Next();
+};
 }  // namespace NetSvrQuery

@@ -19,6 +19,7 @@
 #include "Title/Source/Game/World/Data/GameRegulation.h"
 #include "Title/StandIns/OnlineServicesStandInControl.h"
 #include "Fixtures/FakeNetLayer.h"
+#include "Title/Source/Network/Server/NetSvrProperties.h"
 
 namespace OnlineHandlesTest {
 
@@ -50,6 +51,7 @@ TEST_F(Online, PenaltiesKeepOneEntryPerPlayerAndCountDownTheLocalOne) {
     ZKTest::InstalledNetSvrManager server;
     ZKTest::TakePlayerStatusMarks(server);
     MultiplayPenaltyList list;
+    list.SetServices(&services);
     services.SetPenaltyTime(100.0f);
     ASSERT_TRUE(list.Add(7));
     EXPECT_EQ(ZKTest::TakePlayerStatusMarks(server), (std::vector<zk_int32>{14}));
@@ -78,6 +80,7 @@ TEST_F(Online, PenaltiesKeepOneEntryPerPlayerAndCountDownTheLocalOne) {
 
     // A full list takes nothing more but still answers true.
     MultiplayPenaltyList full;
+    full.SetServices(&services);
     for (zk_uint32 id = 1; id <= MultiplayPenaltyList::kCapacity; ++id) ASSERT_TRUE(full.Add(id));
     EXPECT_TRUE(full.Add(1000));
     EXPECT_EQ(full.GetCount(), MultiplayPenaltyList::kCapacity);
@@ -87,6 +90,7 @@ TEST_F(Online, APenaltyTakesTheFloatAtByte20OfThePenaltyBlockOrZeroWithoutARow) 
     const zk_float32 time = 42.5f;
     std::memcpy(&services.penaltyBlock[20], &time, 4);
     MultiplayPenaltyList list;
+    list.SetServices(&services);
     ASSERT_TRUE(list.Add(7));
     EXPECT_EQ(list.GetEntry(0).remaining, 42.5f);
     services.penaltyParams = false;
@@ -96,6 +100,7 @@ TEST_F(Online, APenaltyTakesTheFloatAtByte20OfThePenaltyBlockOrZeroWithoutARow) 
 
 TEST_F(Online, TheSavedPlacesRoundTripAndOnlyRunningTimesImport) {
     MultiplayPenaltyList list;
+    list.SetServices(&services);
     services.SetPenaltyTime(50.0f);
     list.Add(3);
     list.Add(4);
@@ -247,15 +252,18 @@ TEST_F(Online, HandlesReachTheListCounterAndBasicManagerAndAnswerNothingWhenEmpt
     EXPECT_FALSE(MakeNetBasicManagerHandle().QueryService(0));
     EXPECT_EQ(MakeNetBasicManagerHandle().GetMultiplayRole(), 0);
 
-    MultiplayPenaltyList list;
-    PenaltyCounterRecord counter;
+    // The list and counter are the online properties'; logged in means the manager is online.
+    ZKTest::InstalledNetSvrManager server;
+    server.GetLoginManager()->loginStatus = 1;
+    MultiplayPenaltyList& list = server.GetProperties()->GetAreaLockTable();
+    PenaltyCounterRecord& counter = server.GetProperties()->GetPenaltyControl().counter;
     int basic = 0;
-    services.penaltyList = &list;
-    services.penaltyCounter = &counter;
     services.basicManager = &basic;
+    list.SetServices(&services);
     services.localIdentity = 5;
     ASSERT_TRUE(MakePenaltyListHandle().Add(5));
     EXPECT_TRUE(MakePenaltyListHandle().IsActive());
+    EXPECT_EQ(list.GetCount(), 1u);
 
     // The counter limit is the 16-bit field at byte 34 of the penalty block.
     services.penaltyBlock[34] = 2;

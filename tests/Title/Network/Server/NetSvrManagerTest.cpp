@@ -7,7 +7,10 @@
 #include "Belko/common/src/Marn2/RequestStatusForDefault.h"
 #include "Fixtures/FakeNetLayer.h"
 #include "Framework/Source/Memory/AppMemoryManager.h"
-#include "Title/Source/Network/Server/NetSvrClientInterfaceStandIn.h"
+#include "Title/Source/Network/Server/NetSvrClientInterface.h"
+#include "Title/Source/Network/Server/NetSvrProperties.h"
+#include "Title/Source/Network/Server/NetSvrQuery.h"
+#include "Fixtures/RecordingNetClient.h"
 #include "Title/Source/Network/Server/NetSvrJob.h"
 #include "Title/Source/Network/Server/NetSvrMemory.h"
 #include "Title/Source/Network/Server/NetSvrOnlineSaveRecord.h"
@@ -52,18 +55,22 @@ void CompleteStatus(Marn2Sv::RequestStatusEntityBase* status, zk_uint32 code) {
 struct NetSvrManagerTest : public ::testing::Test {
     ZKTest::NetworkHeapFixture network;
     ZKTest::FakeNetLayer layer;
+    ZKTest::RecordingNetClientMaker clients;
     NetSvrManager manager{network.GetAllocator(), &layer};
 
-    void SetUp() override { ASSERT_TRUE(network.IsLive()); }
+    void SetUp() override {
+        ASSERT_TRUE(network.IsLive());
+        manager.SetClientMaker(&clients.maker);
+    }
     void EnterWorldLoggedIn() {
         ASSERT_TRUE(manager.Initialize(nullptr));
         ASSERT_TRUE(manager.Open());
         manager.EnterWorld();
         ZKTest::SetLoginStatus(manager, 1);
-        manager.GetClientInterface()->loggedIn = true;
-        manager.GetClientInterface()->clientExists = true;
+        ASSERT_NE(clients.made, nullptr);
+        clients.made->loggedIn = true;
     }
-    // Null for the sub-managers that are built (the player manager at index 2).
+    // Null for a sub-manager that is no stand-in.
     NetSvrFakeSubManager* Fake(zk_int32 index) {
         return dynamic_cast<NetSvrFakeSubManager*>(manager.GetSubManagers()[index]);
     }
@@ -77,7 +84,7 @@ TEST_F(NetSvrManagerTest, PhasesAreRefusedOutsideTheirOrderAndTeardownWorksFromA
     ASSERT_TRUE(manager.Initialize(nullptr));
     EXPECT_FALSE(manager.Initialize(nullptr));
     EXPECT_EQ(manager.CountSubManagers(), 11);
-    EXPECT_EQ(manager.CountFakeSubManagers(), 10);
+    EXPECT_EQ(manager.CountFakeSubManagers(), 8);
     EXPECT_NE(manager.GetPlayerManager(), nullptr);
     const zk_int32 ids[11] = {8, 11, 3, 5, 3, 2, 6, 7, 9, 10, 13};
     for (zk_int32 i = 0; i < 11; ++i) EXPECT_EQ(manager.GetSubManagers()[i]->GetId(), ids[i]) << i;
@@ -101,6 +108,7 @@ TEST_F(NetSvrManagerTest, PhasesAreRefusedOutsideTheirOrderAndTeardownWorksFromA
 TEST_F(NetSvrManagerTest, ARefusedSubManagerInitializeDestroysAll) {
     const zk_uint32 heapsBefore = AppMemoryManager::GetHeapCount();
     RefusingManager refusing(network.GetAllocator(), 4);
+    refusing.SetClientMaker(&clients.maker);
     EXPECT_FALSE(refusing.Initialize(nullptr));
     EXPECT_EQ(refusing.GetPhase(), NetSvrManager::kPhaseCreated);
     EXPECT_TRUE(refusing.GetSubManagers().empty());
@@ -199,16 +207,15 @@ TEST_F(NetSvrManagerTest, PowerStonesAreSentOnceWithTheirRecordAndCoolDown) {
     Marn2ClientLib::RequestStatusForDefault* status = ZKTest::NewRequestStatus();
     Marn2Sv::RequestStatusEntityBase* holder = nullptr;
     Marn2Sv::RequestStatusEntityBase::MarkPending(status, &holder);
-    NetSvrClientInterface* client = manager.GetClientInterface();
-    client->nextStatus = status;
+    ZKTest::RecordingPlayerClient& player = clients.made->player;
+    player.nextStatus = status;
 
     manager.AddPowerStone(3);
     manager.Update(0.5f);
-    ASSERT_EQ(client->powerStoneRequests.size(), 1u);
-    const NetSvrClientInterface::PowerStoneRequest& request = client->powerStoneRequests[0];
-    EXPECT_EQ(request.requestId, 1011u);
+    ASSERT_EQ(player.powerStones.size(), 1u);
+    const ZKTest::RecordingPlayerClient::PowerStone& request = player.powerStones[0];
     EXPECT_EQ(request.characterId, 0u);  // no character registered by a sync
-    EXPECT_EQ(request.count, 3);
+    EXPECT_EQ(request.count, 3u);
     ASSERT_EQ(request.data.size(), 120u);
     EXPECT_EQ(request.data[0], 101);
     EXPECT_EQ(request.data[16], '0');
@@ -220,14 +227,14 @@ TEST_F(NetSvrManagerTest, PowerStonesAreSentOnceWithTheirRecordAndCoolDown) {
     // Nothing goes while the status is incomplete, even after the cool-down.
     manager.AddPowerStone(1);
     for (zk_int32 i = 0; i < 6; ++i) manager.Update(0.5f);
-    EXPECT_EQ(client->powerStoneRequests.size(), 1u);
+    EXPECT_EQ(player.powerStones.size(), 1u);
     // A failed registration clears the in-flight count and is not sent again.
     CompleteStatus(status, 1);
     manager.Update(0.5f);
-    ASSERT_EQ(client->powerStoneRequests.size(), 2u);
-    EXPECT_EQ(client->powerStoneRequests[1].count, 1);
+    ASSERT_EQ(player.powerStones.size(), 2u);
+    EXPECT_EQ(player.powerStones[1].count, 1u);
     for (zk_int32 i = 0; i < 10; ++i) manager.Update(0.5f);
-    EXPECT_EQ(client->powerStoneRequests.size(), 2u);
+    EXPECT_EQ(player.powerStones.size(), 2u);
     EXPECT_EQ(manager.GetPowerStoneReport().inFlight, 0);
     holder->Release();
     status->Release();
@@ -244,19 +251,29 @@ TEST_F(NetSvrManagerTest, OperationsMoveTheFeatureState) {
     EXPECT_TRUE(manager.GetPlayerManager()->IsStatusDirty());
     layer.mapNumber = 1002;
     manager.NotifyRingBell();
-    EXPECT_EQ(manager.GetClientInterface()->ringBells, (std::vector<zk_int32>{1002}));
-    manager.GetProperties()->bellReceived = true;
+    EXPECT_EQ(clients.made->notify.notices, (std::vector<std::string>{"RingBell 1002 0"}));
+    // Another player's bell reaches the properties at the next update, once.
+    clients.made->notify.Push(Marn2ClientLib::Marn2Notify::kRingBellPush);
+    EXPECT_FALSE(manager.IsBellReceived());
+    manager.Update(0.016f);
+    EXPECT_TRUE(manager.IsBellReceived());
     manager.ClearBellReceived();
+    manager.Update(0.016f);
     EXPECT_FALSE(manager.IsBellReceived());
 }
 
 TEST_F(NetSvrManagerTest, TextPushesArriveInOrderOnlyOnceTheReceiverIsSet) {
-    NetSvrClientInterface early(network.GetAllocator());
-    early.PushTextMessage({u"lost", 0, 0});
     ASSERT_TRUE(manager.Initialize(nullptr));
     NetSvrClientInterface* client = manager.GetClientInterface();
-    client->PushTextMessage({u"first", 1, 0});
-    client->PushTextMessage({u"second", 2, 0});
+    const ZKUT::ZKDateTime date;
+    const zk_uint32 language = static_cast<zk_uint32>(NetSvrQuery::LanguageCode());
+    client->SetReceiver(nullptr);
+    client->OnTextMessagePush(ZKTX::ZKString("lost"), date, language, 0);
+    client->SetReceiver(&manager);
+    client->OnTextMessagePush(ZKTX::ZKString("first"), date, language, 1);
+    client->OnTextMessagePush(ZKTX::ZKString("other language"), date, language + 1, 1);
+    client->OnTextMessagePush(ZKTX::ZKString("second"), date, language, 2);
+    EXPECT_TRUE(layer.shownMessages.empty());  // delivered with the next frame
     manager.Update(0.016f);
     EXPECT_EQ(layer.shownMessages, (std::vector<std::u16string>{u"first", u"second"}));
     manager.Update(0.016f);
@@ -400,7 +417,7 @@ TEST_F(NetSvrManagerTest, SignListenerIsRegisteredWhileOpenAndEventsReachTheirFe
 
 TEST_F(NetSvrManagerTest, SessionOutcomesNotifyTheServerAndReachTheChannelsFeatures) {
     ASSERT_TRUE(manager.Initialize(nullptr));
-    NetSvrClientInterface* client = manager.GetClientInterface();
+    std::vector<std::string>& notices = clients.made->notify.notices;
     struct Case {
         zk_uint8 channel;
         const char* summon;
@@ -431,7 +448,7 @@ TEST_F(NetSvrManagerTest, SessionOutcomesNotifyTheServerAndReachTheChannelsFeatu
         manager.ReportJoinOutcome(record, NetSvrJoinOutcome{2, 5, 6});
         expectOnly(c);
     }
-    EXPECT_TRUE(client->sessionNotices.empty());  // kind 2 tells the server nothing
+    EXPECT_TRUE(notices.empty());  // kind 2 tells the server nothing
 
     const Case accepts[] = {{0, "SummonEvent 1", "SessionMemberEvent 1", "VisitorSessionEvent 1", nullptr},
                             {2, nullptr, "SessionMemberEvent 1", nullptr, nullptr},
@@ -457,16 +474,16 @@ TEST_F(NetSvrManagerTest, SessionOutcomesNotifyTheServerAndReachTheChannelsFeatu
     manager.ReportAcceptOutcome(record, nullptr, NetSvrAcceptOutcome{5, 44});
     manager.ReportAcceptOutcome(record, nullptr, NetSvrAcceptOutcome{6, 0});
     manager.ReportAcceptOutcome(record, nullptr, NetSvrAcceptOutcome{4, 0});
-    ASSERT_EQ(client->sessionNotices.size(), 4u);
-    EXPECT_EQ(client->sessionNotices[0].name, "JoinSession");
-    EXPECT_EQ(client->sessionNotices[0].values, (std::vector<zk_int32>{31, 11, 1, 32}));
-    EXPECT_EQ(client->sessionNotices[1].name, "LeaveSession");
-    EXPECT_EQ(client->sessionNotices[1].values, (std::vector<zk_int32>{31, 11, 1}));
-    EXPECT_EQ(client->sessionNotices[2].name, "JoinGuestPlayer");
-    EXPECT_EQ(client->sessionNotices[2].values, (std::vector<zk_int32>{100, -1, 0, 200, 1, 44}));
-    EXPECT_EQ(client->sessionNotices[3].name, "LeaveGuestPlayer");
-    EXPECT_EQ(client->sessionNotices[3].values, (std::vector<zk_int32>{100, -1, 0}));
-    EXPECT_EQ(Fake(1)->forwarded, (std::vector<std::string>{"CountOutcome 19 1"}));
+    // The own map and cell of a game without a world are 0, and so is the position.
+    EXPECT_EQ(notices, (std::vector<std::string>{"JoinSession 31 11 1 32", "LeaveSession 31 11 1 0",
+                                                 "JoinGuestPlayer 100 4294967295 0 200 1 44 0 0",
+                                                 "LeaveGuestPlayer 100 4294967295 0 0"}));
+    EXPECT_EQ(clients.made->notify.position.x, 0.0f);
+    // Kind 4 is counted by the properties: type 19 is category 3, which no counter keeps.
+    for (zk_int32 category = 0; category < 3; ++category) EXPECT_EQ(manager.GetProperties()->GetCategoryCount(category), 0);
+    record.characterType = 5;
+    manager.ReportAcceptOutcome(record, nullptr, NetSvrAcceptOutcome{4, 0});
+    EXPECT_EQ(manager.GetProperties()->GetCategoryCount(0), 1);
 }
 
 TEST(NetSvrQuery, PhantomTypesOfCharacterTypes) {

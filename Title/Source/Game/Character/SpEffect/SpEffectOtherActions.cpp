@@ -20,6 +20,8 @@
 #include "Title/Source/Game/Character/Model/Effect/CharacterSfxSlotCtrl.h"
 #include "Title/Source/Game/Character/Equip/ChrAsmStandIns.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
+#include "Title/Source/Network/Server/NetSvrManager.h"
+#include "Title/Source/Network/Server/NetSvrProperties.h"
 
 namespace SpEffectOtherActionsDetail {
 
@@ -154,15 +156,22 @@ bool SpEffectActionImpl_MultiplayTerminateRequest::Execute() {
     return false;
 }
 
+namespace SpEffectOtherActionsDetail {
+// The online properties' cool-time reset with the effect's record (nothing without them).
+void ResetCoolTime(zk_int32 itemKind) {
+    NetSvrManager* server = NetGetSvrManager();
+    if (NetSvrProperties* properties = server != nullptr ? server->GetProperties() : nullptr)
+        properties->ResetCoolTime(itemKind);
+}
+}  // namespace SpEffectOtherActionsDetail
+
 SpEffectActionImpl_CoolTimeReset::~SpEffectActionImpl_CoolTimeReset() {
-    if (NetMultiplayManager* multiplay = NetGetMultiplayManager())
-        multiplay->ResetInvasionCoolTime(GetEffectId());
+    if (NetGetMultiplayManager() != nullptr) SpEffectOtherActionsDetail::ResetCoolTime(GetEffectId());
 }
 
 bool SpEffectActionImpl_CoolTimeReset::Execute() {
-    NetMultiplayManager* multiplay = NetGetMultiplayManager();
-    if (!m_done && multiplay != nullptr) {
-        multiplay->ResetInvasionCoolTime(GetEffectId());
+    if (!m_done && NetGetMultiplayManager() != nullptr) {
+        SpEffectOtherActionsDetail::ResetCoolTime(GetEffectId());
         m_done = 1;
     }
     return true;

@@ -543,9 +543,12 @@ TEST_F(EffectActionTest, TheFlaskAndTheMultiplayerActionsReachTheirServices) {
     Step();
     Step();
     EXPECT_EQ(multiplay.endRequests, 1);
-    EXPECT_EQ(multiplay.coolTimeResets, std::vector<zk_int32>{4100});
+    // The cool-time reset marks the status item of its record's kind (the effect id) and item 22,
+    // when applied and again when removed.
+    std::vector<zk_int32>& marks = online.server.GetPlayerManager()->changedStatusItems;
+    EXPECT_EQ(marks, (std::vector<zk_int32>{4100, 22}));
     List()->Clear();
-    EXPECT_EQ(multiplay.coolTimeResets, (std::vector<zk_int32>{4100, 4100}));
+    EXPECT_EQ(marks, (std::vector<zk_int32>{4100, 22, 4100, 22}));
     online.Stop(game);
 }
 

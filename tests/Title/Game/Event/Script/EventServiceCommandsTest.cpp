@@ -47,7 +47,6 @@
 #include "Title/Source/Game/World/Manager/GameObjectCreation.h"
 #include "Title/Source/Game/World/Manager/RumbleManager.h"
 #include "Fixtures/FakeNetLayer.h"
-#include "Title/Source/Network/Server/NetSvrClientInterfaceStandIn.h"
 #include "Title/Source/Network/Server/NetSvrManager.h"
 
 namespace EventServiceCommandsTest {
@@ -430,6 +429,12 @@ TEST_F(ServiceCommandTest, ABattleWithoutItsIdIsBattleOneOfTheTasksMap) {
 }
 
 TEST_F(ServiceCommandTest, TheOnlineCommandsActOnlyOnTheServicesThatExist) {
+    // The game's own online manager gives the client library up, so the test's takes it.
+    if (NetSvrManager* own = game->GetNetBasicManager()->GetServerManager()) {
+        own->LeaveWorld();
+        own->Close();
+        own->Finalize();
+    }
     ZKTest::InitializedNetSvrManager server;
     registry.server = &server;
     RecordingOnlineServices services;
@@ -445,10 +450,13 @@ TEST_F(ServiceCommandTest, TheOnlineCommandsActOnlyOnTheServicesThatExist) {
     GoOnline();
     // The bell goes out with the map number the online manager's host answers.
     server.mapNumber = 10020100;
-    server.GetProperties()->bellReceived = true;
+    server.PushBell();
+    server.Update(0.016f);
+    ASSERT_TRUE(server.IsBellReceived());
     Run(130631);
     Run(130632);
-    EXPECT_EQ(server.GetClientInterface()->ringBells, std::vector<zk_int32>{10020100});
+    ASSERT_NE(server.Client(), nullptr);
+    EXPECT_EQ(server.Client()->notify.notices, std::vector<std::string>{"RingBell 10020100 0"});
     EXPECT_FALSE(server.IsBellReceived());
     Run(130633, {I(7)});
     EXPECT_EQ(server.GetPowerStoneReport().pending, 7);

@@ -1,0 +1,46 @@
+#include "Title/Source/Game/Online/NetSvrGameLink.h"
+
+#include "ClassLibrary/Core/Math/ZKVector4.h"
+#include "Title/Source/Game/Character/Core/CharacterCtrl.h"
+#include "Title/Source/Game/FrontEnd/Text/FeMessageRepository.h"
+#include "Title/Source/Game/Map/MapManagerStandIn.h"
+#include "Title/Source/Game/Online/OnlineHandles.h"
+#include "Title/Source/Game/Online/OnlineServicesStandIn.h"
+#include "Title/Source/Game/World/GameWorld.h"
+
+zk_int32 NetSvrGameLink::GetLanguageSetting() { return GetMessageLanguage(); }
+
+bool NetSvrGameLink::GetOwnLocation(zk_uint32* mapId, zk_int32* areaId) {
+    GameWorld* game = GetGameWorld();
+    const MapManager* maps = game != nullptr ? game->GetMapManager() : nullptr;
+    if (maps == nullptr) return false;
+    *mapId = static_cast<zk_uint32>(maps->GetCurrentMapId());
+    *areaId = 0;
+    return true;
+}
+
+bool NetSvrGameLink::GetPlayerPosition(zk_float32 (&position)[3]) {
+    GameWorld* game = GetGameWorld();
+    const CharacterCtrl* player = game != nullptr ? game->GetLocalPlayerCharacter() : nullptr;
+    if (player == nullptr) return false;
+    Vector4 at;
+    player->GetPosition(&at);
+    position[0] = at.x;
+    position[1] = at.y;
+    position[2] = at.z;
+    return true;
+}
+
+zk_uint32 NetSvrGameLink::NextRandom() {
+    GameWorld* game = GetGameWorld();
+    return game != nullptr ? game->GetRandom().Next() : INetSvrGameReader::NextRandom();
+}
+
+bool NetSvrGameLink::IsMultiplayIdle() { return NetIsMultiplayIdle(); }
+
+zk_uint32 NetSvrGameLink::GetLocalIdentity() {
+    const NetPlayerManager* players = NetGetPlayerManager();
+    return players != nullptr ? players->GetLocalNetworkId() : 0;
+}
+
+zk_float32 NetSvrGameLink::GetPenaltyTime() { return CurrentPenaltyTime(); }
