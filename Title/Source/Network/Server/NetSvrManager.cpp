@@ -286,8 +286,11 @@ void NetSvrManager::CheckConnection() {
 
 void NetSvrManager::Reset(zk_int32 reason) {
     if (m_host != nullptr) m_host->EndSession(SessionEndingOperation(reason));
+    // Whether the features are reset is the chart's answer as the reset found it: the logout
+    // itself takes the chart to its not-logged-in state, where activity 7 cannot start.
+    const bool resetFeatures = m_chart.CanStartActivity(7);
     if (m_login != nullptr) m_login->Logout();
-    if (m_chart.CanStartActivity(7)) {
+    if (resetFeatures) {
         for (AbstractNetSvrSubManager* sub : m_subManagers)
             if (sub != nullptr) sub->OnReset();
         if (m_host != nullptr) m_host->ResetSummonManager();
@@ -356,6 +359,18 @@ void NetSvrManager::StepPowerStones(zk_float32 frameSeconds) {
 zk_int32 NetSvrManager::GetLoginStatus() const { return m_login != nullptr ? m_login->GetLoginStatus() : 0; }
 
 bool NetSvrManager::StartLogin() { return m_login != nullptr && m_login->StartLogin(); }
+
+void NetSvrManager::Logout() {
+    if (m_login != nullptr) m_login->Logout();
+}
+
+const NetSvrManager::AnnounceList* NetSvrManager::GetAnnounceMessages() const {
+    return m_login != nullptr ? m_login->GetAnnounceMessages() : nullptr;
+}
+
+const NetSvrManager::AnnounceList* NetSvrManager::GetAnnounceMessages2() const {
+    return m_login != nullptr ? m_login->GetAnnounceMessages2() : nullptr;
+}
 
 bool NetSvrManager::IsLoginRunning() const { return m_login != nullptr && m_login->IsLoginRunning(); }
 

@@ -30,6 +30,11 @@ class ZKAllocator;
 namespace Marn2Sv {
 class RequestStatusEntityBase;
 }
+namespace Marn2ClientLib {
+struct AnnounceMessage;
+template <class T>
+class Marn2Vector;
+}  // namespace Marn2ClientLib
 class AbstractNetSvrSubManager;
 class NetSvrClientInterface;
 class NetSvrLoginManager;
@@ -228,6 +233,12 @@ public:
     // The login manager's operations (false, none or 0 without it).
     bool StartLogin();
     bool IsLoginRunning() const;
+    // The login manager's logout (the title's before it logs in again).
+    void Logout();
+    typedef Marn2ClientLib::Marn2Vector<Marn2ClientLib::AnnounceMessage> AnnounceList;
+    // The announce lists while the last request succeeded, else null.
+    const AnnounceList* GetAnnounceMessages() const;
+    const AnnounceList* GetAnnounceMessages2() const;
     bool StartAnnounceMessageList(zk_uint32 value);
     bool IsAnnounceMessageListRunning() const;
     NetSvrJobResult GetAnnounceMessageListResult() const;

@@ -254,7 +254,7 @@ TEST_F(Online, HandlesReachTheListCounterAndBasicManagerAndAnswerNothingWhenEmpt
 
     // The list and counter are the online properties'; logged in means the manager is online.
     ZKTest::InstalledNetSvrManager server;
-    server.GetLoginManager()->loginStatus = 1;
+    ZKTest::SetLoginStatus(server, 1);
     MultiplayPenaltyList& list = server.GetProperties()->GetAreaLockTable();
     PenaltyCounterRecord& counter = server.GetProperties()->GetPenaltyControl().counter;
     int basic = 0;

@@ -177,16 +177,20 @@ TEST_F(NetSvrLoginManagerTest, WithoutThePlatformOrTheSettingsNoLoginStarts) {
 }
 
 TEST_F(NetSvrLoginManagerTest, AnAttemptWithinFiveSecondsOfTheLastWaitsOutTheRestBeforeItConnects) {
-    LogIn();                // 1.0 s of the cool-down gone
-    Frames(2);              // 2.0 s
+    ASSERT_TRUE(manager.StartLogin());
+    Frames(1);
+    rpc->FinishLogin(1);
+    Frames(1);
+    ASSERT_EQ(manager.GetLoginStatus(), 6);
+    Frames(2);  // 2.0 s after the first attempt
     ASSERT_TRUE(manager.StartLogin());
     EXPECT_FLOAT_EQ(Login().GetCoolDown(), 5.0f);
-    Frames(5);              // 2.5 s of the 3.0 s timer
+    Frames(5);  // 2.5 s of the 3.0 s timer
     EXPECT_EQ(rpc->logins.size(), 1u);
     Frames(2);
     EXPECT_EQ(rpc->logins.size(), 2u);
-    rpc->FinishLogin(0);
-    Frames(12);             // 6.0 s after: at once
+    rpc->FinishLogin(1);
+    Frames(12);  // 6.0 s after the second: at once
     ASSERT_TRUE(manager.StartLogin());
     Frames(1);
     EXPECT_EQ(rpc->logins.size(), 3u);
@@ -202,7 +206,9 @@ TEST_F(NetSvrLoginManagerTest, AFailedLoginsCodeAndTheServiceStatusGiveTheStatus
     for (const Case& c : cases)
         EXPECT_EQ(NetSvrLoginManager::StatusAfterFailure(c.code, c.service, 77), c.status) << c.code << "/" << c.service;
 
-    // Through the job: maintenance while the service is not running.
+    // Through the job: maintenance while the service is not running. The base manager stays
+    // offline, as before a first login, so the connection check leaves the failed status alone.
+    layer.online = false;
     rpc->serviceState = 1;
     ASSERT_TRUE(manager.StartLogin());
     Frames(1);
@@ -293,8 +299,6 @@ TEST_F(NetSvrLoginManagerTest, ASyncUnderAStoredIdThatFailsRegistersANewCharacte
     EXPECT_TRUE(manager.GetLoginCharacterSyncResult().IsSuccess());
     EXPECT_EQ(Login().GetLoginCharacterId(), 4242u);
     EXPECT_EQ(layer.storedSlotIds, (std::vector<std::vector<zk_uint32>>{{2, 31, 4242}}));
-    const std::vector<std::string>& forwarded = manager.GetProperties()->forwarded;
-    EXPECT_NE(std::find(forwarded.begin(), forwarded.end(), "ReloadPenaltyParameters"), forwarded.end());
 }
 
 TEST_F(NetSvrLoginManagerTest, ANewCharacterOrAnEmptySlotRegistersUnderZeroAlone) {

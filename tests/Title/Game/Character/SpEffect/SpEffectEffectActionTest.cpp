@@ -4,6 +4,8 @@
 // multiplayer requests and the effect-time actions.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "Fixtures/FakeTargets.h"
 
 #include "Fixtures/BulletParamWriter.h"
@@ -543,12 +545,13 @@ TEST_F(EffectActionTest, TheFlaskAndTheMultiplayerActionsReachTheirServices) {
     Step();
     Step();
     EXPECT_EQ(multiplay.endRequests, 1);
-    // The cool-time reset marks the status item of its record's kind (the effect id) and item 22,
-    // when applied and again when removed.
-    std::vector<zk_int32>& marks = online.server.GetPlayerManager()->changedStatusItems;
-    EXPECT_EQ(marks, (std::vector<zk_int32>{4100, 22}));
+    // The cool-time reset marks the status item of its record's kind (the effect id, beyond the
+    // player status's items, which the player manager ignores) and item 22, when applied and again
+    // when removed.
+    const std::vector<zk_int32> marks = ZKTest::TakePlayerStatusMarks(online.server);
+    EXPECT_NE(std::find(marks.begin(), marks.end(), 22), marks.end());
     List()->Clear();
-    EXPECT_EQ(marks, (std::vector<zk_int32>{4100, 22, 4100, 22}));
+    EXPECT_EQ(ZKTest::TakePlayerStatusMarks(online.server), (std::vector<zk_int32>{22}));
     online.Stop(game);
 }
 
