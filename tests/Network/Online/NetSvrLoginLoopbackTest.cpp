@@ -4,12 +4,14 @@
 // registers the character, a registration under a refused stored id falling back to a new one.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "Belko/common/src/Marn2/Marn2ClientImpl.h"
 #include "Belko/common/src/Marn2Sv/RPCSystemTestSupport.h"
 #include "Belko/common/src/Security/ClientRuntime.h"
+#include "ClassLibrary/Core/Kernel/ZKApplicationHooks.h"
 #include "Fixtures/FakeNetLayer.h"
 #include "Network/Loopback/LoginServerKeys.h"
 #include "Network/Loopback/LoopbackGameServer.h"
@@ -54,9 +56,8 @@ protected:
         steam::SetSteamId(0x0110000100000aaaull);
         ASSERT_TRUE(Belko::Security::InitializeSecurity(false));
         plat::winsock::testing::AddHost("login.test", 0x7F000001u);
-        ASSERT_TRUE(game.Open());
-        game.AttachWorld(world);
-        login.script.gamePort = game.GetPort();
+        loginServer = std::make_unique<NetworkTest::LoopbackLoginServer>();
+        NetworkTest::LoopbackLoginServer& login = *loginServer;
         login.script.distinctClientIds = true;
         NetSvrLoginSettings settings;
         settings.host = "login.test";
@@ -72,24 +73,33 @@ protected:
         ASSERT_TRUE(manager.Initialize(nullptr));
         ASSERT_TRUE(manager.Open());
         ASSERT_NE(stepped.system, nullptr);
+        // The game server's sockets and channels live on the client heap the manager's client set
+        // up, so the server opens after it and closes before it.
+        gameServer = std::make_unique<NetworkTest::LoopbackGameServer>();
+        ASSERT_TRUE(gameServer->Open());
+        gameServer->AttachWorld(world);
+        login.script.gamePort = gameServer->GetPort();
     }
     void TearDown() override {
+        if (gameServer != nullptr) gameServer->Close();
+        gameServer.reset();
+        loginServer.reset();
         manager.Close();
         manager.Finalize();
         NetSvrSetLoginSettings(NetSvrLoginSettings());
-        game.Close();
+        Marn2ClientLib::SetContextAllocator(GetSystemHeapAllocator());
         Belko::Security::FinalizeSecurity();
         SteamAPI_Shutdown();
         steam::Reset();
     }
     void Step() {
         if (stepped.system != nullptr) stepped.system->Update(true);
-        login.Serve(0);
+        loginServer->Serve(0);
         SteamAPI_RunCallbacks();
-        game.AdmitFrom(login);
-        game.Update();
+        gameServer->AdmitFrom(*loginServer);
+        gameServer->Update();
         clock.AdvanceMilliseconds(5);
-        game.Serve();
+        gameServer->Serve();
         manager.Update(0.005f);
     }
     // Bounded by rounds, never by time.
@@ -113,8 +123,11 @@ protected:
     NetSvrClientMaker maker;
     SteppedClient stepped;
     NetworkTest::LoopbackWorld world;
-    NetworkTest::LoopbackLoginServer login;
-    NetworkTest::LoopbackGameServer game;
+    // Made around the manager's client, which sets up the client heap their ciphers and channels
+    // live on: the login server just before it (the login's entry takes its port), the game server
+    // just after; both go before the manager.
+    std::unique_ptr<NetworkTest::LoopbackLoginServer> loginServer;
+    std::unique_ptr<NetworkTest::LoopbackGameServer> gameServer;
 };
 
 TEST_F(NetSvrLoginLoopbackTest, LoginAnnouncementsAndTheCharacterRegistrationReachTheWorld) {
@@ -157,9 +170,9 @@ TEST_F(NetSvrLoginLoopbackTest, LoginAnnouncementsAndTheCharacterRegistrationRea
 }
 
 TEST_F(NetSvrLoginLoopbackTest, ALoginTheServiceRefusesLeavesItsStatus) {
-    login.script.serviceStatus = 1;  // maintenance
+    loginServer->script.serviceStatus = 1;  // maintenance
     ASSERT_TRUE(manager.StartLogin());
     ASSERT_TRUE(StepUntil([&] { return !manager.IsLoginRunning(); }));
     EXPECT_EQ(manager.GetLoginStatus(), 5);
-    EXPECT_TRUE(game.ConnectedPlayers().empty());
+    EXPECT_TRUE(gameServer->ConnectedPlayers().empty());
 }
