@@ -1,8 +1,10 @@
 // Stand-in for: front end — the title flow's online start: with a game server configured, the login, the announcement list (10) and the character sync the title runs before the play, stepped by the basic manager instead of the title's screens
 #include "Title/Source/Game/Online/NetTitleLoginFlowStandIn.h"
 
+#include <algorithm>
 #include <string>
 
+#include "Title/Source/Game/FrontEnd/Title/FeStateTitle.h"
 #include "Title/Source/Game/World/AppLog.h"
 #include "Title/Source/Network/Server/NetSvrManager.h"
 
@@ -11,10 +13,17 @@ void NetTitleLoginFlow::Fail(const char* what) {
     m_step = kFailed;
 }
 
+bool NetTitleLoginFlow::HasTitleReachedItsNetworkCheck() {
+    const std::vector<zk_int32>& path = GetFeTitleFlowRecord().path;
+    return std::find(path.begin(), path.end(), kNetworkCheckSubState) != path.end();
+}
+
 void NetTitleLoginFlow::Step(NetSvrManager& server) {
     switch (m_step) {
         case kIdle:
-            if (server.GetPhase() < NetSvrManager::kPhaseOpen) return;
+            // The title's main screen logs the game server out; its login comes after the network
+            // check that follows it.
+            if (server.GetPhase() < NetSvrManager::kPhaseOpen || !HasTitleReachedItsNetworkCheck()) return;
             if (!server.StartLogin()) return Fail("the login could not start");
             m_step = kLoggingIn;
             return;

@@ -16,6 +16,9 @@ class NetTitleLoginFlow {
 public:
     enum Step : zk_int32 { kIdle = 0, kLoggingIn = 1, kAnnouncing = 2, kSyncing = 3, kDone = 4, kFailed = 5 };
     static constexpr zk_uint32 kAnnounceCount = 10;
+    // The title's network check, which its login follows.
+    static constexpr zk_int32 kNetworkCheckSubState = 24;
+    static bool HasTitleReachedItsNetworkCheck();
 
     // setOnline: called once the login succeeded, with its context.
     NetTitleLoginFlow(void (*setOnline)(void*), void* context) : m_setOnline(setOnline), m_context(context) {}
