@@ -19,6 +19,11 @@
 
 namespace NetworkTest {
 
+namespace LoopbackGameServerDetail {
+// The largest request message the server reads (compressed or not).
+constexpr zk_uint32 kMaxMessage = 1u << 24;
+}  // namespace LoopbackGameServerDetail
+
 struct LoopbackGameServer::Client {
     Bytes clientId;
     zk_uint32 playerId = 0;
@@ -106,7 +111,6 @@ public:
             if (client == nullptr) return answer;
             client->channel = event.channel;
             if (m_server.m_world != nullptr) m_server.m_world->Join(client->playerId, client->userId);
-            if (m_server.onJoin) m_server.onJoin(client->playerId);
             return answer;
         }
         case 2: {
@@ -115,12 +119,12 @@ public:
                 client->channel = -1;
                 client->bound = false;
                 client->assembly.clear();
-                if (m_server.m_world != nullptr) {
+                // A user logged in twice is one player: it leaves with its last channel.
+                if (m_server.m_world != nullptr && m_server.FindByPlayer(client->playerId) == nullptr) {
                     for (const LoopbackPush& push : LoopbackMultiplay::Withdraw(*m_server.m_world, client->playerId))
                         m_server.Deliver(push);
                     m_server.m_world->Leave(client->playerId);
                 }
-                if (m_server.onLeave) m_server.onLeave(client->playerId);
             }
             return answer;
         }
@@ -247,6 +251,13 @@ void LoopbackGameServer::Receive(size_t index, const Bytes& packet) {
         ++badMessages;
         return;
     }
+    // A message may claim any size: more than a request can be is refused before it is kept.
+    if (h.index == 0 && (h.total > LoopbackGameServerDetail::kMaxMessage ||
+                         (h.compressed && GetU32(packet.data() + 12) > LoopbackGameServerDetail::kMaxMessage))) {
+        ++badMessages;
+        client.assembly.erase(h.transferId);
+        return;
+    }
     Client::Assembly& a = client.assembly[h.transferId];
     if (h.index == 0) {
         a = Client::Assembly();
@@ -271,8 +282,7 @@ void LoopbackGameServer::Receive(size_t index, const Bytes& packet) {
     const bool compressed = a.compressed;
     const zk_uint32 size = a.uncompressedSize;
     client.assembly.erase(h.transferId);
-    // A compressed message may claim any size: more than a request can be is refused unread.
-    if (compressed && (size > (1u << 24) || !LoopbackRequestServer::Inflate(message, size))) {
+    if (compressed && !LoopbackRequestServer::Inflate(message, size)) {
         ++badMessages;
         return;
     }
@@ -306,8 +316,6 @@ void LoopbackGameServer::OnRequest(size_t index, const Bytes& m) {
         answer.set_player_id(client.playerId);
         reply.body.resize(static_cast<size_t>(answer.ByteSize()));
         answer.SerializeToArray(reply.body.data(), int(reply.body.size()));
-    } else if (onRequest) {
-        reply = onRequest(client.playerId, id, payload);
     } else if (m_world != nullptr) {
         reply = LoopbackHandlers::Handle(*m_world, client.playerId, id, payload);
     }
@@ -356,10 +364,6 @@ bool LoopbackGameServer::SendMessage(zk_uint32 playerId, const Bytes& message) {
     return client != nullptr && Send(*client, message);
 }
 
-bool LoopbackGameServer::IsConnected(zk_uint32 playerId) const {
-    return FindByPlayer(playerId) != nullptr;
-}
-
 std::vector<zk_uint32> LoopbackGameServer::ConnectedPlayers() const {
     std::vector<zk_uint32> players;
     for (const std::unique_ptr<Client>& client : m_clients) {
@@ -379,9 +383,10 @@ GameServerCipher* LoopbackGameServer::CipherOf(zk_uint32 playerId) const {
     return nullptr;
 }
 
+// The player's newest login with an open channel.
 LoopbackGameServer::Client* LoopbackGameServer::FindByPlayer(zk_uint32 playerId) const {
-    for (const std::unique_ptr<Client>& client : m_clients) {
-        if (client->playerId == playerId && client->channel >= 0) return client.get();
+    for (auto it = m_clients.rbegin(); it != m_clients.rend(); ++it) {
+        if ((*it)->playerId == playerId && (*it)->channel >= 0) return it->get();
     }
     return nullptr;
 }

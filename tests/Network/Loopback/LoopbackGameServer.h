@@ -2,15 +2,14 @@
 // the game server's side of the datagram envelope, for every client a login admitted. A client's
 // envelope names it by the id its login handed out; its channel is the first peer that opened
 // under that id, and an opening from any other peer is refused. Request 902 is answered with the
-// player the login authenticated; every other request goes to the request hook (the handlers)
-// and is answered under message 0 with the client's request header echoed and the 16-byte
+// player the login authenticated; every other request goes to the handlers over the attached
+// world (without one it gets result 0 and no body) and is answered under message 0 with the client's request header echoed and the 16-byte
 // response header before the body; pushes go to a player's channel under message 800. Stepped by
 // its caller on the caller's thread: no thread of its own, no sleep, nothing beyond 127.0.0.1.
 // Test-only.
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -31,9 +30,6 @@ class LoopbackLoginServer;
 
 class LoopbackGameServer {
 public:
-    // (player, request id, payload) -> the answer and its pushes.
-    typedef std::function<LoopbackReply(zk_uint32 playerId, zk_uint32 requestId, const Bytes& payload)> RequestHook;
-
     LoopbackGameServer();
     ~LoopbackGameServer();
     // Opens the socket on an ephemeral port of 127.0.0.1 (the client runtime must be up, its
@@ -72,26 +68,20 @@ public:
     // delivers and records their pushes; a player joins the world when its channel opens and
     // leaves it, withdrawing what it had registered, when the channel closes.
     void AttachWorld(LoopbackWorld& world);
-    // A push to the player's channel under message 800; false when the player has none.
+    // A push to the player's channel under message 800 (a user logged in twice is one player:
+    // its newest login's channel); false when the player has none.
     bool Push(zk_uint32 playerId, const Bytes& body);
     // A push of the world's (a handler's, or one sent on demand): delivered when its target is
     // connected, recorded in the attached world either way.
     bool Deliver(const LoopbackPush& push);
     // A whole message of the server's own to the player's channel, as it stands.
     bool SendMessage(zk_uint32 playerId, const Bytes& message);
-    bool IsConnected(zk_uint32 playerId) const;
     // The players with an open channel, in the order they connected.
     std::vector<zk_uint32> ConnectedPlayers() const;
     // The envelope of the client admitted first (null before any), or of the player's client.
     GameServerCipher* FirstCipher() const;
     GameServerCipher* CipherOf(zk_uint32 playerId) const;
 
-    // Without it (and without a world) every request but 902 is answered with result 0 and no
-    // body.
-    RequestHook onRequest;
-    // Called once when a player's channel opens, and once when it closes.
-    std::function<void(zk_uint32 playerId)> onJoin;
-    std::function<void(zk_uint32 playerId)> onLeave;
     // The socket's events; an opening request from a peer no admitted client opened from, or
     // from a second peer of a client already bound, is refused and counted in refusedPeers.
     KWDPEventLog& Events();

@@ -19,6 +19,7 @@
 #include "Title/Source/Network/Server/NetSvrLoginManager.h"
 #include "Title/Source/Network/Server/NetSvrPlayerAppData.h"
 #include "Title/Source/Game/Online/NetSvrGameLink.h"
+#include "Title/Source/Game/Online/NetSvrGamePlayerStatusSource.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
 #include "Title/Source/Game/Sign/SignStandIn.h"
 #include "Title/Source/Game/World/GameWorld.h"
@@ -180,6 +181,7 @@ void NetBasicManager::Start() {
     }
     m_server = ::new (block) NetSvrManager(allocator, m_serverHost);
     m_serverAllocator = allocator;
+    m_server->SetPlayerStatusSource(&NetSvrGamePlayerStatusSource::Instance());
     if (!m_server->Initialize(nullptr) || !m_server->Open()) {
         ZKKR::TraceWithCategory("Online", "the online service manager could not be set up; online services stay off");
         m_server->~NetSvrManager();

@@ -36,6 +36,8 @@ zk_uint32 NetSvrGameLink::NextRandom() {
     return game != nullptr ? game->GetRandom().Next() : INetSvrGameReader::NextRandom();
 }
 
+NetSvrManager* NetSvrGameLink::GetServerManager() { return NetGetSvrManager(); }
+
 bool NetSvrGameLink::IsMultiplayIdle() { return NetIsMultiplayIdle(); }
 
 zk_uint32 NetSvrGameLink::GetLocalIdentity() {

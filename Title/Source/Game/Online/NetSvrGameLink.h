@@ -16,6 +16,7 @@ public:
     bool GetOwnLocation(zk_uint32* mapId, zk_int32* areaId) override;
     bool GetPlayerPosition(zk_float32 (&position)[3]) override;
     zk_uint32 NextRandom() override;
+    NetSvrManager* GetServerManager() override;
     // INetSvrPropertiesHost
     bool IsMultiplayIdle() override;
     zk_uint32 GetLocalIdentity() override;

@@ -240,7 +240,9 @@ void NetSvrClientInterface::OnTextMessagePush(const ZKTX::ZKString& text, const 
                                               zk_uint32 languageCode, zk_uint32 value) {
     (void)date;
     if (m_receiver == nullptr || m_pushBuffer == nullptr) return;
-    if (static_cast<zk_int32>(languageCode) != NetSvrQuery::LanguageCode()) return;
+    // A game language without a code matches no message (not even one that carries all ones).
+    const zk_int32 gameLanguage = NetSvrQuery::LanguageCode();
+    if (gameLanguage < 0 || languageCode != static_cast<zk_uint32>(gameLanguage)) return;
     NetSvrTextMessageRecord record;
     const zk_int32 units = ZKTX::EncodedLengthToWide(text.c_str(), static_cast<zk_int32>(text.size()), text.GetEncoding());
     if (units > 0) {
@@ -264,8 +266,10 @@ void NetSvrClientInterface::OnRegulationDiffPush(
     list.diffs.reserve(diffs.size());
     for (const Marn2ClientLib::RegulationDiffData& diff : diffs) {
         RegulationDiffData entry;
-        entry.targetVersion = diff.version;
-        entry.baseVersion = static_cast<zk_int32>(diff.file_id);
+        // The library keeps the regulation version a difference leads to as its file id and the
+        // version it applies to as its version.
+        entry.targetVersion = diff.file_id;
+        entry.baseVersion = static_cast<zk_int32>(diff.version);
         entry.fileName.assign(diff.name.begin(), diff.name.end());
         entry.bytes.assign(diff.data.begin(), diff.data.end());
         list.diffs.push_back(entry);

@@ -16,6 +16,7 @@
 #include "Title/Source/Network/Server/NetSvrLoginManager.h"
 #include "Title/Source/Network/Server/NetSvrMemory.h"
 #include "Title/Source/Network/Server/NetSvrMirrorKnightAvailability.h"
+#include "Title/Source/Network/Server/NetSvrNotifyInterface.h"
 #include "Title/Source/Network/Server/NetSvrOnlineSaveRecord.h"
 #include "Title/Source/Network/Server/NetSvrPlayerManager.h"
 #include "Title/Source/Network/Server/NetSvrProperties.h"
@@ -128,6 +129,7 @@ bool NetSvrManager::Initialize(const void* watcher) {
     if (void* block = m_allocator->Allocate(sizeof(NetSvrPlayerManager)))
         m_player = new (block) NetSvrPlayerManager(m_allocator, m_playerSource, this);
     m_subManagers.push_back(m_player);
+    if (m_player != nullptr) m_player->SetPlayerInterface(m_client->GetPlayerInterface());
     m_bloodMessage = CreateFake(kBloodMessage, "blood message", kBloodMessageParts);
     if (m_bloodMessage != nullptr) m_bloodMessage->hasHistory = true;  // an empty history
     m_previewChr = CreateFake(kPreviewChr, "preview character", kNoParts);

@@ -19,6 +19,17 @@ class Marn2Client;
 class Marn2Notify;
 }  // namespace Marn2ClientLib
 
+// Where a guest's join notice says the own player is: the own map number and cell, and the player
+// character's position (zeros without a player character). Without a source all are zero.
+class INetSvrNotifyPlaceSource {
+public:
+    virtual ~INetSvrNotifyPlaceSource() {}
+    virtual zk_uint32 GetOwnMapNumber() = 0;
+    virtual zk_uint32 GetOwnCell() = 0;
+    // False without a player character.
+    virtual bool GetPlayerPosition(zk_float32 (&position)[3]) = 0;
+};
+
 class NetSvrNotifyInterface : public ZKUT::ZKNonCopyable {
 public:
     // client: the place that holds the client (read at each call).
@@ -42,6 +53,7 @@ public:
     // The push callback: type 0 is the bell, other types are ignored.
     void OnPush(zk_int32 type, const void* record, zk_uint32 size);
     bool IsPushRegistered() const { return m_pushRegistered; }
+    void SetPlaceSource(INetSvrNotifyPlaceSource* source) { m_placeSource = source; }
 
 private:
     Marn2ClientLib::Marn2Notify* NotifyClient() const;
@@ -51,4 +63,5 @@ private:
     Marn2ClientLib::Marn2Client* const* m_client;
     bool m_bellRang = false;
     ZKUT::ZKLifecycleAdapter<ZKKR::ZKPlainLightMutex> m_mutex;
+    INetSvrNotifyPlaceSource* m_placeSource = nullptr;
 };

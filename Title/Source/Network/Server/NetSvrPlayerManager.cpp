@@ -16,7 +16,7 @@ constexpr zk_uint32 kFurtherAttributeItems[4] = {56, 57, 64, 73};
 constexpr zk_uint32 kEquipmentBonusItems[6] = {75, 78, 76, 79, 77, 80};
 constexpr zk_uint32 kSheetFloatItems[2] = {74, 84};
 // Resistances 0 and 10 are not sent (0).
-constexpr zk_uint32 kResistanceItems[13] = {0, 81, 82, 83, 65, 67, 66, 68, 69, 70, 71, 0, 72};
+constexpr zk_uint32 kResistanceItems[13] = {0, 81, 82, 83, 65, 67, 66, 68, 69, 70, 0, 71, 72};
 
 // The grade of the second covenant byte.
 zk_uint32 Grade(const NetSvrPlayerStatusSources& in) {

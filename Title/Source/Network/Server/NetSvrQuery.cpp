@@ -2,6 +2,11 @@
 
 #include <cmath>
 
+#include "Belko/common/src/Marn2/Marn2ClientImpl.h"
+#include "Title/Source/Network/Server/NetSvrClientInterface.h"
+#include "Title/Source/Network/Server/NetSvrManager.h"
+#include "Title/Source/Network/Server/NetSvrProperties.h"
+
 namespace NetSvrQuery {
 
 namespace NetSvrQueryDetail {
@@ -20,6 +25,55 @@ zk_int32 SignExtend(zk_uint32 value, zk_int32 bits) {
     const zk_uint32 sign = 1u << (bits - 1);
     value &= (1u << bits) - 1;
     return static_cast<zk_int32>((value ^ sign)) - static_cast<zk_int32>(sign);
+}
+
+// Table one: kind, required value, required side, bit index, allowed mask, excluded mask.
+struct VisitorRuleOne {
+    zk_uint8 kind;
+    zk_int32 value;
+    zk_int32 side;
+    zk_int32 bitIndex;
+    zk_uint32 allowed;
+    zk_uint32 excluded;
+};
+constexpr VisitorRuleOne kVisitorTableOne[3] = {
+    {5, 2, 1, 1, 0xFFFFFFFFu, 10}, {11, 6, 0, 2, 0xFFFFFFFFu, 10}, {12, 0, 0, 0, 8, 0}};
+constexpr NetSvrVisitorEntry kVisitorTableTwo[3] = {{5, 23, 67}, {11, 24, 68}, {12, 25, 0}};
+// Table three: kind, required value, bit index, allowed mask, excluded mask.
+struct VisitorRuleThree {
+    zk_uint8 kind;
+    zk_int32 value;
+    zk_int32 bitIndex;
+    zk_uint32 allowed;
+    zk_uint32 excluded;
+};
+constexpr VisitorRuleThree kVisitorTableThree[3] = {{5, 4, 0, 0xFFFFFFFFu, 10}, {11, 0, 0, 4, 0}, {12, 5, 3, 8, 0}};
+constexpr zk_int32 kVisitorFlags[3] = {1, 1, 0};
+
+bool InMasks(zk_int32 bit, zk_uint32 allowed, zk_uint32 excluded) {
+    if (bit < 0 || bit > 31) return false;
+    const zk_uint32 mask = 1u << bit;
+    return (allowed & mask) != 0 && (excluded & mask) == 0;
+}
+
+bool HasBit(zk_uint32 bits, zk_int32 index) { return index >= 0 && index < 32 && (bits & (1u << index)) != 0; }
+
+zk_int32 TableThreeRow(zk_uint8 kind) {
+    for (zk_int32 row = 0; row < 3; ++row)
+        if (kVisitorTableThree[row].kind == kind) return row;
+    return 0;
+}
+
+void SetBit(zk_uint32& word, zk_int32 index, bool on) {
+    if (index < 0 || index > 31) return;
+    if (on) word |= 1u << index;
+    else word &= ~(1u << index);
+}
+
+Marn2ClientLib::Marn2Notify* NotifyClient() {
+    NetSvrClientInterface* client = ClientInterface();
+    Marn2ClientLib::Marn2Client* library = client != nullptr ? client->GetClient() : nullptr;
+    return library != nullptr ? library->GetNotifyClient() : nullptr;
 }
 
 void AppendIfInRange(zk_int32 x, zk_int32 y, zk_int32 z, std::vector<zk_uint32>& out) {
@@ -203,6 +257,158 @@ NetSvrMatchingNat MatchingNat() {
     if (!GameReader().IsSessionLayerUp()) return nat;
     NatType(&nat.natType, &nat.natFlag);
     return nat;
+}
+
+ZKKR::ZKAllocator* Allocator() {
+    NetSvrManager* manager = GameReader().GetServerManager();
+    return manager != nullptr ? manager->GetJobAllocator() : nullptr;
+}
+
+NetSvrClientInterface* ClientInterface() {
+    NetSvrManager* manager = GameReader().GetServerManager();
+    return manager != nullptr ? manager->GetClientInterface() : nullptr;
+}
+
+void LoginIds(zk_uint64 (&out)[2]) {
+    out[0] = out[1] = 0;
+    if (NetSvrManager* manager = GameReader().GetServerManager()) manager->GetLoginIds(out);
+}
+
+void PlayerIdentity(zk_uint8 (&out)[17]) {
+    for (zk_uint8& byte : out) byte = 0;
+    if (NetSvrManager* manager = GameReader().GetServerManager()) manager->GetLoginUserName(out);
+}
+
+zk_uint32 GlobalMatchingValue() { return GameReader().GetGlobalMatchingValue(); }
+
+void NotifyDeath(zk_uint32 first, zk_uint32 second) {
+    NetSvrManager* manager = GameReader().GetServerManager();
+    if (manager == nullptr) return;
+    zk_int32 characterType = 0, locationType = 5, locationValue = 0;
+    const bool player = GameReader().GetPlayerCharacter(&characterType, &locationType, &locationValue);
+    Marn2ClientLib::Marn2Notify* notify = NetSvrQueryDetail::NotifyClient();
+    if (manager->GetLoginStatus() == 1 && player && notify != nullptr) {
+        zk_float32 at[3] = {0.0f, 0.0f, 0.0f};
+        if (!GameReader().GetPlayerPosition(at)) at[0] = at[1] = at[2] = 0.0f;
+        const Marn2ClientLib::NotifyPosition position = {at[0], at[1], at[2]};
+        notify->NotifyDeath(static_cast<zk_uint32>(OwnMapNumber()), OwnCell(),
+                            static_cast<zk_uint32>(PhantomType(characterType)), static_cast<zk_uint32>(locationType),
+                            static_cast<zk_uint32>(locationValue), first, second, position);
+        return;
+    }
+    if (NetSvrProperties* properties = manager->GetProperties()) properties->CountOfflineDeath();
+}
+
+void NotifyKillEnemy(zk_uint32 enemyId) {
+    if (GameReader().IsEnemyKillReportBlocked()) return;
+    if (Marn2ClientLib::Marn2Notify* notify = NetSvrQueryDetail::NotifyClient()) notify->NotifyKillEnemy(enemyId);
+}
+
+void NotifyDisconnectSession(zk_uint32 value) {
+    if (Marn2ClientLib::Marn2Notify* notify = NetSvrQueryDetail::NotifyClient()) notify->NotifyDisconnectSession(value);
+}
+
+zk_int32 VisitorRow(zk_uint8 kind) {
+    for (zk_int32 row = 0; row < 3; ++row)
+        if (NetSvrQueryDetail::kVisitorTableOne[row].kind == kind) return row;
+    return 2;
+}
+
+zk_int32 VisitorFlag(zk_uint8 kind) { return NetSvrQueryDetail::kVisitorFlags[VisitorRow(kind)]; }
+
+bool IsVisitorKind(zk_uint8 kind) {
+    for (const NetSvrVisitorEntry& entry : NetSvrQueryDetail::kVisitorTableTwo)
+        if (entry.kind == kind) return true;
+    return false;
+}
+
+NetSvrVisitorEntry VisitorEntry(zk_int32 row) {
+    if (row < 0 || row >= 3) row = 0;
+    return NetSvrQueryDetail::kVisitorTableTwo[row];
+}
+
+bool VisitorAllowed(zk_int32 row, zk_uint32 bits, zk_int32 value, bool side, zk_int32 bit, zk_int32 count) {
+    if (count <= 0 || row < 0 || row >= 3) return false;
+    const NetSvrQueryDetail::VisitorRuleOne& rule = NetSvrQueryDetail::kVisitorTableOne[row];
+    if (rule.bitIndex != 0 && !NetSvrQueryDetail::HasBit(bits, rule.bitIndex)) return false;
+    if (rule.value != 0 && rule.value != value) return false;
+    const bool sideFits = rule.side == 0 || (rule.side == 1 && side) || (rule.side == 2 && !side);
+    return sideFits && NetSvrQueryDetail::InMasks(bit, rule.allowed, rule.excluded);
+}
+
+bool VisitorAllowed2(zk_int32 row, zk_uint32 bits, zk_int32 value, zk_int32 bit, zk_int32 count) {
+    if (count <= 0 || row < 0 || row >= 3) return false;
+    const NetSvrQueryDetail::VisitorRuleThree& rule = NetSvrQueryDetail::kVisitorTableThree[row];
+    if (rule.bitIndex != 0 && !NetSvrQueryDetail::HasBit(bits, rule.bitIndex)) return false;
+    if (rule.value != 0 && rule.value != value) return false;
+    return NetSvrQueryDetail::InMasks(bit, rule.allowed, rule.excluded);
+}
+
+void SetVisitorBit(zk_uint32& word, zk_uint8 kind, bool on) {
+    NetSvrQueryDetail::SetBit(word, NetSvrQueryDetail::kVisitorTableOne[VisitorRow(kind)].bitIndex, on);
+}
+
+bool TestVisitorBit(zk_uint32 word, zk_uint8 kind) {
+    return NetSvrQueryDetail::HasBit(word, NetSvrQueryDetail::kVisitorTableOne[VisitorRow(kind)].bitIndex);
+}
+
+void SetVisitorBit2(zk_uint32& word, zk_uint8 kind, bool on) {
+    NetSvrQueryDetail::SetBit(word, NetSvrQueryDetail::kVisitorTableThree[NetSvrQueryDetail::TableThreeRow(kind)].bitIndex,
+                              on);
+}
+
+bool TestVisitorBit2(zk_uint32 word, zk_uint8 kind) {
+    return NetSvrQueryDetail::HasBit(
+        word, NetSvrQueryDetail::kVisitorTableThree[NetSvrQueryDetail::TableThreeRow(kind)].bitIndex);
+}
+
+NetSvrVisitorTarget VisitorTarget(zk_int32 mode, zk_uint32 chanceBytes) {
+    NetSvrVisitorTarget target = {0, 0};
+    if (mode == 0 || mode == 1) {
+        const zk_uint8 chance = static_cast<zk_uint8>(mode == 0 ? chanceBytes : chanceBytes >> 8);
+        target.mapNumber = Chance(chance) ? RandomMapNumber(kMapListFlagA) : OwnMapNumber();
+        target.locationId = RandomLocationId(target.mapNumber, mode == 0 ? 2 : 1);
+    } else if (mode == 2) {
+        target.mapNumber = OwnMapNumber();
+        target.locationId = OwnAreaId();
+    }
+    return target;
+}
+
+zk_uint8 MappedCovenant(zk_uint8 covenant) { return covenant >= 1 && covenant <= 9 ? covenant : 0; }
+
+zk_uint8 Covenant() {
+    INetSvrGameReader::MatchingInputs inputs;
+    return GameReader().GetMatchingInputs(inputs) ? inputs.covenant : 0;
+}
+
+NetSvrMatchingRecord BuildMatchingParameter() {
+    NetSvrMatchingRecord record = {};
+    INetSvrGameReader::MatchingInputs inputs;
+    NetSvrManager* manager = GameReader().GetServerManager();
+    NetSvrProperties* properties = manager != nullptr ? manager->GetProperties() : nullptr;
+    if (properties == nullptr || !GameReader().GetMatchingInputs(inputs)) return record;
+    record.globalValue = GlobalMatchingValue();
+    record.playerValue = inputs.playerValue;
+    record.level = inputs.level;
+    record.playthrough = inputs.playthrough;
+    for (zk_uint32 level : inputs.bonfireLevels) record.bonfireSum += level + inputs.playthrough;
+    record.propertiesValue = static_cast<zk_uint32>(properties->GetOnlineCount());
+    record.covenant = MappedCovenant(inputs.covenant);
+    record.region = static_cast<zk_uint32>(Region());
+    const NetSvrMatchingNat nat = MatchingNat();
+    record.natType = static_cast<zk_uint32>(nat.natType);
+    record.gameFlag = inputs.gameFlag ? 1 : 0;
+    record.natFlag = nat.natFlag ? 1 : 0;
+    return record;
+}
+
+NetSvrJoinRecord BuildJoinRecord(zk_uint32 kind, zk_uint8 first, zk_uint8 second) {
+    zk_uint64 ids[2];
+    LoginIds(ids);
+    INetSvrGameReader::MatchingInputs inputs;
+    const zk_uint8 rank = GameReader().GetMatchingInputs(inputs) ? inputs.covenantRank : 0;
+    return NetSvrJoinRecord{kind, static_cast<zk_uint32>(ids[0]), 1, 0, rank, GlobalMatchingValue(), first, second};
 }
 
 }  // namespace NetSvrQuery

@@ -11,6 +11,12 @@
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 
+namespace ZKKR {
+class ZKAllocator;
+}
+class NetSvrClientInterface;
+class NetSvrManager;
+
 // What the queries read of the game. Installed by the game (not owned); the base answers empty.
 class INetSvrGameReader {
 public:
@@ -58,6 +64,35 @@ public:
     virtual void GetNatEntries(std::vector<NatEntry>& out) { out.clear(); }
     // One step of the game manager's random generator (the queries' own generator by default).
     virtual zk_uint32 NextRandom();
+    // The online manager of the network-manager registry (null without one).
+    virtual NetSvrManager* GetServerManager() { return nullptr; }
+    // The first word of the application's online settings record.
+    virtual zk_uint32 GetGlobalMatchingValue() { return 0; }
+    // The player character's type, location type (0-5) and location value; false without one.
+    virtual bool GetPlayerCharacter(zk_int32* characterType, zk_int32* locationType, zk_int32* locationValue) {
+        (void)characterType;
+        (void)locationType;
+        (void)locationValue;
+        return false;
+    }
+    // What the matching parameter reads of the player: the game data word at the second matching
+    // place, level, playthrough, covenant byte and its rank, the game-data flag, and the bonfire
+    // list's entry levels. False without a player character or bonfire manager.
+    struct MatchingInputs {
+        zk_uint32 playerValue = 0;
+        zk_uint32 level = 0;
+        zk_uint32 playthrough = 0;
+        zk_uint8 covenant = 0;
+        zk_uint8 covenantRank = 0;
+        bool gameFlag = false;
+        std::vector<zk_uint32> bonfireLevels;
+    };
+    virtual bool GetMatchingInputs(MatchingInputs& out) {
+        (void)out;
+        return false;
+    }
+    // The game manager's query that keeps enemy kills from the server.
+    virtual bool IsEnemyKillReportBlocked() { return false; }
 };
 
 namespace NetSvrQuery {
@@ -119,6 +154,68 @@ struct NetSvrMatchingNat {
     bool natFlag;
 };
 NetSvrMatchingNat MatchingNat();
+
+// Access to the online manager: its job allocator, client interface, login ids (0, 0 without a
+// login manager) and the login user-name block (zeros while offline).
+ZKKR::ZKAllocator* Allocator();
+NetSvrClientInterface* ClientInterface();
+void LoginIds(zk_uint64 (&out)[2]);
+void PlayerIdentity(zk_uint8 (&out)[17]);
+zk_uint32 GlobalMatchingValue();
+
+// The player's death: told to the server while logged in with a player character, else counted
+// by the properties as an offline death.
+void NotifyDeath(zk_uint32 first, zk_uint32 second);
+// Enemy kills go to the notification client unless the game keeps them back.
+void NotifyKillEnemy(zk_uint32 enemyId);
+void NotifyDisconnectSession(zk_uint32 value);
+
+// The visitor kind tables (kinds 5, 11 and 12).
+struct NetSvrVisitorEntry {
+    zk_uint8 kind;
+    zk_int32 statusItem;
+    zk_int32 fallbackMessageRow;
+};
+// Row of table one (2 for a kind it lacks); the kind's flag; whether table two has the kind.
+zk_int32 VisitorRow(zk_uint8 kind);
+zk_int32 VisitorFlag(zk_uint8 kind);
+bool IsVisitorKind(zk_uint8 kind);
+// Row of table two (row 0 for an index outside it).
+NetSvrVisitorEntry VisitorEntry(zk_int32 row);
+// Whether a visit of the row may go ahead: count above 0, the row's bit set in bits, the value
+// it requires, the side it requires (first form only), and bit allowed and not excluded.
+bool VisitorAllowed(zk_int32 row, zk_uint32 bits, zk_int32 value, bool side, zk_int32 bit, zk_int32 count);
+bool VisitorAllowed2(zk_int32 row, zk_uint32 bits, zk_int32 value, zk_int32 bit, zk_int32 count);
+// The kind's bit in a set word: table one's bit index, or table three's (row 0 when not found).
+void SetVisitorBit(zk_uint32& word, zk_uint8 kind, bool on);
+bool TestVisitorBit(zk_uint32 word, zk_uint8 kind);
+void SetVisitorBit2(zk_uint32& word, zk_uint8 kind, bool on);
+bool TestVisitorBit2(zk_uint32 word, zk_uint8 kind);
+// (map number, location id) a visitor of the mode goes to; (0, 0) for modes other than 0-2.
+struct NetSvrVisitorTarget {
+    zk_int32 mapNumber;
+    zk_int32 locationId;
+};
+NetSvrVisitorTarget VisitorTarget(zk_int32 mode, zk_uint32 chanceBytes);
+
+// The covenant byte 1-9, else 0.
+zk_uint8 MappedCovenant(zk_uint8 covenant);
+zk_uint8 Covenant();
+// The player's matching parameter (every position 0 without a player character, properties or
+// bonfire manager); the NAT places as MatchingNat.
+struct NetSvrMatchingRecord {
+    zk_uint32 globalValue, playerValue, level, playthrough, bonfireSum, propertiesValue, covenant, region, natType;
+    zk_uint8 gameFlag, natFlag;
+};
+NetSvrMatchingRecord BuildMatchingParameter();
+// The record handed to the multiplayer layer on joining or inviting.
+struct NetSvrJoinRecord {
+    zk_uint32 kind, playerId, one, zero;
+    zk_uint8 covenantRank;
+    zk_uint32 globalValue;
+    zk_uint8 first, second;
+};
+NetSvrJoinRecord BuildJoinRecord(zk_uint32 kind, zk_uint8 first, zk_uint8 second);
 
 // The xorshift128 generator (t = x ^ x << 11; x, y, z = y, z, w; w ^= w >> 19 ^ t ^ t >> 8).
 struct XorShift128 {

@@ -14,6 +14,7 @@
 #include "Title/Source/Network/Server/NetSvrJob.h"
 #include "Title/Source/Network/Server/NetSvrMemory.h"
 #include "Title/Source/Network/Server/NetSvrOnlineSaveRecord.h"
+#include "Title/Source/Network/Server/NetSvrPlayerManager.h"
 #include "Title/Source/Network/Server/NetSvrMirrorKnightAvailability.h"
 #include "Title/Source/Network/Server/NetSvrQuery.h"
 #include "Title/Source/Network/Server/NetSvrRegulationDiffList.h"
@@ -184,6 +185,34 @@ TEST_F(NetSvrManagerTest, ReasonTablePicksTheSessionEnding) {
         EXPECT_EQ(NetSvrManager::SessionEndingOperation(reason), expected[reason]) << reason;
     EXPECT_EQ(NetSvrManager::SessionEndingOperation(-1), 1);
     EXPECT_EQ(NetSvrManager::SessionEndingOperation(9), 1);
+}
+
+TEST_F(NetSvrManagerTest, ThePlayerManagerUploadsThroughTheClientInterfacesPlayerInterface) {
+    // The game as far as the upload needs it: online play ready, the character data's parts there.
+    struct ReadyGame : public INetSvrPlayerStatusSource {
+        bool IsOnlinePlayReady() override { return true; }
+        bool SerializeEquipment(zk_uint8*) override { return true; }
+        bool FillAppearance(zk_uint8*, zk_uint16&) override { return true; }
+    } game;
+    manager.SetPlayerStatusSource(&game);
+    ASSERT_TRUE(manager.Initialize(nullptr));
+    NetSvrPlayerManager* player = manager.GetPlayerManager();
+    ASSERT_NE(player, nullptr);
+    manager.Update(0.016f);
+    EXPECT_EQ(player->GetStatusUploadCount(), 0) << "not logged in: activity 1 may not start";
+    manager.GetStateChart().BeginActivity(6);
+    manager.GetStateChart().CompleteActivity(6);
+    manager.Update(0.016f);
+    EXPECT_EQ(player->GetStatusUploadCount(), 1);
+    // The character data was built and handed over once; the client, never connected, sends
+    // nothing, and it is not tried again.
+    EXPECT_FALSE(player->IsCharacterDataPending());
+    EXPECT_EQ(player->GetCharacterUploadCount(), 0);
+    manager.Update(0.016f);
+    EXPECT_EQ(player->GetStatusUploadCount(), 1) << "nothing marked since";
+    manager.MarkPlayerStatusChanged(16);
+    manager.Update(0.016f);
+    EXPECT_EQ(player->GetStatusUploadCount(), 2);
 }
 
 TEST_F(NetSvrManagerTest, ResetWithoutPermissionForActivitySevenLogsOutOnly) {

@@ -36,7 +36,7 @@ struct Seen {
     std::string session;
 };
 
-class MultiplayClientsTest : public LoopbackWorldClientsTest::WorldClientsFixture {
+class LoopbackMultiplayClientsTest : public LoopbackWorldClientsTest::WorldClientsFixture {
 protected:
     void SetUp() override {
         alice = &AddClient(11, "alice");
@@ -124,7 +124,7 @@ Marn2ClientLib::FeatureCallback<CallbackType> Record(std::vector<Seen>& seen) {
         });
 }
 
-TEST_F(MultiplayClientsTest, AnInvasionReachesOnlyItsTargetAndTheAnswersReachOnlyTheInvader) {
+TEST_F(LoopbackMultiplayClientsTest, AnInvasionReachesOnlyItsTargetAndTheAnswersReachOnlyTheInvader) {
     Place(11, 100);
     Place(22, 100);
     Place(33, 200);
@@ -188,7 +188,7 @@ TEST_F(MultiplayClientsTest, AnInvasionReachesOnlyItsTargetAndTheAnswersReachOnl
     EXPECT_TRUE(atCarol.empty());
 }
 
-TEST_F(MultiplayClientsTest, TheRelayPassesOnlyWholeAllowancesStampedWithTheirSender) {
+TEST_F(LoopbackMultiplayClientsTest, TheRelayPassesOnlyWholeAllowancesStampedWithTheirSender) {
     namespace msg = Marn2RequestMessage;
     auto relay = [](const std::vector<zk_uint32>& to, const Bytes& push) {
         msg::RequestSendMessageToPlayers request(LoopbackCall::Heap());
@@ -248,7 +248,7 @@ TEST_F(MultiplayClientsTest, TheRelayPassesOnlyWholeAllowancesStampedWithTheirSe
     EXPECT_EQ(33u, relayed.target_player_id());
 }
 
-TEST_F(MultiplayClientsTest, VisitsGoToPlayersWhoseItemsLetTheKindInAndAreWithdrawnWhenTheVisitorGoes) {
+TEST_F(LoopbackMultiplayClientsTest, VisitsGoToPlayersWhoseItemsLetTheKindInAndAreWithdrawnWhenTheVisitorGoes) {
     Place(22, 100, 2);
     Place(33, 100, 0);
     Marn2ClientLib::Marn2Visitor* visitor = alice->client->GetVisitorClient2();
@@ -291,7 +291,7 @@ TEST_F(MultiplayClientsTest, VisitsGoToPlayersWhoseItemsLetTheKindInAndAreWithdr
     EXPECT_TRUE(world.registrations.empty());
 }
 
-TEST_F(MultiplayClientsTest, QuickMatchRegistrationsAreSearchedByTypeJoinedAnsweredAndRemoved) {
+TEST_F(LoopbackMultiplayClientsTest, QuickMatchRegistrationsAreSearchedByTypeJoinedAnsweredAndRemoved) {
     Marn2ClientLib::Marn2QuickMatch* host = bob->client->GetQuickMatchClient0();
     Marn2ClientLib::Marn2QuickMatch* guest = alice->client->GetQuickMatchClient0();
     std::vector<Seen> atAlice, atBob;
@@ -354,7 +354,7 @@ TEST_F(MultiplayClientsTest, QuickMatchRegistrationsAreSearchedByTypeJoinedAnswe
     EXPECT_EQ(1, alice->Last()->GetResultCode());
 }
 
-TEST_F(MultiplayClientsTest, NotificationsAreRecordedInOrderAndTheDeathsAreCounted) {
+TEST_F(LoopbackMultiplayClientsTest, NotificationsAreRecordedInOrderAndTheDeathsAreCounted) {
     Marn2ClientLib::Marn2Notify* notify = alice->client->GetNotifyClient();
     const Marn2ClientLib::NotifyPosition at{1.0f, 2.0f, 3.0f};
     ASSERT_EQ(0, notify->NotifyMirrorKnight(1));
@@ -378,7 +378,7 @@ TEST_F(MultiplayClientsTest, NotificationsAreRecordedInOrderAndTheDeathsAreCount
     EXPECT_EQ(2u, deaths);
 }
 
-TEST_F(MultiplayClientsTest, ABellIsHeardByThePlayersOfItsAreaOnly) {
+TEST_F(LoopbackMultiplayClientsTest, ABellIsHeardByThePlayersOfItsAreaOnly) {
     Place(11, 100);
     Place(22, 100);
     Place(33, 200);
@@ -396,7 +396,7 @@ TEST_F(MultiplayClientsTest, ABellIsHeardByThePlayersOfItsAreaOnly) {
     EXPECT_TRUE(world.notifications.empty());
 }
 
-TEST_F(MultiplayClientsTest, TheRankingPagesAHundredAtATimeAndAnswersTheOwnEntryAndTheCount) {
+TEST_F(LoopbackMultiplayClientsTest, TheRankingPagesAHundredAtATimeAndAnswersTheOwnEntryAndTheCount) {
     Marn2ClientLib::Marn2Player* mine = alice->client->GetPlayerClient();
     const Marn2Vector<zk_uint8> info = ByteVector("alice's");
     // 150 characters of Alice with counts 1 to 150, then one of Bob's that ties the top.
@@ -454,7 +454,7 @@ TEST_F(MultiplayClientsTest, TheRankingPagesAHundredAtATimeAndAnswersTheOwnEntry
     EXPECT_EQ(151u, count);
 }
 
-TEST_F(MultiplayClientsTest, TheServersOwnPushesReachTheRequestManager) {
+TEST_F(LoopbackMultiplayClientsTest, TheServersOwnPushesReachTheRequestManager) {
     Lines();
     NetworkTest::LoopbackMultiplay::DateTime date;
     date.year = 2026;

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "Belko/common/src/Communication/CSNWD/KWDPSocket.h"
+#include "Belko/common/src/Communication/RequestConnection.h"
 #include "Belko/common/src/Marn2/Marn2BloodMessageImpl.h"
 #include "Belko/common/src/Marn2/Marn2PlayerData.pb.h"
 #include "Belko/common/src/Marn2/Marn2VisitorImpl.h"
@@ -18,11 +20,14 @@
 #include "Network/Loopback/LoopbackLoginServer.h"
 #include "Network/Loopback/LoopbackWorld.h"
 #include "Network/Loopback/NetworkTestSupport.h"
+#include "Network/Loopback/WireBuilders.h"
+#include "ClassLibrary/IO/ZKOutputStream.h"
 #include "Platform/Steam/SteamTesting.h"
 
 namespace LoopbackSocketTest {
 
 namespace steam = plat::steam::testing;
+using NetworkTest::Bytes;
 
 class LoopbackGameServerTest : public NetworkTest::NetworkFixture {
 protected:
@@ -150,6 +155,110 @@ TEST_F(LoopbackGameServerTest, AClientThatGoesLeavesTheWorldAndItsVisitIsWithdra
     for (int i = 0; i < 3000 && atBob.size() < 2; ++i) Step();
     EXPECT_EQ((std::vector<zk_int32>{0, 2}), atBob);
     EXPECT_TRUE(world.registrations.empty());
+}
+
+// A user that logs in a second time is the same player: the newest login gets its pushes, and
+// the player leaves the world only with its last channel.
+TEST_F(LoopbackGameServerTest, AUserLoggedInTwiceIsOnePlayerThatLeavesWithItsLastChannel) {
+    LoopbackSocketClient& first = LogIn(0x0110000100000aaaull);
+    LoopbackSocketClient& again = LogIn(0x0110000100000aaaull);
+    LoopbackSocketClient& bob = LogIn(0x0110000100000bbbull);
+    ASSERT_TRUE(first.LoggedIn() && again.LoggedIn() && bob.LoggedIn());
+    EXPECT_EQ(1u, first.system.GetPlayerId());
+    EXPECT_EQ(1u, again.system.GetPlayerId());
+    EXPECT_EQ(2u, bob.system.GetPlayerId());
+    std::vector<int> ratedAt;
+    for (int i : {0, 1}) {
+        LoopbackSocketClient& c = i == 0 ? first : again;
+        c.client->GetBloodMessageClient()->SetCallback(Marn2ClientLib::Marn2BloodMessage::Callback::FromFunction(
+            [&ratedAt, i](Marn2ClientLib::Marn2BloodMessage::CallbackType, const void*, zk_uint32) { ratedAt.push_back(i); }));
+    }
+    Marn2ClientLib::Marn2Vector<zk_uint8> text;
+    text.assign({'m'});
+    ASSERT_EQ(0, first.client->GetBloodMessageClient()->CreateBloodMessage(&first.Holder(), 5, 60, 1, text));
+    StepUntil(first, first.Last());
+    ASSERT_EQ(0, bob.client->GetBloodMessageClient()->EvaluateBloodMessage(&bob.Holder(), 60, 1, 1));
+    StepUntil(bob, bob.Last());
+    for (int i = 0; i < 3000 && ratedAt.empty(); ++i) Step();
+    EXPECT_EQ(std::vector<int>{1}, ratedAt);
+
+    clients[1].reset();
+    for (int i = 0; i < 20000 && game.ConnectedPlayers().size() == 3; ++i) Step();
+    EXPECT_EQ((std::vector<zk_uint32>{1, 2}), game.ConnectedPlayers());
+    EXPECT_TRUE(world.Player(1).connected);
+    clients[0].reset();
+    for (int i = 0; i < 20000 && world.Player(1).connected; ++i) Step();
+    EXPECT_FALSE(world.Player(1).connected);
+    EXPECT_EQ(std::vector<zk_uint32>{2}, game.ConnectedPlayers());
+}
+
+// Bytes on a client's channel that are no request are counted and dropped, and the server goes
+// on answering that client.
+TEST_F(LoopbackGameServerTest, PacketsThatAreNoRequestAreCountedAndTheClientIsStillServed) {
+    LoopbackSocketClient& alice = LogIn(0x0110000100000aaaull);
+    ASSERT_TRUE(alice.LoggedIn());
+    auto* socket = static_cast<CSNWD::KWDPSocket*>(alice.system.GetGameConnection()->GetSocket());
+    ASSERT_NE(socket, nullptr);
+    using NetworkTest::MakePacket;
+    using NetworkTest::MakeRequestMessage;
+    const Bytes request = MakeRequestMessage(909, Bytes(4, 0), Bytes{0x08, 0x01});
+    Bytes cut = MakePacket(6, 3, 0, Bytes(3, 0));
+    cut.pop_back();
+    const Bytes shortMessage = MakePacket(7, 5, 0, Bytes(5, 0));
+    Bytes headerTooLong = MakeRequestMessage(909, Bytes(4, 0), Bytes{});
+    headerTooLong[3] = 0x40;  // a header of 64 bytes in a message of 12
+    Bytes deflated = MakePacket(9, 4, 0, Bytes{0, 0, 0, 0}, 1);
+    deflated.insert(deflated.begin() + 12, {0x40, 0x00, 0x00, 0x00});  // 1 GiB once inflated
+    const std::vector<Bytes> junk = {
+        Bytes(5, 0x42),                                                       // shorter than a packet header
+        cut,                                                                  // carries less than it says
+        shortMessage,                                                         // a message too short to read
+        MakePacket(8, zk_uint32(headerTooLong.size()), 0, headerTooLong),     // its header runs past its end
+        deflated,                                                             // a compressed size beyond any request
+        MakePacket(10, zk_uint32(request.size() + 8), 1, request),            // a later part of nothing
+        MakePacket(11, 1u << 30, 0, Bytes(3, 0)),                             // larger than any request
+    };
+    for (const Bytes& packet : junk) {
+        ZKIO::ZKOutputStream* out = socket->AcquireOutputStream(0);
+        ASSERT_NE(out, nullptr);
+        out->Write(packet.data(), zk_uint32(packet.size()));
+        socket->ReleaseOutputStream(0);
+    }
+    for (int i = 0; i < 3000 && game.badMessages < 7; ++i) Step();
+    EXPECT_EQ(7, game.badMessages);
+    ASSERT_EQ(0, alice.client->SendServerPing(&alice.Holder()));
+    StepUntil(alice, alice.Last());
+    EXPECT_EQ(0, alice.Last()->GetResultCode());
+    EXPECT_TRUE(alice.system.IsConnectedToGameServer());
+}
+
+// The world's fault scripts reach a client over the sockets as on the in-process path: an answer
+// held back waits its server rounds, a result replaces the answer.
+TEST_F(LoopbackGameServerTest, ScriptedFaultsHoldAnAnswerForItsRoundsOrReplaceIt) {
+    LoopbackSocketClient& alice = LogIn(0x0110000100000aaaull);
+    ASSERT_TRUE(alice.LoggedIn());
+    NetworkTest::LoopbackFault held;
+    held.delayRounds = 5;
+    held.times = 1;
+    world.faults[909] = held;
+    ASSERT_EQ(0, alice.client->SendServerPing(&alice.Holder()));
+    const size_t before = game.requests.size();
+    for (int i = 0; i < 3000 && game.requests.size() == before; ++i) Step();
+    ASSERT_EQ(909u, game.requests.back());
+    // The round that read it and four more: still held.
+    for (int i = 0; i < 4; ++i) Step();
+    EXPECT_FALSE(alice.Finished(alice.Last()));
+    StepUntil(alice, alice.Last());
+    EXPECT_EQ(0, alice.Last()->GetResultCode());
+
+    NetworkTest::LoopbackFault refused;
+    refused.result = 7;
+    refused.detail = 3;
+    world.faults[909] = refused;
+    ASSERT_EQ(0, alice.client->SendServerPing(&alice.Holder()));
+    StepUntil(alice, alice.Last());
+    EXPECT_EQ(7, alice.Last()->GetResultCode());
+    EXPECT_EQ(3, alice.Last()->GetResultDetail());
 }
 
 // A server in a process of its own has no record of the tickets a client's process issued: it

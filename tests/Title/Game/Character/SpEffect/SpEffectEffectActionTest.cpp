@@ -540,18 +540,18 @@ TEST_F(EffectActionTest, TheFlaskAndTheMultiplayerActionsReachTheirServices) {
     Step();  // no game to end
     EXPECT_EQ(List()->GetCount(), 0);
     multiplay.gameActive = true;
+    ZKTest::TakePlayerStatusMarks(online.server);
     Make(Op(100180, 3));
     Make(Op(100180, 4));
     Step();
     Step();
     EXPECT_EQ(multiplay.endRequests, 1);
-    // The cool-time reset marks the status item of its record's kind (the effect id, beyond the
-    // player status's items, which the player manager ignores) and item 22, when applied and again
-    // when removed.
-    const std::vector<zk_int32> marks = ZKTest::TakePlayerStatusMarks(online.server);
-    EXPECT_NE(std::find(marks.begin(), marks.end(), 22), marks.end());
+    // The cool-time reset marks the status item of its record's kind (here the effect id, no
+    // status item, so the player manager ignores it) and item 22, when applied and again when
+    // removed.
+    EXPECT_EQ(ZKTest::TakePlayerStatusMarks(online.server), std::vector<zk_int32>{22});
     List()->Clear();
-    EXPECT_EQ(ZKTest::TakePlayerStatusMarks(online.server), (std::vector<zk_int32>{22}));
+    EXPECT_EQ(ZKTest::TakePlayerStatusMarks(online.server), std::vector<zk_int32>{22});
     online.Stop(game);
 }
 
