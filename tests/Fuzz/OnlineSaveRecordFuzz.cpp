@@ -14,8 +14,11 @@ namespace OnlineSaveRecordFuzz {
 struct World {
     ZKTest::NetworkHeapFixture network;
     ZKTest::FakeNetLayer layer;
+    // An unthreaded recording client: the online properties' part of the record is what matters.
+    ZKTest::RecordingNetClientMaker clients;
     NetSvrManager manager{network.GetAllocator(), &layer};
     World() {
+        manager.SetClientMaker(&clients.maker);
         if (!network.IsLive() || !manager.Initialize(nullptr)) std::abort();
     }
 };

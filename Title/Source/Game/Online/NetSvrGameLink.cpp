@@ -31,12 +31,48 @@ bool NetSvrGameLink::GetPlayerPosition(zk_float32 (&position)[3]) {
     return true;
 }
 
+bool NetSvrGameLink::GetPlayerCharacter(zk_int32* characterType, zk_int32* locationType, zk_int32* locationValue) {
+    GameWorld* game = GetGameWorld();
+    const CharacterCtrl* player = game != nullptr ? game->GetLocalPlayerCharacter() : nullptr;
+    if (player == nullptr) return false;
+    *characterType = player->GetChrType();
+    *locationType = 5;
+    *locationValue = 0;
+    return true;
+}
+
 zk_uint32 NetSvrGameLink::NextRandom() {
     GameWorld* game = GetGameWorld();
     return game != nullptr ? game->GetRandom().Next() : INetSvrGameReader::NextRandom();
 }
 
 NetSvrManager* NetSvrGameLink::GetServerManager() { return NetGetSvrManager(); }
+
+namespace NetSvrGameLinkDetail {
+const MapManager* Maps() {
+    GameWorld* game = GetGameWorld();
+    return game != nullptr ? game->GetMapManager() : nullptr;
+}
+}  // namespace NetSvrGameLinkDetail
+
+bool NetSvrGameLink::GetLoadedBlockOrigin(zk_uint32 mapId, zk_float32 (&origin)[3]) {
+    const MapManager* maps = NetSvrGameLinkDetail::Maps();
+    const Vector4* at = maps != nullptr ? maps->GetBlockWorldOrigin(maps->GetBlockIndex(static_cast<zk_int32>(mapId)))
+                                        : nullptr;
+    if (at == nullptr) return false;
+    origin[0] = at->x;
+    origin[1] = at->y;
+    origin[2] = at->z;
+    return true;
+}
+
+bool NetSvrGameLink::IsLoadedMapId(zk_uint32 mapId) {
+    const MapManager* maps = NetSvrGameLinkDetail::Maps();
+    if (maps == nullptr) return false;
+    for (zk_int32 k = 0; k < MapManager::kLoadedMapCount; ++k)
+        if (maps->GetLoadedMapId(k) == static_cast<zk_int32>(mapId)) return true;
+    return false;
+}
 
 bool NetSvrGameLink::IsMultiplayIdle() { return NetIsMultiplayIdle(); }
 

@@ -15,8 +15,13 @@ public:
     zk_int32 GetLanguageSetting() override;
     bool GetOwnLocation(zk_uint32* mapId, zk_int32* areaId) override;
     bool GetPlayerPosition(zk_float32 (&position)[3]) override;
+    // The local player's character type; its location counts as type 5 with value 0 until the
+    // location handles of the multiplayer layer land.
+    bool GetPlayerCharacter(zk_int32* characterType, zk_int32* locationType, zk_int32* locationValue) override;
     zk_uint32 NextRandom() override;
     NetSvrManager* GetServerManager() override;
+    bool GetLoadedBlockOrigin(zk_uint32 mapId, zk_float32 (&origin)[3]) override;
+    bool IsLoadedMapId(zk_uint32 mapId) override;
     // INetSvrPropertiesHost
     bool IsMultiplayIdle() override;
     zk_uint32 GetLocalIdentity() override;

@@ -201,6 +201,22 @@ void NeighbourCells(zk_int32 radius, zk_int32 above, zk_int32 below, std::vector
     NeighbourCellsOf(OwnCell(), radius, above, below, out);
 }
 
+bool ToAreaLocal(zk_int32 mapNumber, const zk_float32 (&position)[3], zk_float32 (&out)[3]) {
+    zk_float32 origin[3];
+    if (!GameReader().GetLoadedBlockOrigin(MapIdFromNumber(mapNumber), origin)) return false;
+    for (int axis = 0; axis < 3; ++axis) out[axis] = position[axis] - origin[axis];
+    return true;
+}
+
+bool ToWorld(zk_int32 mapNumber, const zk_float32 (&local)[3], zk_float32 (&out)[3]) {
+    zk_float32 origin[3];
+    if (!GameReader().GetLoadedBlockOrigin(MapIdFromNumber(mapNumber), origin)) return false;
+    for (int axis = 0; axis < 3; ++axis) out[axis] = local[axis] + origin[axis];
+    return true;
+}
+
+bool IsLoadedMap(zk_int32 mapNumber) { return GameReader().IsLoadedMapId(MapIdFromNumber(mapNumber)); }
+
 void MapNumbersWithFlag(zk_uint8 flag, std::vector<zk_int32>& out) {
     out.clear();
     std::vector<INetSvrGameReader::MapRecord> records;

@@ -91,6 +91,17 @@ public:
         (void)out;
         return false;
     }
+    // The world origin of a map's loaded area block (false while it is not loaded), and whether
+    // the map is one of the game manager's loaded maps.
+    virtual bool GetLoadedBlockOrigin(zk_uint32 mapId, zk_float32 (&origin)[3]) {
+        (void)mapId;
+        (void)origin;
+        return false;
+    }
+    virtual bool IsLoadedMapId(zk_uint32 mapId) {
+        (void)mapId;
+        return false;
+    }
     // The game manager's query that keeps enemy kills from the server.
     virtual bool IsEnemyKillReportBlocked() { return false; }
 };
@@ -133,6 +144,12 @@ zk_uint32 OwnCell();
 // then the levels above; out-of-range cells skipped, none repeated.
 void NeighbourCells(zk_int32 radius, zk_int32 above, zk_int32 below, std::vector<zk_uint32>& out);
 void NeighbourCellsOf(zk_uint32 cell, zk_int32 radius, zk_int32 above, zk_int32 below, std::vector<zk_uint32>& out);
+
+// A position relative to the loaded area block of a map and back; false (out untouched) while
+// the block is not loaded.
+bool ToAreaLocal(zk_int32 mapNumber, const zk_float32 (&position)[3], zk_float32 (&out)[3]);
+bool ToWorld(zk_int32 mapNumber, const zk_float32 (&local)[3], zk_float32 (&out)[3]);
+bool IsLoadedMap(zk_int32 mapNumber);
 
 void MapNumbersWithFlag(zk_uint8 flag, std::vector<zk_int32>& out);
 void AllMapNumbers(std::vector<zk_int32>& out);

@@ -393,6 +393,18 @@ TEST_F(NetSvrManagerTest, OnlineSaveRecordRoundTripsAndLoadsOlderVersions) {
     ASSERT_TRUE(manager.SaveOnlineData(record));
     EXPECT_EQ(record.bytes[NetSvrOnlineSaveRecord::kRatedList], 42);
 
+    // The properties write and read their own places of the record.
+    NetSvrProperties* properties = manager.GetProperties();
+    properties->AddToCounter4(12);
+    properties->CountOfflineDeath();
+    ASSERT_TRUE(manager.SaveOnlineData(record));
+    EXPECT_EQ(record.ReadU32(NetSvrOnlineSaveRecord::kCounter4), 12u);
+    EXPECT_EQ(record.bytes[NetSvrOnlineSaveRecord::kOfflineDeathCount], 1);
+    properties->Close();
+    ASSERT_TRUE(manager.LoadOnlineData(record));
+    EXPECT_EQ(properties->GetCounter4(), 12);
+    EXPECT_EQ(properties->GetOfflineDeathCount(), 1);
+
     // An older save: 1164 bytes read over a cleared record.
     NetSvrOnlineSaveRecord older;
     manager.ClearOnlineSaveRecord(older);

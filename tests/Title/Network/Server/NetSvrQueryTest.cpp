@@ -384,3 +384,39 @@ TEST(NetSvrQuery, TheMatchingParameterTakesThePlayersPlacesAndIsZeroWithoutThem)
 }
 
 }  // namespace NetSvrQueryTest
+
+namespace NetSvrQueryTest {
+
+struct BlockGame : ScriptedGame {
+    bool GetLoadedBlockOrigin(zk_uint32 mapId, zk_float32 (&origin)[3]) override {
+        if (mapId != ownMap) return false;
+        origin[0] = 10.0f;
+        origin[1] = -5.0f;
+        origin[2] = 2.5f;
+        return true;
+    }
+    bool IsLoadedMapId(zk_uint32 mapId) override { return mapId == ownMap; }
+};
+
+TEST(NetSvrQuery, PositionsGoToTheLoadedBlockAndBackOnlyWhileItIsLoaded) {
+    BlockGame game;
+    NetSvrQuery::SetGameReader(&game);
+    const zk_float32 world[3] = {11.0f, 0.0f, 2.5f};
+    zk_float32 local[3] = {-1.0f, -1.0f, -1.0f};
+    ASSERT_TRUE(NetSvrQuery::ToAreaLocal(10020000, world, local));
+    EXPECT_EQ(local[0], 1.0f);
+    EXPECT_EQ(local[1], 5.0f);
+    EXPECT_EQ(local[2], 0.0f);
+    zk_float32 back[3];
+    ASSERT_TRUE(NetSvrQuery::ToWorld(10020000, local, back));
+    EXPECT_EQ(back[1], 0.0f);
+    zk_float32 untouched[3] = {7.0f, 7.0f, 7.0f};
+    EXPECT_FALSE(NetSvrQuery::ToAreaLocal(11010000, world, untouched));
+    EXPECT_EQ(untouched[0], 7.0f);
+    EXPECT_TRUE(NetSvrQuery::IsLoadedMap(10020000));
+    EXPECT_FALSE(NetSvrQuery::IsLoadedMap(11010000));
+    NetSvrQuery::SetGameReader(nullptr);
+    EXPECT_FALSE(NetSvrQuery::IsLoadedMap(10020000));
+}
+
+}  // namespace NetSvrQueryTest

@@ -1,0 +1,35 @@
+// What the online queries and properties read of a game in play through the game link.
+#include <gtest/gtest.h>
+
+#include "Title/App/GameTestSupport.h"
+#include "Title/Source/Game/FrontEnd/Text/FeMessageRepository.h"
+#include "Title/Source/Game/Map/MapManagerStandIn.h"
+#include "Title/Source/Game/Online/NetSvrGameLink.h"
+#include "Title/Source/Game/World/GameWorld.h"
+
+namespace NetSvrGameLinkTest {
+
+class GameLinkTest : public GameTestSupport::GameTest {};
+
+TEST_F(GameLinkTest, TheLinkAnswersFromTheGameInPlayAndAsOfflineWithoutOne) {
+    NetSvrGameLink link;
+    zk_uint32 mapId = 1;
+    zk_int32 areaId = 1;
+    zk_float32 position[3];
+    EXPECT_FALSE(link.GetOwnLocation(&mapId, &areaId));
+    EXPECT_FALSE(link.GetPlayerPosition(position));
+    zk_int32 type = 0, locationType = 0, locationValue = 0;
+    EXPECT_FALSE(link.GetPlayerCharacter(&type, &locationType, &locationValue));
+    EXPECT_FALSE(link.IsLoadedMapId(0));
+    EXPECT_EQ(link.GetLanguageSetting(), GetMessageLanguage());
+
+    GameManagerImp* game = StartInPlay();
+    ASSERT_NE(game, nullptr);
+    ASSERT_TRUE(link.GetOwnLocation(&mapId, &areaId));
+    EXPECT_EQ(static_cast<zk_int32>(mapId), game->GetMapManager()->GetCurrentMapId());
+    // The picks draw on the game's own generator.
+    XorShiftRandom copy = game->GetRandom();
+    EXPECT_EQ(link.NextRandom(), copy.Next());
+}
+
+}  // namespace NetSvrGameLinkTest
