@@ -112,8 +112,8 @@ public:
         (void)out;
         return false;
     }
-    // The character data's parts: the equipment serialised into 208 bytes, the appearance, and
-    // the level, covenant, game value, player byte and attributes.
+    // What the character data is made of: the equipment serialised into 208 bytes, the
+    // appearance, and the level, covenant, game value, player byte and attributes.
     virtual bool SerializeEquipment(zk_uint8* out208) {
         (void)out208;
         return false;
@@ -169,7 +169,8 @@ public:
     NetSvrPlayerRecord& GetPlayerRecord() { return m_record; }
     const NetSvrPlayerRecord& GetPlayerRecord() const { return m_record; }
 
-    // Builds the character data from the source; false (info zeroed) when a part fails.
+    // Builds the character data from the source; false (info zeroed) when the equipment or the
+    // appearance cannot be had.
     bool BuildCharacterInfo(App_PlayerCharacterInfo& info);
 
 private:

@@ -188,7 +188,7 @@ TEST_F(NetSvrManagerTest, ReasonTablePicksTheSessionEnding) {
 }
 
 TEST_F(NetSvrManagerTest, ThePlayerManagerUploadsThroughTheClientInterfacesPlayerInterface) {
-    // The game as far as the upload needs it: online play ready, the character data's parts there.
+    // The game as far as the upload needs it: online play ready, equipment and appearance there.
     struct ReadyGame : public INetSvrPlayerStatusSource {
         bool IsOnlinePlayReady() override { return true; }
         bool SerializeEquipment(zk_uint8*) override { return true; }
