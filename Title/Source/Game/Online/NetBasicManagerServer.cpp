@@ -33,12 +33,8 @@ namespace NetBasicManagerServer {
 // connection check never resets; the disconnect reason goes to the registry the basic manager
 // installed. With a server configured the platform counts as connected while its local user is
 // there, and the base manager goes online once the title's login succeeded.
-class OfflineHost : public INetSvrManagerHost, public INetSvrPlayerStatusSource {
+class OfflineHost : public INetSvrManagerHost {
 public:
-    // The player status goes up once the title's login has switched the base manager online; the
-    // collectors' objects (the multiplayer layer's player table first) are not in the game yet, so
-    // the uploads carry the status as far as the player manager keeps it.
-    bool IsOnlinePlayReady() override { return m_baseOnline; }
     explicit OfflineHost(NetManagerRegistry* registry, bool serverConfigured)
         : m_registry(registry), m_serverConfigured(serverConfigured) {}
     bool IsBaseManagerOnline() override { return m_baseOnline; }
@@ -185,7 +181,6 @@ void NetBasicManager::Start() {
         return;
     }
     m_server = ::new (block) NetSvrManager(allocator, m_serverHost);
-    m_server->SetPlayerStatusSource(host);
     m_serverAllocator = allocator;
     m_server->SetPlayerStatusSource(&NetSvrGamePlayerStatusSource::Instance());
     if (!m_server->Initialize(nullptr) || !m_server->Open()) {
