@@ -25,21 +25,6 @@ constexpr zk_uint32 kAnnounceRequest = 1004;
 constexpr zk_uint32 kCharacterRequest = 950;
 const char kPem[] = "-----BEGIN RSA PUBLIC KEY-----\nMIIBCgKCAQEAtest\n-----END RSA PUBLIC KEY-----\n";
 
-Marn2ClientLib::Marn2Client* MakeScriptedClient(void* context) {
-    auto** made = static_cast<ZKTest::ScriptedRPCSystem**>(context);
-    ZKKR::ZKAllocator* main = Marn2ClientLib::GetMainAllocator();
-    void* systemBlock = ZKKR::HeapNew(sizeof(ZKTest::ScriptedRPCSystem), alignof(ZKTest::ScriptedRPCSystem), main);
-    auto* system = ::new (systemBlock) ZKTest::ScriptedRPCSystem();
-    void* clientBlock = ZKKR::HeapNew(sizeof(Marn2ClientLib::Marn2ClientImpl), alignof(Marn2ClientLib::Marn2ClientImpl), main);
-    *made = system;
-    return ::new (clientBlock) Marn2ClientLib::Marn2ClientImpl(system);
-}
-
-void DestroyScriptedClient(void* context, Marn2ClientLib::Marn2Client* client) {
-    *static_cast<ZKTest::ScriptedRPCSystem**>(context) = nullptr;
-    Marn2ClientLib::DestroyClient(static_cast<Marn2ClientLib::Marn2ClientImpl*>(client));
-}
-
 std::vector<WireWalker::Key> Keys(const std::vector<zk_uint8>& body) {
     std::vector<WireWalker::Key> keys;
     EXPECT_TRUE(WireWalker::Walk(body, &keys));
@@ -85,9 +70,7 @@ protected:
         settings.host = "127.0.0.1";
         settings.publicKeyPem.assign(kPem, kPem + sizeof kPem - 1);
         NetSvrSetLoginSettings(settings);
-        maker.create = &MakeScriptedClient;
-        maker.destroy = &DestroyScriptedClient;
-        maker.context = &rpc;
+        maker = ZKTest::ScriptedClientMaker(&rpc);
         manager.SetClientMaker(&maker);
         ASSERT_TRUE(manager.Initialize(nullptr));
         ASSERT_TRUE(manager.Open());

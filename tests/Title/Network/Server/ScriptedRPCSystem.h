@@ -14,6 +14,7 @@
 #include "Belko/common/src/Marn2Sv/RequestStatus.h"
 #include "Belko/common/src/Security/ClientRuntime.h"
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
+#include "Title/Source/Network/Server/NetSvrClientInterface.h"
 
 namespace ZKTest {
 
@@ -102,5 +103,30 @@ public:
     std::vector<Marn2Sv::RequestStatusEntityBase*> loginStatuses;
     std::vector<Sent> requests;
 };
+
+// A client maker for the online manager: the library's client over a new scripted system, whose
+// place it writes into *made (cleared when the client goes).
+inline Marn2ClientLib::Marn2Client* MakeScriptedClient(void* context) {
+    auto** made = static_cast<ScriptedRPCSystem**>(context);
+    ZKKR::ZKAllocator* main = Marn2ClientLib::GetMainAllocator();
+    void* systemBlock = ZKKR::HeapNew(sizeof(ScriptedRPCSystem), alignof(ScriptedRPCSystem), main);
+    auto* system = ::new (systemBlock) ScriptedRPCSystem();
+    void* clientBlock = ZKKR::HeapNew(sizeof(Marn2ClientLib::Marn2ClientImpl), alignof(Marn2ClientLib::Marn2ClientImpl), main);
+    *made = system;
+    return ::new (clientBlock) Marn2ClientLib::Marn2ClientImpl(system);
+}
+
+inline void DestroyScriptedClient(void* context, Marn2ClientLib::Marn2Client* client) {
+    *static_cast<ScriptedRPCSystem**>(context) = nullptr;
+    Marn2ClientLib::DestroyClient(static_cast<Marn2ClientLib::Marn2ClientImpl*>(client));
+}
+
+inline NetSvrClientMaker ScriptedClientMaker(ScriptedRPCSystem** made) {
+    NetSvrClientMaker maker;
+    maker.create = &MakeScriptedClient;
+    maker.destroy = &DestroyScriptedClient;
+    maker.context = made;
+    return maker;
+}
 
 }  // namespace ZKTest
