@@ -22,6 +22,7 @@
 #include "Title/Source/Network/Server/NetSvrClientInterface.h"
 #include "Title/Source/Network/Server/NetSvrLoginManager.h"
 #include "Title/Source/Network/Server/NetSvrManager.h"
+#include "Title/Source/Network/Server/NetSvrPlayerManager.h"
 
 namespace NetSvrLoginLoopbackTestDetail {
 
@@ -42,6 +43,19 @@ struct SteppedClient {
         static_cast<SteppedClient*>(context)->system = nullptr;
         Marn2ClientLib::DestroyClient(static_cast<Marn2ClientLib::Marn2ClientImpl*>(client));
     }
+};
+
+// The game as far as the player manager's uploads need it, ready once the test says so.
+struct ReadyGame : public INetSvrPlayerStatusSource {
+    bool ready = false;
+    bool IsOnlinePlayReady() override { return ready; }
+    bool GetStatusSources(NetSvrPlayerStatusSources& out) override {
+        out.mapNumber = 10020000;
+        out.soulLevel = 7;
+        return true;
+    }
+    bool SerializeEquipment(zk_uint8*) override { return true; }
+    bool FillAppearance(zk_uint8*, zk_uint16&) override { return true; }
 };
 
 }  // namespace NetSvrLoginLoopbackTestDetail
@@ -69,6 +83,7 @@ protected:
         maker.destroy = &SteppedClient::Destroy;
         maker.context = &stepped;
         manager.SetClientMaker(&maker);
+        manager.SetPlayerStatusSource(&game);
         ASSERT_TRUE(network.IsLive());
         ASSERT_TRUE(manager.Initialize(nullptr));
         ASSERT_TRUE(manager.Open());
@@ -102,10 +117,10 @@ protected:
         gameServer->Serve();
         manager.Update(0.005f);
     }
-    // Bounded by rounds, never by time.
+    // Bounded by rounds, never by time (each round moves the manual clock 5 ms on).
     template <class Done>
-    bool StepUntil(Done done) {
-        for (int i = 0; i < 4000; ++i) {
+    bool StepUntil(Done done, int rounds = 4000) {
+        for (int i = 0; i < rounds; ++i) {
             if (done()) return true;
             Step();
         }
@@ -122,6 +137,7 @@ protected:
     NetSvrManager manager{network.GetAllocator(), &layer};
     NetSvrClientMaker maker;
     SteppedClient stepped;
+    ReadyGame game;
     NetworkTest::LoopbackWorld world;
     // Made around the manager's client, which sets up the client heap their ciphers and channels
     // live on: the login server just before it (the login's entry takes its port), the game server
@@ -166,6 +182,17 @@ TEST_F(NetSvrLoginLoopbackTest, LoginAnnouncementsAndTheCharacterRegistrationRea
     EXPECT_EQ(world.Player(zk_uint32(ids[0])).loginCharacterId, zk_uint32(ids[1]));
     ASSERT_EQ(layer.storedSlotIds.size(), 1u);
     EXPECT_EQ(layer.storedSlotIds[0], (std::vector<zk_uint32>{1, zk_uint32(ids[0]), zk_uint32(ids[1])}));
+
+    // Then the player manager's uploads: the character data under the registered id (936) and the
+    // status, which the server merges into the player's picture.
+    game.ready = true;
+    const zk_uint32 player = zk_uint32(ids[0]);
+    const zk_uint32 character = zk_uint32(ids[1]);
+    ASSERT_TRUE(StepUntil([&] {
+        const NetworkTest::LoopbackCharacter* stored = world.FindCharacter(player, character);
+        return stored != nullptr && !stored->data.empty() && !world.Player(player).status.empty();
+    }));
+    EXPECT_GE(manager.GetPlayerManager()->GetStatusUploadCount(), 1);
     EXPECT_TRUE(world.protocolErrors.empty());
 }
 
