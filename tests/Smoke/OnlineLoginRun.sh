@@ -3,7 +3,8 @@
 # starts the loopback game server program on it (127.0.0.1 only), runs the game headless with
 # --online-server naming that server and HOME and XDG_* in a temporary folder, and checks the run
 # report: the client started, the login's status 1, the player and character ids the server gave,
-# and at least one player status upload. The server is stopped when the run is over; every wait
+# and at least one player status upload; a malformed --online-server ends the run at once with 2.
+# The server is stopped when the run is over; every wait
 # is bounded, so the test ends by itself.
 # Usage: OnlineLoginRun.sh MAKE_TITLE_FOLDER GREYVAULT2 LOOPBACK_GAME_SERVER
 set -u
@@ -20,6 +21,12 @@ cleanup() {
 trap cleanup EXIT
 fail() { echo "online login run: $*" >&2; echo "--- game ---" >&2; cat "$work/out.txt" >&2 2>/dev/null
          echo "--- server ---" >&2; cat "$work/server.txt" >&2 2>/dev/null; exit 1; }
+
+# A malformed server names no server: the run ends before its first frame with 2 and its line.
+"$game" --frames 1 --online-server "nowhere" >"$work/bad.txt" 2>&1
+bad=$?
+[ "$bad" = 2 ] || fail "a malformed --online-server exits $bad, not 2"
+grep -q -- '--online-server takes HOST:PORT' "$work/bad.txt" || fail "no line for the malformed --online-server"
 
 "$make_title" "$work/title" >/dev/null || fail "cannot make the title folder"
 [ -s "$work/title/LoginServerPublicKey.pem" ] || fail "the title folder has no login public key"
