@@ -18,6 +18,7 @@
 #include "Title/Source/Network/Server/NetSvrList.h"
 #include "Title/Source/Network/Server/NetSvrLoginManager.h"
 #include "Title/Source/Network/Server/NetSvrManager.h"
+#include "Title/Source/Network/Server/NetSvrQuery.h"
 
 namespace NetSvrLoginManagerTestDetail {
 
@@ -121,6 +122,11 @@ TEST_F(NetSvrLoginManagerTest, TheLoginHandsTheBuiltInEntryTheSettingsAndTheUser
     const zk_uint8 options[4] = {0x00, 0x01, 0x01, 0x01};
     EXPECT_EQ(std::memcmp(entry->options, options, 4), 0);
 
+    struct Settings : INetSvrGameReader {
+        zk_int32 GetLanguageSetting() override { return 6; }
+        zk_int32 GetRegionSetting() override { return 1; }
+    } reader;
+    NetSvrQuery::SetGameReader(&reader);
     ZKSY::SettingsTable* properties = ZKSY::GetSystemProperties();
     if (properties != nullptr) properties->Set(u"Network.UserName", u"property-name");
     layer.userTag = u"0110000100000aaa-and-more";  // cut to 16 bytes
@@ -135,8 +141,11 @@ TEST_F(NetSvrLoginManagerTest, TheLoginHandsTheBuiltInEntryTheSettingsAndTheUser
     EXPECT_EQ(config.userId, "0110000100000aaa-and-more");
     EXPECT_EQ(config.serverListText, " ");
     EXPECT_EQ(config.applicationVersion, 0x01010100ull);  // options 00 01 01 01, reserved 0
+    EXPECT_EQ(config.waitLoginValues[0], 4u);  // region setting 1
+    EXPECT_EQ(config.waitLoginValues[1], 7u);  // language setting 6
     EXPECT_EQ(config.waitLoginValues[2], 1u);               // fixed
     EXPECT_EQ(config.waitLoginFlag, 0);                     // no debug login
+    NetSvrQuery::SetGameReader(nullptr);
 
     zk_uint8 name[NetSvrLoginManager::kUserNameBytes];
     Login().GetLoginUserName(name);
