@@ -126,11 +126,16 @@ TEST_F(NetSvrPlayerManagerTest, TheFirstUploadCarriesEveryItemAndRunsTheFullColl
     EXPECT_EQ(Status().GetMap(31).at(20), 2u);  // level 4 >> 1, playthrough 0
     EXPECT_EQ(Status().GetUInt32List(41).size(), 1u);
 
-    // Nothing marked: no upload, and the full collection waits for its 20 seconds.
+    // Nothing marked: no upload, and the full collection waits for its 20 seconds. Only the
+    // marked item is collected again.
     EXPECT_EQ(Step(), 0u);
+    source.status.mapNumber = 10030000;
+    source.status.covenant = 5;
     manager.MarkChanged(7);
     EXPECT_EQ(Step(19.0f), 1u);
     EXPECT_EQ(source.fullReads, 1);
+    EXPECT_EQ(Status().GetUInt32(7), 5u);
+    EXPECT_EQ(Status().GetUInt32(0), 10020000u);
     manager.MarkChanged(7);
     EXPECT_EQ(Step(1.0f), 1u);
     EXPECT_EQ(source.fullReads, 2);
