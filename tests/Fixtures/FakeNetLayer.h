@@ -16,9 +16,10 @@
 #include "Framework/Source/Memory/HeapMemory.h"
 #include "Title/Source/Network/Server/NetSvrPlayerAppData.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
+#include "Title/Source/Network/Server/NetSvrLoginManager.h"
 #include "Title/Source/Network/Server/NetSvrManager.h"
-#include "Fixtures/RecordingNetClient.h"
 #include "Title/Source/Network/Server/NetSvrPlayerManager.h"
+#include "Fixtures/RecordingNetClient.h"
 
 namespace ZKTest {
 
@@ -84,6 +85,25 @@ public:
     void LeaveSummonSession() override { ++sessionLeaves; }
     void ShowReturnPrompt() override { ++returnPrompts; }
 
+    // The login's questions: the local user's tag, the game data's save slots (none unless
+    // hasSaveSlots) and the ids the character sync stored, as (slot, player id, character id).
+    std::u16string userTag = u"0110000100000aaa";
+    bool hasSaveSlots = true;
+    NetSvrSaveSlotIds saveSlots;
+    std::vector<std::vector<zk_uint32>> storedSlotIds;
+    bool hasResourceManager = true;
+    bool HasAppResourceManager() override { return hasResourceManager; }
+    std::u16string GetLocalUserTag() override { return userTag; }
+    bool ReadSaveSlotIds(NetSvrSaveSlotIds& out) override {
+        if (hasSaveSlots) out = saveSlots;
+        return hasSaveSlots;
+    }
+    void StoreSaveSlotIds(zk_int32 slot, zk_uint32 playerId, zk_uint32 characterId) override {
+        storedSlotIds.push_back({zk_uint32(slot), playerId, characterId});
+        saveSlots.playerId[slot] = playerId;
+        saveSlots.characterId[slot] = characterId;
+    }
+
     std::vector<SignEventListener*> signListeners;
     zk_int32 sessionState = 0;
     zk_int32 controlState = 0;
@@ -119,6 +139,21 @@ private:
 }  // namespace ZKTest
 
 namespace ZKTest {
+
+// Gives the manager's login the status a login job's outcome leaves (1 success, 2 banned, 3 the
+// version refused, 6 failed); 0 logs out.
+inline void SetLoginStatus(NetSvrManager& manager, zk_int32 status) {
+    NetSvrLoginManager* login = manager.GetLoginManager();
+    if (login == nullptr) return;
+    if (status == 0) {
+        login->Logout();
+        return;
+    }
+    const zk_uint32 codes[7] = {0, 0, 9, 5, 1, 1, 1};
+    const NetSvrJobResult result =
+        status == 1 ? NetSvrJobResult::Success() : NetSvrJobResult::StartError(zk_int32(codes[status < 7 ? status : 6]));
+    login->OnJobFinished(NetSvrLoginManager::kJobLogin, result);
+}
 
 // The player-status items marked since the last call, in item order; the marks are cleared (a new
 // player manager has all 91 marked).

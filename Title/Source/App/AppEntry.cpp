@@ -1,4 +1,5 @@
 #include "Title/Source/App/AppEntry.h"
+#include "Title/Source/App/AppOnlineServer.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -209,6 +210,10 @@ void DestroyLocalUsers() {
 void WarnUnknownOptions(const std::vector<std::u16string>& arguments) {
     for (size_t i = 1; i < arguments.size(); ++i) {
         bool takesValue = false;
+        if (arguments[i] == AppOnlineServer::kOption) {
+            ++i;
+            continue;
+        }
         if (plat::win32::IsHeadlessOption(arguments[i], &takesValue) ||
             ZKSY::IsRuntimeOption(arguments[i].c_str(), &takesValue)) {
             if (takesValue) ++i;
@@ -232,6 +237,10 @@ constexpr const char* kUsage =
     "  --input FILE          play a recorded input file (at most 4 MiB)\n"
     "  --continue            start the play from the user's save instead of as a new game\n"
     "  --help, -h            print these options and exit\n"
+    "The game's options:\n"
+    "  --online-server HOST:PORT  log in to the game server there for this run (the title\n"
+    "                             folder's Network.LoginServerHost and Network.LoginServerPort\n"
+    "                             otherwise; its LoginServerPublicKey.pem either way)\n"
     "The runtime's options:\n"
     "  --ZKsysprop FILE             read the system properties from FILE\n"
     "  --ZKsysprop_nooverwrite      the properties file does not overwrite properties already set\n"
@@ -457,6 +466,10 @@ int GreyvaultMain(int argc, char** argv) {
     }
     std::string error;
     if (!plat::win32::ApplyHeadlessOptions(arguments, &error)) {
+        std::fprintf(stderr, "Greyvault2: %s\n", error.c_str());
+        return 2;
+    }
+    if (!AppOnlineServer::TakeOption(arguments, error)) {
         std::fprintf(stderr, "Greyvault2: %s\n", error.c_str());
         return 2;
     }

@@ -24,6 +24,7 @@
 #include "Title/Source/Game/World/AppLog.h"
 #include "Title/Source/Game/World/Manager/GameApplication.h"
 #include "Title/Source/Graphics/Draw/DebugManager.h"
+#include "Title/Source/App/AppOnlineServer.h"
 #include "Title/Source/App/TitleGraphicsSettings.h"
 
 namespace MainAppState {
@@ -146,6 +147,7 @@ bool MainApp::PreInitialize(AppWindowRecord& record, const zk_wchar* commandLine
     LoadPropertiesFile(*m_titleProperties, u"title:/config.properties");
     LoadPropertiesFile(*m_userProperties, u"title:/userconfig.properties");
     OnPropertiesLoaded(*m_titleProperties);
+    AppOnlineServer::Configure(*m_titleProperties);
 
     m_backBufferWidth = TitleGraphicsSettings::ReadScreenWidth(*m_titleProperties, m_backBufferWidth);
     m_backBufferHeight = TitleGraphicsSettings::ReadScreenHeight(*m_titleProperties, m_backBufferHeight);

@@ -2,7 +2,9 @@
 // the name of the application heap its allocator belongs to while it runs, and whether the session
 // library was prepared at start-up, which of its threads run (in the library's order) and whether
 // its surveillance has the user signed in; the online service manager's phase, sub-managers (and how many
-// are stand-ins), login status and the registry's disconnect reason, all 0 once it is gone.
+// are stand-ins), login status and the registry's disconnect reason, all 0 once it is gone; and the
+// online client: whether the client interface holds a started client, the player id and login
+// character id the login gave, and the player status uploads the player manager made.
 #include <string>
 #include <vector>
 
@@ -14,7 +16,9 @@
 #include "Title/Source/App/AppSubsystems.h"
 #include "Title/Source/App/RunReportSamplers.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
+#include "Title/Source/Network/Server/NetSvrClientInterface.h"
 #include "Title/Source/Network/Server/NetSvrManager.h"
+#include "Title/Source/Network/Server/NetSvrPlayerManager.h"
 
 namespace RunReportSamplers {
 
@@ -59,6 +63,14 @@ void SampleNetwork(RunReport::Phase) {
         RunReport::SetInt("onlineManager.fakeSubManagers", server->CountFakeSubManagers());
         RunReport::SetInt("onlineManager.loginStatus", server->GetLoginStatus());
         RunReport::SetInt("onlineManager.disconnectReason", registry != nullptr ? registry->disconnectReason : 0);
+        const NetSvrClientInterface* client = server->GetClientInterface();
+        RunReport::SetBool("online.clientStarted", client != nullptr && client->HasClient());
+        zk_uint64 ids[2] = {0, 0};
+        server->GetLoginIds(ids);
+        RunReport::SetInt("online.playerId", zk_int64(ids[0]));
+        RunReport::SetInt("online.characterId", zk_int64(ids[1]));
+        const NetSvrPlayerManager* player = server->GetPlayerManager();
+        RunReport::SetInt("online.statusUploads", player != nullptr ? player->GetStatusUploadCount() : 0);
     } else if (onlineManagerSeen) {
         RunReport::SetInt("onlineManager.phase", 0);
     }

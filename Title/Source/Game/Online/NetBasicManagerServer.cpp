@@ -1,7 +1,9 @@
 // The basic manager's part in the online service manager's life until the multiplayer layer is
 // built: it makes the manager on the network heap at Start, moves it in and out of the world,
 // steps it, and answers what it asks of the multiplayer layer as offline play does.
+#include <cstdio>
 #include <new>
+#include <string>
 
 #include "ClassLibrary/Core/Kernel/ZKAllocator.h"
 #include "ClassLibrary/Core/Kernel/ZKClock.h"
@@ -9,6 +11,12 @@
 #include "Framework/Source/Memory/AppMemoryManager.h"
 #include "Framework/Source/Resource/MapWorldHooks.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
+#include "Title/Source/Game/Online/NetTitleLoginFlowStandIn.h"
+#include "Title/Source/Game/SaveData/SaveSlotSummaryTable.h"
+#include "Title/Source/Game/World/Data/GameDataManager.h"
+#include "ApplicationLibrary/Tessaline2/Source/JTPlayerData.h"
+#include "Platform/Steam/SteamUserStats.h"
+#include "Title/Source/Network/Server/NetSvrLoginManager.h"
 #include "Title/Source/Network/Server/NetSvrPlayerAppData.h"
 #include "Title/Source/Game/Online/NetSvrGameLink.h"
 #include "Title/Source/Game/Online/NetSvrGamePlayerStatusSource.h"
@@ -17,20 +25,59 @@
 #include "Title/Source/Game/World/GameWorld.h"
 #include "Title/Source/Game/World/Manager/GameApplication.h"
 #include "Title/Source/Network/Server/NetSvrManager.h"
+#include "Title/Source/Network/Server/NetSvrPlayerManager.h"
 
 namespace NetBasicManagerServer {
 
-// Offline answers: the base manager is not online, so the connection check never resets; the
-// disconnect reason goes to the registry the basic manager installed.
+// Offline answers unless a game server is configured: the base manager is not online, so the
+// connection check never resets; the disconnect reason goes to the registry the basic manager
+// installed. With a server configured the platform counts as connected while its local user is
+// there, and the base manager goes online once the title's login succeeded.
 class OfflineHost : public INetSvrManagerHost {
 public:
-    explicit OfflineHost(NetManagerRegistry* registry) : m_registry(registry) {}
-    bool IsBaseManagerOnline() override { return false; }
-    void SetBaseManagerOffline() override {}
+    explicit OfflineHost(NetManagerRegistry* registry, bool serverConfigured)
+        : m_registry(registry), m_serverConfigured(serverConfigured) {}
+    bool IsBaseManagerOnline() override { return m_baseOnline; }
+    void SetBaseManagerOffline() override { m_baseOnline = false; }
+    void SetBaseManagerOnline() { m_baseOnline = true; }
+    static void SetOnline(void* host) { static_cast<OfflineHost*>(host)->SetBaseManagerOnline(); }
     void StoreDisconnectReason(zk_int32 reason) override {
         if (m_registry != nullptr) m_registry->disconnectReason = reason;
     }
-    bool IsPlatformConnectionUp() override { return false; }
+    bool IsPlatformConnectionUp() override { return m_serverConfigured && SteamUser() != nullptr; }
+    // The session library's local player, else the platform user's id in the same form.
+    std::u16string GetLocalUserTag() override {
+        if (ZKJTD::PlayerDataManager::IsActive()) {
+            ZKJT::JTPlayerDataHandle local = ZKJTD::PlayerDataManager::GetInstance()->GetLocalPlayer();
+            ZKTX::ZKWString tag;
+            if (local.IsValid() && local.GetUserTag(&tag) != nullptr && !tag.empty())
+                return std::u16string(tag.begin(), tag.end());
+        }
+        ISteamUser* user = SteamUser();
+        if (user == nullptr) return std::u16string();
+        char digits[17];
+        std::snprintf(digits, sizeof digits, "%016llx", static_cast<unsigned long long>(user->GetSteamID().ConvertToUint64()));
+        return std::u16string(digits, digits + 16);
+    }
+    bool ReadSaveSlotIds(NetSvrSaveSlotIds& out) override {
+        const SaveSlotSummaryTable* slots = CurrentSlots();
+        if (slots == nullptr) return false;
+        out.currentSlot = slots->GetCurrentSlot();
+        for (zk_int32 slot = 0; slot < NetSvrSaveSlotIds::kSlotCount; ++slot) {
+            const zk_uint8* entry = slots->GetEntry(slot);
+            out.inUse[slot] = (entry[SaveSlotSummaryTable::kFlagsAt] & SaveSlotSummaryTable::kFlagUsed) != 0;
+            out.playerId[slot] = ReadWord(entry + SaveSlotSummaryTable::kOnlineValueAt);
+            out.characterId[slot] = ReadWord(entry + SaveSlotSummaryTable::kOnlineSecondValueAt);
+        }
+        return true;
+    }
+    void StoreSaveSlotIds(zk_int32 slot, zk_uint32 playerId, zk_uint32 characterId) override {
+        SaveSlotSummaryTable* slots = CurrentSlots();
+        zk_uint8* entry = slots != nullptr ? slots->GetEntry(slot) : nullptr;
+        if (entry == nullptr) return;
+        WriteWord(entry + SaveSlotSummaryTable::kOnlineValueAt, playerId);
+        WriteWord(entry + SaveSlotSummaryTable::kOnlineSecondValueAt, characterId);
+    }
     void EndSession(zk_int32) override {}
     void ResetSummonManager() override {}
     // The application's frame timer; without an application, a rate the watch does not count as low.
@@ -72,12 +119,25 @@ public:
     NetSvrGameLink link;
 
 private:
+    static SaveSlotSummaryTable* CurrentSlots() {
+        GameWorld* game = GetGameWorld();
+        GameDataManager* data = game != nullptr ? game->GetGameDataManager() : nullptr;
+        return data != nullptr ? data->GetSaveSlotSummaries() : nullptr;
+    }
+    static zk_uint32 ReadWord(const zk_uint8* at) {
+        return zk_uint32(at[0]) | zk_uint32(at[1]) << 8 | zk_uint32(at[2]) << 16 | zk_uint32(at[3]) << 24;
+    }
+    static void WriteWord(zk_uint8* at, zk_uint32 value) {
+        for (int i = 0; i < 4; ++i) at[i] = zk_uint8(value >> (8 * i));
+    }
     static SignManager* CurrentSignManager() {
         GameWorld* game = GetGameWorld();
         return game != nullptr ? game->GetSignManager() : nullptr;
     }
 
     NetManagerRegistry* m_registry;
+    bool m_serverConfigured;
+    bool m_baseOnline = false;
 };
 
 }  // namespace NetBasicManagerServer
@@ -96,6 +156,8 @@ NetBasicManager::~NetBasicManager() {
         delete m_registry;
         m_registry = nullptr;
     }
+    delete m_loginFlow;
+    m_loginFlow = nullptr;
     if (m_serverHost != nullptr && &NetSvrQuery::GameReader() == &static_cast<NetBasicManagerServer::OfflineHost*>(m_serverHost)->link)
         NetSvrQuery::SetGameReader(nullptr);
     delete m_serverHost;
@@ -114,7 +176,8 @@ void NetBasicManager::Start() {
         m_registry = new NetManagerRegistry();
         m_registry->onlineSetUp = false;
     }
-    NetBasicManagerServer::OfflineHost* host = new NetBasicManagerServer::OfflineHost(m_registry);
+    const bool serverConfigured = NetSvrGetLoginSettings().IsComplete();
+    NetBasicManagerServer::OfflineHost* host = new NetBasicManagerServer::OfflineHost(m_registry, serverConfigured);
     m_serverHost = host;
     NetSvrQuery::SetGameReader(&host->link);
     void* block = allocator->Allocate(sizeof(NetSvrManager));
@@ -136,6 +199,7 @@ void NetBasicManager::Start() {
         m_registry->server = m_server;
         SetNetManagerRegistry(m_registry);
     }
+    if (serverConfigured) m_loginFlow = new NetTitleLoginFlow(&NetBasicManagerServer::OfflineHost::SetOnline, host);
 }
 
 void NetBasicManager::EnteredWorld() {
@@ -151,4 +215,5 @@ void NetBasicManager::Leave() {
 void NetBasicManager::Update(zk_float32 dt) {
     Log("Update", dt);
     if (m_server != nullptr) m_server->Update(dt);
+    if (m_server != nullptr && m_loginFlow != nullptr) m_loginFlow->Step(*m_server);
 }

@@ -97,6 +97,7 @@ class ZKAllocator;
 // The online service manager (Title/Source/Network/Server/NetSvrManager.h).
 class NetSvrManager;
 
+class NetTitleLoginFlow;
 class NetBasicManager : public GameStandIn {
 public:
     NetBasicManager() : GameStandIn("NetBasicManager") {}
@@ -177,6 +178,8 @@ private:
     void StartSessionLibrary();
     void BeginSessionLibraryStop();
     void StopSessionLibrary();
+    // The title's online start while a game server is configured (null otherwise).
+    NetTitleLoginFlow* m_loginFlow = nullptr;
 };
 
 // The bullets' network synchronisation object: set up at the game manager's start and each set-up

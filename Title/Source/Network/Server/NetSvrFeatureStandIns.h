@@ -120,9 +120,6 @@ public:
     }
     std::vector<Notice> notices;
     std::vector<zk_int32> sentFlags;
-    // Ends the game-server session (counted: offline there is none).
-    void Logout() { ++logouts; }
-    zk_int32 logouts = 0;
 
     // ---- What the front end's server jobs ask: the ranking interface, the service state, the
     // local player's online character id and the bought-item report.

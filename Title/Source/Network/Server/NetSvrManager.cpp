@@ -13,12 +13,13 @@
 #include "Title/Source/Network/Server/NetSvrClientInterface.h"
 #include "Title/Source/Network/Server/NetSvrNotifyInterface.h"
 #include "Title/Source/Network/Server/NetSvrJob.h"
+#include "Title/Source/Network/Server/NetSvrLoginManager.h"
 #include "Title/Source/Network/Server/NetSvrMemory.h"
 #include "Title/Source/Network/Server/NetSvrMirrorKnightAvailability.h"
 #include "Title/Source/Network/Server/NetSvrNotifyInterface.h"
 #include "Title/Source/Network/Server/NetSvrOnlineSaveRecord.h"
-#include "Title/Source/Network/Server/NetSvrProperties.h"
 #include "Title/Source/Network/Server/NetSvrPlayerManager.h"
+#include "Title/Source/Network/Server/NetSvrProperties.h"
 #include "Title/Source/Network/Server/NetSvrQuery.h"
 #include "Title/Source/Network/Server/NetSvrSubManagersStandIn.h"
 
@@ -118,7 +119,9 @@ bool NetSvrManager::Initialize(const void* watcher) {
     AbstractNetSvrSubManager::SetServices(m_runner, &m_chart);
 
     using namespace NetSvrManagerTables;
-    m_login = CreateFake(kLogin, "login", kNoParts);
+    void* loginBlock = m_allocator->Allocate(sizeof(NetSvrLoginManager));
+    m_login = loginBlock != nullptr ? ::new (loginBlock) NetSvrLoginManager(m_allocator, this) : nullptr;
+    m_subManagers.push_back(m_login);
     if (void* block = m_allocator->Allocate(sizeof(NetSvrProperties))) {
         m_properties = ::new (block) NetSvrProperties(this, m_host != nullptr ? m_host->GetPropertiesHost() : nullptr);
     }
@@ -209,9 +212,10 @@ void NetSvrManager::DestroySubManagers() {
         sub = nullptr;
     }
     m_subManagers.clear();
-    m_properties = nullptr;
+    m_login = nullptr;
     m_player = nullptr;
-    m_login = m_summonSign = m_previewChr = m_bloodMessage = m_bloodstain = m_ghost =
+    m_properties = nullptr;
+    m_summonSign = m_previewChr = m_bloodMessage = m_bloodstain = m_ghost =
         m_breakIn = m_visitor = m_duel = nullptr;
 }
 
@@ -284,11 +288,11 @@ void NetSvrManager::CheckConnection() {
 
 void NetSvrManager::Reset(zk_int32 reason) {
     if (m_host != nullptr) m_host->EndSession(SessionEndingOperation(reason));
-    if (m_login != nullptr) {
-        ++m_login->logouts;
-        m_login->loginStatus = 0;
-    }
-    if (m_chart.CanStartActivity(7)) {
+    // Whether the features are reset is the chart's answer as the reset found it: the logout
+    // itself takes the chart to its not-logged-in state, where activity 7 cannot start.
+    const bool resetFeatures = m_chart.CanStartActivity(7);
+    if (m_login != nullptr) m_login->Logout();
+    if (resetFeatures) {
         for (AbstractNetSvrSubManager* sub : m_subManagers)
             if (sub != nullptr) sub->OnReset();
         if (m_host != nullptr) m_host->ResetSummonManager();
@@ -339,7 +343,7 @@ void NetSvrManager::StepPowerStones(zk_float32 frameSeconds) {
         std::vector<zk_uint8> data;
         SerializeAppData(info, &data);
         ReleasePowerStoneStatus();
-        const zk_uint64 characterId = m_login != nullptr ? m_login->loginCharacterId : 0;
+        const zk_uint64 characterId = m_login != nullptr ? m_login->GetLoginCharacterId() : 0;
         Marn2ClientLib::Marn2Vector<zk_uint8> playerInfo;
         playerInfo.assign(data.begin(), data.end());
         Marn2Sv::RequestStatusEntityBase* status = nullptr;
@@ -354,7 +358,51 @@ void NetSvrManager::StepPowerStones(zk_float32 frameSeconds) {
     if (report.coolDown > 0.0f) report.coolDown -= frameSeconds;
 }
 
-zk_int32 NetSvrManager::GetLoginStatus() const { return m_login != nullptr ? m_login->loginStatus : 0; }
+zk_int32 NetSvrManager::GetLoginStatus() const { return m_login != nullptr ? m_login->GetLoginStatus() : 0; }
+
+bool NetSvrManager::StartLogin() { return m_login != nullptr && m_login->StartLogin(); }
+
+void NetSvrManager::Logout() {
+    if (m_login != nullptr) m_login->Logout();
+}
+
+const NetSvrManager::AnnounceList* NetSvrManager::GetAnnounceMessages() const {
+    return m_login != nullptr ? m_login->GetAnnounceMessages() : nullptr;
+}
+
+const NetSvrManager::AnnounceList* NetSvrManager::GetAnnounceMessages2() const {
+    return m_login != nullptr ? m_login->GetAnnounceMessages2() : nullptr;
+}
+
+bool NetSvrManager::IsLoginRunning() const { return m_login != nullptr && m_login->IsLoginRunning(); }
+
+bool NetSvrManager::StartAnnounceMessageList(zk_uint32 value) {
+    return m_login != nullptr && m_login->StartAnnounceMessageList(value);
+}
+
+bool NetSvrManager::IsAnnounceMessageListRunning() const {
+    return m_login != nullptr && m_login->IsAnnounceMessageListRunning();
+}
+
+NetSvrJobResult NetSvrManager::GetAnnounceMessageListResult() const {
+    return m_login != nullptr ? m_login->GetAnnounceMessageListResult() : NetSvrJobResult::None();
+}
+
+bool NetSvrManager::StartLoginCharacterSync(bool asNewCharacter) {
+    return m_login != nullptr && m_login->StartLoginCharacterSync(asNewCharacter);
+}
+
+bool NetSvrManager::IsLoginCharacterSyncRunning() const {
+    return m_login != nullptr && m_login->IsLoginCharacterSyncRunning();
+}
+
+NetSvrJobResult NetSvrManager::GetLoginCharacterSyncResult() const {
+    return m_login != nullptr ? m_login->GetLoginCharacterSyncResult() : NetSvrJobResult::None();
+}
+
+void NetSvrManager::ReloadPenaltyParameters() {
+    if (m_properties != nullptr) m_properties->ReloadPenaltyParameters();
+}
 
 bool NetSvrManager::IsOnline() const { return m_host != nullptr && m_host->IsBaseManagerOnline() && GetLoginStatus() == 1; }
 
@@ -387,14 +435,13 @@ void NetSvrManager::SetMultiplayMode(zk_int32 value) {
 }
 
 void NetSvrManager::GetLoginIds(zk_uint64 out[2]) const {
-    out[0] = m_login != nullptr ? m_login->clientPlayerId : 0;
-    out[1] = m_login != nullptr ? m_login->loginCharacterId : 0;
+    out[0] = out[1] = 0;
+    if (m_login != nullptr) m_login->GetLoginIds(out);
 }
 
 void NetSvrManager::GetLoginUserName(zk_uint8 (&out)[kUserNameBytes]) const {
     std::memset(out, 0, kUserNameBytes);
-    if (m_login != nullptr && m_host != nullptr && m_host->IsBaseManagerOnline())
-        std::memcpy(out, m_login->userName, kUserNameBytes);
+    if (m_login != nullptr) m_login->GetLoginUserName(out);
 }
 
 void NetSvrManager::PlaceSummonSign(zk_int32 signKind) {

@@ -9,6 +9,7 @@
 // counts as offline and nothing is reset.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
@@ -29,8 +30,14 @@ class ZKAllocator;
 namespace Marn2Sv {
 class RequestStatusEntityBase;
 }
+namespace Marn2ClientLib {
+struct AnnounceMessage;
+template <class T>
+class Marn2Vector;
+}  // namespace Marn2ClientLib
 class AbstractNetSvrSubManager;
 class NetSvrClientInterface;
+class NetSvrLoginManager;
 struct NetSvrClientMaker;
 class NetSvrMirrorKnightAvailability;
 class NetSvrProperties;
@@ -40,6 +47,17 @@ class NetSvrPlayerManager;
 class INetSvrPlayerStatusSource;
 struct NetSvrOnlineSaveRecord;
 struct NetSvrPlayerAppData;
+
+// The game data's save slots as the login's character sync reads them: the current slot (-1:
+// none) and, per slot, whether it is in use and the server's player id and character id stored
+// for it.
+struct NetSvrSaveSlotIds {
+    static constexpr zk_int32 kSlotCount = 10;
+    zk_int32 currentSlot = -1;
+    bool inUse[kSlotCount] = {};
+    zk_uint32 playerId[kSlotCount] = {};
+    zk_uint32 characterId[kSlotCount] = {};
+};
 
 // What the online manager asks of the multiplayer layer.
 class INetSvrManagerHost {
@@ -95,6 +113,22 @@ public:
     }
     // The player's placement lifted to the surface; untouched without a player.
     virtual void GetPlayerPlacementLifted(NetSvrSignPlacement& out) { (void)out; }
+    // The game manager has its application resource manager (the login needs it to start).
+    virtual bool HasAppResourceManager() { return true; }
+    // The local player's user tag as the session manager's player data gives it (16 lower-case
+    // hexadecimal digits of the platform's user id; empty when there is none).
+    virtual std::u16string GetLocalUserTag() { return std::u16string(); }
+    // The game data's save slots; false when the game data has none.
+    virtual bool ReadSaveSlotIds(NetSvrSaveSlotIds& out) {
+        (void)out;
+        return false;
+    }
+    // The server's player id and character id into one save slot (0-9).
+    virtual void StoreSaveSlotIds(zk_int32 slot, zk_uint32 playerId, zk_uint32 characterId) {
+        (void)slot;
+        (void)playerId;
+        (void)characterId;
+    }
     // What the online properties ask of the game (null: offline answers).
     virtual INetSvrPropertiesHost* GetPropertiesHost() { return nullptr; }
 };
@@ -176,10 +210,10 @@ public:
     const PowerStoneReport& GetPowerStoneReport() const { return m_powerStones; }
     const LowFrameRateWatch& GetWatchdog() const { return m_watchdog; }
     void SetHost(INetSvrManagerHost* host) { m_host = host; }
+    INetSvrManagerHost* GetHost() const { return m_host; }
     // What the player manager reads of the game (null: nothing is collected); kept for a player
     // manager made later.
     void SetPlayerStatusSource(INetSvrPlayerStatusSource* source);
-    INetSvrManagerHost* GetHost() const { return m_host; }
     // How Initialize gets the client library's client (not owned; null: the library's own).
     void SetClientMaker(const NetSvrClientMaker* maker) { m_clientMaker = maker; }
 
@@ -188,7 +222,7 @@ public:
     zk_int32 CountSubManagers() const;
     // How many of them are stand-ins of features not built yet.
     zk_int32 CountFakeSubManagers() const;
-    NetSvrFakeSubManager* GetLoginManager() const { return m_login; }
+    NetSvrLoginManager* GetLoginManager() const { return m_login; }
     NetSvrProperties* GetProperties() const { return m_properties; }
     NetSvrPlayerManager* GetPlayerManager() const { return m_player; }
     NetSvrFakeSubManager* GetBloodMessageManager() const { return m_bloodMessage; }
@@ -196,6 +230,23 @@ public:
     NetSvrFakeSubManager* GetSummonSignManager() const { return m_summonSign; }
 
     // Operations the rest of the game calls.
+    // The login manager's operations (false, none or 0 without it).
+    bool StartLogin();
+    bool IsLoginRunning() const;
+    // The login manager's logout (the title's before it logs in again).
+    void Logout();
+    typedef Marn2ClientLib::Marn2Vector<Marn2ClientLib::AnnounceMessage> AnnounceList;
+    // The announce lists while the last request succeeded, else null.
+    const AnnounceList* GetAnnounceMessages() const;
+    const AnnounceList* GetAnnounceMessages2() const;
+    bool StartAnnounceMessageList(zk_uint32 value);
+    bool IsAnnounceMessageListRunning() const;
+    NetSvrJobResult GetAnnounceMessageListResult() const;
+    bool StartLoginCharacterSync(bool asNewCharacter);
+    bool IsLoginCharacterSyncRunning() const;
+    NetSvrJobResult GetLoginCharacterSyncResult() const;
+    // The multiplay penalty control of the properties takes the current network parameters again.
+    void ReloadPenaltyParameters();
     zk_int32 GetLoginStatus() const;
     // The online-state query: the base manager is online and the client logged in (status 1).
     bool IsOnline() const;
@@ -292,7 +343,7 @@ private:
     NetSvrJobRunner* m_runner = nullptr;
     NetSvrClientInterface* m_client = nullptr;
     const NetSvrClientMaker* m_clientMaker = nullptr;
-    NetSvrFakeSubManager* m_login = nullptr;
+    NetSvrLoginManager* m_login = nullptr;
     NetSvrProperties* m_properties = nullptr;
     NetSvrPlayerManager* m_player = nullptr;
     INetSvrPlayerStatusSource* m_playerSource = nullptr;

@@ -1,8 +1,8 @@
 // Stand-in for: online services — the feature managers: the sub-managers of the online manager's creation table not built yet, recording their lifecycle calls and keeping their parts of the online save record
 // Each fake answers its table id, counts the hooks the online manager calls, lets a test refuse
 // Initialize or Open, and keeps the bytes of its parts of the online save record so that save,
-// load and clear can be followed end to end. The login fake carries the login status and the
-// login character id; the blood-message fake the history the record's stream holds.
+// load and clear can be followed end to end. The blood-message fake keeps the history the
+// record's stream holds.
 #pragma once
 
 #include <initializer_list>
@@ -62,11 +62,6 @@ public:
     // The fake's answer to every yes/no question forwarded to it.
     bool answer = false;
 
-    // Login fake.
-    zk_int32 loginStatus = 0;
-    zk_uint64 loginCharacterId = 0;
-    zk_uint64 clientPlayerId = 0;
-    zk_uint8 userName[17] = {};
     // Summon-sign fake: the mirror-knight listing (its switch answers listingAnswer), a pending
     // mirror-knight sign, the summon's answer (the place it was given is kept) and a running summon.
     bool SetMirrorKnightListing(bool on) {
@@ -85,7 +80,6 @@ public:
     bool mirrorKnightSummonRunning = false;
     // Bloodstain fake: the (previous, new) currency pair RecordDeath hands back.
     zk_int32 deathCurrency[2] = {0, 0};
-    zk_int32 logouts = 0;
     // Blood-message fake: the history stream's contents (absent: no history to save).
     bool hasHistory = false;
     std::vector<zk_uint8> history;

@@ -25,8 +25,9 @@ TEST(NetTitleConnection, TheLogoutIsTheServerManagersAndTheClearReachesTheConnec
     server.GetPlayerManager()->GetPlayerRecord().counter = 7;
     registry.server = &server;
     SetNetManagerRegistry(&registry);
+    ZKTest::SetLoginStatus(server, 1);
     NetLogoutGameServer();
-    EXPECT_EQ(server.logouts, 1);
+    EXPECT_EQ(server.GetLoginStatus(), 0);
     EXPECT_EQ(server.GetPlayerCounter(), 7);
     SetNetManagerRegistry(previous);
 

@@ -159,13 +159,13 @@ TEST_F(OnlineInGame, TheOnlineStateQueryAsksTheServerManagerUnlessTheFlagIsSet) 
     ASSERT_TRUE(server.IsInitialised());
     ASSERT_NE(game->GetNetBasicManager(), nullptr);
     EXPECT_FALSE(QueryOnlineState(0, true));  // not logged in
-    server.GetLoginManager()->loginStatus = 1;
+    ZKTest::SetLoginStatus(server, 1);
     EXPECT_TRUE(QueryOnlineState(0, false));
     EXPECT_FALSE(QueryOnlineState(1, false));
     EXPECT_TRUE(QueryOnlineState(1, true));
-    server.GetLoginManager()->loginStatus = 2;  // a failed login
+    ZKTest::SetLoginStatus(server, 2);  // a failed login
     EXPECT_FALSE(QueryOnlineState(0, true));
-    server.GetLoginManager()->loginStatus = 1;
+    ZKTest::SetLoginStatus(server, 1);
     server.online = false;  // the base manager went offline
     EXPECT_FALSE(QueryOnlineState(0, true));
     server.registry.server = nullptr;
@@ -200,7 +200,7 @@ TEST_F(Online, DuelWithoutAManagerFailsAndTheOnlineStateQueryNeedsTheBasicManage
     // A logged-in server manager, but no game and so no basic manager: the fallback answers.
     ZKTest::InstalledNetSvrManager server;
     ASSERT_TRUE(server.IsInitialised());
-    server.GetLoginManager()->loginStatus = 1;
+    ZKTest::SetLoginStatus(server, 1);
     EXPECT_FALSE(QueryOnlineState(0, false));
     EXPECT_TRUE(QueryOnlineState(0, true));
 }
@@ -254,7 +254,7 @@ TEST_F(Online, HandlesReachTheListCounterAndBasicManagerAndAnswerNothingWhenEmpt
 
     // The list and counter are the online properties'; logged in means the manager is online.
     ZKTest::InstalledNetSvrManager server;
-    server.GetLoginManager()->loginStatus = 1;
+    ZKTest::SetLoginStatus(server, 1);
     MultiplayPenaltyList& list = server.GetProperties()->GetAreaLockTable();
     PenaltyCounterRecord& counter = server.GetProperties()->GetPenaltyControl().counter;
     int basic = 0;

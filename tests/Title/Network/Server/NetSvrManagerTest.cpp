@@ -67,7 +67,7 @@ struct NetSvrManagerTest : public ::testing::Test {
         ASSERT_TRUE(manager.Initialize(nullptr));
         ASSERT_TRUE(manager.Open());
         manager.EnterWorld();
-        manager.GetLoginManager()->loginStatus = 1;
+        ZKTest::SetLoginStatus(manager, 1);
         ASSERT_NE(clients.made, nullptr);
         clients.made->loggedIn = true;
     }
@@ -85,7 +85,7 @@ TEST_F(NetSvrManagerTest, PhasesAreRefusedOutsideTheirOrderAndTeardownWorksFromA
     ASSERT_TRUE(manager.Initialize(nullptr));
     EXPECT_FALSE(manager.Initialize(nullptr));
     EXPECT_EQ(manager.CountSubManagers(), 11);
-    EXPECT_EQ(manager.CountFakeSubManagers(), 9);
+    EXPECT_EQ(manager.CountFakeSubManagers(), 8);
     EXPECT_NE(manager.GetPlayerManager(), nullptr);
     const zk_int32 ids[11] = {8, 11, 3, 5, 3, 2, 6, 7, 9, 10, 13};
     for (zk_int32 i = 0; i < 11; ++i) EXPECT_EQ(manager.GetSubManagers()[i]->GetId(), ids[i]) << i;
@@ -174,7 +174,7 @@ TEST_F(NetSvrManagerTest, LowFrameRateTripsAfterThirtySecondsAndIsClearedByItsRe
     // A later login is not reset at once.
     layer.online = true;
     layer.frameRate = 60.0f;
-    manager.GetLoginManager()->loginStatus = 1;
+    ZKTest::SetLoginStatus(manager, 1);
     manager.Update(0.016f);
     EXPECT_EQ(layer.storedReasons.size(), 1u);
 }
@@ -217,8 +217,9 @@ TEST_F(NetSvrManagerTest, ThePlayerManagerUploadsThroughTheClientInterfacesPlaye
 
 TEST_F(NetSvrManagerTest, ResetWithoutPermissionForActivitySevenLogsOutOnly) {
     ASSERT_TRUE(manager.Initialize(nullptr));
+    ZKTest::SetLoginStatus(manager, 1);
     manager.ResetOnline();  // a fresh chart does not permit 7
-    EXPECT_EQ(manager.GetLoginManager()->logouts, 1);
+    EXPECT_EQ(manager.GetLoginStatus(), 0);
     EXPECT_EQ(Fake(3)->calls.reset, 0);
     EXPECT_EQ(layer.summonResets, 0);
     EXPECT_TRUE(layer.storedReasons.empty());
@@ -232,7 +233,6 @@ TEST_F(NetSvrManagerTest, ResetWithoutPermissionForActivitySevenLogsOutOnly) {
 
 TEST_F(NetSvrManagerTest, PowerStonesAreSentOnceWithTheirRecordAndCoolDown) {
     EnterWorldLoggedIn();
-    manager.GetLoginManager()->loginCharacterId = 77;
     Marn2ClientLib::RequestStatusForDefault* status = ZKTest::NewRequestStatus();
     Marn2Sv::RequestStatusEntityBase* holder = nullptr;
     Marn2Sv::RequestStatusEntityBase::MarkPending(status, &holder);
@@ -243,7 +243,7 @@ TEST_F(NetSvrManagerTest, PowerStonesAreSentOnceWithTheirRecordAndCoolDown) {
     manager.Update(0.5f);
     ASSERT_EQ(player.powerStones.size(), 1u);
     const ZKTest::RecordingPlayerClient::PowerStone& request = player.powerStones[0];
-    EXPECT_EQ(request.characterId, 77u);
+    EXPECT_EQ(request.characterId, 0u);  // no character registered by a sync
     EXPECT_EQ(request.count, 3u);
     ASSERT_EQ(request.data.size(), 120u);
     EXPECT_EQ(request.data[0], 101);
@@ -340,9 +340,9 @@ TEST_F(NetSvrManagerTest, OnlineStateNeedsTheBaseManagerOnlineAndALogin) {
     layer.online = false;
     EXPECT_FALSE(manager.IsOnline());
     layer.online = true;
-    manager.GetLoginManager()->loginStatus = 3;
+    ZKTest::SetLoginStatus(manager, 3);
     EXPECT_FALSE(manager.IsOnline());
-    manager.GetLoginManager()->loginStatus = 1;
+    ZKTest::SetLoginStatus(manager, 1);
     manager.SetHost(nullptr);  // no multiplayer layer: offline
     EXPECT_FALSE(manager.IsOnline());
 }
@@ -614,20 +614,14 @@ TEST_F(NetSvrManagerTest, ForwardedOperationsReachTheirFeatureAndAnswerEmptyWith
 
     ASSERT_TRUE(manager.Initialize(nullptr));
     ZKTest::TakePlayerStatusMarks(manager);
-    manager.GetLoginManager()->clientPlayerId = 11;
-    manager.GetLoginManager()->loginCharacterId = 12;
+    // Before any login: no ids and a zero user name.
     manager.GetLoginIds(ids);
-    EXPECT_EQ(ids[0], 11u);
-    EXPECT_EQ(ids[1], 12u);
-    std::memcpy(manager.GetLoginManager()->userName, "ashen-one-000001", 17);
+    EXPECT_EQ(ids[0], 0u);
+    EXPECT_EQ(ids[1], 0u);
     zk_uint8 name[NetSvrManager::kUserNameBytes];
     std::memset(name, 0xFF, sizeof(name));
     manager.GetLoginUserName(name);
-    EXPECT_EQ(std::memcmp(name, "ashen-one-000001", 17), 0);
-    layer.online = false;  // offline: zeros
-    manager.GetLoginUserName(name);
     for (zk_uint8 byte : name) EXPECT_EQ(byte, 0);
-    layer.online = true;
 
     Fake(5)->answer = true;
     Fake(9)->answer = true;

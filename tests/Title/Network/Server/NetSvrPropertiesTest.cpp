@@ -41,7 +41,7 @@ class PropertiesTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(server.IsInitialised());
-        server.GetLoginManager()->loginStatus = 1;
+        ZKTest::SetLoginStatus(server, 1);
         Marks();
     }
     // The player-status items marked since the last call.

@@ -300,7 +300,7 @@ TEST(NetSvrQuery, ADeathGoesToTheServerWhileLoggedInAndIsCountedOfflineOtherwise
     NetSvrQuery::SetGameReader(&game);
     NetSvrQuery::NotifyDeath(7, 8);
     EXPECT_EQ(server.GetProperties()->GetOfflineDeathCount(), 1);
-    server.GetLoginManager()->loginStatus = 1;
+    ZKTest::SetLoginStatus(server, 1);
     game.hasPlayer = false;
     NetSvrQuery::NotifyDeath(7, 8);
     EXPECT_EQ(server.GetProperties()->GetOfflineDeathCount(), 2);
@@ -313,7 +313,7 @@ TEST(NetSvrQuery, ADeathGoesToTheServerWhileLoggedInAndIsCountedOfflineOtherwise
     EXPECT_EQ(server.Client()->notify.position.x, 105.0f);
 
     zk_uint64 ids[2] = {1, 1};
-    server.GetLoginManager()->clientPlayerId = 40;
+    server.Client()->playerId = 40;  // the client library's player id of the login
     NetSvrQuery::LoginIds(ids);
     EXPECT_EQ(ids[0], 40u);
     EXPECT_EQ(NetSvrQuery::ClientInterface(), server.GetClientInterface());
@@ -365,7 +365,7 @@ TEST(NetSvrQuery, TheMatchingParameterTakesThePlayersPlacesAndIsZeroWithoutThem)
     game.inputs.covenant = 9;
     EXPECT_EQ(NetSvrQuery::BuildMatchingParameter().covenant, 9u);
 
-    server.GetLoginManager()->clientPlayerId = 40;
+    server.Client()->playerId = 40;  // the client library's player id of the login
     const NetSvrQuery::NetSvrJoinRecord join = NetSvrQuery::BuildJoinRecord(6, 1, 2);
     EXPECT_EQ(join.kind, 6u);
     EXPECT_EQ(join.playerId, 40u);

@@ -4,6 +4,8 @@
 // multiplayer requests and the effect-time actions.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "Fixtures/FakeTargets.h"
 
 #include "Fixtures/BulletParamWriter.h"
