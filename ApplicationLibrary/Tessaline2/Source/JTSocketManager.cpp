@@ -844,38 +844,9 @@ void OutputMultiStream::ReleaseTargets() {
 
 namespace ZKJT {
 
-JTP2PConnectionHandle::JTP2PConnectionHandle(ZKJTD::ReferenceCountObject* object) : m_object(object) {
-    if (m_object != nullptr) m_object->AddRef();
-}
-
-JTP2PConnectionHandle::JTP2PConnectionHandle(const JTP2PConnectionHandle& other) : m_object(nullptr) {
-    ZKKR::ScopedLock lock(other.m_lock);
-    m_object = other.m_object;
-    if (m_object != nullptr) m_object->AddRef();
-}
-
-JTP2PConnectionHandle& JTP2PConnectionHandle::operator=(const JTP2PConnectionHandle& other) {
-    ZKJTD::ReferenceCountObject* incoming = nullptr;
-    {
-        ZKKR::ScopedLock lock(other.m_lock);
-        incoming = other.m_object;
-        if (incoming != nullptr) incoming->AddRef();
-    }
-    ZKKR::ScopedLock lock(m_lock);
-    ZKJTD::ReferenceCountObject* old = m_object;
-    m_object = incoming;
-    if (old != nullptr) old->Release();
-    return *this;
-}
-
 // Quiet for an empty handle: the log line belongs to an explicit release.
 JTP2PConnectionHandle::~JTP2PConnectionHandle() {
     if (IsValid()) Release();
-}
-
-bool JTP2PConnectionHandle::IsValid() const {
-    ZKKR::ScopedLock lock(m_lock);
-    return m_object != nullptr;
 }
 
 void JTP2PConnectionHandle::Release() {
@@ -893,37 +864,8 @@ void JTP2PConnectionHandle::Release() {
                    static_cast<zk_uint32>(reinterpret_cast<std::uintptr_t>(object)));
 }
 
-JTLobbyHandle::JTLobbyHandle(JTLobbyObject* object) : m_object(object) {
-    if (m_object != nullptr) m_object->AddRef();
-}
-
-JTLobbyHandle::JTLobbyHandle(const JTLobbyHandle& other) : m_object(nullptr) {
-    ZKKR::ScopedLock lock(other.m_lock);
-    m_object = other.m_object;
-    if (m_object != nullptr) m_object->AddRef();
-}
-
-JTLobbyHandle& JTLobbyHandle::operator=(const JTLobbyHandle& other) {
-    JTLobbyObject* incoming = nullptr;
-    {
-        ZKKR::ScopedLock lock(other.m_lock);
-        incoming = other.m_object;
-        if (incoming != nullptr) incoming->AddRef();
-    }
-    ZKKR::ScopedLock lock(m_lock);
-    JTLobbyObject* old = m_object;
-    m_object = incoming;
-    if (old != nullptr) old->Release();
-    return *this;
-}
-
 JTLobbyHandle::~JTLobbyHandle() {
     if (IsValid()) Release();
-}
-
-bool JTLobbyHandle::IsValid() const {
-    ZKKR::ScopedLock lock(m_lock);
-    return m_object != nullptr;
 }
 
 void JTLobbyHandle::Release() {

@@ -245,22 +245,55 @@ private:
 
 namespace ZKJT {
 
-// A counted reference to an out-of-session P2P connection, or none. On this platform the session
-// manager hands out only empty ones.
-class JTP2PConnectionHandle {
+// A counted reference to an object, or none, that another thread may copy while this one
+// assigns: the pointer is read and replaced under the handle's lock, and a copy takes its own
+// reference before the lock is let go.
+template <class T>
+class JTCountedHandle {
 public:
-    JTP2PConnectionHandle() : m_object(nullptr) {}
-    explicit JTP2PConnectionHandle(ZKJTD::ReferenceCountObject* object);
-    JTP2PConnectionHandle(const JTP2PConnectionHandle& other);
-    JTP2PConnectionHandle& operator=(const JTP2PConnectionHandle& other);
-    ~JTP2PConnectionHandle();
+    bool IsValid() const {
+        ZKKR::ScopedLock lock(m_lock);
+        return m_object != nullptr;
+    }
 
-    bool IsValid() const;
-    void Release();
+protected:
+    JTCountedHandle() = default;
+    explicit JTCountedHandle(T* object) : m_object(object) {
+        if (m_object != nullptr) m_object->AddRef();
+    }
+    JTCountedHandle(const JTCountedHandle& other) : m_object(other.Share()) {}
+    JTCountedHandle& operator=(const JTCountedHandle& other) {
+        T* incoming = other.Share();
+        ZKKR::ScopedLock lock(m_lock);
+        T* old = m_object;
+        m_object = incoming;
+        if (old != nullptr) old->Release();
+        return *this;
+    }
+    ~JTCountedHandle() = default;
+
+    T* m_object = nullptr;
+    mutable ZKUT::ZKLifecycleAdapter<ZKKR::ZKPlainLightMutex> m_lock;
 
 private:
-    ZKJTD::ReferenceCountObject* m_object;
-    mutable ZKUT::ZKLifecycleAdapter<ZKKR::ZKPlainLightMutex> m_lock;
+    T* Share() const {
+        ZKKR::ScopedLock lock(m_lock);
+        if (m_object != nullptr) m_object->AddRef();
+        return m_object;
+    }
+};
+
+// A counted reference to an out-of-session P2P connection, or none. On this platform the session
+// manager hands out only empty ones.
+class JTP2PConnectionHandle : public JTCountedHandle<ZKJTD::ReferenceCountObject> {
+public:
+    JTP2PConnectionHandle() = default;
+    explicit JTP2PConnectionHandle(ZKJTD::ReferenceCountObject* object) : JTCountedHandle(object) {}
+    JTP2PConnectionHandle(const JTP2PConnectionHandle& other) = default;
+    JTP2PConnectionHandle& operator=(const JTP2PConnectionHandle& other) = default;
+    ~JTP2PConnectionHandle();
+
+    void Release();
 };
 
 // What a lobby object reports of itself for the handle's log line.
@@ -270,20 +303,15 @@ public:
 };
 
 // A counted reference to a lobby, or none. On this platform always empty.
-class JTLobbyHandle {
+class JTLobbyHandle : public JTCountedHandle<JTLobbyObject> {
 public:
-    JTLobbyHandle() : m_object(nullptr) {}
-    explicit JTLobbyHandle(JTLobbyObject* object);
-    JTLobbyHandle(const JTLobbyHandle& other);
-    JTLobbyHandle& operator=(const JTLobbyHandle& other);
+    JTLobbyHandle() = default;
+    explicit JTLobbyHandle(JTLobbyObject* object) : JTCountedHandle(object) {}
+    JTLobbyHandle(const JTLobbyHandle& other) = default;
+    JTLobbyHandle& operator=(const JTLobbyHandle& other) = default;
     ~JTLobbyHandle();
 
-    bool IsValid() const;
     void Release();
-
-private:
-    JTLobbyObject* m_object;
-    mutable ZKUT::ZKLifecycleAdapter<ZKKR::ZKPlainLightMutex> m_lock;
 };
 
 }  // namespace ZKJT
