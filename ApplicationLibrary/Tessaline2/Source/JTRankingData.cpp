@@ -562,41 +562,23 @@ bool RankingScoreInput::ReadBinary(void* buffer, zk_uint32 capacity, zk_uint32* 
     return true;
 }
 
-bool RankingScoreInput::ReadString(ZKTX::ZKWString* text) {
+template <class R>
+bool RankingScoreInput::ReadConverted(R* result, R (Variant::*convert)() const) {
     ZKKR::ScopedLock lock(m_mutex);
     const Variant* value = Current();
     if (value == nullptr) return false;
-    if (text != nullptr) *text = value->ToString();
+    if (result != nullptr) *result = (value->*convert)();
     ++m_cursor;
     return true;
 }
 
-bool RankingScoreInput::ReadDouble(zk_float64* result) {
-    ZKKR::ScopedLock lock(m_mutex);
-    const Variant* value = Current();
-    if (value == nullptr) return false;
-    if (result != nullptr) *result = value->ToDouble();
-    ++m_cursor;
-    return true;
-}
+bool RankingScoreInput::ReadString(ZKTX::ZKWString* text) { return ReadConverted(text, &Variant::ToString); }
 
-bool RankingScoreInput::ReadInt64(zk_int64* result) {
-    ZKKR::ScopedLock lock(m_mutex);
-    const Variant* value = Current();
-    if (value == nullptr) return false;
-    if (result != nullptr) *result = value->ToInt64();
-    ++m_cursor;
-    return true;
-}
+bool RankingScoreInput::ReadDouble(zk_float64* result) { return ReadConverted(result, &Variant::ToDouble); }
 
-bool RankingScoreInput::ReadInt32(zk_int32* result) {
-    ZKKR::ScopedLock lock(m_mutex);
-    const Variant* value = Current();
-    if (value == nullptr) return false;
-    if (result != nullptr) *result = value->ToInt32();
-    ++m_cursor;
-    return true;
-}
+bool RankingScoreInput::ReadInt64(zk_int64* result) { return ReadConverted(result, &Variant::ToInt64); }
+
+bool RankingScoreInput::ReadInt32(zk_int32* result) { return ReadConverted(result, &Variant::ToInt32); }
 
 void RankingScoreInput::Rewind() {
     ZKKR::ScopedLock lock(m_mutex);

@@ -240,6 +240,9 @@ public:
 private:
     // The value under the cursor, or null (with the error line) at the end. Under the lock.
     const Variant* Current() const;
+    // Reads the value under the cursor through one of the value's conversions and moves on.
+    template <class R>
+    bool ReadConverted(R* result, R (Variant::*convert)() const);
     void CopyFields(const RankingScoreInput& other);
 
     ZKJT::JTPlayerDataHandle m_player;
