@@ -76,6 +76,9 @@ public:
 
     // One bounded round: accept, read, answer every whole request that has arrived. A client that
     // hung up makes way for the next one, as a login is made again on a fresh connection.
+    // Whether a login connection is open: a test's rounds give it a moment to answer, so a
+    // login on a loaded machine is not cut short by rounds that spin faster than the sockets.
+    bool Serving() const { return m_peer.HasClient() && !m_peer.SawClose(); }
     void Serve(int waitMilliseconds = 1) {
         m_peer.Pump(waitMilliseconds);
         const std::vector<Bytes>& records = m_peer.Records();

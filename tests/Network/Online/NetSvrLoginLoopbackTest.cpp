@@ -109,7 +109,7 @@ protected:
     }
     void Step() {
         if (stepped.system != nullptr) stepped.system->Update(true);
-        loginServer->Serve(0);
+        loginServer->Serve(loginServer->Serving() ? 1 : 0);
         SteamAPI_RunCallbacks();
         gameServer->AdmitFrom(*loginServer);
         gameServer->Update();

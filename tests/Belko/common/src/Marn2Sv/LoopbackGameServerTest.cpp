@@ -52,7 +52,7 @@ protected:
     void Step() {
         for (auto& c : clients)
             if (c) c->Update();
-        login.Serve(0);
+        login.Serve(login.Serving() ? 1 : 0);
         SteamAPI_RunCallbacks();
         game.AdmitFrom(login);
         game.Update();

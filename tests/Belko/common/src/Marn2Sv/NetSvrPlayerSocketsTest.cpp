@@ -71,7 +71,7 @@ protected:
     }
     void Step() {
         if (client) client->Update();
-        login.Serve(0);
+        login.Serve(login.Serving() ? 1 : 0);
         SteamAPI_RunCallbacks();
         game.AdmitFrom(login);
         game.Update();
