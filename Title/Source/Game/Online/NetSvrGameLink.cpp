@@ -6,6 +6,7 @@
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/Online/OnlineHandles.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
+#include "Title/Source/Game/World/Entity/GameEntityHandle.h"
 #include "Title/Source/Game/World/GameWorld.h"
 
 zk_int32 NetSvrGameLink::GetLanguageSetting() { return GetMessageLanguage(); }
@@ -38,6 +39,17 @@ bool NetSvrGameLink::GetPlayerCharacter(zk_int32* characterType, zk_int32* locat
     *characterType = player->GetChrType();
     *locationType = 5;
     *locationValue = 0;
+    return true;
+}
+
+bool NetSvrGameLink::GetPlayerGround(zk_uint32* kind, bool* known) {
+    GameWorld* game = GetGameWorld();
+    const CharacterCtrl* player = game != nullptr ? game->GetLocalPlayerCharacter() : nullptr;
+    if (player == nullptr) return false;
+    const GameEntityHandle& ground = player->GetGroundHandle();
+    *kind = ground.GetKind();
+    *known = (*kind == kGameEntityHandleMapEntity && ground.GetMapEntity() != nullptr) ||
+             (*kind == kGameEntityHandleMapHit && ground.GetMapHit() != nullptr);
     return true;
 }
 

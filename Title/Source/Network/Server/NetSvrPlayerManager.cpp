@@ -8,6 +8,7 @@
 #include "Title/Source/Network/Server/AppPlayerCharacterInfo.h"
 #include "Title/Source/Network/Server/NetSvrManager.h"
 #include "Title/Source/Network/Server/NetSvrPlayerInterface.h"
+#include "Title/Source/Network/Server/NetSvrQuery.h"
 
 namespace NetSvrPlayerManagerItems {
 
@@ -18,11 +19,9 @@ constexpr zk_uint32 kSheetFloatItems[2] = {74, 84};
 // Resistances 0 and 10 are not sent (0).
 constexpr zk_uint32 kResistanceItems[13] = {0, 81, 82, 83, 65, 67, 66, 68, 69, 70, 0, 71, 72};
 
-// The grade of the second covenant byte.
+// The grade of the second covenant byte (the queries' routine).
 zk_uint32 Grade(const NetSvrPlayerStatusSources& in) {
-    if (in.covenantByte2 <= 0) return 0;
-    if (in.hasAreaRecord && zk_int32(in.covenantByte2) >= zk_int32(in.areaThreshold)) return 2;
-    return 1;
+    return NetSvrQuery::GradeOf(in.covenantByte2, in.hasAreaRecord, in.areaThreshold);
 }
 
 // An equipment entry of the lists 85-90: the item id (0 for an empty slot or an invalid kind, a

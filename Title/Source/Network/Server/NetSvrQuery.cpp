@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "Belko/common/src/Marn2/Marn2ClientImpl.h"
+#include "Title/Source/Game/Character/Status/ChrTargetRecord.h"
 #include "Title/Source/Network/Server/NetSvrClientInterface.h"
 #include "Title/Source/Network/Server/NetSvrManager.h"
 #include "Title/Source/Network/Server/NetSvrProperties.h"
@@ -136,6 +137,18 @@ zk_int32 OwnAreaId() {
     zk_uint32 mapId = 0;
     zk_int32 areaId = 0;
     return GameReader().GetOwnLocation(&mapId, &areaId) ? areaId : 0;
+}
+
+bool OwnAreaRecord(INetSvrGameReader::AreaRecord& out) {
+    const zk_int32 areaId = OwnAreaId();
+    return areaId > 0 && GameReader().FindAreaRecord(areaId, out);
+}
+
+bool IsStandingOnUsableBlock() {
+    zk_uint32 kind = 0;
+    bool known = false;
+    if (!GameReader().GetPlayerGround(&kind, &known)) return false;
+    return known && (kind == 1 || kind == 7);
 }
 
 bool PackCell(zk_int32 x, zk_int32 y, zk_int32 z, zk_uint32* cell) {
@@ -392,6 +405,38 @@ NetSvrVisitorTarget VisitorTarget(zk_int32 mode, zk_uint32 chanceBytes) {
 }
 
 zk_uint8 MappedCovenant(zk_uint8 covenant) { return covenant >= 1 && covenant <= 9 ? covenant : 0; }
+
+zk_uint32 GradeOf(zk_int8 value, bool hasAreaRecord, zk_uint8 threshold) {
+    if (value <= 0) return 0;
+    if (hasAreaRecord && zk_int32(value) >= zk_int32(threshold)) return 2;
+    return 1;
+}
+
+zk_uint32 Grade() {
+    zk_int8 value = 0;
+    bool hasAreaRecord = false;
+    zk_uint8 threshold = 0;
+    if (!GameReader().GetGradeInputs(&value, &hasAreaRecord, &threshold)) return 0;
+    return GradeOf(value, hasAreaRecord, threshold);
+}
+
+bool IsGradeZero() { return Grade() == 0; }
+bool IsGradeNonZero() { return Grade() != 0; }
+
+void RestoreTarget(ChrTargetRecord* record) {
+    if (record == nullptr) return;
+    const zk_int32 none[2] = {0, -1};
+    const zk_int32 value[2] = {-1, 4};
+    record->SetEventTarget(none, value);
+}
+
+void ShowVisitorNotice(zk_int32 row, const char* text) {
+    // A row outside table two names no kind: nothing is shown rather than another row's notice.
+    if (row < 0 || row >= 3) return;
+    const NetSvrVisitorEntry entry = VisitorEntry(row);
+    if (GameReader().ShowMultiplayNotice(kVisitorNotice, entry.kind)) return;
+    GameReader().ShowSystemMessage(entry.fallbackMessageRow, text != nullptr ? text : "");
+}
 
 zk_uint8 Covenant() {
     INetSvrGameReader::MatchingInputs inputs;

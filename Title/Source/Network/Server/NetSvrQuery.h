@@ -16,6 +16,7 @@ class ZKAllocator;
 }
 class NetSvrClientInterface;
 class NetSvrManager;
+struct ChrTargetRecord;
 
 // What the queries read of the game. Installed by the game (not owned); the base answers empty.
 class INetSvrGameReader {
@@ -104,6 +105,43 @@ public:
     }
     // The game manager's query that keeps enemy kills from the server.
     virtual bool IsEnemyKillReportBlocked() { return false; }
+    // What the player's grade is made of: the second covenant byte, and whether the current area
+    // has a record with its threshold byte. False without a player character.
+    virtual bool GetGradeInputs(zk_int8* value, bool* hasAreaRecord, zk_uint8* threshold) {
+        (void)value;
+        (void)hasAreaRecord;
+        (void)threshold;
+        return false;
+    }
+    // The handle kind of what the player character stands on, and whether the map block table
+    // resolves it. False without a player character.
+    virtual bool GetPlayerGround(zk_uint32* kind, bool* known) {
+        (void)kind;
+        (void)known;
+        return false;
+    }
+    // What the online features read of the map manager's area record of an area id: the id and
+    // its grading threshold byte. False when the map manager has no record of it.
+    struct AreaRecord {
+        zk_int32 areaId = 0;
+        zk_uint8 threshold = 0;
+    };
+    virtual bool FindAreaRecord(zk_int32 areaId, AreaRecord& out) {
+        (void)areaId;
+        (void)out;
+        return false;
+    }
+    // The multiplay notice service shows a notice for a visitor kind: false when it does not.
+    virtual bool ShowMultiplayNotice(zk_int32 notice, zk_uint8 kind) {
+        (void)notice;
+        (void)kind;
+        return false;
+    }
+    // A system message of the message row with a text.
+    virtual void ShowSystemMessage(zk_int32 row, const char* text) {
+        (void)row;
+        (void)text;
+    }
 };
 
 namespace NetSvrQuery {
@@ -131,7 +169,13 @@ inline constexpr zk_float32 Interval() { return 2.0f; }
 zk_int32 MapNumber(zk_uint32 mapId);
 zk_uint32 MapIdFromNumber(zk_int32 number);
 zk_int32 OwnMapNumber();
+// The area id of the own location record (0 without one) and the map manager's record for it
+// (false for ids of 0 or below, or when the map manager has none; out untouched).
 zk_int32 OwnAreaId();
+bool OwnAreaRecord(INetSvrGameReader::AreaRecord& out);
+// The player character stands on a map entity (handle kind 1) or map hit (kind 7) that the map
+// block table resolves.
+bool IsStandingOnUsableBlock();
 
 // A cell id packs x (bits 0-9), y (10-21) and z (22-31), each signed; out-of-range fields give
 // no cell id (false).
@@ -214,6 +258,22 @@ struct NetSvrVisitorTarget {
     zk_int32 locationId;
 };
 NetSvrVisitorTarget VisitorTarget(zk_int32 mode, zk_uint32 chanceBytes);
+
+// The grade of the second covenant byte: 0 at or below 0, 2 at or above the area record's
+// threshold, else 1. The player status collection grades with the same routine.
+zk_uint32 GradeOf(zk_int8 value, bool hasAreaRecord, zk_uint8 threshold);
+// The player's grade (0 without a player character).
+zk_uint32 Grade();
+bool IsGradeZero();
+bool IsGradeNonZero();
+// The target record back to no target: event pair A (0, -1), pair B (-1, 4), request bit 22.
+// Null: nothing.
+void RestoreTarget(ChrTargetRecord* record);
+
+// The multiplay notice for the visitor row's kind, or, when the service does not show it, the
+// row's fallback system message with the text.
+inline constexpr zk_int32 kVisitorNotice = 37;
+void ShowVisitorNotice(zk_int32 row, const char* text);
 
 // The covenant byte 1-9, else 0.
 zk_uint8 MappedCovenant(zk_uint8 covenant);

@@ -21,6 +21,9 @@ TEST_F(GameLinkTest, TheLinkAnswersFromTheGameInPlayAndAsOfflineWithoutOne) {
     zk_int32 type = 0, locationType = 0, locationValue = 0;
     EXPECT_FALSE(link.GetPlayerCharacter(&type, &locationType, &locationValue));
     EXPECT_FALSE(link.IsLoadedMapId(0));
+    zk_uint32 groundKind = 99;
+    bool groundKnown = true;
+    EXPECT_FALSE(link.GetPlayerGround(&groundKind, &groundKnown));
     EXPECT_EQ(link.GetLanguageSetting(), GetMessageLanguage());
 
     GameManagerImp* game = StartInPlay();
@@ -30,6 +33,9 @@ TEST_F(GameLinkTest, TheLinkAnswersFromTheGameInPlayAndAsOfflineWithoutOne) {
     // The picks draw on the game's own generator.
     XorShiftRandom copy = game->GetRandom();
     EXPECT_EQ(link.NextRandom(), copy.Next());
+    // The test game has no player character: no ground to stand on.
+    ASSERT_EQ(game->GetLocalPlayerCharacter(), nullptr);
+    EXPECT_FALSE(link.GetPlayerGround(&groundKind, &groundKnown));
 }
 
 }  // namespace NetSvrGameLinkTest

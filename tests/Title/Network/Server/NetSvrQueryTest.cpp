@@ -1,12 +1,16 @@
 // The online game queries over a scripted game: map numbers, cells and their neighbours, the
-// random picks, the NAT type and the matching parameter's NAT places.
+// random picks, the NAT type and the matching parameter's NAT places, the player's grade, ground,
+// area record and target record, and the visitor notice.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <set>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "Fixtures/FakeNetLayer.h"
+#include "Title/Source/Game/Character/Status/ChrTargetRecord.h"
 #include "Title/Source/Network/Server/NetSvrProperties.h"
 #include "Title/Source/Network/Server/NetSvrQuery.h"
 
@@ -417,6 +421,162 @@ TEST(NetSvrQuery, PositionsGoToTheLoadedBlockAndBackOnlyWhileItIsLoaded) {
     EXPECT_FALSE(NetSvrQuery::IsLoadedMap(11010000));
     NetSvrQuery::SetGameReader(nullptr);
     EXPECT_FALSE(NetSvrQuery::IsLoadedMap(10020000));
+}
+
+}  // namespace NetSvrQueryTest
+
+namespace NetSvrQueryTest {
+
+// A player whose grade inputs, ground, area record and notice service the test sets.
+struct PlayerStateGame : ScriptedGame {
+    bool GetOwnLocation(zk_uint32* mapId, zk_int32* area) override {
+        *mapId = ownMap;
+        *area = areaId;
+        return true;
+    }
+    bool GetGradeInputs(zk_int8* value, bool* hasArea, zk_uint8* threshold) override {
+        if (!hasPlayer) return false;
+        *value = gradeValue;
+        *hasArea = hasAreaRecord;
+        *threshold = areaThreshold;
+        return true;
+    }
+    bool GetPlayerGround(zk_uint32* kind, bool* known) override {
+        if (!hasPlayer) return false;
+        *kind = groundKind;
+        *known = groundKnown;
+        return true;
+    }
+    bool FindAreaRecord(zk_int32 id, AreaRecord& out) override {
+        askedAreas.push_back(id);
+        if (id != 1002) return false;
+        out.areaId = id;
+        out.threshold = 40;
+        return true;
+    }
+    bool ShowMultiplayNotice(zk_int32 notice, zk_uint8 kind) override {
+        notices.push_back({notice, kind});
+        return noticeShown;
+    }
+    void ShowSystemMessage(zk_int32 row, const char* text) override { messages.push_back({row, text}); }
+
+    bool hasPlayer = true;
+    zk_int8 gradeValue = 0;
+    bool hasAreaRecord = false;
+    zk_uint8 areaThreshold = 0;
+    zk_uint32 groundKind = 0;
+    bool groundKnown = false;
+    zk_int32 areaId = 1002;
+    std::vector<zk_int32> askedAreas;
+    bool noticeShown = false;
+    std::vector<std::pair<zk_int32, zk_int32>> notices;
+    std::vector<std::pair<zk_int32, std::string>> messages;
+};
+
+class PlayerQueryTest : public ::testing::Test {
+protected:
+    void SetUp() override { NetSvrQuery::SetGameReader(&game); }
+    void TearDown() override { NetSvrQuery::SetGameReader(nullptr); }
+    PlayerStateGame game;
+};
+
+TEST_F(PlayerQueryTest, TheGradeIsZeroOneOrTwoByTheAreasThreshold) {
+    struct Case {
+        zk_int8 value;
+        bool hasArea;
+        zk_uint8 threshold;
+        zk_uint32 grade;
+    };
+    const Case cases[] = {{0, true, 10, 0},  {-5, true, 0, 0},  {1, false, 0, 1},  {9, true, 10, 1},
+                          {10, true, 10, 2}, {127, true, 200, 1}, {1, true, 0, 2}};
+    for (const Case& c : cases) {
+        game.gradeValue = c.value;
+        game.hasAreaRecord = c.hasArea;
+        game.areaThreshold = c.threshold;
+        EXPECT_EQ(NetSvrQuery::Grade(), c.grade) << int(c.value) << " " << int(c.threshold);
+        EXPECT_EQ(NetSvrQuery::IsGradeZero(), c.grade == 0);
+        EXPECT_EQ(NetSvrQuery::IsGradeNonZero(), c.grade != 0);
+    }
+    game.hasPlayer = false;
+    game.gradeValue = 50;
+    EXPECT_EQ(NetSvrQuery::Grade(), 0u);
+    EXPECT_TRUE(NetSvrQuery::IsGradeZero());
+}
+
+TEST(NetSvrQuery, RestoringTheTargetSetsNoTargetAndRaisesBit22) {
+    ChrTargetRecord record;
+    record.eventPairA[0] = 77;
+    record.eventPairA[1] = 12;
+    record.eventPairB[0] = 3;
+    record.eventPairB[1] = 9;
+    record.requestFlags = ChrTargetRecord::kRequestPosition;
+    NetSvrQuery::RestoreTarget(&record);
+    EXPECT_EQ(record.eventPairA[0], 0);
+    EXPECT_EQ(record.eventPairA[1], -1);
+    EXPECT_EQ(record.eventPairB[0], -1);
+    EXPECT_EQ(record.eventPairB[1], 4);
+    EXPECT_EQ(record.requestFlags, 4194304u | ChrTargetRecord::kRequestPosition);
+    NetSvrQuery::RestoreTarget(nullptr);
+}
+
+TEST_F(PlayerQueryTest, OnlyAResolvedMapEntityOrMapHitIsAUsableBlock) {
+    struct Case {
+        zk_uint32 kind;
+        bool known;
+        bool usable;
+    };
+    const Case cases[] = {{1, true, true}, {7, true, true}, {1, false, false}, {7, false, false},
+                          {2, true, false}, {0, true, false}, {8, true, false}};
+    for (const Case& c : cases) {
+        game.groundKind = c.kind;
+        game.groundKnown = c.known;
+        EXPECT_EQ(NetSvrQuery::IsStandingOnUsableBlock(), c.usable) << c.kind << " " << c.known;
+    }
+    game.hasPlayer = false;
+    game.groundKind = 1;
+    game.groundKnown = true;
+    EXPECT_FALSE(NetSvrQuery::IsStandingOnUsableBlock());
+}
+
+TEST_F(PlayerQueryTest, TheOwnAreaRecordIsLookedUpForPositiveIdsOnly) {
+    INetSvrGameReader::AreaRecord record;
+    ASSERT_TRUE(NetSvrQuery::OwnAreaRecord(record));
+    EXPECT_EQ(record.areaId, 1002);
+    EXPECT_EQ(record.threshold, 40);
+    EXPECT_EQ(NetSvrQuery::OwnAreaId(), 1002);
+    game.areaId = 555;
+    EXPECT_FALSE(NetSvrQuery::OwnAreaRecord(record));
+    game.askedAreas.clear();
+    for (zk_int32 id : {0, -3}) {
+        game.areaId = id;
+        EXPECT_FALSE(NetSvrQuery::OwnAreaRecord(record));
+    }
+    EXPECT_TRUE(game.askedAreas.empty());
+    NetSvrQuery::SetGameReader(nullptr);
+    EXPECT_EQ(NetSvrQuery::OwnAreaId(), 0);
+    EXPECT_FALSE(NetSvrQuery::OwnAreaRecord(record));
+}
+
+TEST_F(PlayerQueryTest, TheVisitorNoticeFallsBackToTheRowsSystemMessage) {
+    game.noticeShown = true;
+    NetSvrQuery::ShowVisitorNotice(1, "Alda");
+    ASSERT_EQ(game.notices.size(), 1u);
+    EXPECT_EQ(game.notices[0], std::make_pair(37, 11));
+    EXPECT_TRUE(game.messages.empty());
+
+    game.noticeShown = false;
+    NetSvrQuery::ShowVisitorNotice(0, "Brem");
+    ASSERT_EQ(game.notices.size(), 2u);
+    EXPECT_EQ(game.notices[1], std::make_pair(37, 5));
+    ASSERT_EQ(game.messages.size(), 1u);
+    EXPECT_EQ(game.messages[0].first, 67);
+    EXPECT_EQ(game.messages[0].second, "Brem");
+
+    // A row outside the table names no kind: nothing is shown.
+    NetSvrQuery::ShowVisitorNotice(3, "Cole");
+    NetSvrQuery::ShowVisitorNotice(-1, "Cole");
+    EXPECT_EQ(game.notices.size(), 2u);
+    EXPECT_EQ(game.messages.size(), 1u);
 }
 
 }  // namespace NetSvrQueryTest
