@@ -284,6 +284,10 @@ void AppSubsystems::ReleaseDrawDevice() {
         delete m_deviceDrawSystem;
         m_deviceDrawSystem = nullptr;
     }
+    // A start that failed, or an application never terminated, leaves the model shaders: their
+    // binder and caches live on the graphics heap the application releases next. They go here,
+    // after the draw system that listens to them and before the device their programs live on.
+    ReleaseModelShaders();
     if (m_drawDevice != nullptr) {
         m_drawDevice->Unref();
         m_drawDevice = nullptr;
