@@ -155,6 +155,10 @@ public:
     virtual void AbortTask();
     virtual void FailTask();
     virtual bool IsTaskTimedOut();
+    // The entry checks of a task that needs a joined session: in session or in game, and not timed
+    // out. False, with the warning logged and the task aborted, otherwise; stateWarning takes the
+    // state as its one argument.
+    bool EnterJoinedSessionTask(const zk_wchar* stateWarning);
     virtual bool IsMigrationEnabled();
     virtual bool IsJoinInProgressAllowed();
     virtual void OnMemberRemoved(SessionMemberLight*) {}

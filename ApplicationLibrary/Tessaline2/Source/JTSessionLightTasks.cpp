@@ -220,21 +220,26 @@ void SessionLight::JoinCompletePhase() {
 
 // ---- leave ----
 
+bool SessionLight::EnterJoinedSessionTask(const zk_wchar* stateWarning) {
+    if (m_state != STATE_IN_SESSION && m_state != STATE_GAME) {
+        Log(ZKJT::LOG_LEVEL_WARNING, stateWarning, m_state);
+        AbortTask();
+        return false;
+    }
+    if (IsTaskTimedOut()) {
+        Log(ZKJT::LOG_LEVEL_WARNING, u"タイムアウトしていたためタスクを中断します。SessionId=%d",
+            static_cast<zk_int32>(m_sessionId));
+        AbortTask();
+        return false;
+    }
+    return true;
+}
+
 void SessionLight::LeaveInitPhase() {
     const zk_int32 sessionId = static_cast<zk_int32>(m_sessionId);
     Log(ZKJT::LOG_LEVEL_DEBUG, u"(セッション脱退タスク)初期化フェーズ実行 SessionId=%d Time=%I64d", sessionId,
         static_cast<zk_int64>(GetCurrentTime()));
-    if (m_state != STATE_IN_SESSION && m_state != STATE_GAME) {
-        Log(ZKJT::LOG_LEVEL_WARNING,
-            u"脱退タスクを始めようとしましたが、予期せぬ状態だったのでキャンセルしました。state=%d", m_state);
-        AbortTask();
-        return;
-    }
-    if (IsTaskTimedOut()) {
-        Log(ZKJT::LOG_LEVEL_WARNING, u"タイムアウトしていたためタスクを中断します。SessionId=%d", sessionId);
-        AbortTask();
-        return;
-    }
+    if (!EnterJoinedSessionTask(u"脱退タスクを始めようとしましたが、予期せぬ状態だったのでキャンセルしました。state=%d")) return;
     if (m_state == STATE_GAME) {
         ContinueWith(&SessionLight::LeaveRunningGame);
     } else {
@@ -337,17 +342,7 @@ void SessionLight::KickOutCompletePhase() {
 void SessionLight::StartGameInitPhase() {
     const zk_int32 sessionId = static_cast<zk_int32>(m_sessionId);
     Log(ZKJT::LOG_LEVEL_DEBUG, u"(ゲーム開始タスク)初期化フェーズ実行 SessionId=%d", sessionId);
-    if (m_state != STATE_IN_SESSION && m_state != STATE_GAME) {
-        Log(ZKJT::LOG_LEVEL_WARNING,
-            u"ゲーム開始処理を始めようとしましたが、予期せぬ状態だったのでキャンセルしました。state=%d", m_state);
-        AbortTask();
-        return;
-    }
-    if (IsTaskTimedOut()) {
-        Log(ZKJT::LOG_LEVEL_WARNING, u"タイムアウトしていたためタスクを中断します。SessionId=%d", sessionId);
-        AbortTask();
-        return;
-    }
+    if (!EnterJoinedSessionTask(u"ゲーム開始処理を始めようとしましたが、予期せぬ状態だったのでキャンセルしました。state=%d")) return;
     ContinueWith(&SessionLight::StartGamePhase);
 }
 
@@ -367,17 +362,7 @@ void SessionLight::VisibilityInitPhase() {
     SessionTaskInfo* task = GetRunningSessionTask();
     Log(ZKJT::LOG_LEVEL_DEBUG, u"(セッション可視化変更タスク)初期化フェーズ実行 SessionId=%d bShow=%d", sessionId,
         (task->flags & SessionTaskInfo::kFlagShow) != 0 ? 1 : 0);
-    if (m_state != STATE_IN_SESSION && m_state != STATE_GAME) {
-        Log(ZKJT::LOG_LEVEL_WARNING,
-            u"セッション可視化を始めようとしましたが、予期せぬ状態だったのでキャンセルしました。state=%d", m_state);
-        AbortTask();
-        return;
-    }
-    if (IsTaskTimedOut()) {
-        Log(ZKJT::LOG_LEVEL_WARNING, u"タイムアウトしていたためタスクを中断します。SessionId=%d", sessionId);
-        AbortTask();
-        return;
-    }
+    if (!EnterJoinedSessionTask(u"セッション可視化を始めようとしましたが、予期せぬ状態だったのでキャンセルしました。state=%d")) return;
     ContinueWith(&SessionLight::BeginVisibilityChange);
 }
 

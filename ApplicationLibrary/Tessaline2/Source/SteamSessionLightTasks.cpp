@@ -410,17 +410,7 @@ void SteamSessionLight::LobbyLeavePhase() {
 void SteamSessionLight::BeginKickOut() {
     const zk_int32 sessionId = GetSessionId();
     Log(ZKJT::LOG_LEVEL_DEBUG, u"(キックアウトタスク)初期化フェーズ実行 SessionId=%d", sessionId);
-    if (GetState() != STATE_IN_SESSION && GetState() != STATE_GAME) {
-        Log(ZKJT::LOG_LEVEL_WARNING, u"キックアウトを始めようとしましたが、予期せぬ状態だったのでキャンセルしました。state=%d",
-            GetState());
-        AbortTask();
-        return;
-    }
-    if (IsTaskTimedOut()) {
-        Log(ZKJT::LOG_LEVEL_WARNING, u"タイムアウトしていたためタスクを中断します。SessionId=%d", sessionId);
-        AbortTask();
-        return;
-    }
+    if (!EnterJoinedSessionTask(u"キックアウトを始めようとしましたが、予期せぬ状態だったのでキャンセルしました。state=%d")) return;
     if (!IsHost()) {
         Log(ZKJT::LOG_LEVEL_WARNING, u"ホストではないのでキックアウトをスキップします。");
         AbortTask();
@@ -469,17 +459,7 @@ void SteamSessionLight::BeginPropertyChange() {
     using namespace SteamSessionLightTasksDetail;
     const zk_int32 sessionId = GetSessionId();
     Log(ZKJT::LOG_LEVEL_DEBUG, u"(プロパティ変更タスク)初期化フェーズ実行 SessionId=%d", sessionId);
-    if (GetState() != STATE_IN_SESSION && GetState() != STATE_GAME) {
-        Log(ZKJT::LOG_LEVEL_WARNING, u"プロパティ変更を始めようとしましたが、予期せぬ状態だったのでキャンセルしました。state=%d",
-            GetState());
-        AbortTask();
-        return;
-    }
-    if (IsTaskTimedOut()) {
-        Log(ZKJT::LOG_LEVEL_WARNING, u"タイムアウトしていたためタスクを中断します。SessionId=%d", sessionId);
-        AbortTask();
-        return;
-    }
+    if (!EnterJoinedSessionTask(u"プロパティ変更を始めようとしましたが、予期せぬ状態だったのでキャンセルしました。state=%d")) return;
     if (!IsHost()) {
         Log(ZKJT::LOG_LEVEL_WARNING, u"ホストでないのにプロパティ変更を始めようとしました。state=%d", GetState());
         AbortTask();
