@@ -102,6 +102,25 @@ std::string Narrow(const zk_wchar* text) {
     return narrow;
 }
 
+// Captures the standard output until Take; a failed assertion that leaves the test early still
+// ends the capture, so its message shows and the next test can capture in turn.
+class StdoutCapture {
+public:
+    StdoutCapture() { testing::internal::CaptureStdout(); }
+    ~StdoutCapture() {
+        if (m_open) testing::internal::GetCapturedStdout();
+    }
+    StdoutCapture(const StdoutCapture&) = delete;
+    StdoutCapture& operator=(const StdoutCapture&) = delete;
+    std::string Take() {
+        m_open = false;
+        return testing::internal::GetCapturedStdout();
+    }
+
+private:
+    bool m_open = true;
+};
+
 class SampleFolder : public AppTest {
 protected:
     void SetUp() override {
@@ -158,7 +177,7 @@ TEST_F(SampleFolder, TheKeysOpenTheRegulationAndEveryConsumerAcceptsWhatItAsksFo
               std::u16string(saveKey.begin(), saveKey.begin() + 32));
     ASSERT_TRUE(RegulationResourceObject::HasRegulationKey());
 
-    testing::internal::CaptureStdout();
+    StdoutCapture capture;
     {
         AppResourceManager resources(ZKKR::GetFallbackHeap(), ZKKR::GetFallbackHeap());
         resources.Initialize(ZKKR::GetFallbackHeap());
@@ -328,7 +347,7 @@ TEST_F(SampleFolder, TheKeysOpenTheRegulationAndEveryConsumerAcceptsWhatItAsksFo
         lod.Assign(nullptr);
         resources.Shutdown();
     }
-    const std::string log = testing::internal::GetCapturedStdout();
+    const std::string log = capture.Take();
     EXPECT_EQ(log.find("refused"), std::string::npos) << log;
     AppLog::SetEnabled(false);
     Stop();
@@ -356,7 +375,7 @@ TEST_F(SampleFolder, TheStartMapsAreaFilesLoad) {
     ASSERT_TRUE(Start(options));
     const std::vector<ZKTest::SampleAreaFile> files = ZKTest::SampleMapAreaFiles("m10_02_00_00");
     EXPECT_EQ(std::count_if(files.begin(), files.end(), [](const ZKTest::SampleAreaFile& f) { return f.counted; }), 31);
-    testing::internal::CaptureStdout();
+    StdoutCapture capture;
     {
         AppResourceManager resources(ZKKR::GetFallbackHeap(), ZKKR::GetFallbackHeap());
         resources.Initialize(ZKKR::GetFallbackHeap());
@@ -467,7 +486,7 @@ TEST_F(SampleFolder, TheStartMapsAreaFilesLoad) {
         for (ResourceObjectRef& ref : held) ref.Reset();
         for (ResourceObjectRef& ref : plain) ref.Reset();
     }
-    testing::internal::GetCapturedStdout();
+    capture.Take();
     Stop();
 }
 
