@@ -90,10 +90,13 @@ TEST_F(JTSurveillanceTest, ALoggedOnUserBecomesTheLocalPlayerAndSignsIn) {
     EXPECT_GT(player, lan);
     EXPECT_GT(signIn, player);
 
-    // A second Initialize answers at once and posts nothing.
-    const size_t before = log.Size();
+    // A second Initialize answers at once and posts nothing. The event thread may still be
+    // logging its deliveries of the first posts, so the posts are what is counted.
+    const int postedBefore = log.Count(u"を登録しました");
+    const int playersBefore = log.Count(u"カレントプレイヤー<");
     EXPECT_TRUE(ZKJT::JTSurveillance::Initialize(nullptr));
-    EXPECT_EQ(log.Size(), before);
+    EXPECT_EQ(log.Count(u"を登録しました"), postedBefore);
+    EXPECT_EQ(log.Count(u"カレントプレイヤー<"), playersBefore);
 }
 
 TEST_F(JTSurveillanceTest, ConnectionNotificationsFollowTheLoggedOnState) {
