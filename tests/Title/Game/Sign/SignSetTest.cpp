@@ -10,7 +10,6 @@ using namespace SignSetTesting;
 
 namespace {
 
-constexpr zk_float32 kPi = 3.14159265358979f;
 
 struct SetDeleter {
     void operator()(SignSet* set) const { SignSet::Delete(set); }

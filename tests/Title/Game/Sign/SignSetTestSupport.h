@@ -16,6 +16,8 @@
 
 namespace SignSetTesting {
 
+inline constexpr zk_float32 kPi = 3.14159265358979f;
+
 struct FakeArea {
     zk_int32 mapId = -1;
     Vector4 origin{0.0f, 0.0f, 0.0f, 0.0f};
