@@ -118,7 +118,7 @@ struct SignParam {
     bool IsDirty() const { return (state & kDirtyBit) != 0; }
     bool IsVisible() const { return IsInRange() && IsEnabled(); }
     zk_uint32 GetFloorIndex() const { return (state >> kFloorShift) & kFloorMask; }
-    Vector4 GetPosition() const { return Vector4(x, y, z, 1.0f); }
+    Vector4 GetPosition() const { return Vector4{x, y, z, 1.0f}; }
 
     // The yaw (radians) as the placement word's signed byte: yaw / pi * 127, truncated.
     static zk_uint32 QuantiseYaw(zk_float32 yaw);

@@ -25,6 +25,16 @@ public:
     static constexpr zk_uint32 kOthersFirstSerial = 0;
     static constexpr zk_uint32 kOthersLastSerial = 0x1FFFFFF;
 
+    // The record type of a set, for the factory.
+    enum RecordKind : zk_int32 { kBloodMessages = 0, kBloodstains = 1, kSummonSigns = 2 };
+
+    // A set of the record kind with the own (own true) or others capacity, the set object and its
+    // record array both on the allocator; null when either allocation fails.
+    static SignSet* New(RecordKind kind, bool own, ZKKR::ZKAllocator* allocator, zk_uint32 firstSerial,
+                        zk_uint32 lastSerial, SignWorld* world, SignSetHost* host);
+    // Destroys a set made by New and frees it to its allocator (nothing for null).
+    static void Delete(SignSet* set);
+
     SignSet(ZKKR::ZKAllocator* allocator, zk_uint32 capacity, zk_uint32 firstSerial, zk_uint32 lastSerial,
             SignWorld* world, SignSetHost* host);
     ~SignSet() override {}
@@ -70,6 +80,7 @@ public:
     zk_uint32 GetNextSerial() const { return m_nextSerial; }
     zk_uint32 GetFirstSerial() const { return m_firstSerial; }
     zk_uint32 GetLastSerial() const { return m_lastSerial; }
+    ZKKR::ZKAllocator* GetAllocator() const { return m_allocator; }
     SignWorld* GetWorld() const { return m_world; }
     SignSetHost* GetHost() const { return m_host; }
 
@@ -100,6 +111,7 @@ public:
              SignWorld* world, SignSetHost* host);
     ~TSignSet() override;
 
+    void Clear() override;
     SignParam* GetAt(zk_uint32 index) override { return index < m_used ? &m_records[index] : nullptr; }
     zk_uint32 GetCount() const override { return m_used; }
     SignParam* AllocNew() override;

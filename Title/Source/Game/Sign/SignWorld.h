@@ -14,13 +14,12 @@
 #include "Title/Source/Game/Online/NetPlayerMessageStandIn.h"
 
 // Where the player stands, as the map manager records it: its status flags, map id, position and
-// forward direction (world space), the cell of the position and the floor handle under it.
+// forward direction (world space) and the floor handle under it.
 struct SignStandingRecord {
     zk_uint32 flags = 0;
     zk_int32 mapId = -1;
     Vector4 position{0.0f, 0.0f, 0.0f, 1.0f};
     Vector4 forward{0.0f, 0.0f, 1.0f, 0.0f};
-    zk_uint32 cellId = 0;
     zk_uint32 floorHandle = 0;
 };
 
@@ -32,15 +31,14 @@ struct SignRayHit {
     zk_uint32 entityHandle = 0;
 };
 
-// What a use of a generator's summon sign reads of its enemy-generator entry.
+// What a generator's summon sign reads of its enemy-generator entry: map, standing transform
+// (world space) and parameter kind.
 struct SignGeneratorEntry {
     zk_int32 mapId = -1;
     Vector4 position{0.0f, 0.0f, 0.0f, 1.0f};
     Vector4 forward{0.0f, 0.0f, 1.0f, 0.0f};
-    // The generator's parameter kind (0-3), its block slot and entry id.
+    // The generator's parameter kind (0-3).
     zk_int32 parameterKind = -1;
-    zk_int32 blockSlot = -1;
-    zk_int32 entryId = 0;
 };
 
 class SignWorld {
