@@ -9,6 +9,8 @@
 #include "Title/StandIns/OnlineServicesStandInControl.h"
 #include "Title/StandIns/PlayerDataStandInControl.h"
 #include "Title/StandIns/SfxStandInControl.h"
+#include "Title/Source/Game/Sign/SignStandIn.h"
+#include "Title/Source/Game/Character/Event/ChrPromptListStandIn.h"
 #include "Title/Source/Game/World/Data/GameDataStandIns.h"
 
 inline void ResetStandInControls() {
@@ -20,4 +22,6 @@ inline void ResetStandInControls() {
     ResetSfxStandInControl();
     GetLoadedGameDataStandIn() = LoadedGameDataStandIn();
     GetInventoryEntryTestsStandIn() = InventoryEntryTestsStandIn();
+    GetSignFeatureStandIn().Reset();
+    GetLocalPlayerPromptList().Clear();
 }

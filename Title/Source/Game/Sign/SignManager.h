@@ -15,7 +15,6 @@
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "ClassLibrary/Core/Math/ZKMatrix44.h"
 #include "ClassLibrary/Core/Math/ZKVector4.h"
-#include "Title/Source/Game/Sign/SignGameWorld.h"
 #include "Title/Source/Game/Sign/SignSetHost.h"
 #include "Title/Source/Game/Sign/SignWorldServices.h"
 
@@ -29,6 +28,7 @@ class SignEventListener;
 class SignKeyGuideEntity;
 class SignPreviewCtrl;
 class SignSetCtrlManager;
+class SignWorld;
 struct SignParam;
 struct NetSvrSignPlacement;
 
@@ -70,7 +70,8 @@ public:
     static constexpr zk_int32 kSlotCount = 20;
     static constexpr zk_int32 kUseEndReason = 3;
 
-    // world and setWorld: null takes the game's (the sets read the game through their own world).
+    // world: null takes the game's services; setWorld: what the sets read of the game (null: they
+    // see no map, player or window).
     explicit SignManager(ZKKR::ZKAllocator* allocator, SignWorldServices* world = nullptr, SignWorld* setWorld = nullptr);
     ~SignManager() override;
 
@@ -122,6 +123,7 @@ public:
     SignEventAreaManager* GetEventAreaManager() const { return m_eventAreas; }
     const std::vector<SignBlockKey>& GetCurrentBlocks() const { return m_currentBlocks; }
     SignWorldServices& GetWorld() const { return *m_world; }
+    SignWorld* GetSetWorld() const { return m_setWorld; }
 
 private:
     void FollowBlock();
@@ -129,7 +131,6 @@ private:
 
     ZKKR::ZKAllocator* m_allocator;
     SignWorldServices* m_world;
-    SignGameWorld m_gameSetWorld;
     SignWorld* m_setWorld;
     bool m_initialized = false;
     SignBlockAllocStrategy* m_blocks = nullptr;
