@@ -688,15 +688,15 @@ void EnemyGeneratorCtrl::RegisterSign() {
         NetRegisterNpcPhantomGenerator(this);
     } else if (kind == 1 || kind == 3) {
         GameWorld* game = EnemyGeneratorCtrlDetail::Game();
-        if (SignManager* signs = game != nullptr ? game->GetSignManager() : nullptr)
-            signJob = signs->RegisterGeneratorSign(this);
+        if (game != nullptr && game->GetSignManager() != nullptr)
+            signJob = GetSignFeatureStandIn().RegisterGeneratorSign(this);
     }
 }
 
 void EnemyGeneratorCtrl::CancelSign() {
     if (signJob == 0) return;
     GameWorld* game = EnemyGeneratorCtrlDetail::Game();
-    if (SignManager* signs = game != nullptr ? game->GetSignManager() : nullptr) signs->CancelGeneratorSign(signJob);
+    if (game != nullptr && game->GetSignManager() != nullptr) GetSignFeatureStandIn().CancelGeneratorSign(signJob);
     signJob = 0;
 }
 

@@ -36,7 +36,8 @@
 #include "Title/Source/Game/Navigation/NvNaviGraphWorld.h"
 #include "Title/Source/Game/Navigation/NvNavigationSystem.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
-#include "Title/Source/Game/Sign/SignStandIn.h"
+#include "Title/Source/Game/Sign/SignKeyGuideCtrl.h"
+#include "Title/Source/Game/Sign/SignManager.h"
 #include "Title/Source/Game/World/Entity/GameEntity.h"
 #include "Title/Source/Game/World/Entity/GameEntityHandle.h"
 #include "Title/Source/Game/World/GameWorld.h"
@@ -125,12 +126,19 @@ bool GimmickAccepts(GameEntity* entity, zk_int32 test, const GameEntity* other) 
     return MapObjGimmickAccepts(GetMapObjGimmickComponent(entity), test, other);
 }
 
-// The sign manager's test of a sign entity's id.
-bool SignAccepts(GameEntity* object) {
-    GameWorld* game = GetGameWorld();
+// The action button on a sign's key-guide entity uses the sign it shows.
+bool UseSignOf(GameEntity* object) {
     const SignKeyGuideEntity* sign = SignKeyGuideEntity::CastFrom(object);
-    const SignManager* signs = game != nullptr ? game->GetSignManager() : nullptr;
-    return sign != nullptr && signs != nullptr && signs->IsSignUsable(sign->tableIndex);
+    SignManager* signs = GetSignManagerOfGame();
+    return sign != nullptr && signs != nullptr && signs->UseSign(sign->GetSignHandle());
+}
+
+// The end of an action on a key-guide entity: the sign it shows is still there (it was used when
+// the action started).
+bool SignAccepts(GameEntity* object) {
+    const SignKeyGuideEntity* sign = SignKeyGuideEntity::CastFrom(object);
+    const SignManager* signs = GetSignManagerOfGame();
+    return sign != nullptr && signs != nullptr && signs->IsSignUsable(sign);
 }
 
 bool MapObjectAcceptsActor(GameEntity* object, GameEntity* actor) {
@@ -412,7 +420,7 @@ bool CanDoEventAction(zk_int32 type, GameEntity* object, GameEntity* actor) {
         case 44:
         case 45:
         case 46:
-            return SignAccepts(object);
+            return UseSignOf(object);
         case 5:
         case 6:
             return GimmickAccepts(actor, type - 5, object) && StateActAccepts(actor, object);

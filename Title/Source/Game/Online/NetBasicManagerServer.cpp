@@ -21,7 +21,7 @@
 #include "Title/Source/Game/Online/NetSvrGameLink.h"
 #include "Title/Source/Game/Online/NetSvrGamePlayerStatusSource.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
-#include "Title/Source/Game/Sign/SignStandIn.h"
+#include "Title/Source/Game/Sign/SignManager.h"
 #include "Title/Source/Game/World/GameWorld.h"
 #include "Title/Source/Game/World/Manager/GameApplication.h"
 #include "Title/Source/Network/Server/NetSvrManager.h"

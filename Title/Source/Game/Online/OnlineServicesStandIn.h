@@ -376,6 +376,9 @@ struct NetParamBlock {
     zk_uint16 spEffectThreshold = 0;
     // How far a fog gate's pass box reaches past the gate on each side.
     zk_float32 whiteDoorPassWidth = 2.0f;
+    // Row 0 of "param:/NetworkParam.param" as the regulation holds it (empty: not loaded); the
+    // signs read their sizes, distances, lifetimes and caps at byte offsets of it.
+    std::vector<zk_uint8> networkRow;
 };
 
 // An entry of the multiplayer character list: the character's handle and its 16-bit key.

@@ -15,6 +15,8 @@
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "ClassLibrary/Core/Math/ZKMatrix44.h"
 #include "ClassLibrary/Core/Math/ZKVector4.h"
+#include "Title/Source/Game/Sign/SignGameWorld.h"
+#include "Title/Source/Game/Sign/SignSetHost.h"
 #include "Title/Source/Game/Sign/SignWorldServices.h"
 
 class ActiveSignManager;
@@ -62,14 +64,14 @@ private:
     std::vector<const MapGeneralBloodMsgDisableLocation*> m_areas;
 };
 
-class SignManager : public ZKUT::ZKNonCopyable {
+class SignManager : public ZKUT::ZKNonCopyable, public SignSetHost {
 public:
     static constexpr zk_size_t kMaxListeners = 3;
     static constexpr zk_int32 kSlotCount = 20;
     static constexpr zk_int32 kUseEndReason = 3;
 
-    // world: null takes the game's services.
-    explicit SignManager(ZKKR::ZKAllocator* allocator, SignWorldServices* world = nullptr);
+    // world and setWorld: null takes the game's (the sets read the game through their own world).
+    explicit SignManager(ZKKR::ZKAllocator* allocator, SignWorldServices* world = nullptr, SignWorld* setWorld = nullptr);
     ~SignManager() override;
 
     // Once only: the active slots, the controllers, the block strategy, the preview control and
@@ -87,7 +89,7 @@ public:
     const std::vector<SignEventListener*>& GetListeners() const { return m_listeners; }
 
     bool UseSign(zk_uint32 handle);
-    void EndSignUse(zk_uint32 handle, zk_int32 reason);
+    void EndSignUse(zk_uint32 handle, zk_int32 reason) override;
     void EndPreview(zk_uint32 handle);
     // The next update enters the current block again.
     void ForgetBlock();
@@ -95,6 +97,14 @@ public:
     void AddExclusionArea(const MapGeneralBloodMsgDisableLocation* location);
     void RemoveExclusionArea(zk_int32 mapId, zk_int32 locationId);
     bool IsPlacementAllowed(const Vector4& position) const;
+
+    // ---- What the records ask of their sign manager.
+    zk_uint32 AcquireSignSlot(zk_uint32 handle, zk_int32 areaIndex, const Vector4& position, zk_float32 yaw,
+                              zk_uint32 priority, bool touchable) override;
+    void ReleaseSignSlot(zk_uint32 slot, zk_uint32 handle) override;
+    void SetSignSlotTouchable(zk_uint32 slot, bool on) override;
+    zk_int32 GetSignSlotInteractState(zk_uint32 slot, zk_uint32 handle) const override;
+    bool IsInMessageExclusionArea(const Vector4& position) const override;
 
     SignParam* FindSign(zk_uint32 handle) const;
     // Whether the sign the key-guide entity shows can be used: its record exists.
@@ -119,6 +129,8 @@ private:
 
     ZKKR::ZKAllocator* m_allocator;
     SignWorldServices* m_world;
+    SignGameWorld m_gameSetWorld;
+    SignWorld* m_setWorld;
     bool m_initialized = false;
     SignBlockAllocStrategy* m_blocks = nullptr;
     std::vector<SignEventListener*> m_listeners;

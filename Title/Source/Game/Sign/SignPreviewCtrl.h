@@ -28,8 +28,11 @@ public:
 
     SignPreviewCtrl(ZKKR::ZKAllocator* allocator, zk_float32 waitSeconds, const zk_int32 (&types)[kWatchedTypeCount]);
 
-    // One frame: the candidate among the watched types' nearest signs, then the state's step.
+    // One frame: the candidate among the watched types' nearest signs (none while the player
+    // cannot interact), then the state's step.
     void Update(zk_float32 frameTime, SignManager& signs);
+    // The state's step with the frame's candidate (0: none).
+    void Step(zk_float32 frameTime, zk_uint32 candidate);
     // The preview of that sign ends now (state 2 only); no new start while it stays the candidate.
     void RequestEnd(zk_uint32 handle);
     // Appends the pending events in order and empties the control's list.

@@ -1,8 +1,8 @@
 // Stand-in for: events — signs
-// The sign manager and the sign record list as the game manager drives them, the table of sign
-// entities the handles read, and what the map's locations ask of the sign manager: its list of
-// message-free regions, its set of fixed blood messages and its set of statue signs. Hooks log to
-// the game call log. Delete when the sign system lands.
+// The sign record list's hooks as the game manager drives them, and what the map's locations and
+// the enemy generators ask of the sign features: the set of fixed blood messages, the set of
+// statue signs and the generators registered for summon signs. Hooks log to the game call log.
+// Delete when the sign-set controllers take them.
 #pragma once
 
 #include <utility>
@@ -14,9 +14,6 @@
 #include "Title/Source/Game/World/Entity/GameEntity.h"
 #include "Title/Source/Game/World/Manager/GameStandIn.h"
 
-class SignKeyGuideEntity;
-class MapGeneralBloodMsgDisableLocation;
-class SignEventListener;
 
 // Where a fixed blood message lies: its map, its position, its yaw about y and a word (0).
 struct SignBloodMsgPlacement {
@@ -94,40 +91,14 @@ private:
     zk_int32 m_nextId = 1;
 };
 
-class SignManager : public GameStandIn {
+// The sign features the map's locations and the enemy generators reach until the sign-set
+// controllers take them: the fixed blood messages, the statue signs and the generators registered
+// with the summon-sign service. One holder for the process; tests reset it.
+class SignFeatureStandIn {
 public:
-    static constexpr zk_size_t kMaxListeners = 3;
-    explicit SignManager(ZKKR::ZKAllocator* control) : GameStandIn("SignManager") { (void)control; }
-    // The listeners told of sign events (not owned): false when three are held or the listener is
-    // already there; removal moves later ones up and is false for one not held.
-    bool AddListener(SignEventListener* listener) {
-        if (listener == nullptr || m_listeners.size() >= kMaxListeners) return false;
-        for (SignEventListener* held : m_listeners)
-            if (held == listener) return false;
-        m_listeners.push_back(listener);
-        return true;
-    }
-    bool RemoveListener(SignEventListener* listener) {
-        for (zk_size_t i = 0; i < m_listeners.size(); ++i)
-            if (m_listeners[i] == listener) {
-                m_listeners.erase(m_listeners.begin() + static_cast<std::ptrdiff_t>(i));
-                return true;
-            }
-        return false;
-    }
-    const std::vector<SignEventListener*>& GetListeners() const { return m_listeners; }
-    void Start() { Log("Start"); }
-    void Leave() { Log("Leave"); }
-    void Update(const GameFrameRecord& frame) { Log("Update", frame); }
-    void OnBroadcast(zk_int32 context, zk_int32 mapId) {
-        LogValue("Broadcast", static_cast<zk_int64>(context) * 1000000000 + mapId);
-    }
-    // The table of sign entities kind-5 handles read (entries not owned; tests fill it).
-    zk_uint32 GetSignEntityCount() const { return static_cast<zk_uint32>(m_signEntities.size()); }
-    SignKeyGuideEntity* GetSignEntity(zk_uint32 index) const {
-        return index < m_signEntities.size() ? m_signEntities[index] : nullptr;
-    }
-    std::vector<SignKeyGuideEntity*>& SignEntities() { return m_signEntities; }
+    SignFeatureStandIn() = default;
+    SignFeatureStandIn(const SignFeatureStandIn&) = delete;
+    SignFeatureStandIn& operator=(const SignFeatureStandIn&) = delete;
     // The generators registered with the summon-sign service (kinds 1 and 3), by job; a job is
     // never 0. Cancelling forgets the job.
     zk_uint32 RegisterGeneratorSign(GameEntity* generator) {
@@ -142,57 +113,28 @@ public:
             }
     }
     std::vector<std::pair<zk_uint32, GameEntity*>> generatorSigns;
-    // The sign manager's test of a sign by its table index, as the event actions ask it: the
-    // indices tests list pass.
-    bool IsSignUsable(zk_uint32 tableIndex) const {
-        for (zk_uint32 index : usableSigns)
-            if (index == tableIndex) return true;
-        return false;
-    }
-    std::vector<zk_uint32> usableSigns;
-
-    // The regions where no message may be written: a location joins once per add and leaves by
-    // its map and event id (entries not owned).
-    struct MessageFreeRegion {
-        const MapGeneralBloodMsgDisableLocation* location;
-        zk_int32 mapId;
-        zk_int32 eventId;
-    };
-    void AddMessageFreeRegion(const MapGeneralBloodMsgDisableLocation* location, zk_int32 mapId,
-                              zk_int32 eventId) {
-        messageFreeRegions.push_back({location, mapId, eventId});
-    }
-    void RemoveMessageFreeRegion(zk_int32 mapId, zk_int32 eventId) {
-        for (zk_size_t i = 0; i < messageFreeRegions.size(); ++i)
-            if (messageFreeRegions[i].mapId == mapId && messageFreeRegions[i].eventId == eventId) {
-                messageFreeRegions.erase(messageFreeRegions.begin() + static_cast<std::ptrdiff_t>(i));
-                return;
-            }
-    }
-    std::vector<MessageFreeRegion> messageFreeRegions;
-    // The icon id of a summon sign's owner (0: none, the sign's character is shown instead); tests
-    // fill the table by sign handle.
-    zk_int32 GetOwnerIconId(zk_int32 signHandle) const {
-        for (const std::pair<zk_int32, zk_int32>& entry : ownerIcons)
-            if (entry.first == signHandle) return entry.second;
-        return 0;
-    }
-    std::vector<std::pair<zk_int32, zk_int32>> ownerIcons;
-    // The two sets (null: the sign features have none; tests may take them away or swap them).
+    // The two sets (null: none; tests may take them away or swap them).
     SignBloodMsgSet* GetBloodMsgSet() const { return m_bloodMsgSet; }
     SignStatueSet* GetStatueSet() const { return m_statueSet; }
     void SetBloodMsgSet(SignBloodMsgSet* set) { m_bloodMsgSet = set; }
     void SetStatueSet(SignStatueSet* set) { m_statueSet = set; }
+    void Reset() {
+        generatorSigns.clear();
+        m_ownBloodMsgs = SignBloodMsgSet();
+        m_ownStatues = SignStatueSet();
+        m_bloodMsgSet = &m_ownBloodMsgs;
+        m_statueSet = &m_ownStatues;
+        m_nextSignJob = 1;
+    }
 
 private:
-    std::vector<SignKeyGuideEntity*> m_signEntities;
-    std::vector<SignEventListener*> m_listeners;
     SignBloodMsgSet m_ownBloodMsgs;
     SignStatueSet m_ownStatues;
     SignBloodMsgSet* m_bloodMsgSet = &m_ownBloodMsgs;
     SignStatueSet* m_statueSet = &m_ownStatues;
     zk_uint32 m_nextSignJob = 1;
 };
+SignFeatureStandIn& GetSignFeatureStandIn();
 
 class SignRecordList : public GameStandIn {
 public:
@@ -205,18 +147,3 @@ public:
     void Leave() { Log("Leave"); }
     void Update(zk_float32 dt) { Log("Update", dt); }
 };
-
-// An online sign's key-guide entity. Delete when the sign system lands.
-class SignKeyGuideEntity : public GameEntity {
-public:
-    explicit SignKeyGuideEntity(GameEntityUpdateGroups* groups = nullptr) : GameEntity(groups) {}
-    ZKRF::ZKRuntimeClass* GetRuntimeClass() const override;
-    static SignKeyGuideEntity* CastFrom(GameEntity* entity) { return CastGameEntity<SignKeyGuideEntity>(entity); }
-
-    // Its index in the sign manager's table.
-    zk_uint32 tableIndex = 0;
-};
-
-// Names the sign entity's runtime class and links its base; called by the world module's
-// registration.
-void RegisterSignStandIns();

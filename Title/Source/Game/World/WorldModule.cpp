@@ -8,7 +8,7 @@
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorManager.h"
 #include "Title/Source/Game/Event/EventModule.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
-#include "Title/Source/Game/Sign/SignStandIn.h"
+#include "Title/Source/Game/Sign/SignKeyGuideCtrl.h"
 #include "Title/Source/Game/World/Entity/GameEntity.h"
 #include "Title/Source/Game/World/Manager/ModelTestScene.h"
 #include "Title/Source/Game/World/Entity/NaviGraphLocationComponent.h"
@@ -37,7 +37,7 @@ void RegisterTitleWorldModule() {
     ZKRF::LinkBaseClass<NaviGraphLocationComponent, GameEntityComponent>();
     RegisterMapComponentStandIns();
     RegisterEnemyGeneratorCtrl();
-    RegisterSignStandIns();
+    RegisterSignKeyGuideEntity();
     RegisterMapItemPackClasses();
     RegisterTitleEventModule();
     // BulletObjectBase is not reflected: BulletObject links to GameEntity.

@@ -23,6 +23,7 @@
 #include "Title/Source/Game/Event/Flag/EventValueManager.h"
 #include "Fixtures/EventFlagsInPlay.h"
 #include "Title/Source/Game/Event/EventServices.h"
+#include "Title/Source/Game/Sign/SignManager.h"
 #include "Title/Source/Game/Sign/SignStandIn.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/World/Data/GameDataManager.h"
@@ -675,8 +676,9 @@ TEST_F(GeneratorTest, ScriptFlagsValuesZonesAndResourcesGoWhereTheRowsSay) {
 }
 
 TEST_F(GeneratorTest, SignsRegisterByKindAndNotForADeadRecord) {
-    SignManager* signs = game->GetSignManager();
-    ASSERT_NE(signs, nullptr);
+    ASSERT_NE(game->GetSignManager(), nullptr);
+    SignFeatureStandIn* signs = &GetSignFeatureStandIn();
+    signs->Reset();
     for (zk_uint8 kind : {1, 3}) {
         EnemyGeneratorCtrl* generator = BlockGenerator(GeneratorRow(1).U8(132, kind));
         ASSERT_NE(generator, nullptr);

@@ -4,7 +4,6 @@
 #include "Fixtures/FakeNetLayer.h"
 #include "Fixtures/HeadlessGameApplication.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
-#include "Title/Source/Game/Sign/SignStandIn.h"
 #include "Title/Source/Network/Server/NetSvrManager.h"
 
 namespace NetBasicManagerServerTest {
@@ -75,22 +74,6 @@ TEST_F(NetSvrInTheRunningGame, WithoutAnApplicationTheRateIsNotLow) {
     basic.EnteredWorld();
     RunFor(basic, 31);
     EXPECT_NE(basic.GetServerManager()->GetWatchdog().GetState(), LowFrameRateWatch::kFired);
-}
-
-TEST_F(NetSvrInTheRunningGame, TheSignManagerHoldsAtMostThreeDistinctListeners) {
-    NetSvrManager listeners[4];
-    SignManager signs(nullptr);
-    EXPECT_FALSE(signs.AddListener(nullptr));
-    EXPECT_TRUE(signs.AddListener(&listeners[0]));
-    EXPECT_FALSE(signs.AddListener(&listeners[0]));
-    EXPECT_TRUE(signs.AddListener(&listeners[1]));
-    EXPECT_TRUE(signs.AddListener(&listeners[2]));
-    EXPECT_FALSE(signs.AddListener(&listeners[3]));
-    EXPECT_TRUE(signs.RemoveListener(&listeners[0]));
-    EXPECT_FALSE(signs.RemoveListener(&listeners[0]));
-    ASSERT_EQ(signs.GetListeners().size(), 2u);
-    EXPECT_EQ(signs.GetListeners()[0], static_cast<SignEventListener*>(&listeners[1]));
-    EXPECT_TRUE(signs.AddListener(&listeners[3]));
 }
 
 }  // namespace NetBasicManagerServerTest

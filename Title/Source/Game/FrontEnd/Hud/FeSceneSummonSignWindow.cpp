@@ -7,7 +7,7 @@
 #include "Title/Source/Game/FrontEnd/Job/FeJobSequence.h"
 #include "Title/Source/Game/FrontEnd/Text/FeTextId.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
-#include "Title/Source/Game/Sign/SignStandIn.h"
+#include "Title/Source/Game/Sign/SignManager.h"
 #include "Title/Source/Game/World/GameWorld.h"
 #include "Title/Source/Network/Server/NetSvrManager.h"
 
@@ -30,6 +30,11 @@ SignManager* FeSceneSummonSignWindow::Signs() const {
     return game != nullptr ? game->GetSignManager() : nullptr;
 }
 
+zk_int32 FeSceneSummonSignWindow::GetSignOwnerIcon(zk_int32 signHandle) const {
+    const SignManager* signs = Signs();
+    return signs != nullptr ? signs->GetSpecialCharacterIdOfSign(static_cast<zk_uint32>(signHandle)) : 0;
+}
+
 zk_int32 FeSceneSummonSignWindow::QuestionText(zk_int32 signType, bool ownSign) {
     zk_int32 k = 0;
     if (signType == 2) k = 1;
@@ -41,8 +46,7 @@ zk_int32 FeSceneSummonSignWindow::QuestionText(zk_int32 signType, bool ownSign) 
 void FeSceneSummonSignWindow::AskSign(zk_int32 signHandle, const zk_wchar* text, zk_int32 signType) {
     m_ownSign = false;
     m_signHandle = signHandle;
-    const SignManager* signs = Signs();
-    m_ownerIcon = signs != nullptr ? signs->GetOwnerIconId(signHandle) : 0;
+    m_ownerIcon = GetSignOwnerIcon(signHandle);
     FrontendEx::SceneObjProxy(this, FeSceneSummonSignWindowDetail::kText).Text.SetText(text);
     StartConfirmation(text, signType);
 }

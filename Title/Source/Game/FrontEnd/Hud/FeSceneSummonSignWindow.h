@@ -58,6 +58,10 @@ public:
     // The preview character's kind: 8 with the flag, else 7.
     void SetPreviewKindFlag(bool on) { m_previewKindFlag = on; }
 
+protected:
+    // The icon of the sign's owner: the sign manager's special character id of the sign (0 none).
+    virtual zk_int32 GetSignOwnerIcon(zk_int32 signHandle) const;
+
 private:
     void StartConfirmation(const zk_wchar* text, zk_int32 signType);
     void ShowPortrait(bool shown);

@@ -53,8 +53,8 @@ bool MapAreaSvrEventTreasureBoxCtrl::ResetOldBoxes() {
 void MapAreaStatueCtrl::Update(MapEntity* previous, MapEntity* current) {
     if (current == nullptr || GetHead() == nullptr || m_area == nullptr) return;
     GameWorld* game = GetGameWorld();
-    const SignManager* signManager = game != nullptr ? game->GetSignManager() : nullptr;
-    SignStatueSet* set = signManager != nullptr ? signManager->GetStatueSet() : nullptr;
+    SignStatueSet* set =
+        game != nullptr && game->GetSignManager() != nullptr ? GetSignFeatureStandIn().GetStatueSet() : nullptr;
     const EventManager* events = game != nullptr ? game->GetEventManager() : nullptr;
     if (set == nullptr || events == nullptr) return;
     const EventPointManager* points = events->GetPointManager();

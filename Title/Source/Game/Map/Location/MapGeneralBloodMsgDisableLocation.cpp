@@ -1,6 +1,6 @@
 #include "Title/Source/Game/Map/Location/MapGeneralBloodMsgDisableLocation.h"
 
-#include "Title/Source/Game/Sign/SignStandIn.h"
+#include "Title/Source/Game/Sign/SignManager.h"
 #include "Title/Source/Game/World/GameWorld.h"
 
 namespace MapGeneralBloodMsgDisableLocationRules {
@@ -13,7 +13,7 @@ SignManager* Signs() {
 MapGeneralBloodMsgDisableLocation::MapGeneralBloodMsgDisableLocation(const MapGeneralLocationSetup& setup)
     : MapGeneralLocation(setup), m_mapId(setup.mapId) {
     if (SignManager* signs = MapGeneralBloodMsgDisableLocationRules::Signs())
-        signs->AddMessageFreeRegion(this, m_mapId, m_eventId);
+        signs->AddExclusionArea(this);
 }
 
 ZKRF::ZKRuntimeClass* MapGeneralBloodMsgDisableLocation::GetRuntimeClass() const {
@@ -23,7 +23,7 @@ ZKRF::ZKRuntimeClass* MapGeneralBloodMsgDisableLocation::GetRuntimeClass() const
 MapGeneralBloodMsgDisableLocation::~MapGeneralBloodMsgDisableLocation() {
     if (!m_enabled) return;
     if (SignManager* signs = MapGeneralBloodMsgDisableLocationRules::Signs())
-        signs->RemoveMessageFreeRegion(m_mapId, m_eventId);
+        signs->RemoveExclusionArea(m_mapId, m_eventId);
 }
 
 void MapGeneralBloodMsgDisableLocation::SetEnabled(bool on) {
@@ -32,7 +32,7 @@ void MapGeneralBloodMsgDisableLocation::SetEnabled(bool on) {
     SignManager* signs = MapGeneralBloodMsgDisableLocationRules::Signs();
     if (signs == nullptr) return;
     if (on)
-        signs->AddMessageFreeRegion(this, m_mapId, m_eventId);
+        signs->AddExclusionArea(this);
     else
-        signs->RemoveMessageFreeRegion(m_mapId, m_eventId);
+        signs->RemoveExclusionArea(m_mapId, m_eventId);
 }

@@ -10,8 +10,7 @@ constexpr zk_uint8 kEnabledKind = 12;
 
 SignBloodMsgSet* MessageSet() {
     GameWorld* game = GetGameWorld();
-    const SignManager* signs = game != nullptr ? game->GetSignManager() : nullptr;
-    return signs != nullptr ? signs->GetBloodMsgSet() : nullptr;
+    return game != nullptr && game->GetSignManager() != nullptr ? GetSignFeatureStandIn().GetBloodMsgSet() : nullptr;
 }
 }  // namespace MapGeneralBloodMsgLocationRules
 

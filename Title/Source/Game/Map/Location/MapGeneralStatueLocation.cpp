@@ -38,8 +38,8 @@ MapObjStatueComponent* MapGeneralStatueLocation::FindStatueGimmick(GameEntity* e
 
 void MapGeneralStatueLocation::PlaceStatue(MapObjStatueComponent* statue, const SignStatueRequest& request) {
     GameWorld* game = GetGameWorld();
-    const SignManager* signs = game != nullptr ? game->GetSignManager() : nullptr;
-    SignStatueSet* set = signs != nullptr ? signs->GetStatueSet() : nullptr;
+    SignStatueSet* set =
+        game != nullptr && game->GetSignManager() != nullptr ? GetSignFeatureStandIn().GetStatueSet() : nullptr;
     if (set == nullptr) return;
     if (MapObjStatueComponent* before = FindStatueGimmick(m_statue.GetEntity())) before->Hide();
     const SignStatueRecord* record = set->MakeRecord(request);

@@ -7,7 +7,8 @@
 #include "Title/Source/Game/Map/Area/MapAreaCtrlOwner.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/Map/Area/MapWorld.h"
-#include "Title/Source/Game/Sign/SignStandIn.h"
+#include "Title/Source/Game/Sign/SignKeyGuideCtrl.h"
+#include "Title/Source/Game/Sign/SignManager.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
 #include "Title/Source/Game/Character/Core/ChrHandle.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
@@ -157,7 +158,7 @@ EnemyGeneratorChrRecord* GameEntityHandle::GetGeneratorRecordFromPacked(zk_int32
 
 GameEntityHandle GameEntityHandle::FromSignEntity(const SignKeyGuideEntity* entity) {
     if (!entity) return GameEntityHandle();
-    return GameEntityHandle(GameEntityHandleResolve::Pack(entity->tableIndex, kGameEntityHandleSign));
+    return GameEntityHandle(GameEntityHandleResolve::Pack(entity->GetSlotIndex(), kGameEntityHandleSign));
 }
 
 GameEntityHandle GameEntityHandle::MakeMapHit(zk_int8 areaSlot, zk_uint32 index) {
@@ -263,7 +264,7 @@ SignKeyGuideEntity* GameEntityHandle::GetSignEntity() const {
     if (GetKind() != kGameEntityHandleSign) return nullptr;
     GameWorld* game = GetGameWorld();
     SignManager* signs = game ? game->GetSignManager() : nullptr;
-    return signs ? signs->GetSignEntity(m_word >> 4) : nullptr;
+    return signs ? signs->GetKeyGuideEntity(m_word >> 4) : nullptr;
 }
 
 MapEntity* GameEntityHandle::GetMapHit() const {

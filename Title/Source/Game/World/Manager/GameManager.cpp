@@ -13,7 +13,7 @@
 #include "Framework/Source/Draw/SG/SGWorld.h"
 #include "Title/Source/Game/Camera/CameraManager.h"
 #include "Title/Source/Game/Event/EventManager.h"
-#include "Title/Source/Game/Sign/SignStandIn.h"
+#include "Title/Source/Game/Sign/SignManager.h"
 
 GameManager::GameManager(ZKKR::ZKAllocator* allocator)
     : m_allocator(allocator),
@@ -60,7 +60,10 @@ zk_int32 GameManager::Broadcast(zk_int32 context, zk_int32 mapId) {
     if (m_fallbackPlayerWorld) {
         if (PlayerCharacter* player = m_fallbackPlayerWorld->GetPlayer()) player->OnMapChanged(mapId);
     }
-    if (m_signManager) m_signManager->OnBroadcast(context, mapId);
+    if (m_signManager) {
+        m_signManager->ForgetBlock();
+        GameCallLog::AddValue("SignManager", "Broadcast", static_cast<zk_int64>(context) * 1000000000 + mapId);
+    }
     if (m_mapManager) m_mapManager->OnBroadcast(context, mapId);
     if (m_eventManager) {
         m_eventManager->OnBroadcast(context, mapId);

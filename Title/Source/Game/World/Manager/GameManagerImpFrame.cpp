@@ -43,6 +43,7 @@
 #include "Title/Source/Game/StateAct/StateActManager.h"
 #include "Title/Source/Game/SaveData/SaveLoadSystem.h"
 #include "Title/Source/Game/Ghost/GhostReplaySystem.h"
+#include "Title/Source/Game/Sign/SignManager.h"
 #include "Title/Source/Game/Sign/SignStandIn.h"
 #include "Title/Source/Game/Target/TargetManager.h"
 #include "Title/Source/Game/Character/FallbackPlayer.h"
@@ -169,7 +170,10 @@ void GameManagerImp::RunFullFrame(const GameFrameRecord& frame) {
     if (groups) groups->RunSerial(&frame, GameUpdateGroup::Backread);
     if (m_mapManager) m_mapManager->UpdateSecond(frame);
     if (groups) groups->RunSerial(&frame, GameUpdateGroup::Prefab, GameUpdateGroup::Animation);
-    if (m_signManager) m_signManager->Update(frame);
+    if (m_signManager) {
+        GameCallLog::Add("SignManager", "Update", frame.frameTime);
+        m_signManager->Update(frame.frameTime);
+    }
     if (m_characterManager) {
         GameCallLog::Add("CharacterManager", "Update", dt);
         m_characterManager->Update(frame);

@@ -41,6 +41,7 @@
 #include "Title/Source/Game/StateAct/StateActManager.h"
 #include "Title/Source/Game/SaveData/SaveLoadSystem.h"
 #include "Title/Source/Game/Ghost/GhostReplaySystem.h"
+#include "Title/Source/Game/Sign/SignManager.h"
 #include "Title/Source/Game/Sign/SignStandIn.h"
 #include "Title/Source/Game/Target/TargetManager.h"
 #include "Title/Source/Game/Character/FallbackPlayer.h"
@@ -562,7 +563,10 @@ void GameManagerImp::LeaveWorld(const GameFrameRecord&) {
     }
     if (m_stateActManager) m_stateActManager->Leave();
     if (m_signRecordList) m_signRecordList->Leave();
-    if (m_signManager) m_signManager->Leave();
+    if (m_signManager) {
+        m_signManager->Reset();
+        GameCallLog::Add("SignManager", "Reset");
+    }
     if (m_netBasicManager) m_netBasicManager->Leave();
     if (m_ghostReplaySystem) m_ghostReplaySystem->StopAll();
     if (m_feManager) m_feManager->CloseAllWindows();

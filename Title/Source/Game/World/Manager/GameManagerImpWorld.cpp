@@ -21,6 +21,7 @@
 #include "Title/Source/Game/SaveData/SaveLoadSystem.h"
 #include "Title/Source/Game/Ghost/GameGhostReplayWorld.h"
 #include "Title/Source/Game/Ghost/GhostReplaySystem.h"
+#include "Title/Source/Game/Sign/SignManager.h"
 #include "Title/Source/Game/Sign/SignStandIn.h"
 #include "Title/Source/Game/Sound/SoundManagerGameHooks.h"
 #include "Title/Source/Game/Target/TargetManager.h"
@@ -667,7 +668,16 @@ void GameManagerImp::CreatePlayManagers() {
     }
     if ((flags & kGameFlagSigns) && !m_signManager) {
         m_signManager = NewGameObject<SignManager>(global, "SignManager", GetSeamlessAllocator(kSeamlessSignControl));
-        if (m_signManager) m_signManager->Start();
+        if (m_signManager) {
+            GameCallLog::Add("SignManager", "Create");
+            // A sign manager that cannot set itself up is not kept: the game runs without signs.
+            if (m_signManager->Initialize()) {
+                GameCallLog::Add("SignManager", "Initialize");
+            } else {
+                DeleteGameObject(global, m_signManager);
+                GameCallLog::Add("SignManager", "Destroy");
+            }
+        }
         m_signRecordList = NewGameObject<SignRecordList>(global, "SignRecordList");
         if (m_signRecordList) m_signRecordList->Start();
     }
@@ -795,6 +805,7 @@ void GameManagerImp::DestroyPlayManagers() {
         m_signRecordList->EmptyLists();
     }
     DeleteGameObject(global, m_signRecordList);
+    if (m_signManager) GameCallLog::Add("SignManager", "Destroy");
     DeleteGameObject(global, m_signManager);
     if (m_mapManager) m_mapManager->PlayEndSecond();
     DeleteGameObject(global, m_stateActManager);

@@ -69,6 +69,7 @@
 #include "Title/Source/Game/Navigation/Graph/NvNaviGraphParts.h"
 #include "Title/Source/Game/Navigation/NvNaviGraphWorld.h"
 #include "Title/Source/Game/Navigation/NvNavigationSystem.h"
+#include "Title/Source/Game/Sign/SignManager.h"
 #include "Title/Source/Game/Sign/SignStandIn.h"
 #include "Title/Source/Game/World/Bullet/BulletManager.h"
 #include "Title/Source/Game/World/Bullet/BulletObject.h"
@@ -442,8 +443,9 @@ TEST_F(MapCommandTest, EventPointsActOnlyOnTheirOwnClass) {
     SignManager* signs = game->GetSignManager();
     ASSERT_NE(signs, nullptr);
     const auto listed = [&](zk_int32 id) {
-        return std::count_if(signs->messageFreeRegions.begin(), signs->messageFreeRegions.end(),
-                             [&](const SignManager::MessageFreeRegion& r) { return r.eventId == id; });
+        const auto& areas = signs->GetEventAreaManager()->GetAreas();
+        return std::count_if(areas.begin(), areas.end(),
+                             [&](const MapGeneralBloodMsgDisableLocation* r) { return r->GetEventId() == id; });
     };
     auto* zone = Point<MapGeneralBloodMsgDisableLocation>(100);
     ASSERT_NE(zone, nullptr);
@@ -505,7 +507,7 @@ TEST_F(MapCommandTest, EventPointsActOnlyOnTheirOwnClass) {
     Run(132221, {I(600), I(1)});
     EXPECT_TRUE(message->IsMessageEnabled());
     message->CreateMessage();
-    SignBloodMsgSet* set = signs->GetBloodMsgSet();
+    SignBloodMsgSet* set = GetSignFeatureStandIn().GetBloodMsgSet();
     ASSERT_NE(set->Find(message->GetMessageId()), nullptr);
     EXPECT_TRUE(set->Find(message->GetMessageId())->enabled);
     Run(132221, {I(600), I(-1)});

@@ -19,7 +19,7 @@
 #include "Title/Source/Game/FrontEnd/Hud/FeSceneSummonSignWindow.h"
 #include "Title/Source/Game/Input/AppPadState.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
-#include "Title/Source/Game/Sign/SignStandIn.h"
+#include "Title/Source/Game/Sign/SignManager.h"
 #include "Title/Source/Network/Server/NetSvrManager.h"
 
 namespace FeOnlineWindowsTest {
@@ -237,6 +237,20 @@ public:
     int releases = 0;
 };
 
+// The window with the owner icons of signs by handle (the sign manager's special characters).
+class IconWindow : public FeSceneSummonSignWindow {
+public:
+    using FeSceneSummonSignWindow::FeSceneSummonSignWindow;
+    std::vector<std::pair<zk_int32, zk_int32>> ownerIcons;
+
+protected:
+    zk_int32 GetSignOwnerIcon(zk_int32 signHandle) const override {
+        for (const auto& [handle, icon] : ownerIcons)
+            if (handle == signHandle) return icon;
+        return FeSceneSummonSignWindow::GetSignOwnerIcon(signHandle);
+    }
+};
+
 class FeSummonSignWindow : public ::testing::Test {
 protected:
     FeSummonSignWindow()
@@ -275,7 +289,7 @@ protected:
     FeHudSceneTest::SceneLayout layout;
     SignManager signs;
     FakePortrait portrait;
-    FeSceneSummonSignWindow window;
+    IconWindow window;
 };
 
 TEST(FeSummonSignTexts, EachSignTypeSelectsItsQuestion) {
@@ -288,7 +302,7 @@ TEST(FeSummonSignTexts, EachSignTypeSelectsItsQuestion) {
 }
 
 TEST_F(FeSummonSignWindow, ASignWithAnOwnerIconShowsTheIconAndSummonsOnYes) {
-    signs.ownerIcons.push_back({42, 3001});
+    window.ownerIcons.push_back({42, 3001});
     window.AskSign(42, u"Knight of the sun", 2);
     EXPECT_EQ(window.GetOwnerIconId(), 3001);
     EXPECT_FALSE(window.IsIdle());

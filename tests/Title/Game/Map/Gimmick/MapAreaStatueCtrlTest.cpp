@@ -104,7 +104,7 @@ TEST_F(AreaStatueTest, SignsTakeTheNearestFreeLocationInViewWithinTheEventDistan
     ASSERT_FALSE(at10->GetGroundHandle().IsEmpty());
 
     // Three signs: one a step from x 2, one beside x 0, one far from every location.
-    SignStatueSet* set = game->GetSignManager()->GetStatueSet();
+    SignStatueSet* set = GetSignFeatureStandIn().GetStatueSet();
     set->signs.clear();
     set->records.clear();
     const auto sign = [](zk_float32 x, zk_uint32 word) {
@@ -151,7 +151,7 @@ TEST_F(AreaStatueTest, WithoutTheEventDistanceOrAFloorNoSignGetsAStatue) {
     MapEntity floor;
     statues.Update(nullptr, &floor);
     statues.Update(nullptr, nullptr);
-    EXPECT_TRUE(game->GetSignManager()->GetStatueSet()->records.empty());
+    EXPECT_TRUE(GetSignFeatureStandIn().GetStatueSet()->records.empty());
     statues.Leave(&a);
 }
 

@@ -31,6 +31,7 @@
 #include "Title/Source/Game/Navigation/NvNaviGraphWorld.h"
 #include "Title/Source/Game/Navigation/NvNavigationSystem.h"
 #include "Title/Source/Physics/PXUserData.h"
+#include "Title/Source/Game/Sign/SignManager.h"
 #include "Title/Source/Game/Sign/SignStandIn.h"
 #include "Title/Source/Game/World/Bullet/BulletCreateInfo.h"
 #include "Title/Source/Game/World/Bullet/BulletManager.h"
@@ -213,7 +214,7 @@ TEST_F(DirectLocationTest, StartingAWindTwiceLeavesOneWindSetFromTheRecord) {
 }
 
 TEST_F(DirectLocationTest, AKind13MessageStaysDisabledUntilEnabled) {
-    SignBloodMsgSet* set = signs->GetBloodMsgSet();
+    SignBloodMsgSet* set = GetSignFeatureStandIn().GetBloodMsgSet();
     ASSERT_NE(set, nullptr);
     // Facing +x (90 degrees about y): yaw pi/2.
     MapGeneralLocationSetup setup =
@@ -244,19 +245,20 @@ TEST_F(DirectLocationTest, AKind13MessageStaysDisabledUntilEnabled) {
     EXPECT_TRUE(shown.IsMessageEnabled());
     MapGeneralAdviceBloodMsgLocation advice(RowSetup(22, EventLocationRow::kPoint, {}, {}, 102, 6003));
     EXPECT_FALSE(advice.IsMessageEnabled());
-    signs->SetBloodMsgSet(nullptr);
+    GetSignFeatureStandIn().SetBloodMsgSet(nullptr);
     const std::size_t count = set->messages.size();
     shown.CreateMessage();
     EXPECT_TRUE(shown.IsCreated());
     EXPECT_EQ(set->messages.size(), count);
-    signs->SetBloodMsgSet(set);
+    GetSignFeatureStandIn().SetBloodMsgSet(set);
 }
 
 TEST_F(DirectLocationTest, AMessageFreeRegionIsListedWhileEnabled) {
     const auto listed = [&](zk_int32 id) {
-        return std::count_if(
-            signs->messageFreeRegions.begin(), signs->messageFreeRegions.end(),
-            [&](const SignManager::MessageFreeRegion& r) { return r.eventId == id && r.mapId == kMap; });
+        const auto& areas = signs->GetEventAreaManager()->GetAreas();
+        return std::count_if(areas.begin(), areas.end(), [&](const MapGeneralBloodMsgDisableLocation* r) {
+            return r->GetEventId() == id && r->GetMapId() == kMap;
+        });
     };
     {
         MapGeneralBloodMsgDisableLocation zone(
@@ -339,7 +341,7 @@ TEST_F(DirectLocationTest, AStatueLocationSnapsToTheGroundAndPlacesAStatueInItsG
     objects.entries = {&statueObject};
     auto* statue = new (ZKKR::GetDefaultHeap()) MapObjStatueComponent();
     statueObject.AddComponent(statue);
-    SignStatueSet* set = signs->GetStatueSet();
+    SignStatueSet* set = GetSignFeatureStandIn().GetStatueSet();
     ASSERT_NE(set, nullptr);
     const std::size_t records = set->records.size();
     location.PlaceStatue(statue, SignStatueRequest{});
@@ -353,10 +355,10 @@ TEST_F(DirectLocationTest, AStatueLocationSnapsToTheGroundAndPlacesAStatueInItsG
     EXPECT_TRUE(statueObject.GetDrawMask().IsZero());
     EXPECT_NE(location.GetRecordId(), first);
     // Without a statue set nothing is placed.
-    signs->SetStatueSet(nullptr);
+    GetSignFeatureStandIn().SetStatueSet(nullptr);
     location.PlaceStatue(statue, SignStatueRequest{});
     EXPECT_TRUE(statueObject.GetDrawMask().IsZero());
-    signs->SetStatueSet(set);
+    GetSignFeatureStandIn().SetStatueSet(set);
     ZKTest::SetMapAreaCtrl(maps, 0, nullptr);
 }
 

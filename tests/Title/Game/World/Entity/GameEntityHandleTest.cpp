@@ -23,7 +23,8 @@
 #include "Fixtures/PfbbWriter.h"
 #include "Title/Source/Game/Prefab/PrefabBinaryData.h"
 #include "Title/Source/Game/Prefab/PrefabPartsEntityFactory.h"
-#include "Title/Source/Game/Sign/SignStandIn.h"
+#include "Title/Source/Game/Sign/SignKeyGuideCtrl.h"
+#include "Title/Source/Game/Sign/SignManager.h"
 #include "Title/Source/Game/World/Entity/GameEntity.h"
 #include "Title/Source/Game/World/Entity/PrefabComponents.h"
 #include "Title/StandIns/PlacedMapAreas.h"
@@ -42,8 +43,7 @@ MapEntity& Place(MapEntity& entity, zk_uint8 partType, zk_uint8 areaSlot, zk_int
 
 TEST(GameEntityHandle, MakingPacksEachKindsFields) {
     const CharacterCtrlBase character(nullptr, 3, 0x12);
-    SignKeyGuideEntity sign;
-    sign.tableIndex = 6;
+    SignKeyGuideEntity sign(6);
     MapItemPackEntity pack;
     pack.slot = 3;
     EnemyGeneratorCtrl::CreateInfo info;
@@ -135,7 +135,8 @@ protected:
         generators->CreateBlock(1);
         generator = generatorWorld->Generator(1, 0);
         ASSERT_NE(generator, nullptr);
-        signs->SignEntities() = {&sign};
+        sign = signs->GetKeyGuideEntity(0);
+        ASSERT_NE(sign, nullptr);
         maps->GetItemPackGuide()->SetEntity(0, &pack);
         bullets->SetNextBulletId(0x10);
         bullet = MakeBullet();
@@ -155,7 +156,7 @@ protected:
 
     std::unique_ptr<EnemyGeneratorTestWorld::World> generatorWorld;
     EnemyGeneratorCtrl* generator = nullptr;
-    SignKeyGuideEntity sign;
+    SignKeyGuideEntity* sign = nullptr;
     MapItemPackEntity pack;
     BulletObject* bullet = nullptr;
     CharacterCtrlBase* character = nullptr;
@@ -163,7 +164,7 @@ protected:
 
 TEST_F(FilledWorldTest, EveryNamedEntityComesBackAndUnusedKindsNameNothing) {
     const std::pair<GameEntity*, zk_uint32> named[] = {
-        {&mapEntity, 1}, {character, 2}, {bullet, 3}, {generator, 4}, {&sign, 5}, {&mapHit, 7}, {&pack, 8},
+        {&mapEntity, 1}, {character, 2}, {bullet, 3}, {generator, 4}, {sign, 5}, {&mapHit, 7}, {&pack, 8},
     };
     for (const auto& [entity, kind] : named) {
         const GameEntityHandle handle = GameEntityHandle::FromEntity(entity);
@@ -173,7 +174,7 @@ TEST_F(FilledWorldTest, EveryNamedEntityComesBackAndUnusedKindsNameNothing) {
     // Each resolver answers only its own kind.
     EXPECT_EQ(GameEntityHandle::FromEntity(&mapHit).GetMapEntity(), nullptr);
     EXPECT_EQ(GameEntityHandle::FromEntity(&mapEntity).GetMapHit(), nullptr);
-    EXPECT_EQ(GameEntityHandle::FromEntity(&sign).GetItemPackEntity(), nullptr);
+    EXPECT_EQ(GameEntityHandle::FromEntity(sign).GetItemPackEntity(), nullptr);
     EXPECT_EQ(GameEntityHandle::FromEntity(character).GetBullet(), nullptr);
     // Every payload of 0 would name the entries above, but these kinds name nothing.
     for (zk_uint32 kind : {0u, 6u, 9u, 10u, 11u, 12u, 13u, 14u, 15u}) {
@@ -373,12 +374,12 @@ TEST_F(FilledWorldTest, AGeneratorLeadsToTheCharacterItSpawnedWhileItLives) {
 }
 
 TEST_F(FilledWorldTest, SignsAndItemPacksResolveInsideTheirTables) {
-    SignKeyGuideEntity second;
-    second.tableIndex = 1;
-    signs->SignEntities().push_back(&second);
-    EXPECT_EQ(GameEntityHandle::FromSignEntity(&second).GetSignEntity(), &second);
-    second.tableIndex = 2;
-    EXPECT_EQ(GameEntityHandle::FromSignEntity(&second).GetSignEntity(), nullptr);
+    // Kind 5 names an active slot of the sign manager: its key-guide entity, nothing past the slots.
+    SignKeyGuideEntity* last = signs->GetKeyGuideEntity(SignManager::kSlotCount - 1);
+    ASSERT_NE(last, nullptr);
+    EXPECT_EQ(GameEntityHandle::FromSignEntity(last).GetSignEntity(), last);
+    const SignKeyGuideEntity beyond(SignManager::kSlotCount);
+    EXPECT_EQ(GameEntityHandle::FromSignEntity(&beyond).GetSignEntity(), nullptr);
 
     MapItemPackEntity last;
     last.slot = 3;

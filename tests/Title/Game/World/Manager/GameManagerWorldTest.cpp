@@ -341,7 +341,7 @@ TEST_F(GameTest, PlayManagersAreMadeAndDestroyedInTheirOrders) {
                      "EnemyGeneratorManager.Create",
                      "MapManager.SetStartMap " + std::to_string(0x0A020000)};
     for (const char* line :
-         {"SignManager.Create", "SignManager.Start", "SignRecordList.Create", "SignRecordList.Start",
+         {"SignManager.Create", "SignManager.Initialize", "SignRecordList.Create", "SignRecordList.Start",
           "RumbleManager.Create", "RumbleManager.Setup", "AttackHitManager.Create",
           "BulletManager.Create", "BulletManager.Start", "BulletEmitterManager.Create",
           "BulletEmitterManager.Start", "EventManager.Create", "DemoManager.Create", "DemoManager.Initialize",
