@@ -1,9 +1,12 @@
 #include "Title/Source/Game/Sign/SignGameWorld.h"
 
+#include "Title/Source/Game/Sign/SignWorldServices.h"
+
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorCtrl.h"
 #include "Title/Source/Game/FrontEnd/FeHudOperator.h"
 #include "Title/Source/Game/FrontEnd/FeManager.h"
 #include "Title/Source/Game/FrontEnd/Hud/FeSceneBloodMassage.h"
+#include "Title/Source/Game/Map/Area/MapAreaCtrl.h"
 #include "Title/Source/Game/Map/Area/MapGroupMask.h"
 #include "Title/Source/Game/Map/Entity/MapEntity.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
@@ -29,12 +32,13 @@ FeHudOperator* Hud() {
     return frontEnd != nullptr ? frontEnd->GetHudOperator() : nullptr;
 }
 
-// The map loaded in the area slot, -1 when none is.
+// The map loaded in the area slot, -1 when none is (the slot's area control, else the world
+// list's map there, as long as the map manager names that slot for it).
 zk_int32 LoadedMapOf(const MapManager& maps, zk_int32 areaIndex) {
     if (areaIndex < 0 || areaIndex >= kAreaLimit) return -1;
-    MapAreaServices* areas = GetMapAreaServices();
-    const zk_int32 mapId = areas != nullptr ? areas->GetAreaMapId(areaIndex) : maps.GetAreaMapId(areaIndex);
-    return mapId >= 0 && maps.IsMapLoaded(mapId) ? mapId : -1;
+    const MapAreaCtrl* area = maps.GetAreaCtrl(areaIndex);
+    const zk_int32 mapId = area != nullptr ? area->mapId : maps.GetAreaMapId(areaIndex);
+    return mapId >= 0 && maps.FindAreaIndex(mapId) == areaIndex ? mapId : -1;
 }
 
 // The area slot a map collision or map entity handle names (bits 4-9), -1 for other kinds.
@@ -49,7 +53,7 @@ bool SignGameWorld::HasMapManager() const { return SignGameWorldDetail::Maps() !
 
 zk_int32 SignGameWorld::FindAreaIndex(zk_int32 mapId) const {
     const MapManager* maps = SignGameWorldDetail::Maps();
-    if (maps == nullptr || mapId < 0 || !maps->IsMapLoaded(mapId)) return -1;
+    if (maps == nullptr || mapId < 0) return -1;
     const zk_int32 index = maps->FindAreaIndex(mapId);
     return index >= 0 && index < SignGameWorldDetail::kAreaLimit ? index : -1;
 }
@@ -140,17 +144,15 @@ bool SignGameWorld::GetStandingRecord(bool refresh, SignStandingRecord* out) {
     return true;
 }
 
+// The block's fields as the sign manager reads them (0 for a missing block or field).
 bool SignGameWorld::GetNetworkParamInt(zk_uint32 offset, zk_int32* out) const {
-    // The network parameter block is not loaded by the game yet: its fields read as missing.
-    (void)offset;
-    (void)out;
-    return false;
+    *out = SignWorldServices::Game().ParamWord(static_cast<zk_int32>(offset));
+    return true;
 }
 
 bool SignGameWorld::GetNetworkParamFloat(zk_uint32 offset, zk_float32* out) const {
-    (void)offset;
-    (void)out;
-    return false;
+    *out = SignWorldServices::Game().ParamFloat(static_cast<zk_int32>(offset));
+    return true;
 }
 
 zk_int32 SignGameWorld::FindMapMessageIndex(zk_int32 mapId, zk_int32 messageId) const {

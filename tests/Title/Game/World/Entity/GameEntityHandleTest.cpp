@@ -375,9 +375,9 @@ TEST_F(FilledWorldTest, AGeneratorLeadsToTheCharacterItSpawnedWhileItLives) {
 
 TEST_F(FilledWorldTest, SignsAndItemPacksResolveInsideTheirTables) {
     // Kind 5 names an active slot of the sign manager: its key-guide entity, nothing past the slots.
-    SignKeyGuideEntity* last = signs->GetKeyGuideEntity(SignManager::kSlotCount - 1);
-    ASSERT_NE(last, nullptr);
-    EXPECT_EQ(GameEntityHandle::FromSignEntity(last).GetSignEntity(), last);
+    SignKeyGuideEntity* lastSign = signs->GetKeyGuideEntity(SignManager::kSlotCount - 1);
+    ASSERT_NE(lastSign, nullptr);
+    EXPECT_EQ(GameEntityHandle::FromSignEntity(lastSign).GetSignEntity(), lastSign);
     const SignKeyGuideEntity beyond(SignManager::kSlotCount);
     EXPECT_EQ(GameEntityHandle::FromSignEntity(&beyond).GetSignEntity(), nullptr);
 
