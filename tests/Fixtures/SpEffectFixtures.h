@@ -34,7 +34,7 @@
 #include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/Map/Wind/MapWindManager.h"
 #include "Title/Source/Game/Sign/SignManager.h"
-#include "Title/Source/Game/Sign/SignStandIn.h"
+#include "Title/Source/Game/Sign/SignManager.h"
 #include "Title/Source/Game/World/Data/GameDataStandIns.h"
 #include "Title/Source/Game/World/Entity/GameEntity.h"
 #include "Title/Source/Game/World/GameWorld.h"

@@ -21,7 +21,8 @@
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
-#include "Title/Source/Game/Sign/SignStandIn.h"
+#include "Title/Source/Game/Sign/SignManager.h"
+#include "Title/Source/Game/Sign/SignSetCtrlInterfaces.h"
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
 #include "Title/Source/Game/Target/TargetManager.h"
 #include "Title/Source/Game/World/Data/CheckedParamTable.h"
@@ -687,16 +688,19 @@ void EnemyGeneratorCtrl::RegisterSign() {
     if (kind == 2) {
         NetRegisterNpcPhantomGenerator(this);
     } else if (kind == 1 || kind == 3) {
-        GameWorld* game = EnemyGeneratorCtrlDetail::Game();
-        if (game != nullptr && game->GetSignManager() != nullptr)
-            signJob = GetSignFeatureStandIn().RegisterGeneratorSign(this);
+        // The character's summon sign stands in the others set until cancelled; its handle is
+        // the job kept (0 when no sign could be made).
+        if (ISummonSignSetCtrl* summons = GetSummonSignSetCtrl()) {
+            zk_uint32 handle = 0;
+            summons->CreateCharacterSign(&handle, GameEntityHandle::FromGenerator(this).GetWord());
+            signJob = handle;
+        }
     }
 }
 
 void EnemyGeneratorCtrl::CancelSign() {
     if (signJob == 0) return;
-    GameWorld* game = EnemyGeneratorCtrlDetail::Game();
-    if (game != nullptr && game->GetSignManager() != nullptr) GetSignFeatureStandIn().CancelGeneratorSign(signJob);
+    if (ISummonSignSetCtrl* summons = GetSummonSignSetCtrl()) summons->RemoveSign(summons->FindSign(signJob));
     signJob = 0;
 }
 

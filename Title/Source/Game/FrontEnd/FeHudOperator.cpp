@@ -339,6 +339,10 @@ bool FeHudOperator::IsSummonSignWindowOpen() const {
     return scenes != nullptr && scenes->IsSummonSignWindowOpen();
 }
 
+void FeHudOperator::CloseSummonSignWindow() {
+    if (TypedScenes* scenes = ScenesOf(FeHudSceneTable::kSummonSignWindow)) scenes->CloseSummonSignWindow();
+}
+
 void FeHudOperator::OpenRepatriationWindow() {
     if (TypedScenes* scenes = ScenesOf(FeHudSceneTable::kRepatriationWindow)) scenes->OpenRepatriationWindow();
 }

@@ -222,6 +222,7 @@ public:
     void OpenSummonSignWindow(const zk_wchar* text, zk_int32 value);
     void OpenSummonSignWindowForSign(zk_int32 signHandle, const zk_wchar* text, zk_int32 value);
     bool IsSummonSignWindowOpen() const override;
+    void CloseSummonSignWindow();
     void OpenRepatriationWindow();
     bool IsRepatriationWindowOpen() const override;
     // The HUD's part of closing every window: the player-message window when open in any mode,

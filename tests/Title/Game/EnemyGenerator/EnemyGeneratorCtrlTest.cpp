@@ -24,7 +24,9 @@
 #include "Fixtures/EventFlagsInPlay.h"
 #include "Title/Source/Game/Event/EventServices.h"
 #include "Title/Source/Game/Sign/SignManager.h"
-#include "Title/Source/Game/Sign/SignStandIn.h"
+#include "Title/Source/Game/Sign/SignManager.h"
+#include "Title/Source/Game/Sign/SignSetCtrlInterfaces.h"
+#include "Title/Source/Game/Sign/SignParam.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/World/Data/GameDataManager.h"
 #include "Title/Source/Game/World/Data/GameDataStandIns.h"
@@ -675,28 +677,44 @@ TEST_F(GeneratorTest, ScriptFlagsValuesZonesAndResourcesGoWhereTheRowsSay) {
     EXPECT_FALSE(ai->IsScriptReferenced(31));
 }
 
-TEST_F(GeneratorTest, SignsRegisterByKindAndNotForADeadRecord) {
-    ASSERT_NE(game->GetSignManager(), nullptr);
-    SignFeatureStandIn* signs = &GetSignFeatureStandIn();
-    signs->Reset();
+TEST_F(GeneratorTest, ASignedKindWithdrawsItsSummonSignBeforeANewOneAndOnCancel) {
+    ISummonSignSetCtrl* summons = GetSummonSignSetCtrl();
+    ASSERT_NE(summons, nullptr);
+    const zk_uint8 identity[16] = {};
+    const auto serverSign = [&]() {
+        zk_uint32 handle = 0;
+        NetSvrSignPlacement where;
+        where.mapId = kMapId;
+        summons->CreateServerSign(&handle, 1, where, 0, 0, identity, 0, 5, u"x");
+        return handle;
+    };
     for (zk_uint8 kind : {1, 3}) {
         EnemyGeneratorCtrl* generator = BlockGenerator(GeneratorRow(1).U8(132, kind));
         ASSERT_NE(generator, nullptr);
+        // The fixture's block is not the manager's, so its entry names no generator: no sign stands.
         generator->RegisterSign();
-        ASSERT_EQ(signs->generatorSigns.size(), 1u) << int(kind);
-        EXPECT_EQ(signs->generatorSigns[0].second, generator);
-        generator->RegisterSign();  // the previous job is dropped first
-        EXPECT_EQ(signs->generatorSigns.size(), 1u);
-        generator->CancelSign();
-        EXPECT_TRUE(signs->generatorSigns.empty());
         EXPECT_EQ(generator->signJob, 0u);
+        EXPECT_EQ(summons->CountSigns(), 0u);
+        generator->signJob = serverSign();
+        ASSERT_NE(generator->signJob, 0u);
+        const zk_uint32 kept = generator->signJob;
+        generator->RegisterSign();  // the kept sign is withdrawn first
+        EXPECT_EQ(summons->FindSign(kept), nullptr);
+        generator->signJob = serverSign();
+        generator->CancelSign();
+        EXPECT_EQ(summons->CountSigns(), 0u);
+        EXPECT_EQ(generator->signJob, 0u);
+        // A dead record keeps what it has.
+        generator->signJob = serverSign();
         generator->record->deathState = 1;
         generator->RegisterSign();
-        EXPECT_TRUE(signs->generatorSigns.empty());
+        EXPECT_EQ(summons->CountSigns(), 1u);
+        generator->CancelSign();
     }
     EnemyGeneratorCtrl* plain = BlockGenerator(GeneratorRow(1));
-    plain->RegisterSign();
-    EXPECT_TRUE(signs->generatorSigns.empty());
+    plain->signJob = serverSign();
+    plain->RegisterSign();  // kind 0: withdrawn, nothing new
+    EXPECT_EQ(summons->CountSigns(), 0u);
 }
 
 TEST_F(GeneratorTest, SiblingsShareAGroupAndAWordOfTheCharacterRowWhileAlive) {

@@ -15,6 +15,7 @@
 #include "Title/Source/Game/Sign/SignPreviewCtrl.h"
 #include "Title/Source/Network/Server/NetSvrSignEventListener.h"
 #include "Title/Source/Game/World/WorldModule.h"
+#include "tests/Fixtures/GameInPlay.h"
 #include "tests/Title/Game/Sign/SignServicesFake.h"
 
 namespace SignManagerTest {

@@ -8,27 +8,21 @@
 #include "Title/Source/Game/Event/Point/EventPointManager.h"
 #include "Title/Source/Game/Map/Entity/MapEntity.h"
 #include "Title/Source/Game/Map/Location/MapGeneralStatueLocation.h"
-#include "Title/Source/Game/Sign/SignStandIn.h"
+#include "Title/Source/Game/Sign/SignGameWorld.h"
+#include "Title/Source/Game/Sign/SignManager.h"
+#include "Title/Source/Game/Sign/SignParam.h"
+#include "Title/Source/Game/Sign/SignSetCtrlInterfaces.h"
 #include "Title/Source/Game/World/GameWorld.h"
 
 namespace MapAreaGimmickListsDetail {
 
-bool SameRequest(const SignStatueRequest& a, const SignStatueRequest& b) {
-    return a.words[0] == b.words[0] && a.words[1] == b.words[1] && a.words[2] == b.words[2] &&
-           a.words[3] == b.words[3];
-}
-
-// The sign whose statue a location holds (the record's request) is placed already.
-void StrikeSign(const SignStatueSet& set, zk_int32 recordId, std::vector<SignStatueSign>* signs) {
-    for (const SignStatueRecord& placed : set.records) {
-        if (placed.id != recordId) continue;
-        for (auto it = signs->begin(); it != signs->end(); ++it)
-            if (SameRequest(it->request, placed.request)) {
-                signs->erase(it);
-                return;
-            }
-        return;
-    }
+// The sign whose statue a location holds is placed already.
+void StrikeSign(zk_uint32 handle, std::vector<BloodstainParam*>* signs) {
+    for (auto it = signs->begin(); it != signs->end(); ++it)
+        if ((*it)->handle == handle) {
+            signs->erase(it);
+            return;
+        }
 }
 
 }  // namespace MapAreaGimmickListsDetail
@@ -53,14 +47,14 @@ bool MapAreaSvrEventTreasureBoxCtrl::ResetOldBoxes() {
 void MapAreaStatueCtrl::Update(MapEntity* previous, MapEntity* current) {
     if (current == nullptr || GetHead() == nullptr || m_area == nullptr) return;
     GameWorld* game = GetGameWorld();
-    SignStatueSet* set =
-        game != nullptr && game->GetSignManager() != nullptr ? GetSignFeatureStandIn().GetStatueSet() : nullptr;
+    IBloodstainSetCtrl* bloodstains = GetBloodstainSetCtrl();
     const EventManager* events = game != nullptr ? game->GetEventManager() : nullptr;
-    if (set == nullptr || events == nullptr) return;
+    if (bloodstains == nullptr || events == nullptr) return;
     const EventPointManager* points = events->GetPointManager();
     const EventPointAreaCtrl* record = points != nullptr ? points->FindArea(m_area->mapId) : nullptr;
     if (record == nullptr) return;
-    std::vector<SignStatueSign> signs = set->ListSigns(m_area->slot);
+    std::vector<BloodstainParam*> signs;
+    bloodstains->CollectHiddenBloodstainsInArea(&signs, m_area->slot);
     if (signs.empty()) return;
 
     // The floor groups the player stands in now (A) and stood in before (B), in this area only.
@@ -81,7 +75,7 @@ void MapAreaStatueCtrl::Update(MapEntity* previous, MapEntity* current) {
             continue;
         }
         if (location->GetRecordId() != 0) {
-            MapAreaGimmickListsDetail::StrikeSign(*set, location->GetRecordId(), &signs);
+            MapAreaGimmickListsDetail::StrikeSign(location->GetRecordId(), &signs);
         } else if (!ground.Meets(before)) {
             free.push_back(location);
         }
@@ -96,15 +90,20 @@ void MapAreaStatueCtrl::Update(MapEntity* previous, MapEntity* current) {
     const zk_float32 reach = events->GetEventCommonFloat(kMaxDistanceParam);
     const zk_float32 reachSquared = reach * reach;
     zk_size_t nextStatue = 0;
-    for (const SignStatueSign& sign : signs) {
+    // The signs lie relative to the origin of their area.
+    SignGameWorld signWorld;
+    Vector4 origin{0.0f, 0.0f, 0.0f, 0.0f};
+    signWorld.GetAreaOrigin(m_area->slot, &origin);
+    for (BloodstainParam* sign : signs) {
         if (nextStatue >= statues.size() || free.empty()) break;
+        const Vector4 position{sign->x + origin.x, sign->y + origin.y, sign->z + origin.z, 1.0f};
         zk_size_t nearest = free.size();
         zk_float32 nearestSquared = reachSquared;
         for (zk_size_t i = 0; i < free.size(); ++i) {
             const Vector4 at = free[i]->GetPosition();
-            const zk_float32 dx = at.x - sign.position.x;
-            const zk_float32 dy = at.y - sign.position.y;
-            const zk_float32 dz = at.z - sign.position.z;
+            const zk_float32 dx = at.x - position.x;
+            const zk_float32 dy = at.y - position.y;
+            const zk_float32 dz = at.z - position.z;
             const zk_float32 squared = dx * dx + dy * dy + dz * dz;
             if (squared < nearestSquared) {
                 nearestSquared = squared;
@@ -112,7 +111,7 @@ void MapAreaStatueCtrl::Update(MapEntity* previous, MapEntity* current) {
             }
         }
         if (nearest == free.size()) continue;
-        free[nearest]->PlaceStatue(statues[nextStatue++], sign.request);
+        free[nearest]->PlaceStatue(statues[nextStatue++], sign);
         free.erase(free.begin() + static_cast<std::ptrdiff_t>(nearest));
     }
 }

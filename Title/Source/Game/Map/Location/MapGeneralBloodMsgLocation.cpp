@@ -2,16 +2,14 @@
 
 #include <cmath>
 
-#include "Title/Source/Game/Sign/SignStandIn.h"
+#include "Title/Source/Game/Sign/SignGameWorld.h"
+#include "Title/Source/Game/Sign/SignManager.h"
+#include "Title/Source/Game/Sign/SignParam.h"
+#include "Title/Source/Game/Sign/SignSetCtrlInterfaces.h"
 #include "Title/Source/Game/World/GameWorld.h"
 
 namespace MapGeneralBloodMsgLocationRules {
 constexpr zk_uint8 kEnabledKind = 12;
-
-SignBloodMsgSet* MessageSet() {
-    GameWorld* game = GetGameWorld();
-    return game != nullptr && game->GetSignManager() != nullptr ? GetSignFeatureStandIn().GetBloodMsgSet() : nullptr;
-}
 }  // namespace MapGeneralBloodMsgLocationRules
 
 MapGeneralBloodMsgLocation::MapGeneralBloodMsgLocation(const MapGeneralLocationSetup& setup)
@@ -26,24 +24,36 @@ ZKRF::ZKRuntimeClass* MapGeneralBloodMsgLocation::GetRuntimeClass() const {
 
 void MapGeneralBloodMsgLocation::CreateMessage() {
     m_created = true;
-    SignBloodMsgSet* set = MapGeneralBloodMsgLocationRules::MessageSet();
-    if (set == nullptr) return;
+    IBloodMessageSetCtrl* messages = GetBloodMessageSetCtrl();
+    if (messages == nullptr) return;
     const Matrix44& world = GetWorldMatrix();
     const Vector4& z = world.row[2];
     // The yaw of the normalised local z axis; an axis of length 0 faces yaw 0.
     const zk_float32 length = std::sqrt(z.x * z.x + z.y * z.y + z.z * z.z);
     const zk_float32 yaw = length > 0.0f ? std::atan2(z.x / length, z.z / length) : 0.0f;
-    SignBloodMsgPlacement placement;
+    // The set keeps the message relative to the origin of its map's area.
+    SignGameWorld signWorld;
+    NetSvrSignPlacement placement;
     placement.mapId = m_mapId;
-    placement.position = Vector4{world.row[3].x, world.row[3].y, world.row[3].z, 1.0f};
+    placement.x = world.row[3].x;
+    placement.y = world.row[3].y;
+    placement.z = world.row[3].z;
+    Vector4 origin{0.0f, 0.0f, 0.0f, 0.0f};
+    if (signWorld.GetAreaOrigin(signWorld.FindAreaIndex(m_mapId), &origin)) {
+        placement.x -= origin.x;
+        placement.y -= origin.y;
+        placement.z -= origin.z;
+    }
     placement.yaw = yaw;
-    placement.word = 0;
-    m_messageId = set->Create(placement, GetRow().group, GetRow().parameter);
-    if (SignBloodMsg* message = set->Find(m_messageId)) message->enabled = m_enabled;
+    placement.cellId = signWorld.GetCellId(m_mapId, SignPlacementVector(placement));
+    zk_uint32 handle = 0;
+    BloodMessageParam* message = messages->CreateDeveloperMessage(&handle, placement, GetRow().group, GetRow().parameter);
+    m_signHandle = handle;
+    messages->SetEnabled(message, m_enabled);
 }
 
 void MapGeneralBloodMsgLocation::SetMessageEnabled(bool on) {
-    SignBloodMsgSet* set = m_created ? MapGeneralBloodMsgLocationRules::MessageSet() : nullptr;
-    if (SignBloodMsg* message = set != nullptr ? set->Find(m_messageId) : nullptr) message->enabled = on;
+    IBloodMessageSetCtrl* messages = m_created ? GetBloodMessageSetCtrl() : nullptr;
+    if (messages != nullptr) messages->SetEnabled(messages->FindSign(m_signHandle), on);
     m_enabled = on;
 }

@@ -3,7 +3,8 @@
 #include "Title/Source/Game/Map/Entity/MapEntity.h"
 #include "Title/Source/Game/Map/Gimmick/MapObjStatueComponent.h"
 #include "Title/Source/Game/Navigation/GroundProbe.h"
-#include "Title/Source/Game/Sign/SignStandIn.h"
+#include "Title/Source/Game/Sign/SignManager.h"
+#include "Title/Source/Game/Sign/SignSetCtrlInterfaces.h"
 #include "Title/Source/Game/World/GameWorld.h"
 
 MapGeneralStatueLocation::MapGeneralStatueLocation(const MapGeneralLocationSetup& setup)
@@ -36,14 +37,11 @@ MapObjStatueComponent* MapGeneralStatueLocation::FindStatueGimmick(GameEntity* e
     return entity != nullptr ? entity->FindComponent<MapObjStatueComponent>() : nullptr;
 }
 
-void MapGeneralStatueLocation::PlaceStatue(MapObjStatueComponent* statue, const SignStatueRequest& request) {
-    GameWorld* game = GetGameWorld();
-    SignStatueSet* set =
-        game != nullptr && game->GetSignManager() != nullptr ? GetSignFeatureStandIn().GetStatueSet() : nullptr;
-    if (set == nullptr) return;
+void MapGeneralStatueLocation::PlaceStatue(MapObjStatueComponent* statue, const BloodstainParam* sign) {
+    IBloodstainSetCtrl* bloodstains = GetBloodstainSetCtrl();
+    if (bloodstains == nullptr) return;
     if (MapObjStatueComponent* before = FindStatueGimmick(m_statue.GetEntity())) before->Hide();
-    const SignStatueRecord* record = set->MakeRecord(request);
     if (statue != nullptr) statue->Place(GetWorldMatrix(), GetGroundDrawMask());
-    m_recordId = SignStatueSet::GetRecordId(record);
+    bloodstains->GetHandle(&m_recordId, sign);
     m_statue = statue != nullptr ? GameEntityHandle::FromEntity(statue->GetOwner()) : GameEntityHandle();
 }

@@ -1,6 +1,7 @@
 // A place where a player's statue may stand (kind 21). The event system keeps an area's statue
 // locations in a list and snaps them to the ground one at a time; the area's statue control then
-// places a statue object at a location whose ground is in view, from a statue sign.
+// places a statue object at a location whose ground is in view, from a statue sign (a hidden
+// bloodstain of the bloodstain controller).
 //
 // Contract: main thread only. SnapToGround is one ray cast; the rest O(1) apart from the sign set.
 #pragma once
@@ -11,7 +12,7 @@
 #include "Title/Source/Game/World/Entity/GameEntityHandle.h"
 
 class MapObjStatueComponent;
-struct SignStatueRequest;
+struct BloodstainParam;
 
 class MapGeneralStatueLocation : public MapGeneralLocation {
 public:
@@ -28,16 +29,17 @@ public:
     // The draw mask of the ground entity when its handle names a map entity or a map hit that
     // resolves; else the empty mask.
     MapGroupMask GetGroundDrawMask() const;
-    // With the sign manager's statue set: a statue placed before whose entity still resolves is
-    // hidden again, the request becomes a record of the set, the statue is placed at the location
-    // in the ground's draw groups, and the location keeps the record id and the statue's handle.
-    void PlaceStatue(MapObjStatueComponent* statue, const SignStatueRequest& request);
+    // With the game's bloodstain controller: a statue placed before whose entity still resolves is
+    // hidden again, the statue is placed at the location in the ground's draw groups, and the
+    // location keeps the sign's handle (0 for no sign) and the statue's handle.
+    void PlaceStatue(MapObjStatueComponent* statue, const BloodstainParam* sign);
     // The statue gimmick among the entity's components; null for null or without one.
     static MapObjStatueComponent* FindStatueGimmick(GameEntity* entity);
 
     GameEntityHandle GetGroundHandle() const { return m_ground; }
     GameEntityHandle GetStatueHandle() const { return m_statue; }
-    zk_int32 GetRecordId() const { return m_recordId; }
+    // The handle of the statue sign the location holds, 0 for none.
+    zk_uint32 GetRecordId() const { return m_recordId; }
     // Out of the player's view the location lets its sign go (its statue stays until replaced).
     void ForgetSign() { m_recordId = 0; }
 
@@ -47,5 +49,5 @@ public:
 private:
     GameEntityHandle m_ground;
     GameEntityHandle m_statue;
-    zk_int32 m_recordId = 0;
+    zk_uint32 m_recordId = 0;
 };

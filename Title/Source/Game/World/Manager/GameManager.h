@@ -33,7 +33,6 @@ class SGVisbTestSystem;
 class AppDeferredDecalRenderer;
 class GameGhostReplayWorld;
 class WordCheckerHolder;
-class SignRecordList;
 
 class GameManager : public GameWorld {
 public:
@@ -120,7 +119,6 @@ protected:
     AppDeferredDecalRenderer* m_appDeferredDecalRenderer = nullptr;
     GameGhostReplayWorld* m_ghostReplayWorld = nullptr;
     WordCheckerHolder* m_wordCheckerHolder = nullptr;
-    SignRecordList* m_signRecordList = nullptr;
 
     // The eight sub-heaps (carved from the global heap while created), constructed in this
     // order (heap ids 20, 21, 22, 24, 23, 25, 26, 28) and destroyed in the reverse one.

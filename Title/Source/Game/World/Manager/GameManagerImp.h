@@ -422,6 +422,9 @@ private:
     // Every resource without users goes (logged "AppResourceManager.Purge"); nothing without the
     // resource manager.
     void PurgeResources();
+    // The sign-set controllers drop every sign (logged "SignSetCtrlManager.ResetAll"); nothing
+    // without the sign manager or its controllers.
+    void ResetSignSets();
     // The play's appearance tables are let go and their holder freed; nothing without one.
     void ReleaseAppearanceParams();
 

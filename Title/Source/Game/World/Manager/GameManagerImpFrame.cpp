@@ -44,7 +44,6 @@
 #include "Title/Source/Game/SaveData/SaveLoadSystem.h"
 #include "Title/Source/Game/Ghost/GhostReplaySystem.h"
 #include "Title/Source/Game/Sign/SignManager.h"
-#include "Title/Source/Game/Sign/SignStandIn.h"
 #include "Title/Source/Game/Target/TargetManager.h"
 #include "Title/Source/Game/Character/FallbackPlayer.h"
 #include "Title/Source/Game/Sound/SoundManagerGameHooks.h"
@@ -262,7 +261,6 @@ void GameManagerImp::RunFullFrame(const GameFrameRecord& frame) {
         GameCallLog::Add("FaceGenManager", "Update", dt);
         m_faceGenManager->Update();
     }
-    if (m_signRecordList) m_signRecordList->Update(dt);
     if (m_netBasicManager) m_netBasicManager->Update(dt);
     if (m_characterManager) {
         GameCallLog::Add("CharacterManager", "EndFrameUpdate", dt);

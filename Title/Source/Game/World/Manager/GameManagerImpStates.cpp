@@ -42,7 +42,7 @@
 #include "Title/Source/Game/SaveData/SaveLoadSystem.h"
 #include "Title/Source/Game/Ghost/GhostReplaySystem.h"
 #include "Title/Source/Game/Sign/SignManager.h"
-#include "Title/Source/Game/Sign/SignStandIn.h"
+#include "Title/Source/Game/Sign/SignSetCtrlManager.h"
 #include "Title/Source/Game/Target/TargetManager.h"
 #include "Title/Source/Game/Character/FallbackPlayer.h"
 #include "Title/Source/Game/Character/Status/ChrControlData.h"
@@ -453,7 +453,8 @@ void GameManagerImp::UnloadArea(const GameFrameRecord&) {
         GameCallLog::Add("EventManager", "OnMapLeave");
     }
     if (m_enemyGeneratorManager) m_enemyGeneratorManager->DestroyAllBlocks();
-    if (m_signRecordList) m_signRecordList->Unload();
+    // The areas' signs go with the areas.
+    ResetSignSets();
     if (m_eventManager) {
         m_eventManager->SuspendGuidesAndPoints();
         GameCallLog::Add("EventManager", "SuspendGuidesAndPoints");
@@ -539,8 +540,14 @@ void GameManagerImp::PurgeBeforeUnload(const GameFrameRecord&) {
     ChainTo(kGameStateBeginUnload);
 }
 
+void GameManagerImp::ResetSignSets() {
+    SignSetCtrlManager* sets = m_signManager != nullptr ? m_signManager->GetSetCtrlManager() : nullptr;
+    if (sets == nullptr) return;
+    sets->ResetAll();
+    GameCallLog::Add("SignSetCtrlManager", "ResetAll");
+}
+
 void GameManagerImp::PrepareEnter(const GameFrameRecord&) {
-    if (m_signRecordList) m_signRecordList->Check();
     if (m_stateActManager) m_stateActManager->Prepare();
     if (m_eventManager) {
         m_eventManager->Start();
@@ -562,7 +569,6 @@ void GameManagerImp::LeaveWorld(const GameFrameRecord&) {
         GameCallLog::Add("EventManager", "Stop");
     }
     if (m_stateActManager) m_stateActManager->Leave();
-    if (m_signRecordList) m_signRecordList->Leave();
     if (m_signManager) {
         m_signManager->Reset();
         GameCallLog::Add("SignManager", "Reset");

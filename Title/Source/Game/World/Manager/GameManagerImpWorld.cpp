@@ -22,7 +22,6 @@
 #include "Title/Source/Game/Ghost/GameGhostReplayWorld.h"
 #include "Title/Source/Game/Ghost/GhostReplaySystem.h"
 #include "Title/Source/Game/Sign/SignManager.h"
-#include "Title/Source/Game/Sign/SignStandIn.h"
 #include "Title/Source/Game/Sound/SoundManagerGameHooks.h"
 #include "Title/Source/Game/Target/TargetManager.h"
 #include "Title/Source/Game/World/Manager/GameManager.h"
@@ -678,8 +677,6 @@ void GameManagerImp::CreatePlayManagers() {
                 GameCallLog::Add("SignManager", "Destroy");
             }
         }
-        m_signRecordList = NewGameObject<SignRecordList>(global, "SignRecordList");
-        if (m_signRecordList) m_signRecordList->Start();
     }
     if ((flags & kGameFlagRumble) && !m_rumbleManager) {
         m_rumbleManager = NewGameObject<RumbleManager>(global, "RumbleManager", global);
@@ -800,11 +797,7 @@ void GameManagerImp::DestroyPlayManagers() {
         GameCallLog::Add("AttackHitManager", "Destroy");
     }
     DeleteGameObject(global, m_attackHitManager);
-    if (m_signRecordList) {
-        m_signRecordList->CleanUp();
-        m_signRecordList->EmptyLists();
-    }
-    DeleteGameObject(global, m_signRecordList);
+    ResetSignSets();
     if (m_signManager) GameCallLog::Add("SignManager", "Destroy");
     DeleteGameObject(global, m_signManager);
     if (m_mapManager) m_mapManager->PlayEndSecond();

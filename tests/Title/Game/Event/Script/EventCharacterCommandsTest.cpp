@@ -38,7 +38,7 @@
 #include "Title/Source/Game/World/Bullet/BulletEmitter.h"
 #include "Title/Source/Game/World/Bullet/BulletManager.h"
 #include "Title/Source/Game/Sign/SignManager.h"
-#include "Title/Source/Game/Sign/SignStandIn.h"
+#include "Title/Source/Game/Sign/SignManager.h"
 #include "Title/StandIns/PlacedMapAreas.h"
 
 namespace EventCharacterCommandsTest {

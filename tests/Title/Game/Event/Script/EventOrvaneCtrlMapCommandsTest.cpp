@@ -70,7 +70,8 @@
 #include "Title/Source/Game/Navigation/NvNaviGraphWorld.h"
 #include "Title/Source/Game/Navigation/NvNavigationSystem.h"
 #include "Title/Source/Game/Sign/SignManager.h"
-#include "Title/Source/Game/Sign/SignStandIn.h"
+#include "Title/Source/Game/Sign/SignManager.h"
+#include "Title/Source/Game/Sign/SignSetCtrlInterfaces.h"
 #include "Title/Source/Game/World/Bullet/BulletManager.h"
 #include "Title/Source/Game/World/Bullet/BulletObject.h"
 #include "Title/Source/Game/Item2/ItemInventory2.h"
@@ -507,12 +508,13 @@ TEST_F(MapCommandTest, EventPointsActOnlyOnTheirOwnClass) {
     Run(132221, {I(600), I(1)});
     EXPECT_TRUE(message->IsMessageEnabled());
     message->CreateMessage();
-    SignBloodMsgSet* set = GetSignFeatureStandIn().GetBloodMsgSet();
-    ASSERT_NE(set->Find(message->GetMessageId()), nullptr);
-    EXPECT_TRUE(set->Find(message->GetMessageId())->enabled);
+    IBloodMessageSetCtrl* messages = GetBloodMessageSetCtrl();
+    ASSERT_NE(messages, nullptr);
+    ASSERT_NE(messages->FindSign(message->GetSignHandle()), nullptr);
+    EXPECT_TRUE(messages->IsEnabled(messages->FindSign(message->GetSignHandle())));
     Run(132221, {I(600), I(-1)});
     EXPECT_FALSE(message->IsMessageEnabled());
-    EXPECT_FALSE(set->Find(message->GetMessageId())->enabled);
+    EXPECT_FALSE(messages->IsEnabled(messages->FindSign(message->GetSignHandle())));
 }
 
 TEST_F(MapCommandTest, ADamageRegionSwitchedOffAndOnTellsTheCharactersItsPhantomHolds) {

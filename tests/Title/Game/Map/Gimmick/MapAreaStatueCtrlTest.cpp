@@ -16,7 +16,9 @@
 #include "Title/Source/Game/Map/Location/MapGeneralStatueLocation.h"
 #include "Title/Source/Game/Map/Area/MsbData.h"
 #include "Title/Source/Physics/PXUserData.h"
-#include "Title/Source/Game/Sign/SignStandIn.h"
+#include "Title/Source/Game/Sign/SignManager.h"
+#include "Title/Source/Game/Sign/SignParam.h"
+#include "Title/Source/Game/Sign/SignSetCtrlInterfaces.h"
 #include "Title/StandIns/PlacedMapAreas.h"
 
 namespace MapAreaStatueCtrlTest {
@@ -103,19 +105,24 @@ TEST_F(AreaStatueTest, SignsTakeTheNearestFreeLocationInViewWithinTheEventDistan
     ASSERT_TRUE(at0 != nullptr && at2 != nullptr && at10 != nullptr);
     ASSERT_FALSE(at10->GetGroundHandle().IsEmpty());
 
-    // Three signs: one a step from x 2, one beside x 0, one far from every location.
-    SignStatueSet* set = GetSignFeatureStandIn().GetStatueSet();
-    set->signs.clear();
-    set->records.clear();
-    const auto sign = [](zk_float32 x, zk_uint32 word) {
-        SignStatueSign s;
-        s.blockSlot = 0;
-        s.position = {x, 0.0f, 0.0f, 1.0f};
-        s.request.words[0] = word;
-        return s;
+    // Statue signs are the hidden bloodstains of the area: one a step from x 2, one beside x 0, one
+    // far from every location, one of a map that is not loaded.
+    hitArea.mapId = kMap;
+    IBloodstainSetCtrl* bloodstains = GetBloodstainSetCtrl();
+    ASSERT_NE(bloodstains, nullptr);
+    const auto sign = [&](zk_int32 mapId, zk_float32 x) {
+        NetSvrSignPlacement where;
+        where.mapId = mapId;
+        where.x = x;
+        zk_uint32 handle = 0;
+        bloodstains->CreateHiddenBloodstain(&handle, where, 0);
+        return handle;
     };
-    set->signs = {sign(2.5f, 21), sign(0.5f, 22), sign(30.0f, 23), sign(10.0f, 24)};
-    set->signs.back().blockSlot = 1;
+    const zk_uint32 nearTwo = sign(kMap, 2.5f), nearZero = sign(kMap, 0.5f);
+    sign(kMap, 30.0f);
+    sign(kMap + 1, 10.0f);
+    // A server bloodstain is no statue sign.
+    bloodstains->CreateServerBloodstain(nullptr, NetSvrSignPlacement{kMap, 10.0f, 0.0f, 0.0f, 0.0f, 0}, 0);
     MapAreaStatueCtrl statues(&area);
     MapObjStatueComponent a, b, c, d;
     for (MapObjStatueComponent* statue : {&a, &b, &c, &d}) statues.Enter(statue);
@@ -124,22 +131,22 @@ TEST_F(AreaStatueTest, SignsTakeTheNearestFreeLocationInViewWithinTheEventDistan
     Floor(&outOfView, 1u << 4);
 
     statues.Update(nullptr, &inView);
-    EXPECT_NE(at2->GetRecordId(), 0) << "the first sign's nearest";
-    EXPECT_NE(at0->GetRecordId(), 0);
-    EXPECT_EQ(at10->GetRecordId(), 0) << "the far sign gets no statue, the one of slot 1 is not this area's";
-    ASSERT_EQ(set->records.size(), 2u);
-    EXPECT_EQ(set->records[0].request.words[0], 21u);
-    EXPECT_EQ(set->records[1].request.words[0], 22u);
+    EXPECT_EQ(at2->GetRecordId(), nearTwo) << "the first sign's nearest";
+    EXPECT_EQ(at0->GetRecordId(), nearZero);
+    EXPECT_EQ(at10->GetRecordId(), 0u) << "the far sign gets no statue, the other map's is not this area's";
+    const GameEntityHandle first = at2->GetStatueHandle();
 
     // Standing on in view: placed signs are struck, nothing new.
     statues.Update(&inView, &inView);
-    EXPECT_EQ(set->records.size(), 2u);
+    EXPECT_EQ(at2->GetStatueHandle(), first);
+    EXPECT_EQ(at10->GetRecordId(), 0u);
     // Out of view every location lets its sign go; back in view they are placed again.
     statues.Update(&inView, &outOfView);
-    EXPECT_EQ(at0->GetRecordId(), 0);
-    EXPECT_EQ(at2->GetRecordId(), 0);
+    EXPECT_EQ(at0->GetRecordId(), 0u);
+    EXPECT_EQ(at2->GetRecordId(), 0u);
     statues.Update(&outOfView, &inView);
-    EXPECT_EQ(set->records.size(), 4u);
+    EXPECT_EQ(at2->GetRecordId(), nearTwo);
+    EXPECT_EQ(at0->GetRecordId(), nearZero);
     for (MapObjStatueComponent* statue : {&a, &b, &c, &d}) statues.Leave(statue);
     ZKTest::SetMapAreaCtrl(maps, 0, nullptr);
 }
@@ -149,9 +156,12 @@ TEST_F(AreaStatueTest, WithoutTheEventDistanceOrAFloorNoSignGetsAStatue) {
     MapObjStatueComponent a;
     statues.Enter(&a);
     MapEntity floor;
+    NetSvrSignPlacement where;
+    where.mapId = EventFlagsTestSupport::kMap10_02;
+    ASSERT_NE(GetBloodstainSetCtrl()->CreateHiddenBloodstain(nullptr, where, 0), nullptr);
     statues.Update(nullptr, &floor);
     statues.Update(nullptr, nullptr);
-    EXPECT_TRUE(GetSignFeatureStandIn().GetStatueSet()->records.empty());
+    EXPECT_EQ(GetBloodstainSetCtrl()->CountSigns(), 1u);
     statues.Leave(&a);
 }
 

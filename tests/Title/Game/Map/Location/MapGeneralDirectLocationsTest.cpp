@@ -32,7 +32,9 @@
 #include "Title/Source/Game/Navigation/NvNavigationSystem.h"
 #include "Title/Source/Physics/PXUserData.h"
 #include "Title/Source/Game/Sign/SignManager.h"
-#include "Title/Source/Game/Sign/SignStandIn.h"
+#include "Title/Source/Game/Sign/SignManager.h"
+#include "Title/Source/Game/Sign/SignParam.h"
+#include "Title/Source/Game/Sign/SignSetCtrlInterfaces.h"
 #include "Title/Source/Game/World/Bullet/BulletCreateInfo.h"
 #include "Title/Source/Game/World/Bullet/BulletManager.h"
 #include "Title/Source/Game/World/Bullet/BulletObject.h"
@@ -214,8 +216,8 @@ TEST_F(DirectLocationTest, StartingAWindTwiceLeavesOneWindSetFromTheRecord) {
 }
 
 TEST_F(DirectLocationTest, AKind13MessageStaysDisabledUntilEnabled) {
-    SignBloodMsgSet* set = GetSignFeatureStandIn().GetBloodMsgSet();
-    ASSERT_NE(set, nullptr);
+    IBloodMessageSetCtrl* messages = GetBloodMessageSetCtrl();
+    ASSERT_NE(messages, nullptr);
     // Facing +x (90 degrees about y): yaw pi/2.
     MapGeneralLocationSetup setup =
         RowSetup(13, EventLocationRow::kPoint, {4.0f, 5.0f, 6.0f, 1.0f}, {}, 100, 6001);
@@ -224,33 +226,34 @@ TEST_F(DirectLocationTest, AKind13MessageStaysDisabledUntilEnabled) {
     EXPECT_FALSE(hidden.IsMessageEnabled());
     hidden.CreateMessage();
     ASSERT_TRUE(hidden.IsCreated());
-    const SignBloodMsg* message = set->Find(hidden.GetMessageId());
+    BloodMessageParam* message = messages->FindSign(hidden.GetSignHandle());
     ASSERT_NE(message, nullptr);
-    EXPECT_FALSE(message->enabled);
-    EXPECT_EQ(message->group, 7);
-    EXPECT_EQ(message->messageId, 6001);
-    EXPECT_EQ(message->placement.mapId, kMap);
-    EXPECT_FLOAT_EQ(message->placement.position.z, 6.0f);
-    EXPECT_NEAR(message->placement.yaw, 1.5707963f, 1e-5f);
+    // A developer message of the row's group.
+    EXPECT_EQ(SignHandleBits::OriginOf(hidden.GetSignHandle()), kSignOriginGame);
+    EXPECT_EQ(SignHandleBits::TypeOf(hidden.GetSignHandle()), kSignTypeMessage);
+    EXPECT_FALSE(messages->IsEnabled(message));
+    EXPECT_EQ(message->GetGroup(), 7u);
+    NetSvrSignPlacement placement;
+    messages->GetPlacement(&placement, message);
+    EXPECT_EQ(placement.mapId, kMap);
+    EXPECT_FLOAT_EQ(placement.z, 6.0f);
+    EXPECT_NEAR(placement.yaw, 1.5707963f, 0.03f);  // kept as a signed byte
     hidden.SetMessageEnabled(true);
-    EXPECT_TRUE(set->Find(hidden.GetMessageId())->enabled);
+    EXPECT_TRUE(messages->IsEnabled(message));
     // Forgotten, the location only stores the flag.
     hidden.ForgetMessage();
     hidden.SetMessageEnabled(false);
-    EXPECT_TRUE(set->Find(hidden.GetMessageId())->enabled);
+    EXPECT_TRUE(messages->IsEnabled(message));
     EXPECT_FALSE(hidden.IsMessageEnabled());
 
-    // Kind 12 starts enabled; an advice message disabled. Without a set, creating only marks.
+    // Kind 12 starts enabled; an advice message disabled.
     MapGeneralBloodMsgLocation shown(RowSetup(12, EventLocationRow::kPoint, {}, {}, 101, 6002));
     EXPECT_TRUE(shown.IsMessageEnabled());
     MapGeneralAdviceBloodMsgLocation advice(RowSetup(22, EventLocationRow::kPoint, {}, {}, 102, 6003));
     EXPECT_FALSE(advice.IsMessageEnabled());
-    GetSignFeatureStandIn().SetBloodMsgSet(nullptr);
-    const std::size_t count = set->messages.size();
     shown.CreateMessage();
-    EXPECT_TRUE(shown.IsCreated());
-    EXPECT_EQ(set->messages.size(), count);
-    GetSignFeatureStandIn().SetBloodMsgSet(set);
+    EXPECT_TRUE(messages->IsEnabled(messages->FindSign(shown.GetSignHandle())));
+    EXPECT_EQ(messages->CountSigns(), 2u);
 }
 
 TEST_F(DirectLocationTest, AMessageFreeRegionIsListedWhileEnabled) {
@@ -341,24 +344,27 @@ TEST_F(DirectLocationTest, AStatueLocationSnapsToTheGroundAndPlacesAStatueInItsG
     objects.entries = {&statueObject};
     auto* statue = new (ZKKR::GetDefaultHeap()) MapObjStatueComponent();
     statueObject.AddComponent(statue);
-    SignStatueSet* set = GetSignFeatureStandIn().GetStatueSet();
-    ASSERT_NE(set, nullptr);
-    const std::size_t records = set->records.size();
-    location.PlaceStatue(statue, SignStatueRequest{});
+    IBloodstainSetCtrl* bloodstains = GetBloodstainSetCtrl();
+    ASSERT_NE(bloodstains, nullptr);
+    NetSvrSignPlacement where;
+    where.mapId = kMap;
+    zk_uint32 first = 0, second = 0;
+    const BloodstainParam* sign = bloodstains->CreateHiddenBloodstain(&first, where, 0);
+    const BloodstainParam* other = bloodstains->CreateHiddenBloodstain(&second, where, 0);
+    location.PlaceStatue(statue, sign);
     EXPECT_EQ(statueObject.GetDrawMask(), MapGroupMask::Bit(5));
     EXPECT_NEAR(statueObject.GetMatrix().row[3].y, 0.5f, 1e-4f);
     EXPECT_EQ(location.GetStatueHandle().GetMapEntity(), &statueObject);
-    EXPECT_EQ(set->records.size(), records + 1);
-    const zk_int32 first = location.GetRecordId();
-    EXPECT_NE(first, 0);
-    location.PlaceStatue(nullptr, SignStatueRequest{});
+    EXPECT_EQ(location.GetRecordId(), first);
+    location.PlaceStatue(nullptr, other);
     EXPECT_TRUE(statueObject.GetDrawMask().IsZero());
-    EXPECT_NE(location.GetRecordId(), first);
-    // Without a statue set nothing is placed.
-    GetSignFeatureStandIn().SetStatueSet(nullptr);
-    location.PlaceStatue(statue, SignStatueRequest{});
+    EXPECT_EQ(location.GetRecordId(), second);
+    // Without the sign controllers nothing is placed.
+    GetSignManagerOfGame()->Finalize();
+    location.PlaceStatue(statue, sign);
     EXPECT_TRUE(statueObject.GetDrawMask().IsZero());
-    GetSignFeatureStandIn().SetStatueSet(set);
+    EXPECT_EQ(location.GetRecordId(), second);
+    ASSERT_TRUE(GetSignManagerOfGame()->Initialize());
     ZKTest::SetMapAreaCtrl(maps, 0, nullptr);
 }
 

@@ -677,7 +677,7 @@ TEST_F(GameStepTest, TheInGameFrameCallsEveryManagerInItsOrder) {
         "RumbleManager.Update 0.5",        "CameraManager.Update 0.5",      "MapManager.UpdateFourth 0.5",
         "EventManager.Update 0.5",         "EntityGroup.Update 10",
         "AiManager.Update 0.5",            "NvNavigationSystem.Update 0.5", "RaveloSfxSystem.Frame 0.5",
-        "FaceGenManager.Update 0.5",       "SignRecordList.Update 0.5",
+        "FaceGenManager.Update 0.5",
         "NetBasicManager.Update 0.5",      "CharacterManager.EndFrameUpdate 0.5", "EntityGroup.Update 11",
         "FeCommonOperator.Update 0.5",
         "SaveLoadSystem.Update 0.5",       "AppResourceManager.Update 0.5",

@@ -341,7 +341,7 @@ TEST_F(GameTest, PlayManagersAreMadeAndDestroyedInTheirOrders) {
                      "EnemyGeneratorManager.Create",
                      "MapManager.SetStartMap " + std::to_string(0x0A020000)};
     for (const char* line :
-         {"SignManager.Create", "SignManager.Initialize", "SignRecordList.Create", "SignRecordList.Start",
+         {"SignManager.Create", "SignManager.Initialize",
           "RumbleManager.Create", "RumbleManager.Setup", "AttackHitManager.Create",
           "BulletManager.Create", "BulletManager.Start", "BulletEmitterManager.Create",
           "BulletEmitterManager.Start", "EventManager.Create", "DemoManager.Create", "DemoManager.Initialize",
@@ -361,8 +361,8 @@ TEST_F(GameTest, PlayManagersAreMadeAndDestroyedInTheirOrders) {
     for (const char* line : {"AiManager.Destroy", "TargetManager.Destroy", "RumbleManager.Destroy",
                              "BulletManager.CleanUp", "BulletManager.Destroy", "BulletEmitterManager.CleanUp",
                              "BulletEmitterManager.Destroy", "DemoManager.Destroy", "EventManager.Destroy",
-                             "AttackHitManager.CleanUp", "AttackHitManager.Destroy", "SignRecordList.CleanUp",
-                             "SignRecordList.EmptyLists", "SignRecordList.Destroy", "SignManager.Destroy"})
+                             "AttackHitManager.CleanUp", "AttackHitManager.Destroy", "SignSetCtrlManager.ResetAll",
+                             "SignManager.Destroy"})
         expected.push_back(line);
     expected.push_back("MapManager.PlayEndSecond");
     for (const char* line :

@@ -1,6 +1,0 @@
-#include "Title/Source/Game/Sign/SignStandIn.h"
-
-SignFeatureStandIn& GetSignFeatureStandIn() {
-    static SignFeatureStandIn features;
-    return features;
-}
