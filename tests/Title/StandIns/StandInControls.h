@@ -9,7 +9,6 @@
 #include "Title/StandIns/OnlineServicesStandInControl.h"
 #include "Title/StandIns/PlayerDataStandInControl.h"
 #include "Title/StandIns/SfxStandInControl.h"
-#include "Title/Source/Game/Sign/SignStandIn.h"
 #include "Title/Source/Game/Character/Event/ChrPromptListStandIn.h"
 #include "Title/Source/Game/World/Data/GameDataStandIns.h"
 
@@ -22,6 +21,5 @@ inline void ResetStandInControls() {
     ResetSfxStandInControl();
     GetLoadedGameDataStandIn() = LoadedGameDataStandIn();
     GetInventoryEntryTestsStandIn() = InventoryEntryTestsStandIn();
-    GetSignFeatureStandIn().Reset();
     GetLocalPlayerPromptList().Clear();
 }

@@ -88,7 +88,7 @@ bool SignEventAreaManager::IsPlacementAllowed(const Vector4& position) const {
 SignManager::SignManager(ZKKR::ZKAllocator* allocator, SignWorldServices* world, SignWorld* setWorld)
     : m_allocator(allocator),
       m_world(world != nullptr ? world : &SignWorldServices::Game()),
-      m_setWorld(setWorld) {}
+      m_setWorld(setWorld != nullptr ? setWorld : &m_gameSetWorld) {}
 
 SignManager::~SignManager() { Finalize(); }
 

@@ -15,6 +15,7 @@
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "ClassLibrary/Core/Math/ZKMatrix44.h"
 #include "ClassLibrary/Core/Math/ZKVector4.h"
+#include "Title/Source/Game/Sign/SignGameWorld.h"
 #include "Title/Source/Game/Sign/SignSetHost.h"
 #include "Title/Source/Game/Sign/SignWorldServices.h"
 
@@ -70,8 +71,8 @@ public:
     static constexpr zk_int32 kSlotCount = 20;
     static constexpr zk_int32 kUseEndReason = 3;
 
-    // world: null takes the game's services; setWorld: what the sets read of the game (null: they
-    // see no map, player or window).
+    // world and setWorld: null takes the game's (the sets read the game through a world of their
+    // own).
     explicit SignManager(ZKKR::ZKAllocator* allocator, SignWorldServices* world = nullptr, SignWorld* setWorld = nullptr);
     ~SignManager() override;
 
@@ -131,6 +132,7 @@ private:
 
     ZKKR::ZKAllocator* m_allocator;
     SignWorldServices* m_world;
+    SignGameWorld m_gameSetWorld;
     SignWorld* m_setWorld;
     bool m_initialized = false;
     SignBlockAllocStrategy* m_blocks = nullptr;
