@@ -8,10 +8,10 @@
 #include "Title/Source/Game/Event/Point/EventPointManager.h"
 #include "Title/Source/Game/Map/Entity/MapEntity.h"
 #include "Title/Source/Game/Map/Location/MapGeneralStatueLocation.h"
-#include "Title/Source/Game/Sign/SignGameWorld.h"
 #include "Title/Source/Game/Sign/SignManager.h"
 #include "Title/Source/Game/Sign/SignParam.h"
 #include "Title/Source/Game/Sign/SignSetCtrlInterfaces.h"
+#include "Title/Source/Game/Sign/SignWorld.h"
 #include "Title/Source/Game/World/GameWorld.h"
 
 namespace MapAreaGimmickListsDetail {
@@ -91,7 +91,7 @@ void MapAreaStatueCtrl::Update(MapEntity* previous, MapEntity* current) {
     const zk_float32 reachSquared = reach * reach;
     zk_size_t nextStatue = 0;
     // The signs lie relative to the origin of their area.
-    SignGameWorld signWorld;
+    const SignWorld& signWorld = SignGameSetWorld();
     Vector4 origin{0.0f, 0.0f, 0.0f, 0.0f};
     signWorld.GetAreaOrigin(m_area->slot, &origin);
     for (BloodstainParam* sign : signs) {

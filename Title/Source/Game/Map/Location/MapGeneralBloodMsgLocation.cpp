@@ -2,10 +2,10 @@
 
 #include <cmath>
 
-#include "Title/Source/Game/Sign/SignGameWorld.h"
 #include "Title/Source/Game/Sign/SignManager.h"
 #include "Title/Source/Game/Sign/SignParam.h"
 #include "Title/Source/Game/Sign/SignSetCtrlInterfaces.h"
+#include "Title/Source/Game/Sign/SignWorld.h"
 #include "Title/Source/Game/World/GameWorld.h"
 
 namespace MapGeneralBloodMsgLocationRules {
@@ -32,7 +32,7 @@ void MapGeneralBloodMsgLocation::CreateMessage() {
     const zk_float32 length = std::sqrt(z.x * z.x + z.y * z.y + z.z * z.z);
     const zk_float32 yaw = length > 0.0f ? std::atan2(z.x / length, z.z / length) : 0.0f;
     // The set keeps the message relative to the origin of its map's area.
-    SignGameWorld signWorld;
+    const SignWorld& signWorld = SignGameSetWorld();
     NetSvrSignPlacement placement;
     placement.mapId = m_mapId;
     placement.x = world.row[3].x;

@@ -42,7 +42,6 @@
 #include "Title/Source/Game/SaveData/SaveLoadSystem.h"
 #include "Title/Source/Game/Ghost/GhostReplaySystem.h"
 #include "Title/Source/Game/Sign/SignManager.h"
-#include "Title/Source/Game/Sign/SignSetCtrlManager.h"
 #include "Title/Source/Game/Target/TargetManager.h"
 #include "Title/Source/Game/Character/FallbackPlayer.h"
 #include "Title/Source/Game/Character/Status/ChrControlData.h"
@@ -541,9 +540,8 @@ void GameManagerImp::PurgeBeforeUnload(const GameFrameRecord&) {
 }
 
 void GameManagerImp::ResetSignSets() {
-    SignSetCtrlManager* sets = m_signManager != nullptr ? m_signManager->GetSetCtrlManager() : nullptr;
-    if (sets == nullptr) return;
-    sets->ResetAll();
+    if (m_signManager == nullptr || m_signManager->GetSetCtrlManager() == nullptr) return;
+    m_signManager->ResetSets();
     GameCallLog::Add("SignSetCtrlManager", "ResetAll");
 }
 
