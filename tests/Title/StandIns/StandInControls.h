@@ -9,6 +9,7 @@
 #include "Title/StandIns/OnlineServicesStandInControl.h"
 #include "Title/StandIns/PlayerDataStandInControl.h"
 #include "Title/StandIns/SfxStandInControl.h"
+#include "Title/Source/Game/Character/Event/ChrPromptListStandIn.h"
 #include "Title/Source/Game/World/Data/GameDataStandIns.h"
 
 inline void ResetStandInControls() {
@@ -20,4 +21,5 @@ inline void ResetStandInControls() {
     ResetSfxStandInControl();
     GetLoadedGameDataStandIn() = LoadedGameDataStandIn();
     GetInventoryEntryTestsStandIn() = InventoryEntryTestsStandIn();
+    GetLocalPlayerPromptList().Clear();
 }

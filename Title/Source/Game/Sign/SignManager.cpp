@@ -342,9 +342,10 @@ void GetPlayerPlacement(NetSvrSignPlacement* out) {
     SignBlockKey block;
     if (player == nullptr || !SignWorldServices::Game().GetObserverBlock(&block)) return;
     const zk_int32 mapId = SignWorldServices::Game().GetMapIdOfArea(block.area);
-    SignGameWorld world;
+    const SignManager* signs = GetSignManagerOfGame();
+    const SignWorld* world = signs != nullptr ? signs->GetSetWorld() : nullptr;
     Vector4 origin(0.0f, 0.0f, 0.0f, 0.0f);
-    if (mapId == -1 || !world.GetAreaOrigin(block.area, &origin)) return;
+    if (mapId == -1 || world == nullptr || !world->GetAreaOrigin(block.area, &origin)) return;
     const Matrix44& at = player->GetWorldMatrix();
     const Vector4 local(at.row[3].x - origin.x, at.row[3].y - origin.y, at.row[3].z - origin.z, 1.0f);
     out->mapId = mapId;
@@ -352,15 +353,16 @@ void GetPlayerPlacement(NetSvrSignPlacement* out) {
     out->y = local.y;
     out->z = local.z;
     out->yaw = NetYawFromDirection(at.row[2]);
-    out->cellId = world.GetCellId(mapId, local);
+    out->cellId = world->GetCellId(mapId, local);
 }
 
 void GetPlayerPlacementLifted(NetSvrSignPlacement* out) {
     GetPlayerPlacement(out);
     if (out->mapId == -1) return;
-    SignGameWorld world;
+    const SignManager* signs = GetSignManagerOfGame();
+    const SignWorld* world = signs != nullptr ? signs->GetSetWorld() : nullptr;
     Vector4 origin(0.0f, 0.0f, 0.0f, 0.0f);
-    world.GetAreaOrigin(world.FindAreaIndex(out->mapId), &origin);
+    if (world != nullptr) world->GetAreaOrigin(world->FindAreaIndex(out->mapId), &origin);
     const Vector4 lifted = LiftToSurface(Vector4(out->x + origin.x, out->y + origin.y, out->z + origin.z, 1.0f));
     out->y = lifted.y - origin.y;
 }

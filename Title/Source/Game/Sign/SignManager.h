@@ -29,6 +29,7 @@ class SignEventListener;
 class SignKeyGuideEntity;
 class SignPreviewCtrl;
 class SignSetCtrlManager;
+class SignWorld;
 struct SignParam;
 struct NetSvrSignPlacement;
 
@@ -70,7 +71,8 @@ public:
     static constexpr zk_int32 kSlotCount = 20;
     static constexpr zk_int32 kUseEndReason = 3;
 
-    // world and setWorld: null takes the game's (the sets read the game through their own world).
+    // world and setWorld: null takes the game's (the sets read the game through a world of their
+    // own).
     explicit SignManager(ZKKR::ZKAllocator* allocator, SignWorldServices* world = nullptr, SignWorld* setWorld = nullptr);
     ~SignManager() override;
 
@@ -122,6 +124,7 @@ public:
     SignEventAreaManager* GetEventAreaManager() const { return m_eventAreas; }
     const std::vector<SignBlockKey>& GetCurrentBlocks() const { return m_currentBlocks; }
     SignWorldServices& GetWorld() const { return *m_world; }
+    SignWorld* GetSetWorld() const { return m_setWorld; }
 
 private:
     void FollowBlock();

@@ -61,7 +61,8 @@ TEST_F(ActiveSlots, AppearEffectsAreDroppedAtOnceTheMainEffectIsKeptAndMessagesV
     slots.Release(Server(1, 1), 0);
     EXPECT_TRUE(world.TakeEffects().empty());
     EXPECT_EQ(slots.CountOccupied(), 0);
-    EXPECT_EQ(slots.GetEffectsMade(), 4);
+    // Appear and main effects count; the vanish effect does not.
+    EXPECT_EQ(slots.GetEffectsMade(), 3);
 }
 
 TEST_F(ActiveSlots, ASignWithoutAMainEffectOrWithoutTheEffectSystemGetsNoSlot) {

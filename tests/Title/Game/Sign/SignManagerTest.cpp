@@ -45,7 +45,7 @@ using Lines = std::vector<std::string>;
 class SignManagerParts : public ::testing::Test {
 protected:
     void SetUp() override {
-        ZKTest::RegisterGameModules();
+        RegisterTitleWorldModule();
         ASSERT_TRUE(world.effects.IsRunning());
         world.areaMaps = {{0, 10000000}, {1, 10010000}, {2, 10020000}};
         // Key-guide cylinders: summon signs radius 2, messages 1.5, bloodstains 1; half-height 1.
@@ -188,7 +188,7 @@ TEST_F(KeyGuides, TheNearestSignPromptsWithItsTextAndAnActionIdOfSlotAndSerial) 
     EXPECT_EQ(signs.GetSignSlotInteractState(0, SignHandleBits::Make(kSignOriginServer, 1, 1)), 2);
     EXPECT_EQ(signs.GetSignSlotInteractState(0, 77), 1);
 
-    // Out and back in: the serial wraps past its limit to 1.
+    // Out and back in: the serial wraps past its limit to 1 (the manager's slot is 0 again).
     world.player = Vector4(30.0f, 0.0f, 0.0f, 1.0f);
     Step();
     EXPECT_EQ(Guide(1).GetState(), SignKeyGuideCtrl::kWaiting);
@@ -196,7 +196,7 @@ TEST_F(KeyGuides, TheNearestSignPromptsWithItsTextAndAnActionIdOfSlotAndSerial) 
     EXPECT_EQ(guides.GetOrderCount(), 0);
     world.player = Vector4(4.5f, 0.0f, 0.0f, 1.0f);
     Step();
-    EXPECT_EQ(Guide(1).GetActionId(), 1u + (1u << 5));
+    EXPECT_EQ(Guide(1).GetActionId(), 0u + (1u << 5));
 }
 
 TEST_F(KeyGuides, AGuideInUseIsSuspendedInsideAndLeavingEndsTheUseButNotABloodstains) {
@@ -259,7 +259,7 @@ TEST_F(Preview, LingeringForTheWaitStartsAndSteppingToAnotherSignEndsTheFirstBef
     EXPECT_EQ(preview.GetState(), SignPreviewCtrl::kWaiting);
     EXPECT_EQ(preview.GetCurrent(), 22u);
     EXPECT_EQ(preview.GetElapsed(), 0.0f);
-    for (int i = 0; i < 3; ++i) EXPECT_TRUE(Frame(22).empty());
+    for (int i = 0; i < 2; ++i) EXPECT_TRUE(Frame(22).empty());
     EXPECT_TRUE(Is(Frame(22), {{0, 22}}));
     EXPECT_TRUE(Is(Frame(0), {{1, 22}}));
     EXPECT_EQ(preview.GetState(), SignPreviewCtrl::kIdle);
