@@ -346,6 +346,8 @@ public:
     // The same for the sign of a handle (the window summons from it on a yes).
     void OpenSummonSignWindowWithJob(zk_int32 signHandle, const zk_wchar* text, zk_int32 value);
     bool IsSummonSignWindowOpen() const;
+    // Closes it and clears flag 0x1000000.
+    void CloseSummonSignWindow();
     void OpenRepatriationWindow();
     bool IsRepatriationWindowOpen() const;
     // Flags gain 0x101 / CloseTalk clears 0x100.

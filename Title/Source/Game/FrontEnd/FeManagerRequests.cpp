@@ -112,6 +112,13 @@ bool FeManager::IsSummonSignWindowOpen() const {
     return hud != nullptr && hud->IsSummonSignWindowOpen();
 }
 
+void FeManager::CloseSummonSignWindow() {
+    FeHudOperator* hud = GetHudOperator();
+    if (hud == nullptr) return;
+    hud->CloseSummonSignWindow();
+    m_windowFlags &= ~kFlagBusy;
+}
+
 void FeManager::OpenRepatriationWindow() {
     FeHudOperator* hud = GetHudOperator();
     if (hud == nullptr) return;

@@ -66,8 +66,7 @@ bool BloodMessageSetCtrl::Use(SignHandle handle) {
         case kSignOriginGame: {
             const zk_int32 mapId = m_world->GetAreaMapId(record->GetAreaIndex());
             const zk_wchar* text = m_world->GetMapMessageText(mapId, record->content.template1);
-            m_world->OpenMessageWindow(text != nullptr ? text : BloodMessageSetCtrlRules::kNoText, record->firstValue,
-                                       record->secondValue);
+            m_world->OpenPlainMessageWindow(text != nullptr ? text : BloodMessageSetCtrlRules::kNoText);
             break;
         }
         case kSignOriginOwn: {

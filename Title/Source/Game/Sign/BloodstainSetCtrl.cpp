@@ -3,7 +3,6 @@
 #include <cmath>
 #include <new>
 
-#include "Title/Source/Game/Online/OnlineServicesStandIn.h"
 #include "Title/Source/Game/Sign/SignSet.h"
 #include "Title/Source/Game/Sign/SignSetHost.h"
 #include "Title/Source/Game/Sign/SignWorld.h"
@@ -99,7 +98,7 @@ void BloodstainSetCtrl::RecordStanding() {
     entry.packed[0] = BloodstainSetCtrlRules::Pack((standing.position.x - origin.x) * BloodstainSetCtrlRules::kPositionScale);
     entry.packed[1] = BloodstainSetCtrlRules::Pack((standing.position.y - origin.y) * BloodstainSetCtrlRules::kPositionScale);
     entry.packed[2] = BloodstainSetCtrlRules::Pack((standing.position.z - origin.z) * BloodstainSetCtrlRules::kPositionScale);
-    entry.packed[3] = BloodstainSetCtrlRules::Pack(NetYawFromDirection(standing.forward) / BloodstainSetCtrlRules::kPi *
+    entry.packed[3] = BloodstainSetCtrlRules::Pack(standing.yaw / BloodstainSetCtrlRules::kPi *
                                                    BloodstainSetCtrlRules::kYawScale);
     entry.mapId = standing.mapId;
     History& ring = *m_history;
@@ -244,9 +243,7 @@ void BloodstainSetCtrl::GetDeathPlacement(NetSvrSignPlacement* out) {
             hit.fraction > 0.0f && hit.fraction <= 1.0f)
             position.y += BloodstainSetCtrlRules::kLiftHeight * hit.fraction;
     } else {
-        Vector4 direction{0.0f, 0.0f, 1.0f, 0.0f};
-        if (!m_world->GetSavedPosition(&mapId, &position, &direction)) return;
-        yaw = NetYawFromDirection(direction);
+        if (!m_world->GetSavedPosition(&mapId, &position, &yaw)) return;
     }
     const zk_int32 area = m_world->FindAreaIndex(mapId);
     Vector4 origin{0.0f, 0.0f, 0.0f, 0.0f};

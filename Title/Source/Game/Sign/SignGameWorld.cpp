@@ -3,9 +3,7 @@
 #include "Title/Source/Game/Sign/SignWorldServices.h"
 
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorCtrl.h"
-#include "Title/Source/Game/FrontEnd/FeHudOperator.h"
 #include "Title/Source/Game/FrontEnd/FeManager.h"
-#include "Title/Source/Game/FrontEnd/Hud/FeSceneBloodMassage.h"
 #include "Title/Source/Game/Map/Area/MapAreaCtrl.h"
 #include "Title/Source/Game/Map/Area/MapGroupMask.h"
 #include "Title/Source/Game/Map/Entity/MapEntity.h"
@@ -26,10 +24,9 @@ MapManager* Maps() {
     return game != nullptr ? game->GetMapManager() : nullptr;
 }
 
-FeHudOperator* Hud() {
+FeManager* Hud() {
     GameWorld* game = GetGameWorld();
-    FeManager* frontEnd = game != nullptr ? game->GetFeManager() : nullptr;
-    return frontEnd != nullptr ? frontEnd->GetHudOperator() : nullptr;
+    return game != nullptr ? game->GetFeManager() : nullptr;
 }
 
 // The map loaded in the area slot, -1 when none is (the slot's area control, else the world
@@ -139,7 +136,7 @@ bool SignGameWorld::GetStandingRecord(bool refresh, SignStandingRecord* out) {
     out->flags = placement.secondState;
     out->mapId = maps->GetFloorMapId();
     out->position = placement.position;
-    out->forward = placement.direction;
+    out->yaw = NetYawFromDirection(placement.direction);
     out->floorHandle = GameEntityHandle::FromEntity(maps->GetFloorEntity()).GetWord();
     return true;
 }
@@ -188,45 +185,48 @@ bool SignGameWorld::GetCharacterRowValue(zk_int32 characterId, zk_int32* out) co
 
 bool SignGameWorld::HasFrontEnd() const { return SignGameWorldDetail::Hud() != nullptr; }
 
+void SignGameWorld::OpenPlainMessageWindow(const zk_wchar* text) {
+    if (FeManager* hud = SignGameWorldDetail::Hud()) hud->OpenPlayerMessageWindow(text);
+}
+
 void SignGameWorld::OpenMessageWindow(const zk_wchar* text, zk_uint32 firstValue, zk_uint32 secondValue) {
-    FeHudOperator* hud = SignGameWorldDetail::Hud();
-    if (hud == nullptr) return;
-    hud->OpenPlayerMessageWindowFor(FeSceneBloodMassage::kModeRead, text, 0, static_cast<zk_int32>(firstValue),
-                                    static_cast<zk_int32>(secondValue));
+    if (FeManager* hud = SignGameWorldDetail::Hud())
+        hud->OpenPlayerMessageWindowMode3(text, static_cast<zk_int32>(firstValue), static_cast<zk_int32>(secondValue));
 }
 
 void SignGameWorld::OpenOwnMessageWindow(const zk_wchar* text, zk_uint32 messageId, zk_uint32 secondValue) {
-    FeHudOperator* hud = SignGameWorldDetail::Hud();
-    if (hud == nullptr) return;
-    hud->OpenPlayerMessageWindowFor(FeSceneBloodMassage::kModeOwn, text, 0, static_cast<zk_int32>(messageId),
-                                    static_cast<zk_int32>(secondValue));
+    if (FeManager* hud = SignGameWorldDetail::Hud())
+        hud->OpenPlayerMessageWindowMode2(text, static_cast<zk_int32>(messageId), static_cast<zk_int32>(secondValue));
 }
 
 zk_int32 SignGameWorld::GetMessageWindowMode() const {
-    const FeHudOperator* hud = SignGameWorldDetail::Hud();
-    return hud != nullptr ? hud->GetPlayerMessageMode() : 0;
+    const FeManager* hud = SignGameWorldDetail::Hud();
+    if (hud == nullptr) return 0;
+    if (hud->IsPlayerMessageWindowInMode1()) return 1;
+    if (hud->IsMessageWindowInMode2()) return 2;
+    return hud->IsMessageWindowInMode3() ? 3 : 0;
 }
 
 void SignGameWorld::CloseMessageWindow() {
-    if (FeHudOperator* hud = SignGameWorldDetail::Hud()) hud->ClosePlayerMessageWindow();
+    if (FeManager* hud = SignGameWorldDetail::Hud()) hud->ClosePlayerMessageWindow();
 }
 
 void SignGameWorld::OpenSummonWindow(zk_uint32 handle, const zk_wchar* name, zk_int32 kind) {
-    if (FeHudOperator* hud = SignGameWorldDetail::Hud())
-        hud->OpenSummonSignWindowForSign(static_cast<zk_int32>(handle), name, kind);
+    if (FeManager* hud = SignGameWorldDetail::Hud())
+        hud->OpenSummonSignWindowWithJob(static_cast<zk_int32>(handle), name, kind);
 }
 
 void SignGameWorld::OpenOwnSignWindow(const zk_wchar* name, zk_int32 kind) {
-    if (FeHudOperator* hud = SignGameWorldDetail::Hud()) hud->OpenSummonSignWindow(name, kind);
+    if (FeManager* hud = SignGameWorldDetail::Hud()) hud->OpenSummonSignWindow(name, kind);
 }
 
 bool SignGameWorld::IsSummonWindowOpen() const {
-    const FeHudOperator* hud = SignGameWorldDetail::Hud();
+    const FeManager* hud = SignGameWorldDetail::Hud();
     return hud != nullptr && hud->IsSummonSignWindowOpen();
 }
 
 void SignGameWorld::CloseSummonWindow() {
-    if (FeHudOperator* hud = SignGameWorldDetail::Hud()) hud->CloseSummonSignWindow();
+    if (FeManager* hud = SignGameWorldDetail::Hud()) hud->CloseSummonSignWindow();
 }
 
 bool SignGameWorld::IsOnlineSetUp() const { return NetGetSvrManager() != nullptr; }
@@ -252,10 +252,11 @@ bool SignGameWorld::HasPlayerData() const { return false; }
 
 const zk_wchar* SignGameWorld::GetPlayerName() const { return nullptr; }
 
-bool SignGameWorld::GetSavedPosition(zk_int32* mapId, Vector4* position, Vector4* direction) const {
+bool SignGameWorld::GetSavedPosition(zk_int32* mapId, Vector4* position, zk_float32* yaw) const {
+    // The player's game data keeps no position the signs can read yet.
     (void)mapId;
     (void)position;
-    (void)direction;
+    (void)yaw;
     return false;
 }
 
@@ -269,7 +270,7 @@ bool SignGameWorld::GetGeneratorEntry(zk_uint32 entryHandle, SignGeneratorEntry*
     const Matrix44 transform = generator->GetMatrix();
     out->mapId = generator->GetMapId();
     out->position = Vector4{transform.row[3].x, transform.row[3].y, transform.row[3].z, 1.0f};
-    out->forward = Vector4{transform.row[2].x, transform.row[2].y, transform.row[2].z, 0.0f};
+    out->yaw = NetYawFromDirection(transform.row[2]);
     out->parameterKind = generator->GetKind();
     return true;
 }

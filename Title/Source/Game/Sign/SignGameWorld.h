@@ -29,6 +29,7 @@ public:
     const zk_wchar* GetCharacterName(zk_int32 characterId) const override;
     bool GetCharacterRowValue(zk_int32 characterId, zk_int32* out) const override;
     bool HasFrontEnd() const override;
+    void OpenPlainMessageWindow(const zk_wchar* text) override;
     void OpenMessageWindow(const zk_wchar* text, zk_uint32 firstValue, zk_uint32 secondValue) override;
     void OpenOwnMessageWindow(const zk_wchar* text, zk_uint32 messageId, zk_uint32 secondValue) override;
     zk_int32 GetMessageWindowMode() const override;
@@ -43,7 +44,7 @@ public:
     bool GetOwnMessageEntry(zk_int32 index, zk_uint32* handle, zk_uint32* messageId) const override;
     bool HasPlayerData() const override;
     const zk_wchar* GetPlayerName() const override;
-    bool GetSavedPosition(zk_int32* mapId, Vector4* position, Vector4* direction) const override;
+    bool GetSavedPosition(zk_int32* mapId, Vector4* position, zk_float32* yaw) const override;
     bool GetGameFlag6() const override;
     bool GetGeneratorEntry(zk_uint32 entryHandle, SignGeneratorEntry* out) const override;
     bool GetGeneratorCharacter(zk_uint32 entryHandle, zk_int32* characterId) const override;

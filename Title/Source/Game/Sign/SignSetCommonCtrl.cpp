@@ -1,6 +1,5 @@
 #include "Title/Source/Game/Sign/SignSetCommonCtrl.h"
 
-#include "Title/Source/Game/Online/OnlineServicesStandIn.h"
 #include "Title/Source/Game/Sign/SignSet.h"
 #include "Title/Source/Game/Sign/SignSetHost.h"
 #include "Title/Source/Game/Sign/SignWorld.h"
@@ -123,7 +122,7 @@ bool SignSetCommonCtrl::ProbePlacement(bool refresh, zk_uint32 flags, NetSvrSign
     placement->x = local.x;
     placement->y = local.y;
     placement->z = local.z;
-    placement->yaw = NetYawFromDirection(standing.forward);
+    placement->yaw = standing.yaw;
     placement->cellId = m_world->GetCellId(standing.mapId, local);
     *floorHandle = standing.floorHandle;
     return true;

@@ -13,13 +13,13 @@
 #include "ClassLibrary/Core/Math/ZKVector4.h"
 #include "Title/Source/Game/Online/NetPlayerMessageStandIn.h"
 
-// Where the player stands, as the map manager records it: its status flags, map id, position and
-// forward direction (world space) and the floor handle under it.
+// Where the player stands, as the map manager records it: its status flags, map id, position
+// (world space), the yaw of its forward direction and the floor handle under it.
 struct SignStandingRecord {
     zk_uint32 flags = 0;
     zk_int32 mapId = -1;
     Vector4 position{0.0f, 0.0f, 0.0f, 1.0f};
-    Vector4 forward{0.0f, 0.0f, 1.0f, 0.0f};
+    zk_float32 yaw = 0.0f;
     zk_uint32 floorHandle = 0;
 };
 
@@ -32,11 +32,11 @@ struct SignRayHit {
 };
 
 // What a generator's summon sign reads of its enemy-generator entry: map, standing transform
-// (world space) and parameter kind.
+// (world space position, yaw) and parameter kind.
 struct SignGeneratorEntry {
     zk_int32 mapId = -1;
     Vector4 position{0.0f, 0.0f, 0.0f, 1.0f};
-    Vector4 forward{0.0f, 0.0f, 1.0f, 0.0f};
+    zk_float32 yaw = 0.0f;
     // The generator's parameter kind (0-3).
     zk_int32 parameterKind = -1;
 };
@@ -92,7 +92,9 @@ public:
 
     // ---- The front end's sign windows (all false / 0 without a front end).
     virtual bool HasFrontEnd() const = 0;
-    // The message window: another player's or a developer's message (mode 1-3 while open, 0 shut).
+    // The message window (mode 1-3 while open, 0 shut): a developer's message as plain text (mode
+    // 1), another player's with its two values (mode 3), the player's own (mode 2).
+    virtual void OpenPlainMessageWindow(const zk_wchar* text) = 0;
     virtual void OpenMessageWindow(const zk_wchar* text, zk_uint32 firstValue, zk_uint32 secondValue) = 0;
     virtual void OpenOwnMessageWindow(const zk_wchar* text, zk_uint32 messageId, zk_uint32 secondValue) = 0;
     virtual zk_int32 GetMessageWindowMode() const = 0;
@@ -116,8 +118,8 @@ public:
     virtual bool HasPlayerData() const = 0;
     // The local player's name from its game data (null without).
     virtual const zk_wchar* GetPlayerName() const = 0;
-    // Where the player's game data says it is: map id, world position and direction.
-    virtual bool GetSavedPosition(zk_int32* mapId, Vector4* position, Vector4* direction) const = 0;
+    // Where the player's game data says it is: map id, world position and the yaw of its direction.
+    virtual bool GetSavedPosition(zk_int32* mapId, Vector4* position, zk_float32* yaw) const = 0;
     // The game manager's flag 6.
     virtual bool GetGameFlag6() const = 0;
     // The enemy-generator entry of a kind-4 entity handle; false when it is gone.

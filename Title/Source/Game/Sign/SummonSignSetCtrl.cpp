@@ -2,11 +2,9 @@
 
 #include <cstring>
 
-#include "Title/Source/Game/Online/OnlineServicesStandIn.h"
 #include "Title/Source/Game/Sign/SignSet.h"
 #include "Title/Source/Game/Sign/SignSetHost.h"
 #include "Title/Source/Game/Sign/SignWorld.h"
-#include "Title/Source/Game/World/Entity/GameEntityHandle.h"
 
 namespace SummonSignSetCtrlRules {
 constexpr zk_uint32 kOwnPriority = 3;
@@ -27,10 +25,13 @@ bool IsGameOrigin(const SummonSignParam* record) {
     return record != nullptr && record->GetOrigin() == kSignOriginGame;
 }
 
+// The kind-4 entity handle of a generator entry: kind in bits 0-3, block slot in bits 4-9, the
+// entry's index from bit 10.
+constexpr zk_uint32 kGeneratorHandleKind = 4;
 zk_uint32 GeneratorEntryOf(const SummonSignParam* record) {
-    const zk_uint8 blockSlot = static_cast<zk_uint8>((record->firstValue >> 8) & 0xFF);
-    return GameEntityHandle::MakeGenerated(static_cast<zk_int8>(blockSlot), static_cast<zk_uint16>(record->secondValue))
-        .GetWord();
+    const zk_uint32 blockSlot = (record->firstValue >> 8) & 0x3F;
+    const zk_uint32 index = record->secondValue & 0xFFFF;
+    return (((index << 6) | blockSlot) << 4) | kGeneratorHandleKind;
 }
 }  // namespace SummonSignSetCtrlRules
 
@@ -161,7 +162,7 @@ SummonSignParam* SummonSignSetCtrl::CreateCharacterSign(zk_uint32* out, zk_uint3
     where.x = entry.position.x - origin.x;
     where.y = entry.position.y - origin.y;
     where.z = entry.position.z - origin.z;
-    where.yaw = NetYawFromDirection(entry.forward);
+    where.yaw = entry.yaw;
     where.cellId = m_world->GetCellId(entry.mapId, Vector4{where.x, where.y, where.z, 1.0f});
     auto* record = static_cast<SummonSignParam*>(m_othersSet->Create(type, where, kSignOriginGame,
                                                                      SummonSignSetCtrlRules::kCharacterPriority, 0, 0,

@@ -122,9 +122,9 @@ TEST_F(SignSetCtrlTest, UsingAMessageOpensTheWindowOfItsOrigin) {
     world.ownMessages = {{12345, 1}, {own, 77}};
 
     EXPECT_TRUE(manager.UseSign(developer));
-    EXPECT_EQ(world.windows.back(), "message Try jumping 0 0");
+    EXPECT_EQ(world.windows.back(), "plain Try jumping");
     EXPECT_TRUE(manager.UseSign(missing));
-    EXPECT_EQ(world.windows.back(), "message ??? 0 0");
+    EXPECT_EQ(world.windows.back(), "plain ???");
     EXPECT_TRUE(manager.UseSign(own));
     EXPECT_EQ(world.windows.back(), "own message built 77 5");
     const zk_size_t shown = world.windows.size();
@@ -208,7 +208,7 @@ TEST_F(SignSetCtrlTest, ThePlaceProbeKeepsItsLastGoodPlacement) {
     manager.Update(0.016f);
     EXPECT_FALSE(summons->GetPlacePlacement(&out, &floor));
     world.standing.flags = 0xE9;
-    world.standing.forward = Vector4{1.0f, 0.0f, 0.0f, 0.0f};
+    world.standing.yaw = kPi / 2;
     manager.Update(0.016f);
     ASSERT_TRUE(summons->GetPlacePlacement(&out, &floor));
     EXPECT_EQ(out.mapId, 1000);
@@ -293,7 +293,7 @@ TEST_F(SignSetCtrlTest, SummonSignsFromKindsPlayersAndGenerators) {
 
     // Generator entries: parameter kinds 1 and 3 give signs of kinds 1 and 2; 0 and 2 give none.
     const zk_uint32 entry = GameEntityHandle::MakeGenerated(7, 300).GetWord();
-    world.generators[entry] = SignGeneratorEntry{1000, Vector4{110.0f, 0.0f, 5.0f, 1.0f}, Vector4{0, 0, 1, 0}, 3};
+    world.generators[entry] = SignGeneratorEntry{1000, Vector4{110.0f, 0.0f, 5.0f, 1.0f}, 0.0f, 3};
     for (zk_int32 kind : {0, 2}) {
         world.generators[entry + 1].parameterKind = kind;
         world.generators[entry + 1].mapId = 1000;
@@ -400,7 +400,7 @@ TEST_F(SignSetCtrlTest, UsingTheOwnBloodstainRetrievesItAndEndsTheUseAtOnce) {
 TEST_F(SignSetCtrlTest, TheDeathPlacementComesFromTheOldestStandingPlaceLifted) {
     NetSvrSignPlacement out;
     world.standing.flags = 0xC9;
-    world.standing.forward = Vector4{0.0f, 0.0f, -1.0f, 0.0f};
+    world.standing.yaw = -kPi;
     for (int i = 0; i < 8; ++i) {
         world.standing.position = Vector4{100.0f + i, 1.0f, 2.0f, 1.0f};
         manager.Update(0.016f);

@@ -64,7 +64,7 @@ public:
     bool hasSaved = false;
     zk_int32 savedMap = -1;
     Vector4 savedPosition{0.0f, 0.0f, 0.0f, 1.0f};
-    Vector4 savedDirection{0.0f, 0.0f, 1.0f, 0.0f};
+    zk_float32 savedYaw = 0.0f;
     bool flag6 = false;
     std::map<zk_uint32, SignGeneratorEntry> generators;
     std::map<zk_uint32, zk_int32> generatorCharacters;
@@ -170,10 +170,14 @@ public:
         return true;
     }
     bool HasFrontEnd() const override { return hasFrontEnd; }
+    void OpenPlainMessageWindow(const zk_wchar* text) override {
+        windows.push_back("plain " + Narrow(text));
+        messageMode = 1;
+    }
     void OpenMessageWindow(const zk_wchar* text, zk_uint32 firstValue, zk_uint32 secondValue) override {
         windows.push_back("message " + Narrow(text) + " " + std::to_string(firstValue) + " " +
                           std::to_string(secondValue));
-        messageMode = 1;
+        messageMode = 3;
     }
     void OpenOwnMessageWindow(const zk_wchar* text, zk_uint32 messageId, zk_uint32 secondValue) override {
         windows.push_back("own message " + Narrow(text) + " " + std::to_string(messageId) + " " +
@@ -209,11 +213,11 @@ public:
     }
     bool HasPlayerData() const override { return hasPlayerData; }
     const zk_wchar* GetPlayerName() const override { return hasPlayerData ? playerName.c_str() : nullptr; }
-    bool GetSavedPosition(zk_int32* mapId, Vector4* position, Vector4* direction) const override {
+    bool GetSavedPosition(zk_int32* mapId, Vector4* position, zk_float32* yaw) const override {
         if (!hasSaved) return false;
         *mapId = savedMap;
         *position = savedPosition;
-        *direction = savedDirection;
+        *yaw = savedYaw;
         return true;
     }
     bool GetGameFlag6() const override { return flag6; }

@@ -8,10 +8,10 @@
 #include "Title/Source/Game/Event/Point/EventPointManager.h"
 #include "Title/Source/Game/Map/Entity/MapEntity.h"
 #include "Title/Source/Game/Map/Location/MapGeneralStatueLocation.h"
-#include "Title/Source/Game/Sign/SignManager.h"
+#include "Title/Source/Game/Map/MapManagerStandIn.h"
+#include "Title/Source/Game/Sign/SignSetCtrlAccess.h"
 #include "Title/Source/Game/Sign/SignParam.h"
 #include "Title/Source/Game/Sign/SignSetCtrlInterfaces.h"
-#include "Title/Source/Game/Sign/SignWorld.h"
 #include "Title/Source/Game/World/GameWorld.h"
 
 namespace MapAreaGimmickListsDetail {
@@ -91,9 +91,9 @@ void MapAreaStatueCtrl::Update(MapEntity* previous, MapEntity* current) {
     const zk_float32 reachSquared = reach * reach;
     zk_size_t nextStatue = 0;
     // The signs lie relative to the origin of their area.
-    const SignWorld& signWorld = SignGameSetWorld();
-    Vector4 origin{0.0f, 0.0f, 0.0f, 0.0f};
-    signWorld.GetAreaOrigin(m_area->slot, &origin);
+    const MapManager* maps = game->GetMapManager();
+    const Vector4* areaOrigin = maps != nullptr ? maps->GetBlockWorldOrigin(m_area->slot) : nullptr;
+    const Vector4 origin = areaOrigin != nullptr ? *areaOrigin : Vector4{0.0f, 0.0f, 0.0f, 0.0f};
     for (BloodstainParam* sign : signs) {
         if (nextStatue >= statues.size() || free.empty()) break;
         const Vector4 position{sign->x + origin.x, sign->y + origin.y, sign->z + origin.z, 1.0f};

@@ -2,10 +2,10 @@
 
 #include <cmath>
 
-#include "Title/Source/Game/Sign/SignManager.h"
+#include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/Sign/SignParam.h"
+#include "Title/Source/Game/Sign/SignSetCtrlAccess.h"
 #include "Title/Source/Game/Sign/SignSetCtrlInterfaces.h"
-#include "Title/Source/Game/Sign/SignWorld.h"
 #include "Title/Source/Game/World/GameWorld.h"
 
 namespace MapGeneralBloodMsgLocationRules {
@@ -31,21 +31,16 @@ void MapGeneralBloodMsgLocation::CreateMessage() {
     // The yaw of the normalised local z axis; an axis of length 0 faces yaw 0.
     const zk_float32 length = std::sqrt(z.x * z.x + z.y * z.y + z.z * z.z);
     const zk_float32 yaw = length > 0.0f ? std::atan2(z.x / length, z.z / length) : 0.0f;
-    // The set keeps the message relative to the origin of its map's area.
-    const SignWorld& signWorld = SignGameSetWorld();
+    // The set keeps the message relative to the origin of its map's area (no cell grid yet).
+    GameWorld* game = GetGameWorld();
+    const MapManager* maps = game != nullptr ? game->GetMapManager() : nullptr;
+    const Vector4* origin = maps != nullptr ? maps->GetBlockWorldOrigin(maps->FindAreaIndex(m_mapId)) : nullptr;
     NetSvrSignPlacement placement;
     placement.mapId = m_mapId;
-    placement.x = world.row[3].x;
-    placement.y = world.row[3].y;
-    placement.z = world.row[3].z;
-    Vector4 origin{0.0f, 0.0f, 0.0f, 0.0f};
-    if (signWorld.GetAreaOrigin(signWorld.FindAreaIndex(m_mapId), &origin)) {
-        placement.x -= origin.x;
-        placement.y -= origin.y;
-        placement.z -= origin.z;
-    }
+    placement.x = world.row[3].x - (origin != nullptr ? origin->x : 0.0f);
+    placement.y = world.row[3].y - (origin != nullptr ? origin->y : 0.0f);
+    placement.z = world.row[3].z - (origin != nullptr ? origin->z : 0.0f);
     placement.yaw = yaw;
-    placement.cellId = signWorld.GetCellId(m_mapId, SignPlacementVector(placement));
     zk_uint32 handle = 0;
     BloodMessageParam* message = messages->CreateDeveloperMessage(&handle, placement, GetRow().group, GetRow().parameter);
     m_signHandle = handle;

@@ -3,7 +3,7 @@
 #include "Title/Source/Game/Map/Entity/MapEntity.h"
 #include "Title/Source/Game/Map/Gimmick/MapObjStatueComponent.h"
 #include "Title/Source/Game/Navigation/GroundProbe.h"
-#include "Title/Source/Game/Sign/SignManager.h"
+#include "Title/Source/Game/Sign/SignSetCtrlAccess.h"
 #include "Title/Source/Game/Sign/SignSetCtrlInterfaces.h"
 #include "Title/Source/Game/World/GameWorld.h"
 
