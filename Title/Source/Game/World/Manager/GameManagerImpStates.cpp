@@ -38,6 +38,7 @@
 #include "Title/Source/Game/Camera/CameraManager.h"
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorManager.h"
 #include "Title/Source/Game/Event/EventManager.h"
+#include "Title/Source/Game/Event/Point/EventPointManager.h"
 #include "Title/Source/Game/StateAct/StateActManager.h"
 #include "Title/Source/Game/SaveData/SaveLoadSystem.h"
 #include "Title/Source/Game/Ghost/GhostReplaySystem.h"
@@ -550,6 +551,8 @@ void GameManagerImp::PrepareEnter(const GameFrameRecord&) {
     if (m_eventManager) {
         m_eventManager->Start();
         GameCallLog::Add("EventManager", "Start");
+        // The event points hear the blocks the player enters: they place the blocks' fixed messages.
+        if (m_signManager && m_eventManager->GetPointManager()) m_signManager->AddListener(m_eventManager->GetPointManager());
     }
     if (m_feManager) m_feManager->ResetHud();
     if (m_netBasicManager) m_netBasicManager->Prepare();
@@ -565,6 +568,8 @@ void GameManagerImp::LeaveWorld(const GameFrameRecord&) {
     if (m_eventManager) {
         m_eventManager->Stop();
         GameCallLog::Add("EventManager", "Stop");
+        if (m_signManager && m_eventManager->GetPointManager())
+            m_signManager->RemoveListener(m_eventManager->GetPointManager());
     }
     if (m_stateActManager) m_stateActManager->Leave();
     if (m_signManager) {
