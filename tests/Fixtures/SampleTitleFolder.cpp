@@ -621,7 +621,12 @@ bool FillSfxBinder(const std::string& name, SfxBinderWriter& writer) {
             writer.AddEffect(binder.effect, SampleFootEffectFile());
         else
             writer.AddEffect(binder.effect);
-        if (name == "sfxcommon") AddSampleHitEffect(writer);
+        if (name == "sfxcommon") {
+            AddSampleHitEffect(writer);
+            // The main effect of a developer's blood message, which the sample area's fixed
+            // message shows.
+            writer.AddEffect(kSampleBloodMessageEffectId);
+        }
         if (binder.texture != nullptr) writer.AddTexture(binder.texture, 0xFF808080u);
         return true;
     }
@@ -866,7 +871,8 @@ std::vector<SampleAreaFile> SampleMapAreaFiles(const std::string& mapName) {
         return Bytes(file.begin(), file.end());
     };
     add("map:/Menu/Text/English/talk/" + mapName + ".fmg", fmg({{kSampleTalkMessageId, u"Who goes there?"}}), false);
-    add("map:/Menu/Text/English/bloodmes/" + mapName + ".fmg", fmg({}), false);
+    add("map:/Menu/Text/English/bloodmes/" + mapName + ".fmg", fmg({{kSampleBloodMessageId, kSampleBloodMessageText}}),
+        false);
     add("map:/Orvane/event_" + mapName + ".ovd", SampleEventScript(mapName));
     // The cut scene the door's event plays; read by the cut-scene manager, not the area.
     add(SampleCutScenePath(), SampleCutSceneBinder(), false);
@@ -961,6 +967,18 @@ bool ParseKeyFileText(const std::string& text, zk_uint8 (&key)[16]) {
     }
     std::copy(parsed, parsed + 16, key);
     return true;
+}
+
+// Row 0 of the network parameter block: the signs' cylinders (key guide and overlap: 1 m radius, 1 m
+// half-height), display distances (30 m summon signs, 20 m messages and bloodstains), the
+// preview's wait (2 s), the server lifetimes (300 s) and the caps of server signs (5 each).
+Bytes SampleNetworkParamTable() {
+    ChrParamRow row(0, static_cast<zk_uint32>(kSampleNetworkParamRowSize));
+    for (zk_uint32 at : {12u, 16u, 40u, 44u, 96u, 100u, 124u, 128u, 164u, 168u, 172u, 176u, 204u, 208u})
+        row.F32(at, 1.0f);
+    row.F32(48, 2.0f).F32(52, 30.0f).F32(132, 20.0f).F32(200, 20.0f).I32(160, 300).I32(224, 300);
+    row.U8(432, 5).U8(433, 5).U8(434, 5);
+    return WriteChrParamTable({row});
 }
 
 std::vector<SampleParamTable> SampleParamTables() {
@@ -1104,6 +1122,7 @@ std::vector<SampleParamTable> SampleParamTables() {
             table == EventManager::kKeyGuideParam ? SampleKeyGuideTable(rowSize) : PlainTable(rowSize));
     }
     add(Narrow(EventManager::kFlagListPath), EventManager::kFlagListRowSize, PlainTable(EventManager::kFlagListRowSize));
+    add("param:/NetworkParam.param", kSampleNetworkParamRowSize, SampleNetworkParamTable());
     // The map manager's sixteen tables, one zero row each, but for the bonfire table (the row of
     // the sample area's bonfire, in map m10_02_00_00) and the play-area table.
     for (zk_int32 i = 0; i < MapParamContainer::kTableCount; ++i) {

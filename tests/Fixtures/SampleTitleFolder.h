@@ -98,6 +98,10 @@ struct SampleAreaFile {
 };
 // The instance row of the sample area's bonfire object.
 constexpr zk_int32 kSampleBonfireInstanceId = 1000;
+// The network parameter block's one row, as long as the signs read it (the caps at 432-434), and
+// the main effect of the fixed blood message's sign type, which the common effect binder holds.
+constexpr zk_size_t kSampleNetworkParamRowSize = 436;
+constexpr zk_int32 kSampleBloodMessageEffectId = 205;
 // How far above the ground at the origin the area's start point lies (the start's probe takes the
 // player down onto the ground).
 inline constexpr zk_float32 kSampleStartHeight = 0.5f;

@@ -128,7 +128,13 @@ Bytes SampleEventLocationTable() {
     intrusion.id = static_cast<zk_uint32>(kSampleIntrudePointId);
     intrusion.type = SampleWorldEventDetail::kIntrudePointType;
     for (int i = 0; i < 3; ++i) intrusion.position[i] = kSampleIntrudePointPosition[i];
-    return WriteEventPointTable({region, speaker, intrusion});
+    EventPointRowSpec message;
+    message.id = static_cast<zk_uint32>(kSampleBloodMessagePointId);
+    message.type = kSampleBloodMessageKind;
+    message.group = kSampleBloodMessageGroup;
+    message.parameter = kSampleBloodMessageId;
+    for (int i = 0; i < 3; ++i) message.position[i] = kSampleBloodMessagePosition[i];
+    return WriteEventPointTable({region, speaker, intrusion, message});
 }
 
 Bytes SampleIntrudePointTable() {

@@ -39,6 +39,14 @@ constexpr zk_uint32 kSampleDoorEventFlag = 100100;
 // the map parameter container's play-area table gives.
 constexpr zk_int32 kSampleIntrudePointId = 2950;
 constexpr zk_float32 kSampleIntrudePointPosition[3] = {0.0f, 0.0f, -8.0f};
+// The fixed blood message written on the top platform beside the bonfire (kind 12, shown from the
+// start), in the area's one zone (group 1), with its row of the area's message table.
+constexpr zk_int32 kSampleBloodMessagePointId = 2960;
+constexpr zk_float32 kSampleBloodMessagePosition[3] = {2.5f, 3.0f, 35.5f};
+constexpr zk_uint8 kSampleBloodMessageKind = 12;
+constexpr zk_uint8 kSampleBloodMessageGroup = 1;
+constexpr zk_int32 kSampleBloodMessageId = 10020001;
+inline constexpr const char16_t* kSampleBloodMessageText = u"Rest by the fire";
 constexpr zk_int32 kSampleAppearanceSetId = 1002975;
 constexpr zk_float32 kSampleAppearanceRadii[2] = {5.0f, 15.0f};
 // The resident prefab that holds the state-act states of doors of instance kind 2.

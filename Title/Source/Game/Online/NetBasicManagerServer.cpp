@@ -11,6 +11,7 @@
 #include "Framework/Source/Memory/AppMemoryManager.h"
 #include "Framework/Source/Resource/MapWorldHooks.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
+#include "Title/Source/Game/Online/NetNetworkParamRowStandIn.h"
 #include "Title/Source/Game/Online/NetTitleLoginFlowStandIn.h"
 #include "Title/Source/Game/SaveData/SaveSlotSummaryTable.h"
 #include "Title/Source/Game/World/Data/GameDataManager.h"
@@ -151,6 +152,7 @@ NetBasicManager::~NetBasicManager() {
         m_serverAllocator->Free(m_server);
         m_server = nullptr;
     }
+    NetReleaseNetworkParamRow();
     if (m_registry != nullptr) {
         if (GetNetManagerRegistry() == m_registry) SetNetManagerRegistry(nullptr);
         delete m_registry;
@@ -214,6 +216,7 @@ void NetBasicManager::Leave() {
 
 void NetBasicManager::Update(zk_float32 dt) {
     Log("Update", dt);
+    NetFollowNetworkParamRow();
     if (m_server != nullptr) m_server->Update(dt);
     if (m_server != nullptr && m_loginFlow != nullptr) m_loginFlow->Step(*m_server);
 }

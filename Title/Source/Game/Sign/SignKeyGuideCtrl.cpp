@@ -1,7 +1,6 @@
 #include "Title/Source/Game/Sign/SignKeyGuideCtrl.h"
 
 #include "ClassLibrary/Core/Reflection/ZKStartupRegistration.h"
-#include "Title/Source/Game/Event/Point/EventKeyGuideManager.h"
 #include "Title/Source/Game/Sign/SignWorldServices.h"
 
 SignCylinder SignCylinder::Around(const Vector4& centre, zk_float32 radius, zk_float32 halfHeight) {
@@ -99,22 +98,16 @@ void SignKeyGuideCtrl::Hide() {
 }
 
 void SignKeyGuideCtrl::Register() {
-    EventKeyGuideManager* guides = m_world.GetKeyGuideManager();
-    if (guides == nullptr) return;
+    if (!m_world.HasKeyGuideManager()) return;
     m_world.AddPrompt(m_textId, m_entity);
     m_state = kPrompting;
-    EventKeyGuideManager::PromptRequest request;
-    request.kind = m_textId;
-    request.entity = m_entity;
-    request.textId = m_textId;
-    m_actionId = guides->AddPrompt(request);
+    // The prompt's kind is the text id: the event actions of those kinds use the sign.
+    m_actionId = m_world.AddKeyGuidePrompt(m_textId, m_entity, m_textId);
 }
 
 void SignKeyGuideCtrl::Unregister() {
     m_world.RemovePrompt(m_textId, m_entity);
-    if (m_actionId != 0) {
-        if (EventKeyGuideManager* guides = m_world.GetKeyGuideManager()) guides->RemovePrompt(m_actionId);
-    }
+    if (m_actionId != 0) m_world.RemoveKeyGuidePrompt(m_actionId);
     m_actionId = 0;
     if (m_state != kOff) m_state = kWaiting;
 }

@@ -5,6 +5,9 @@
 // ended, and previews start and end. The game manager creates it, initialises it, steps it once a
 // frame and resets it when the online world state is dropped.
 //
+// The manager's life is defined in SignManagerLife.cpp, its global accessors over the game in
+// SignGameAccess.cpp.
+//
 // Contract: main thread only. Update is O(records + slots); listener calls O(3).
 #pragma once
 
@@ -15,7 +18,6 @@
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "ClassLibrary/Core/Math/ZKMatrix44.h"
 #include "ClassLibrary/Core/Math/ZKVector4.h"
-#include "Title/Source/Game/Sign/SignGameWorld.h"
 #include "Title/Source/Game/Sign/SignSetHost.h"
 #include "Title/Source/Game/Sign/SignWorldServices.h"
 
@@ -82,6 +84,8 @@ public:
     void Finalize();
     // Empties the exclusion list, frees every active slot and resets every set.
     void Reset();
+    // Resets every set only (the areas' signs go with the areas).
+    void ResetSets();
     void Update(zk_float32 frameTime);
 
     // False when three are registered or the listener is already there.
@@ -132,7 +136,6 @@ private:
 
     ZKKR::ZKAllocator* m_allocator;
     SignWorldServices* m_world;
-    SignGameWorld m_gameSetWorld;
     SignWorld* m_setWorld;
     bool m_initialized = false;
     SignBlockAllocStrategy* m_blocks = nullptr;
@@ -143,6 +146,9 @@ private:
     SignPreviewCtrl* m_preview = nullptr;
     SignEventAreaManager* m_eventAreas = nullptr;
 };
+
+// What the sets read of the running game (the world a sign manager made without one uses).
+SignWorld& SignGameSetWorld();
 
 // ---- Global accessors over the game manager's sign manager; each answers none, -1 or 0 when the
 // sign manager (or the map manager) is missing.

@@ -5,13 +5,15 @@
 // and answer in its place. Every answer is the neutral one (false, -1, null, 0) when something on
 // its way is missing.
 //
+// The game's answers are defined apart from the sign code (SignGameServices.cpp), which reaches the
+// rest of the game only through this interface.
+//
 // Contract: main thread only; each answer is O(1) but the prompt list's (O(8)).
 #pragma once
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "ClassLibrary/Core/Math/ZKVector4.h"
 
-class EventKeyGuideManager;
 class GameEntity;
 struct Matrix44;
 namespace FX4CG {
@@ -42,8 +44,12 @@ public:
     // effect plays to its end); false when nothing was made.
     virtual bool HasEffectSystem() const;
     virtual bool CreateEffect(FX4CG::FXCGSfxCtrl* out, zk_int32 effectId, const Matrix44& at);
-    // The event system's key-guide manager; null without one.
-    virtual EventKeyGuideManager* GetKeyGuideManager() const;
+    // The event system's key-guide manager: whether there is one, a prompt of the kind for the
+    // entity with the text (its action id: slot index + serial << 5; 0 when none is free) and its
+    // removal.
+    virtual bool HasKeyGuideManager() const;
+    virtual zk_uint32 AddKeyGuidePrompt(zk_int32 kind, GameEntity* entity, zk_int32 textId);
+    virtual void RemoveKeyGuidePrompt(zk_uint32 actionId);
     // The local player's prompt list (room for 8): false when it is full or there is no player.
     virtual bool AddPrompt(zk_int32 textId, GameEntity* entity);
     virtual void RemovePrompt(zk_int32 textId, GameEntity* entity);

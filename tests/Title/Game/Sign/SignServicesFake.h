@@ -1,6 +1,6 @@
 // What the sign manager's tests give it in place of the game: a scripted player, block and areas,
 // a network parameter row written at byte offsets, real effects made by a running Sfx system
-// (their ids recorded), an optional key-guide manager and the player's prompt list. Header only.
+// (their ids recorded), an optional real key-guide manager and the player's prompt list. Header only.
 #pragma once
 
 #include <cstring>
@@ -41,7 +41,18 @@ public:
         made.push_back({effectId, out != nullptr});
         return system->CreateSfxAtMatrix(out, effectId, at, 0, 255, false);
     }
-    EventKeyGuideManager* GetKeyGuideManager() const override { return guides; }
+    bool HasKeyGuideManager() const override { return guides != nullptr; }
+    zk_uint32 AddKeyGuidePrompt(zk_int32 kind, GameEntity* entity, zk_int32 textId) override {
+        if (guides == nullptr) return 0;
+        EventKeyGuideManager::PromptRequest request;
+        request.kind = kind;
+        request.entity = entity;
+        request.textId = textId;
+        return guides->AddPrompt(request);
+    }
+    void RemoveKeyGuidePrompt(zk_uint32 actionId) override {
+        if (guides != nullptr) guides->RemovePrompt(actionId);
+    }
     bool AddPrompt(zk_int32 textId, GameEntity* entity) override {
         if (prompts.size() >= 8) return false;
         prompts.push_back({textId, entity});

@@ -7,6 +7,7 @@
 #include "Title/Source/Game/Character/Status/ChrSpEffectCtrl.h"
 #include "Title/Source/Game/Event/Point/EventPointAreaCtrl.h"
 #include "Title/Source/Game/Event/Point/EventPointChrInsideCheck.h"
+#include "Title/Source/Game/Map/Location/MapGeneralBloodMsgLocation.h"
 #include "Title/Source/Game/Map/Location/MapGeneralLocation.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
@@ -153,4 +154,22 @@ std::vector<const MapGeneralLocation*> EventPointManager::FindPoints(zk_int32 ma
 
 void EventPointManager::OnSignEvent(zk_int32 mapId, zk_int32 messageId, bool show) {
     if (EventPointAreaCtrl* area = FindArea(mapId)) area->ShowMessages(messageId, show);
+}
+
+void EventPointManager::OnBlockEnter(const zk_int32& mapId, zk_int32 group) {
+    const EventPointAreaCtrl* area = FindArea(mapId);
+    if (area == nullptr) return;
+    for (MapGeneralLocation* location : area->GetLocations()) {
+        auto* message = MapGeneralLocationCast<MapGeneralBloodMsgLocation>(location);
+        if (message != nullptr && !message->IsCreated() && message->GetGroup() == group) message->CreateMessage();
+    }
+}
+
+void EventPointManager::OnBlockLeave(const zk_int32& mapId, zk_int32 group) {
+    const EventPointAreaCtrl* area = FindArea(mapId);
+    if (area == nullptr) return;
+    for (MapGeneralLocation* location : area->GetLocations()) {
+        auto* message = MapGeneralLocationCast<MapGeneralBloodMsgLocation>(location);
+        if (message != nullptr && message->GetGroup() == group) message->ForgetMessage();
+    }
 }

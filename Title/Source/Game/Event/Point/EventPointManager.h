@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Title/Source/Game/Event/EventSubManager.h"
+#include "Title/Source/Network/Server/NetSvrSignEventListener.h"
 
 class CharacterCtrlBase;
 class EventPointAreaCtrl;
@@ -17,7 +18,7 @@ class EventPointChrInsideCheckManager;
 struct MapAreaCtrl;
 class MapGeneralLocation;
 
-class EventPointManager : public EventSubManager {
+class EventPointManager : public EventSubManager, public SignEventListener {
 public:
     // The special effect whose holder sees the advice messages.
     static constexpr zk_int32 kAdviceSpEffectId = 32220000;
@@ -49,6 +50,16 @@ public:
     EventPointChrInsideCheckManager* GetInsideCheckManager() const { return m_insideChecks; }
 
     EventPointAreaCtrl* FindArea(zk_int32 mapId) const;
+
+    // The sign manager's block events: entering a block creates the fixed blood messages of the
+    // map's locations of that group (once each); leaving it forgets them (the sign sets drop the
+    // group's messages themselves). The other sign events concern no event point.
+    void OnBlockEnter(const zk_int32& mapId, zk_int32 group) override;
+    void OnBlockLeave(const zk_int32& mapId, zk_int32 group) override;
+    void OnSignUsed(zk_uint32) override {}
+    void OnSignUseEnded(zk_uint32, zk_int32) override {}
+    void OnPreviewStart(zk_uint32) override {}
+    void OnPreviewEnd(zk_uint32) override {}
     zk_size_t GetAreaCount() const { return m_areas.size(); }
     const std::vector<EventPointAreaCtrl*>& GetAreas() const { return m_areas; }
     // The location of the id in the map's point area, or null.

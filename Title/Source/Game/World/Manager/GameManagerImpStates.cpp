@@ -38,11 +38,11 @@
 #include "Title/Source/Game/Camera/CameraManager.h"
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorManager.h"
 #include "Title/Source/Game/Event/EventManager.h"
+#include "Title/Source/Game/Event/Point/EventPointManager.h"
 #include "Title/Source/Game/StateAct/StateActManager.h"
 #include "Title/Source/Game/SaveData/SaveLoadSystem.h"
 #include "Title/Source/Game/Ghost/GhostReplaySystem.h"
 #include "Title/Source/Game/Sign/SignManager.h"
-#include "Title/Source/Game/Sign/SignSetCtrlManager.h"
 #include "Title/Source/Game/Target/TargetManager.h"
 #include "Title/Source/Game/Character/FallbackPlayer.h"
 #include "Title/Source/Game/Character/Status/ChrControlData.h"
@@ -541,9 +541,8 @@ void GameManagerImp::PurgeBeforeUnload(const GameFrameRecord&) {
 }
 
 void GameManagerImp::ResetSignSets() {
-    SignSetCtrlManager* sets = m_signManager != nullptr ? m_signManager->GetSetCtrlManager() : nullptr;
-    if (sets == nullptr) return;
-    sets->ResetAll();
+    if (m_signManager == nullptr || m_signManager->GetSetCtrlManager() == nullptr) return;
+    m_signManager->ResetSets();
     GameCallLog::Add("SignSetCtrlManager", "ResetAll");
 }
 
@@ -552,6 +551,8 @@ void GameManagerImp::PrepareEnter(const GameFrameRecord&) {
     if (m_eventManager) {
         m_eventManager->Start();
         GameCallLog::Add("EventManager", "Start");
+        // The event points hear the blocks the player enters: they place the blocks' fixed messages.
+        if (m_signManager && m_eventManager->GetPointManager()) m_signManager->AddListener(m_eventManager->GetPointManager());
     }
     if (m_feManager) m_feManager->ResetHud();
     if (m_netBasicManager) m_netBasicManager->Prepare();
@@ -567,6 +568,8 @@ void GameManagerImp::LeaveWorld(const GameFrameRecord&) {
     if (m_eventManager) {
         m_eventManager->Stop();
         GameCallLog::Add("EventManager", "Stop");
+        if (m_signManager && m_eventManager->GetPointManager())
+            m_signManager->RemoveListener(m_eventManager->GetPointManager());
     }
     if (m_stateActManager) m_stateActManager->Leave();
     if (m_signManager) {

@@ -17,6 +17,7 @@
 #include "Title/Source/Game/Character/FallbackPlayer.h"
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorManager.h"
 #include "Title/Source/Game/Event/EventManager.h"
+#include "Title/Source/Game/Event/Point/EventPointManager.h"
 #include "Title/Source/Game/StateAct/StateActManager.h"
 #include "Title/Source/Game/SaveData/SaveLoadSystem.h"
 #include "Title/Source/Game/Ghost/GameGhostReplayWorld.h"
@@ -789,6 +790,8 @@ void GameManagerImp::DestroyPlayManagers() {
     }
     if (m_demoManager) GameCallLog::Add("DemoManager", "Destroy");
     DeleteGameObject(global, m_demoManager);
+    if (m_eventManager && m_signManager && m_eventManager->GetPointManager())
+        m_signManager->RemoveListener(m_eventManager->GetPointManager());
     if (m_eventManager) GameCallLog::Add("EventManager", "Destroy");
     DeleteGameObject(global, m_eventManager);
     if (m_attackHitManager) {

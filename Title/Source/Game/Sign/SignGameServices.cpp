@@ -1,3 +1,4 @@
+// The game's answers to what the sign manager asks (SignWorldServices.h).
 #include "Title/Source/Game/Sign/SignWorldServices.h"
 
 #include <cstring>
@@ -30,6 +31,12 @@ CharacterCtrl* LocalPlayer() {
 MapManager* Maps() {
     GameWorld* game = GetGameWorld();
     return game != nullptr ? game->GetMapManager() : nullptr;
+}
+
+EventKeyGuideManager* KeyGuides() {
+    GameWorld* game = GetGameWorld();
+    EventManager* events = game != nullptr ? game->GetEventManager() : nullptr;
+    return events != nullptr ? events->GetKeyGuideManager() : nullptr;
 }
 
 // The bytes of row 0 of the network parameter block at the offset; null when the row is missing or
@@ -90,10 +97,20 @@ bool SignWorldServices::CreateEffect(FX4CG::FXCGSfxCtrl* out, zk_int32 effectId,
                                       SignWorldServicesDetail::kEffectWindMode, false);
 }
 
-EventKeyGuideManager* SignWorldServices::GetKeyGuideManager() const {
-    GameWorld* game = GetGameWorld();
-    EventManager* events = game != nullptr ? game->GetEventManager() : nullptr;
-    return events != nullptr ? events->GetKeyGuideManager() : nullptr;
+bool SignWorldServices::HasKeyGuideManager() const { return SignWorldServicesDetail::KeyGuides() != nullptr; }
+
+zk_uint32 SignWorldServices::AddKeyGuidePrompt(zk_int32 kind, GameEntity* entity, zk_int32 textId) {
+    EventKeyGuideManager* guides = SignWorldServicesDetail::KeyGuides();
+    if (guides == nullptr) return 0;
+    EventKeyGuideManager::PromptRequest request;
+    request.kind = kind;
+    request.entity = entity;
+    request.textId = textId;
+    return guides->AddPrompt(request);
+}
+
+void SignWorldServices::RemoveKeyGuidePrompt(zk_uint32 actionId) {
+    if (EventKeyGuideManager* guides = SignWorldServicesDetail::KeyGuides()) guides->RemovePrompt(actionId);
 }
 
 bool SignWorldServices::AddPrompt(zk_int32 textId, GameEntity* entity) {
