@@ -9,6 +9,8 @@
 #include "Title/Source/Game/Map/Entity/MapEntity.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
+#include "Title/Source/Game/SaveData/PlayerStatusRecord.h"
+#include "Title/Source/Game/World/Data/GameDataManager.h"
 #include "Title/Source/Game/World/Entity/GameEntityHandle.h"
 #include "Title/Source/Game/World/GameWorld.h"
 #include "Title/Source/Network/Server/NetSvrManager.h"
@@ -29,13 +31,24 @@ FeManager* Hud() {
     return game != nullptr ? game->GetFeManager() : nullptr;
 }
 
-// The map loaded in the area slot, -1 when none is (the slot's area control, else the world
-// list's map there, as long as the map manager names that slot for it).
+// The map loaded in the area slot, -1 when none is: the slot's area control, else the world
+// list's map there, else (a world without areas or list, which has the one area 0) the map the
+// player stands on or the game is in, as long as the map manager names that slot for it.
 zk_int32 LoadedMapOf(const MapManager& maps, zk_int32 areaIndex) {
     if (areaIndex < 0 || areaIndex >= kAreaLimit) return -1;
     const MapAreaCtrl* area = maps.GetAreaCtrl(areaIndex);
-    const zk_int32 mapId = area != nullptr ? area->mapId : maps.GetAreaMapId(areaIndex);
-    return mapId >= 0 && maps.FindAreaIndex(mapId) == areaIndex ? mapId : -1;
+    GameWorld* game = GetGameWorld();
+    const zk_int32 candidates[] = {area != nullptr ? area->mapId : -1, maps.GetAreaMapId(areaIndex),
+                                   maps.GetFloorMapId(), game != nullptr ? game->GetCurrentMapId() : -1};
+    for (zk_int32 mapId : candidates)
+        if (mapId >= 0 && maps.FindAreaIndex(mapId) == areaIndex) return mapId;
+    return -1;
+}
+
+PlayerStatusRecord* PlayerData() {
+    GameWorld* game = GetGameWorld();
+    GameDataManager* data = game != nullptr ? game->GetGameDataManager() : nullptr;
+    return data != nullptr ? data->GetPlayerStatus() : nullptr;
 }
 
 // The area slot a map collision or map entity handle names (bits 4-9), -1 for other kinds.
@@ -248,16 +261,27 @@ bool SignGameWorld::GetOwnMessageEntry(zk_int32 index, zk_uint32* handle, zk_uin
     return false;
 }
 
-bool SignGameWorld::HasPlayerData() const { return false; }
+bool SignGameWorld::HasPlayerData() const { return SignGameWorldDetail::PlayerData() != nullptr; }
 
-const zk_wchar* SignGameWorld::GetPlayerName() const { return nullptr; }
+const zk_wchar* SignGameWorld::GetPlayerName() const {
+    const PlayerStatusRecord* data = SignGameWorldDetail::PlayerData();
+    return data != nullptr ? data->GetName() : nullptr;
+}
 
 bool SignGameWorld::GetSavedPosition(zk_int32* mapId, Vector4* position, zk_float32* yaw) const {
-    // The player's game data keeps no position the signs can read yet.
-    (void)mapId;
-    (void)position;
-    (void)yaw;
-    return false;
+    // The oldest place of the game data's history, its area number AA * 100 + BB naming the map
+    // 0xAABB0000, and the facing kept with it.
+    const PlayerStatusRecord* data = SignGameWorldDetail::PlayerData();
+    if (data == nullptr || !data->IsHistoryValid()) return false;
+    const zk_int32 area = data->GetOldestHistoryArea();
+    if (area < 0) return false;
+    zk_float32 at[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    data->GetOldestHistoryPosition(at);
+    const zk_float32* facing = data->GetFacing();
+    *mapId = static_cast<zk_int32>((static_cast<zk_uint32>(area / 100) << 24) | (static_cast<zk_uint32>(area % 100) << 16));
+    *position = Vector4{at[0], at[1], at[2], 1.0f};
+    *yaw = NetYawFromDirection(Vector4{facing[0], facing[1], facing[2], 0.0f});
+    return true;
 }
 
 bool SignGameWorld::GetGameFlag6() const { return false; }
