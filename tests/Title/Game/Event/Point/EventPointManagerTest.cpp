@@ -138,6 +138,31 @@ TEST_F(EventPointTest, AnAreaBuildsALocationForEachRowLongEnoughForItsType) {
     EXPECT_EQ(points.GetAreaCount(), 0u);
 }
 
+TEST_F(EventPointTest, EnteringASignBlockCreatesTheMessagesOfItsGroupOnceAndLeavingForgetsThem) {
+    EventPointRowSpec shown = Row(40, 12, 1.0f), hidden = Row(41, 13, 2.0f), other = Row(42, 12, 3.0f);
+    shown.group = hidden.group = 1;
+    other.group = 2;
+    Tables({shown, hidden, other});
+    ASSERT_TRUE(points.OnAreaActivated(kMap, &area));
+    const auto message = [&](zk_int32 id) {
+        return MapGeneralLocationCast<MapGeneralBloodMsgLocation>(points.Evaluate(kMap, id));
+    };
+    ASSERT_TRUE(message(40) && message(41) && message(42));
+    points.OnBlockEnter(kMap + 1, 1);
+    EXPECT_FALSE(message(40)->IsCreated()) << "another map's block";
+    points.OnBlockEnter(kMap, 1);
+    EXPECT_TRUE(message(40)->IsCreated());
+    EXPECT_TRUE(message(41)->IsCreated());
+    EXPECT_FALSE(message(42)->IsCreated());
+    const zk_uint32 handle = message(40)->GetSignHandle();
+    points.OnBlockEnter(kMap, 1);
+    EXPECT_EQ(message(40)->GetSignHandle(), handle) << "created once";
+    points.OnBlockLeave(kMap, 1);
+    EXPECT_FALSE(message(40)->IsCreated());
+    EXPECT_FALSE(message(41)->IsCreated());
+    points.OnAreaDeactivated(kMap);
+}
+
 TEST(EventPointRows, AHeaderClaimingMoreRowsThanItsImageHoldsBuildsNoLocation) {
     ZKTest::ParamTableDescription description;
     description.namedRows = false;
