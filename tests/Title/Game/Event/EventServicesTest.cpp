@@ -38,6 +38,12 @@
 #include "Title/Source/Game/World/Manager/GameManagerImp.h"
 #include "Title/Source/Game/World/Hit/AttackHitManager.h"
 #include "Title/Source/Graphics/AppModel/AppResourceManager.h"
+#include "Title/Source/Game/Map/Entity/MapEntity.h"
+#include "Title/Source/Game/Sign/ActiveSignManager.h"
+#include "Title/Source/Game/Sign/SignKeyGuideCtrl.h"
+#include "Title/Source/Game/Sign/SignManager.h"
+#include "Title/Source/Game/Sign/SignSetCtrlInterfaces.h"
+#include "Title/Source/Network/Server/NetSvrSignEventListener.h"
 
 namespace EventServicesTest {
 
@@ -215,6 +221,44 @@ TEST_F(EventServiceTest, EventActionsDispatchByTypeAndTellTheObjectsStateActEnti
 }
 
 // A 4 x 4-cell graph of area 10 (the maps m10_*) in the game's navigation system.
+// Counts the signs used, as the online manager hears them.
+struct SignUses : SignEventListener {
+    void OnBlockEnter(const zk_int32&, zk_int32) override {}
+    void OnBlockLeave(const zk_int32&, zk_int32) override {}
+    void OnSignUsed(zk_uint32 handle) override { used.push_back(handle); }
+    void OnSignUseEnded(zk_uint32, zk_int32) override {}
+    void OnPreviewStart(zk_uint32) override {}
+    void OnPreviewEnd(zk_uint32) override {}
+    std::vector<zk_uint32> used;
+};
+
+TEST_F(EventServiceTest, TheActionOnASignsKeyGuideEntityUsesTheSignItShowsOnce) {
+    SignManager* signs = game->GetSignManager();
+    ASSERT_NE(signs, nullptr);
+    SignUses heard;
+    ASSERT_TRUE(signs->AddListener(&heard));
+    NetSvrSignPlacement where;
+    zk_uint32 handle = 0;
+    GetBloodstainSetCtrl()->CreateServerBloodstain(&handle, where, 7);
+    ASSERT_NE(handle, 0u);
+    SignKeyGuideEntity* entity = signs->GetKeyGuideEntity(0);
+    ASSERT_NE(entity, nullptr);
+    entity->SetSignHandle(handle);
+    EXPECT_TRUE(CanDoEventAction(16, entity, nullptr));
+    EXPECT_EQ(heard.used, (std::vector<zk_uint32>{handle}));
+    EXPECT_TRUE(signs->GetActiveSignManager()->IsInUse(9));
+    // The action's end finds the sign still there and uses it no second time.
+    EXPECT_TRUE(DoEventAction(46, entity, nullptr));
+    EXPECT_EQ(heard.used.size(), 1u);
+    // A slot that shows no sign, and an object that is no key-guide entity, use nothing.
+    entity->SetSignHandle(0);
+    EXPECT_FALSE(CanDoEventAction(16, entity, nullptr));
+    MapEntity plain;
+    EXPECT_FALSE(CanDoEventAction(43, &plain, nullptr));
+    EXPECT_EQ(heard.used.size(), 1u);
+    signs->RemoveListener(&heard);
+}
+
 TEST_F(EventServiceTest, NavigationMarksAndTheBoxQueryGoToTheGraphOfTheMapsArea) {
     ZKTest::NgpGridOptions options;
     options.area = 10;
