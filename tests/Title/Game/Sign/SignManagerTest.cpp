@@ -16,7 +16,10 @@
 #include "Title/Source/Network/Server/NetSvrSignEventListener.h"
 #include "Title/Source/Game/World/WorldModule.h"
 #include "tests/Fixtures/GameInPlay.h"
+#include "Title/Source/Game/Sign/SignSetCtrlManager.h"
+#include "Title/Source/Game/Sign/SummonSignSetCtrl.h"
 #include "tests/Title/Game/Sign/SignServicesFake.h"
+#include "tests/Title/Game/Sign/SignSetTestSupport.h"
 
 namespace SignManagerTest {
 
@@ -64,8 +67,9 @@ protected:
     }
 
     SignServicesFake::Services world;
+    SignSetTesting::FakeSignWorld sets;
     EventKeyGuideManager guides;
-    SignManager signs{ZKKR::GetDefaultHeap(), &world};
+    SignManager signs{ZKKR::GetDefaultHeap(), &world, &sets};
     Recorder heard;
 };
 
@@ -282,6 +286,58 @@ TEST_F(Preview, AfterRequestEndNoNewStartWhileThePlayerStaysAndLeavingEndsOnce) 
     EXPECT_TRUE(Is(Frame(0), {{1, 11}}));
     EXPECT_TRUE(Frame(0).empty());
     EXPECT_EQ(preview.GetState(), SignPreviewCtrl::kIdle);
+}
+
+// Two server summon signs of different types in one area, both within the key-guide cylinder of
+// the player (radius 2): the records, their active slots and the preview together.
+class PreviewOfSigns : public SignManagerParts {
+protected:
+    void SetUp() override {
+        SignManagerParts::SetUp();
+        sets.AddArea(0, 10000000);
+        sets.paramFloats[52] = 30.0f;
+        world.SetFloat(40, 0.1f), world.SetFloat(44, 0.1f);
+    }
+    SignHandle Place(zk_uint32 kind, zk_float32 x) {
+        NetSvrSignPlacement where;
+        where.mapId = 10000000;
+        where.x = x;
+        const zk_uint8 identity[16] = {};
+        zk_uint32 handle = 0;
+        signs.GetSetCtrlManager()->GetSummonSignSetCtrl()->CreateServerSign(&handle, kind, where, 0, 0, identity, 0, 5,
+                                                                           u"Knight");
+        return handle;
+    }
+    void Frames(int count) {
+        for (int i = 0; i < count; ++i) signs.Update(0.5f);
+    }
+};
+
+TEST_F(PreviewOfSigns, TheCloserOfTwoSignsOfDifferentTypesIsPreviewedAfterTheWait) {
+    const SignHandle far = Place(1, 1.5f);
+    const SignHandle near = Place(2, -0.5f);
+    ASSERT_NE(far, 0u);
+    ASSERT_NE(near, 0u);
+    Frames(1);
+    heard.Take();
+    EXPECT_EQ(signs.GetActiveSignManager()->CountOccupied(), 2);
+    EXPECT_EQ(signs.GetPreviewCtrl()->GetCurrent(), near);
+    Frames(3);
+    EXPECT_EQ(heard.Take(), (Lines{"start " + std::to_string(near)}));
+    // The player steps over to the other sign: the first preview ends before the second waits.
+    world.player = sets.player = Vector4(1.4f, 0.0f, 0.0f, 1.0f);
+    Frames(1);
+    EXPECT_EQ(heard.Take(), (Lines{"end " + std::to_string(near)}));
+    EXPECT_EQ(signs.GetPreviewCtrl()->GetCurrent(), far);
+    // The preview of a sign whose end was asked for raises no new start while the player stays.
+    Frames(4);
+    EXPECT_EQ(heard.Take(), (Lines{"start " + std::to_string(far)}));
+    signs.EndPreview(far);
+    Frames(6);
+    EXPECT_TRUE(heard.Take().empty());
+    world.canInteract = false;
+    Frames(1);
+    EXPECT_EQ(heard.Take(), (Lines{"end " + std::to_string(far)}));
 }
 
 }  // namespace SignManagerTest
