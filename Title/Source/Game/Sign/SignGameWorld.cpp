@@ -2,6 +2,8 @@
 
 #include "Title/Source/Game/Sign/SignWorldServices.h"
 
+#include "ClassLibrary/Core/Util/ZKByteOrder.h"
+#include "Title/Source/Game/Character/Core/Manager/CharacterManager.h"
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorCtrl.h"
 #include "Title/Source/Game/FrontEnd/FeManager.h"
 #include "Title/Source/Game/Map/Area/MapAreaCtrl.h"
@@ -191,9 +193,12 @@ const zk_wchar* SignGameWorld::GetCharacterName(zk_int32 characterId) const {
 }
 
 bool SignGameWorld::GetCharacterRowValue(zk_int32 characterId, zk_int32* out) const {
-    (void)characterId;
-    (void)out;
-    return false;
+    GameWorld* game = GetGameWorld();
+    const CharacterManager* characters = game != nullptr ? game->GetCharacterManager() : nullptr;
+    const void* row = characters != nullptr ? characters->GetChrParam(characterId) : nullptr;
+    if (row == nullptr) return false;
+    *out = static_cast<zk_int32>(ZKUT::LoadLittleEndian32(static_cast<const zk_uint8*>(row)));
+    return true;
 }
 
 bool SignGameWorld::HasFrontEnd() const { return SignGameWorldDetail::Hud() != nullptr; }
@@ -304,6 +309,7 @@ bool SignGameWorld::GetGeneratorCharacter(zk_uint32 entryHandle, zk_int32* chara
     const EnemyGeneratorCtrl* generator = handle.GetKind() == kGameEntityHandleGenerator ? handle.GetGeneratorEntry()
                                                                                           : nullptr;
     if (generator == nullptr || generator->GetChrRow() == nullptr) return false;
-    *characterId = static_cast<zk_int32>(generator->GetId());
+    // The character row's first word is the id of the character's parameter row.
+    *characterId = static_cast<zk_int32>(ZKUT::LoadLittleEndian32(static_cast<const zk_uint8*>(generator->GetChrRow())));
     return true;
 }

@@ -195,6 +195,24 @@ TEST_F(SignSetTest, DisplayDistancesComeFromTheParameterBlockByType) {
     EXPECT_EQ(SignParam::GetDisplayDistance(nullptr, 8), 0.0f);
 }
 
+TEST_F(SignSetTest, PlacementsBecomePointsAndAreaRelativePositions) {
+    const NetSvrSignPlacement at = PlaceAt(1000, 101.0f, 2.0f, 3.0f);
+    const Vector4 point = SignPlacementVector(at);
+    EXPECT_EQ(point.x, 101.0f);
+    EXPECT_EQ(point.w, 1.0f);
+    const Vector4 local = SignPlacementToLocal(&world, at);
+    EXPECT_EQ(local.x, 1.0f);
+    EXPECT_EQ(local.z, 3.0f);
+    // No such area, no map manager or no world: the zero vector.
+    for (const SignWorld* without : {static_cast<const SignWorld*>(nullptr), static_cast<const SignWorld*>(&world)}) {
+        const NetSvrSignPlacement elsewhere = PlaceAt(4242, 1.0f, 1.0f, 1.0f);
+        const Vector4 zero = SignPlacementToLocal(without, elsewhere);
+        EXPECT_EQ(zero.x + zero.y + zero.z + zero.w, 0.0f);
+    }
+    world.hasMapManager = false;
+    EXPECT_EQ(SignPlacementToLocal(&world, at).x, 0.0f);
+}
+
 TEST_F(SignSetTest, TheDisplayRangeNeedsAFloorAShownCollisionAndALoadedArea) {
     SetPtr set = MakeSet(SignSet::kBloodMessages, false);
     SignParam* server = set->Create(8, PlaceAt(1000, 0, 0, 0), kSignOriginServer, 0, 0, 0, 5);
