@@ -273,12 +273,17 @@ TEST_F(DirectLocationTest, AMessageFreeRegionIsListedWhileEnabled) {
         EXPECT_EQ(listed(300), 0);
         zone.SetEnabled(true);
         EXPECT_EQ(listed(300), 1);
+        // No message may be placed inside the listed sphere (radius 2 about the origin).
+        EXPECT_FALSE(signs->IsPlacementAllowed(Vector4(1.0f, 0.0f, 1.0f, 1.0f)));
+        EXPECT_TRUE(signs->IsPlacementAllowed(Vector4(3.0f, 0.0f, 0.0f, 1.0f)));
+        EXPECT_TRUE(signs->IsInMessageExclusionArea(Vector4(0.0f, 1.0f, 0.0f, 1.0f)));
         MapGeneralBloodMsgDisableLocation off(
             RowSetup(20, EventLocationRow::kSphere, {}, {2.0f, 0, 0, 0}, 301));
         off.SetEnabled(false);
     }
     EXPECT_EQ(listed(300), 0) << "an enabled region leaves at its end";
     EXPECT_EQ(listed(301), 0);
+    EXPECT_TRUE(signs->IsPlacementAllowed(Vector4(1.0f, 0.0f, 1.0f, 1.0f))) << "an empty list allows every place";
 }
 
 TEST_F(DirectLocationTest, ABulletLocationFiresFromItsMatrixThroughItsEmitter) {
