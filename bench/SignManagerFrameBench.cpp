@@ -30,6 +30,12 @@ struct Signs {
         sets.paramFloats[52] = 100.0f;
         sets.paramFloats[132] = 100.0f;
         sets.paramFloats[200] = 100.0f;
+        // Every floor ray finds floor 5 of the area, which is shown.
+        SignRayHit floor;
+        floor.fraction = 0.2f;
+        floor.areaIndex = 0;
+        floor.entityHandle = 5u << 10;
+        sets.rayAnswers.assign(256, {true, floor});
         // Small overlap cylinders, so that only the slot count limits the active signs.
         for (zk_int32 at : {12, 16, 40, 44, 96, 100, 124, 128, 164, 168, 204, 208}) world.SetFloat(at, 0.2f);
         world.guides = &guides;
@@ -63,6 +69,22 @@ struct Signs {
                ctrls->GetSummonSignSetCtrl()->CountSigns();
     }
 
+    // The server records in display range and enabled.
+    zk_int32 VisibleServerSigns() const {
+        SignSetCtrlManager* ctrls = manager.GetSetCtrlManager();
+        zk_int32 count = 0;
+        std::vector<BloodMessageParam*> messages;
+        ctrls->GetBloodMessageSetCtrl()->CollectServerSigns(&messages);
+        for (const BloodMessageParam* record : messages) count += record->IsVisible() ? 1 : 0;
+        std::vector<BloodstainParam*> bloodstains;
+        ctrls->GetBloodstainSetCtrl()->CollectServerSigns(&bloodstains);
+        for (const BloodstainParam* record : bloodstains) count += record->IsVisible() ? 1 : 0;
+        std::vector<SummonSignParam*> summons;
+        ctrls->GetSummonSignSetCtrl()->CollectServerSignsInArea(kMap, &summons);
+        for (const SummonSignParam* record : summons) count += record->IsVisible() ? 1 : 0;
+        return count;
+    }
+
     SignServicesFake::Services world;
     SignSetTesting::FakeSignWorld sets;
     EventKeyGuideManager guides;
@@ -74,6 +96,7 @@ void BM_SignManagerFrame225(benchmark::State& state) {
     ZKBench::Require(signs.Records() == 225, "225 live records");
     ZKBench::Require(signs.manager.GetActiveSignManager()->CountOccupied() == SignManager::kSlotCount,
                      "every active slot held");
+    ZKBench::Require(signs.VisibleServerSigns() == 220, "every server sign visible");
     for (auto _ : state) signs.manager.Update(kFrame);
 }
 BENCHMARK(BM_SignManagerFrame225)->Unit(benchmark::kMicrosecond);
