@@ -94,13 +94,16 @@ TEST_F(SfxSampleBinders, EveryNamedBinderHoldsItsResidentEffectAndTheResourceBin
         bool compressed;
         zk_int32 effect;
         bool texture;
-        // A second effect after the resident one (0: none): the common binder holds the hit effect.
+        // Effects after the resident one (0: none): the common binder holds the hit effect and
+        // the fixed blood message's effect.
         zk_int32 second;
+        zk_int32 third;
     } expected[] = {
-        {"title:/sfx/sfxcommon.ffxbnd", false, 2000, false, ZKTest::kSampleHitEffectId},
-        {"title:/sfx/sfx9999.ffxbnd.dcx", true, 2001, false, 0},
-        {"title:/sfx/sfx9999res.ffxbnd", false, 2002, true, 0},
-        {"title:/sfx_hq/sfx9999hqres.ffxbnd", false, 2002, true, 0},
+        {"title:/sfx/sfxcommon.ffxbnd", false, 2000, false, ZKTest::kSampleHitEffectId,
+         ZKTest::kSampleBloodMessageEffectId},
+        {"title:/sfx/sfx9999.ffxbnd.dcx", true, 2001, false, 0, 0},
+        {"title:/sfx/sfx9999res.ffxbnd", false, 2002, true, 0, 0},
+        {"title:/sfx_hq/sfx9999hqres.ffxbnd", false, 2002, true, 0, 0},
     };
     for (const Expected& e : expected) {
         SCOPED_TRACE(e.path);
@@ -111,9 +114,10 @@ TEST_F(SfxSampleBinders, EveryNamedBinderHoldsItsResidentEffectAndTheResourceBin
         ASSERT_FALSE(image.empty());
         EXPECT_EQ(Entries(binder->bytes).empty(), e.compressed);  // only the inflated form opens
         const std::vector<Entry> entries = Entries(image);
-        ASSERT_EQ(entries.size(), e.texture || e.second != 0 ? 2u : 1u);
-        for (zk_int32 i = 0; i < (e.second != 0 ? 2 : 1); ++i) {
-            const zk_int32 effect = i == 0 ? e.effect : e.second;
+        const zk_int32 effects = 1 + (e.second != 0 ? 1 : 0) + (e.third != 0 ? 1 : 0);
+        ASSERT_EQ(entries.size(), static_cast<size_t>(effects + (e.texture ? 1 : 0)));
+        for (zk_int32 i = 0; i < effects; ++i) {
+            const zk_int32 effect = i == 0 ? e.effect : i == 1 ? e.second : e.third;
             EXPECT_EQ(entries[i].name, "effect\\" + ZKTest::SfxEffectFileName(effect));
             ZKTest::LoadedEffect loaded =
                 ZKTest::LoadEffectArchive(entries[i].bytes.data(), entries[i].bytes.size(), true);
