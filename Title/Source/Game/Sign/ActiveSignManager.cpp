@@ -188,6 +188,8 @@ zk_int32 ActiveSignManager::ChooseVictim() const {
 zk_int32 ActiveSignManager::Acquire(zk_uint32 handle, zk_float32 x, zk_float32 y, zk_float32 z, zk_float32 yaw,
                                     zk_int32 priority, bool touchable) {
     if (!m_initialized || handle == 0) return kNoSlot;
+    // Without the effect system no sign can show: asked first, so that no slot is given up for it.
+    if (!m_world.HasEffectSystem()) return kNoSlot;
     if (!OverlapAllows(handle, x, y, z, priority)) return kNoSlot;
     zk_int32 index = kNoSlot;
     for (zk_int32 i = 0; i < m_slotCount && index == kNoSlot; ++i)
@@ -197,7 +199,6 @@ zk_int32 ActiveSignManager::Acquire(zk_uint32 handle, zk_float32 x, zk_float32 y
         if (index == kNoSlot) return kNoSlot;
         Release(m_slots[static_cast<zk_size_t>(index)].handle, index);
     }
-    if (!m_world.HasEffectSystem()) return kNoSlot;
     Slot& slot = m_slots[static_cast<zk_size_t>(index)];
     const EffectIds effects = EffectsOfType(ActiveSignManagerDetail::TypeOf(handle));
     const zk_float32 lift = m_world.ParamFloat(ActiveSignManagerDetail::kEffectHeightAt);

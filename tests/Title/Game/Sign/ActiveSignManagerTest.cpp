@@ -67,9 +67,12 @@ TEST_F(ActiveSlots, AppearEffectsAreDroppedAtOnceTheMainEffectIsKeptAndMessagesV
 
 TEST_F(ActiveSlots, ASignWithoutAMainEffectOrWithoutTheEffectSystemGetsNoSlot) {
     EXPECT_EQ(Acquire(Server(kSignTypeHiddenBloodstain, 1), 0.0f, 0), -1);
+    ASSERT_EQ(Acquire(Server(1, 2), 0.0f, 1), 0);
     world.effectSystem = false;
-    EXPECT_EQ(Acquire(Server(1, 2), 0.0f, 1), -1);
-    EXPECT_EQ(slots.CountOccupied(), 0);
+    // A character sign there would take the summon sign's slot, but cannot show: nothing changes.
+    EXPECT_EQ(Acquire(Game(1, 3), 0.0f, 2), -1);
+    EXPECT_EQ(slots.GetSlot(0)->handle, Server(1, 2));
+    EXPECT_EQ(slots.CountOccupied(), 1);
 }
 
 TEST_F(ActiveSlots, TwentyOwnSignsKeepEverySlotFromAServerSign) {

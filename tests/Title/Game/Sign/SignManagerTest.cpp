@@ -90,6 +90,31 @@ TEST(SignManagerAlone, WithoutTheParameterBlockThePreviewWaitsNothing) {
     EXPECT_EQ(signs.GetPreviewCtrl()->GetWaitTime(), 0.0f);
 }
 
+TEST(SignManagerAlone, AnyFailedAllocationOfItsPartsFinalisesEverythingAndReportsFalse) {
+    SignServicesFake::Services world;
+    SignSetTesting::FakeSignWorld sets;
+    SignSetTesting::FailingSignAllocator counting;
+    {
+        SignManager signs(&counting, &world, &sets);
+        ASSERT_TRUE(signs.Initialize());
+        signs.Finalize();
+        EXPECT_EQ(counting.live, 0);
+    }
+    const zk_int32 allocations = counting.count;
+    ASSERT_GT(allocations, SignManager::kSlotCount);
+    for (zk_int32 failAt = 1; failAt <= allocations; ++failAt) {
+        SCOPED_TRACE(failAt);
+        SignSetTesting::FailingSignAllocator failing;
+        failing.failAt = failAt;
+        SignManager signs(&failing, &world, &sets);
+        EXPECT_FALSE(signs.Initialize());
+        EXPECT_EQ(signs.GetActiveSignManager(), nullptr);
+        EXPECT_EQ(signs.GetSetCtrlManager(), nullptr);
+        EXPECT_EQ(signs.GetPreviewCtrl(), nullptr);
+        EXPECT_EQ(failing.live, 0);
+    }
+}
+
 TEST(SignManagerAlone, ListenersAreAtMostThreeAndEachOnce) {
     Recorder listeners[4];
     SignManager signs(nullptr);
