@@ -357,6 +357,8 @@ zk_int32 GUIColorSelector::OnCreate() {
     m_alphaFormat = alphaFormat >= 0 && alphaFormat <= 2 ? static_cast<zk_uint32>(alphaFormat) : kFormatFloat;
     for (zk_uint32 i = 0; i < FieldCount(); ++i) {
         m_editBoxes[i] = GUINew<GUIEditBox>(this, GUIString(), 1, static_cast<zk_uint32>(GUIWS_TRANSPARENT));
+        // A box that could not open counts as missing: its field just shows no text.
+        if (m_editBoxes[i] && !m_editBoxes[i]->IsOpen()) m_editBoxes[i].Reset();
         // The text must fit a row of the default font's height.
         if (GUIEditBox* box = m_editBoxes[i].Get()) box->SetVerticalMargins(0, 0);
     }
@@ -416,11 +418,14 @@ void GUIColorSelector::DragTo(zk_int32 px) {
         value = t;
     else
         value = t * static_cast<zk_float32>(m_lumLimit);
-    if (m_editMode == kModeRGB || bar == 3) {
+    if (m_editMode == kModeRGB) {
         m_rgba[bar] = value;
-        if (bar != 3) RGBToHSV(m_rgba[0], m_rgba[1], m_rgba[2]);
+        RGBToHSV(m_rgba[0], m_rgba[1], m_rgba[2]);
     } else {
-        m_hsv[bar] = value;
+        if (bar == 3)
+            m_rgba[3] = value;
+        else
+            m_hsv[bar] = value;
         HSVToRGB();
     }
     SetFieldText(bar, value);

@@ -9,7 +9,8 @@ namespace GuiFramework {
 
 GUIColorTweaker::GUIColorTweaker(GUIWindowBase* parent, const GUIString& name, zk_int32 options) {
     m_selector = GUINew<GUIColorSelector>(parent, name, kSelectorStyle, static_cast<zk_uint32>(options & kNoAlpha));
-    if (!HasLiveSelector()) {
+    // A window that never opened (no parent, say) counts as failed even while the object lives.
+    if (!HasLiveSelector() || !m_selector->IsOpen()) {
         m_selector.Reset();
         return;
     }

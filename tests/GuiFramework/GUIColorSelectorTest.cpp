@@ -657,6 +657,33 @@ TEST_F(GuiColorSelectorTest, PackedTweakerFollowsProgramAndUser) {
     EXPECT_EQ(t->GetSelectorColor32(), 0u);
 }
 
+TEST_F(GuiColorSelectorTest, TweakerWhoseSelectorCannotOpenDoesNothing) {
+    // No parent: the selector's window cannot be created.
+    ZKMT::ZK_COLOR_32 colour{0xFF00FF00u};
+    TGUIObjectPtr<TGUIColorTweaker<ZKMT::ZK_COLOR_32>> packed(
+        GUINew<TGUIColorTweaker<ZKMT::ZK_COLOR_32>>(nullptr, GUIString(u"c"), &colour, 0));
+    ASSERT_TRUE(packed);
+    EXPECT_EQ(packed->GetSelector(), nullptr);
+    EXPECT_EQ(packed->GetLastValue(), 0xFF00FF00u);
+    EXPECT_EQ(packed->GetSelectorColor32(), 0u);
+    colour.argb = 0x12345678u;
+    packed->Update(0.0f);
+    packed->SetSelectorColor32(0xFFFFFFFFu);
+    packed->Detach();
+    EXPECT_EQ(colour.argb, 0x12345678u);
+
+    ZKMT::ZK_VECTOR4 v{{1.0f, 1.0f, 1.0f, 1.0f}};
+    TGUIObjectPtr<TGUIColorTweaker<ZKMT::ZK_VECTOR4>> floats(
+        GUINew<TGUIColorTweaker<ZKMT::ZK_VECTOR4>>(nullptr, GUIString(u"v"), &v, 0, GUIColorTweaker::ReadOnly{}));
+    EXPECT_EQ(floats->GetSelector(), nullptr);
+    EXPECT_TRUE(floats->IsReadOnly());
+    zk_float32 shown[4] = {9.0f, 9.0f, 9.0f, 9.0f};
+    floats->GetSelectorColorVector(shown);
+    EXPECT_EQ(shown[0], 0.0f);
+    floats->Update(0.0f);
+    EXPECT_EQ(v.v[0], 1.0f);
+}
+
 TEST_F(GuiColorSelectorTest, VectorTweakerKeepsFloatsUpToTheLimits) {
     ZKMT::ZK_VECTOR4 colour{{2.5f, 0.5f, 0.25f, 1.0f}};
     GUITweakerGroupBuilder builder(Dialog());
