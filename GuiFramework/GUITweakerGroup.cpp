@@ -10,8 +10,12 @@
 #include "GuiFramework/GUIMultiTweaker.h"
 #include "GuiFramework/GUIOnOffTweaker.h"
 #include "GuiFramework/GUIRangeTweaker.h"
+#include "GuiFramework/GUITextureList.h"
+#include "GuiFramework/GUITextureViewer.h"
 #include "GuiFramework/GUITriggerTweaker.h"
 #include "GuiFramework/GUITweakerItem.h"
+#include "GuiFramework/GUIYawPitchTweaker.h"
+#include "GuiFramework/TGUITweakerItem.h"
 #include "GuiFramework/TGUIValueStringPairData.h"
 
 namespace GuiFramework {
@@ -155,15 +159,40 @@ GUIColorTweaker* GUITweakerGroup::AddReadOnlyColorTweaker(const GUIString& name,
                                                           zk_int32 options) {
     return Added(GUINew<TGUIColorTweaker<ZKMT::ZK_VECTOR4>>(this, name, variable, options, GUIColorTweaker::ReadOnly{}));
 }
-// Their tweakers are not built yet: nothing is added.
-GUIYawPitchTweaker* GUITweakerGroup::AddYawPitchTweaker(const GUIString&, zk_float32*, zk_uint16) { return nullptr; }
-GUIYawPitchTweaker* GUITweakerGroup::AddReadOnlyYawPitchTweaker(const GUIString&, zk_float32*, zk_uint16) {
-    return nullptr;
+
+GUIYawPitchTweaker* GUITweakerGroup::AddYawPitchTweaker(const GUIString& name, zk_float32* angles,
+                                                        zk_uint16 options) {
+    return Added(GUINew<GUIYawPitchTweaker>(this, name, angles, options));
 }
-TGUITweakerItem<GUITextureViewer>* GUITweakerGroup::AddTextureViewer(const GUIString&, GUITextureBase*) {
-    return nullptr;
+GUIYawPitchTweaker* GUITweakerGroup::AddReadOnlyYawPitchTweaker(const GUIString& name, zk_float32* angles,
+                                                                zk_uint16 options) {
+    return Added(GUINew<GUIYawPitchTweaker>(this, name, angles, options, GUIYawPitchTweaker::ReadOnlyForm{}));
 }
-TGUITweakerItem<GUITextureList>* GUITweakerGroup::AddTextureList(const GUIString&) { return nullptr; }
+
+template <class W>
+TGUITweakerItem<W>* GUITweakerGroup::AddWidgetItem(W* widget) {
+    // Held here until listed; a widget whose window failed is not wrapped.
+    TGUIObjectPtr<W> held(widget);
+    if (!held.IsValid()) return nullptr;
+    TGUIObjectPtr<TGUITweakerItem<W>> item(GUINew<TGUITweakerItem<W>>(widget));
+    if (!item || !AppendItem(m_items, item.Get())) {
+        if (item) item->EndLife();
+        widget->Close();
+        return nullptr;
+    }
+    return item.Get();
+}
+
+TGUITweakerItem<GUITextureViewer>* GUITweakerGroup::AddTextureViewer(const GUIString& name, GUITextureBase* texture) {
+    TGUIObjectPtr<GUITextureViewer> viewer(GUINew<GUITextureViewer>(this, name, kTextureViewerStyle, 0u));
+    if (!viewer.IsValid()) return nullptr;
+    viewer->SetTexture(texture);
+    return AddWidgetItem(viewer.Get());
+}
+
+TGUITweakerItem<GUITextureList>* GUITweakerGroup::AddTextureList(const GUIString& name) {
+    return AddWidgetItem(GUINew<GUITextureList>(this, name, kTextureListStyle, 0u));
+}
 
 GUITriggerTweaker* GUITweakerGroup::AddTriggerTweaker(const GUIString& name) {
     return Added(GUINew<GUITriggerTweaker>(this, name));

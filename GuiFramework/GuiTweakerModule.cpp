@@ -5,16 +5,21 @@
 #include "GuiFramework/GUIColorTweaker.h"
 #include "GuiFramework/GUIComboTweakWidget.h"
 #include "GuiFramework/GUIComboTweaker.h"
+#include "GuiFramework/GUIListViewItem.h"
 #include "GuiFramework/GUIMultiNumericEditor.h"
 #include "GuiFramework/GUIMultiTweaker.h"
 #include "GuiFramework/GUINumericEditBox.h"
 #include "GuiFramework/GUIOnOffTweaker.h"
 #include "GuiFramework/GUIRangeTweakWidget.h"
 #include "GuiFramework/GUIRangeTweaker.h"
+#include "GuiFramework/GUITextureList.h"
+#include "GuiFramework/GUITextureViewer.h"
 #include "GuiFramework/GUITriggerTweakWidget.h"
 #include "GuiFramework/GUITriggerTweaker.h"
 #include "GuiFramework/GUITweakerDialog.h"
 #include "GuiFramework/GUITweakerItem.h"
+#include "GuiFramework/GUIYawPitchControl.h"
+#include "GuiFramework/GUIYawPitchTweaker.h"
 #include "GuiFramework/TGUIRangeData.h"
 
 namespace GuiFramework {
@@ -81,10 +86,29 @@ void RegisterGuiTweakerClasses() {
     ZKRF::LinkBaseClass<GUIColorSelector, GUIWidget>();
     static const auto colorEditChanged = ZKRF::MakeMethodInvoker(&GUIColorSelector::OnEditChanged);
     ZKRF::RegisterMethodOf<GUIColorSelector>(&colorEditChanged, ZKRF_NAMES("OnEditChanged"));
+    ZKRF::NameClass<GUIYawPitchTweaker>(ZKRF_NAMES("GUIYawPitchTweaker"));
+    ZKRF::LinkBaseClass<GUIYawPitchTweaker, GUITweakerBase>();
+    static const auto yawPitchValueChanged = ZKRF::MakeMethodInvoker(&GUIYawPitchTweaker::OnValueChanged);
+    ZKRF::RegisterMethodOf<GUIYawPitchTweaker>(&yawPitchValueChanged, ZKRF_NAMES("OnValueChanged"));
+    ZKRF::NameClass<GUIYawPitchControl>(ZKRF_NAMES("GUIYawPitchControl"));
+    ZKRF::LinkBaseClass<GUIYawPitchControl, GUIWidget>();
+    static const auto yawPitchEditChanged = ZKRF::MakeMethodInvoker(&GUIYawPitchControl::OnEditChanged);
+    ZKRF::RegisterMethodOf<GUIYawPitchControl>(&yawPitchEditChanged, ZKRF_NAMES("OnEditChanged"));
 
-    // Two of the descriptors named "signalOnValueChanged": each is its own signal.
+    // The texture viewer and list.
+    ZKRF::NameClass<GUITextureViewer>(ZKRF_NAMES("GUITextureViewer"));
+    ZKRF::LinkBaseClass<GUITextureViewer, GUIWidget>();
+    ZKRF::NameClass<GUITextureList>(ZKRF_NAMES("GUITextureList"));
+    ZKRF::LinkBaseClass<GUITextureList, GUIWidget>();
+    static const auto textureListSelect = ZKRF::MakeMethodInvoker(&GUITextureList::OnSelect);
+    static const auto textureListDblClk = ZKRF::MakeMethodInvoker(&GUITextureList::OnItemDblClk);
+    ZKRF::RegisterMethodOf<GUITextureList>(&textureListSelect, ZKRF_NAMES("OnSelect"));
+    ZKRF::RegisterMethodOf<GUITextureList>(&textureListDblClk, ZKRF_NAMES("OnItemDblClk"));
+
+    // Three of the descriptors named "signalOnValueChanged": each is its own signal.
     ZKRF::SetSignalDescriptor(GUIRangeTweakWidget::signalOnValueChanged, "signalOnValueChanged", 0);
     ZKRF::SetSignalDescriptor(GUINumericEditBox::signalOnValueChanged, "signalOnValueChanged", 0);
+    ZKRF::SetSignalDescriptor(GUIYawPitchControl::signalOnValueChanged, "signalOnValueChanged", 0);
 }
 
 }  // namespace GuiFramework
