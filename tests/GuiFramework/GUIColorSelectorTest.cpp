@@ -5,6 +5,7 @@
 // packed and four-float colours.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
 #include <string>
 #include <vector>
@@ -551,6 +552,49 @@ TEST_F(GuiColorSelectorTest, CaptionSwatchSitsAtTheBandsRightEnd) {
     const auto& last = render.primitives.back();
     EXPECT_EQ(last.vertices.front().color, 0x80123456u);
     EXPECT_EQ(opaque->GetCaptionSwatchRect().right, opaque->GetLayout().minimizeRect.left - 8);
+}
+
+TEST_F(GuiColorSelectorTest, SwatchFadesToItsAlphaAndTheFocusOverlayCoversTheFocusedField) {
+    GUIColorSelector* s = Make();
+    s->SetColor32(0x40FF0000u);
+    const auto bounds = [](const ZKTest::RecordingRender::Primitive& p) {
+        Rect r{1 << 20, 1 << 20, -(1 << 20), -(1 << 20)};
+        for (const GUIVertex& v : p.vertices) {
+            r.left = std::min(r.left, static_cast<zk_int32>(v.x));
+            r.top = std::min(r.top, static_cast<zk_int32>(v.y));
+            r.right = std::max(r.right, static_cast<zk_int32>(v.x));
+            r.bottom = std::max(r.bottom, static_cast<zk_int32>(v.y));
+        }
+        return r;
+    };
+    {
+        ZKTest::RecordingRender render;
+        GUIDrawContext context(&render);
+        s->Draw(context);
+        // The swatch's alpha-blended gradient: opaque at the left, the real alpha at the right.
+        bool found = false;
+        for (const auto& p : render.primitives) {
+            if (p.blendMode != GUIRenderImplBase::kBlendAlpha || bounds(p) != Rect{5, 11, 23, 29}) continue;
+            found = true;
+            for (const GUIVertex& v : p.vertices)
+                EXPECT_EQ(v.color, v.x == 5.0f ? 0xFFFF0000u : 0x40FF0000u) << v.x;
+        }
+        EXPECT_TRUE(found);
+    }
+    s->OnCommand(Command(GUICMD_NEXTFIELD));
+    ZKTest::RecordingRender render;
+    GUIDrawContext context(&render);
+    s->DrawFocusOverlay(context);
+    ASSERT_EQ(render.primitives.size(), 1u);
+    EXPECT_EQ(bounds(render.primitives[0]), (Rect{162, 15, 198, 27}));
+    // Nothing while collapsed.
+    GUIColorSelector* band = Make(0, static_cast<zk_uint32>(GUIColorTweaker::kSelectorStyle));
+    band->Minimize(0);
+    Frame();
+    ZKTest::RecordingRender none;
+    GUIDrawContext noneContext(&none);
+    band->DrawFocusOverlay(noneContext);
+    EXPECT_TRUE(none.primitives.empty());
 }
 
 TEST_F(GuiColorSelectorTest, RegisteredClasses) {
