@@ -764,6 +764,7 @@ TEST_F(GuiColorSelectorTest, VectorTweakerKeepsFloatsUpToTheLimits) {
     EXPECT_EQ(ro->GetSelector()->GetColorVector()[3], 0.4f);
 
     // Closing the dialog detaches: zeros from the closed selector, the variable left alone.
+    TGUIObjectPtr<GUIColorTweaker> held(t);
     dialog->Close();
     Frame();
     t->GetSelectorColorVector(shown);
