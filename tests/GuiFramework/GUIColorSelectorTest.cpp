@@ -248,6 +248,35 @@ TEST_F(GuiColorSelectorTest, FieldTextsPerFormatAndTypedValuesReadBack) {
     EXPECT_EQ(s->GetHSV()[1], 1.0f);
 }
 
+TEST_F(GuiColorSelectorTest, CreationTakesModeAndFormatsFromTheMetricsWithFallbacks) {
+    struct Case {
+        zk_int32 mode, valueFormat, alphaFormat;
+        zk_uint32 wantMode, wantValue, wantAlpha;
+    };
+    const Case cases[] = {
+        {1, 2, 1, 1, 2, 1},
+        {0, 0, 2, 0, 0, 2},
+        {2, 3, 3, 0, 1, 0},  // out of range: RGB, integer values, float alpha
+        {-1, -1, -1, 0, 1, 0},
+    };
+    for (const Case& c : cases) {
+        system->SetMetric(28, c.mode);
+        system->SetMetric(29, c.valueFormat);
+        system->SetMetric(30, c.alphaFormat);
+        GUIColorSelector* s = Make();
+        EXPECT_EQ(s->GetEditMode(), c.wantMode) << c.mode;
+        EXPECT_EQ(s->GetValueFormat(), c.wantValue) << c.valueFormat;
+        EXPECT_EQ(s->GetAlphaFormat(), c.wantAlpha) << c.alphaFormat;
+    }
+    // Only construction: HSV, float formats, limits 1, no edit boxes.
+    GUIColorSelector loose(GUIString(u"c"));
+    EXPECT_EQ(loose.GetEditMode(), GUIColorSelector::kModeHSV);
+    EXPECT_EQ(loose.GetValueFormat(), GUIColorSelector::kFormatFloat);
+    EXPECT_EQ(loose.GetLumLimit(), 1);
+    EXPECT_EQ(loose.GetAlphaLimit(), 1);
+    EXPECT_EQ(loose.GetEditBox(0), nullptr);
+}
+
 TEST_F(GuiColorSelectorTest, StepAndNextFieldCommands) {
     GUIColorSelector* s = Make();
     SetVector(s, 0.0f, 0.0f, 0.0f, 0.0f);
