@@ -99,8 +99,6 @@ constexpr zk_uint32 kHueColors[7] = {0xFFFF0000u, 0xFFFFFF00u, 0xFF00FF00u, 0xFF
 
 }  // namespace GUIColorSelectorDetail
 
-using namespace GUIColorSelectorDetail;
-
 GUIColorSelector::GUIColorSelector(const GUIString& name) : GUIWidget(name) { InitFields(); }
 
 GUIColorSelector::GUIColorSelector(GUIWindowBase* parent, const GUIString& name, const GUIWindowCreateInfo& info)
@@ -112,6 +110,7 @@ GUIColorSelector::GUIColorSelector(GUIWindowBase* parent, const GUIString& name,
 GUIColorSelector::GUIColorSelector(GUIWindowBase* parent, const GUIString& name, zk_uint32 style,
                                    zk_uint32 controlStyle)
     : GUIWidget(name) {
+    using namespace GUIColorSelectorDetail;
     InitFields();
     GUISystem* system = parent != nullptr ? parent->GetSystem() : nullptr;
     const zk_int32 unit = system != nullptr && system->HasTables() ? system->GetMetric(kMetricUnit) : 0;
@@ -181,10 +180,12 @@ void GUIColorSelector::SetColorVector(const zk_float32 rgba[4]) {
 }
 
 zk_uint32 GUIColorSelector::GetColor32() const {
+    using namespace GUIColorSelectorDetail;
     return (ToByte(m_rgba[3]) << 24) | (ToByte(m_rgba[0]) << 16) | (ToByte(m_rgba[1]) << 8) | ToByte(m_rgba[2]);
 }
 
 void GUIColorSelector::RGBToHSV(zk_float32 rf, zk_float32 gf, zk_float32 bf) {
+    using namespace GUIColorSelectorDetail;
     const zk_float64 r = rf, g = gf, b = bf;
     const zk_float64 high = std::max(std::max(r, g), b);
     const zk_float64 low = std::min(std::min(r, g), b);
@@ -252,6 +253,7 @@ zk_float32 GUIColorSelector::GetFieldLimit(zk_uint32 field) const {
 }
 
 void GUIColorSelector::SetFieldText(zk_uint32 field, zk_float32 value) {
+    using namespace GUIColorSelectorDetail;
     if (field > 3) return;
     const zk_float32 limit = GetFieldLimit(field);
     ZKTX::ZKWString text(ZKTX::GetStringSystemAllocator());
@@ -285,6 +287,7 @@ void GUIColorSelector::StoreFieldValue(zk_uint32 field, zk_float32 value) {
 }
 
 void GUIColorSelector::ApplyFieldValue(zk_uint32 field, zk_float32 value) {
+    using namespace GUIColorSelectorDetail;
     if (field > 3) return;
     const zk_float32 limit = GetFieldLimit(field);
     switch (FieldFormat(field)) {
@@ -312,6 +315,7 @@ void GUIColorSelector::OnEditChanged(GUISignalInfo info) {
 // --- Layout. ---
 
 TGUI_RECT<zk_int32> GUIColorSelector::GetDefaultRect(GUISystem* system, zk_int32 wantedWidth, zk_uint32 controlStyle) {
+    using namespace GUIColorSelectorDetail;
     const Quantities q = Measure(system);
     const zk_int32 fixed = FixedWidth(q);
     const zk_int32 barWidth = std::max(wantedWidth - fixed, 50 * q.u);
@@ -321,6 +325,7 @@ TGUI_RECT<zk_int32> GUIColorSelector::GetDefaultRect(GUISystem* system, zk_int32
 }
 
 void GUIColorSelector::LayoutControls() {
+    using namespace GUIColorSelectorDetail;
     const Quantities q = Measure(GetSystem());
     m_swatchRect = Rect16(4 * q.u, 10 * q.u, 24 * q.u, 30 * q.u);
     const zk_int32 barWidth = std::max(GetLocalClientRect().Width() - FixedWidth(q), 50 * q.u);
@@ -346,6 +351,7 @@ zk_int32 GUIColorSelector::OnLayoutChanged() {
 }
 
 zk_int32 GUIColorSelector::OnCreate() {
+    using namespace GUIColorSelectorDetail;
     if (GUIWidget::OnCreate() == 0) return 0;
     GUISystem* system = GetSystem();
     if (system == nullptr || !system->HasTables()) return 0;
@@ -374,6 +380,7 @@ zk_int32 GUIColorSelector::OnCreate() {
 // --- Pointer input. ---
 
 zk_int32 GUIColorSelector::OnLButtonDown(const GUIPointerState* pointer) {
+    using namespace GUIColorSelectorDetail;
     if (IsDragging() || pointer == nullptr) return 1;
     const Quantities q = Measure(GetSystem());
     const zk_int32 grow = q.m4 + q.m5;
@@ -434,6 +441,7 @@ void GUIColorSelector::DragTo(zk_int32 px) {
 // --- Commands and the menu. ---
 
 zk_int32 GUIColorSelector::OnCommand(const GUICommand& command) {
+    using namespace GUIColorSelectorDetail;
     if (HasState(GUISTATE_MINIMIZED)) return GUIWidget::OnCommand(command);
     if (command.code == GUICMD_NEXTFIELD) {
         const zk_uint32 next = GetFocusedField() + 1 >= FieldCount() ? 0u : GetFocusedField() + 1;
@@ -525,6 +533,7 @@ zk_int32 GUIColorSelector::OnMenuCommand(zk_int32 itemId) {
 // --- Drawing. ---
 
 void GUIColorSelector::Draw(GUIDrawContext& context) {
+    using namespace GUIColorSelectorDetail;
     GUIWidget::Draw(context);
     const TGUI_RECT<zk_int32> swatch = Rect32(m_swatchRect);
     DrawSwatch(context, TGUI_RECT<zk_int32>{swatch.left + 1, swatch.top + 1, swatch.right - 1, swatch.bottom - 1});
@@ -547,6 +556,7 @@ void GUIColorSelector::DrawSwatch(GUIDrawContext& context, const TGUI_RECT<zk_in
 }
 
 void GUIColorSelector::DrawLabels(GUIDrawContext& context, bool hsv) const {
+    using namespace GUIColorSelectorDetail;
     GUISystem* system = GetSystem();
     if (system == nullptr || !system->HasTables() || !context.SetFont(system->GetFont(GUISystem::kFontDefault))) return;
     const zk_wchar* const* letters = hsv ? kHSVLetters : kRGBLetters;
@@ -555,12 +565,14 @@ void GUIColorSelector::DrawLabels(GUIDrawContext& context, bool hsv) const {
 }
 
 void GUIColorSelector::DrawBarFrame(GUIDrawContext& context, const TGUI_RECT<zk_int32>& bar) const {
+    using namespace GUIColorSelectorDetail;
     context.DrawFrame(TGUI_RECT<zk_int32>{bar.left - 1, bar.top - 1, bar.right + 1, bar.bottom + 1}, 1,
                       SysColor(kColorWindowFrame), 0, GUIDrawContext::kFrameSunken);
 }
 
 void GUIColorSelector::DrawBar(GUIDrawContext& context, zk_uint32 field, zk_uint32 left, zk_uint32 right,
                                zk_float32 t, zk_float32 divisions) const {
+    using namespace GUIColorSelectorDetail;
     const TGUI_RECT<zk_int32> bar = Rect32(m_barRects[field]);
     const GUIDrawContext::TexturedQuadColors quad{static_cast<zk_float32>(bar.left),
                                                   static_cast<zk_float32>(bar.top),
@@ -578,6 +590,7 @@ void GUIColorSelector::DrawBar(GUIDrawContext& context, zk_uint32 field, zk_uint
 
 void GUIColorSelector::DrawValueMarker(GUIDrawContext& context, const TGUI_RECT<zk_int32>& bar, zk_float32 t,
                                        zk_float32 divisions) const {
+    using namespace GUIColorSelectorDetail;
     const zk_float32 left = static_cast<zk_float32>(bar.left), right = static_cast<zk_float32>(bar.right);
     const zk_float32 top = static_cast<zk_float32>(bar.top), bottom = static_cast<zk_float32>(bar.bottom);
     const zk_float32 depth = context.GetDepth();
@@ -623,6 +636,7 @@ void GUIColorSelector::DrawRGBBars(GUIDrawContext& context) const {
 }
 
 void GUIColorSelector::DrawHSVBars(GUIDrawContext& context) const {
+    using namespace GUIColorSelectorDetail;
     DrawLabels(context, true);
     // Hue: six gradients through the primaries and secondaries.
     const TGUI_RECT<zk_int32> hue = Rect32(m_barRects[0]);
@@ -655,6 +669,7 @@ void GUIColorSelector::DrawHSVBars(GUIDrawContext& context) const {
 }
 
 TGUI_RECT<zk_int32> GUIColorSelector::GetCaptionSwatchRect() const {
+    using namespace GUIColorSelectorDetail;
     const TGUI_RECT<zk_int16>& T = m_layout.titleRect;
     GUISystem* system = GetSystem();
     const zk_int32 m5 = system != nullptr && system->HasTables() ? system->GetMetric(kMetricSpacing) : 0;
@@ -670,6 +685,7 @@ TGUI_RECT<zk_int32> GUIColorSelector::GetCaptionSwatchRect() const {
 }
 
 void GUIColorSelector::DrawFrame(GUIDrawContext& context) {
+    using namespace GUIColorSelectorDetail;
     GUIWidget::DrawFrame(context);
     if (!HasStyle(GUIWS_GROUPBOX | GUIWS_CAPTION)) return;
     const TGUI_RECT<zk_int32> r = GetCaptionSwatchRect();
