@@ -175,6 +175,10 @@ void GUITextureList::OnSelect(TGUIObjectPtr<GUIListViewItem> item, zk_uint32 sel
     m_preview->SetTexture(selected != 0 ? TextureOf(item.Get()) : nullptr);
 }
 
+void GUITextureList::OnSelect(TGUIObjectPtr<GUIListViewItem> item, zk_int32 selected) {
+    OnSelect(item, static_cast<zk_uint32>(selected));
+}
+
 void GUITextureList::OnItemDblClk(TGUIObjectPtr<GUIListViewItem> item) {
     using GUITextureListDetail::ClampToInt16;
     GUITextureBase* texture = TextureOf(item.Get());
@@ -194,7 +198,7 @@ void GUITextureList::OnItemDblClk(TGUIObjectPtr<GUIListViewItem> item) {
     // The root's child list holds the viewer once created.
     if (viewer->Create(root, info) == 0) return;
     viewer->SetTexture(texture);
-    viewer->SetOwner(this);
+    viewer->SetOwner(IsTopLevel() ? this : GetTopLevel());
 }
 
 }  // namespace GuiFramework

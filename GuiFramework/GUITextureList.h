@@ -43,8 +43,13 @@ public:
     // Places the preview and the list in the client area.
     void LayoutChildren();
 
-    // Reflected handlers of the list view's selection and activation signals.
+    // Reflected handlers of the list view's selection and activation signals. The list view posts
+    // its flag as an int and a posted value reaches only a parameter of its own type, so the int
+    // form is registered after the unsigned one and forwards to it.
     void OnSelect(TGUIObjectPtr<GUIListViewItem> item, zk_uint32 selected);
+    void OnSelect(TGUIObjectPtr<GUIListViewItem> item, zk_int32 selected);
+    // Opens a top-level viewer of the row's texture, owned by this list when it is top-level,
+    // else by the top-level window it sits in (only top-level windows own others).
     void OnItemDblClk(TGUIObjectPtr<GUIListViewItem> item);
 
     // The children, the columns and the connections; 0 when the widget's own creation fails.

@@ -22,7 +22,7 @@ namespace GUITextureViewerDetail {
 constexpr zk_int32 kDefaultClientSize = 160;
 // Fit's zoom is kept below this: no client area (16-bit) reaches it, and it keeps every product
 // of a 32-bit texture size, x4 for a cube, and the zoom within 64 bits.
-constexpr zk_int64 kMaxZoom = zk_int64{1} << 24;
+constexpr zk_int64 kZoomCeiling = zk_int64{1} << 24;
 constexpr zk_int32 kInt32Max = 0x7FFFFFFF, kInt32Min = -0x7FFFFFFF - 1;
 
 zk_int32 ClampToInt32(zk_int64 v) {
@@ -98,7 +98,7 @@ GUITextureViewerLayout GUITextureViewer::ComputeLayout(const GUITextureViewerLay
     const zk_int64 cw = input.clientWidth > 0 ? input.clientWidth : 0;
     const zk_int64 ch = input.clientHeight > 0 ? input.clientHeight : 0;
     if (input.freeScale) {
-        const zk_int64 zoom = input.zoom < kMinZoom ? kMinZoom : input.zoom > kMaxZoom ? kMaxZoom : input.zoom;
+        const zk_int64 zoom = input.zoom < kMinZoom ? kMinZoom : input.zoom > kZoomCeiling ? kZoomCeiling : input.zoom;
         out.zoom = static_cast<zk_int32>(zoom);
         zk_int64 dw = w * zoom / kUnitZoom;
         const zk_int64 dh = h * zoom / kUnitZoom;
@@ -130,7 +130,7 @@ GUITextureViewerLayout GUITextureViewer::ComputeLayout(const GUITextureViewerLay
     out.displayHeight = ClampDisplay(dh);
     // Never below the smallest step: the wheel divides by the zoom.
     const auto zoom = static_cast<zk_int64>(s * static_cast<zk_float32>(kUnitZoom));
-    out.zoom = static_cast<zk_int32>(zoom < kMinZoom ? kMinZoom : zoom > kMaxZoom ? kMaxZoom : zoom);
+    out.zoom = static_cast<zk_int32>(zoom < kMinZoom ? kMinZoom : zoom > kZoomCeiling ? kZoomCeiling : zoom);
     out.hasRanges = true;
     return out;
 }
@@ -153,7 +153,7 @@ zk_int32 GUITextureViewer::StepZoom(zk_int32 zoom, zk_int32 wheel) {
 zk_int32 GUITextureViewer::WheelScrollPos(zk_int32 scroll, zk_int32 pointer, zk_int32 oldZoom, zk_int32 newZoom) {
     using namespace GUITextureViewerDetail;
     const zk_int64 from = oldZoom < kMinZoom ? kMinZoom : oldZoom;
-    const zk_int64 to = newZoom < kMinZoom ? kMinZoom : newZoom > kMaxZoom ? kMaxZoom : newZoom;
+    const zk_int64 to = newZoom < kMinZoom ? kMinZoom : newZoom > kZoomCeiling ? kZoomCeiling : newZoom;
     // The anchor in zoom-free units (4096 per texel at zoom 256 ... 1 texel = 16 units at x1).
     const zk_int64 anchor = (static_cast<zk_int64>(scroll) + pointer) * 4096 / from;
     return ClampToInt32(anchor * to / 4096 - pointer);

@@ -100,9 +100,15 @@ void RegisterGuiTweakerClasses() {
     ZKRF::LinkBaseClass<GUITextureViewer, GUIWidget>();
     ZKRF::NameClass<GUITextureList>(ZKRF_NAMES("GUITextureList"));
     ZKRF::LinkBaseClass<GUITextureList, GUIWidget>();
-    static const auto textureListSelect = ZKRF::MakeMethodInvoker(&GUITextureList::OnSelect);
+    typedef TGUIObjectPtr<GUIListViewItem> ItemPtr;
+    static const auto textureListSelect =
+        ZKRF::MakeMethodInvoker(static_cast<void (GUITextureList::*)(ItemPtr, zk_uint32)>(&GUITextureList::OnSelect));
+    // The list view's signal carries an int, which reaches only an int parameter.
+    static const auto textureListSelectInt =
+        ZKRF::MakeMethodInvoker(static_cast<void (GUITextureList::*)(ItemPtr, zk_int32)>(&GUITextureList::OnSelect));
     static const auto textureListDblClk = ZKRF::MakeMethodInvoker(&GUITextureList::OnItemDblClk);
     ZKRF::RegisterMethodOf<GUITextureList>(&textureListSelect, ZKRF_NAMES("OnSelect"));
+    ZKRF::RegisterMethodOf<GUITextureList>(&textureListSelectInt, ZKRF_NAMES("OnSelect"));
     ZKRF::RegisterMethodOf<GUITextureList>(&textureListDblClk, ZKRF_NAMES("OnItemDblClk"));
 
     // Three of the descriptors named "signalOnValueChanged": each is its own signal.
