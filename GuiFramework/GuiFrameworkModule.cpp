@@ -142,7 +142,7 @@ void RegisterGuiFrameworkModule() {
     static const auto rangeEditChanged = ZKRF::MakeMethodInvoker(&GUIRangeTweakWidget::OnEditChanged);
     static const auto preClose = ZKRF::MakeMethodInvoker(&GUIWindowBase::_OnPreClose);
     static const auto postClose = ZKRF::MakeMethodInvoker(&GUIWindowBase::_OnPostClose);
-    static const auto close = ZKRF::MakeMethodInvoker(&GUIWindowBase::Close);
+    static const auto close = ZKRF::MakeMethodInvoker(&GUIWindowBase::CloseHandler);
     static const auto windowUpdate = ZKRF::MakeMethodInvoker(&GUIWindowBase::OnUpdate);
     static const auto popupActiveChanged = ZKRF::MakeMethodInvoker(&GUIPopupMenu::OnActiveWindowChanged);
     static const auto test0 = ZKRF::MakeMethodInvoker(&GUIWidget::TestSignal0);
