@@ -71,6 +71,12 @@ TEST(GuiTextureViewerLayout, FitAndFreeScaleSizes) {
     EXPECT_EQ(free.vertical.minimum, -100);
     EXPECT_EQ(free.vertical.maximum, 150 + 100 - 1);
     EXPECT_EQ(free.vertical.page, 200);
+    // A texel at the smallest zoom is no pixel: in a view one pixel across the range keeps one
+    // position instead of ending before it starts.
+    const GUITextureViewerLayout tiny = GUITextureViewer::ComputeLayout({1, 1, false, true, false, 16, 1, 1});
+    EXPECT_EQ(tiny.displayWidth, 0);
+    EXPECT_EQ(tiny.horizontal.minimum, 0);
+    EXPECT_EQ(tiny.horizontal.maximum, 0);
     // Without a client area FreeScale leaves the ranges alone.
     EXPECT_FALSE(GUITextureViewer::ComputeLayout({64, 64, false, true, false, 256, 0, 50}).hasRanges);
 }
