@@ -2,7 +2,9 @@
 
 #include "ClassLibrary/Core/Kernel/ZKStdAllocator.h"
 #include "ClassLibrary/Core/Reflection/ZKRuntimeClass.h"
+#include "ClassLibrary/Core/Math/ZKMTValueTypes.h"
 #include "GuiFramework/GUIAllocators.h"
+#include "GuiFramework/GUIColorTweaker.h"
 #include "GuiFramework/GUIGrowableArray.h"
 #include "GuiFramework/GUIComboTweaker.h"
 #include "GuiFramework/GUIMultiTweaker.h"
@@ -142,14 +144,20 @@ Tweaker* GUITweakerGroup::Added(Tweaker* tweaker) {
     return tweaker;
 }
 
-// The colour tweaker is not built yet: nothing is added.
-GUIColorTweaker* GUITweakerGroup::AddColorTweaker(const GUIString&, ZKMT::ZK_COLOR_32*, zk_int32) { return nullptr; }
-GUIColorTweaker* GUITweakerGroup::AddColorTweaker(const GUIString&, ZKMT::ZK_VECTOR4*, zk_int32) { return nullptr; }
-GUIColorTweaker* GUITweakerGroup::AddReadOnlyColorTweaker(const GUIString&, ZKMT::ZK_COLOR_32*, zk_int32) {
-    return nullptr;
+GUIColorTweaker* GUITweakerGroup::AddColorTweaker(const GUIString& name, ZKMT::ZK_COLOR_32* variable,
+                                                  zk_int32 options) {
+    return Added(GUINew<TGUIColorTweaker<ZKMT::ZK_COLOR_32>>(this, name, variable, options));
 }
-GUIColorTweaker* GUITweakerGroup::AddReadOnlyColorTweaker(const GUIString&, ZKMT::ZK_VECTOR4*, zk_int32) {
-    return nullptr;
+GUIColorTweaker* GUITweakerGroup::AddColorTweaker(const GUIString& name, ZKMT::ZK_VECTOR4* variable, zk_int32 options) {
+    return Added(GUINew<TGUIColorTweaker<ZKMT::ZK_VECTOR4>>(this, name, variable, options));
+}
+GUIColorTweaker* GUITweakerGroup::AddReadOnlyColorTweaker(const GUIString& name, ZKMT::ZK_COLOR_32* variable,
+                                                          zk_int32 options) {
+    return Added(GUINew<TGUIColorTweaker<ZKMT::ZK_COLOR_32>>(this, name, variable, options, GUIColorTweaker::ReadOnly{}));
+}
+GUIColorTweaker* GUITweakerGroup::AddReadOnlyColorTweaker(const GUIString& name, ZKMT::ZK_VECTOR4* variable,
+                                                          zk_int32 options) {
+    return Added(GUINew<TGUIColorTweaker<ZKMT::ZK_VECTOR4>>(this, name, variable, options, GUIColorTweaker::ReadOnly{}));
 }
 
 GUIYawPitchTweaker* GUITweakerGroup::AddYawPitchTweaker(const GUIString& name, zk_float32* angles,

@@ -1,6 +1,8 @@
 #include "GuiFramework/GuiTweakerModule.h"
 
 #include "ClassLibrary/Core/Reflection/ZKStartupRegistration.h"
+#include "GuiFramework/GUIColorSelector.h"
+#include "GuiFramework/GUIColorTweaker.h"
 #include "GuiFramework/GUIComboTweakWidget.h"
 #include "GuiFramework/GUIComboTweaker.h"
 #include "GuiFramework/GUIListViewItem.h"
@@ -78,6 +80,12 @@ void RegisterGuiTweakerClasses() {
     ZKRF::LinkBaseClass<GUIMultiTweaker, GUITweakerBase>();
     ZKRF::NameClass<GUIMultiNumericEditor>(ZKRF_NAMES("GUIMultiNumericEditor"));
     ZKRF::LinkBaseClass<GUIMultiNumericEditor, GUIWidget>();
+    ZKRF::NameClass<GUIColorTweaker>(ZKRF_NAMES("GUIColorTweaker"));
+    ZKRF::LinkBaseClass<GUIColorTweaker, GUITweakerBase>();
+    ZKRF::NameClass<GUIColorSelector>(ZKRF_NAMES("GUIColorSelector"));
+    ZKRF::LinkBaseClass<GUIColorSelector, GUIWidget>();
+    static const auto colorEditChanged = ZKRF::MakeMethodInvoker(&GUIColorSelector::OnEditChanged);
+    ZKRF::RegisterMethodOf<GUIColorSelector>(&colorEditChanged, ZKRF_NAMES("OnEditChanged"));
     ZKRF::NameClass<GUIYawPitchTweaker>(ZKRF_NAMES("GUIYawPitchTweaker"));
     ZKRF::LinkBaseClass<GUIYawPitchTweaker, GUITweakerBase>();
     static const auto yawPitchValueChanged = ZKRF::MakeMethodInvoker(&GUIYawPitchTweaker::OnValueChanged);
