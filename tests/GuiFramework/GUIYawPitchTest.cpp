@@ -306,4 +306,27 @@ TEST_F(GuiYawPitchTest, TheReadOnlyFormBlocksInputAndNeverWrites) {
     EXPECT_EQ(open->GetControl()->IsClientInputBlocked(), 0);
 }
 
+TEST_F(GuiYawPitchTest, ATweakerWhoseControlFailedDoesNothing) {
+    zk_float32 program[2] = {0.5f, 1.0f};
+    // Without a parent the control cannot open.
+    TGUIObjectPtr<GUIYawPitchTweaker> tweaker(
+        GUINew<GUIYawPitchTweaker>(nullptr, GUIString(u"lost"), program, 0, GUIYawPitchTweaker::ReadOnlyForm{}));
+    EXPECT_EQ(tweaker->GetControl(), nullptr);
+    EXPECT_FALSE(tweaker->IsReadOnly()) << "nothing to make read-only";
+    EXPECT_FALSE(tweaker->CreateControl(nullptr, GUIString(u"again")));
+    tweaker->SetChangeCallback(callback.Get());
+    program[0] = 2.0f;
+    tweaker->Update(0.0f);
+    EXPECT_EQ(tweaker->GetLastValue()[0], 2.0f);
+    tweaker->OnValueChanged();
+    EXPECT_EQ(program[0], 2.0f);
+    EXPECT_EQ(program[1], 1.0f);
+    EXPECT_EQ(callback->calls, 0);
+    zk_float32 read[2] = {9.0f, 9.0f};
+    tweaker->ReadValues(read);
+    EXPECT_EQ(read[0], 0.0f);
+    tweaker->Detach();
+    tweaker.Reset();
+}
+
 }  // namespace GuiYawPitchTests
