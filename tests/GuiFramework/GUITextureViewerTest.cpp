@@ -309,10 +309,16 @@ TEST_F(GuiTextureViewerTest, TheContextMenuTicksTheCurrentSettingsAndListsTheMip
     viewer->SetTexture(texture);
     viewer->OnMenuCommand(GUITextureViewer::kMenuShowInfo);
     viewer->OnMenuCommand(GUITextureViewer::kMenuMipBase + 1);
+    viewer->SetWindowPos(100, 50, -1, -1);
     GUIPopupMenu* menu = OpenMenu();
     ASSERT_NE(menu, nullptr);
     ASSERT_NE(menu->GetNode(), nullptr);
     EXPECT_EQ(Narrow(menu->GetNode()->GetTitle()), "Root");
+    // Opened right of the 1 x 1 screen rectangle at the click (5, 5).
+    Rect client{0, 0, 0, 0};
+    viewer->GetScreenClientRect(client);
+    EXPECT_EQ(menu->GetRect().left, client.left + 5 + 1);
+    EXPECT_EQ(menu->GetRect().top, client.top + 5);
     EXPECT_EQ(menu->GetCommandTarget(), viewer.Get());
     std::vector<std::string> items;
     Describe(menu->GetNode(), "", items);
