@@ -301,6 +301,18 @@ TEST_F(GuiTextureViewerTest, ADragPansOnlyWhileTheCaptureIsHeld) {
     p.x = 0;
     viewer->OnMouseMove(&p);
     EXPECT_EQ(Scroll(0), sx + 20);
+
+    // While another window holds the capture a press starts no drag.
+    TGUIObjectPtr<GUITextureViewer> other(
+        GUINew<GUITextureViewer>(system->GetRootWindow(), GUIString(u"other"), kStyle, 0u));
+    ASSERT_EQ(other->SetCapture(GUICAPTURE_CLIENT), 1);
+    viewer->OnLButtonDown(&p);
+    EXPECT_EQ(viewer->GetFlags() & GUITextureViewer::kDragging, 0u);
+    p.x = 90;
+    viewer->OnMouseMove(&p);
+    EXPECT_EQ(Scroll(0), sx + 20);
+    other->ReleaseCapture();
+    other->Close();
 }
 
 TEST_F(GuiTextureViewerTest, TheContextMenuTicksTheCurrentSettingsAndListsTheMipLevels) {

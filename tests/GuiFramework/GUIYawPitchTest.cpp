@@ -146,6 +146,16 @@ TEST_F(GuiYawPitchTest, ADragBeyondTheFieldEndsAtTheLimits) {
     EXPECT_EQ(control->GetYaw(), 180.0f);
     EXPECT_EQ(control->GetPitch(), 90.0f);
     EXPECT_EQ(Text(control->GetYawEdit()), u"180.0000");
+    // While this control holds the capture another one picks on a press but starts no drag.
+    GUIYawPitchControl* other = NewControl();
+    other->OnLButtonDown(&press);
+    EXPECT_EQ(other->GetControlState(), 0u);
+    EXPECT_EQ(other->GetYaw(), 0.0f);
+    EXPECT_EQ(other->GetPitch(), 0.0f);
+    const GUIPointerState corner = At(109, 10);
+    other->OnLButtonDown(&corner);
+    EXPECT_EQ(other->GetYaw(), 176.0f) << "each press picks";
+    EXPECT_EQ(other->GetPitch(), 90.0f);
     control->OnLButtonUp(&right);
     control->OnMouseMove(&press);
     EXPECT_EQ(control->GetYaw(), 180.0f) << "no drag after the release";
