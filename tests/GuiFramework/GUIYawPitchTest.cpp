@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "ClassLibrary/Core/Kernel/ZKForwardingAllocator.h"
 #include "Fixtures/GuiStringHeapSwitch.h"
 #include "Fixtures/GuiTestHeap.h"
 #include "Fixtures/GuiTestReceiver.h"
@@ -28,6 +29,24 @@ namespace GuiYawPitchTests {
 
 using namespace GuiFramework;
 typedef TGUI_RECT<zk_int32> Rect;
+
+// Gives `budget` blocks, then refuses.
+class YawPitchBudgetHeap : public ZKKR::ZKForwardingAllocatorTo<ZKKR::ZKAllocator> {
+public:
+    explicit YawPitchBudgetHeap(ZKKR::ZKAllocator* heap) : ZKForwardingAllocatorTo(heap) {}
+    void* Allocate(zk_size_t size) override { return Take() ? ZKForwardingAllocatorTo::Allocate(size) : nullptr; }
+    void* AllocateAligned(zk_size_t size, zk_size_t alignment) override {
+        return Take() ? ZKForwardingAllocatorTo::AllocateAligned(size, alignment) : nullptr;
+    }
+    void* Reallocate(void* block, zk_size_t size) override {
+        return Take() ? ZKForwardingAllocatorTo::Reallocate(block, size) : nullptr;
+    }
+    void* ReallocateAligned(void* block, zk_size_t size, zk_size_t alignment) override {
+        return Take() ? ZKForwardingAllocatorTo::ReallocateAligned(block, size, alignment) : nullptr;
+    }
+    bool Take() { return budget-- > 0; }
+    zk_int32 budget = 0;
+};
 
 class GuiYawPitchTest : public ::testing::Test {
 protected:
@@ -337,6 +356,32 @@ TEST_F(GuiYawPitchTest, ATweakerWhoseControlFailedDoesNothing) {
     EXPECT_EQ(read[0], 0.0f);
     tweaker->Detach();
     tweaker.Reset();
+}
+
+TEST_F(GuiYawPitchTest, EveryAllocationFailureLeavesAToolOrNone) {
+    zk_float32 program[2] = {0.25f, 0.5f};
+    // Objects only: a container that cannot grow outside a transaction stops the program.
+    YawPitchBudgetHeap face(heap.get());
+    ZKKR::ZKAllocator* objects = GUIObjectAllocator;
+    bool whole = false;
+    for (zk_int32 budget = 0; budget < 400 && !whole; ++budget) {
+        face.budget = budget;
+        GUIObjectAllocator = &face;
+        GUIYawPitchTweaker* tweaker = dialog->AddYawPitchTweaker(GUIString(u"dir"), program, 0);
+        GUIObjectAllocator = objects;
+        if (tweaker == nullptr) continue;
+        // A control is kept only when it opened with both boxes.
+        if (GUIYawPitchControl* control = tweaker->GetControl()) {
+            EXPECT_TRUE(control->IsOpen()) << budget;
+            ASSERT_NE(control->GetPitchEdit(), nullptr) << budget;
+            ASSERT_NE(control->GetYawEdit(), nullptr) << budget;
+            EXPECT_EQ(control->GetPitch(), static_cast<zk_float32>(0.25 * 57.295780181884766)) << budget;
+            whole = face.budget > 0;
+        }
+        Frame();
+    }
+    EXPECT_TRUE(whole) << "a large enough heap builds the whole tweaker";
+    Frame();
 }
 
 }  // namespace GuiYawPitchTests
