@@ -154,6 +154,16 @@ TEST_F(GuiTextureListTest, TheListsReferencesGoWithRemovalClearAndClosing) {
     EXPECT_EQ(b->GetStrongCount(), 1u);
     EXPECT_EQ(c->GetStrongCount(), 1u);
 
+    // A row that cannot be made takes no reference.
+    TextureBudgetHeap face(heap.get());
+    ZKKR::ZKAllocator* objects = GUIObjectAllocator;
+    GUIObjectAllocator = &face;
+    const bool added = list->AddTexture(GUIString(u"a"), a, GUIString());
+    GUIObjectAllocator = objects;
+    EXPECT_FALSE(added);
+    EXPECT_EQ(a->GetStrongCount(), 1u);
+    EXPECT_EQ(list->GetListView()->GetItemCount(), 0);
+
     // Closing lets go of every row's texture; so does a list destroyed without closing.
     list->AddTexture(GUIString(u"a"), a, GUIString());
     list->Close();
