@@ -127,6 +127,9 @@ zk_int32 GUITextureList::OnCreate() {
     if (GUIWidget::OnCreate() == 0) return 0;
     m_list = GUINew<GUIListView>(this, GUIString(), kChildStyle, 0u);
     m_preview = GUINew<GUITextureViewer>(this, GUIString(), GUIWindowCreateInfo{{0, 0, 10, 10}, kChildStyle, 0});
+    // A child that did not open counts as missing: rows and previews are then refused.
+    if (m_list && !m_list->IsOpen()) m_list.Reset();
+    if (m_preview && !m_preview->IsOpen()) m_preview.Reset();
     if (m_list) {
         m_list->SetColumnName(kColumnName, GUIString::FromLiteral(u"Name"));
         m_list->SetColumnWidth(kColumnName, 80);

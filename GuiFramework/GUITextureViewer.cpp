@@ -106,12 +106,18 @@ GUITextureViewerLayout GUITextureViewer::ComputeLayout(const GUITextureViewerLay
         out.displayWidth = ClampDisplay(dw);
         out.displayHeight = ClampDisplay(dh);
         if (cw == 0 || ch == 0) return out;
-        // The image scrolls until its far edge reaches the middle of the view.
+        // The image scrolls until its far edge reaches the middle of the view. An image of no
+        // pixels in a view one pixel across would end before it starts: the range keeps one
+        // position then.
         out.hasRanges = true;
-        out.horizontal = GUIScrollRangeInfo{static_cast<zk_int32>(-(cw / 2)),
-                                            static_cast<zk_int32>(out.displayWidth + cw / 2 - 1), static_cast<zk_int32>(cw)};
-        out.vertical = GUIScrollRangeInfo{static_cast<zk_int32>(-(ch / 2)),
-                                          static_cast<zk_int32>(out.displayHeight + ch / 2 - 1), static_cast<zk_int32>(ch)};
+        auto range = [](zk_int64 display, zk_int64 view) {
+            const zk_int64 minimum = -(view / 2), maximum = display + view / 2 - 1;
+            return GUIScrollRangeInfo{static_cast<zk_int32>(minimum),
+                                      static_cast<zk_int32>(maximum < minimum ? minimum : maximum),
+                                      static_cast<zk_int32>(view)};
+        };
+        out.horizontal = range(out.displayWidth, cw);
+        out.vertical = range(out.displayHeight, ch);
         return out;
     }
     if (input.showAlpha) w *= 2;

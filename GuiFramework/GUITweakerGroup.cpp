@@ -171,9 +171,9 @@ GUIYawPitchTweaker* GUITweakerGroup::AddReadOnlyYawPitchTweaker(const GUIString&
 
 template <class W>
 TGUITweakerItem<W>* GUITweakerGroup::AddWidgetItem(W* widget) {
-    // Held here until listed; a widget whose window failed is not wrapped.
+    // Held here until listed; a widget whose window did not open is not wrapped.
     TGUIObjectPtr<W> held(widget);
-    if (!held.IsValid()) return nullptr;
+    if (!held || !held->IsOpen()) return nullptr;
     TGUIObjectPtr<TGUITweakerItem<W>> item(GUINew<TGUITweakerItem<W>>(widget));
     if (!item || !AppendItem(m_items, item.Get())) {
         if (item) item->EndLife();
@@ -185,7 +185,7 @@ TGUITweakerItem<W>* GUITweakerGroup::AddWidgetItem(W* widget) {
 
 TGUITweakerItem<GUITextureViewer>* GUITweakerGroup::AddTextureViewer(const GUIString& name, GUITextureBase* texture) {
     TGUIObjectPtr<GUITextureViewer> viewer(GUINew<GUITextureViewer>(this, name, kTextureViewerStyle, 0u));
-    if (!viewer.IsValid()) return nullptr;
+    if (!viewer || !viewer->IsOpen()) return nullptr;
     viewer->SetTexture(texture);
     return AddWidgetItem(viewer.Get());
 }

@@ -59,6 +59,13 @@ void GUIYawPitchControl::OnDestroy() {
     GUIWidget::OnDestroy();
 }
 
+void GUIYawPitchControl::DropEdits() {
+    for (TGUIObjectPtr<GUINumericEditBox>* edit : {&m_pitchEdit, &m_yawEdit}) {
+        if (*edit) (*edit)->EndLife();
+        edit->Reset();
+    }
+}
+
 TGUI_RECT<zk_int32> GUIYawPitchControl::GetPickRect() {
     return TGUI_RECT<zk_int32>{kFieldLeft, kFieldTop, kFieldLeft + kFieldWidth, kFieldTop + kFieldHeight};
 }
@@ -150,9 +157,13 @@ zk_int32 GUIYawPitchControl::OnCreate() {
     if (GUIWidget::OnCreate() == 0) return 0;
     m_pitchEdit = NewEdit(-90.0f, 90.0f);
     m_yawEdit = NewEdit(-180.0f, 180.0f);
-    if (!m_pitchEdit.IsValid() || !m_yawEdit.IsValid()) return 0;
     GUISystem* system = GetSystem();
-    if (system == nullptr) return 0;
+    if (!m_pitchEdit.IsValid() || !m_yawEdit.IsValid() || system == nullptr) {
+        // A failed creation never runs this window's OnDestroy until it is freed, and a box that
+        // did open links back to it: ending the boxes' lives now breaks that loop.
+        DropEdits();
+        return 0;
+    }
     system->Connect(m_pitchEdit.Get(), &GUINumericEditBox::signalOnValueChanged, this, "OnEditChanged", 0, 0);
     system->Connect(m_yawEdit.Get(), &GUINumericEditBox::signalOnValueChanged, this, "OnEditChanged", 0, 0);
     const zk_int32 width = system->HasTables() ? system->ScaleSize(kEditWidth) : kEditWidth;

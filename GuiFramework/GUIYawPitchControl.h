@@ -74,6 +74,8 @@ private:
     TGUIRangeData<zk_float32>* PitchData() const;
     TGUIRangeData<zk_float32>* YawData() const;
     void RefreshEdits();
+    // Ends both boxes' lives and drops them.
+    void DropEdits();
     // A new box on a new range data of [minimum, maximum] degrees, value 0, whole steps.
     GUINumericEditBox* NewEdit(zk_float32 minimum, zk_float32 maximum);
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "ClassLibrary/Core/Kernel/ZKForwardingAllocator.h"
 #include "ClassLibrary/Core/Reflection/ZKRuntimeClass.h"
 #include "ClassLibrary/Core/Reflection/ZKRuntimeClassRegistry.h"
 #include "Fixtures/GuiFakeTexture.h"
@@ -35,6 +36,24 @@ std::string Narrow(const GUIString& s) {
     for (const zk_wchar* p = s.GetCStr(); p != nullptr && *p != 0; ++p) out.push_back(static_cast<char>(*p));
     return out;
 }
+
+// Gives `budget` blocks, then refuses.
+class TextureBudgetHeap : public ZKKR::ZKForwardingAllocatorTo<ZKKR::ZKAllocator> {
+public:
+    explicit TextureBudgetHeap(ZKKR::ZKAllocator* heap) : ZKForwardingAllocatorTo(heap) {}
+    void* Allocate(zk_size_t size) override { return Take() ? ZKForwardingAllocatorTo::Allocate(size) : nullptr; }
+    void* AllocateAligned(zk_size_t size, zk_size_t alignment) override {
+        return Take() ? ZKForwardingAllocatorTo::AllocateAligned(size, alignment) : nullptr;
+    }
+    void* Reallocate(void* block, zk_size_t size) override {
+        return Take() ? ZKForwardingAllocatorTo::Reallocate(block, size) : nullptr;
+    }
+    void* ReallocateAligned(void* block, zk_size_t size, zk_size_t alignment) override {
+        return Take() ? ZKForwardingAllocatorTo::ReallocateAligned(block, size, alignment) : nullptr;
+    }
+    bool Take() { return budget-- > 0; }
+    zk_int32 budget = 0;
+};
 
 class GuiTextureListTest : public ::testing::Test {
 protected:
@@ -134,6 +153,16 @@ TEST_F(GuiTextureListTest, TheListsReferencesGoWithRemovalClearAndClosing) {
     EXPECT_EQ(list->GetListView()->GetItemCount(), 0);
     EXPECT_EQ(b->GetStrongCount(), 1u);
     EXPECT_EQ(c->GetStrongCount(), 1u);
+
+    // A row that cannot be made takes no reference.
+    TextureBudgetHeap face(heap.get());
+    ZKKR::ZKAllocator* objects = GUIObjectAllocator;
+    GUIObjectAllocator = &face;
+    const bool added = list->AddTexture(GUIString(u"a"), a, GUIString());
+    GUIObjectAllocator = objects;
+    EXPECT_FALSE(added);
+    EXPECT_EQ(a->GetStrongCount(), 1u);
+    EXPECT_EQ(list->GetListView()->GetItemCount(), 0);
 
     // Closing lets go of every row's texture; so does a list destroyed without closing.
     list->AddTexture(GUIString(u"a"), a, GUIString());
@@ -257,6 +286,44 @@ TEST_F(GuiTextureTweakerItemTest, ViewersAndListsInGroupsLetTheirTexturesGoOnDet
     Frame();
     dialog.Reset();
     EXPECT_EQ(listed->GetStrongCount(), 1u);
+}
+
+TEST_F(GuiTextureTweakerItemTest, EveryAllocationFailureLeavesAnItemOrNone) {
+    TGUIObjectPtr<GUITweakerDialog> dialog(GUINew<GUITweakerDialog>(
+        system->GetRootWindow(), GUIString(u"Tweaks"), static_cast<zk_uint32>(GUIWS_TOPLEVEL)));
+    GuiFakeTexture* texture = Texture(GUITextureBase::kKind2D, 32, 32, 45, 1);
+    // Objects only: a container that cannot grow outside a transaction stops the program.
+    TextureBudgetHeap face(heap.get());
+    ZKKR::ZKAllocator* objects = GUIObjectAllocator;
+    bool wholeViewer = false, wholeList = false;
+    for (zk_int32 budget = 0; budget < 400 && !(wholeViewer && wholeList); ++budget) {
+        face.budget = budget;
+        GUIObjectAllocator = &face;
+        TGUITweakerItem<GUITextureViewer>* viewerItem = dialog->AddTextureViewer(GUIString(u"v"), texture);
+        face.budget = budget;
+        TGUITweakerItem<GUITextureList>* listItem = dialog->AddTextureList(GUIString(u"l"));
+        GUIObjectAllocator = objects;
+        if (viewerItem != nullptr) {
+            ASSERT_NE(viewerItem->GetWidget(), nullptr) << budget;
+            EXPECT_TRUE(viewerItem->GetWidget()->IsOpen()) << budget;
+            EXPECT_EQ(viewerItem->GetWidget()->GetTexture(), texture) << budget;
+            wholeViewer = true;
+        }
+        if (listItem != nullptr) {
+            ASSERT_NE(listItem->GetWidget(), nullptr) << budget;
+            EXPECT_TRUE(listItem->GetWidget()->IsOpen()) << budget;
+            // A list whose children could not be made refuses rows instead of failing.
+            const bool added = listItem->GetWidget()->AddTexture(GUIString(u"t"), texture, GUIString());
+            EXPECT_EQ(added, listItem->GetWidget()->GetListView() != nullptr) << budget;
+            wholeList = wholeList || (added && listItem->GetWidget()->GetPreview() != nullptr);
+        }
+        Frame();
+    }
+    EXPECT_TRUE(wholeViewer && wholeList);
+    dialog->Close();
+    Frame();
+    dialog.Reset();
+    EXPECT_EQ(texture->GetStrongCount(), 1u);
 }
 
 TEST(GuiTextureRegistration, TheClassesTheirBasesMethodsAndTheThirdValueSignal) {

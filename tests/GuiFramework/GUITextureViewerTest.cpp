@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "ClassLibrary/Core/Kernel/ZKForwardingAllocator.h"
 #include "Fixtures/GuiFakeTexture.h"
 #include "Fixtures/GuiStringHeapSwitch.h"
 #include "Fixtures/GuiTestHeap.h"
@@ -71,6 +72,12 @@ TEST(GuiTextureViewerLayout, FitAndFreeScaleSizes) {
     EXPECT_EQ(free.vertical.minimum, -100);
     EXPECT_EQ(free.vertical.maximum, 150 + 100 - 1);
     EXPECT_EQ(free.vertical.page, 200);
+    // A texel at the smallest zoom is no pixel: in a view one pixel across the range keeps one
+    // position instead of ending before it starts.
+    const GUITextureViewerLayout tiny = GUITextureViewer::ComputeLayout({1, 1, false, true, false, 16, 1, 1});
+    EXPECT_EQ(tiny.displayWidth, 0);
+    EXPECT_EQ(tiny.horizontal.minimum, 0);
+    EXPECT_EQ(tiny.horizontal.maximum, 0);
     // Without a client area FreeScale leaves the ranges alone.
     EXPECT_FALSE(GUITextureViewer::ComputeLayout({64, 64, false, true, false, 256, 0, 50}).hasRanges);
 }
@@ -107,6 +114,24 @@ TEST(GuiTextureFormatName, Table) {
                           {200, u"INVALID"}, {0xFFFFFFFFu, u"INVALID"}};
     for (const Case& c : cases) EXPECT_EQ(std::u16string(GetFormatName(c.format)), c.name) << c.format;
 }
+
+// Gives `budget` blocks, then refuses.
+class ViewerBudgetHeap : public ZKKR::ZKForwardingAllocatorTo<ZKKR::ZKAllocator> {
+public:
+    explicit ViewerBudgetHeap(ZKKR::ZKAllocator* heap) : ZKForwardingAllocatorTo(heap) {}
+    void* Allocate(zk_size_t size) override { return Take() ? ZKForwardingAllocatorTo::Allocate(size) : nullptr; }
+    void* AllocateAligned(zk_size_t size, zk_size_t alignment) override {
+        return Take() ? ZKForwardingAllocatorTo::AllocateAligned(size, alignment) : nullptr;
+    }
+    void* Reallocate(void* block, zk_size_t size) override {
+        return Take() ? ZKForwardingAllocatorTo::Reallocate(block, size) : nullptr;
+    }
+    void* ReallocateAligned(void* block, zk_size_t size, zk_size_t alignment) override {
+        return Take() ? ZKForwardingAllocatorTo::ReallocateAligned(block, size, alignment) : nullptr;
+    }
+    bool Take() { return budget-- > 0; }
+    zk_int32 budget = 0;
+};
 
 class GuiTextureViewerTest : public ::testing::Test {
 protected:
@@ -295,6 +320,18 @@ TEST_F(GuiTextureViewerTest, ADragPansOnlyWhileTheCaptureIsHeld) {
     p.x = 0;
     viewer->OnMouseMove(&p);
     EXPECT_EQ(Scroll(0), sx + 20);
+
+    // While another window holds the capture a press starts no drag.
+    TGUIObjectPtr<GUITextureViewer> other(
+        GUINew<GUITextureViewer>(system->GetRootWindow(), GUIString(u"other"), kStyle, 0u));
+    ASSERT_EQ(other->SetCapture(GUICAPTURE_CLIENT), 1);
+    viewer->OnLButtonDown(&p);
+    EXPECT_EQ(viewer->GetFlags() & GUITextureViewer::kDragging, 0u);
+    p.x = 90;
+    viewer->OnMouseMove(&p);
+    EXPECT_EQ(Scroll(0), sx + 20);
+    other->ReleaseCapture();
+    other->Close();
 }
 
 TEST_F(GuiTextureViewerTest, TheContextMenuTicksTheCurrentSettingsAndListsTheMipLevels) {
@@ -303,10 +340,16 @@ TEST_F(GuiTextureViewerTest, TheContextMenuTicksTheCurrentSettingsAndListsTheMip
     viewer->SetTexture(texture);
     viewer->OnMenuCommand(GUITextureViewer::kMenuShowInfo);
     viewer->OnMenuCommand(GUITextureViewer::kMenuMipBase + 1);
+    viewer->SetWindowPos(100, 50, -1, -1);
     GUIPopupMenu* menu = OpenMenu();
     ASSERT_NE(menu, nullptr);
     ASSERT_NE(menu->GetNode(), nullptr);
     EXPECT_EQ(Narrow(menu->GetNode()->GetTitle()), "Root");
+    // Opened right of the 1 x 1 screen rectangle at the click (5, 5).
+    Rect client{0, 0, 0, 0};
+    viewer->GetScreenClientRect(client);
+    EXPECT_EQ(menu->GetRect().left, client.left + 5 + 1);
+    EXPECT_EQ(menu->GetRect().top, client.top + 5);
     EXPECT_EQ(menu->GetCommandTarget(), viewer.Get());
     std::vector<std::string> items;
     Describe(menu->GetNode(), "", items);
@@ -355,6 +398,36 @@ TEST_F(GuiTextureViewerTest, ACloneIsATopLevelViewerOfTheSameTexture) {
     EXPECT_EQ(Narrow(clone->GetName()), "view");
     EXPECT_EQ(clone->GetTexture(), texture);
     EXPECT_EQ(texture->GetStrongCount(), 3u);
+}
+
+TEST_F(GuiTextureViewerTest, AMenuOrACloneThatCannotBeMadeIsSkipped) {
+    Client(100, 100);
+    GuiFakeTexture* texture = Texture(k2D, 64, 64, kA8R8G8B8, 4);
+    viewer->SetTexture(texture);
+    // Objects only: a container that cannot grow outside a transaction stops the program.
+    ViewerBudgetHeap face(heap.get());
+    ZKKR::ZKAllocator* objects = GUIObjectAllocator;
+    bool menuShown = false, cloneShown = false;
+    for (zk_int32 budget = 0; budget < 300 && !(menuShown && cloneShown); ++budget) {
+        GUIPointerState p;
+        face.budget = budget;
+        GUIObjectAllocator = &face;
+        viewer->OnRButtonDown(&p);
+        face.budget = budget;
+        viewer->OnMenuCommand(GUITextureViewer::kMenuClone);
+        GUIObjectAllocator = objects;
+        for (const TGUIObjectPtr<GUIWindowBase>& child : *viewer->GetChildren()) {
+            if (!child.IsValid() || !child->IsOpen()) continue;
+            if (child->GetRuntimeClass() == ZKRF::GetRuntimeClassOf<GUIPopupMenu>()) menuShown = true;
+            if (child->GetRuntimeClass() == ZKRF::GetRuntimeClassOf<GUITextureViewer>()) {
+                EXPECT_EQ(static_cast<GUITextureViewer*>(child.Get())->GetTexture(), texture) << budget;
+                cloneShown = true;
+            }
+            child->Close();
+        }
+        Frame();
+    }
+    EXPECT_TRUE(menuShown && cloneShown);
 }
 
 TEST_F(GuiTextureViewerTest, DrawsTheImagesWithTheirShaderModesAndTheInfoLines) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "ClassLibrary/Core/Kernel/ZKForwardingAllocator.h"
 #include "Fixtures/GuiStringHeapSwitch.h"
 #include "Fixtures/GuiTestHeap.h"
 #include "Fixtures/GuiTestReceiver.h"
@@ -28,6 +29,24 @@ namespace GuiYawPitchTests {
 
 using namespace GuiFramework;
 typedef TGUI_RECT<zk_int32> Rect;
+
+// Gives `budget` blocks, then refuses.
+class YawPitchBudgetHeap : public ZKKR::ZKForwardingAllocatorTo<ZKKR::ZKAllocator> {
+public:
+    explicit YawPitchBudgetHeap(ZKKR::ZKAllocator* heap) : ZKForwardingAllocatorTo(heap) {}
+    void* Allocate(zk_size_t size) override { return Take() ? ZKForwardingAllocatorTo::Allocate(size) : nullptr; }
+    void* AllocateAligned(zk_size_t size, zk_size_t alignment) override {
+        return Take() ? ZKForwardingAllocatorTo::AllocateAligned(size, alignment) : nullptr;
+    }
+    void* Reallocate(void* block, zk_size_t size) override {
+        return Take() ? ZKForwardingAllocatorTo::Reallocate(block, size) : nullptr;
+    }
+    void* ReallocateAligned(void* block, zk_size_t size, zk_size_t alignment) override {
+        return Take() ? ZKForwardingAllocatorTo::ReallocateAligned(block, size, alignment) : nullptr;
+    }
+    bool Take() { return budget-- > 0; }
+    zk_int32 budget = 0;
+};
 
 class GuiYawPitchTest : public ::testing::Test {
 protected:
@@ -146,6 +165,16 @@ TEST_F(GuiYawPitchTest, ADragBeyondTheFieldEndsAtTheLimits) {
     EXPECT_EQ(control->GetYaw(), 180.0f);
     EXPECT_EQ(control->GetPitch(), 90.0f);
     EXPECT_EQ(Text(control->GetYawEdit()), u"180.0000");
+    // While this control holds the capture another one picks on a press but starts no drag.
+    GUIYawPitchControl* other = NewControl();
+    other->OnLButtonDown(&press);
+    EXPECT_EQ(other->GetControlState(), 0u);
+    EXPECT_EQ(other->GetYaw(), 0.0f);
+    EXPECT_EQ(other->GetPitch(), 0.0f);
+    const GUIPointerState corner = At(109, 10);
+    other->OnLButtonDown(&corner);
+    EXPECT_EQ(other->GetYaw(), 176.0f) << "each press picks";
+    EXPECT_EQ(other->GetPitch(), 90.0f);
     control->OnLButtonUp(&right);
     control->OnMouseMove(&press);
     EXPECT_EQ(control->GetYaw(), 180.0f) << "no drag after the release";
@@ -304,6 +333,55 @@ TEST_F(GuiYawPitchTest, TheReadOnlyFormBlocksInputAndNeverWrites) {
     GUIYawPitchTweaker* open = builder.AddYawPitchTweaker(GUIString(u"rw"), program, 0);
     EXPECT_FALSE(open->IsReadOnly());
     EXPECT_EQ(open->GetControl()->IsClientInputBlocked(), 0);
+}
+
+TEST_F(GuiYawPitchTest, ATweakerWhoseControlFailedDoesNothing) {
+    zk_float32 program[2] = {0.5f, 1.0f};
+    // Without a parent the control cannot open.
+    TGUIObjectPtr<GUIYawPitchTweaker> tweaker(
+        GUINew<GUIYawPitchTweaker>(nullptr, GUIString(u"lost"), program, 0, GUIYawPitchTweaker::ReadOnlyForm{}));
+    EXPECT_EQ(tweaker->GetControl(), nullptr);
+    EXPECT_FALSE(tweaker->IsReadOnly()) << "nothing to make read-only";
+    EXPECT_FALSE(tweaker->CreateControl(nullptr, GUIString(u"again")));
+    tweaker->SetChangeCallback(callback.Get());
+    program[0] = 2.0f;
+    tweaker->Update(0.0f);
+    EXPECT_EQ(tweaker->GetLastValue()[0], 2.0f);
+    tweaker->OnValueChanged();
+    EXPECT_EQ(program[0], 2.0f);
+    EXPECT_EQ(program[1], 1.0f);
+    EXPECT_EQ(callback->calls, 0);
+    zk_float32 read[2] = {9.0f, 9.0f};
+    tweaker->ReadValues(read);
+    EXPECT_EQ(read[0], 0.0f);
+    tweaker->Detach();
+    tweaker.Reset();
+}
+
+TEST_F(GuiYawPitchTest, EveryAllocationFailureLeavesAToolOrNone) {
+    zk_float32 program[2] = {0.25f, 0.5f};
+    // Objects only: a container that cannot grow outside a transaction stops the program.
+    YawPitchBudgetHeap face(heap.get());
+    ZKKR::ZKAllocator* objects = GUIObjectAllocator;
+    bool whole = false;
+    for (zk_int32 budget = 0; budget < 400 && !whole; ++budget) {
+        face.budget = budget;
+        GUIObjectAllocator = &face;
+        GUIYawPitchTweaker* tweaker = dialog->AddYawPitchTweaker(GUIString(u"dir"), program, 0);
+        GUIObjectAllocator = objects;
+        if (tweaker == nullptr) continue;
+        // A control is kept only when it opened with both boxes.
+        if (GUIYawPitchControl* control = tweaker->GetControl()) {
+            EXPECT_TRUE(control->IsOpen()) << budget;
+            ASSERT_NE(control->GetPitchEdit(), nullptr) << budget;
+            ASSERT_NE(control->GetYawEdit(), nullptr) << budget;
+            EXPECT_EQ(control->GetPitch(), static_cast<zk_float32>(0.25 * 57.295780181884766)) << budget;
+            whole = face.budget > 0;
+        }
+        Frame();
+    }
+    EXPECT_TRUE(whole) << "a large enough heap builds the whole tweaker";
+    Frame();
 }
 
 }  // namespace GuiYawPitchTests
