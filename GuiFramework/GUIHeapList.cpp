@@ -9,12 +9,12 @@ namespace GuiFramework {
 namespace GUIHeapListDetail {
 constexpr zk_int64 kKilo = 1024, kMega = 1048576, kGiga = 1073741824;
 
-struct ColumnSpec {
+struct ColumnRow {
     const zk_wchar* header;
     zk_int16 id;
     zk_int16 width;
 };
-constexpr ColumnSpec kColumns[] = {
+constexpr ColumnRow kColumns[] = {
     {u"HeapID", GUIHeapList::kColumnHeapId, 50},
     {u"AllocatorID", GUIHeapList::kColumnAllocatorId, 50},
     {u"FreeSize", GUIHeapList::kColumnFreeSize, 100},
@@ -177,7 +177,7 @@ void GUIHeapList::RemoveAll() { DeleteAllItems(); }
 
 zk_int32 GUIHeapList::OnCreate() {
     if (GUIListView::OnCreate() == 0) return 0;
-    for (const GUIHeapListDetail::ColumnSpec& column : GUIHeapListDetail::kColumns)
+    for (const GUIHeapListDetail::ColumnRow& column : GUIHeapListDetail::kColumns)
         AddColumn(GUIString::FromLiteral(column.header), column.id, column.width, -1);
     return 1;
 }

@@ -59,26 +59,26 @@ std::vector<ZKRF::ZKTypeKey> Args() {
     return {ZKRF::TypeKeyOf<const A>()...};
 }
 
-struct MethodSpec {
+struct ExpectedMethod {
     const char* name;
     std::vector<ZKRF::ZKTypeKey> args;
 };
-struct ClassSpec {
+struct ExpectedClass {
     const char* name;
     const char* base;
-    std::vector<MethodSpec> methods;  // in registration order; one entry per overload
+    std::vector<ExpectedMethod> methods;  // in registration order; one entry per overload
 };
 
 // Every method the class registered under its own name, each overload's argument keys, in the
 // order registered within one name.
-std::vector<MethodSpec> OwnMethods(const ZKRF::ZKRuntimeClass* cls) {
-    std::vector<MethodSpec> out;
+std::vector<ExpectedMethod> OwnMethods(const ZKRF::ZKRuntimeClass* cls) {
+    std::vector<ExpectedMethod> out;
     for (const ZKRF::ZKMethodEntry* e = cls->BeginMethods(); e != cls->EndMethods(); ++e) {
         for (zk_uint32 i = 0; i < e->methods->GetInvokerCount(); ++i) {
             const ZKRF::ZKMethodInvokerBase* invoker = e->methods->GetInvoker(i);
             ZKRF::ZKSignatureRecord record{};
             invoker->FillSignature(record);
-            MethodSpec m{e->name, {}};
+            ExpectedMethod m{e->name, {}};
             for (zk_uint32 k = 0; k < invoker->GetArgumentCount(); ++k) m.args.push_back(record.keys[k]);
             EXPECT_EQ(record.keys[invoker->GetArgumentCount()], ZKRF::kEmptyTypeKey) << e->name;
             EXPECT_EQ(invoker->GetResultTypeKey(), ZKRF::TypeKeyOf<void>()) << e->name << " returns nothing";
@@ -88,10 +88,10 @@ std::vector<MethodSpec> OwnMethods(const ZKRF::ZKRuntimeClass* cls) {
     return out;
 }
 
-bool SameMethods(std::vector<MethodSpec> a, std::vector<MethodSpec> b) {
+bool SameMethods(std::vector<ExpectedMethod> a, std::vector<ExpectedMethod> b) {
     // The class keeps its entries by name length; compare by name, keeping each name's overloads
     // in registration order.
-    const auto byName = [](const MethodSpec& x, const MethodSpec& y) { return std::strcmp(x.name, y.name) < 0; };
+    const auto byName = [](const ExpectedMethod& x, const ExpectedMethod& y) { return std::strcmp(x.name, y.name) < 0; };
     std::stable_sort(a.begin(), a.end(), byName);
     std::stable_sort(b.begin(), b.end(), byName);
     if (a.size() != b.size()) return false;
@@ -105,7 +105,7 @@ TEST_F(GuiFrameworkModuleTest, TheClassTableInOrderWithBasesAndMethodSignatures)
     typedef TGUI_SIZE<zk_int32> Size;
     typedef TGUIObjectWeakPtr<GUIWindowBase> WeakWindow;
     typedef TGUIObjectPtr<GUIListViewItem> ListViewItem;
-    const std::vector<ClassSpec> table = {
+    const std::vector<ExpectedClass> table = {
         {"GUIPopupMenuNode", "GUIMsgReceiver", {}},
         {"GUITextureBase", "GUIObject", {}},
         {"GUIMsgReceiver", "GUIObject", {}},
@@ -189,20 +189,20 @@ TEST_F(GuiFrameworkModuleTest, TheClassTableInOrderWithBasesAndMethodSignatures)
     ASSERT_EQ(table.size(), 54u);
     ASSERT_EQ(GetGuiFrameworkClassCount(), 54u);
     for (zk_uint32 i = 0; i < 54; ++i) {
-        const ClassSpec& spec = table[i];
+        const ExpectedClass& row = table[i];
         ZKRF::ZKRuntimeClass* cls = GetGuiFrameworkClass(i);
         ASSERT_NE(cls, nullptr) << i;
-        EXPECT_STREQ(cls->GetName(), spec.name) << "row " << i;
-        EXPECT_EQ(ZKRF::FindRuntimeClassByName(spec.name), cls) << spec.name;
-        std::u16string wide(spec.name, spec.name + std::strlen(spec.name));
-        EXPECT_EQ(ZKRF::FindRuntimeClassByName(wide.c_str()), cls) << spec.name;
+        EXPECT_STREQ(cls->GetName(), row.name) << "row " << i;
+        EXPECT_EQ(ZKRF::FindRuntimeClassByName(row.name), cls) << row.name;
+        std::u16string wide(row.name, row.name + std::strlen(row.name));
+        EXPECT_EQ(ZKRF::FindRuntimeClassByName(wide.c_str()), cls) << row.name;
         const ZKRF::ZKRuntimeClass* base = cls->GetBaseClass();
-        if (spec.base == nullptr)
-            EXPECT_EQ(base, nullptr) << spec.name;
+        if (row.base == nullptr)
+            EXPECT_EQ(base, nullptr) << row.name;
         else
-            EXPECT_STREQ(base != nullptr ? base->GetName() : "", spec.base) << spec.name;
-        EXPECT_TRUE(SameMethods(OwnMethods(cls), spec.methods)) << spec.name;
-        EXPECT_EQ(cls->FindConstructorSet(), nullptr) << spec.name << " builds nothing";
+            EXPECT_STREQ(base != nullptr ? base->GetName() : "", row.base) << row.name;
+        EXPECT_TRUE(SameMethods(OwnMethods(cls), row.methods)) << row.name;
+        EXPECT_EQ(cls->FindConstructorSet(), nullptr) << row.name << " builds nothing";
     }
     EXPECT_EQ(GetGuiFrameworkClass(54), nullptr);
 
