@@ -91,6 +91,11 @@ public:
     zk_uint16 GetMarginBottom() const { return m_marginBottom; }
     zk_uint16 GetLineSpacing() const { return m_lineSpacing; }
     zk_uint16 GetLineHeight() const { return m_lineHeight; }
+    // For a box placed in a row no higher than its font (set after creation read the metrics).
+    void SetVerticalMargins(zk_uint16 top, zk_uint16 bottom) {
+        m_marginTop = top;
+        m_marginBottom = bottom;
+    }
 
 protected:
     // For subclasses that reserve room at the right of the text (set after OnCreate read the metrics).

@@ -1,5 +1,6 @@
 #include "GuiFramework/GUISystem.h"
 
+#include "ClassLibrary/Core/Math/ZKMTValueTypes.h"
 #include "ClassLibrary/Core/Reflection/ZKRuntimeClass.h"
 #include "GuiFramework/GUIAllocators.h"
 #include "GuiFramework/GUIDrawContext.h"
@@ -14,6 +15,7 @@
 #include "GuiFramework/GUIWindowBase.h"
 #include "GuiFramework/GUIWindowManager.h"
 #include "GuiFramework/GUIWindowPainter.h"
+#include "GuiFramework/GUITweakerDialog.h"
 
 namespace GuiFramework {
 
@@ -24,28 +26,63 @@ namespace GUISystemDefaults {
 constexpr zk_int32 kMetrics[GUISystem::kMetricCount] = {
     16, 3, 1, 4, 1, 1, 1, 100, 2, 2, 2, 2, 2, 10, 10, 4096, 250, 100, 3, 2, 0, 200, 100, 14, 2, 16, 8, 16, 0, 1, 0,
 };
-constexpr zk_uint32 kColors[GUISystem::kColorCount] = {
-    0xFFFFFFFFu, 0xFFB4B4B4u, 0xFF303060u, 0xC80000B4u, 0xC8404040u, 0xC8C84040u, 0xC864648Cu, 0xFFF0F0F0u,
-    0xFFA0A0A0u, 0xFF141414u, 0xFF000000u, 0xFF808080u, 0xFFFFFFFFu, 0xFFA0A0A0u, 0xFF787878u, 0xF0FFFFFFu,
-    0xF03A3AA0u, 0xF06C6CF8u, 0xF0181873u, 0xF0FFFFFFu, 0xF0646478u, 0xF0C8C8F0u, 0xF0505060u, 0xC8ACB7C8u,
-    0xC8ACB7C8u, 0xE6ACB7C8u, 0xE6ACB7C8u, 0xFFDCDCDCu, 0xFF646464u, 0xFFDCDCDCu, 0xFF646464u,
-};
+// The system colours 0-30: the key each is tweaked under, and its default.
+#define GUI_SYSTEM_COLORS(X)                  \
+    X(u"WINDOW", 0xFFFFFFFFu)                 \
+    X(u"WINDOWFRAME", 0xFFB4B4B4u)            \
+    X(u"WINDOWOUTLINE", 0xFF303060u)          \
+    X(u"SELECT", 0xC80000B4u)                 \
+    X(u"DISABLE", 0xC8404040u)                \
+    X(u"CLOSE", 0xC8C84040u)                  \
+    X(u"MINIMIZE", 0xC864648Cu)               \
+    X(u"CONTROL", 0xFFF0F0F0u)                \
+    X(u"CONTROLFRAME", 0xFFA0A0A0u)           \
+    X(u"CONTROLOUTLINE", 0xFF141414u)         \
+    X(u"TEXT", 0xFF000000u)                   \
+    X(u"TEXT_DISABLE", 0xFF808080u)           \
+    X(u"TEXT_SELECT", 0xFFFFFFFFu)            \
+    X(u"SLIDER", 0xFFA0A0A0u)                 \
+    X(u"BUTTON", 0xFF787878u)                 \
+    X(u"TITLEBAR_0", 0xF0FFFFFFu)             \
+    X(u"TITLEBAR_1", 0xF03A3AA0u)             \
+    X(u"TITLEBAR_2", 0xF06C6CF8u)             \
+    X(u"TITLEBAR_3", 0xF0181873u)             \
+    X(u"TITLEBAR_NA_0", 0xF0FFFFFFu)          \
+    X(u"TITLEBAR_NA_1", 0xF0646478u)          \
+    X(u"TITLEBAR_NA_2", 0xF0C8C8F0u)          \
+    X(u"TITLEBAR_NA_3", 0xF0505060u)          \
+    X(u"CLIENT_BG0", 0xC8ACB7C8u)             \
+    X(u"CLIENT_BG1", 0xC8ACB7C8u)             \
+    X(u"CLIENT_BG2", 0xE6ACB7C8u)             \
+    X(u"CLIENT_BG3", 0xE6ACB7C8u)             \
+    X(u"POPUPMENU", 0xFFDCDCDCu)              \
+    X(u"POPUPMENUFRAME", 0xFF646464u)         \
+    X(u"POPUPMENU_ICONBASE_L", 0xFFDCDCDCu)   \
+    X(u"POPUPMENU_ICONBASE_R", 0xFF646464u)
+#define GUI_SYSTEM_COLOR_VALUE(key, value) value,
+#define GUI_SYSTEM_COLOR_KEY(key, value) key,
+constexpr zk_uint32 kColors[GUISystem::kColorCount] = {GUI_SYSTEM_COLORS(GUI_SYSTEM_COLOR_VALUE)};
+constexpr const zk_wchar* kColorKeys[GUISystem::kColorCount] = {GUI_SYSTEM_COLORS(GUI_SYSTEM_COLOR_KEY)};
+#undef GUI_SYSTEM_COLOR_KEY
+#undef GUI_SYSTEM_COLOR_VALUE
+#undef GUI_SYSTEM_COLORS
 struct FontSetting {
+    const zk_wchar* key;  // the font's name in the system tweakers
     zk_uint32 color;
     zk_uint8 bold, shadow;
     zk_int8 hAlign, vAlign;  // -1: the font's own
     zk_uint32 extraHeight;
 };
 constexpr FontSetting kFonts[GUISystem::kFontCount] = {
-    {0xFF000000u, 0, 0, -1, -1, 0},  // DEFAULT
-    {0xFFFFFFFFu, 1, 1, 0, 1, 1},    // CAPTION
-    {0xFFECECECu, 1, 1, 0, 1, 1},    // CAPTION_NA
-    {0xFF000000u, 0, 0, 0, 1, 0},    // GROUPBOX
-    {0xFF000000u, 0, 0, 1, 1, 0},    // BUTTON
-    {0xFF000000u, 0, 0, -1, -1, 0},  // EDIT
-    {0xFF000000u, 0, 0, 0, 1, 0},    // CHECK
-    {0xFF000000u, 0, 0, 0, 1, 0},    // POPUPMENU
-    {0xFF000000u, 0, 0, 0, -1, 0},   // TOOLTIP
+    {u"DEFAULT", 0xFF000000u, 0, 0, -1, -1, 0},
+    {u"CAPTION", 0xFFFFFFFFu, 1, 1, 0, 1, 1},
+    {u"CAPTION_NA", 0xFFECECECu, 1, 1, 0, 1, 1},
+    {u"GROUPBOX", 0xFF000000u, 0, 0, 0, 1, 0},
+    {u"BUTTON", 0xFF000000u, 0, 0, 1, 1, 0},
+    {u"EDIT", 0xFF000000u, 0, 0, -1, -1, 0},
+    {u"CHECK", 0xFF000000u, 0, 0, 0, 1, 0},
+    {u"POPUPMENU", 0xFF000000u, 0, 0, 0, 1, 0},
+    {u"TOOLTIP", 0xFF000000u, 0, 0, 0, -1, 0},
 };
 
 template <class T>
@@ -369,6 +406,24 @@ void GUISystem::FillRedGradient(GUIDrawContext& context, const TGUI_RECT<zk_int3
 
 void GUISystem::FillInactiveTitleGradient(GUIDrawContext& context, const TGUI_RECT<zk_int32>& rect) {
     GUISystemDefaults::FillCorners(context, rect, {0xF0FFFFFFu, 0xF0646478u, 0xF0C8C8F0u, 0xF0505060u}, 1);
+}
+
+void GUISystem::AddSystemTweakers(GUITweakerDialog* dialog) {
+    using namespace GUISystemDefaults;
+    if (dialog == nullptr || !HasTables()) return;
+    // The colour tweaker edits the 0xAARRGGBB word through the colour record of one such word.
+    static_assert(sizeof(ZKMT::ZK_COLOR_32) == sizeof(zk_uint32) && alignof(ZKMT::ZK_COLOR_32) == alignof(zk_uint32));
+    if (dialog->BeginGroup(GUIString::FromLiteral(u"SystemColor"), 1) != nullptr) {
+        for (zk_int32 i = 0; i < kColorCount; ++i)
+            dialog->AddColorTweaker(GUIString::FromLiteral(kColorKeys[i]), reinterpret_cast<ZKMT::ZK_COLOR_32*>(&m_colors[i]),
+                                    0);
+        dialog->EndGroup();
+    }
+    if (dialog->BeginGroup(GUIString::FromLiteral(u"SystemFont"), 1) != nullptr) {
+        for (zk_int32 i = 0; i < kFontCount; ++i)
+            if (GUIFont* font = GetFont(i)) font->AddTweakers(GUIString::FromLiteral(kFonts[i].key), dialog);
+        dialog->EndGroup();
+    }
 }
 
 }  // namespace GuiFramework

@@ -31,6 +31,7 @@ struct GUIPointerState;
 class GUIPostedSignal;
 class GUIRenderImplBase;
 class GUISignalRouter;
+class GUITweakerDialog;
 class GUIWindowBase;
 class GUIWindowManager;
 class GUIWindowPainter;
@@ -121,6 +122,13 @@ public:
     zk_uint16 GetCursorKind() const { return m_cursorKind; }
 
     void InternString(GUIString& out, const zk_wchar* text) { out = m_strings.Intern(text); }
+
+    // Puts the system colours (group "SystemColor", one colour tweaker per colour under its key)
+    // and the system fonts (group "SystemFont", one group per font, GUIFont::AddTweakers) under
+    // live editing on the dialog; a refused group is left out. The tweakers write straight into
+    // the tables, so the next frame draws with the edits; the dialog must close before the tables
+    // go (Shutdown). Nothing before Initialize.
+    void AddSystemTweakers(GUITweakerDialog* dialog);
 
     // The check box of popup menu items.
     void DrawCheckBox(GUIDrawContext& context, const TGUI_RECT<zk_int32>& rect, bool enabled, bool ticked);

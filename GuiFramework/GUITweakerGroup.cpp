@@ -2,14 +2,20 @@
 
 #include "ClassLibrary/Core/Kernel/ZKStdAllocator.h"
 #include "ClassLibrary/Core/Reflection/ZKRuntimeClass.h"
+#include "ClassLibrary/Core/Math/ZKMTValueTypes.h"
 #include "GuiFramework/GUIAllocators.h"
+#include "GuiFramework/GUIColorTweaker.h"
 #include "GuiFramework/GUIGrowableArray.h"
 #include "GuiFramework/GUIComboTweaker.h"
 #include "GuiFramework/GUIMultiTweaker.h"
 #include "GuiFramework/GUIOnOffTweaker.h"
 #include "GuiFramework/GUIRangeTweaker.h"
+#include "GuiFramework/GUITextureList.h"
+#include "GuiFramework/GUITextureViewer.h"
 #include "GuiFramework/GUITriggerTweaker.h"
 #include "GuiFramework/GUITweakerItem.h"
+#include "GuiFramework/GUIYawPitchTweaker.h"
+#include "GuiFramework/TGUITweakerItem.h"
 #include "GuiFramework/TGUIValueStringPairData.h"
 
 namespace GuiFramework {
@@ -138,23 +144,55 @@ Tweaker* GUITweakerGroup::Added(Tweaker* tweaker) {
     return tweaker;
 }
 
-// Their tweakers are not built yet: nothing is added.
-GUIColorTweaker* GUITweakerGroup::AddColorTweaker(const GUIString&, ZKMT::ZK_COLOR_32*, zk_int32) { return nullptr; }
-GUIColorTweaker* GUITweakerGroup::AddColorTweaker(const GUIString&, ZKMT::ZK_VECTOR4*, zk_int32) { return nullptr; }
-GUIColorTweaker* GUITweakerGroup::AddReadOnlyColorTweaker(const GUIString&, ZKMT::ZK_COLOR_32*, zk_int32) {
-    return nullptr;
+GUIColorTweaker* GUITweakerGroup::AddColorTweaker(const GUIString& name, ZKMT::ZK_COLOR_32* variable,
+                                                  zk_int32 options) {
+    return Added(GUINew<TGUIColorTweaker<ZKMT::ZK_COLOR_32>>(this, name, variable, options));
 }
-GUIColorTweaker* GUITweakerGroup::AddReadOnlyColorTweaker(const GUIString&, ZKMT::ZK_VECTOR4*, zk_int32) {
-    return nullptr;
+GUIColorTweaker* GUITweakerGroup::AddColorTweaker(const GUIString& name, ZKMT::ZK_VECTOR4* variable, zk_int32 options) {
+    return Added(GUINew<TGUIColorTweaker<ZKMT::ZK_VECTOR4>>(this, name, variable, options));
 }
-GUIYawPitchTweaker* GUITweakerGroup::AddYawPitchTweaker(const GUIString&, zk_float32*, zk_uint16) { return nullptr; }
-GUIYawPitchTweaker* GUITweakerGroup::AddReadOnlyYawPitchTweaker(const GUIString&, zk_float32*, zk_uint16) {
-    return nullptr;
+GUIColorTweaker* GUITweakerGroup::AddReadOnlyColorTweaker(const GUIString& name, ZKMT::ZK_COLOR_32* variable,
+                                                          zk_int32 options) {
+    return Added(GUINew<TGUIColorTweaker<ZKMT::ZK_COLOR_32>>(this, name, variable, options, GUIColorTweaker::ReadOnly{}));
 }
-TGUITweakerItem<GUITextureViewer>* GUITweakerGroup::AddTextureViewer(const GUIString&, GUITextureBase*) {
-    return nullptr;
+GUIColorTweaker* GUITweakerGroup::AddReadOnlyColorTweaker(const GUIString& name, ZKMT::ZK_VECTOR4* variable,
+                                                          zk_int32 options) {
+    return Added(GUINew<TGUIColorTweaker<ZKMT::ZK_VECTOR4>>(this, name, variable, options, GUIColorTweaker::ReadOnly{}));
 }
-TGUITweakerItem<GUITextureList>* GUITweakerGroup::AddTextureList(const GUIString&) { return nullptr; }
+
+GUIYawPitchTweaker* GUITweakerGroup::AddYawPitchTweaker(const GUIString& name, zk_float32* angles,
+                                                        zk_uint16 options) {
+    return Added(GUINew<GUIYawPitchTweaker>(this, name, angles, options));
+}
+GUIYawPitchTweaker* GUITweakerGroup::AddReadOnlyYawPitchTweaker(const GUIString& name, zk_float32* angles,
+                                                                zk_uint16 options) {
+    return Added(GUINew<GUIYawPitchTweaker>(this, name, angles, options, GUIYawPitchTweaker::ReadOnlyForm{}));
+}
+
+template <class W>
+TGUITweakerItem<W>* GUITweakerGroup::AddWidgetItem(W* widget) {
+    // Held here until listed; a widget whose window did not open is not wrapped.
+    TGUIObjectPtr<W> held(widget);
+    if (!held || !held->IsOpen()) return nullptr;
+    TGUIObjectPtr<TGUITweakerItem<W>> item(GUINew<TGUITweakerItem<W>>(widget));
+    if (!item || !AppendItem(m_items, item.Get())) {
+        if (item) item->EndLife();
+        widget->Close();
+        return nullptr;
+    }
+    return item.Get();
+}
+
+TGUITweakerItem<GUITextureViewer>* GUITweakerGroup::AddTextureViewer(const GUIString& name, GUITextureBase* texture) {
+    TGUIObjectPtr<GUITextureViewer> viewer(GUINew<GUITextureViewer>(this, name, kTextureViewerStyle, 0u));
+    if (!viewer || !viewer->IsOpen()) return nullptr;
+    viewer->SetTexture(texture);
+    return AddWidgetItem(viewer.Get());
+}
+
+TGUITweakerItem<GUITextureList>* GUITweakerGroup::AddTextureList(const GUIString& name) {
+    return AddWidgetItem(GUINew<GUITextureList>(this, name, kTextureListStyle, 0u));
+}
 
 GUITriggerTweaker* GUITweakerGroup::AddTriggerTweaker(const GUIString& name) {
     return Added(GUINew<GUITriggerTweaker>(this, name));

@@ -3,8 +3,8 @@
 // updates. A restore callback, set through GUITweakerGroupBuilder, fills the group lazily on its
 // first expansion. Add operations create the tweaker with this group as the widget's parent and
 // answer it, or none when it cannot be allocated (a tweaker whose widget failed is still added).
-// The colour, yaw-pitch and texture operations are declared for their tweakers and answer none
-// until those are built. Main thread only.
+// The colour operations are declared for their tweaker and answer none until it is built. Main
+// thread only.
 #pragma once
 
 #include "ClassLibrary/Core/Util/PODVector.h"
@@ -108,6 +108,9 @@ private:
     friend class GUITweakerGroupBuilder;
     template <class Tweaker>
     Tweaker* Added(Tweaker* tweaker);
+    // Wraps an open widget in an item and lists it; none (the widget closed) when it cannot.
+    template <class W>
+    TGUITweakerItem<W>* AddWidgetItem(W* widget);
 
     GUITweakerItemArray m_items;
     GUITweakerRestoreCallback m_restoreCallback;

@@ -140,6 +140,8 @@ public:
     // 0 when not open, 1 when already closing (posting nothing), else the result of posting
     // "signalPreClose".
     zk_int32 Close();
+    // Close as the reflected handler "Close": reflected handlers answer nothing.
+    void CloseHandler() { Close(); }
     // Reflected handlers of the window's own close signals; not meant to be called directly.
     void _OnPreClose();
     void _OnPostClose();

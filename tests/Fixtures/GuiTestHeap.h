@@ -1,5 +1,5 @@
-// The debug GUI's heap in tests: a 128 KiB buffer heap that all three GUI allocators point at
-// while it lives (the reflection and GUI modules are registered first). Leaks show as blocks
+// The debug GUI's heap in tests: a buffer heap (128 KiB unless a test needs more) that all three
+// GUI allocators point at while it lives (the reflection and GUI modules are registered first). Leaks show as blocks
 // still allocated when the test ends.
 #pragma once
 
@@ -14,7 +14,7 @@ class GuiTestHeap {
 public:
     static constexpr zk_size_t kSize = 0x20000;
 
-    GuiTestHeap() : m_heap(kSize, 5016) {
+    explicit GuiTestHeap(zk_size_t size = kSize) : m_heap(size, 5016) {
         ZKRF::RegisterReflectionModule();
         GuiFramework::RegisterGuiFrameworkModule();
         GuiFramework::SetGUIAllocators(m_heap.get());

@@ -1,13 +1,14 @@
 // A debug-GUI render back end that records what a draw context asks of it: every state call as a
 // line of the log, each primitive with its vertices and the shader mode, blend mode, transform and
 // texture it was drawn with, and each text with its rectangle (point texts as a zero-size one) and
-// the style current when it was drawn. It answers a scripted scissor and viewport; a text measures
+// the style and the height of the font current when it was drawn. It answers a scripted scissor and viewport; a text measures
 // 6 px per UTF-16 unit wide and textHeight high from the point or box it is measured at.
 #pragma once
 
 #include <string>
 #include <vector>
 
+#include "GuiFramework/GUIFont.h"
 #include "GuiFramework/GUIRenderImplBase.h"
 #include "GuiFramework/GUITransform.h"
 #include "GuiFramework/GUIVertex.h"
@@ -33,18 +34,20 @@ public:
         Rect<zk_int32> rect;
         std::u16string text;
         GuiFramework::GUIFontStyle style;
+        zk_uint32 fontHeight = 0;  // of the font last set, 0 for none
     };
 
     bool SetFont(GuiFramework::GUIFont* font, zk_uint32 modulate) override {
         log.push_back("font " + std::to_string(modulate));
         fontSet = font != nullptr && fontAnswer;
+        m_fontHeight = font != nullptr ? font->height : 0;
         return fontSet;
     }
     void DrawText(const Rect<zk_int32>* box, const zk_wchar* text) override {
-        texts.push_back(Text{*box, text, m_style});
+        texts.push_back(Text{*box, text, m_style, m_fontHeight});
     }
     void DrawText(zk_int32 x, zk_int32 y, const zk_wchar* text) override {
-        texts.push_back(Text{Rect<zk_int32>{x, y, x, y}, text, m_style});
+        texts.push_back(Text{Rect<zk_int32>{x, y, x, y}, text, m_style, m_fontHeight});
     }
     void SetColor(zk_uint32 color, zk_uint32 modulate) override {
         m_style.color = color;
@@ -127,6 +130,8 @@ public:
     std::vector<zk_float32> blurStrengths;
 
 private:
+    zk_uint32 m_fontHeight = 0;
+
     Rect<zk_float32> Measured(zk_float32 x, zk_float32 y, const zk_wchar* text) const {
         zk_float32 units = 0.0f;
         for (const zk_wchar* p = text; p != nullptr && *p != 0; ++p) units += 1.0f;

@@ -215,13 +215,6 @@ TEST_F(GuiTweakerDialogTest, TheGroupStackAndAnEndGroupTooMany) {
     d->AddItem(loose.Get());
     ASSERT_EQ(d->GetItems().size(), 2u);
     EXPECT_EQ(d->GetItems()[1].Get(), loose.Get());
-    // The stubbed kinds add nothing even with a group.
-    GUITweakerGroupBuilder builder(root);
-    float angles[2] = {0.0f, 0.0f};
-    EXPECT_EQ(builder.AddYawPitchTweaker(GUIString(u"yp"), angles, 0), nullptr);
-    EXPECT_EQ(builder.AddColorTweaker(GUIString(u"c"), static_cast<ZKMT::ZK_COLOR_32*>(nullptr), 0), nullptr);
-    EXPECT_EQ(builder.AddTextureList(GUIString(u"tl")), nullptr);
-    EXPECT_EQ(root->GetItems().size(), 1u);
 }
 
 TEST_F(GuiTweakerDialogTest, ACollapsedGroupIsNotUpdatedUntilExpandedAndItsRestoreCallbackRunsOnce) {

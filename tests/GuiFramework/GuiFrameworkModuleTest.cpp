@@ -1,14 +1,34 @@
-// The debug GUI's registration: class names and bases, the reflected handlers, the signals, and
-// the runtime classes' destruction of instances.
+// The debug GUI's registration: the whole class table in order with bases and method signatures,
+// the signal descriptors in order, handlers reached through it, and the runtime classes'
+// destruction of instances.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
+#include "ClassLibrary/Core/Reflection/MethodOverloadSet.h"
 #include "ClassLibrary/Core/Reflection/ZKRuntimeClassRegistry.h"
 #include "Fixtures/GuiTestHeap.h"
 #include "Fixtures/GuiTestReceiver.h"
+#include "GuiFramework/GUIAutoVLayout.h"
 #include "GuiFramework/GUIButton.h"
+#include "GuiFramework/GUIComboBox.h"
+#include "GuiFramework/GUIDropDownList.h"
+#include "GuiFramework/GUIEditBox.h"
+#include "GuiFramework/GUIHeapList.h"
+#include "GuiFramework/GUILayoutItem.h"
+#include "GuiFramework/GUIListBoxItem.h"
+#include "GuiFramework/GUIListView.h"
+#include "GuiFramework/GUIListViewItem.h"
+#include "GuiFramework/GUINumericEditBox.h"
+#include "GuiFramework/GUIRangeTweakWidget.h"
+#include "GuiFramework/GUIYawPitchControl.h"
+#include "GuiFramework/GuiFrameworkModule.h"
+#include "GuiFramework/TGUI_RECT.h"
+#include "GuiFramework/TGUI_SIZE.h"
 #include "GuiFramework/GUICheckBox.h"
 #include "GuiFramework/GUIFont.h"
 #include "GuiFramework/GUIInvoker0.h"
@@ -33,72 +53,210 @@ protected:
     ZKTest::GuiTestHeap heap;
 };
 
-TEST_F(GuiFrameworkModuleTest, ClassesAreNamedAndLinkedToTheirBases) {
-    struct Row {
-        const char* name;
-        const char* base;
+// The argument keys of a signature whose arguments are all taken by value.
+template <class... A>
+std::vector<ZKRF::ZKTypeKey> Args() {
+    return {ZKRF::TypeKeyOf<const A>()...};
+}
+
+struct ExpectedMethod {
+    const char* name;
+    std::vector<ZKRF::ZKTypeKey> args;
+};
+struct ExpectedClass {
+    const char* name;
+    const char* base;
+    std::vector<ExpectedMethod> methods;  // in registration order; one entry per overload
+};
+
+// Every method the class registered under its own name, each overload's argument keys, in the
+// order registered within one name.
+std::vector<ExpectedMethod> OwnMethods(const ZKRF::ZKRuntimeClass* cls) {
+    std::vector<ExpectedMethod> out;
+    for (const ZKRF::ZKMethodEntry* e = cls->BeginMethods(); e != cls->EndMethods(); ++e) {
+        for (zk_uint32 i = 0; i < e->methods->GetInvokerCount(); ++i) {
+            const ZKRF::ZKMethodInvokerBase* invoker = e->methods->GetInvoker(i);
+            ZKRF::ZKSignatureRecord record{};
+            invoker->FillSignature(record);
+            ExpectedMethod m{e->name, {}};
+            for (zk_uint32 k = 0; k < invoker->GetArgumentCount(); ++k) m.args.push_back(record.keys[k]);
+            EXPECT_EQ(record.keys[invoker->GetArgumentCount()], ZKRF::kEmptyTypeKey) << e->name;
+            EXPECT_EQ(invoker->GetResultTypeKey(), ZKRF::TypeKeyOf<void>()) << e->name << " returns nothing";
+            out.push_back(m);
+        }
+    }
+    return out;
+}
+
+bool SameMethods(std::vector<ExpectedMethod> a, std::vector<ExpectedMethod> b) {
+    // The class keeps its entries by name length; compare by name, keeping each name's overloads
+    // in registration order.
+    const auto byName = [](const ExpectedMethod& x, const ExpectedMethod& y) { return std::strcmp(x.name, y.name) < 0; };
+    std::stable_sort(a.begin(), a.end(), byName);
+    std::stable_sort(b.begin(), b.end(), byName);
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (std::strcmp(a[i].name, b[i].name) != 0 || a[i].args != b[i].args) return false;
+    return true;
+}
+
+TEST_F(GuiFrameworkModuleTest, TheClassTableInOrderWithBasesAndMethodSignatures) {
+    typedef TGUI_RECT<zk_int32> Rect;
+    typedef TGUI_SIZE<zk_int32> Size;
+    typedef TGUIObjectWeakPtr<GUIWindowBase> WeakWindow;
+    typedef TGUIObjectPtr<GUIListViewItem> ListViewItem;
+    const std::vector<ExpectedClass> table = {
+        {"GUIPopupMenuNode", "GUIMsgReceiver", {}},
+        {"GUITextureBase", "GUIObject", {}},
+        {"GUIMsgReceiver", "GUIObject", {}},
+        {"GUICallbackObjectBase", "GUIMsgReceiver", {{"Invoke", Args<>()}}},
+        {"GUIObject", nullptr, {}},
+        {"GUIEditBox", "GUIWidget", {{"BlinkCaret", Args<zk_float32>()}}},
+        {"GUITriggerTweaker", "GUITweakerBase", {{"OnButtonPressed", Args<GUISignalInfo>()}}},
+        {"GUITweakerDialog", "GUIAutoVLayoutScroll", {{"OnUpdate", Args<zk_float32>()}}},
+        {"GUIOnOffTweaker", "GUITweakerBase", {}},
+        {"GUIRangeDataBase", "GUIObject", {}},
+        {"GUITweakerBase", "GUITweakerItem", {}},
+        {"GUIComboTweaker", "GUITweakerBase", {{"OnComboSelChanged", Args<zk_int32>()}}},
+        {"GUITweakerGroup", "GUIAutoVLayout", {}},
+        {"GUIRangeTweaker", "GUITweakerBase", {{"OnValueChanged", Args<>()}}},
+        {"GUIRangeTweakWidget",
+         "GUIWidget",
+         {{"OnSliderMoved", Args<GUISlider::MOVE_INFO>()}, {"OnEditChanged", Args<>()}}},
+        {"GUIPropertyLabel", "GUIWindowBase", {}},
+        {"GUIWindowBase",
+         "GUIMsgReceiver",
+         {{"_OnPreClose", Args<>()}, {"_OnPostClose", Args<>()}, {"Close", Args<>()}, {"OnUpdate", Args<zk_float32>()}}},
+        {"GUITweakerItem", "GUIMsgReceiver", {}},
+        {"GUITweakerGroupItem", "GUITweakerItem", {}},
+        {"GUIPopupMenuString", "GUIMsgReceiver", {}},
+        {"GUIPopupMenuSeparator", "GUIMsgReceiver", {}},
+        {"GUIPopupMenu", "GUIWidget", {{"OnActiveWindowChanged", Args<WeakWindow, WeakWindow>()}}},
+        {"GUIWidget",
+         "GUIWindowBase",
+         {{"TestSignal0", Args<>()},
+          {"TestSignal1", Args<zk_int32>()},
+          {"TestSignal2", Args<zk_int32, zk_int32>()},
+          {"TestSignal3", Args<zk_int32, zk_int32, zk_int32>()},
+          {"TestSignal4", Args<zk_int32, zk_int32, zk_int32, zk_int32>()},
+          {"UpdateFadeIn", Args<zk_float32>()},
+          {"UpdateFadeOutClose", Args<zk_float32>()},
+          {"UpdateMinimizing", Args<zk_float32>()},
+          {"UpdateRestoring", Args<zk_float32>()},
+          {"UpdateMinimizingNoSmooth", Args<zk_float32>()},
+          {"UpdateRestoringNoSmooth", Args<zk_float32>()}}},
+        {"GUITextEditorUtil", "GUIMsgReceiver", {}},
+        {"GUITimer", "GUIMsgReceiver", {{"OnUpdate", Args<zk_float32>()}}},
+        {"GUITriggerTweakWidget", "GUIWidget", {}},
+        {"GUIButtonBase", "GUIWindowBase", {}},
+        {"GUIAutoVLayoutScroll", "GUIWidget", {{"OnPlateMoved", Args<Rect, Rect>()}}},
+        {"GUIFont", "GUIObject", {}},
+        {"GUICheckBox", "GUIButtonBase", {}},
+        {"GUIComboBox", "GUIWidget", {{"OnDropDownItemSelected", Args<TGUIObjectPtr<GUIListBoxItem>>()}}},
+        {"GUIComboTweakWidget", "GUIWidget", {}},
+        {"GUIAutoVLayout", "GUIWidget", {{"OnLayoutSizeChanged", Args<GUISignalInfo, Size, Size>()}}},
+        {"GUIYawPitchTweaker", "GUITweakerBase", {{"OnValueChanged", Args<>()}}},
+        {"GUITextureViewer", "GUIWidget", {}},
+        // The list view posts its flag as an int: an int overload follows the unsigned one.
+        {"GUITextureList",
+         "GUIWidget",
+         {{"OnSelect", Args<ListViewItem, zk_uint32>()},
+          {"OnSelect", Args<ListViewItem, zk_int32>()},
+          {"OnItemDblClk", Args<ListViewItem>()}}},
+        {"GUIColorTweaker", "GUITweakerBase", {}},
+        {"GUISlider", "GUIWindowBase", {}},
+        {"GUINumericEditBox", "GUIEditBox", {{"OnSpinningUpdate", Args<zk_float32>()}}},
+        {"GUIScrollBarUtil", "GUIMsgReceiver", {}},
+        {"GUIButton", "GUIButtonBase", {}},
+        {"GUIMultiTweaker", "GUITweakerBase", {}},
+        {"GUIMultiNumericEditor", "GUIWidget", {}},
+        {"GUIListBox", "GUIWidget", {}},
+        {"GUIDropDownList", "GUIListBox", {{"OnActiveWindowChanged", Args<WeakWindow, WeakWindow>()}}},
+        {"GUILayoutItem", "GUIMsgReceiver", {}},
+        {"GUIVertLayouter", "GUILayouter", {{"OnChildMoved", Args<GUISignalInfo, Size, Size>()}}},
+        {"GUILayouter",
+         "GUILayoutItem",
+         {{"OnOwnerAddChild", Args<WeakWindow>()},
+          {"OnOwnerMoved", Args<Rect, Rect>()},
+          {"OnChildClose", Args<GUISignalInfo>()}}},
+        {"GUIYawPitchControl", "GUIWidget", {{"OnEditChanged", Args<>()}}},
+        {"GUIListViewItem", "GUIObject", {}},
+        {"GUIListView", "GUIWidget", {}},
+        {"GUIColorSelector", "GUIWidget", {{"OnEditChanged", Args<GUISignalInfo>()}}},
+        {"GUIListBoxItem", "GUIObject", {}},
+        {"GUILayoutItem_Window", "GUILayoutItem", {{"OnWindowMoved", Args<Rect, Rect>()}}},
     };
-    const Row rows[] = {{"GUIObject", nullptr},          {"GUIMsgReceiver", "GUIObject"},
-                        {"GUICallbackObjectBase", "GUIMsgReceiver"}, {"GUITimer", "GUIMsgReceiver"},
-                        {"GUITextureBase", "GUIObject"}, {"GUIFont", "GUIObject"},
-                        {"GUIWindowBase", "GUIMsgReceiver"}, {"GUIPropertyLabel", "GUIWindowBase"},
-                        {"GUISlider", "GUIWindowBase"}, {"GUIScrollBarUtil", "GUIMsgReceiver"},
-                        {"GUIButtonBase", "GUIWindowBase"}, {"GUIButton", "GUIButtonBase"},
-                        {"GUICheckBox", "GUIButtonBase"}, {"GUIPopupMenuNode", "GUIMsgReceiver"},
-                        {"GUIPopupMenuString", "GUIMsgReceiver"}, {"GUIPopupMenuSeparator", "GUIMsgReceiver"},
-                        {"GUIPopupMenu", "GUIWidget"}};
-    for (const Row& row : rows) {
-        ZKRF::ZKRuntimeClass* cls = ZKRF::FindRuntimeClassByName(row.name);
-        ASSERT_NE(cls, nullptr) << row.name;
-        ZKRF::ZKRuntimeClass* base = cls->GetBaseClass();
+    ASSERT_EQ(table.size(), 54u);
+    ASSERT_EQ(GetGuiFrameworkClassCount(), 54u);
+    for (zk_uint32 i = 0; i < 54; ++i) {
+        const ExpectedClass& row = table[i];
+        ZKRF::ZKRuntimeClass* cls = GetGuiFrameworkClass(i);
+        ASSERT_NE(cls, nullptr) << i;
+        EXPECT_STREQ(cls->GetName(), row.name) << "row " << i;
+        EXPECT_EQ(ZKRF::FindRuntimeClassByName(row.name), cls) << row.name;
+        std::u16string wide(row.name, row.name + std::strlen(row.name));
+        EXPECT_EQ(ZKRF::FindRuntimeClassByName(wide.c_str()), cls) << row.name;
+        const ZKRF::ZKRuntimeClass* base = cls->GetBaseClass();
         if (row.base == nullptr)
             EXPECT_EQ(base, nullptr) << row.name;
         else
             EXPECT_STREQ(base != nullptr ? base->GetName() : "", row.base) << row.name;
+        EXPECT_TRUE(SameMethods(OwnMethods(cls), row.methods)) << row.name;
         EXPECT_EQ(cls->FindConstructorSet(), nullptr) << row.name << " builds nothing";
     }
-    EXPECT_NE(ZKRF::GetRuntimeClassOf<GUITimer>()->FindMethod("OnUpdate"), nullptr);
-    EXPECT_NE(ZKRF::GetRuntimeClassOf<GUICallbackObjectBase>()->FindMethod(u"Invoke"), nullptr);
-    EXPECT_EQ(ZKRF::GetRuntimeClassOf<GUIObject>()->FindMethod("Invoke"), nullptr);
-    for (const char* method : {"_OnPreClose", "_OnPostClose", "Close", "OnUpdate"})
-        EXPECT_NE(ZKRF::GetRuntimeClassOf<GUIWindowBase>()->FindMethod(method), nullptr) << method;
+    EXPECT_EQ(GetGuiFrameworkClass(54), nullptr);
+
+    // The heap list's classes come after the table.
+    EXPECT_EQ(ZKRF::FindRuntimeClassByName("GUIHeapList")->GetBaseClass(), ZKRF::GetRuntimeClassOf<GUIListView>());
+    EXPECT_EQ(ZKRF::FindRuntimeClassByName("GUIHeapListItem")->GetBaseClass(),
+              ZKRF::GetRuntimeClassOf<GUIListViewItem>());
+
+    // Methods are found through the bases; the classes answer their own class.
     EXPECT_NE(ZKRF::GetRuntimeClassOf<GUIPropertyLabel>()->FindMethod("Close"), nullptr) << "found on the base";
-    EXPECT_NE(ZKRF::GetRuntimeClassOf<GUIPopupMenu>()->FindMethod("OnActiveWindowChanged"), nullptr);
-    EXPECT_NE(ZKRF::GetRuntimeClassOf<GUIPopupMenu>()->FindMethod("UpdateFadeIn"), nullptr) << "found on the base";
-    for (const char* name : {"GUIButtonBase", "GUIButton", "GUICheckBox", "GUIPopupMenuNode", "GUIPopupMenuString",
-                             "GUIPopupMenuSeparator"})
-        EXPECT_EQ(ZKRF::FindRuntimeClassByName(name)->FindMethod("OnActiveWindowChanged"), nullptr) << name;
-    // The items' common base has no class of its own; the classes answer their own.
+    EXPECT_EQ(ZKRF::GetRuntimeClassOf<GUIObject>()->FindMethod("Invoke"), nullptr);
     TGUIObjectPtr<GUIPopupMenuItem> item(GUINew<GUIPopupMenuItem>(nullptr, 0, 0u));
-    EXPECT_EQ(item->GetRuntimeClass(), ZKRF::GetRuntimeClassOf<GUIMsgReceiver>());
-    TGUIObjectPtr<GUIPopupMenuNode> node(GUINew<GUIPopupMenuNode>(nullptr, GUIString(), 0));
-    EXPECT_EQ(node->GetRuntimeClass(), ZKRF::FindRuntimeClassByName("GUIPopupMenuNode"));
+    EXPECT_EQ(item->GetRuntimeClass(), ZKRF::GetRuntimeClassOf<GUIMsgReceiver>()) << "the items' base has no class";
     TGUIObjectPtr<GUICheckBox> box(GUINew<GUICheckBox>(GUIString()));
     EXPECT_EQ(box->GetRuntimeClass(), ZKRF::FindRuntimeClassByName("GUICheckBox"));
-    // The system answers its base's class: handlers are looked up there.
     TGUIObjectPtr<GUISystem> system(GUINew<GUISystem>());
-    EXPECT_EQ(system->GetRuntimeClass(), ZKRF::GetRuntimeClassOf<GUIMsgReceiver>());
+    EXPECT_EQ(system->GetRuntimeClass(), ZKRF::GetRuntimeClassOf<GUIMsgReceiver>()) << "handlers are looked up there";
 }
 
-TEST_F(GuiFrameworkModuleTest, SignalsCarryTheirNamesAndThePeriodicFlag) {
-    EXPECT_STREQ(GUISystem::signalOnUpdate.name, "signalOnUpdate");
-    EXPECT_EQ(GUISystem::signalOnUpdate.number, 1u);
-    EXPECT_STREQ(GUITimer::signalOnElapsed.name, "signalOnElapsed");
-    EXPECT_EQ(GUITimer::signalOnElapsed.number, 1u);
-    const std::pair<const GUISignal*, const char*> windowSignals[] = {
-        {&GUIWindowBase::signalPreClose, "signalPreClose"},
-        {&GUIWindowBase::signalPostClose, "signalPostClose"},
-        {&GUIWindowBase::signalOnMove, "signalOnMove"},
-        {&GUIWindowBase::signalOnAddChild, "signalOnAddChild"},
-        {&GUISlider::signalOnSliderMoved, "signalOnSliderMoved"},
-        {&GUIButtonBase::signalOnButtonPressed, "signalOnButtonPressed"},
-        {&GUIWindowManager::signalOnChangeActiveWindow, "signalOnChangeActiveWindow"},
-        {&GUIWindowManager::signalOnChangeFocusedWindow, "signalOnChangeFocusedWindow"},
+TEST_F(GuiFrameworkModuleTest, TheSignalDescriptorsInOrderWithTheirNumbers) {
+    struct Row {
+        const GUISignal* signal;
+        const char* name;
+        zk_uint32 number;
     };
-    for (auto [signal, name] : windowSignals) {
-        EXPECT_STREQ(signal->name, name);
-        EXPECT_EQ(signal->number, 0u) << name;
+    const Row rows[] = {
+        {&GUIEditBox::signalOnEditChanged, "signalOnEditChanged", 16},
+        {&GUIEditBox::signalOnReturnPressed, "signalOnReturnPressed", 16},
+        {&GUISystem::signalOnUpdate, "signalOnUpdate", 1},
+        {&GUINumericEditBox::signalOnValueChanged, "signalOnValueChanged", 0},
+        {&GUIWindowBase::signalPreClose, "signalPreClose", 0},
+        {&GUIWindowBase::signalPostClose, "signalPostClose", 0},
+        {&GUIWindowBase::signalOnAddChild, "signalOnAddChild", 0},
+        {&GUIWindowBase::signalOnMove, "signalOnMove", 0},
+        {&GUITimer::signalOnElapsed, "signalOnElapsed", 1},
+        {&GUIButtonBase::signalOnButtonPressed, "signalOnButtonPressed", 0},
+        {&GUIWindowManager::signalOnChangeActiveWindow, "signalOnChangeActiveWindow", 0},
+        {&GUIWindowManager::signalOnChangeFocusedWindow, "signalOnChangeFocusedWindow", 0},
+        {&GUIComboBox::signalOnSelChanged, "signalOnSelChanged", 0},
+        {&GUISlider::signalOnSliderMoved, "signalOnSliderMoved", 0},
+        {&GUIRangeTweakWidget::signalOnValueChanged, "signalOnValueChanged", 0},
+        {&GUIDropDownList::signalOnItemSelected, "signalOnItemSelected", 0},
+        {&GUILayoutItem::signalOnSizeChanged, "signalOnSizeChanged", 0},
+        {&GUIYawPitchControl::signalOnValueChanged, "signalOnValueChanged", 0},
+        {&GUIListView::signalOnChangeSelectItem, "signalOnChangeSelectItem", 0},
+        {&GUIListView::signalOnItemDblClk, "signalOnItemDblClk", 0},
+    };
+    ASSERT_EQ(GetGuiFrameworkSignalCount(), 20u);
+    for (zk_uint32 i = 0; i < 20; ++i) {
+        EXPECT_EQ(GetGuiFrameworkSignal(i), rows[i].signal) << i;
+        EXPECT_STREQ(rows[i].signal->name, rows[i].name) << i;
+        EXPECT_EQ(rows[i].signal->number, rows[i].number) << rows[i].name;
     }
+    EXPECT_EQ(GetGuiFrameworkSignal(20), nullptr);
 }
 
 TEST_F(GuiFrameworkModuleTest, InvokeOnACallbackSubclassReachesItsOverride) {

@@ -1,4 +1,5 @@
 #include "Title/Source/App/AppEntry.h"
+#include "Title/Source/App/AppModule.h"
 #include "Title/Source/App/AppOnlineServer.h"
 
 #include <cstdio>
@@ -536,6 +537,7 @@ int GreyvaultMain(int argc, char** argv) {
     RegisterTitleDemoModule();
     RegisterTitleSoundModule();
     RegisterTessaline2Module();
+    RegisterTitleAppModule();
     // The file device manager is made at its first use with the image providers registered by
     // then: only now, after the binder module's registration, so binder images (the save
     // container among them) can be mounted.

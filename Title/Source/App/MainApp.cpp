@@ -25,6 +25,7 @@
 #include "Title/Source/Game/World/Manager/GameApplication.h"
 #include "Title/Source/Graphics/Draw/DebugManager.h"
 #include "Title/Source/App/AppOnlineServer.h"
+#include "Title/Source/App/GUITimeGraph.h"
 #include "Title/Source/App/TitleGraphicsSettings.h"
 
 namespace MainAppState {
@@ -70,7 +71,9 @@ MainApp::~MainApp() {
         ZKKR::DeleteObject(m_debugManager, GetHeapAllocator(kAppHeapDebug));
         m_debugManager = nullptr;
     }
-    // The debug GUI lives on the GUI heap released below and holds shaders of the draw device.
+    // The debug GUI lives on the GUI heap released below and holds shaders of the draw device; the
+    // frame-time graph lives there too.
+    SetFrameTimeGraph(nullptr, nullptr);
     if (subsystems->HasGui()) subsystems->FinalizeGui();
     // The sound thread runs on the sound heaps carved from the sound system heap released below.
     if (m_soundManagerUp) subsystems->FinalizeSoundManager();
@@ -297,6 +300,7 @@ void MainApp::Finalize() {
         subsystems->FinalizeSoundManager();
         m_soundManagerUp = false;
     }
+    SetFrameTimeGraph(nullptr, nullptr);
     if (subsystems->HasGui()) subsystems->FinalizeGui();
     if (m_fontRendererUp) subsystems->FinalizeFontRenderer();
     m_fontRendererUp = false;

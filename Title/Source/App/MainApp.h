@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "GuiFramework/TGUIObjectPtr.h"
 #include "Platform/Win32Ui/WinTypes.h"
 #include "Title/Source/App/AppKeyRecordQueue.h"
 #include "Title/Source/Game/World/Manager/AppScene.h"
@@ -30,6 +31,8 @@ class FileLoadingService;
 struct FileLoadingServiceSettings;
 class Memory;
 class DebugManager;
+class GUITimeGraph;
+class GUITimeGraphLine;
 
 // The window-creation record the entry hands to PreInitialize and then to window creation.
 struct AppWindowRecord {
@@ -233,6 +236,12 @@ public:
     HCURSOR GetWindowCursor() const { return m_cursor; }
     zk_float32 GetLastFrameTime() const { return m_lastFrameTime; }
     FrameTimer& GetFrameTimer() { return m_timer; }
+    // The frame-time graph and its line, which each update feeds with the frame time and the frame
+    // timer's frames per second while they are set and alive. Both start null; the application
+    // holds a reference on each until it finalises (before the GUI goes). Null clears.
+    void SetFrameTimeGraph(GUITimeGraph* graph, GUITimeGraphLine* line);
+    GUITimeGraph* GetFrameTimeGraph() const { return m_frameTimeGraph.Get(); }
+    GUITimeGraphLine* GetFrameTimeGraphLine() const { return m_frameTimeGraphLine.Get(); }
     // Between start-up step 13 and finalisation, else null.
     Win32LogWindowManager* GetLogWindowManager() const { return m_logWindowManager; }
     AppMemoryManager* GetMemoryManager() const { return m_memoryManager; }
@@ -244,6 +253,7 @@ public:
 protected:
     void PushKey(zk_uint32 message, WPARAM wparam, LPARAM lparam);
     void ToggleFullScreen();
+    void FeedFrameTimeGraph(zk_float32 frameTime);
 
     HWND m_window = nullptr;
     HINSTANCE m_instance = nullptr;
@@ -264,6 +274,8 @@ protected:
     bool m_drawSystemUp = false;  // this application started the draw system and has not finalised it
     AppKeyRecordQueue m_keyRecords;
     FrameTimer m_timer;
+    GuiFramework::TGUIObjectPtr<GUITimeGraph> m_frameTimeGraph;
+    GuiFramework::TGUIObjectPtr<GUITimeGraphLine> m_frameTimeGraphLine;
     bool m_topmost = false;
     zk_int32 m_displaySetting = 0;
     bool m_frameLimiter = true;

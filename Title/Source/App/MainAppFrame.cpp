@@ -5,6 +5,7 @@
 #include "Framework/Source/Resource/FileLoadingService.h"
 #include "Platform/Steam/SteamApi.h"
 #include "Platform/Win32Ui/Win32Ui.h"
+#include "Title/Source/App/GUITimeGraph.h"
 #include "Title/Source/Graphics/Draw/DebugManager.h"
 
 void MainApp::Idle() {
@@ -42,6 +43,7 @@ void MainApp::Update(zk_float32 frameTime) {
         m_debugManager->Update();
     }
     UpdateFramework(frameTime);
+    FeedFrameTimeGraph(frameTime);
     if (m_filterManagerUp) subsystems->UpdateFilterManager(frameTime);
     if (subsystems->HasGui()) subsystems->UpdateGui(frameTime);
     if (!m_inputCaptured) m_keyRecords.Clear();
@@ -54,6 +56,17 @@ void MainApp::Update(zk_float32 frameTime) {
         SetWindowPos(m_window, nullptr, 0, 0, 0, 0, SWP_NOZORDER | SWP_NOSIZE);
     }
     m_pendingRestore = false;
+}
+
+void MainApp::FeedFrameTimeGraph(zk_float32 frameTime) {
+    if (!m_frameTimeGraph.IsValid()) return;
+    m_frameTimeGraph->AdvanceTime(frameTime);
+    if (m_frameTimeGraphLine.IsValid()) m_frameTimeGraphLine->AddSample(m_timer.GetFramesPerSecond());
+}
+
+void MainApp::SetFrameTimeGraph(GUITimeGraph* graph, GUITimeGraphLine* line) {
+    m_frameTimeGraph = graph;
+    m_frameTimeGraphLine = line;
 }
 
 void MainApp::Draw() {

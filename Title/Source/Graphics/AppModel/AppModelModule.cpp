@@ -6,6 +6,12 @@
 #include "Title/Source/Graphics/AppModel/AppFlverModelResourceObject.h"
 #include "Title/Source/Graphics/AppModel/MapResourceObjects.h"
 
+AppFlverIblTextureGUIProxy::~AppFlverIblTextureGUIProxy() = default;
+
+ZKRF::ZKRuntimeClass* AppFlverIblTextureGUIProxy::GetRuntimeClass() const {
+    return ZKRF::GetRuntimeClassOf<AppFlverIblTextureGUIProxy>();
+}
+
 void RegisterTitleAppModelModule() {
     static bool s_registered = false;
     if (s_registered) return;
@@ -16,7 +22,6 @@ void RegisterTitleAppModelModule() {
     ZKRF::LinkBaseClass<AssetConfigBinderResourceObject, BinderResourceObject>();
     ZKRF::NameClass<ModelLinkBinderResourceObject>(ZKRF_NAMES("ModelLinkBinderResourceObject"));
     ZKRF::LinkBaseClass<ModelLinkBinderResourceObject, BinderResourceObject>();
-    ZKRF::NameClass<AppFlverIblTextureGUIProxy>(ZKRF_NAMES("AppFlverIblTextureGUIProxy"));
     // The application resource manager's model resources and the map's split binders (the map
     // layer names its own files).
     ZKRF::NameClass<AppFlverModelResourceObject>(ZKRF_NAMES("AppFlverModelResourceObject"));

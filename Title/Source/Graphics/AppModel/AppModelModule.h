@@ -3,6 +3,7 @@
 
 #include "ClassLibrary/Core/Reflection/ZKRuntimeClass.h"
 #include "Framework/Source/Resource/BinderResourceObject.h"
+#include "GuiFramework/GUITextureBase.h"
 
 // Asset configuration (".acb") and model link ("_m.mlb") binders: registered by name only; the
 // model data reads those files from its own binder.
@@ -18,11 +19,14 @@ public:
     using BinderResourceObject::BinderResourceObject;
 };
 
-// The debug GUI's view of the model environment textures: only its runtime class, so the GUI can
-// find it by name.
-class AppFlverIblTextureGUIProxy {
+// The debug GUI's view of the model environment textures: only its runtime class (registered by
+// the application module, so the GUI can find it by name) and its destruction; it answers the
+// base's empty texture.
+class AppFlverIblTextureGUIProxy : public GuiFramework::GUITextureBase {
 public:
-    ZKRF_DECLARE_RUNTIME_CLASS(AppFlverIblTextureGUIProxy)
+    AppFlverIblTextureGUIProxy() = default;
+    ~AppFlverIblTextureGUIProxy() override;
+    ZKRF::ZKRuntimeClass* GetRuntimeClass() const override;
 };
 
 // Names the classes above and links their base. Call it on the start-up thread after the

@@ -28,8 +28,6 @@ TEST(AppModelModule, NamesTheModelBinderResourcesUnderTheBinderResource) {
     }
     EXPECT_EQ(ZKRF::FindRuntimeClassByName("AssetConfigBinderResourceObject"),
               ZKRF::GetRuntimeClassOf<AssetConfigBinderResourceObject>());
-    EXPECT_EQ(ZKRF::FindRuntimeClassByName("AppFlverIblTextureGUIProxy"),
-              AppFlverIblTextureGUIProxy::GetRuntimeClass());
     const ZKRF::ZKRuntimeClass* acb = ZKRF::FindRuntimeClassByName("AcbFileCap");
     ASSERT_NE(acb, nullptr);
     EXPECT_EQ(acb->GetBaseClass(), ZKRF::FindRuntimeClassByName("FileResourceObject"));

@@ -1,8 +1,0 @@
-// Start-up registration of the tweaker classes of the debug GUI: range data, the numeric edit box,
-// the tweaker model and dialog, and the tweakers with their widgets. Called once from
-// RegisterGuiFrameworkModule (later calls do nothing).
-#pragma once
-
-namespace GuiFramework {
-void RegisterGuiTweakerClasses();
-}
