@@ -81,6 +81,13 @@ public:
     // The bytes waiting for the member (0 without a slot).
     zk_uint32 GetFill(const ZKJT::JTPlayerDataHandle& member) const;
 
+    // Where Dispatch asks for the game's phase (batches are dropped in phases 0 and 1); the
+    // running game's phase unless set. Null: the running game's.
+    using PhaseQuery = zk_int32 (*)();
+    void SetPhaseQuery(PhaseQuery query) { m_phaseQuery = query; }
+    // The running game's phase; -1 (not starting up) without a running game.
+    static zk_int32 RunningGamePhase();
+
 private:
     struct ReceiverEntry {
         NetPacketReceiver* receiver;
@@ -103,5 +110,6 @@ private:
     NetP2pBatcherSlot m_slots[kSlotCount];
     std::map<zk_uint8, ReceiverEntry> m_receivers;
     ZKKR::ZKAllocator* m_allocator;
+    PhaseQuery m_phaseQuery = nullptr;
     mutable ZKUT::ZKLifecycleAdapter<ZKKR::ZKPlainLightMutex> m_lock;
 };

@@ -19,15 +19,14 @@
 #include "Title/Source/Network/Session/NetLatencyManager.h"
 #include "Title/Source/Network/Session/NetP2pPacketBatcher.h"
 
+class JTEvent;
 class NetBasicManager;
 class NetP2pPacketStream;
+class NetSessionNotices;
 struct NetSessionRecord;
 
-namespace ZKJT {
-class JTEvent;
-}
-
 namespace ZKKR {
+class ZKAllocator;
 class ZKPlainLightMutex;
 }
 
@@ -99,7 +98,7 @@ public:
     // and receive (received packets reach their receivers here), the latency meter.
     void Update(zk_float32 frameSeconds);
     // One library event (on the library's event thread).
-    void OnLibraryEvent(const ZKJT::JTEvent& event);
+    void OnLibraryEvent(const JTEvent& event);
 
     bool CreateSession();
     bool JoinSession(const NetSessionRecord& host);
@@ -139,14 +138,16 @@ public:
     NetLatencyManager* GetLatencyManager() const { return m_latency; }
     NetP2pPacketStream* GetStream() const { return m_stream; }
     bool HasSession() const;
+    // Where the member and session notices go (not owned; null: nowhere).
+    void SetNotices(NetSessionNotices* notices) { m_notices = notices; }
 
 private:
     bool CanStartSession() const;
     void ResetLayers();
     bool OpenSession(zk_int32 nextRole, const NetSessionRecord* host);
-    void OnSessionStarted(const ZKJT::JTEvent& event, zk_int32 role, zk_int32 ownState);
-    void OnPlayerJoined(const ZKJT::JTEvent& event);
-    void OnPlayerLeft(const ZKJT::JTEvent& event);
+    void OnSessionStarted(const JTEvent& event, zk_int32 role, zk_int32 ownState);
+    void OnPlayerJoined(const JTEvent& event);
+    void OnPlayerLeft(const JTEvent& event);
     void OnSessionLeft();
     Member* FindMember(const ZKJT::JTPlayerDataHandle& handle);
     const Member* FindMember(const ZKJT::JTPlayerDataHandle& handle) const;
@@ -154,7 +155,7 @@ private:
 
     NetBasicManager* m_owner;
     ZKKR::ZKPlainLightMutex& m_lock;
-    ZKJT::JTSessionHandle m_session;
+    mutable ZKJT::JTSessionHandle m_session;
     ZKJT::JTServerInfo m_server;
     JTWorldInfo m_world;
     ExternalVoiceListener m_voiceListener;
@@ -170,4 +171,6 @@ private:
     zk_float32 m_retryTimer = 0.0f;
     bool m_libraryStarted = false;
     bool m_listenerSet = false;
+    NetSessionNotices* m_notices = nullptr;
+    ZKKR::ZKAllocator* m_heap = nullptr;
 };
