@@ -337,42 +337,48 @@ TEST_F(NetP2pReceiveTest, MalformedRecordsAreDiscarded) {
     ASSERT_TRUE(ParseRecord(kSessionKey, kRemoteId, kLocalId, 0, deflater.Out(local).records[0], zlib));
     ASSERT_EQ(Kind(deflater.Out(local).records[0]), 2u);
 
+    // A record as the remote member would send it (numbered as it is pushed), or raw bytes.
+    struct Record {
+        zk_uint32 word;
+        Bytes payload;
+        Bytes raw;
+    };
     struct Case {
         const char* name;
-        std::vector<Bytes> records;
+        std::vector<Record> records;
     };
-    zk_uint32 n = 0;
-    auto next = [&n]() { return n++; };
+    const zk_uint32 bigLength = (1u << 20) + 1;
     const std::vector<Case> cases = {
-        {"short record", {Bytes(27, 0)}},
-        {"payload above the work area", {Bytes(28 + 16385, 0)}},
-        {"fragment of another length", {From(next(), (2000u << 8) | 3, Noise(900, 1)), From(next(), (1999u << 8) | 0x83, Noise(1100, 2))}},
-        {"fragment of another kind", {From(next(), (2000u << 8) | 3, Noise(900, 1)), From(next(), (2000u << 8) | 0x84, Noise(1100, 2))}},
-        {"fragments beyond the length", {From(next(), (1000u << 8) | 3, Noise(900, 1)), From(next(), (1000u << 8) | 0x83, Noise(200, 2))}},
-        {"fragments short of the length", {From(next(), (1000u << 8) | 3, Noise(900, 1)), From(next(), (1000u << 8) | 0x83, Noise(50, 2))}},
-        {"deflated one byte short", {From(next(), WholeWord(99) + 1, zlib)}},
-        {"deflated one byte long", {From(next(), WholeWord(101) + 1, zlib)}},
-        {"deflated garbage", {From(next(), WholeWord(100) + 1, Noise(40, 3))}},
-        {"fragment length above 1 MiB", {From(next(), ((1u << 20) + 1) << 8 | 3, Noise(100, 4))}},
-        {"deflated length above 1 MiB", {From(next(), (((1u << 20) + 1) << 8) | 0x82, zlib)}},
+        {"short record", {{0, {}, Bytes(27, 0)}}},
+        {"payload above the work area", {{0, {}, Bytes(28 + 16385, 0)}}},
+        {"fragment of another length", {{(2000u << 8) | 3, Noise(900, 1), {}}, {(1999u << 8) | 0x83, Noise(1100, 2), {}}}},
+        {"fragment of another kind", {{(2000u << 8) | 3, Noise(900, 1), {}}, {(2000u << 8) | 0x84, Noise(1100, 2), {}}}},
+        {"fragments beyond the length", {{(1000u << 8) | 3, Noise(900, 1), {}}, {(1000u << 8) | 0x83, Noise(200, 2), {}}}},
+        {"fragments short of the length", {{(1000u << 8) | 3, Noise(900, 1), {}}, {(1000u << 8) | 0x83, Noise(50, 2), {}}}},
+        {"deflated one byte short", {{WholeWord(99) + 1, zlib, {}}}},
+        {"deflated one byte long", {{WholeWord(101) + 1, zlib, {}}}},
+        {"deflated garbage", {{WholeWord(100) + 1, Noise(40, 3), {}}}},
+        {"fragment length above 1 MiB", {{(bigLength << 8) | 3, Noise(100, 4), {}}}},
+        {"deflated length above 1 MiB", {{(bigLength << 8) | 0x82, zlib, {}}}},
     };
+    zk_uint32 counter = 0;
     for (const Case& c : cases) {
         stream->deliveries.clear();
-        for (const Bytes& record : c.records) Push(record);
-        const zk_uint32 good = next();
-        Push(From(good, WholeWord(1), Bytes{0x42}));
+        for (const Record& record : c.records) Push(record.raw.empty() ? From(counter++, record.word, record.payload) : record.raw);
+        Push(From(counter++, WholeWord(1), Bytes{0x42}));
         stream->ReceiveAll();
         EXPECT_TRUE(stream->deliveries.empty()) << c.name;
         EXPECT_FALSE(stream->FindPeer(remote)->IsReassembling()) << c.name;
         stream->ReceiveAll();
         ASSERT_EQ(stream->deliveries.size(), 1u) << c.name << ": the next frame reads on";
         EXPECT_EQ(stream->deliveries[0].data, Bytes{0x42}) << c.name;
+        EXPECT_EQ(Pending(), 0u) << c.name;
     }
 
     // The deflated record with its true length, and an unknown kind, which is skipped.
     stream->deliveries.clear();
-    Push(From(next(), (100u << 8) | 0x85, Bytes{1}));
-    Push(From(next(), WholeWord(100) + 1, zlib));
+    Push(From(counter++, (100u << 8) | 0x85, Bytes{1}));
+    Push(From(counter++, WholeWord(100) + 1, zlib));
     stream->ReceiveAll();
     ASSERT_EQ(stream->deliveries.size(), 1u);
     EXPECT_EQ(stream->deliveries[0].data, text);

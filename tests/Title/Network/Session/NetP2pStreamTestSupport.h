@@ -47,6 +47,8 @@ public:
     bool WriteExact(const void* data, zk_uint32 size) override { return Write(data, size) == size; }
 };
 
+// As the session's input streams: a record may be read in several calls, the next one starts
+// once the current one is read to its end.
 class RecordingInput : public ZKIO::ZKInputStream {
 public:
     std::deque<Bytes> records;
@@ -54,15 +56,22 @@ public:
     void SetError(zk_int32) override {}
     zk_int32 GetError() override { return 0; }
     zk_int32 Read(void* buffer, zk_uint32 size) override {
-        if (records.empty()) return -1;
-        Bytes record = records.front();
-        records.pop_front();
-        const zk_uint32 count = size < record.size() ? size : static_cast<zk_uint32>(record.size());
-        if (count != 0) std::memcpy(buffer, record.data(), count);
+        const zk_uint32 left = GetRemainingSize();
+        if (left == 0) return -1;
+        const zk_uint32 count = size < left ? size : left;
+        if (count != 0) std::memcpy(buffer, records.front().data() + m_read, count);
+        m_read += count;
+        if (m_read == records.front().size()) {
+            records.pop_front();
+            m_read = 0;
+        }
         return static_cast<zk_int32>(count);
     }
-    bool HasMoreData() override { return !records.empty(); }
-    zk_uint32 GetRemainingSize() override { return records.empty() ? 0 : static_cast<zk_uint32>(records.front().size()); }
+    bool HasMoreData() override { return GetRemainingSize() != 0; }
+    zk_uint32 GetRemainingSize() override {
+        // An empty record is still one the stream reads (as too short).
+        return records.empty() ? 0 : static_cast<zk_uint32>(records.front().size() - m_read);
+    }
     zk_uint64 Skip(zk_uint64) override { return 0; }
     void Close() override {}
     bool IsOpen() override { return true; }
@@ -70,6 +79,9 @@ public:
     zk_uint32 GetAsyncGranularity() override { return 1; }
     bool GetLastResult(zk_uint32*, zk_uint32*) override { return false; }
     bool ReadExact(void*, zk_uint32) override { return false; }
+
+private:
+    size_t m_read = 0;
 };
 
 struct Delivery {
