@@ -293,7 +293,7 @@ bool NetP2pPacketStream::SendRecord(NetP2pStreamPeer& peer, ZKIO::ZKOutputStream
                                     const zk_uint8* data, zk_uint32 count, zk_uint8* tagOut) {
     namespace D = NetP2pPacketStreamDetail;
     if (count + kHeaderSize > kWorkAreaSize || !KeySendSide(peer)) return false;
-    if (peer.m_sendCounter >= kCounterLimit) {
+    if (peer.m_sendCounter >= GetCounterLimit()) {
         if (!m_leftForCounter) {
             m_leftForCounter = true;
             LeaveBeforeCounterWrap();

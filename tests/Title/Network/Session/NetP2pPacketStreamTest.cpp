@@ -431,4 +431,24 @@ TEST_F(NetP2pPacketStreamTest, ARefusedFirstFragmentFailsTheSend) {
     EXPECT_TRUE(ParseRecord(kSessionKey, kLocalId, kRemoteId, 2, out.records[0], payload));
 }
 
+// Before its record numbers could wrap onto a used keystream, a sender sends nothing more and
+// leaves the session, once; a new session starts the numbers again.
+TEST_F(NetP2pPacketStreamTest, TheSenderLeavesBeforeItsRecordNumberWraps) {
+    std::unique_ptr<TestStream> stream = MakeStream();
+    stream->counterLimit = 2;
+    ASSERT_TRUE(stream->AddMember(remote));
+    ASSERT_TRUE(stream->AddMember(lower));
+    EXPECT_TRUE(Send(*stream, remote, Bytes{1}));
+    EXPECT_TRUE(Send(*stream, remote, Bytes{2}));
+    EXPECT_FALSE(Send(*stream, remote, Bytes{3}));
+    EXPECT_FALSE(Send(*stream, remote, Bytes{4}));
+    EXPECT_EQ(stream->Out(remote).records.size(), 2u);
+    EXPECT_EQ(stream->leaves, 1);
+    EXPECT_TRUE(Send(*stream, lower, Bytes{5})) << "numbers are counted per member";
+    stream->CloseAll();
+    ASSERT_TRUE(stream->AttachSession(session, kSessionKey, kLocalId));
+    ASSERT_TRUE(stream->AddMember(remote));
+    EXPECT_TRUE(Send(*stream, remote, Bytes{6}));
+}
+
 }  // namespace NetP2pPacketStreamTest
