@@ -293,7 +293,7 @@ bool NetP2pPacketStream::SendRecord(NetP2pStreamPeer& peer, ZKIO::ZKOutputStream
                                     const zk_uint8* data, zk_uint32 count, zk_uint8* tagOut) {
     namespace D = NetP2pPacketStreamDetail;
     if (count + kHeaderSize > kWorkAreaSize || !KeySendSide(peer)) return false;
-    if (peer.m_sendCounter >= kCounterLimit) {
+    if (peer.m_sendCounter >= GetCounterLimit()) {
         if (!m_leftForCounter) {
             m_leftForCounter = true;
             LeaveBeforeCounterWrap();
@@ -557,16 +557,18 @@ bool NetP2pPacketStream::OpenRecord(NetP2pStreamPeer& peer, zk_uint8* record, zk
     D::RecordHeaderData(material, record, header);
     zk_uint8 nonce[Cypher::kCwcNonceSize];
     zk_uint8 computed[Cypher::kCwcTagSize];
-    // The expected record number or one of the next ones (records the sender could not send).
+    // The expected record number or one of the next ones (records the sender could not send). The
+    // hash is the same under every number: one pass over the payload, then two AES blocks per
+    // number tried, so a forged record costs little more than a genuine one.
+    D::RecordNonce(material, expected, nonce);
+    if (!cipher.HashMessage(nonce, header, D::kHeaderDataSize, payload, payloadSize)) return false;
     for (zk_uint32 step = 0; step <= kCounterWindow; ++step) {
         const zk_uint32 counter = expected + step;
         if (counter < expected) break;
         D::RecordNonce(material, counter, nonce);
-        if (!cipher.DecryptMessage(nonce, header, D::kHeaderDataSize, payload, D::g_cipherWork, payloadSize) ||
-            !cipher.GetTag(computed))
-            return false;
+        if (!cipher.TagUnderNonce(nonce, computed)) return false;
         if (!TagsMatch(computed, tag)) continue;
-        std::memcpy(payload, D::g_cipherWork, payloadSize);
+        if (!cipher.DecipherUnderNonce(nonce, payload, payload, payloadSize)) return false;
         if (!peer.m_receiveLatched) {
             std::memcpy(peer.m_receiveAttachment, attachment, 8);
             peer.m_receiveLatched = true;

@@ -165,6 +165,8 @@ protected:
     virtual void CloseInput(ZKIO::ZKInputStream* input);
     // Draws an attachment value (8 random bytes); false when no randomness could be had.
     virtual bool DrawAttachment(zk_uint8* value);
+    // The record number at which a sender stops (kCounterLimit).
+    virtual zk_uint32 GetCounterLimit() const { return kCounterLimit; }
     // Called once when a sender's record number reaches the limit: leaves the session.
     virtual void LeaveBeforeCounterWrap();
     // Compares a computed tag with a received one in constant time. Only the fuzz target, which

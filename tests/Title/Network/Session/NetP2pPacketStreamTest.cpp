@@ -8,6 +8,7 @@
 #include "ApplicationLibrary/Tessaline2/JTSessionTestSupport.h"
 #include "ApplicationLibrary/Tessaline2/JTTestSupport.h"
 #include "ApplicationLibrary/Tessaline2/Source/JTLibrary.h"
+#include "ClassLibrary/Core/Kernel/ZKForwardingAllocator.h"
 #include "Title/Network/Session/NetP2pStreamTestSupport.h"
 
 namespace NetP2pPacketStreamTest {
@@ -429,6 +430,119 @@ TEST_F(NetP2pPacketStreamTest, ARefusedFirstFragmentFailsTheSend) {
     ASSERT_TRUE(Send(*stream, remote, Noise(100, 1)));
     Bytes payload;
     EXPECT_TRUE(ParseRecord(kSessionKey, kLocalId, kRemoteId, 2, out.records[0], payload));
+}
+
+// Before its record numbers could wrap onto a used keystream, a sender sends nothing more and
+// leaves the session, once; a new session starts the numbers again.
+TEST_F(NetP2pPacketStreamTest, TheSenderLeavesBeforeItsRecordNumberWraps) {
+    std::unique_ptr<TestStream> stream = MakeStream();
+    stream->counterLimit = 2;
+    ASSERT_TRUE(stream->AddMember(remote));
+    ASSERT_TRUE(stream->AddMember(lower));
+    EXPECT_TRUE(Send(*stream, remote, Bytes{1}));
+    EXPECT_TRUE(Send(*stream, remote, Bytes{2}));
+    EXPECT_FALSE(Send(*stream, remote, Bytes{3}));
+    EXPECT_FALSE(Send(*stream, remote, Bytes{4}));
+    EXPECT_EQ(stream->Out(remote).records.size(), 2u);
+    EXPECT_EQ(stream->leaves, 1);
+    EXPECT_TRUE(Send(*stream, lower, Bytes{5})) << "numbers are counted per member";
+    stream->CloseAll();
+    ASSERT_TRUE(stream->AttachSession(session, kSessionKey, kLocalId));
+    ASSERT_TRUE(stream->AddMember(remote));
+    EXPECT_TRUE(Send(*stream, remote, Bytes{6}));
+}
+
+// Counts the blocks it hands out, notes the largest request and can refuse the n-th allocation.
+class WatchedAllocator : public ZKKR::ZKForwardingAllocatorTo<ZKKR::ZKAllocator> {
+public:
+    WatchedAllocator() : ZKForwardingAllocatorTo(ZKJTD::GetLibraryAllocator()) {}
+    int outstanding = 0;
+    int allocations = 0;
+    int failAt = 0;  // 0: never
+    zk_size_t largest = 0;
+
+    void* Allocate(zk_size_t size) override { return Count(size, ZKForwardingAllocatorTo::Allocate(size)); }
+    void* AllocateAligned(zk_size_t size, zk_size_t alignment) override {
+        return Count(size, ZKForwardingAllocatorTo::AllocateAligned(size, alignment));
+    }
+    void* Reallocate(void* block, zk_size_t size) override {
+        if (block == nullptr) return Allocate(size);
+        if (size == 0) {
+            Free(block);
+            return nullptr;
+        }
+        if (size > largest) largest = size;
+        return ZKForwardingAllocatorTo::Reallocate(block, size);
+    }
+    void Free(void* block) override {
+        if (block != nullptr) --outstanding;
+        ZKForwardingAllocatorTo::Free(block);
+    }
+
+private:
+    void* Count(zk_size_t size, void* block) {
+        if (size > largest) largest = size;
+        if (++allocations == failAt) {
+            ZKForwardingAllocatorTo::Free(block);
+            return nullptr;
+        }
+        if (block != nullptr) ++outstanding;
+        return block;
+    }
+};
+
+// Initialize gives back everything it made when any allocation fails; the destructor gives back
+// everything a used stream holds (queued records, a reassembly, the slots, the compressor).
+TEST_F(NetP2pPacketStreamTest, AllocationsAreGivenBackOnFailureAndDestruction) {
+    bool initialized = false;
+    for (int failAt = 1; !initialized && failAt < 20; ++failAt) {
+        WatchedAllocator heap;
+        heap.failAt = failAt;
+        {
+            TestStream stream(&heap);
+            initialized = stream.Initialize();
+            if (!initialized) EXPECT_EQ(heap.outstanding, 0) << failAt;
+        }
+        EXPECT_EQ(heap.outstanding, 0) << failAt;
+    }
+    ASSERT_TRUE(initialized);
+
+    WatchedAllocator heap;
+    {
+        TestStream stream(&heap);
+        ASSERT_TRUE(stream.Initialize());
+        ASSERT_TRUE(stream.AttachSession(session, kSessionKey, kLocalId));
+        ASSERT_TRUE(stream.AddMember(remote));
+        stream.Out(remote).capacity = 500;
+        ASSERT_TRUE(Send(stream, remote, Noise(3000, 1)));
+        ASSERT_TRUE(Send(stream, remote, Noise(10, 2)));
+        const zk_uint8 attachment[8] = {1};
+        stream.In(remote).records.push_back(
+            BuildRecord(kSessionKey, kRemoteId, kLocalId, attachment, 0, (5000u << 8) | 3, Noise(400, 3)));
+        stream.ReceiveAll();
+        ASSERT_TRUE(stream.FindPeer(remote)->IsReassembling());
+        EXPECT_GT(heap.outstanding, 0);
+    }
+    EXPECT_EQ(heap.outstanding, 0);
+}
+
+// A length a peer announces above 1 MiB is refused before anything is sized from it.
+TEST_F(NetP2pPacketStreamTest, PeerLengthsAbove1MiBAllocateNothing) {
+    const zk_uint32 tooLong = (1u << 20) + 1;
+    for (zk_uint32 word : {(tooLong << 8) | 3, (tooLong << 8) | 4, (tooLong << 8) | 0x82}) {
+        WatchedAllocator heap;
+        TestStream stream(&heap);
+        ASSERT_TRUE(stream.Initialize());
+        ASSERT_TRUE(stream.AttachSession(session, kSessionKey, kLocalId));
+        ASSERT_TRUE(stream.AddMember(remote));
+        const zk_uint8 attachment[8] = {1};
+        stream.In(remote).records.push_back(
+            BuildRecord(kSessionKey, kRemoteId, kLocalId, attachment, 0, word, Noise(16000, 4)));
+        heap.largest = 0;
+        stream.ReceiveAll();
+        EXPECT_TRUE(stream.deliveries.empty());
+        EXPECT_LE(heap.largest, 16384u + 28u) << std::hex << word;
+    }
 }
 
 }  // namespace NetP2pPacketStreamTest

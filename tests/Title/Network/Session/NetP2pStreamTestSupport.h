@@ -100,6 +100,7 @@ public:
     std::vector<Delivery> deliveries;
     XorShiftRandom random;
     int leaves = 0;
+    zk_uint32 counterLimit = kCounterLimit;
     int openOutputs = 0;
     // What the tag check answers when set (the fuzz target's stand-in for forged tags).
     bool acceptEveryTag = false;
@@ -127,6 +128,7 @@ protected:
         }
         return true;
     }
+    zk_uint32 GetCounterLimit() const override { return counterLimit; }
     void LeaveBeforeCounterWrap() override { ++leaves; }
     bool TagsMatch(const zk_uint8* computed, const zk_uint8* received) override {
         return acceptEveryTag || NetP2pPacketStream::TagsMatch(computed, received);
