@@ -112,7 +112,9 @@ void ChrEquipPacketReceiver::OnReceivePacket(zk_uint8 type, const zk_uint8* body
             if (size == kShortSize) ApplyToSendersPlayer(type, body, sender);
             return;
         case kTypePlayerBlock:
-            if (NetPlayerManager* players = NetGetPlayerManager()) players->ApplyPlayerBlock(body, size);
+            // Only while a session manager delivers them.
+            if (NetPlayerManager* players = NetGetSessionManager() != nullptr ? NetGetPlayerManager() : nullptr)
+                players->ApplyPlayerBlock(body, size);
             return;
         case kTypeEnemyState:
             if (size == kEnemyStateSize) ApplyEnemyState(body, sender);

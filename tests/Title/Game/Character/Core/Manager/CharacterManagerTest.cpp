@@ -12,6 +12,7 @@
 #include "Title/Source/Game/Character/Model/Asm/ChrAsmResidentResManager.h"
 #include "Title/Source/Game/Character/Network/ChrPacketReceiver.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
+#include "Title/Network/Session/support/NetSessionManagerFake.h"
 
 #include <algorithm>
 #include <functional>
@@ -544,7 +545,7 @@ TEST_F(ManagerTest, OnFourWorkersEachThreadUsesTheScratchAllocatorOfItsOwnIndex)
 
 TEST_F(ManagerTest, ASessionStartedAfterInitializeGetsThePacketReceiversAtTheNextUpdate) {
     manager.Initialize();
-    NetSessionManager session;
+    NetSessionTestSupport::NetSessionManagerFake session;
     NetSetSessionManager(&session);
     EXPECT_FALSE(manager.GetPacketReceiver(1)->IsRegistered());
     manager.Update(Frame(0.25f));
@@ -558,7 +559,7 @@ TEST_F(ManagerTest, ASessionStartedAfterInitializeGetsThePacketReceiversAtTheNex
 
 TEST_F(ManagerTest, InitializeCreatesTheStandInsInOrderAndClearAllDestroysThemInReverse) {
     // The packet receivers register with the session: every type of the seven, none refused.
-    NetSessionManager session;
+    NetSessionTestSupport::NetSessionManagerFake session;
     NetSetSessionManager(&session);
     manager.Initialize();
     ASSERT_NE(manager.GetResourceList(), nullptr);
