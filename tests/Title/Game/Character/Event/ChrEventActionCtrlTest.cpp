@@ -227,7 +227,7 @@ TEST_F(EventActionInPlayTest, Kind14HasNoSubActionAndIsCheckedAndRunByTheEventSy
     ChrAttributeRecord attributes;
     chr.SetAttributeRecordForTest(&attributes);
     game->TakePlayer(&chr);
-    NetContext context;
+    NetManagerContext context;
     game->GetNetBasicManager()->netContext = &context;
     Interact(14);
     EXPECT_EQ(object.stateActCtrl.operations, 1);

@@ -85,7 +85,7 @@ TEST_F(StatusActionTest, AFlagHoldsWhileAliveAndClearsWhenItsTimeRunsOut) {
 TEST_F(StatusActionTest, FlagsTwoAndThreeAreTakenOnlyWhileTheOnlineStateIsRestricted) {
     // Without a network context the owner counts as restricted.
     EXPECT_NE(Make(Op(1000, 3, SpEffectArgs().U8(3).PadTo(4).F32(5.0f))), nullptr);
-    NetContext context;
+    NetManagerContext context;
     context.multiplayState = 2;
     game->GetNetBasicManager()->netContext = &context;
     EXPECT_EQ(Make(Op(1000, 3, SpEffectArgs().U8(2).PadTo(4).F32(5.0f))), nullptr);

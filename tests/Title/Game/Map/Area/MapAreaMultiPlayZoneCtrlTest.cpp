@@ -107,7 +107,7 @@ TEST_F(ZoneWeightTest, LoweringAWeightIsReportedOnlineRaisingItIsNot) {
     zones.AddWeight(3, -1.0f);
     EXPECT_EQ(zones.GetWeight(3), -1.0f);
 
-    NetContext context;
+    NetManagerContext context;
     game->GetNetBasicManager()->netContext = &context;
     zones.AddWeight(7, -2.5f);
     EXPECT_EQ(zones.GetWeight(7), -2.5f);

@@ -238,7 +238,7 @@ protected:
     TeamCharacter player{30, kPlayerTeam};
     std::vector<std::unique_ptr<TeamCharacter>> others;
     std::vector<TeamCharacter*> registered;
-    NetContext context;
+    NetManagerContext context;
     std::optional<Texts> texts;
 };
 
