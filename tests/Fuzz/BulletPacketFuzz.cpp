@@ -31,7 +31,7 @@ struct World {
     GameManagerImp* game = nullptr;
     ZKTest::BulletTableLoader* bulletTables = nullptr;
     NetSessionManager* session = nullptr;
-    NetManagerRegistry* registry = nullptr;
+    NetRegistryStandIn* registry = nullptr;
 };
 
 // The game every input shares: a game manager in play, two bullet rows (one that may wait), a
@@ -44,7 +44,7 @@ World& Get() {
         World w;
         w.game = manager;
         w.session = new NetSessionManager();
-        w.registry = new NetManagerRegistry();
+        w.registry = new NetRegistryStandIn();
         NetSetSessionManager(w.session);
         SetNetManagerRegistry(w.registry);
         w.bulletTables = new ZKTest::BulletTableLoader();

@@ -28,7 +28,7 @@ namespace ChrPacketReceiversFuzzDetail {
 struct World {
     GameManagerImp* game = nullptr;
     NetSessionManager* session = nullptr;
-    NetManagerRegistry* registry = nullptr;
+    NetRegistryStandIn* registry = nullptr;
     ZKTest::DamageTableLoader* tables = nullptr;
     ChrGrabRowTestSupport::GrabRows* grabRows = nullptr;
     ZKTest::DamageTestPair pair;
@@ -47,7 +47,7 @@ World& Get() {
         World w;
         w.game = manager;
         w.session = new NetSessionManager();
-        w.registry = new NetManagerRegistry();
+        w.registry = new NetRegistryStandIn();
         NetSetSessionManager(w.session);
         SetNetManagerRegistry(w.registry);
         w.tables = new ZKTest::DamageTableLoader();

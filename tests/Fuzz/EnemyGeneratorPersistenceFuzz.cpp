@@ -33,7 +33,7 @@ constexpr NetPeerId kPeers[3] = {1, 7, 9};
 struct World {
     GameManagerImp* game = nullptr;
     EnemyGeneratorTestWorld::World* generators = nullptr;
-    NetManagerRegistry* registry = nullptr;
+    NetRegistryStandIn* registry = nullptr;
     NetSessionManager* session = nullptr;
     NetSummonPendingStore* summons = nullptr;
 };
@@ -48,7 +48,7 @@ World& Get() {
         for (zk_uint32 id = 1; id <= 8; ++id) specs.push_back(EnemyGeneratorTestWorld::At(id * 3, 1.0f * id));
         w.generators->AddArea(kSlot, kMapId, specs);
         w.generators->Manager()->CreateBlock(kSlot);
-        w.registry = new NetManagerRegistry();
+        w.registry = new NetRegistryStandIn();
         w.session = new NetSessionManager();
         w.summons = new NetSummonPendingStore();
         w.summons->watchedMapId = kMapId;

@@ -70,7 +70,7 @@ struct World {
     GameManagerImp* game = nullptr;
     RecordPlayer* player = nullptr;
     OrvaneData* data = nullptr;
-    NetManagerRegistry registry;
+    NetRegistryStandIn registry;
     NetSummonPendingStore summons;
     NetPlayerManager players;
     NetSessionManager session;

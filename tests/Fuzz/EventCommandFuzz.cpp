@@ -33,7 +33,7 @@ struct World {
     GameManagerImp* game = nullptr;
     PlayerCtrl* player = nullptr;
     OrvaneData* data = nullptr;
-    NetManagerRegistry registry;
+    NetRegistryStandIn registry;
     NetSummonPendingStore summons;
     NetPlayerManager players;
     NetSessionManager session;

@@ -29,7 +29,7 @@ zk_int32 MapOfIndex(zk_int32 index) { return (10 << 24) | ((20 + index) << 16); 
 
 struct World {
     EventManager* events = nullptr;
-    NetManagerRegistry registry;
+    NetRegistryStandIn registry;
     NetSummonPendingStore summons;
     NetSessionManager host;
     NetSessionManager guest;

@@ -229,3 +229,10 @@ NetGamePendingManagers& NetGetGamePendingManagers() {
     static NetGamePendingManagers managers;
     return managers;
 }
+
+void NetSetStandInMultiplay(bool on) {
+    NetBasicManagerGame* game = NetGetBasicManagerGame();
+    if (game == nullptr) return;
+    game->gameMultiplayFlag = on;
+    if (NetBasicManager* basic = game->GetBasicManager()) basic->SetMultiplayFromGame();
+}

@@ -50,7 +50,11 @@ public:
     // The local player stands in a fog gate's pass box this frame (logged, "WhiteDoorContact").
     void MarkWhiteDoorContact() { GameCallLog::Add("NetBasicManager", "WhiteDoorContact"); }
 
+    // The game manager's multiplay flag (no game manager keeps one yet; tests set it).
+    bool gameMultiplayFlag = false;
+
     // INetBasicManagerGame
+    bool GetGameMultiplayFlag() override { return gameMultiplayFlag; }
     INetSvrManagerHost* GetServerHost() override;
     void OnServerManagerMade(NetSvrManager& server) override;
     void OnServerManagerUpdated(NetSvrManager& server) override;
@@ -71,6 +75,13 @@ public:
     bool CreateSessionManager(NetBasicManager& basic) override;
     void DestroySessionManager() override;
     zk_int32 GetAcceptPhaseGroup() override;
+    zk_int32 GetSessionRole() override { return sessionRole; }
+    zk_int32 CountJoinedRemotePlayers() override { return joinedRemotePlayers; }
+    bool AnyRemoteConnected() override { return anyRemoteConnected; }
+    // What the session manager and the player table would answer (tests set them).
+    zk_int32 sessionRole = 0;
+    zk_int32 joinedRemotePlayers = 0;
+    bool anyRemoteConnected = false;
     // Whether the world-link session of the library is up.
     bool IsSessionManagerStarted() const { return m_sessionManagerStarted; }
 
@@ -78,6 +89,9 @@ private:
     bool m_sessionManagerStarted = false;
 };
 NetGamePendingManagers& NetGetGamePendingManagers();
+// Sets the current game's multiplay flag and has its basic manager take it (a test's lever for
+// "other players are in the world"); nothing without a game link.
+void NetSetStandInMultiplay(bool on);
 
 // The game's online link while the game has a basic manager, else null.
 NetBasicManagerGame* NetGetBasicManagerGame();

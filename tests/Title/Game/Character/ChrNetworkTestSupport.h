@@ -175,7 +175,7 @@ struct NetWorld {
     NetSyncManager sync;
     NetPlayerManager players;
     NetEnemyManager enemies;
-    NetManagerRegistry registry;
+    NetRegistryStandIn registry;
     NetSessionManager session;
     GhostRecordingTestSupport::GhostRecording ghosts;
 };

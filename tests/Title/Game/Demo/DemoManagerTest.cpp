@@ -468,7 +468,7 @@ protected:
         ASSERT_TRUE(demo->Initialize());
     }
 
-    NetManagerRegistry registry;
+    NetRegistryStandIn registry;
     NetManagerRegistry* previousRegistry = nullptr;
 };
 

@@ -76,7 +76,7 @@ TEST_F(AreaCtrlTest, ADeadRecordRespawnsWhenItsTimeReachesTheDelayButNotForAGues
     const zk_float32 delay = 1.0f;
     for (const bool guest : {false, true}) {
         SCOPED_TRACE(guest ? "guest" : "host");
-        NetManagerRegistry registry;
+        NetRegistryStandIn registry;
         registry.guestInOtherWorld = guest;
         SetNetManagerRegistry(&registry);
         MakeBlock({GeneratorRow(1), GeneratorRow(2).U8(72, EnemyGeneratorParamRow::kRespawnByTime).F32(68, delay)});

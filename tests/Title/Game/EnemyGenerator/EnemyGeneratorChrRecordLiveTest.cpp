@@ -68,7 +68,7 @@ TEST_F(LiveRecordTest, ASnapshotFollowsTheCharacterAndClearsItsAlertOnce) {
     world44.row[3] = Vector4{3.0f, 0.0f, -4.0f, 1.0f};
     character->SetWorldMatrix(world44);
     record->alertByte = 2;
-    NetManagerRegistry registry;
+    NetRegistryStandIn registry;
     NetSessionManager session;
     SetNetManagerRegistry(&registry);
     NetSetSessionManager(&session);

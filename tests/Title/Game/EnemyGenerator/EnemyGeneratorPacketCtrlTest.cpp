@@ -107,7 +107,7 @@ protected:
     GameManagerImp* game = nullptr;
     std::unique_ptr<World> world;
     World::Area* area = nullptr;
-    NetManagerRegistry registry;
+    NetRegistryStandIn registry;
     NetSummonPendingStore summons;
     NetSessionManager session;
 };
@@ -206,9 +206,9 @@ TEST_F(GeneratorPacketTest, TheYawTravelsAtTheSpawnPacketsScale) {
 
 TEST_F(GeneratorPacketTest, OnlineOnlyTheGroupsBoundMapIsBound) {
     EnemyGeneratorManager* manager = world->Manager();
-    registry.onlineSetUp = false;
+    SetNetManagerRegistry(nullptr);
     EXPECT_TRUE(manager->IsBoundMap(kMap + 1));
-    registry.onlineSetUp = true;
+    SetNetManagerRegistry(&registry);
     EXPECT_TRUE(manager->IsBoundMap(kMap));
     EXPECT_FALSE(manager->IsBoundMap(kMap + 1));
     registry.summons = nullptr;

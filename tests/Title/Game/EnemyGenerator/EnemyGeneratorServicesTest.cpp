@@ -109,7 +109,7 @@ protected:
     std::unique_ptr<World> world;
     EnemyGeneratorManager* manager = nullptr;
     CharacterCtrlBase* player = nullptr;
-    NetManagerRegistry registry;
+    NetRegistryStandIn registry;
     NetSessionManager session;
 };
 

@@ -109,7 +109,7 @@ protected:
 
     // Online play set up, with a session whose sends are kept.
     void GoOnline() {
-        registry.onlineSetUp = true;
+        SetNetManagerRegistry(&registry);
         SetNetManagerRegistry(&registry);
         NetSetSessionManager(&session);
     }
@@ -165,7 +165,7 @@ protected:
     // The event manager's own.
     EventFlagManager* flags = nullptr;
     EventValueManager* values = nullptr;
-    NetManagerRegistry registry;
+    NetRegistryStandIn registry;
     NetSessionManager session;
     std::unique_ptr<AppResourceManager> resources;
 };

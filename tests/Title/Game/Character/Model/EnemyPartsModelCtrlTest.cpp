@@ -15,6 +15,7 @@
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorCtrl.h"
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorManager.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
+#include "Title/Source/Game/Online/NetGameLinkStandIn.h"
 #include "Title/Source/Game/Character/Model/ChrCullingGroupCtrl.h"
 #include "Title/Source/Game/Character/Model/EnemyPartsModelCtrl.h"
 #include "Title/Source/Game/Character/Status/ChrGaugeRecord.h"
@@ -232,8 +233,8 @@ TEST_F(PartsModelTest, TheDamagePartsPacketGoesOutOnlyOnlineAndForAnEnemyOwnedHe
     parts.Update();  // offline
     EXPECT_TRUE(session.sent.empty());
 
-    game->GetNetBasicManager()->connectionActive = true;
-    NetManagerRegistry registry;
+    NetSetStandInMultiplay(true);
+    NetRegistryStandIn registry;
     NetEnemyManager enemies;
     registry.enemies = &enemies;
     SetNetManagerRegistry(&registry);

@@ -65,7 +65,7 @@ protected:
     }
 
     NetSessionManager session;
-    NetManagerRegistry registry;
+    NetRegistryStandIn registry;
     ZKTest::DamageTestCharacter* defender = nullptr;
     ZKTest::DamageTestCharacter* attacker = nullptr;
     ChrDamagePacketReceiver receiver;

@@ -78,7 +78,7 @@ protected:
 
     ChrGrabSync* sync = nullptr;
     NetSessionManager session;
-    NetManagerRegistry registry;
+    NetRegistryStandIn registry;
     ZKTest::ChrParamRow row{kGrabId, 120};
     std::unique_ptr<ChrGrabRowTestSupport::GrabRows> grabRows;
     ZKTest::DamageTestCharacter* grabber = nullptr;

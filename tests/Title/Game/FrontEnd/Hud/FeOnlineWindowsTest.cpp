@@ -48,7 +48,7 @@ struct Online {
     }
     ~Online() { SetNetManagerRegistry(nullptr); }
     NetSvrManager server;
-    NetManagerRegistry registry;
+    NetRegistryStandIn registry;
 };
 
 // ---- Player-message window

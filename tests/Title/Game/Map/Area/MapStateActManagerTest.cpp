@@ -113,7 +113,7 @@ protected:
     ZKTest::IdleMapManagerHost host;
     MapManager maps;
     MapAreaCtrl area{ZKKR::GetDefaultHeap(), nullptr};
-    NetManagerRegistry registry;
+    NetRegistryStandIn registry;
 };
 
 TEST_F(StateActTableTest, ASnapshotFoldsItsIdentifiedObjectsIntoTheBlockOfItsMap) {

@@ -65,7 +65,7 @@ protected:
         return ids;
     }
 
-    NetManagerRegistry registry;
+    NetRegistryStandIn registry;
     NetSessionManager session;
 };
 

@@ -117,7 +117,7 @@ protected:
         return request;
     }
 
-    NetManagerRegistry registry;
+    NetRegistryStandIn registry;
     NetSessionManager session;
     MapManager* maps = nullptr;
     MapAreaCtrl area;

@@ -12,6 +12,7 @@
 #include "Title/Source/Game/Character/Model/Asm/ChrAsmResidentResManager.h"
 #include "Title/Source/Game/Character/Network/ChrPacketReceiver.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
+#include "Title/Source/Game/Online/NetGameLinkStandIn.h"
 
 #include <algorithm>
 #include <functional>
@@ -687,14 +688,22 @@ TEST_F(ManagerGameTest, TheSessionsCountIsTakenEachFrameAndThePlayerHeapsAreTheC
     ASSERT_NE(online, nullptr);
     characters->Update(Frame(0.1f));
     EXPECT_EQ(characters->GetMultiplayCount(), 0);
-    online->SetSessionOpen(true);
-    online->GetSessionObject()->count = 3;
+    // Three remote players joined a session with others in it.
+    NetRegistryStandIn registry;
+    SetNetManagerRegistry(&registry);
+    NetGamePendingManagers& pending = NetGetGamePendingManagers();
+    pending.anyRemoteConnected = true;
+    pending.joinedRemotePlayers = 3;
+    NetSetStandInMultiplay(true);
     characters->Update(Frame(0.1f));
     EXPECT_EQ(characters->GetMultiplayCount(), 3);
     // Without a session the last count stays.
-    online->SetSessionOpen(false);
+    pending.anyRemoteConnected = false;
     characters->Update(Frame(0.1f));
     EXPECT_EQ(characters->GetMultiplayCount(), 3);
+    pending.joinedRemotePlayers = 0;
+    NetSetStandInMultiplay(false);
+    SetNetManagerRegistry(nullptr);
     characters->EndFrameUpdate(Frame(0.1f));
 
     ChrHeapSet* heaps = game->GetPlayerHeapSet();
