@@ -238,6 +238,7 @@ TEST_F(PartsModelTest, TheDamagePartsPacketGoesOutOnlyOnlineAndForAnEnemyOwnedHe
     NetEnemyManager enemies;
     registry.enemies = &enemies;
     SetNetManagerRegistry(&registry);
+    NetSetSessionManager(&session);
     parts.Update();  // unchanged since the offline update
     EXPECT_TRUE(session.sent.empty());
 

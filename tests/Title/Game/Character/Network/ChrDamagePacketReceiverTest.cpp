@@ -32,8 +32,8 @@ protected:
     void SetUp() override {
         HitWorldTest::SetUp();
         Tables({DamageRow(kDamageId).I32(0, kControlId).U8(0x40, 0x08)}, {ControlRow(kControlId)});
-        NetSetSessionManager(&session);
         SetNetManagerRegistry(&registry);
+        NetSetSessionManager(&session);
         defender = ZKTest::MakeDamageTestCharacter(characters, 50, 14, false);
         attacker = ZKTest::MakeDamageTestCharacter(characters, 51, 14, false);
         defender->action.Initialize();

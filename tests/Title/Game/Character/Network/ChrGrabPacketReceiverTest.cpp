@@ -34,8 +34,8 @@ class GrabPacketTest : public EntityHandleTestSupport::HandleWorldTest {
 protected:
     void SetUp() override {
         HandleWorldTest::SetUp();
-        NetSetSessionManager(&session);
         SetNetManagerRegistry(&registry);
+        NetSetSessionManager(&session);
         sync = characters->GetGrabSync();
         ASSERT_NE(sync, nullptr);
         row.I32(G::kRowCheckMode, G::kCheckModeNoQuery);
