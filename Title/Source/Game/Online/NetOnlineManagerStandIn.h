@@ -1,4 +1,4 @@
-// Stand-in for: multiplayer sessions — the online manager's session flags, cut-scene counter and player list
+// Stand-in for: online services — the online manager's session flags, cut-scene counter and player list
 // What the cut-scenes, the event results and the item packs ask of the online manager beside the
 // session manager: its in-session flag and second session flag (peers present while both are set),
 // the member whose world the local player plays in (empty: its own world), the session's own start

@@ -228,25 +228,12 @@ zk_float32 NetDequantizeYaw16(const zk_uint16 (&packed)[4]) {
 
 namespace OnlineServicesStandInCharacterDetail {
 
-INetSessionManager*& Installed() {
-    static INetSessionManager* session = nullptr;
-    return session;
-}
-
 NetOnlineManager*& InstalledOnlineManager() {
     static NetOnlineManager* manager = nullptr;
     return manager;
 }
 
 }  // namespace OnlineServicesStandInCharacterDetail
-
-INetSessionManager* NetGetSessionManager() {
-    return OnlineServicesStandInCharacterDetail::Installed();
-}
-
-void NetSetSessionManager(INetSessionManager* session) {
-    OnlineServicesStandInCharacterDetail::Installed() = session;
-}
 
 NetOnlineManager* NetGetOnlineManager() {
     return OnlineServicesStandInCharacterDetail::InstalledOnlineManager();

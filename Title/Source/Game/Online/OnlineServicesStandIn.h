@@ -30,6 +30,7 @@
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "Title/Source/Game/Online/NetEventListener.h"
 #include "Title/Source/Game/Online/NetOnlineManagerStandIn.h"
+#include "Title/Source/Game/Online/NetSessionQueries.h"
 #include "Title/Source/Game/Online/OnlineHandles.h"
 #include "Title/Source/Network/Server/PowerStoneRankingStandIn.h"
 
@@ -524,10 +525,7 @@ GameEntity* NetGetCharacterByOnlineId(zk_int32 id);
 // The fourth 16-bit value of a packed position as radians (value times pi / 32767).
 zk_float32 NetDequantizeYaw16(const zk_uint16 (&packed)[4]);
 
-// ---- The session manager as game code reaches it (null offline), until the registry answers it
-// from its slot 0; tests install theirs.
-INetSessionManager* NetGetSessionManager();
-void NetSetSessionManager(INetSessionManager* session);
+
 
 // The entity of a network id (an online id), or null; NetIdToCharacter answers it as a character.
 GameEntity* NetIdToEntity(zk_int32 id);
