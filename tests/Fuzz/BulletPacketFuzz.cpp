@@ -32,7 +32,7 @@ struct World {
     GameManagerImp* game = nullptr;
     ZKTest::BulletTableLoader* bulletTables = nullptr;
     NetSessionTestSupport::NetSessionManagerFake* session = nullptr;
-    NetManagerRegistry* registry = nullptr;
+    NetRegistryStandIn* registry = nullptr;
 };
 
 // The game every input shares: a game manager in play, two bullet rows (one that may wait), a
@@ -45,8 +45,8 @@ World& Get() {
         World w;
         w.game = manager;
         w.session = new NetSessionManager();
-        w.registry = new NetManagerRegistry();
-        NetSetSessionManager(w.session);
+        w.registry = new NetRegistryStandIn();
+        NetSessionTestSupport::InstallSessionManager(w.session);
         SetNetManagerRegistry(w.registry);
         w.bulletTables = new ZKTest::BulletTableLoader();
         w.bulletTables->Attach(manager->GetBulletManager());

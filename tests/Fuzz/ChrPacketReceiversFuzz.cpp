@@ -29,7 +29,7 @@ namespace ChrPacketReceiversFuzzDetail {
 struct World {
     GameManagerImp* game = nullptr;
     NetSessionTestSupport::NetSessionManagerFake* session = nullptr;
-    NetManagerRegistry* registry = nullptr;
+    NetRegistryStandIn* registry = nullptr;
     ZKTest::DamageTableLoader* tables = nullptr;
     ChrGrabRowTestSupport::GrabRows* grabRows = nullptr;
     ZKTest::DamageTestPair pair;
@@ -48,8 +48,8 @@ World& Get() {
         World w;
         w.game = manager;
         w.session = new NetSessionManager();
-        w.registry = new NetManagerRegistry();
-        NetSetSessionManager(w.session);
+        w.registry = new NetRegistryStandIn();
+        NetSessionTestSupport::InstallSessionManager(w.session);
         SetNetManagerRegistry(w.registry);
         w.tables = new ZKTest::DamageTableLoader();
         w.tables->Attach(manager->GetAttackHitManager());

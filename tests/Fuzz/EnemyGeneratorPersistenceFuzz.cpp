@@ -34,7 +34,7 @@ constexpr ZKJT::JTPlayerDataHandle kPeers[3] = {1, 7, 9};
 struct World {
     GameManagerImp* game = nullptr;
     EnemyGeneratorTestWorld::World* generators = nullptr;
-    NetManagerRegistry* registry = nullptr;
+    NetRegistryStandIn* registry = nullptr;
     NetSessionTestSupport::NetSessionManagerFake* session = nullptr;
     NetSummonPendingStore* summons = nullptr;
 };
@@ -49,7 +49,7 @@ World& Get() {
         for (zk_uint32 id = 1; id <= 8; ++id) specs.push_back(EnemyGeneratorTestWorld::At(id * 3, 1.0f * id));
         w.generators->AddArea(kSlot, kMapId, specs);
         w.generators->Manager()->CreateBlock(kSlot);
-        w.registry = new NetManagerRegistry();
+        w.registry = new NetRegistryStandIn();
         w.session = new NetSessionManager();
         w.summons = new NetSummonPendingStore();
         w.summons->watchedMapId = kMapId;
@@ -58,7 +58,7 @@ World& Get() {
         w.session->localPeer = NetSessionTestSupport::NetTestMember(3);
         w.session->hostPeer = kPeers[0];
         SetNetManagerRegistry(w.registry);
-        NetSetSessionManager(w.session);
+        NetSessionTestSupport::InstallSessionManager(w.session);
         return w;
     }();
     return world;

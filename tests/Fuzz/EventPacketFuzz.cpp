@@ -29,7 +29,7 @@ zk_int32 MapOfIndex(zk_int32 index) { return (10 << 24) | ((20 + index) << 16); 
 
 struct World {
     EventManager* events = nullptr;
-    NetManagerRegistry registry;
+    NetRegistryStandIn registry;
     NetSummonPendingStore summons;
     NetSessionTestSupport::NetSessionManagerFake host;
     NetSessionTestSupport::NetSessionManagerFake guest;
@@ -58,7 +58,7 @@ World& Get() {
         w->host.peer = &w->guest;
         w->guest.peer = &w->host;
         w->stranger.peer = &w->host;
-        NetSetSessionManager(&w->host);
+        NetSessionTestSupport::InstallSessionManager(&w->host);
         w->events = game->GetEventManager();
         w->events->Initialize();
         w->events->OnMapEnter();

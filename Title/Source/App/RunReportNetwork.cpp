@@ -62,7 +62,7 @@ void SampleNetwork(RunReport::Phase) {
         RunReport::SetInt("onlineManager.subManagers", server->CountSubManagers());
         RunReport::SetInt("onlineManager.fakeSubManagers", server->CountFakeSubManagers());
         RunReport::SetInt("onlineManager.loginStatus", server->GetLoginStatus());
-        RunReport::SetInt("onlineManager.disconnectReason", registry != nullptr ? registry->disconnectReason : 0);
+        RunReport::SetInt("onlineManager.disconnectReason", registry != nullptr ? registry->onlineErrorCode : 0);
         const NetSvrClientInterface* client = server->GetClientInterface();
         RunReport::SetBool("online.clientStarted", client != nullptr && client->HasClient());
         zk_uint64 ids[2] = {0, 0};

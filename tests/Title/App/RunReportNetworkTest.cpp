@@ -52,6 +52,7 @@ TEST(RunReportNetwork, TheServiceRunsOnTheNetworkHeapUntilTheApplicationStopsIt)
 #include "Fixtures/FakeNetLayer.h"
 #include "Platform/Steam/SteamTesting.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
+#include "Title/Source/Game/Online/NetGameLinkStandIn.h"
 
 namespace RunReportNetworkTest {
 
@@ -95,10 +96,11 @@ private:
 TEST_F(RunReportSessionLibrary, TheBasicManagerRunsTheLibrarysThreadsUntilItGoes) {
     ASSERT_TRUE(SteamAPI_Init());
     {
-        NetBasicManager basic;
-        basic.Start();
-        EXPECT_TRUE(basic.IsSessionLibraryStarted());
-        EXPECT_TRUE(basic.IsSessionManagerStarted());
+        NetBasicManagerGame link;
+        NetBasicManager basic(&link);
+        link.Attach(&basic);
+        basic.Initialize();
+        EXPECT_TRUE(NetGetGamePendingManagers().IsSessionManagerStarted());
         RunReport::Sample(RunReport::Phase::AfterLastFrame);
         EXPECT_EQ(ThreadsField(), "[\"Tessaline Main\",\"Tessaline Event\",\"Tessaline Surveillance\"]");
         EXPECT_TRUE(Has("\"signedIn\": true"));
@@ -112,10 +114,11 @@ TEST_F(RunReportSessionLibrary, TheBasicManagerRunsTheLibrarysThreadsUntilItGoes
 }
 
 TEST_F(RunReportSessionLibrary, WithoutThePlatformTheLibraryStaysDown) {
-    NetBasicManager basic;
-    basic.Start();
-    EXPECT_FALSE(basic.IsSessionLibraryStarted());
-    EXPECT_NE(basic.GetServerManager(), nullptr);  // the online service manager is made all the same
+    NetBasicManagerGame link;
+    NetBasicManager basic(&link);
+    link.Attach(&basic);
+    EXPECT_FALSE(basic.Initialize());
+    EXPECT_EQ(GetNetManagerRegistry(), nullptr);  // online play is not set up
     RunReport::Sample(RunReport::Phase::AfterLastFrame);
     EXPECT_EQ(ThreadsField(), "[]");
     EXPECT_FALSE(Has("\"signedIn\""));
@@ -124,8 +127,10 @@ TEST_F(RunReportSessionLibrary, WithoutThePlatformTheLibraryStaysDown) {
 TEST_F(RunReportSessionLibrary, ASignedOutUserIsReportedSignedOut) {
     ASSERT_TRUE(SteamAPI_Init());
     plat::steam::testing::SetLoggedOn(false);
-    NetBasicManager basic;
-    basic.Start();
+    NetBasicManagerGame link;
+    NetBasicManager basic(&link);
+    link.Attach(&basic);
+    basic.Initialize();
     RunReport::Sample(RunReport::Phase::AfterLastFrame);
     EXPECT_TRUE(Has("\"signedIn\": false"));
 }

@@ -3,23 +3,6 @@
 #include "ApplicationLibrary/Tessaline2/Source/JTPlayerData.h"
 #include "Title/Source/Network/Session/INetSessionManager.h"
 
-namespace NetSessionQueriesDetail {
-
-INetSessionManager*& Installed() {
-    static INetSessionManager* session = nullptr;
-    return session;
-}
-
-}  // namespace NetSessionQueriesDetail
-
-INetSessionManager* NetGetSessionManager() {
-    return NetSessionQueriesDetail::Installed();
-}
-
-void NetSetSessionManager(INetSessionManager* session) {
-    NetSessionQueriesDetail::Installed() = session;
-}
-
 bool NetIsSessionHost(const ZKJT::JTPlayerDataHandle& member) {
     const INetSessionManager* session = NetGetSessionManager();
     // Two empty handles are never equal, so no session host matches an empty member.

@@ -70,14 +70,14 @@ bool QueryOnlineState(zk_int32 flag, bool fallback) {
 bool DuelManagerHandle::RequestDuel(zk_int32 value) const {
     if (!CanStartDuel() || IsDuelBusy()) return false;
     OnlineServices* services = GetOnlineServices();
-    if (services->IsDuelRequestRunning() || !services->IsMultiplayIdle()) return false;
+    if (services->IsDuelRequestRunning() || !NetIsMultiplayIdle()) return false;
     services->StartDuelRequest(value);
     return true;
 }
 
 bool DuelManagerHandle::CancelDuel() const {
     OnlineServices* services = GetOnlineServices();
-    if (m_duelManager == nullptr || services == nullptr || !services->IsMultiplayIdle()) return false;
+    if (m_duelManager == nullptr || services == nullptr || !NetIsMultiplayIdle()) return false;
     LocalPlayerServices* player = GetLocalPlayerServices();
     if (player != nullptr && player->HasPlayerCharacter() && !player->PlayerMayCancel()) return false;
     if (services->IsDuelRequestRunning()) services->StopDuelRequest();
@@ -88,12 +88,12 @@ bool DuelManagerHandle::CancelDuel() const {
 bool DuelManagerHandle::IsDuelBusy() const {
     OnlineServices* services = GetOnlineServices();
     if (m_duelManager == nullptr || services == nullptr) return false;
-    return services->IsDuelRequestRunning() || !services->IsMultiplayIdle();
+    return services->IsDuelRequestRunning() || !NetIsMultiplayIdle();
 }
 
 bool DuelManagerHandle::IsMatchingComplete() const {
     OnlineServices* services = GetOnlineServices();
-    return m_duelManager != nullptr && services != nullptr && !services->IsMultiplayIdle();
+    return m_duelManager != nullptr && services != nullptr && !NetIsMultiplayIdle();
 }
 
 void CopyPenaltyParams(zk_uint8 (&out)[kPenaltyParamsBytes]) {
@@ -131,8 +131,7 @@ bool PenaltyCounterHandle::IsForgivable() const {
 }
 
 bool NetBasicManagerHandle::IsLoggedIn() const {
-    const NetSvrManager* server = NetGetSvrManager();
-    return m_basicManager != nullptr && server != nullptr && server->IsOnline();
+    return m_basicManager != nullptr && m_basicManager->IsGameServerLoggedIn();
 }
 
 zk_int32 NetBasicManagerHandle::GetMultiplayRole() const {
@@ -180,8 +179,8 @@ PenaltyCounterHandle MakePenaltyCounterHandle() {
 }
 
 NetBasicManagerHandle MakeNetBasicManagerHandle() {
-    OnlineServices* services = GetOnlineServices();
-    return NetBasicManagerHandle(services != nullptr ? services->GetBasicManager() : nullptr);
+    GameWorld* game = GetGameWorld();
+    return NetBasicManagerHandle(game != nullptr ? game->GetNetBasicManager() : nullptr);
 }
 
 void AddToServerCounter(zk_int32 n) {

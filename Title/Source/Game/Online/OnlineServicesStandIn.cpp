@@ -1,5 +1,7 @@
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
 
+#include "Title/Source/Game/Online/NetGameLinkStandIn.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -30,15 +32,15 @@ bool NetSummonManager::IsStateSet(zk_int32 argument) const {
     return answers != nullptr && answers->IsSummonStateSet();
 }
 
-bool NetBasicManager::HasPendingWork() const {
+bool NetBasicManagerGame::HasPendingWork() const {
     const OnlineServicesStandInAnswers* answers = OnlineServicesStandIn::Answers();
     return answers != nullptr && answers->HasPendingWork();
 }
-bool NetBasicManager::HasPendingCondition() const {
+bool NetBasicManagerGame::HasPendingCondition() const {
     const OnlineServicesStandInAnswers* answers = OnlineServicesStandIn::Answers();
     return answers != nullptr && answers->HasPendingCondition();
 }
-bool NetBasicManager::HasPendingJoin() const {
+bool NetBasicManagerGame::HasPendingJoin() const {
     const OnlineServicesStandInAnswers* answers = OnlineServicesStandIn::Answers();
     return answers != nullptr && answers->HasPendingJoin();
 }
@@ -65,14 +67,6 @@ void BulletNetSync::Step(zk_float32) {
 }
 
 
-namespace OnlineServicesStandInCharacterDetail {
-
-NetManagerRegistry*& Registry() {
-    static NetManagerRegistry* registry = nullptr;
-    return registry;
-}
-
-}  // namespace OnlineServicesStandInCharacterDetail
 
 // ---- Multiplayer
 
@@ -91,44 +85,21 @@ CharacterCtrl* NetPlayerManager::FindCharacterById(zk_int32 index) const {
     return nullptr;
 }
 
-NetManagerRegistry* GetNetManagerRegistry() {
-    return OnlineServicesStandInCharacterDetail::Registry();
-}
-
-void SetNetManagerRegistry(NetManagerRegistry* registry) {
-    OnlineServicesStandInCharacterDetail::Registry() = registry;
-}
-
-NetP2pPacketRegistry* NetGetP2pPacketRegistry() {
-    return GetNetManagerRegistry() ? GetNetManagerRegistry()->packets : nullptr;
-}
-
-NetPlayerManager* NetGetPlayerManager() {
-    return GetNetManagerRegistry() ? GetNetManagerRegistry()->players : nullptr;
-}
-
-NetSummonPendingStore* NetGetSummonManager() {
-    return GetNetManagerRegistry() ? GetNetManagerRegistry()->summons : nullptr;
-}
-
-NetEnemyManager* NetGetEnemyManager() {
-    return GetNetManagerRegistry() ? GetNetManagerRegistry()->enemies : nullptr;
-}
-
-NetSvrManager* NetGetSvrManager() {
-    return GetNetManagerRegistry() ? GetNetManagerRegistry()->server : nullptr;
-}
+NetRegistryStandIn* NetGetRegistryStandIn() { return dynamic_cast<NetRegistryStandIn*>(GetNetManagerRegistry()); }
 
 NetParamBlock* NetGetCurrentParam() {
-    return GetNetManagerRegistry() ? GetNetManagerRegistry()->currentParam : nullptr;
+    const NetRegistryStandIn* registry = NetGetRegistryStandIn();
+    return registry != nullptr ? registry->currentParam : nullptr;
 }
 
 NetMultiplayManager* NetGetMultiplayManager() {
-    return GetNetManagerRegistry() ? GetNetManagerRegistry()->multiplay : nullptr;
+    const NetRegistryStandIn* registry = NetGetRegistryStandIn();
+    return registry != nullptr ? registry->multiplay : nullptr;
 }
 
 NetReference* NetGetReference() {
-    return GetNetManagerRegistry() ? GetNetManagerRegistry()->reference : nullptr;
+    const NetRegistryStandIn* registry = NetGetRegistryStandIn();
+    return registry != nullptr ? registry->reference : nullptr;
 }
 
 bool NetReference::MeasureToCharacter(const CharacterCtrl* character, zk_float32* distance) const {
@@ -142,20 +113,17 @@ bool NetReference::MeasureToCharacter(const CharacterCtrl* character, zk_float32
 }
 
 bool NetGetGameManagerFlag() {
-    const NetManagerRegistry* registry = GetNetManagerRegistry();
+    const NetRegistryStandIn* registry = NetGetRegistryStandIn();
     return registry != nullptr && registry->guestInOtherWorld;
 }
 
-bool NetIsMultiplayIdle() {
-    return GetNetManagerRegistry() ? GetNetManagerRegistry()->multiplayIdle : true;
-}
-
 bool NetIsMultiplayCtrlBusy() {
-    return GetNetManagerRegistry() != nullptr && GetNetManagerRegistry()->multiplayCtrlState == 3;
+    const NetRegistryStandIn* registry = NetGetRegistryStandIn();
+    return registry != nullptr && registry->multiplayCtrlState == 3;
 }
 
 CharacterCtrl* NetFindMultiplayCharacter(zk_uint16 key) {
-    NetManagerRegistry* registry = GetNetManagerRegistry();
+    NetRegistryStandIn* registry = NetGetRegistryStandIn();
     if (registry == nullptr) return nullptr;
     for (const NetMultiplayCharacter& entry : registry->characters) {
         if (entry.key != key) continue;
@@ -194,17 +162,13 @@ bool NetEnemyManager::IsHandedOverHere(zk_uint16 id) const {
     return entry == nullptr || (entry->ownedHere && (entry->flags & 4u) != 0);
 }
 
-bool NetIsOnlineSetUp() {
-    const NetManagerRegistry* registry = GetNetManagerRegistry();
-    return registry != nullptr && registry->onlineSetUp;
-}
-
 NetSyncManager* NetGetSyncManager() {
-    return NetIsOnlineSetUp() ? GetNetManagerRegistry()->syncManager : nullptr;
+    const NetRegistryStandIn* registry = NetGetRegistryStandIn();
+    return registry != nullptr ? registry->syncManager : nullptr;
 }
 
 zk_int32 NetCharacterToId(const CharacterCtrl* character) {
-    const NetManagerRegistry* registry = GetNetManagerRegistry();
+    const NetRegistryStandIn* registry = NetGetRegistryStandIn();
     if (registry == nullptr || character == nullptr) return 0;
     for (const NetOnlineEntry& entry : registry->onlineIds)
         if (entry.entity == character) return entry.id;
@@ -212,7 +176,7 @@ zk_int32 NetCharacterToId(const CharacterCtrl* character) {
 }
 
 GameEntity* NetGetCharacterByOnlineId(zk_int32 id) {
-    const NetManagerRegistry* registry = GetNetManagerRegistry();
+    const NetRegistryStandIn* registry = NetGetRegistryStandIn();
     if (registry == nullptr) return nullptr;
     for (const NetOnlineEntry& entry : registry->onlineIds)
         if (entry.id == id) return entry.entity;
@@ -279,7 +243,7 @@ GameEntity* NetIdToEntity(zk_int32 id) {
 }
 
 zk_int32 NetEntityToId(const GameEntity* entity) {
-    const NetManagerRegistry* registry = GetNetManagerRegistry();
+    const NetRegistryStandIn* registry = NetGetRegistryStandIn();
     if (!registry || !entity) return 0;
     for (const NetOnlineEntry& entry : registry->onlineIds)
         if (entry.entity == entity) return entry.id;
@@ -338,7 +302,7 @@ void NotifyPreviewCharacterDeath(CharacterCtrl*) {
 }  // namespace NetDeaths
 
 void NetRegisterNpcPhantomGenerator(GameEntity* generator) {
-    if (GetNetManagerRegistry() != nullptr) GetNetManagerRegistry()->npcPhantomGenerators.push_back(generator);
+    if (NetRegistryStandIn* registry = NetGetRegistryStandIn()) registry->npcPhantomGenerators.push_back(generator);
 }
 
 namespace OnlineServicesStandInParamDetail {
@@ -370,37 +334,11 @@ bool NetGetOnlineParamFlag() { return OnlineServicesStandInParamDetail::g_flag; 
 void NetSetOnlineParamFlag(bool on) { OnlineServicesStandInParamDetail::g_flag = on; }
 
 namespace OnlineServicesStandInListenerDetail {
-const std::vector<NetEventListener*> kNoListeners;
 NetDeathReports g_deathReports;
 }  // namespace OnlineServicesStandInListenerDetail
 
-void NetAddEventListener(NetEventListener* listener) {
-    NetManagerRegistry* registry = GetNetManagerRegistry();
-    if (registry == nullptr || listener == nullptr) return;
-    for (NetEventListener* listed : registry->eventListeners)
-        if (listed == listener) return;
-    registry->eventListeners.push_back(listener);
-}
-
-void NetRemoveEventListener(NetEventListener* listener) {
-    NetManagerRegistry* registry = GetNetManagerRegistry();
-    if (registry == nullptr) return;
-    std::vector<NetEventListener*>& listeners = registry->eventListeners;
-    for (auto at = listeners.begin(); at != listeners.end(); ++at) {
-        if (*at == listener) {
-            listeners.erase(at);
-            return;
-        }
-    }
-}
-
-const std::vector<NetEventListener*>& NetGetEventListeners() {
-    const NetManagerRegistry* registry = GetNetManagerRegistry();
-    return registry != nullptr ? registry->eventListeners : OnlineServicesStandInListenerDetail::kNoListeners;
-}
-
 NetSummonFlows* NetGetSummonFlows() {
-    NetManagerRegistry* registry = GetNetManagerRegistry();
+    NetRegistryStandIn* registry = NetGetRegistryStandIn();
     return registry != nullptr && registry->summons != nullptr ? registry->summonFlows : nullptr;
 }
 

@@ -28,7 +28,10 @@
 
 #include "ApplicationLibrary/Tessaline2/Source/JTPlayerData.h"
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
-#include "Title/Source/Game/Online/NetEventListener.h"
+#include "Title/Source/Network/Session/NetBasicManager.h"
+#include "Title/Source/Network/Session/NetEventListener.h"
+#include "Title/Source/Network/Session/NetManagerContextStandIn.h"
+#include "Title/Source/Network/Session/NetManagerRegistry.h"
 #include "Title/Source/Game/Online/NetOnlineManagerStandIn.h"
 #include "Title/Source/Game/Online/NetSessionQueries.h"
 #include "Title/Source/Game/Online/OnlineHandles.h"
@@ -65,119 +68,15 @@ public:
     bool IsBusy() const;
     bool IsStateSet(zk_int32 argument) const;
 };
+// The game's summon manager while the game has a basic manager, else null.
+NetSummonManager* NetGetGameSummonManager();
+void NetSetGameSummonManager(NetSummonManager* summon);
 
-// The network context of the online layer: its multiplayer state (2: a multiplay flow runs).
-struct NetContext {
-    zk_int32 multiplayState = 0;
-    // The online player's tally of lowered multiplayer-zone weights: recorded (sum and count).
-    zk_float32 zoneWeightTally = 0.0f;
-    zk_int32 zoneWeightReports = 0;
-    void TallyZoneWeight(zk_float32 magnitude) {
-        zoneWeightTally += magnitude;
-        ++zoneWeightReports;
-    }
-};
 
-// The online basic manager's session object: the multiplay count the characters read each frame.
-// Stand-in until the multiplayer sessions land (delete with them).
-class NetSessionObject {
-public:
-    zk_uint8 GetCount() const { return count; }
-    zk_uint8 count = 0;
-};
 
-struct NetManagerRegistry;
-class INetSvrManagerHost;
-namespace ZKKR {
-class ZKAllocator;
-}
-// The online service manager (Title/Source/Network/Server/NetSvrManager.h).
-class NetSvrManager;
-
-class NetTitleLoginFlow;
-class NetBasicManager : public GameStandIn {
-public:
-    NetBasicManager() : GameStandIn("NetBasicManager") {}
-    // Ends the online service manager it made and takes its registry away again.
-    ~NetBasicManager() override;
-    NetBasicManager(const NetBasicManager&) = delete;
-    NetBasicManager& operator=(const NetBasicManager&) = delete;
-    // Whether a multiplayer connection is active (off in the stand-in world; tests set it).
-    bool connectionActive = false;
-    bool IsConnectionActive() const { return connectionActive; }
-    // The online layer's answer that the player's location may not be offered (false in the
-    // stand-in world; tests set it).
-    bool locationBlocked = false;
-    bool LocationTest() const { return locationBlocked; }
-    // Whether the local player is in an online state (tests set it).
-    bool localPlayerOnline = false;
-    bool IsLocalPlayerOnline() const { return localPlayerOnline; }
-    // The map-match mark: the session plays in one map only (tests set it).
-    bool mapMatchMark = false;
-    bool GetMapMatchMark() const { return mapMatchMark; }
-    // The network context. The online layer holds one whenever online play is set up, so this
-    // starts with an idle one of its own (no multiplay flow: offline play); tests point it at
-    // another context or at none.
-    NetContext* netContext = &m_idleContext;
-    NetContext* GetNetContext() const { return netContext; }
-    void UseIdleContext() { netContext = &m_idleContext; }
-    // The session flag: the session is up (off in the stand-in world; tests set it).
-    bool sessionFlag = false;
-    bool GetSessionFlag() const { return sessionFlag; }
-    // The session object while a session exists (tests open one), else null.
-    NetSessionObject* GetSessionObject() { return m_sessionOpen ? &m_session : nullptr; }
-    void SetSessionOpen(bool open) { m_sessionOpen = open; }
-    // Logged; also creates the online service manager on the network heap (initialised and
-    // opened) and, when no registry is installed, installs one holding it with online play not
-    // set up, so every other answer stays offline.
-    void Start();
-    NetSummonManager* GetSummonManager() { return &m_summon; }
-    void Loaded() { Log("Loaded"); }
-    void BeginEnd() { Log("BeginEnd"); }
-    void PlaceStart() { Log("PlaceStart"); }
-    void AreaLoaded() { Log("AreaLoaded"); }
-    void Prepare() { Log("Prepare"); }
-    // Logged; the online service manager leaves the world, and is stepped each update.
-    void Leave();
-    void Update(zk_float32 dt);
-    bool HasPendingWork() const;
-    bool HasPendingCondition() const;
-    bool HasPendingJoin() const;
-    void TimeOut() { Log("TimeOut"); }
-    // Logged; the online service manager enters the world.
-    void EnteredWorld();
-    // The online service manager it made (null before Start or when it could not be set up).
-    NetSvrManager* GetServerManager() const { return m_server; }
-    // Bridge until the online layer lands: Start starts the session library (its event manager,
-    // the surveillance and, once the surveillance is up, the session manager in world-link
-    // mode) and the destructor stops it again in the library's order.
-    bool IsSessionLibraryStarted() const { return m_sessionLibraryStarted; }
-    bool IsSessionManagerStarted() const { return m_sessionManagerStarted; }
-    void ResetCycle() { Log("ResetCycle"); }
-    void IdleFrame() { Log("IdleFrame"); }
-    // The value a bonfire's second menu action hands the online part (logged, "BonfireValue").
-    void SetBonfireValue(zk_int32 value) { LogValue("BonfireValue", value); }
-    // The local player stands in a fog gate's pass box this frame (logged, "WhiteDoorContact").
-    void MarkWhiteDoorContact() { Log("WhiteDoorContact"); }
-
-private:
-    NetContext m_idleContext;
-    NetSummonManager m_summon;
-    NetSessionObject m_session;
-    bool m_sessionOpen = false;
-    NetSvrManager* m_server = nullptr;
-    ZKKR::ZKAllocator* m_serverAllocator = nullptr;
-    INetSvrManagerHost* m_serverHost = nullptr;
-    NetManagerRegistry* m_registry = nullptr;
-    bool m_sessionLibraryStarted = false;
-    bool m_sessionManagerStarted = false;
-
-    void StartSessionLibrary();
-    void BeginSessionLibraryStop();
-    void StopSessionLibrary();
-    // The title's online start while a game server is configured (null otherwise).
-    NetTitleLoginFlow* m_loginFlow = nullptr;
-};
+// The summon manager as the game manager, the bonfires, doors and boss battles tell it of the
+// world: logged; its two queries come from the test's answers. The game's online link owns it while
+// the game has a basic manager (NetGetGameSummonManager).
 
 // The bullets' network synchronisation object: set up at the game manager's start and each set-up
 // of the bullet manager, stopped at its set-up and finalisation, stepped each frame.
@@ -206,11 +105,9 @@ NetDamageSync* GetNetDamageSync();
 class OnlineServices {
 public:
     virtual ~OnlineServices() = default;
-    virtual bool IsMultiplayIdle() = 0;               // no multiplay flow active
     virtual bool IsDuelAvailable() = 0;
     // The objects the handles stand for (null when missing).
     virtual void* GetDuelManager() = 0;
-    virtual void* GetBasicManager() = 0;
     // The 56-byte penalty block of the current online parameter row; false without a row.
     virtual bool GetPenaltyParams(zk_uint8 (&out)[56]) = 0;
     // The duel manager's first request job and its request state.
@@ -426,22 +323,20 @@ struct NetOnlineEntry {
 };
 
 struct NetSummonFlows;
-// The net-manager registry: each member may be missing, including the characters'
-// synchronisation manager, enemy synchronisation and online ids below.
-struct NetManagerRegistry {
-    NetP2pPacketRegistry* packets = nullptr;
-    NetPlayerManager* players = nullptr;
-    NetSummonPendingStore* summons = nullptr;
-    NetEnemyManager* enemies = nullptr;
-    NetSvrManager* server = nullptr;
+struct NetSessionPlayer;
+class NetSyncManager;
+
+// Stand-in for: network managers — the registry's fields the later managers own
+// A registry a test publishes with the fields the managers not built yet answer from; each may be
+// missing. Reached through the accessors below only while it is the published registry.
+struct NetRegistryStandIn : NetManagerRegistry {
     NetParamBlock* currentParam = nullptr;
     NetMultiplayManager* multiplay = nullptr;
+    // The summon manager's phase groups are both 0 (NetIsMultiplayIdle).
     bool multiplayIdle = true;
     // The multiplay control's state (3: busy).
     zk_int32 multiplayCtrlState = 0;
     std::vector<NetMultiplayCharacter> characters;
-    // Online play is set up (an installed registry is, unless a test clears it).
-    bool onlineSetUp = true;
     NetSyncManager* syncManager = nullptr;
     std::vector<NetOnlineEntry> onlineIds;
     NetReference* reference = nullptr;
@@ -449,28 +344,11 @@ struct NetManagerRegistry {
     bool guestInOtherWorld = false;
     // The enemy generators registered with the NPC-phantom service (kind 2), in order.
     std::vector<GameEntity*> npcPhantomGenerators;
-    // The session's network event listeners, and the summon manager's multiplayer flows (not
-    // owned; null: none).
-    std::vector<NetEventListener*> eventListeners;
+    // The summon manager's multiplayer flows (not owned; null: none).
     NetSummonFlows* summonFlows = nullptr;
-    // Why the online state was last reset (the online service manager writes it; the front end
-    // reads and clears it): 0 none.
-    zk_int32 disconnectReason = 0;
 };
-
-NetManagerRegistry* GetNetManagerRegistry();
-
-void SetNetManagerRegistry(NetManagerRegistry* registry);
-
-NetP2pPacketRegistry* NetGetP2pPacketRegistry();
-
-NetPlayerManager* NetGetPlayerManager();
-
-NetSummonPendingStore* NetGetSummonManager();
-
-NetEnemyManager* NetGetEnemyManager();
-
-NetSvrManager* NetGetSvrManager();
+// The published registry when it is a test's stand-in record, else null.
+NetRegistryStandIn* NetGetRegistryStandIn();
 
 NetParamBlock* NetGetCurrentParam();
 
@@ -483,9 +361,6 @@ NetReference* NetGetReference();
 bool NetGetGameManagerFlag();
 // Registers an enemy generator with the NPC-phantom service (nothing without a registry).
 void NetRegisterNpcPhantomGenerator(GameEntity* generator);
-
-// True without a registry.
-bool NetIsMultiplayIdle();
 
 // Whether the multiplay control reports state 3; false without a registry.
 bool NetIsMultiplayCtrlBusy();
@@ -510,9 +385,6 @@ public:
 
 // The online enemy synchronisation's ownership queries of a non-player character.
 // ---- Queries over the installed registry (offline answers without one)
-
-// True while a registry is installed and marks online play as set up.
-bool NetIsOnlineSetUp();
 
 NetSyncManager* NetGetSyncManager();
 
@@ -603,10 +475,6 @@ void NetSetOnlineParamFlag(bool on);
 // (delete with them): the network event listeners, the session's notices, the summon manager's
 // multiplayer flows, the session's player list and the death report.
 
-// The listener list of the installed registry (nothing without one; a listener is listed once).
-void NetAddEventListener(NetEventListener* listener);
-void NetRemoveEventListener(NetEventListener* listener);
-const std::vector<NetEventListener*>& NetGetEventListeners();
 
 // The summon manager's running multiplayer flows as the results see them: whether every one
 // reports ready, the results they were told to end with, and the deaths of other players they

@@ -27,9 +27,10 @@ public:
     virtual void RemoveVoicePlayback() {}
     // The host the online service manager reports to (null: the manager is not made).
     virtual INetSvrManagerHost* GetServerHost() { return nullptr; }
-    // Called once the online service manager is open.
-    virtual void OnServerManagerReady(NetSvrManager& server) { (void)server; }
-    // Before the online service manager is destroyed.
+    // Right after the online service manager is made (before its initialisation), after each of
+    // its updates, and before it is destroyed.
+    virtual void OnServerManagerMade(NetSvrManager& server) { (void)server; }
+    virtual void OnServerManagerUpdated(NetSvrManager& server) { (void)server; }
     virtual void OnServerManagerEnding(NetSvrManager& server) { (void)server; }
     virtual bool UseDummyServer() { return false; }
 };
@@ -56,9 +57,13 @@ public:
 
     NetNpcPhantomManager* GetNpcPhantomManager() const { return m_npcPhantoms; }
     NetManagerContext* GetNetContext() const { return m_context; }
+    // Points the game at a context this object does not own (null: none); its own one goes at
+    // Finalize all the same.
+    void SetNetContext(NetManagerContext* context) { m_context = context; }
+    void UseOwnContext() { m_context = m_ownContext; }
     NetPlayerWatcher* GetPlayerWatcher() const { return m_watcher; }
     // The lock the session manager and its packet layers take for every session operation.
-    ZKPlainLightMutex& GetLock() { return m_lock; }
+    ZKKR::ZKPlainLightMutex& GetLock() { return m_lock; }
 
     bool IsGameServerLoggedIn() const { return m_gameServerLoggedIn; }
     void SetGameServerLoggedIn(bool loggedIn) { m_gameServerLoggedIn = loggedIn; }
@@ -100,12 +105,13 @@ public:
     static bool OnLibraryEvent(const JTEvent& event, void* context);
 
 private:
-    ZKUT::ZKLifecycleAdapter<ZKPlainLightMutex> m_lock;
+    ZKUT::ZKLifecycleAdapter<ZKKR::ZKPlainLightMutex> m_lock;
     bool m_multiplay = false;
     bool m_hosting = false;
     bool m_gameServerLoggedIn = false;
     NetNpcPhantomManager* m_npcPhantoms = nullptr;
     NetManagerContext* m_context = nullptr;
+    NetManagerContext* m_ownContext = nullptr;
     NetPlayerWatcher* m_watcher = nullptr;
     INetBasicManagerGame* m_game;
     // Whether this object's event callback is registered with the library's event manager.

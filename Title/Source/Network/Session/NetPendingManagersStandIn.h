@@ -49,6 +49,12 @@ public:
     virtual void DropRemotePlayers() {}
     virtual bool AnyRemoteConnected() { return false; }
 
+    // The NPC phantom manager: its hostile and cooperator phantoms, its update and dropping them.
+    virtual zk_int32 CountPhantomHostiles() { return 0; }
+    virtual zk_int32 CountPhantomCooperators() { return 0; }
+    virtual void UpdateNpcPhantoms(zk_float32 frameSeconds) { (void)frameSeconds; }
+    virtual void DropPhantoms() {}
+
     // The summon manager's flows.
     virtual zk_int32 GetAcceptPhaseGroup() { return 0; }
     virtual zk_int32 GetJoinPhaseGroup() { return 0; }

@@ -146,10 +146,10 @@ struct NetWorld {
         registry.players = &players;
         registry.enemies = &enemies;
         SetNetManagerRegistry(&registry);
-        NetSetSessionManager(&session);
+        NetSessionTestSupport::InstallSessionManager(&session);
     }
     ~NetWorld() {
-        NetSetSessionManager(nullptr);
+        NetSessionTestSupport::InstallSessionManager(nullptr);
         SetNetManagerRegistry(nullptr);
     }
     void AddOnlineId(GameEntity* entity, zk_int32 id) { registry.onlineIds.push_back({id, entity}); }
@@ -176,7 +176,7 @@ struct NetWorld {
     NetSyncManager sync;
     NetPlayerManager players;
     NetEnemyManager enemies;
-    NetManagerRegistry registry;
+    NetRegistryStandIn registry;
     NetSessionTestSupport::NetSessionManagerFake session;
     GhostRecordingTestSupport::GhostRecording ghosts;
 };

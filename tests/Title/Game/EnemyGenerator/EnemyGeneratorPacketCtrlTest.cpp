@@ -68,10 +68,10 @@ protected:
         session.localPeer = NetSessionTestSupport::NetTestMember(3);
         session.hostPeer = kHost;
         SetNetManagerRegistry(&registry);
-        NetSetSessionManager(&session);
+        NetSessionTestSupport::InstallSessionManager(&session);
     }
     void TearDown() override {
-        NetSetSessionManager(nullptr);
+        NetSessionTestSupport::InstallSessionManager(nullptr);
         SetNetManagerRegistry(nullptr);
         CharacterManager* characters = world->Characters();
         world.reset();
@@ -108,7 +108,7 @@ protected:
     GameManagerImp* game = nullptr;
     std::unique_ptr<World> world;
     World::Area* area = nullptr;
-    NetManagerRegistry registry;
+    NetRegistryStandIn registry;
     NetSummonPendingStore summons;
     NetSessionTestSupport::NetSessionManagerFake session;
 };
@@ -153,7 +153,7 @@ TEST_F(GeneratorPacketTest, RegistrationIsAllOrNone) {
     ASSERT_EQ(session.receivers.size(), 1u);
     EXPECT_EQ(session.FindReceiver(80), &other);
 
-    NetSetSessionManager(nullptr);
+    NetSessionTestSupport::InstallSessionManager(nullptr);
     EXPECT_FALSE(world->Manager()->RegisterPackets());
 }
 
@@ -184,7 +184,7 @@ TEST_F(GeneratorPacketTest, TheSendersWriteTheirPayloads) {
     SetNetManagerRegistry(nullptr);
     Ctrl()->SendDeath(8, false);
     SetNetManagerRegistry(&registry);
-    NetSetSessionManager(nullptr);
+    NetSessionTestSupport::InstallSessionManager(nullptr);
     Ctrl()->SendDeath(8, false);
     EXPECT_EQ(session.sent.size(), 5u);
 }
@@ -207,9 +207,9 @@ TEST_F(GeneratorPacketTest, TheYawTravelsAtTheSpawnPacketsScale) {
 
 TEST_F(GeneratorPacketTest, OnlineOnlyTheGroupsBoundMapIsBound) {
     EnemyGeneratorManager* manager = world->Manager();
-    registry.onlineSetUp = false;
+    SetNetManagerRegistry(nullptr);
     EXPECT_TRUE(manager->IsBoundMap(kMap + 1));
-    registry.onlineSetUp = true;
+    SetNetManagerRegistry(&registry);
     EXPECT_TRUE(manager->IsBoundMap(kMap));
     EXPECT_FALSE(manager->IsBoundMap(kMap + 1));
     registry.summons = nullptr;
@@ -309,9 +309,9 @@ TEST_F(GeneratorPacketTest, AGuestAppliesWhatTheHostSendsOverTheLoopback) {
     host.hostPeer = kHost;
     host.peer = &session;
     ASSERT_TRUE(world->Manager()->RegisterPackets());
-    NetSetSessionManager(&host);
+    NetSessionTestSupport::InstallSessionManager(&host);
     world->Manager()->GetPacketCtrl()->SendDeath(9, true);
-    NetSetSessionManager(&session);
+    NetSessionTestSupport::InstallSessionManager(&session);
     EXPECT_TRUE(DeadByReport(9));
     world->Manager()->UnregisterPackets();
 }

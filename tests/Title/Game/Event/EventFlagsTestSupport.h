@@ -76,7 +76,7 @@ protected:
         loadedMaps.Clear();
         resources.reset();
         NetSetOnlineManager(nullptr);
-        NetSetSessionManager(nullptr);
+        NetSessionTestSupport::InstallSessionManager(nullptr);
         SetNetManagerRegistry(nullptr);
         GameTest::TearDown();
     }
@@ -111,9 +111,9 @@ protected:
 
     // Online play set up, with a session whose sends are kept.
     void GoOnline() {
-        registry.onlineSetUp = true;
         SetNetManagerRegistry(&registry);
-        NetSetSessionManager(&session);
+        SetNetManagerRegistry(&registry);
+        NetSessionTestSupport::InstallSessionManager(&session);
         NetSetOnlineManager(&online);
     }
 
@@ -168,7 +168,7 @@ protected:
     // The event manager's own.
     EventFlagManager* flags = nullptr;
     EventValueManager* values = nullptr;
-    NetManagerRegistry registry;
+    NetRegistryStandIn registry;
     NetSessionTestSupport::NetSessionManagerFake session;
     // The online manager beside the session: its in-session flag and player list.
     NetOnlineManager online;

@@ -10,6 +10,7 @@
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
 #include "Title/Source/Network/Session/INetSessionManager.h"
+#include "Title/Source/Game/Online/NetGameLinkStandIn.h"
 #include "Title/Source/Game/World/GameWorld.h"
 
 static_assert(EventValueBuffer::kSlotCount == EventAreaSlots::kSlotCount && EventValueBuffer::kFreeSlot == EventAreaSlots::kFreeSlot,
@@ -192,7 +193,7 @@ void EventValueManager::SendArea(zk_int32 mapIndex, zk_int32 slot, zk_int32 valu
     const MapManager* maps = EventAreaSlots::Maps();
     if (!NetIsOnlineSetUp() || maps == nullptr) return;
     const GameWorld* game = GetGameWorld();
-    const NetBasicManager* online = game != nullptr ? game->GetNetBasicManager() : nullptr;
+    const NetBasicManagerGame* online = game != nullptr ? game->GetNetBasicManagerGame() : nullptr;
     if (online != nullptr && online->GetMapMatchMark()) {
         // The session shares one map: a value of another map means nothing to the peers.
         const NetSummonPendingStore* summons = NetGetSummonManager();

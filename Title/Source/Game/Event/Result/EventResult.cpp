@@ -147,7 +147,7 @@ void EventResultBase::Update(zk_float32 frameTime) {
     }
 }
 
-void EventResultBase::OnSessionNotice(const NetSessionNotice& notice) { (void)notice; }
+void EventResultBase::OnSessionEvent(NetSessionEventRecord notice) { (void)notice; }
 
 void EventResultBase::OnBegin(zk_float32 frameTime, const RESULT_INFO& head) {
     (void)frameTime;
@@ -246,8 +246,8 @@ void EventResult::Update(zk_float32 frameTime) {
     StepJobPointer(m_job, frameTime, context);
 }
 
-void EventResult::OnSessionNotice(const NetSessionNotice& notice) {
-    EventResultBase::OnSessionNotice(notice);
+void EventResult::OnSessionEvent(NetSessionEventRecord notice) {
+    EventResultBase::OnSessionEvent(notice);
     const NetOnlineManager* online = NetGetOnlineManager();
     if (online != nullptr && online->IsInSession() && notice.kind == 2 && ModeRole() == 3) {
         RESULT_INFO record;

@@ -252,10 +252,9 @@ void EventResultManager::ArenaComparison() {
     AddResult(record);
 }
 
-void EventResultManager::OnSessionNotice(const NetSessionNotice& notice) {
+void EventResultManager::OnSessionEvent(NetSessionEventRecord notice) {
     if (m_result != nullptr) {
-        const NetSessionNotice copy = notice;
-        m_result->OnSessionNotice(copy);
+        m_result->OnSessionEvent(notice);
     }
-    if (m_phantomReturn != nullptr && notice.kind == 3) m_phantomReturn->RemoveReportedId(notice.name, -1);
+    if (m_phantomReturn != nullptr && notice.kind == 3) m_phantomReturn->RemoveReportedId(notice.text.empty() ? nullptr : notice.text.c_str(), -1);
 }

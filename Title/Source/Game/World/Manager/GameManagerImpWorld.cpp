@@ -7,6 +7,7 @@
 #include "Title/Source/Game/Input/AppInput.h"
 #include "Title/Source/Game/Input/InputServices.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
+#include "Title/Source/Game/Online/NetGameLinkStandIn.h"
 #include "Title/Source/Graphics/Draw/AppDecalManager.h"
 #include "Title/Source/Graphics/Draw/CubeEnvironmentCapture.h"
 #include "Title/Source/Game/World/Manager/GameManagerImp.h"
@@ -399,8 +400,22 @@ void GameManagerImp::BuildWorldSystems() {
         GameCallLog::Add("SaveLoadSystem", "Initialize");
     }
     if (flags & kGameFlagOnline) {
-        if (!m_netBasicManager) m_netBasicManager = NewGameObject<NetBasicManager>(global, "NetBasicManager");
-        if (m_netBasicManager) m_netBasicManager->Start();
+        if (!m_netBasicManager) {
+            m_netBasicManagerGame = NewGameObject<NetBasicManagerGame>(global, "NetBasicManagerGame");
+            if (m_netBasicManagerGame)
+                m_netBasicManager = NewGameObject<NetBasicManager>(global, "NetBasicManager", m_netBasicManagerGame);
+            if (m_netBasicManager) {
+                GameCallLog::Add("NetBasicManager", "Create");
+                m_netBasicManagerGame->Attach(m_netBasicManager);
+            } else {
+                DeleteGameObject(global, m_netBasicManagerGame);
+            }
+        }
+        if (m_netBasicManager) {
+            GameCallLog::Add("NetBasicManager", "Start");
+            // Without the session library the game plays offline: the result is not needed.
+            m_netBasicManager->Initialize();
+        }
     }
     if (flags & kGameFlagCharacters) {
         ZKKR::ZKAllocator* player = GameManagerImpWorld::SubHeapAllocator(m_playerHeap, m_playerHeapCreated);
@@ -545,7 +560,11 @@ void GameManagerImp::DestroyWorldSystems() {
         GameCallLog::Add("FaceGenManager", "Destroy");
         DeleteGameObject(faceGen, m_faceGenManager);
     }
-    DeleteGameObject(global, m_netBasicManager);
+    if (m_netBasicManager) {
+        DeleteGameObject(global, m_netBasicManager);
+        DeleteGameObject(global, m_netBasicManagerGame);
+        GameCallLog::Add("NetBasicManager", "Destroy");
+    }
     if (m_saveLoadSystem) GameCallLog::Add("SaveLoadSystem", "Destroy");
     DeleteGameObject(global, m_saveLoadSystem);
     DeleteGameObject(global, m_gameDataManager);

@@ -166,19 +166,19 @@ TEST_F(ResultManagerTest, TheSessionsListenerListHoldsTheManagerFromStartToStop)
     ASSERT_EQ(NetGetEventListeners().size(), 1u);
     EXPECT_EQ(NetGetEventListeners()[0], static_cast<NetEventListener*>(results));
     // A member leaving a running arena session is the local player's win.
-    NetSessionNotice notice;
+    NetSessionEventRecord notice;
     notice.kind = 2;
-    NetGetEventListeners()[0]->OnSessionNotice(notice);
+    NetGetEventListeners()[0]->OnSessionEvent(notice);
     EXPECT_TRUE(Queued().empty()) << "no session active";
     online.inSession = true;
-    NetGetEventListeners()[0]->OnSessionNotice(notice);
+    NetGetEventListeners()[0]->OnSessionEvent(notice);
     EXPECT_EQ(Queued(), std::vector<zk_int32>{EventResultManager::kArenaWin});
     // Kind 3 lets the notices report the member's id again.
     results->AddPhantomReturnNotice(1, u"visitor", -1, u"n", -1, 1);
     EXPECT_EQ(results->GetPhantomReturn()->GetReportedCount(), 1u);
     notice.kind = 3;
-    notice.name = u"visitor";
-    results->OnSessionNotice(notice);
+    notice.text = u"visitor";
+    results->OnSessionEvent(notice);
     EXPECT_EQ(results->GetPhantomReturn()->GetReportedCount(), 0u);
     results->Stop();
     EXPECT_TRUE(NetGetEventListeners().empty());

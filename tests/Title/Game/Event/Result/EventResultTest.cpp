@@ -494,7 +494,7 @@ TEST(EventResultChainTest, TheRefreshAfterARewardReachesTheLocalPlayersRecord) {
 }
 
 TEST(EventResultChainTest, DestroyingAQueueThatHoldsTheSessionLetsItGo) {
-    NetManagerRegistry registry;
+    NetRegistryStandIn registry;
     NetSummonPendingStore summons;
     registry.summons = &summons;
     SetNetManagerRegistry(&registry);
@@ -512,11 +512,10 @@ TEST(EventResultChainTest, DestroyingAQueueThatHoldsTheSessionLetsItGo) {
 }
 
 TEST(EventResultChainTest, OnlyAHoldTheSummonManagerTookIsReleased) {
-    NetManagerRegistry registry;
+    NetRegistryStandIn registry;
     NetSummonPendingStore summons;
     registry.summons = &summons;
-    registry.onlineSetUp = false;
-    SetNetManagerRegistry(&registry);
+    SetNetManagerRegistry(nullptr);
     // Another holder keeps the session: a release this queue never took must not end its hold.
     summons.holdCounters[0] = 1;
     summons.holdCounters[1] = 1;
@@ -525,7 +524,7 @@ TEST(EventResultChainTest, OnlyAHoldTheSummonManagerTookIsReleased) {
         results.AddRecord(Of(18, 5.0f));
         results.Update(0.1f);
         EXPECT_FALSE(results.IsHoldingSession()) << "offline nothing is held";
-        registry.onlineSetUp = true;
+        SetNetManagerRegistry(&registry);
         results.Update(0.1f);
         EXPECT_TRUE(results.IsHoldingSession()) << "held once online";
         EXPECT_EQ(summons.holdCounters[0], 2);
@@ -534,11 +533,11 @@ TEST(EventResultChainTest, OnlyAHoldTheSummonManagerTookIsReleased) {
     EXPECT_EQ(summons.holdCounters[0], 1);
     EXPECT_EQ(summons.holdCounters[1], 1);
     {
-        registry.onlineSetUp = false;
+        SetNetManagerRegistry(nullptr);
         EventResult results(0, ZKKR::GetDefaultHeap());
         results.AddRecord(Of(18, 0.1f));
         results.Update(0.1f);
-        registry.onlineSetUp = true;
+        SetNetManagerRegistry(&registry);
         for (zk_int32 i = 0; i < 20 && results.GetQueuedCount() != 0; ++i) results.Update(0.1f);
         results.Update(0.1f);
         EXPECT_EQ(summons.holdCounters[0], 1) << "the other holder's count is kept";
