@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "Fixtures/BulletParamWriter.h"
+#include "Title/Network/Session/support/NetSessionManagerFake.h"
 #include "Title/StandIns/SfxEffectTestSupport.h"
 #include "Fuzz/FuzzGameInPlay.h"
 #include "Title/Source/Game/World/Manager/GameManagerImp.h"
@@ -30,7 +31,7 @@ namespace BulletPacketFuzzDetail {
 struct World {
     GameManagerImp* game = nullptr;
     ZKTest::BulletTableLoader* bulletTables = nullptr;
-    NetSessionManager* session = nullptr;
+    NetSessionTestSupport::NetSessionManagerFake* session = nullptr;
     NetRegistryStandIn* registry = nullptr;
 };
 
@@ -90,7 +91,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     BulletManager* bullets = world.game->GetBulletManager();
     BulletEmitterManager* emitters = world.game->GetBulletEmitterManager();
     const zk_uint8 type = data[0];
-    const NetPeerId sender = data[1] & 3;
+    const ZKJT::JTPlayerDataHandle sender = data[1] & 3;
     world.game->SetState((data[1] & 4) != 0 ? kGameStateInGame : kGameStateBeginPlayLoad);
     // The body in a block of its own size, so a read past it is caught.
     std::vector<zk_uint8> body(data + 2, data + size);

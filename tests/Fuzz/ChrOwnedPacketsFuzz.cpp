@@ -84,7 +84,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size < 2 || size > 1024) return 0;
     D::World& world = D::Get();
     const zk_uint8 type = D::kTypes[data[0] % sizeof(D::kTypes)];
-    const NetPeerId sender = data[1] & 3;
+    const ZKJT::JTPlayerDataHandle sender = data[1] & 3;
     // The body in a block of its own size, so a read past it is caught.
     std::vector<zk_uint8> body(data + 2, data + size);
     const zk_uint8* bytes = body.empty() ? nullptr : body.data();

@@ -21,13 +21,14 @@
 #include "Title/Source/Game/Character/Core/Manager/CharacterManager.h"
 #include "Title/Source/Game/Character/Network/ChrPacketReceiver.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
+#include "Title/Network/Session/support/NetSessionManagerFake.h"
 #include "Title/Source/Game/World/Manager/GameManagerImp.h"
 
 namespace ChrPacketReceiversFuzzDetail {
 
 struct World {
     GameManagerImp* game = nullptr;
-    NetSessionManager* session = nullptr;
+    NetSessionTestSupport::NetSessionManagerFake* session = nullptr;
     NetRegistryStandIn* registry = nullptr;
     ZKTest::DamageTableLoader* tables = nullptr;
     ChrGrabRowTestSupport::GrabRows* grabRows = nullptr;
@@ -86,7 +87,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size < 2 || size > 1024) return 0;
     World& world = Get();
     const zk_uint8 type = data[0];
-    const NetPeerId sender = data[1] & 3;
+    const ZKJT::JTPlayerDataHandle sender = data[1] & 3;
     // The body in a block of its own size, so a read past it is caught.
     std::vector<zk_uint8> body(data + 2, data + size);
     const zk_uint8* bytes = body.empty() ? nullptr : body.data();

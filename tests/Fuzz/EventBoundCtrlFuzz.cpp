@@ -39,6 +39,7 @@
 #include "Title/Source/Game/Map/Object/MapObjReactionComponent.h"
 #include "Title/Game/Map/Object/MapObjReactionTestSupport.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
+#include "Title/Network/Session/support/NetSessionManagerFake.h"
 #include "Title/Source/Game/World/Manager/GameManagerImp.h"
 
 namespace EventBoundCtrlFuzzDetail {
@@ -73,7 +74,7 @@ struct World {
     NetRegistryStandIn registry;
     NetSummonPendingStore summons;
     NetPlayerManager players;
-    NetSessionManager session;
+    NetSessionTestSupport::NetSessionManagerFake session;
     EnemyGeneratorChrRecord entry;
     CharacterCtrl* character = nullptr;
     MapEntity entity;

@@ -22,6 +22,7 @@
 #include "Title/Source/Game/Event/Script/EventTaskCtrl.h"
 #include "Title/Source/Game/FrontEnd/FeManager.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
+#include "Title/Network/Session/support/NetSessionManagerFake.h"
 #include "Title/Source/Game/World/Manager/GameManagerImp.h"
 
 namespace EventCommandFuzzDetail {
@@ -36,7 +37,7 @@ struct World {
     NetRegistryStandIn registry;
     NetSummonPendingStore summons;
     NetPlayerManager players;
-    NetSessionManager session;
+    NetSessionTestSupport::NetSessionManagerFake session;
 };
 
 World& Get() {

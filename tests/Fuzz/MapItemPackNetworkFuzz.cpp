@@ -6,6 +6,7 @@
 
 #include "Title/Source/Game/Map/ItemPack/MapItemPackNetwork.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
+#include "Title/Network/Session/support/NetSessionManagerFake.h"
 
 namespace MapItemPackNetworkFuzzDetail {
 
@@ -29,10 +30,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     MapItemPackNetworkFuzzDetail::Services services;
     services.hosting = (control & 4) != 0;
     services.saveIdle = (control & 32) != 0;
-    NetSessionManager session;
-    session.hostPeer = 1;
+    NetSessionTestSupport::NetSessionManagerFake session;
+    session.hostPeer = NetSessionTestSupport::NetTestMember(1);
     session.localPeer = services.hosting ? 1 : 2;
-    session.members = {2};
+    session.members = {NetSessionTestSupport::NetTestMember(2)};
     NetSetSessionManager(&session);
     MapItemPackSystem system;
     system.Initialize();
@@ -47,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         request.contents.Append(entry);
         system.Create(request);
         const zk_uint8 type = static_cast<zk_uint8>(MapItemPackNetworkCtrl::kCreatedPacket + (control & 3));
-        const NetPeerId sender = static_cast<NetPeerId>((control >> 3) & 3);
+        const ZKJT::JTPlayerDataHandle sender = static_cast<ZKJT::JTPlayerDataHandle>((control >> 3) & 3);
         ctrl.OnReceivePacket(type, data + 1, size - 1, sender);
         for (const MapItemPack* pack : system.GetPool(2)->GetActive())
             if (pack->contents.count > MapItemPackRecord::kMaxEntries) std::abort();

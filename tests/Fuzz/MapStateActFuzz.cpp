@@ -30,6 +30,7 @@
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/Map/Area/MapStateActManager.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
+#include "Title/Network/Session/support/NetSessionManagerFake.h"
 #include "Title/StandIns/PlacedMapAreas.h"
 
 namespace MapStateActFuzzDetail {
@@ -154,8 +155,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         CheckTable(acts);
         SaveAndCheck(acts);
     } else if (path == 2) {
-        NetSessionManager session;
-        session.members = {2, 3};
+        NetSessionTestSupport::NetSessionManagerFake session;
+        session.members = {NetSessionTestSupport::NetTestMember(2), NetSessionTestSupport::NetTestMember(3)};
         NetSetSessionManager(&session);
         {
             MapStateActPacketReceiver receiver;
@@ -164,7 +165,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             while (at + 3 <= size) {
                 const zk_uint8 type = data[at];
                 std::size_t length = data[at + 1];
-                const NetPeerId sender = data[at + 2] % 5;
+                const ZKJT::JTPlayerDataHandle sender = data[at + 2] % 5;
                 at += 3;
                 if (length > size - at) length = size - at;
                 receiver.OnReceivePacket(type, data + at, length, sender);

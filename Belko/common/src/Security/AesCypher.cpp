@@ -66,6 +66,26 @@ bool AesCypher::DecryptMessage(const zk_uint8* nonce, const zk_uint8* header, zk
     return BeginMessage(nonce, header, headerLength, source, work, length) && CwcDecrypt(&m_context, work, length) == 0;
 }
 
+bool AesCypher::HashMessage(const zk_uint8* nonce, const zk_uint8* header, zk_uint32 headerLength,
+                            const zk_uint8* data, zk_uint32 length) {
+    if (length != 0 && data == nullptr) return false;
+    return BeginMessage(nonce, header, headerLength, nullptr, nullptr, 0) &&
+           CwcAuthenticateData(&m_context, data, length) == 0;
+}
+
+bool AesCypher::TagUnderNonce(const zk_uint8* nonce, zk_uint8* tag) {
+    // A hashed, not yet deciphered message answers 1 (hashed without ciphering), or 0 when empty.
+    return tag != nullptr && m_context.phase == kCwcPhaseData && CwcRestartNonce(&m_context, nonce) == 0 &&
+           CwcComputeTag(&m_context, tag, kCwcTagSize) >= 0;
+}
+
+bool AesCypher::DecipherUnderNonce(const zk_uint8* nonce, const zk_uint8* source, zk_uint8* work, zk_uint32 length) {
+    if (m_context.phase != kCwcPhaseData || m_context.hashedBytes != length) return false;
+    if (length != 0 && (source == nullptr || work == nullptr)) return false;
+    if (length != 0 && source != work) std::memmove(work, source, length);
+    return CwcRestartNonce(&m_context, nonce) == 0 && CwcCryptData(&m_context, work, length) == 0;
+}
+
 bool AesCypher::GetTag(zk_uint8* tag) {
     return CwcComputeTag(&m_context, tag, kCwcTagSize) == 0;
 }

@@ -41,6 +41,15 @@ public:
                         zk_uint8* work, zk_uint32 length);
     bool DecryptMessage(const zk_uint8* nonce, const zk_uint8* header, zk_uint32 headerLength, const zk_uint8* source,
                         zk_uint8* work, zk_uint32 length);
+    // Opening a message whose nonce is one of several candidates: HashMessage hashes the header
+    // data and the ciphertext once (under any of the nonces), TagUnderNonce gives the tag the
+    // message has under one candidate (two AES blocks), and DecipherUnderNonce deciphers the
+    // source into the work buffer under the one whose tag matched. Each false when not keyed or
+    // out of order (no hashed message, or already deciphered).
+    bool HashMessage(const zk_uint8* nonce, const zk_uint8* header, zk_uint32 headerLength, const zk_uint8* data,
+                     zk_uint32 length);
+    bool TagUnderNonce(const zk_uint8* nonce, zk_uint8* tag);
+    bool DecipherUnderNonce(const zk_uint8* nonce, const zk_uint8* source, zk_uint8* work, zk_uint32 length);
     // The 16-byte tag of the last message; true only when the finishing step succeeds.
     bool GetTag(zk_uint8* tag);
     // Finishes the message and compares its tag with the expected 16 bytes in constant time; false

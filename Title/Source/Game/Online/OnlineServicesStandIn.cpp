@@ -67,15 +67,6 @@ void BulletNetSync::Step(zk_float32) {
 }
 
 
-namespace OnlineServicesStandInCharacterDetail {
-
-NetSessionStandInAnswers*& SessionAnswers() {
-    static NetSessionStandInAnswers* answers = nullptr;
-    return answers;
-}
-
-}  // namespace OnlineServicesStandInCharacterDetail
-
 // ---- Multiplayer
 
 bool NetPlayerManager::GetPlayerIndex(const CharacterCtrl* character, zk_uint16* index) const {
@@ -198,138 +189,52 @@ zk_float32 NetDequantizeYaw16(const zk_uint16 (&packed)[4]) {
 
 // ---- Sessions
 
-void SetNetSessionStandInAnswers(NetSessionStandInAnswers* answers) {
-    OnlineServicesStandInCharacterDetail::SessionAnswers() = answers;
-}
-
-GameEntity* NetGetSessionMemberCharacter(zk_int32 memberId) {
-    const NetSessionStandInAnswers* answers = OnlineServicesStandInCharacterDetail::SessionAnswers();
-    return memberId == kNetSessionHostMemberId && answers != nullptr ? answers->GetHostMember() : nullptr;
-}
-
-bool NetIsFlaggedSessionMember(const GameEntity* character) {
-    if (!character) return false;
-    const NetSessionStandInAnswers* answers = OnlineServicesStandInCharacterDetail::SessionAnswers();
-    return answers != nullptr && answers->IsFlaggedMember(character);
-}
-
 namespace OnlineServicesStandInCharacterDetail {
 
-NetSessionManager*& Installed() {
-    static NetSessionManager* session = nullptr;
-    return session;
-}
-
-zk_uint32& StartCount() {
-    static zk_uint32 count = 0;
-    return count;
+NetOnlineManager*& InstalledOnlineManager() {
+    static NetOnlineManager* manager = nullptr;
+    return manager;
 }
 
 }  // namespace OnlineServicesStandInCharacterDetail
 
-NetPacketReceiver::~NetPacketReceiver() = default;
-
-bool NetSessionManager::RegisterReceiver(zk_uint8 type, zk_int32 mode, NetPacketReceiver* receiver) {
-    if (!receiver || receivers.count(type) != 0) return false;
-    if (std::find(refusedTypes.begin(), refusedTypes.end(), type) != refusedTypes.end()) return false;
-    receivers[type] = receiver;
-    registeredModes[type] = mode;
-    return true;
+NetOnlineManager* NetGetOnlineManager() {
+    return OnlineServicesStandInCharacterDetail::InstalledOnlineManager();
 }
 
-void NetSessionManager::UnregisterReceiver(zk_uint8 type) {
-    receivers.erase(type);
-    unregistered.push_back(type);
+void NetSetOnlineManager(NetOnlineManager* manager) {
+    OnlineServicesStandInCharacterDetail::InstalledOnlineManager() = manager;
 }
 
-bool NetSessionManager::SendPacket(zk_uint8 type, const void* body, zk_size_t size) {
-    SentPacket packet;
-    packet.type = type;
-    const zk_uint8* bytes = static_cast<const zk_uint8*>(body);
-    if (bytes) packet.body.assign(bytes, bytes + size);
-    sent.push_back(packet);
-    if (peer)
-        if (NetPacketReceiver* receiver = peer->FindReceiver(type))
-            receiver->OnReceivePacket(type, packet.body.data(), packet.body.size(), localPeer);
-    return sendResult;
-}
-
-bool NetSessionManager::SendPacketToHost(zk_uint8 type, const void* body, zk_size_t size) {
-    SentPacket packet;
-    packet.type = type;
-    packet.toHost = true;
-    const zk_uint8* bytes = static_cast<const zk_uint8*>(body);
-    if (bytes) packet.body.assign(bytes, bytes + size);
-    sent.push_back(packet);
-    NetSessionManager* host = peer != nullptr && peer->IsHost(peer->localPeer) ? peer : nullptr;
-    if (host == nullptr && IsHost(localPeer)) host = this;
-    if (host)
-        if (NetPacketReceiver* receiver = host->FindReceiver(type))
-            receiver->OnReceivePacket(type, packet.body.data(), packet.body.size(), localPeer);
-    return sendResult;
-}
-
-bool NetSessionManager::SendPacketToPeer(zk_uint8 type, const void* body, zk_size_t size, NetPeerId recipient) {
-    SentPacket packet;
-    packet.type = type;
-    packet.toPeer = recipient;
-    const zk_uint8* bytes = static_cast<const zk_uint8*>(body);
-    if (bytes) packet.body.assign(bytes, bytes + size);
-    sent.push_back(packet);
-    if (peer != nullptr && peer->localPeer == recipient)
-        if (NetPacketReceiver* receiver = peer->FindReceiver(type))
-            receiver->OnReceivePacket(type, packet.body.data(), packet.body.size(), localPeer);
-    return sendResult;
-}
-
-NetPacketReceiver* NetSessionManager::FindReceiver(zk_uint8 type) const {
-    const auto found = receivers.find(type);
-    return found != receivers.end() ? found->second : nullptr;
-}
-
-bool NetSessionManager::IsMember(NetPeerId peer) const {
-    if (peer == hostPeer || (this->peer != nullptr && peer == this->peer->localPeer)) return true;
-    return std::find(members.begin(), members.end(), peer) != members.end();
-}
-
-bool NetSessionManager::IsDrivenByPeer(const GameEntity* entity, NetPeerId peer) const {
+bool NetPlayerManager::IsDrivenByMember(const GameEntity* entity, const ZKJT::JTPlayerDataHandle& member) const {
     for (const auto& entry : driven)
-        if (entry.first == peer && entry.second == entity) return entity != nullptr;
+        if (entry.second == entity && entry.first == member) return entity != nullptr;
     return false;
 }
 
-CharacterCtrl* NetSessionManager::FindPlayerOfPeer(NetPeerId peer) const {
+bool NetPlayerManager::IsDrivenByOtherThan(const GameEntity* entity, const ZKJT::JTPlayerDataHandle& member) const {
+    for (const auto& entry : driven)
+        if (entry.second == entity && entry.first.IsValid() && !(entry.first == member)) return entity != nullptr;
+    return false;
+}
+
+CharacterCtrl* NetPlayerManager::GetCharacterOfHandle(const ZKJT::JTPlayerDataHandle& member) const {
     for (const auto& entry : driven) {
-        if (entry.first != peer) continue;
+        if (!(entry.first == member)) continue;
         CharacterCtrl* character = CharacterCtrl::CastFrom(const_cast<GameEntity*>(entry.second));
         if (character != nullptr && ChrType::IsPlayerClass(character->GetChrType())) return character;
     }
     return nullptr;
 }
 
-void NetPlayerTable::ApplyPlayerBlock(const zk_uint8* block, zk_size_t size) {
+void NetPlayerManager::ApplyPlayerBlock(const zk_uint8* block, zk_size_t size) {
     if (block == nullptr && size != 0) return;
     appliedBlocks.emplace_back(block, block + size);
 }
 
-// The session goes into the registry's slot 0; without a published registry a record of this
-// stand-in's own is published to hold it (and taken away again with the session).
-void NetSetSessionManager(NetSessionManager* session) {
-    using namespace OnlineServicesStandInCharacterDetail;
-    static NetRegistryStandIn own;
-    if (session != nullptr && session != Installed()) ++StartCount();
-    Installed() = session;
-    NetManagerRegistry* registry = GetNetManagerRegistry();
-    if (registry == nullptr && session != nullptr) {
-        SetNetManagerRegistry(&own);
-        registry = &own;
-    }
-    if (registry != nullptr) registry->sessionManager = session;
-    if (session == nullptr && registry == &own) SetNetManagerRegistry(nullptr);
-}
-
-zk_uint32 NetGetSessionStartCount() {
-    return OnlineServicesStandInCharacterDetail::StartCount();
+bool NetPlayerManager::IsFlaggedMember(const GameEntity* character) const {
+    return character != nullptr &&
+           std::find(flaggedMembers.begin(), flaggedMembers.end(), character) != flaggedMembers.end();
 }
 
 GameEntity* NetIdToEntity(zk_int32 id) {
@@ -434,21 +339,6 @@ NetDeathReports g_deathReports;
 NetSummonFlows* NetGetSummonFlows() {
     NetRegistryStandIn* registry = NetGetRegistryStandIn();
     return registry != nullptr && registry->summons != nullptr ? registry->summonFlows : nullptr;
-}
-
-const std::vector<NetSessionPlayer>* NetGetSessionPlayers() {
-    const NetSessionManager* session = NetGetSessionManager();
-    return session != nullptr ? session->playerList : nullptr;
-}
-
-bool NetIsSessionActive() {
-    const NetSessionManager* session = NetGetSessionManager();
-    return session != nullptr && session->inSession;
-}
-
-bool NetIsMemberConnected() {
-    const NetSessionManager* session = NetGetSessionManager();
-    return session != nullptr && !session->members.empty();
 }
 
 NetDeathReports& NetGetDeathReports() { return OnlineServicesStandInListenerDetail::g_deathReports; }

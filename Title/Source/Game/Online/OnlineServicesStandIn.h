@@ -10,14 +10,7 @@
 //
 // Recording stand-ins for the online layer as the characters and the special-effect engine use it,
 // until it lands:
-//   - the session layer: NetPacketReceiver (the interface a packet type's receiver implements) and
-//     NetSessionManager (receiver registration by packet type, the packets sent, and, with a peer
-//     set, a two-peer loopback that hands each sent packet to the peer's receiver of its type with
-//     this session's peer id as the sender; it also answers which peer is the session host and which
-//     peer drives which entity, and keeps the player-data blocks its player table is handed); the
-//     network id look-ups and the angles packets carry for a direction; the session registry's
-//     member tests (answered by the test's NetSessionStandInAnswers when one is set);
-//     NetGetSessionManager answers the installed manager, null offline;
+//   - the network id look-ups and the angles packets carry for a direction;
 //   - the multiplayer registry (GetNetManagerRegistry): packet sending, the player, summon, enemy,
 //     server and multiplay managers, the current network parameters, the multiplayer character list,
 //     the characters' synchronisation manager, enemy synchronisation and online ids; without an
@@ -33,12 +26,14 @@
 #include <utility>
 #include <vector>
 
+#include "ApplicationLibrary/Tessaline2/Source/JTPlayerData.h"
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "Title/Source/Network/Session/NetBasicManager.h"
 #include "Title/Source/Network/Session/NetEventListener.h"
 #include "Title/Source/Network/Session/NetManagerContextStandIn.h"
 #include "Title/Source/Network/Session/NetManagerRegistry.h"
-#include "Title/Source/Game/Online/NetPacketReceiver.h"
+#include "Title/Source/Game/Online/NetOnlineManagerStandIn.h"
+#include "Title/Source/Game/Online/NetSessionQueries.h"
 #include "Title/Source/Game/Online/OnlineHandles.h"
 #include "Title/Source/Network/Server/PowerStoneRankingStandIn.h"
 
@@ -58,6 +53,8 @@
 
 class GameEntity;
 struct HitDamageResult;
+
+class INetSessionManager;
 
 class NetSummonManager : public GameStandIn {
 public:
@@ -187,10 +184,27 @@ public:
     // False when the character has no player index.
     bool GetPlayerIndex(const CharacterCtrl* character, zk_uint16* index) const;
     CharacterCtrl* FindCharacterById(zk_int32 index) const;
+    // The network id of the world owner (the session host as guests see it).
+    static constexpr zk_int32 kHostNetworkId = 0x7F00;
     // The local player's network id (the host's, 0x7F00, until a test sets another).
     zk_uint16 GetLocalNetworkId() const { return localNetworkId; }
     std::vector<Player> players;
     zk_uint16 localNetworkId = 0x7F00;
+
+    // Which session member drives which entity (tests list them), as the player table and the
+    // enemy synchronisation answer it.
+    bool IsDrivenByMember(const GameEntity* entity, const ZKJT::JTPlayerDataHandle& member) const;
+    // Whether a member other than this one drives the entity.
+    bool IsDrivenByOtherThan(const GameEntity* entity, const ZKJT::JTPlayerDataHandle& member) const;
+    // The player-class character the member drives, or null.
+    CharacterCtrl* GetCharacterOfHandle(const ZKJT::JTPlayerDataHandle& member) const;
+    std::vector<std::pair<ZKJT::JTPlayerDataHandle, const GameEntity*>> driven;
+    // The player-data blocks (packet 64) the table was handed, in order.
+    void ApplyPlayerBlock(const zk_uint8* block, zk_size_t size);
+    std::vector<std::vector<zk_uint8>> appliedBlocks;
+    // Characters whose network type marks a session member with its member flag set.
+    bool IsFlaggedMember(const GameEntity* character) const;
+    std::vector<const GameEntity*> flaggedMembers;
 };
 
 // A packet held back for a character that is not there yet.
@@ -224,14 +238,14 @@ public:
         held.push_back({playerIndex, packet});
     }
     std::vector<NetPendingSpEffect> held;
-    // The map the online group is bound to (its watched map, -1 for none) and the peer whose world
-    // that map is (-1 for none); tests set them.
+    // The map the online group is bound to (its watched map, -1 for none) and the member whose world
+    // that map is (empty for none); tests set them.
     void GetWatchedId(zk_int32* mapId) const {
         if (mapId != nullptr) *mapId = watchedMapId;
     }
-    NetPeerId GetWatchedMapOwner() const { return watchedMapOwner; }
+    const ZKJT::JTPlayerDataHandle& GetWatchedMapOwner() const { return watchedMapOwner; }
     zk_int32 watchedMapId = -1;
-    NetPeerId watchedMapOwner = -1;
+    ZKJT::JTPlayerDataHandle watchedMapOwner;
     // The two 8-bit hold counters (raising stops at 255, lowering at 0).
     void IncrementByteCounterAt4() { Raise(holdCounters[0]); }
     void IncrementByteCounterAt5() { Raise(holdCounters[1]); }
@@ -383,108 +397,7 @@ GameEntity* NetGetCharacterByOnlineId(zk_int32 id);
 // The fourth 16-bit value of a packed position as radians (value times pi / 32767).
 zk_float32 NetDequantizeYaw16(const zk_uint16 (&packed)[4]);
 
-// ---- The multiplayer session's member tests (delete when the session layer lands)
 
-// The session registry's member id of the session's host.
-inline constexpr zk_int32 kNetSessionHostMemberId = 0x7F00;
-
-// What a test answers in the session registry's place (none by default: no host member, no
-// flagged member).
-class NetSessionStandInAnswers {
-public:
-    virtual ~NetSessionStandInAnswers() = default;
-    virtual GameEntity* GetHostMember() const = 0;
-    virtual bool IsFlaggedMember(const GameEntity* character) const = 0;
-};
-// Not owned; null: the defaults.
-void SetNetSessionStandInAnswers(NetSessionStandInAnswers* answers);
-
-// The character the session registry returns for the member id (the host's only), or null.
-GameEntity* NetGetSessionMemberCharacter(zk_int32 memberId);
-
-// Whether the character's network type marks a session member with its member flag set.
-bool NetIsFlaggedSessionMember(const GameEntity* character);
-
-// The session's table of players as the packets reach it: the player-data blocks (packet 64) it
-// was handed, in order.
-class NetPlayerTable {
-public:
-    void ApplyPlayerBlock(const zk_uint8* block, zk_size_t size);
-    std::vector<std::vector<zk_uint8>> appliedBlocks;
-};
-
-class NetSessionManager {
-public:
-    struct SentPacket {
-        zk_uint8 type = 0;
-        std::vector<zk_uint8> body;
-        // Sent to the session's host member only.
-        bool toHost = false;
-        // Sent to this member only (-1: not to one member).
-        NetPeerId toPeer = -1;
-    };
-
-    // False for a type listed in refusedTypes or one that already has a receiver.
-    bool RegisterReceiver(zk_uint8 type, zk_int32 mode, NetPacketReceiver* receiver);
-    void UnregisterReceiver(zk_uint8 type);
-    // Kept in sent; with a peer, its receiver of the type gets the body from localPeer. Answers
-    // sendResult.
-    bool SendPacket(zk_uint8 type, const void* body, zk_size_t size);
-    // As SendPacket, to the host member only (a host sending to itself reaches its own receiver).
-    bool SendPacketToHost(zk_uint8 type, const void* body, zk_size_t size);
-    // As SendPacket, to one member only (the loopback's other machine gets it when it is that one).
-    bool SendPacketToPeer(zk_uint8 type, const void* body, zk_size_t size, NetPeerId recipient);
-    NetPacketReceiver* FindReceiver(zk_uint8 type) const;
-
-    bool IsHost(NetPeerId peer) const { return peer == hostPeer; }
-    // Whether the peer is a member of the session: the host, the other machine of the loopback,
-    // or one listed in members.
-    bool IsMember(NetPeerId peer) const;
-    std::vector<NetPeerId> members;
-    // Whether the peer drives the entity (listed in driven).
-    bool IsDrivenByPeer(const GameEntity* entity, NetPeerId peer) const;
-    // The player-class character the peer drives (its player-table entry's), or null.
-    CharacterCtrl* FindPlayerOfPeer(NetPeerId peer) const;
-    NetPlayerTable* GetPlayerTable() { return &playerTable; }
-
-    std::map<zk_uint8, NetPacketReceiver*> receivers;
-    // The mode each type was last registered with.
-    std::map<zk_uint8, zk_int32> registeredModes;
-    std::vector<zk_uint8> refusedTypes;
-    // The types unregistered, in order.
-    std::vector<zk_uint8> unregistered;
-    std::vector<SentPacket> sent;
-    bool sendResult = true;
-    // The other machine of a two-peer loopback (may be this one), or null.
-    NetSessionManager* peer = nullptr;
-    NetPeerId localPeer = 1;
-    NetPeerId hostPeer = 1;
-    std::vector<std::pair<NetPeerId, const GameEntity*>> driven;
-    NetPlayerTable playerTable;
-
-    // What the cut-scenes ask of the session (tests set them): the online manager's in-session
-    // flag and its second session flag (peers present while both are set), the peer whose world the
-    // local player plays in (-1: its own world), the session's own start test (a block), and the
-    // count of players in a cut-scene (never below 0).
-    bool inSession = false;
-    bool secondSessionFlag = false;
-    NetPeerId worldOwnerPeer = -1;
-    bool startBlocked = false;
-    zk_int32 cutSceneCounter = 0;
-    // The session's player list (not owned; null: none).
-    const std::vector<NetSessionPlayer>* playerList = nullptr;
-    void RaiseCutSceneCounter() { ++cutSceneCounter; }
-    void LowerCutSceneCounter() {
-        if (cutSceneCounter > 0) --cutSceneCounter;
-    }
-};
-
-NetSessionManager* NetGetSessionManager();
-
-void NetSetSessionManager(NetSessionManager* session);
-// How many sessions have started: installing a session other than the current one starts one. A
-// registration made with an earlier start went with that session.
-zk_uint32 NetGetSessionStartCount();
 
 // The entity of a network id (an online id), or null; NetIdToCharacter answers it as a character.
 GameEntity* NetIdToEntity(zk_int32 id);
@@ -577,18 +490,6 @@ struct NetSummonFlows {
 };
 // The flows of the installed registry's summon manager (null without a registry or summon manager).
 NetSummonFlows* NetGetSummonFlows();
-
-// A member of the session's player list: its character (null: an empty slot) and its role.
-struct NetSessionPlayer {
-    CharacterCtrl* character = nullptr;
-    zk_int32 role = 0;
-};
-// The installed session's player list (null without a session or while it has none).
-const std::vector<NetSessionPlayer>* NetGetSessionPlayers();
-// Whether a multiplayer session is active (a session is installed and marked in session).
-bool NetIsSessionActive();
-// Whether a session member other than the local player is still connected.
-bool NetIsMemberConnected();
 
 // The online service's death record: its two words (zero until a test sets them) and the reports
 // it was given.

@@ -35,6 +35,7 @@ class ZKAllocator;
 
 namespace ZKIO {
 class ZKInputStream;
+class ZKMemoryOutputStream;
 class ZKOutputStream;
 class ZKSharedMemoryStream;
 }  // namespace ZKIO
@@ -164,6 +165,8 @@ protected:
     virtual void CloseInput(ZKIO::ZKInputStream* input);
     // Draws an attachment value (8 random bytes); false when no randomness could be had.
     virtual bool DrawAttachment(zk_uint8* value);
+    // The record number at which a sender stops (kCounterLimit).
+    virtual zk_uint32 GetCounterLimit() const { return kCounterLimit; }
     // Called once when a sender's record number reaches the limit: leaves the session.
     virtual void LeaveBeforeCounterWrap();
     // Compares a computed tag with a received one in constant time. Only the fuzz target, which
@@ -175,8 +178,12 @@ private:
     void ClearSlot(NetP2pStreamPeer& peer);
     void FreeQueue(NetP2pStreamPeer& peer);
     void ResetReassembly(NetP2pStreamPeer& peer);
-    bool Compress(const Piece* pieces, zk_uint32 pieceCount, zk_uint32 length, zk_uint8*& body, zk_uint32& bodySize,
-                  bool& compressed, ZKIO::ZKOutputStream*& temporaryStream);
+    // Deflates the pieces into output (capacity length, on the temporary heap); compressed tells
+    // whether the result is the body. False only when the output could not be opened.
+    bool Compress(const Piece* pieces, zk_uint32 pieceCount, zk_uint32 length, ZKIO::ZKMemoryOutputStream& output,
+                  bool& compressed);
+    bool SendBody(NetP2pStreamPeer& peer, const zk_uint8* body, zk_uint32 size, zk_uint32 headerWord);
+    static zk_uint32 KindOfFragment(zk_uint32 headerWord);
     bool Enqueue(NetP2pStreamPeer& peer, const zk_uint8* body, zk_uint32 size, zk_uint32 headerWord,
                  NetP2pQueuedRecord** added);
     void Dequeue(NetP2pStreamPeer& peer);
@@ -185,14 +192,16 @@ private:
     bool SendRecord(NetP2pStreamPeer& peer, ZKIO::ZKOutputStream* output, zk_uint32 headerWord, const zk_uint8* data,
                     zk_uint32 count, zk_uint8* tagOut);
     bool KeySendSide(NetP2pStreamPeer& peer);
-    bool DeriveRecordKey(const zk_uint64 remoteSteamId, const zk_uint8* attachment, bool senderIsLocal,
+    bool DeriveRecordKey(zk_uint64 remoteSteamId, const zk_uint8* attachment, bool senderIsLocal,
                          Cypher::AesCypher& cipher);
     zk_uint32 ChannelCapacity(ZKIO::ZKOutputStream* output) const;
     void FlushSlot(NetP2pStreamPeer& peer);
     void ReceiveSlot(NetP2pStreamPeer& peer);
-    // Checks and deciphers one record in place; false on any failure.
+    // Checks and deciphers one record's payload in place; false on any failure.
     bool OpenRecord(NetP2pStreamPeer& peer, zk_uint8* record, zk_uint32 size);
-    bool HandleRecord(NetP2pStreamPeer& peer, zk_uint8* record, zk_uint32 size, bool& stopSlot);
+    // False when the message in progress is to be discarded.
+    bool HandleRecord(NetP2pStreamPeer& peer, const ZKJT::JTPlayerDataHandle& member, zk_uint8* record,
+                      zk_uint32 size);
     bool Inflate(ZKIO::ZKInputStream& input, zk_uint8* target, zk_uint32 length);
 
     ZKKR::ZKAllocator* m_allocator;
@@ -202,7 +211,6 @@ private:
     Cypher::AesCypher m_cipher;
     NetP2pStreamPeer* m_members[kMemberSlots];
     ZKJT::JTSessionHandle m_session;
-    zk_uint8 m_sessionKey[16];
     zk_uint64 m_localSteamId;
     bool m_leftForCounter;
 };

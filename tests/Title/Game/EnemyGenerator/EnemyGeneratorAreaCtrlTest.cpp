@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "Title/Game/EnemyGenerator/EnemyGeneratorBlockTestSupport.h"
+#include "Title/Network/Session/support/NetSessionManagerFake.h"
 #include "Title/Game/Map/MapBackreadTestSupport.h"
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorDeadCounter.h"
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorPacketCtrl.h"
@@ -83,7 +84,7 @@ TEST_F(AreaCtrlTest, ADeadRecordRespawnsWhenItsTimeReachesTheDelayButNotForAGues
         EnemyGeneratorChrRecord* record = Record(2);
         ASSERT_NE(record, nullptr);
         record->MarkDead(false, 1, false);
-        NetSessionManager session;
+        NetSessionTestSupport::NetSessionManagerFake session;
         NetSetSessionManager(&session);
         zk_int32 frames = 0;
         while (record->IsDead() && frames < 10) {

@@ -15,6 +15,7 @@
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorPacketCtrl.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
+#include "Title/Network/Session/support/NetSessionManagerFake.h"
 
 namespace EnemyGeneratorChrRecordLiveTest {
 
@@ -69,7 +70,7 @@ TEST_F(LiveRecordTest, ASnapshotFollowsTheCharacterAndClearsItsAlertOnce) {
     character->SetWorldMatrix(world44);
     record->alertByte = 2;
     NetRegistryStandIn registry;
-    NetSessionManager session;
+    NetSessionTestSupport::NetSessionManagerFake session;
     SetNetManagerRegistry(&registry);
     NetSetSessionManager(&session);
     record->Snapshot();

@@ -25,6 +25,7 @@
 #include "Title/Source/Game/Event/Flag/EventValueManager.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
+#include "Title/Network/Session/support/NetSessionManagerFake.h"
 #include "Title/Source/Game/World/Manager/GameManagerImp.h"
 #include "Title/StandIns/PlacedMapAreas.h"
 
@@ -74,6 +75,7 @@ protected:
         if (flags != nullptr) flags->ReleaseTable();
         loadedMaps.Clear();
         resources.reset();
+        NetSetOnlineManager(nullptr);
         NetSetSessionManager(nullptr);
         SetNetManagerRegistry(nullptr);
         GameTest::TearDown();
@@ -112,6 +114,7 @@ protected:
         SetNetManagerRegistry(&registry);
         SetNetManagerRegistry(&registry);
         NetSetSessionManager(&session);
+        NetSetOnlineManager(&online);
     }
 
     // Online, in a world entered as a guest (a reload with the guest mark), the managers entered
@@ -129,7 +132,7 @@ protected:
     // The sends of a packet type, in order.
     std::vector<std::vector<zk_uint8>> Sent(zk_uint8 type) const {
         std::vector<std::vector<zk_uint8>> bodies;
-        for (const NetSessionManager::SentPacket& packet : session.sent)
+        for (const NetSessionTestSupport::NetSessionManagerFake::SentPacket& packet : session.sent)
             if (packet.type == type) bodies.push_back(packet.body);
         return bodies;
     }
@@ -166,7 +169,9 @@ protected:
     EventFlagManager* flags = nullptr;
     EventValueManager* values = nullptr;
     NetRegistryStandIn registry;
-    NetSessionManager session;
+    NetSessionTestSupport::NetSessionManagerFake session;
+    // The online manager beside the session: its in-session flag and player list.
+    NetOnlineManager online;
     std::unique_ptr<AppResourceManager> resources;
 };
 

@@ -104,6 +104,22 @@ TEST(AesCypher, MessagesUnderTheirOwnNonceAndHeader) {
     ASSERT_TRUE(other.DecryptMessage(nonce, header2.data(), 30, work.data(), opened.data(), 50));
     EXPECT_FALSE(other.CheckTag(tag.data()));
 
+    // Hashed once, the message's tag can be had under several nonces; it is deciphered under the
+    // one whose tag matched, once.
+    ASSERT_TRUE(other.HashMessage(nonce2, header.data(), 30, work.data(), 50));
+    Bytes candidate(16);
+    ASSERT_TRUE(other.TagUnderNonce(nonce2, candidate.data()));
+    EXPECT_NE(candidate, tag);
+    ASSERT_TRUE(other.TagUnderNonce(nonce, candidate.data()));
+    EXPECT_EQ(candidate, tag);
+    Bytes deciphered(50);
+    ASSERT_TRUE(other.DecipherUnderNonce(nonce, work.data(), deciphered.data(), 50));
+    EXPECT_EQ(deciphered, plain);
+    EXPECT_FALSE(other.DecipherUnderNonce(nonce, work.data(), deciphered.data(), 50));
+    EXPECT_FALSE(other.TagUnderNonce(nonce, candidate.data()));
+    ASSERT_TRUE(other.HashMessage(nonce, header.data(), 30, work.data(), 50));
+    EXPECT_FALSE(other.DecipherUnderNonce(nonce, work.data(), deciphered.data(), 49)) << "another length";
+
     EXPECT_FALSE(other.EncryptMessage(nullptr, header.data(), 30, plain.data(), work.data(), 50));
     EXPECT_FALSE(other.EncryptMessage(nonce, nullptr, 30, plain.data(), work.data(), 50));
     EXPECT_TRUE(other.EncryptMessage(nonce, nullptr, 0, plain.data(), work.data(), 50));

@@ -16,6 +16,7 @@
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorManager.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
 #include "Title/Source/Game/Online/NetGameLinkStandIn.h"
+#include "Title/Network/Session/support/NetSessionManagerFake.h"
 #include "Title/Source/Game/Character/Model/ChrCullingGroupCtrl.h"
 #include "Title/Source/Game/Character/Model/EnemyPartsModelCtrl.h"
 #include "Title/Source/Game/Character/Status/ChrGaugeRecord.h"
@@ -89,7 +90,7 @@ protected:
     std::unique_ptr<EnemyGeneratorTestWorld::World> generatorWorld;
     PartsCharacter chr;
     EnemyPartsModelCtrl parts;
-    NetSessionManager session;
+    NetSessionTestSupport::NetSessionManagerFake session;
 };
 
 TEST_F(PartsModelTest, PartsTakeTheirBoundsAndChangesAreReportedOnePerUpdateLowestFirst) {

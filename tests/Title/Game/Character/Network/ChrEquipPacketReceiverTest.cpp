@@ -76,13 +76,13 @@ TEST_F(EquipPacketTest, HoldStyleSelectionAndSlotItemComeFromTheNamedCharactersO
 // machine as its hand's override, and the copy's own weapon slots keep their weapons.
 TEST_F(EquipPacketTest, ALanternOverrideReachesTheRemoteCopyAsItsOverride) {
     struct Inbox : NetPacketReceiver {
-        void OnReceivePacket(zk_uint8 type, const zk_uint8* body, zk_size_t size, NetPeerId from) override {
+        void OnReceivePacket(zk_uint8 type, const zk_uint8* body, zk_uint16 size, const ZKJT::JTPlayerDataHandle& from) override {
             received.push_back({type, Bytes(body, body + size), from});
         }
         struct Packet {
             zk_uint8 type;
             Bytes body;
-            NetPeerId from;
+            ZKJT::JTPlayerDataHandle from;
         };
         std::vector<Packet> received;
     };
@@ -207,12 +207,12 @@ TEST_F(EquipPacketTest, TheExtendedRecordIsExactlyFivePlusFourPerValueAndAtMostF
 TEST_F(EquipPacketTest, PlayerBlocksGoToTheSessionsPlayerTable) {
     Receive(64, {1, 2, 3});
     Receive(64, {});
-    ASSERT_EQ(world.session.playerTable.appliedBlocks.size(), 2u);
-    EXPECT_EQ(world.session.playerTable.appliedBlocks[0], (Bytes{1, 2, 3}));
+    ASSERT_EQ(world.players.appliedBlocks.size(), 2u);
+    EXPECT_EQ(world.players.appliedBlocks[0], (Bytes{1, 2, 3}));
     NetSetSessionManager(nullptr);
     Receive(64, {4});
     NetSetSessionManager(&world.session);
-    EXPECT_EQ(world.session.playerTable.appliedBlocks.size(), 2u);
+    EXPECT_EQ(world.players.appliedBlocks.size(), 2u);
 }
 
 TEST_F(EquipPacketTest, TheEnemyStateIsTwoBytesForTheEnemysEquipWeaponControl) {

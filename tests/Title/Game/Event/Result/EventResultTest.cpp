@@ -21,7 +21,6 @@
 #include "Title/Source/Game/Event/Result/EventResultJob.h"
 #include "Title/Source/Game/FrontEnd/FeManager.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
-#include "Title/StandIns/NetSessionStandInControl.h"
 
 namespace EventResultTest {
 
@@ -424,20 +423,14 @@ public:
     explicit NamedPlayer(const zk_wchar* name) { m_name = name; }
 };
 
-class Host : public NetSessionStandInAnswers {
-public:
-    explicit Host(GameEntity* host) : m_host(host) {}
-    GameEntity* GetHostMember() const override { return m_host; }
-    bool IsFlaggedMember(const GameEntity*) const override { return false; }
-
-private:
-    GameEntity* m_host;
-};
-
 TEST(EventResultChainTest, MessagesShowTheirTextAndTheHostsNameOnlyAsAShortenedPlainArgument) {
     NamedPlayer host(u"<b>%s%n#1 and a name far longer than thirty-one units");
-    Host answers(&host);
-    SetNetSessionStandInAnswers(&answers);
+    // The player table names the session's host.
+    NetPlayerManager players;
+    players.players.push_back({NetPlayerManager::kHostNetworkId, &host});
+    NetManagerRegistry registry;
+    registry.players = &players;
+    SetNetManagerRegistry(&registry);
     HudMessages hud;
     ASSERT_TRUE(hud.front.ready);
     Results results;
@@ -457,9 +450,7 @@ TEST(EventResultChainTest, MessagesShowTheirTextAndTheHostsNameOnlyAsAShortenedP
     results.ShowMessage({9, 4713});
     results.ShowMessage({1, 4713});
     EXPECT_EQ(hud.Shown().size(), 2u) << "unknown kinds and messages the texts lack show nothing";
-    // The test control answers again: it registers itself only once, so the later tests that
-    // script it would otherwise ask nobody.
-    SetNetSessionStandInAnswers(&GetNetSessionStandInControl());
+    SetNetManagerRegistry(nullptr);
 }
 
 TEST(EventResultChainTest, TheOwnDeathReportsAndPenalisesAndTheReturnResetsThePenalty) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "Fixtures/FakeTargets.h"
+#include "Title/Network/Session/support/NetSessionManagerFake.h"
 
 #include <cmath>
 #include <cstring>
@@ -278,7 +279,7 @@ TEST_F(EmitterTest, ThePredictionFollowsTheTargetCharactersMovement) {
 TEST_F(EmitterTest, NetworkedRowsAreAnnouncedAndRefusedForCharactersDrivenElsewhere) {
     Bullets({BulletRow(10).U8(6, 1).U8(46, 1).U8(47, 1), BulletRow(11).U8(6, 3).U8(46, 1).U8(47, 1),
              BulletRow(12).U8(46, 1).U8(47, 1)});
-    NetSessionManager session;
+    NetSessionTestSupport::NetSessionManagerFake session;
     NetSetSessionManager(&session);
     CharacterCtrl* elsewhere = SpawnCharacter(Vector4{0, 0, 0, 1}, 0);
     CharacterCtrl* here = SpawnCharacter(Vector4{5, 0, 0, 1}, 1);

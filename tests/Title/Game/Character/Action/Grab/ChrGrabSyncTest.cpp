@@ -21,6 +21,7 @@
 #include "Title/Source/Game/Character/Action/Grab/ChrThrowMessage.h"
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
+#include "Title/Network/Session/support/NetSessionManagerFake.h"
 #include "Title/Source/Game/World/Hit/DamageParamContainer.h"
 
 namespace ChrGrabSyncTestDetail {
@@ -81,7 +82,7 @@ protected:
     }
 
     ChrGrabSync* sync = nullptr;
-    NetSessionManager session;
+    NetSessionTestSupport::NetSessionManagerFake session;
     ZKTest::ChrParamRow row{kGrabId, 120};
     std::unique_ptr<ChrGrabRowTestSupport::GrabRows> grabRows;
     ZKTest::DamageTestCharacter* grabber = nullptr;

@@ -23,6 +23,7 @@
 #include "Title/Source/Game/World/Manager/GameCallLog.h"
 #include "Title/Source/Game/Character/Network/ChrEquipPacketReceiver.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
+#include "Title/Network/Session/support/NetSessionManagerFake.h"
 #include "Title/Source/Game/World/GameFrameRecord.h"
 #include "Fixtures/ChrAsmTestCtrl.h"
 #include "Title/Game/Item2/HeldItemsTestSupport.h"
@@ -407,7 +408,7 @@ TEST_F(PlayerEquipmentTest, TheWeaponStepTakesTheAttributesByStyleAndMarksAHandW
 
 TEST_F(PlayerEquipmentTest, TheHoldingStyleIsChosenAgainOnTheFirstSynchronisationOnAReadyChangeAndWhenForced) {
     // No weapon type rows: no pair is permitted.
-    NetSessionManager session;
+    NetSessionTestSupport::NetSessionManagerFake session;
     NetSetSessionManager(&session);
     Body chr;
     Equip(chr);

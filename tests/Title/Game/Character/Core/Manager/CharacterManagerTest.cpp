@@ -13,6 +13,7 @@
 #include "Title/Source/Game/Character/Network/ChrPacketReceiver.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
 #include "Title/Source/Game/Online/NetGameLinkStandIn.h"
+#include "Title/Network/Session/support/NetSessionManagerFake.h"
 
 #include <algorithm>
 #include <functional>
@@ -545,7 +546,7 @@ TEST_F(ManagerTest, OnFourWorkersEachThreadUsesTheScratchAllocatorOfItsOwnIndex)
 
 TEST_F(ManagerTest, ASessionStartedAfterInitializeGetsThePacketReceiversAtTheNextUpdate) {
     manager.Initialize();
-    NetSessionManager session;
+    NetSessionTestSupport::NetSessionManagerFake session;
     NetSetSessionManager(&session);
     EXPECT_FALSE(manager.GetPacketReceiver(1)->IsRegistered());
     manager.Update(Frame(0.25f));
@@ -559,7 +560,7 @@ TEST_F(ManagerTest, ASessionStartedAfterInitializeGetsThePacketReceiversAtTheNex
 
 TEST_F(ManagerTest, InitializeCreatesTheStandInsInOrderAndClearAllDestroysThemInReverse) {
     // The packet receivers register with the session: every type of the seven, none refused.
-    NetSessionManager session;
+    NetSessionTestSupport::NetSessionManagerFake session;
     NetSetSessionManager(&session);
     manager.Initialize();
     ASSERT_NE(manager.GetResourceList(), nullptr);
