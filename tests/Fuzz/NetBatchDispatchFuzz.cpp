@@ -16,6 +16,7 @@ zk_int32 g_phase = 2;
 zk_int32 g_ownState = 3;
 const std::uint8_t* g_begin = nullptr;
 const std::uint8_t* g_end = nullptr;
+volatile std::uint32_t g_sum = 0;
 
 zk_int32 Phase() { return g_phase; }
 
@@ -33,9 +34,10 @@ public:
         if (type > 7 || g_ownState < m_minimum || g_phase == 0 || g_phase == 1) std::abort();
         if ((body == nullptr) != (length == 0)) std::abort();
         if (body != nullptr && (body < g_begin || body + length > g_end)) std::abort();
-        volatile std::uint32_t sum = 0;
+        std::uint32_t sum = 0;
         for (zk_uint16 i = 0; i < length; ++i) sum += body[i];
-        (void)sum;
+        // Every byte is read (an out-of-bounds body shows under the sanitizers).
+        g_sum = g_sum + sum;
     }
 
 private:

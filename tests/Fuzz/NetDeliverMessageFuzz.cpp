@@ -18,15 +18,17 @@ namespace NetDeliverMessageFuzzDetail {
 
 const std::uint8_t* g_begin = nullptr;
 const std::uint8_t* g_end = nullptr;
+volatile std::uint32_t g_sum = 0;
 
 class Receiver : public NetPacketReceiver {
 public:
     void OnReceivePacket(zk_uint8 type, const zk_uint8* body, zk_uint16 length, const ZKJT::JTPlayerDataHandle&) override {
         if (type != 19 || (body == nullptr) != (length == 0)) std::abort();
         if (body != nullptr && (body < g_begin || body + length > g_end)) std::abort();
-        volatile std::uint32_t sum = 0;
+        std::uint32_t sum = 0;
         for (zk_uint16 i = 0; i < length; ++i) sum += body[i];
-        (void)sum;
+        // Every byte is read (an out-of-bounds body shows under the sanitizers).
+        g_sum = g_sum + sum;
     }
 };
 

@@ -81,12 +81,17 @@ bool NetBasicManager::Initialize() {
     m_callbackRegistered = true;
     if (!ZKJT::JTSurveillance::Initialize(m_game->UseDummyServer() ? kDummyServerAddressPath : kServerAddressPath))
         return false;
+    if (GetNetManagerRegistry() != nullptr) {
+        ZKKR::TraceWithCategory("Online", "a manager registry is already published; this basic manager makes none");
+        return false;
+    }
     NetCreateRegistry();
     NetManagerRegistry* registry = GetNetManagerRegistry();
     if (registry == nullptr) {
         ZKKR::TraceWithCategory("Online", "no room on the network heap for the manager registry; online play stays off");
         return false;
     }
+    m_registryMade = true;
     NetPendingManagers& managers = Managers();
     registry->stateChart = MakeOnHeap<NetSvrStateChartManager>();
     ok = managers.CreateSessionManager(*this) && ok;
@@ -116,7 +121,7 @@ bool NetBasicManager::Initialize() {
 
 void NetBasicManager::Update(zk_float32 frameSeconds) {
     const NetManagerRegistry* registry = GetNetManagerRegistry();
-    if (registry == nullptr) return;
+    if (registry == nullptr || !m_registryMade) return;
     NetPendingManagers& managers = NetBasicManagerDetail::Managers();
     managers.UpdatePacketRegistry(frameSeconds);
     managers.UpdateSyncData();
@@ -136,7 +141,8 @@ void NetBasicManager::Update(zk_float32 frameSeconds) {
 void NetBasicManager::Finalize() {
     using namespace NetBasicManagerDetail;
     ZKJT::JTEventManager::Stop();
-    NetManagerRegistry* registry = GetNetManagerRegistry();
+    NetManagerRegistry* registry = m_registryMade ? GetNetManagerRegistry() : nullptr;
+    m_registryMade = false;
     NetPendingManagers& managers = Managers();
     FreeOnHeap(m_ownContext);
     m_context = nullptr;

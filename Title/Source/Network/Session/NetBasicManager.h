@@ -114,6 +114,9 @@ private:
     NetManagerContext* m_ownContext = nullptr;
     NetPlayerWatcher* m_watcher = nullptr;
     INetBasicManagerGame* m_game;
+    // Whether the published registry and its managers are this object's (a registry someone else
+    // published stays theirs).
+    bool m_registryMade = false;
     // Whether this object's event callback is registered with the library's event manager.
     bool m_callbackRegistered = false;
 };

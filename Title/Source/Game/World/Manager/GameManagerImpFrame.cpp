@@ -262,7 +262,6 @@ void GameManagerImp::RunFullFrame(const GameFrameRecord& frame) {
     if (m_signRecordList) m_signRecordList->Update(dt);
     if (m_netBasicManager) {
         GameCallLog::Add("NetBasicManager", "Update", dt);
-        GameCallLog::Add("NetBasicManager", "Update", dt);
         m_netBasicManager->Update(dt);
     }
     if (m_characterManager) {
@@ -317,7 +316,6 @@ void GameManagerImp::RunHeldFrame(const GameFrameRecord& frame) {
     }
     if (m_raveloSfxSystem) m_raveloSfxSystem->Frame(0.0f, nullptr);
     if (m_netBasicManager) {
-        GameCallLog::Add("NetBasicManager", "Update", 0.0f);
         GameCallLog::Add("NetBasicManager", "Update", 0.0f);
         m_netBasicManager->Update(0.0f);
     }
@@ -444,7 +442,6 @@ void GameManagerImp::Idle(const GameFrameRecord& frame) {
     if (m_feManager) m_feManager->Update(dt);
     if (m_netBasicManager) {
         GameCallLog::Add("NetBasicManager", "Update", dt);
-        GameCallLog::Add("NetBasicManager", "Update", dt);
         m_netBasicManager->Update(dt);
     }
     // The resource manager has nothing to do in an idle frame.
@@ -481,7 +478,6 @@ void GameManagerImp::RunSettleFrame(const GameFrameRecord& frame) {
     if (m_feManager) m_feManager->Update(dt);
     if (m_faceGenManager) m_faceGenManager->Update();
     if (m_netBasicManager) {
-        GameCallLog::Add("NetBasicManager", "Update", dt);
         GameCallLog::Add("NetBasicManager", "Update", dt);
         m_netBasicManager->Update(dt);
     }
@@ -622,7 +618,6 @@ void GameManagerImp::RunEnterFrame(const GameFrameRecord& frame) {
     if (m_mapManager) m_mapManager->UpdateFourth(frame);
     if (m_nvNavigationSystem) m_nvNavigationSystem->Update(dt);
     if (m_netBasicManager) {
-        GameCallLog::Add("NetBasicManager", "Update", dt);
         GameCallLog::Add("NetBasicManager", "Update", dt);
         m_netBasicManager->Update(dt);
     }

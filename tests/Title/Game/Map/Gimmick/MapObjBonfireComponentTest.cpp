@@ -460,8 +460,9 @@ TEST_F(BonfireTest, OfflineTheLocalPlayerRestsAndLeavingTheMenuRequestsTheSave) 
     FeLeavingMenuFactory leavingMenus;
     frontEnd->SetOperatorFactory(&leavingMenus);
     frontEnd->ReleaseMenus();
-    game->GetNetBasicManager()->UseOwnContext();
-    ASSERT_NE(game->GetNetBasicManager()->GetNetContext(), nullptr);
+    // An idle context: no multiplay flow runs.
+    context.multiplayState = 0;
+    game->GetNetBasicManager()->SetNetContext(&context);
     ASSERT_FALSE(saves->HasRequestPending());
     const zk_int32 restsBefore = bonfires->GetRestCount();
     EXPECT_TRUE(Bonfire().Rest(&player));
