@@ -165,7 +165,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             while (at + 3 <= size) {
                 const zk_uint8 type = data[at];
                 std::size_t length = data[at + 1];
-                const ZKJT::JTPlayerDataHandle sender = data[at + 2] % 5;
+                const ZKJT::JTPlayerDataHandle sender = NetSessionTestSupport::NetTestMember(data[at + 2] % 5);
                 at += 3;
                 if (length > size - at) length = size - at;
                 receiver.OnReceivePacket(type, data + at, length, sender);

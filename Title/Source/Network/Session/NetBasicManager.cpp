@@ -170,6 +170,8 @@ void NetBasicManager::Finalize() {
             events->RemoveCallback(&NetBasicManager::OnLibraryEvent, this);
     }
     ZKJT::JTEventManager::Finalize();
+    // The network heap may go before the library runs again; the next start binds it anew.
+    ZKJTD::LibrarySettings::GetInstance()->DetachAllocator();
     m_hosting = false;
     m_multiplay = false;
 }
