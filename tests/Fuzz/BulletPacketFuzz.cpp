@@ -44,10 +44,11 @@ World& Get() {
         GameManagerImp* manager = FuzzGameInPlay::Start();
         World w;
         w.game = manager;
-        w.session = new NetSessionManager();
+        w.session = new NetSessionTestSupport::NetSessionManagerFake();
         w.registry = new NetRegistryStandIn();
-        NetSetSessionManager(w.session);
+        w.registry->players = new NetPlayerManager();
         SetNetManagerRegistry(w.registry);
+        NetSessionTestSupport::InstallSessionManager(w.session);
         w.bulletTables = new ZKTest::BulletTableLoader();
         w.bulletTables->Attach(manager->GetBulletManager());
         w.bulletTables->Deliver(
@@ -68,7 +69,7 @@ World& Get() {
             characters->RegisterCharacter(character);
             const zk_int32 id = static_cast<zk_int32>(slot + 1);
             w.registry->onlineIds.push_back({id, character});
-            w.session->driven.emplace_back(id, character);
+            w.registry->players->driven.emplace_back(NetSessionTestSupport::NetTestMember(static_cast<zk_uint64>(id)), character);
         }
         // The managers were set up before the session existed.
         manager->GetBulletManager()->GetPacketReceiver()->Register();
@@ -91,16 +92,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     BulletManager* bullets = world.game->GetBulletManager();
     BulletEmitterManager* emitters = world.game->GetBulletEmitterManager();
     const zk_uint8 type = data[0];
-    const ZKJT::JTPlayerDataHandle sender = data[1] & 3;
+    const ZKJT::JTPlayerDataHandle sender = NetSessionTestSupport::NetTestMember(data[1] & 3);
     world.game->SetState((data[1] & 4) != 0 ? kGameStateInGame : kGameStateBeginPlayLoad);
     // The body in a block of its own size, so a read past it is caught.
     std::vector<zk_uint8> body(data + 2, data + size);
     const zk_uint8* bytes = body.empty() ? nullptr : body.data();
-    bullets->GetPacketReceiver()->OnReceivePacket(type, bytes, body.size(), sender);
-    emitters->GetPacketReceiver()->OnReceivePacket(type, bytes, body.size(), sender);
+    bullets->GetPacketReceiver()->OnReceivePacket(type, bytes, static_cast<zk_uint16>(body.size()), sender);
+    emitters->GetPacketReceiver()->OnReceivePacket(type, bytes, static_cast<zk_uint16>(body.size()), sender);
     // Every bullet made belongs to a character the sender drives, at a finite place.
     for (const BulletObject* bullet : bullets->GetBullets()) {
-        if (!world.session->IsDrivenByPeer(bullet->GetOwner().GetEntity(), sender)) std::abort();
+        if (!world.registry->players->IsDrivenByMember(bullet->GetOwner().GetEntity(), sender)) std::abort();
         for (const Vector4& row : bullet->GetMatrix().row)
             if (!Finite(row)) std::abort();
     }

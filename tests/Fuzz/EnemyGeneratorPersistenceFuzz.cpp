@@ -29,7 +29,7 @@ namespace EnemyGeneratorPersistenceFuzzDetail {
 
 constexpr zk_int32 kSlot = 3;
 constexpr zk_int32 kMapId = 0x0A0B0000;
-constexpr ZKJT::JTPlayerDataHandle kPeers[3] = {1, 7, 9};
+const ZKJT::JTPlayerDataHandle kPeers[3] = {NetSessionTestSupport::NetTestMember(1), NetSessionTestSupport::NetTestMember(7), NetSessionTestSupport::NetTestMember(9)};
 
 struct World {
     GameManagerImp* game = nullptr;
@@ -50,7 +50,7 @@ World& Get() {
         w.generators->AddArea(kSlot, kMapId, specs);
         w.generators->Manager()->CreateBlock(kSlot);
         w.registry = new NetRegistryStandIn();
-        w.session = new NetSessionManager();
+        w.session = new NetSessionTestSupport::NetSessionManagerFake();
         w.summons = new NetSummonPendingStore();
         w.summons->watchedMapId = kMapId;
         w.summons->watchedMapOwner = kPeers[1];
@@ -58,7 +58,7 @@ World& Get() {
         w.session->localPeer = NetSessionTestSupport::NetTestMember(3);
         w.session->hostPeer = kPeers[0];
         SetNetManagerRegistry(w.registry);
-        NetSetSessionManager(w.session);
+        NetSessionTestSupport::InstallSessionManager(w.session);
         return w;
     }();
     return world;

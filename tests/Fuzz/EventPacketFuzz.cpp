@@ -58,7 +58,7 @@ World& Get() {
         w->host.peer = &w->guest;
         w->guest.peer = &w->host;
         w->stranger.peer = &w->host;
-        NetSetSessionManager(&w->host);
+        NetSessionTestSupport::InstallSessionManager(&w->host);
         w->events = game->GetEventManager();
         w->events->Initialize();
         w->events->OnMapEnter();
@@ -90,7 +90,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const zk_uint8 type = data[0] < sizeof(kTypes) ? kTypes[data[0]] : data[0];
     NetSessionTestSupport::NetSessionManagerFake& from = data[1] == 0 ? w.guest : data[1] == 1 ? w.guest : w.stranger;
     // The host is the loopback's other machine for sender 0.
-    w.host.hostPeer = w.guest.hostPeer = data[1] == 0 ? 2 : 1;
+    w.host.hostPeer = w.guest.hostPeer = NetSessionTestSupport::NetTestMember(data[1] == 0 ? 2 : 1);
     // A copy of exactly the body's bytes, so the sanitizers see a read past its end.
     const std::vector<std::uint8_t> body(data + 2, data + size);
     const std::vector<zk_uint8> before = Globals(*w.events);

@@ -32,9 +32,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     services.saveIdle = (control & 32) != 0;
     NetSessionTestSupport::NetSessionManagerFake session;
     session.hostPeer = NetSessionTestSupport::NetTestMember(1);
-    session.localPeer = services.hosting ? 1 : 2;
+    session.localPeer = NetSessionTestSupport::NetTestMember(services.hosting ? 1 : 2);
     session.members = {NetSessionTestSupport::NetTestMember(2)};
-    NetSetSessionManager(&session);
+    NetSessionTestSupport::InstallSessionManager(&session);
     MapItemPackSystem system;
     system.Initialize();
     {
@@ -48,8 +48,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         request.contents.Append(entry);
         system.Create(request);
         const zk_uint8 type = static_cast<zk_uint8>(MapItemPackNetworkCtrl::kCreatedPacket + (control & 3));
-        const ZKJT::JTPlayerDataHandle sender = static_cast<ZKJT::JTPlayerDataHandle>((control >> 3) & 3);
-        ctrl.OnReceivePacket(type, data + 1, size - 1, sender);
+        const ZKJT::JTPlayerDataHandle sender = NetSessionTestSupport::NetTestMember((control >> 3) & 3);
+        ctrl.OnReceivePacket(type, data + 1, static_cast<zk_uint16>(size - 1), sender);
         for (const MapItemPack* pack : system.GetPool(2)->GetActive())
             if (pack->contents.count > MapItemPackRecord::kMaxEntries) std::abort();
         for (const MapItemPack* pack : system.GetPool(3)->GetActive())
@@ -58,6 +58,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         system.Update(0.0f);
     }
     system.Finalize();
-    NetSetSessionManager(nullptr);
+    NetSessionTestSupport::InstallSessionManager(nullptr);
     return 0;
 }

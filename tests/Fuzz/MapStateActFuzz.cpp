@@ -157,7 +157,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } else if (path == 2) {
         NetSessionTestSupport::NetSessionManagerFake session;
         session.members = {NetSessionTestSupport::NetTestMember(2), NetSessionTestSupport::NetTestMember(3)};
-        NetSetSessionManager(&session);
+        NetSessionTestSupport::InstallSessionManager(&session);
         {
             MapStateActPacketReceiver receiver;
             receiver.Register();
@@ -165,14 +165,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             while (at + 3 <= size) {
                 const zk_uint8 type = data[at];
                 std::size_t length = data[at + 1];
-                const ZKJT::JTPlayerDataHandle sender = data[at + 2] % 5;
+                const ZKJT::JTPlayerDataHandle sender = NetSessionTestSupport::NetTestMember(data[at + 2] % 5);
                 at += 3;
                 if (length > size - at) length = size - at;
                 receiver.OnReceivePacket(type, data + at, length, sender);
                 at += length;
             }
         }
-        NetSetSessionManager(nullptr);
+        NetSessionTestSupport::InstallSessionManager(nullptr);
     } else if (size >= 2) {
         const zk_int32 firstIndex = data[0] % 4;
         const zk_int32 count = data[1];

@@ -1,15 +1,13 @@
-// The session manager as game code reaches it, and what game code asks of it about the sender of
-// a packet and about the local player. Every answer is false offline (no session manager) and for
-// an empty handle.
+// What game code asks of the session manager (the registry's slot 0, NetGetSessionManager) about
+// the sender of a packet and about the local player. Every answer is false offline (no session
+// manager) and for an empty handle.
 #pragma once
+
+#include "Title/Source/Network/Session/NetManagerRegistry.h"
 
 namespace ZKJT {
 class JTPlayerDataHandle;
 }
-
-#include "Title/Source/Network/Session/NetManagerRegistry.h"
-
-// NetGetSessionManager and NetSetSessionManager are the registry's.
 
 // The member hosts the session.
 bool NetIsSessionHost(const ZKJT::JTPlayerDataHandle& member);

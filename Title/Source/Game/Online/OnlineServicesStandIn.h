@@ -11,6 +11,9 @@
 // Recording stand-ins for the online layer as the characters and the special-effect engine use it,
 // until it lands:
 //   - the network id look-ups and the angles packets carry for a direction;
+//   - the player table's answers about session members (NetPlayerManager): which member drives
+//     which entity, the player character of a member, the host's character and the flagged
+//     members, and the player-data blocks (packet 64) it is handed;
 //   - the multiplayer registry (GetNetManagerRegistry): packet sending, the player, summon, enemy,
 //     server and multiplay managers, the current network parameters, the multiplayer character list,
 //     the characters' synchronisation manager, enemy synchronisation and online ids; without an
@@ -53,8 +56,6 @@
 
 class GameEntity;
 struct HitDamageResult;
-
-class INetSessionManager;
 
 class NetSummonManager : public GameStandIn {
 public:
@@ -473,7 +474,7 @@ void NetSetOnlineParamFlag(bool on);
 
 // ---- What the event results ask of the session layer and the online service, until they land
 // (delete with them): the network event listeners, the session's notices, the summon manager's
-// multiplayer flows, the session's player list and the death report.
+// multiplayer flows and the death report.
 
 
 // The summon manager's running multiplayer flows as the results see them: whether every one

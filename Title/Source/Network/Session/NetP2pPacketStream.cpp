@@ -137,7 +137,8 @@ bool NetP2pPacketStream::AttachSession(const ZKJT::JTSessionHandle& session, con
 
 bool NetP2pPacketStream::AttachSession(const ZKJT::JTSessionHandle& session, const zk_uint8* key,
                                        zk_uint64 localSteamId) {
-    if (m_session.IsValid() || !session.IsValid() || key == nullptr) return false;
+    // Without the local Steam ID the pair keys would differ from the peers' own.
+    if (m_session.IsValid() || !session.IsValid() || key == nullptr || localSteamId == 0) return false;
     if (!m_cipher.SetKey(key)) return false;
     m_session = session;
     m_localSteamId = localSteamId;

@@ -131,8 +131,9 @@ public:
 
     // Creates the compressor and the three slots; false (nothing kept) on any failure.
     bool Initialize();
-    // False when a session is already attached; otherwise keeps the session, keys the cipher with
-    // the 16-byte session key and takes the local Steam ID for the pair keys.
+    // False when a session is already attached (or the handle is empty, or the local Steam ID is
+    // unknown); otherwise keeps the session, keys the cipher with the 16-byte session key and takes
+    // the local Steam ID for the pair keys (the first form asks the player-data manager for it).
     bool AttachSession(const ZKJT::JTSessionHandle& session, const zk_uint8* key);
     bool AttachSession(const ZKJT::JTSessionHandle& session, const zk_uint8* key, zk_uint64 localSteamId);
     // True when the member has a slot already; else takes the first free slot and draws a fresh

@@ -471,6 +471,9 @@ void NetSessionManager::OnPlayerJoined(const JTEvent& event) {
 void NetSessionManager::OnPlayerLeft(const JTEvent& event) {
     const ZKJT::JTPlayerDataHandle& player = event.player;
     if (!player.IsValid()) return;
+    // The local player's own leave comes as the session's end (event 12).
+    const ZKJT::JTPlayerDataHandle own = ZKJT::GetCurrentPlayer();
+    if (player.IsLocalPlayer() || (own.IsValid() && player == own)) return;
     if (m_notices != nullptr) m_notices->SummonMemberLeft(player, event.value64);
     if (m_stream != nullptr) m_stream->RemoveMember(player);
     if (m_latency != nullptr) m_latency->RemoveMember(player);

@@ -406,11 +406,14 @@ TEST_F(NetP2pReceiveTest, SlotsHoldThreeMembersAndStartIdle) {
     EXPECT_FALSE(stream->AddMember(ZKJT::JTPlayerDataHandle()));
     EXPECT_FALSE(Send(*stream, MakePlayer(0x0110000100000200ull), Bytes{1}));
 
-    // Closing empties every slot and detaches; a second session may then be attached.
+    // Closing empties every slot and detaches; a second session may then be attached, not without
+    // a session or the local Steam ID.
     EXPECT_FALSE(stream->AttachSession(session, kSessionKey, kLocalId));
     stream->CloseAll();
     EXPECT_FALSE(stream->IsSessionAttached());
     for (zk_uint32 i = 0; i < 3; ++i) EXPECT_TRUE(stream->GetPeer(i)->IsFree());
+    EXPECT_FALSE(stream->AttachSession(ZKJT::JTSessionHandle(), kSessionKey, kLocalId));
+    EXPECT_FALSE(stream->AttachSession(session, kSessionKey, 0));
     EXPECT_TRUE(stream->AttachSession(session, kSessionKey, kLocalId));
 }
 

@@ -362,11 +362,25 @@ TEST_F(NetSessionManagerTest, TheSignedInMarkClearsOnTheSignOutAndTheEndOfSignIn
     }
 }
 
-TEST_F(NetSessionManagerTest, TheSessionRecordCarriesTheKeyThroughTheLocator) {
+TEST_F(NetSessionManagerTest, AHostedSessionDescribesItselfToJoinersWithItsKey) {
     Host();
+    Settle();  // the library's lobby is made
     NetSessionRecord record;
-    manager->GetSessionInfo(record);
+    ASSERT_TRUE(manager->GetSessionInfo(record));
     EXPECT_EQ(Bytes(record.streamKey, record.streamKey + 16), Bytes(manager->GetStreamKey(), manager->GetStreamKey() + 16));
+    std::vector<zk_uint8> locator;
+    ASSERT_TRUE(NetWriteSessionLocator(locator, 0, record));
+    NetSessionRecord back;
+    ASSERT_TRUE(NetReadSessionLocator(locator, 0, back));
+    EXPECT_EQ(Bytes(back.streamKey, back.streamKey + 16), Bytes(record.streamKey, record.streamKey + 16));
+    EXPECT_EQ(back.searchResult.GetSessionDataSize(), record.searchResult.GetSessionDataSize());
+
+    // The library's member list decides the roles; it will not kick the local player.
+    const ZKJT::JTPlayerDataHandle own = ZKJT::GetCurrentPlayer();
+    EXPECT_EQ(manager->GetMemberRole(own), 2);
+    EXPECT_EQ(manager->GetMemberRole(Player(0x0110000100000331ull)), 0);
+    EXPECT_FALSE(manager->KickMember(own));
+    EXPECT_TRUE(manager->GetHostHandle() == own);
 }
 
 // ---- The session locator

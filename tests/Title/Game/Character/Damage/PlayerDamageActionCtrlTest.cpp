@@ -318,10 +318,10 @@ public:
 
 TEST(PlayerDamageActionCtrl, OnlyAPlayerLikeCharacterDrivenElsewhereSendsItsDamageToItsOwner) {
     NetSessionTestSupport::NetSessionManagerFake session;
-    NetSetSessionManager(&session);
     NetPlayerManager players;
     NetManagerRegistry registry;
     registry.players = &players;
+    registry.sessionManager = &session;
     SetNetManagerRegistry(&registry);
     struct Case {
         zk_int8 type;
@@ -364,7 +364,6 @@ TEST(PlayerDamageActionCtrl, OnlyAPlayerLikeCharacterDrivenElsewhereSendsItsDama
         ctrl.Finalise();
     }
     SetNetManagerRegistry(nullptr);
-    NetSetSessionManager(nullptr);
 }
 
 }  // namespace PlayerDamageActionCtrlTest

@@ -58,7 +58,7 @@ protected:
         session.localPeer = kHost;
         session.hostPeer = kHost;
         session.members = {kGuest};
-        NetSetSessionManager(&session);
+        NetSessionTestSupport::InstallSessionManager(&session);
         system.Initialize();
         system.SetServices(&packServices);
     }
@@ -66,7 +66,7 @@ protected:
         ctrl.reset();
         system.Finalize();
         system.SetServices(nullptr);
-        NetSetSessionManager(nullptr);
+        NetSessionTestSupport::InstallSessionManager(nullptr);
     }
     void MakeCtrl() { ctrl.reset(new Ctrl(&system, &net)); }
     // Becomes a guest of the host.
@@ -232,6 +232,26 @@ TEST_F(MapItemPackNetworkTest, GuestPicksUpASharedPackOnlyOnTheHostsGrant) {
     // The answer is used once.
     ctrl->OnReceivePacket(88, grant.data(), grant.size(), kHost);
     EXPECT_EQ(packServices.added.size(), 1u);
+}
+
+// Grants queued for two guests leave together, each to the guest that asked.
+TEST_F(MapItemPackNetworkTest, QueuedGrantsReachEachAskingGuest) {
+    const ZKJT::JTPlayerDataHandle second = NetSessionTestSupport::NetTestMember(3);
+    session.members = {kGuest, second};
+    MakeCtrl();
+    const MapItemPackId first = Drop(8);
+    const MapItemPackId other = Drop(9);
+    system.Update(0.0f);
+    session.sent.clear();
+    net.saveIdle = false;
+    ctrl->OnReceivePacket(87, IdBytes(first).data(), 8, kGuest);
+    ctrl->OnReceivePacket(87, IdBytes(other).data(), 8, second);
+    net.saveIdle = true;
+    system.Update(0.0f);
+    std::vector<ZKJT::JTPlayerDataHandle> repliedTo;
+    for (const NetSessionTestSupport::NetSessionManagerFake::SentPacket& packet : session.sent)
+        if (packet.type == 88) repliedTo.push_back(packet.toPeer);
+    EXPECT_EQ(repliedTo, (std::vector<ZKJT::JTPlayerDataHandle>{kGuest, second}));
 }
 
 TEST_F(MapItemPackNetworkTest, HostGrantsRequestsInTheQueueAndRefusesAbsentPacksAtOnce) {
