@@ -67,6 +67,7 @@ void BulletNetSync::Step(zk_float32) {
 }
 
 
+
 // ---- Multiplayer
 
 bool NetPlayerManager::GetPlayerIndex(const CharacterCtrl* character, zk_uint16* index) const {

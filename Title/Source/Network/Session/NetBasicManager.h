@@ -8,7 +8,7 @@
 #include "ClassLibrary/Core/Kernel/ZKSyncObjects.h"
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 
-struct JTEvent;
+class JTEvent;
 class INetSvrManagerHost;
 class NetSessionManager;
 class NetSvrManager;
