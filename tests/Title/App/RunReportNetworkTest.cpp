@@ -100,7 +100,7 @@ TEST_F(RunReportSessionLibrary, TheBasicManagerRunsTheLibrarysThreadsUntilItGoes
         NetBasicManager basic(&link);
         link.Attach(&basic);
         basic.Initialize();
-        EXPECT_TRUE(NetGetGamePendingManagers().IsSessionManagerStarted());
+        EXPECT_NE(basic.GetSessionManager(), nullptr);
         RunReport::Sample(RunReport::Phase::AfterLastFrame);
         EXPECT_EQ(ThreadsField(), "[\"Tessaline Main\",\"Tessaline Event\",\"Tessaline Surveillance\"]");
         EXPECT_TRUE(Has("\"signedIn\": true"));

@@ -20,7 +20,6 @@
 #include "Title/Source/Game/Online/NetSvrGameLink.h"
 #include "Title/Source/Game/Online/NetSvrGamePlayerStatusSource.h"
 #include "Title/Source/Game/Online/NetGameLinkStandIn.h"
-#include "ApplicationLibrary/Tessaline2/Source/JTSessionManager.h"
 #include "Title/Source/Game/Sign/SignStandIn.h"
 #include "Title/Source/Game/World/GameWorld.h"
 #include "Title/Source/Game/World/Manager/GameApplication.h"
@@ -197,20 +196,6 @@ void NetBasicManagerGame::OnServerManagerEnding(NetSvrManager&) {
     delete m_loginFlow;
     m_loginFlow = nullptr;
     if (&NetSvrQuery::GameReader() == &m_host->link) NetSvrQuery::SetGameReader(nullptr);
-}
-
-bool NetGamePendingManagers::CreateSessionManager(NetBasicManager&) {
-    m_sessionManagerStarted = ZKJT::JTSessionManager::Initialize(true);
-    return m_sessionManagerStarted;
-}
-
-void NetGamePendingManagers::DestroySessionManager() {
-    if (m_sessionManagerStarted) {
-        m_sessionManagerStarted = false;
-        // No game voice listener exists yet: clearing it is all there is to do.
-        ZKJT::JTSessionManager::GetInstance()->SetVoiceChatListener(nullptr);
-    }
-    ZKJT::JTSessionManager::Finalize();
 }
 
 zk_int32 NetGamePendingManagers::GetAcceptPhaseGroup() {

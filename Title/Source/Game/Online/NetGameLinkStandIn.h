@@ -3,9 +3,8 @@
 // game. It hosts the online service manager with offline answers (online once the title's login
 // step succeeded), runs the title's login flow while a game server is configured, owns the summon
 // manager the game tells of the world, answers the game manager's pending-work queries from the
-// test's answers, and drives the managers not built yet: the session library's session manager in
-// world-link mode stands for the game session manager; every other one is missing, or answers from
-// a test's stand-in registry (NetRegistryStandIn). Delete each part when its manager lands.
+// test's answers, and drives the managers not built yet: each is missing, or answers from a test's
+// stand-in registry (NetRegistryStandIn). Delete each part when its manager lands.
 // Main thread only.
 #pragma once
 
@@ -68,25 +67,16 @@ private:
 };
 
 // The managers not built yet, as the basic manager drives them (installed for the whole process):
-// the library's session manager in world-link mode stands for the game session manager; the
-// summon manager's phase groups answer from a test's stand-in registry; every other is missing.
+// the summon manager's phase groups answer from a test's stand-in registry, the player table from
+// the fields below; every other is missing.
 class NetGamePendingManagers : public NetPendingManagers {
 public:
-    bool CreateSessionManager(NetBasicManager& basic) override;
-    void DestroySessionManager() override;
     zk_int32 GetAcceptPhaseGroup() override;
-    zk_int32 GetSessionRole() override { return sessionRole; }
     zk_int32 CountJoinedRemotePlayers() override { return joinedRemotePlayers; }
     bool AnyRemoteConnected() override { return anyRemoteConnected; }
-    // What the session manager and the player table would answer (tests set them).
-    zk_int32 sessionRole = 0;
+    // What the player table would answer (tests set them).
     zk_int32 joinedRemotePlayers = 0;
     bool anyRemoteConnected = false;
-    // Whether the world-link session of the library is up.
-    bool IsSessionManagerStarted() const { return m_sessionManagerStarted; }
-
-private:
-    bool m_sessionManagerStarted = false;
 };
 NetGamePendingManagers& NetGetGamePendingManagers();
 // Sets the current game's multiplay flag and has its basic manager take it (a test's lever for

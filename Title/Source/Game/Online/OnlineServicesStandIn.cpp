@@ -67,7 +67,6 @@ void BulletNetSync::Step(zk_float32) {
 }
 
 
-
 // ---- Multiplayer
 
 bool NetPlayerManager::GetPlayerIndex(const CharacterCtrl* character, zk_uint16* index) const {

@@ -16,6 +16,7 @@
 #include "Title/Source/Network/Session/NetManagerContextStandIn.h"
 #include "Title/Source/Network/Session/NetManagerRegistry.h"
 #include "Title/Source/Network/Session/NetPendingManagersStandIn.h"
+#include "Title/Source/Network/Session/NetSessionManager.h"
 
 namespace NetBasicManagerDetail {
 
@@ -75,6 +76,7 @@ bool NetBasicManager::Initialize() {
     // application may have made anew since the library last ran.
     RegisterTessaline2Module();
     ZKJTD::LibrarySettings::GetInstance()->RebindAllocator();
+    m_libraryBound = true;
     bool ok = ZKJT::JTEventManager::Initialize();
     m_game->InstallVoicePlayback();
     ZKJT::JTEventManager::GetInstance()->RegisterCallback(&NetBasicManager::OnLibraryEvent, this);
@@ -94,7 +96,9 @@ bool NetBasicManager::Initialize() {
     m_registryMade = true;
     NetPendingManagers& managers = Managers();
     registry->stateChart = MakeOnHeap<NetSvrStateChartManager>();
-    ok = managers.CreateSessionManager(*this) && ok;
+    m_session = MakeOnHeap<NetSessionManager>(this, static_cast<ZKKR::ZKPlainLightMutex&>(m_lock));
+    registry->sessionManager = m_session;
+    ok = m_session != nullptr && m_session->Initialize() && ok;
     ok = managers.CreatePacketRegistry() && ok;
     ok = managers.CreateSyncDataManager(*this) && ok;
     // The player watcher is not part of this game yet: it stays null.
@@ -129,12 +133,12 @@ void NetBasicManager::Update(zk_float32 frameSeconds) {
     managers.UpdatePlayerManager(frameSeconds);
     managers.UpdateEnemyManager(frameSeconds);
     managers.UpdateNpcPhantoms(frameSeconds);
-    managers.UpdateSessionManager(frameSeconds);
+    if (m_session != nullptr) m_session->Update(frameSeconds);
     if (registry->server != nullptr) {
         registry->server->Update(frameSeconds);
         m_game->OnServerManagerUpdated(*registry->server);
     }
-    m_hosting = managers.GetSessionRole() == 2;
+    m_hosting = m_session != nullptr && m_session->GetSessionRole() == NetSessionManager::kRoleHost;
     if (m_hosting) m_multiplay = managers.CountJoinedRemotePlayers() > 0;
 }
 
@@ -158,7 +162,14 @@ void NetBasicManager::Finalize() {
         managers.DestroySummonManager();
         managers.DestroySyncDataManager();
         managers.DestroyPacketRegistry();
-        managers.DestroySessionManager();
+        {
+            // The event thread may still deliver an event until the event manager is finalised.
+            ZKKR::ScopedLock lock(m_lock);
+            NetSessionManager* session = m_session;
+            m_session = nullptr;
+            if (registry->sessionManager == session) registry->sessionManager = nullptr;
+            FreeOnHeap(session);
+        }
         FreeOnHeap(registry->stateChart);
         NetDestroyRegistry();
     }
@@ -170,14 +181,20 @@ void NetBasicManager::Finalize() {
             events->RemoveCallback(&NetBasicManager::OnLibraryEvent, this);
     }
     ZKJT::JTEventManager::Finalize();
+    // The network heap may go before the library runs again; the next start binds it anew.
+    if (m_libraryBound) {
+        m_libraryBound = false;
+        ZKJTD::LibrarySettings::GetInstance()->DetachAllocator();
+    }
     m_hosting = false;
     m_multiplay = false;
 }
 
 bool NetBasicManager::OnLibraryEvent(const JTEvent& event, void* context) {
-    (void)context;
+    NetBasicManager* self = static_cast<NetBasicManager*>(context);
     // The recent-id table is not part of this game yet; the session manager takes every event.
-    if (GetNetManagerRegistry() != nullptr) NetBasicManagerDetail::Managers().HandleSessionEvent(event);
+    ZKKR::ScopedLock lock(self->m_lock);
+    if (self->m_session != nullptr) self->m_session->OnLibraryEvent(event);
     return true;
 }
 
@@ -241,10 +258,11 @@ void NetBasicManager::LeaveWorld() {
 
 void NetBasicManager::ResetOnline() {
     NetPendingManagers* managers = NetBasicManagerDetail::PresentManagers();
-    if (managers != nullptr) {
-        managers->LeaveSession();
-        managers->EndAllFlows();
+    if (m_session != nullptr) {
+        m_session->LeaveSession();
+        m_session->ClearMembers();
     }
+    if (managers != nullptr) managers->EndAllFlows();
     if (NetSvrManager* server = NetGetSvrManager()) server->Close();
 }
 

@@ -10,6 +10,7 @@
 
 struct JTEvent;
 class INetSvrManagerHost;
+class NetSessionManager;
 class NetSvrManager;
 class NetNpcPhantomManager;
 class NetManagerContext;
@@ -62,6 +63,8 @@ public:
     void SetNetContext(NetManagerContext* context) { m_context = context; }
     void UseOwnContext() { m_context = m_ownContext; }
     NetPlayerWatcher* GetPlayerWatcher() const { return m_watcher; }
+    // The game session manager this object made (null before Initialize or without the library).
+    NetSessionManager* GetSessionManager() const { return m_session; }
     // The lock the session manager and its packet layers take for every session operation.
     ZKKR::ZKPlainLightMutex& GetLock() { return m_lock; }
 
@@ -112,11 +115,15 @@ private:
     NetNpcPhantomManager* m_npcPhantoms = nullptr;
     NetManagerContext* m_context = nullptr;
     NetManagerContext* m_ownContext = nullptr;
+    // Also in the registry's slot 0; the event thread reaches it only under the lock.
+    NetSessionManager* m_session = nullptr;
     NetPlayerWatcher* m_watcher = nullptr;
     INetBasicManagerGame* m_game;
     // Whether the published registry and its managers are this object's (a registry someone else
     // published stays theirs).
     bool m_registryMade = false;
+    // Whether this object bound the library to the network heap (it lets it go at Finalize).
+    bool m_libraryBound = false;
     // Whether this object's event callback is registered with the library's event manager.
     bool m_callbackRegistered = false;
 };

@@ -1,4 +1,4 @@
-// Stand-in for: network managers — what the basic manager asks of the session manager's role and events, the packet registry, sync data, summon manager, player table, enemy and NPC phantom managers
+// Stand-in for: network managers — what the basic manager asks of the packet registry, sync data, summon manager, player table, enemy and NPC phantom managers
 // The basic manager drives these managers through this interface until each is built; the game's
 // online layer installs an answer over today's stand-in classes (TitleOnline). Without one
 // installed, or with the registry's slot empty, each call answers as a missing manager does.
@@ -7,14 +7,12 @@
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 
-struct JTEvent;
 class NetBasicManager;
 
 class NetPendingManagers {
 public:
     virtual ~NetPendingManagers() = default;
     // Creation in the basic manager's order; each answers whether its manager reported success.
-    virtual bool CreateSessionManager(NetBasicManager& basic) { (void)basic; return true; }
     virtual bool CreatePacketRegistry() { return true; }
     virtual bool CreateSyncDataManager(NetBasicManager& basic) { (void)basic; return true; }
     virtual bool CreateSummonManager(NetBasicManager& basic) { (void)basic; return true; }
@@ -28,18 +26,12 @@ public:
     virtual void DestroySummonManager() {}
     virtual void DestroySyncDataManager() {}
     virtual void DestroyPacketRegistry() {}
-    virtual void DestroySessionManager() {}
 
     virtual void UpdatePacketRegistry(zk_float32 frameSeconds) { (void)frameSeconds; }
     virtual void UpdateSyncData() {}
     virtual void UpdateSummonManager(zk_float32 frameSeconds) { (void)frameSeconds; }
     virtual void UpdatePlayerManager(zk_float32 frameSeconds) { (void)frameSeconds; }
     virtual void UpdateEnemyManager(zk_float32 frameSeconds) { (void)frameSeconds; }
-    virtual void UpdateSessionManager(zk_float32 frameSeconds) { (void)frameSeconds; }
-    // The session manager's role (2: host); 0 without one.
-    virtual zk_int32 GetSessionRole() { return 0; }
-    virtual void HandleSessionEvent(const JTEvent& event) { (void)event; }
-    virtual void LeaveSession() {}
 
     // The player table: joined remote players, its hostile and cooperator counts, dropping its
     // remote entries, and whether a remote entry is connected.

@@ -9,8 +9,8 @@
 #include "Title/Source/Game/Event/Flag/EventFlagManager.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
-#include "Title/Source/Network/Session/INetSessionManager.h"
 #include "Title/Source/Game/Online/NetGameLinkStandIn.h"
+#include "Title/Source/Network/Session/INetSessionManager.h"
 #include "Title/Source/Game/World/GameWorld.h"
 
 static_assert(EventValueBuffer::kSlotCount == EventAreaSlots::kSlotCount && EventValueBuffer::kFreeSlot == EventAreaSlots::kFreeSlot,

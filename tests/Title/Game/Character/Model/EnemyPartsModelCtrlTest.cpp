@@ -15,8 +15,8 @@
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorCtrl.h"
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorManager.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
-#include "Title/Network/Session/support/NetSessionManagerFake.h"
 #include "Title/Source/Game/Online/NetGameLinkStandIn.h"
+#include "Title/Network/Session/support/NetSessionManagerFake.h"
 #include "Title/Source/Game/Character/Model/ChrCullingGroupCtrl.h"
 #include "Title/Source/Game/Character/Model/EnemyPartsModelCtrl.h"
 #include "Title/Source/Game/Character/Status/ChrGaugeRecord.h"
@@ -70,10 +70,10 @@ protected:
         chrParams = std::make_unique<ChrParamTableTestSupport::ChrParamTableInstaller>(characters);
         InstallBossTables();
         ASSERT_NE(ZKTest::OpenEventFlags(), nullptr);
-        NetSessionTestSupport::InstallSessionManager(&session);
+        NetSetSessionManager(&session);
     }
     void TearDown() override {
-        NetSessionTestSupport::InstallSessionManager(nullptr);
+        NetSetSessionManager(nullptr);
         SetNetManagerRegistry(nullptr);
         generatorWorld.reset();
         chrParams.reset();
@@ -239,7 +239,7 @@ TEST_F(PartsModelTest, TheDamagePartsPacketGoesOutOnlyOnlineAndForAnEnemyOwnedHe
     NetEnemyManager enemies;
     registry.enemies = &enemies;
     SetNetManagerRegistry(&registry);
-    NetSessionTestSupport::InstallSessionManager(&session);
+    NetSetSessionManager(&session);
     parts.Update();  // unchanged since the offline update
     EXPECT_TRUE(session.sent.empty());
 
