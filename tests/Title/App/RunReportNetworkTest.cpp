@@ -102,6 +102,9 @@ TEST_F(RunReportSessionLibrary, TheBasicManagerRunsTheLibrarysThreadsUntilItGoes
         basic.Initialize();
         EXPECT_NE(basic.GetSessionManager(), nullptr);
         RunReport::Sample(RunReport::Phase::AfterLastFrame);
+        // The session manager, the online service manager and the state chart; the rest are not built.
+        EXPECT_TRUE(Has("\"registrySlots\": [0, 6, 7]"));
+        EXPECT_TRUE(Has("\"registryAfterLastFrame\": true"));
         EXPECT_EQ(ThreadsField(), "[\"Tessaline Main\",\"Tessaline Event\",\"Tessaline Surveillance\"]");
         EXPECT_TRUE(Has("\"signedIn\": true"));
     }
@@ -110,6 +113,8 @@ TEST_F(RunReportSessionLibrary, TheBasicManagerRunsTheLibrarysThreadsUntilItGoes
     EXPECT_EQ(ZKJTD::SessionManager::FindInstance(), nullptr);
     RunReport::Sample(RunReport::Phase::AfterShutdown);
     EXPECT_EQ(ThreadsField(), "[]");
+    EXPECT_TRUE(Has("\"registry\": false"));
+    EXPECT_TRUE(Has("\"registryAfterLastFrame\": true")) << "the frame limit's value stays";
     EXPECT_TRUE(Has("\"signedIn\": true"));  // the last state the surveillance showed
 }
 

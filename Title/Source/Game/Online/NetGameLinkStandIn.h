@@ -8,11 +8,12 @@
 // Main thread only.
 #pragma once
 
-#include "Title/Source/Game/Online/OnlineServicesStandIn.h"
+#include "Title/Source/Game/World/Manager/GameCallLog.h"
 #include "Title/Source/Network/Session/NetBasicManager.h"
 #include "Title/Source/Network/Session/NetPendingManagersStandIn.h"
 
 class NetTitleLoginFlow;
+class NetSummonManager;
 
 namespace NetGameLinkDetail {
 class OfflineHost;
@@ -28,7 +29,7 @@ public:
     // The basic manager this game serves (its login flag).
     void Attach(NetBasicManager* basic);
     NetBasicManager* GetBasicManager() const { return m_basic; }
-    NetSummonManager* GetSummonManager() { return &m_summon; }
+    NetSummonManager* GetSummonManager() { return m_summon; }
 
     // The game manager's waits on the online layer (from the test's answers; none pending).
     bool HasPendingWork() const;
@@ -60,7 +61,7 @@ public:
     void OnServerManagerEnding(NetSvrManager& server) override;
 
 private:
-    NetSummonManager m_summon;
+    NetSummonManager* m_summon;
     NetBasicManager* m_basic = nullptr;
     NetGameLinkDetail::OfflineHost* m_host = nullptr;
     NetTitleLoginFlow* m_loginFlow = nullptr;

@@ -13,7 +13,7 @@
 #include "Title/Source/Network/Server/NetSvrProperties.h"
 #include "Title/Source/Game/Item2/ItemInventory2.h"
 #include "Title/Source/Game/World/Data/GameDataManager.h"
-#include "Title/Source/Game/World/GameWorld.h"
+#include "Title/Source/Game/Online/NetGameLinkStandIn.h"
 #include "Title/Source/Game/FrontEnd/Text/FeMessageComposer.h"
 #include "Title/Source/Game/FrontEnd/Text/FeMessageRepository.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
@@ -179,8 +179,8 @@ PenaltyCounterHandle MakePenaltyCounterHandle() {
 }
 
 NetBasicManagerHandle MakeNetBasicManagerHandle() {
-    GameWorld* game = GetGameWorld();
-    return NetBasicManagerHandle(game != nullptr ? game->GetNetBasicManager() : nullptr);
+    const NetBasicManagerGame* game = NetGetBasicManagerGame();
+    return NetBasicManagerHandle(game != nullptr ? game->GetBasicManager() : nullptr);
 }
 
 void AddToServerCounter(zk_int32 n) {

@@ -327,7 +327,7 @@ struct NetSummonFlows;
 struct NetSessionPlayer;
 class NetSyncManager;
 
-// Stand-in for: network managers — the registry's fields the later managers own
+// Stand-in for: online services — the registry's fields the later managers own
 // A registry a test publishes with the fields the managers not built yet answer from; each may be
 // missing. Reached through the accessors below only while it is the published registry.
 struct NetRegistryStandIn : NetManagerRegistry {

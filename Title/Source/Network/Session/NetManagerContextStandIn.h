@@ -1,4 +1,4 @@
-// Stand-in for: network manager context — the participant record the game reads for its multiplay state
+// Stand-in for: online services — the participant record the game reads for its multiplay state
 // The basic manager's context: the four managers it was made with, and what the game reads of it
 // until the participant queries are built (the multiplay state, 2 while a multiplay flow runs, and
 // the online player's tally of lowered multiplayer-zone weights). Main thread only.

@@ -1,4 +1,4 @@
-// Stand-in for: network managers — what the basic manager asks of the packet registry, sync data, summon manager, player table, enemy and NPC phantom managers
+// Stand-in for: online services — what the basic manager asks of the packet registry, sync data, summon manager, player table, enemy and NPC phantom managers
 // The basic manager drives these managers through this interface until each is built; the game's
 // online layer installs an answer over today's stand-in classes (TitleOnline). Without one
 // installed, or with the registry's slot empty, each call answers as a missing manager does.

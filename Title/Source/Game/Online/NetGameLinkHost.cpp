@@ -20,6 +20,7 @@
 #include "Title/Source/Game/Online/NetSvrGameLink.h"
 #include "Title/Source/Game/Online/NetSvrGamePlayerStatusSource.h"
 #include "Title/Source/Game/Online/NetGameLinkStandIn.h"
+#include "Title/Source/Game/Online/OnlineServicesStandIn.h"
 #include "Title/Source/Game/Sign/SignStandIn.h"
 #include "Title/Source/Game/World/GameWorld.h"
 #include "Title/Source/Game/World/Manager/GameApplication.h"
@@ -160,18 +161,19 @@ NetSummonManager* NetGetGameSummonManager() { return NetGameLinkDetail::CurrentS
 
 void NetSetGameSummonManager(NetSummonManager* summon) { NetGameLinkDetail::CurrentSummon() = summon; }
 
-NetBasicManagerGame::NetBasicManagerGame() {
+NetBasicManagerGame::NetBasicManagerGame() : m_summon(new NetSummonManager()) {
     m_host = new NetGameLinkDetail::OfflineHost(NetSvrGetLoginSettings().IsComplete());
     NetGameLinkDetail::Current() = this;
-    NetSetGameSummonManager(&m_summon);
+    NetSetGameSummonManager(m_summon);
 }
 
 NetBasicManagerGame::~NetBasicManagerGame() {
     if (NetGameLinkDetail::Current() == this) NetGameLinkDetail::Current() = nullptr;
-    if (NetGetGameSummonManager() == &m_summon) NetSetGameSummonManager(nullptr);
+    if (NetGetGameSummonManager() == m_summon) NetSetGameSummonManager(nullptr);
     if (&NetSvrQuery::GameReader() == &m_host->link) NetSvrQuery::SetGameReader(nullptr);
     delete m_loginFlow;
     delete m_host;
+    delete m_summon;
 }
 
 void NetBasicManagerGame::Attach(NetBasicManager* basic) {
