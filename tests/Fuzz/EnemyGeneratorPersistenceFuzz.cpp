@@ -58,7 +58,7 @@ World& Get() {
         w.session->localPeer = NetSessionTestSupport::NetTestMember(3);
         w.session->hostPeer = kPeers[0];
         SetNetManagerRegistry(w.registry);
-        NetSessionTestSupport::InstallSessionManager(w.session);
+        NetSetSessionManager(w.session);
         return w;
     }();
     return world;

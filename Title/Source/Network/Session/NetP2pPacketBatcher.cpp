@@ -4,8 +4,8 @@
 
 #include "ClassLibrary/Core/Kernel/ZKAllocator.h"
 #include "Framework/Source/Memory/AppMemoryManager.h"
-#include "Title/Source/Game/World/GameWorld.h"
 #include "Title/Source/Network/Session/NetPacketReceiver.h"
+#include "Title/Source/Network/Session/NetSessionGameHooks.h"
 
 namespace NetP2pPacketBatcherDetail {
 
@@ -29,8 +29,7 @@ NetP2pPacketBatcher::~NetP2pPacketBatcher() {
 }
 
 zk_int32 NetP2pPacketBatcher::RunningGamePhase() {
-    const GameWorld* world = GetGameWorld();
-    return world != nullptr ? world->GetPhase() : -1;
+    return NetSessionGamePhase();
 }
 
 void NetP2pPacketBatcher::EmptySlot(NetP2pBatcherSlot& slot) {

@@ -85,7 +85,7 @@ public:
     // running game's phase unless set. Null: the running game's.
     using PhaseQuery = zk_int32 (*)();
     void SetPhaseQuery(PhaseQuery query) { m_phaseQuery = query; }
-    // The running game's phase; -1 (not starting up) without a running game.
+    // The running game's phase (NetSessionGamePhase); -1 (not starting up) without a running game.
     static zk_int32 RunningGamePhase();
 
 private:

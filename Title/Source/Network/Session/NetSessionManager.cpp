@@ -13,8 +13,8 @@
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
 #include "ClassLibrary/Core/Kernel/ZKSyncObjects.h"
 #include "Framework/Source/Memory/AppMemoryManager.h"
-#include "Title/Source/Game/World/GameWorld.h"
 #include "Title/Source/Network/Session/NetP2pPacketStream.h"
+#include "Title/Source/Network/Session/NetSessionGameHooks.h"
 #include "Title/Source/Network/Session/NetSessionNoticesStandIn.h"
 #include "Title/Source/Network/Session/NetSessionRecord.h"
 
@@ -25,11 +25,11 @@ constexpr zk_uint32 kPropertyGameReserved = 0x80000002u;
 constexpr zk_uint32 kSessionMemberCapacity = 4;
 constexpr zk_int32 kServerListMaximum = 10;
 
-// A uniform index below count from the game's generator, 0 without a running game.
+// An index below count from the game's generator (its next number modulo count), 0 without one.
 zk_uint32 RandomIndex(zk_uint32 count) {
-    GameWorld* world = GetGameWorld();
-    if (world == nullptr || count <= 1) return 0;
-    return world->GetRandom().NextInRange(0, count - 1) % count;
+    zk_uint32 value = 0;
+    if (count <= 1 || !NetSessionGameRandom(value)) return 0;
+    return value % count;
 }
 
 }  // namespace NetSessionManagerDetail
@@ -378,8 +378,10 @@ bool NetSessionManager::CreateSession() {
     // The game's generator gives its four draws as it always did, so its later numbers stay the
     // same; the key itself comes from the system's generator, as a predictable key would let
     // anyone who saw the draws read and forge the session's packets.
-    if (GameWorld* world = GetGameWorld())
-        for (int i = 0; i < 4; ++i) world->GetRandom().Next();
+    for (int i = 0; i < 4; ++i) {
+        zk_uint32 unused = 0;
+        NetSessionGameRandom(unused);
+    }
     if (RAND_bytes(m_streamKey, static_cast<int>(kStreamKeySize)) != 1) return false;
     return OpenSession(kRoleCreating, nullptr);
 }

@@ -146,10 +146,10 @@ struct NetWorld {
         registry.players = &players;
         registry.enemies = &enemies;
         SetNetManagerRegistry(&registry);
-        NetSessionTestSupport::InstallSessionManager(&session);
+        NetSetSessionManager(&session);
     }
     ~NetWorld() {
-        NetSessionTestSupport::InstallSessionManager(nullptr);
+        NetSetSessionManager(nullptr);
         SetNetManagerRegistry(nullptr);
     }
     void AddOnlineId(GameEntity* entity, zk_int32 id) { registry.onlineIds.push_back({id, entity}); }

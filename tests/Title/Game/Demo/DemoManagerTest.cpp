@@ -77,14 +77,14 @@ protected:
         ASSERT_TRUE(demo->Initialize());
     }
     void TearDown() override {
-        NetSessionTestSupport::InstallSessionManager(nullptr);
+        NetSetSessionManager(nullptr);
         NetSetOnlineManager(nullptr);
         demo.reset();
         resources.reset();
         sceneMap.Leave();
         // After the resources: the cut-scene's bank resources live on the sound heap.
         sound.reset();
-        NetSessionTestSupport::InstallSessionManager(nullptr);
+        NetSetSessionManager(nullptr);
         DestroyGameManager(GetGlobalHeapAllocator());
         memory.ReleaseHeaps();
         ZKKR::SetClock(nullptr);
@@ -162,7 +162,7 @@ TEST_F(DemoManagerTest, ARequestedSceneRunsThroughEveryStateAndHandsTheWorldBack
     row.blockGroupIds[1] = 12;
     row.filterSet = 3;
     LoadParam(row);
-    NetSessionTestSupport::InstallSessionManager(&session);
+    NetSetSessionManager(&session);
         NetSetOnlineManager(&online);
     ASSERT_TRUE(demo->Initialize());  // registers with the new session
     MapManager* map = game->GetMapManager();
@@ -468,7 +468,7 @@ protected:
         session.localPeer = NetSessionTestSupport::NetTestMember(follower ? 2 : 1);
         online.worldOwner = NetSessionTestSupport::NetTestMember(1);
         registry.guestInOtherWorld = follower;
-        NetSessionTestSupport::InstallSessionManager(&session);
+        NetSetSessionManager(&session);
         NetSetOnlineManager(&online);
         ASSERT_TRUE(demo->Initialize());
     }
@@ -491,7 +491,7 @@ TEST_F(DemoSkipTest, AFollowerIsAGuestOfASession) {
         {true, false, NetSessionTestSupport::NetTestMember(1), false},
         {false, true, NetSessionTestSupport::NetTestMember(1), false},
     };
-    NetSessionTestSupport::InstallSessionManager(&session);
+    NetSetSessionManager(&session);
         NetSetOnlineManager(&online);
     session.localPeer = NetSessionTestSupport::NetTestMember(2);
     for (const Case& c : cases) {
@@ -500,7 +500,7 @@ TEST_F(DemoSkipTest, AFollowerIsAGuestOfASession) {
         registry.guestInOtherWorld = c.guest;
         EXPECT_EQ(DemoPacketCtrl::IsFollower(), c.follower) << c.inSession << c.guest << c.owner.IsValid();
     }
-    NetSessionTestSupport::InstallSessionManager(nullptr);
+    NetSetSessionManager(nullptr);
     NetSetOnlineManager(nullptr);
     EXPECT_FALSE(DemoPacketCtrl::IsFollower());
 }

@@ -62,10 +62,10 @@ protected:
         GameCallLog::Clear();
         // Offline every map is the bound map; the session keeps what the senders send.
         SetNetManagerRegistry(&registry);
-        NetSessionTestSupport::InstallSessionManager(&session);
+        NetSetSessionManager(&session);
     }
     void TearDown() override {
-        NetSessionTestSupport::InstallSessionManager(nullptr);
+        NetSetSessionManager(nullptr);
         SetNetManagerRegistry(nullptr);
         CharacterManager* characters = world->Characters();
         world.reset();

@@ -76,7 +76,7 @@ protected:
         loadedMaps.Clear();
         resources.reset();
         NetSetOnlineManager(nullptr);
-        NetSessionTestSupport::InstallSessionManager(nullptr);
+        NetSetSessionManager(nullptr);
         SetNetManagerRegistry(nullptr);
         GameTest::TearDown();
     }
@@ -113,7 +113,7 @@ protected:
     void GoOnline() {
         SetNetManagerRegistry(&registry);
         SetNetManagerRegistry(&registry);
-        NetSessionTestSupport::InstallSessionManager(&session);
+        NetSetSessionManager(&session);
         NetSetOnlineManager(&online);
     }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "Title/Network/Session/support/NetSessionTestSupport.h"
+#include "Title/Source/Network/Session/NetSessionGameHooks.h"
 
 namespace NetP2pPacketBatcherTest {
 
@@ -218,6 +219,24 @@ TEST_F(NetP2pPacketBatcherTest, BatchesAreDroppedWhileTheGameStartsUpAndPacketsB
     owner.ownState = 3;
     EXPECT_TRUE(Dispatch(batch));
     EXPECT_EQ(ready.packets.size(), 1u);
+}
+
+TEST_F(NetP2pPacketBatcherTest, WithoutAPhaseQueryTheRunningGamesPhaseDecides) {
+    NetP2pPacketBatcher game{&owner};
+    RecordingReceiver receiver;
+    ASSERT_TRUE(game.RegisterReceiver(1, 1, &receiver));
+    const Bytes batch = Record(1, {1});
+    // No game: not starting up.
+    EXPECT_TRUE(game.Dispatch(batch.data(), 4, a));
+    NetSessionGameHooks hooks;
+    hooks.phase = &Phase;
+    NetSetSessionGameHooks(hooks);
+    g_phase = 1;
+    EXPECT_FALSE(game.Dispatch(batch.data(), 4, a));
+    g_phase = 3;
+    EXPECT_TRUE(game.Dispatch(batch.data(), 4, a));
+    NetSetSessionGameHooks(NetSessionGameHooks());
+    EXPECT_EQ(receiver.packets.size(), 2u);
 }
 
 TEST_F(NetP2pPacketBatcherTest, OneReceiverPerTypeAndASecondRegistrationKeepsTheFirst) {

@@ -13,6 +13,7 @@
 #include "Platform/Steam/SteamApi.h"
 #include "Title/Network/Session/support/NetSessionTestSupport.h"
 #include "Title/Source/Network/Session/NetP2pPacketStream.h"
+#include "Title/Source/Network/Session/NetSessionGameHooks.h"
 #include "Title/Source/Network/Session/NetSessionNoticesStandIn.h"
 #include "Title/Source/Network/Session/NetSessionRecord.h"
 
@@ -180,6 +181,25 @@ TEST_F(NetSessionManagerTest, SessionsAreRefusedBeforeAWorldIsChosenAndWhileOneI
     manager->OnLibraryEvent(Event(ZKJT::EVENT_CREATE_SESSION, false));
     EXPECT_EQ(manager->GetSessionRole(), 0);
     EXPECT_FALSE(manager->HasSession());
+}
+
+// The game's generator as the session layer draws from it: 7, 8, 9 ... counted.
+zk_uint32 g_draws = 0;
+zk_uint32 NextDraw() { return 7 + g_draws++; }
+
+TEST_F(NetSessionManagerTest, TheGamesGeneratorChoosesTheServerAndWorldAndGivesFourDrawsPerSession) {
+    NetSessionGameHooks hooks;
+    hooks.nextRandom = &NextDraw;
+    NetSetSessionGameHooks(hooks);
+    g_draws = 0;
+    manager->OnLibraryEvent(Servers({11, 12, 13}));  // 7 mod 3
+    EXPECT_EQ(manager->GetServer().id, 12);
+    manager->OnLibraryEvent(Worlds({21, 22}));  // 8 mod 2
+    EXPECT_EQ(manager->GetWorld().values[0], 21);
+    ASSERT_TRUE(manager->CreateSession());
+    EXPECT_EQ(g_draws, 2u + 4u);
+    EXPECT_NE(Bytes(manager->GetStreamKey(), manager->GetStreamKey() + 16), Bytes(16, 0));
+    NetSetSessionGameHooks(NetSessionGameHooks());
 }
 
 TEST_F(NetSessionManagerTest, EachSessionGetsAFreshKeyAndAJoinTakesTheHostsKey) {

@@ -239,7 +239,6 @@ void MapItemPackNetworkCtrl::ReceiveCreated(const zk_uint8* body) {
 
 void MapItemPackNetworkCtrl::ReceiveRemoved(const zk_uint8* body, const ZKJT::JTPlayerDataHandle& sender) {
     // Only the host announces removals.
-    const INetSessionManager* session = NetGetSessionManager();
     if (!NetIsSessionHost(sender)) return;
     const MapItemPackId id = MIPN::ReadId(body);
     if (id.IsNull()) return;

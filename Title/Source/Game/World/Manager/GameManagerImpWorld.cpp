@@ -8,6 +8,7 @@
 #include "Title/Source/Game/Input/InputServices.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
 #include "Title/Source/Game/Online/NetGameLinkStandIn.h"
+#include "Title/Source/Network/Session/NetSessionGameHooks.h"
 #include "Title/Source/Graphics/Draw/AppDecalManager.h"
 #include "Title/Source/Graphics/Draw/CubeEnvironmentCapture.h"
 #include "Title/Source/Game/World/Manager/GameManagerImp.h"
@@ -412,6 +413,17 @@ void GameManagerImp::BuildWorldSystems() {
             }
         }
         if (m_netBasicManager) {
+            // The session layer reads the running game's phase and draws from its generator.
+            NetSessionGameHooks hooks;
+            hooks.phase = [] {
+                const GameWorld* world = GetGameWorld();
+                return world != nullptr ? world->GetPhase() : -1;
+            };
+            hooks.nextRandom = [] {
+                GameWorld* world = GetGameWorld();
+                return world != nullptr ? world->GetRandom().Next() : 0u;
+            };
+            NetSetSessionGameHooks(hooks);
             GameCallLog::Add("NetBasicManager", "Start");
             // Without the session library the game plays offline: the result is not needed.
             m_netBasicManager->Initialize();

@@ -507,10 +507,10 @@ protected:
         equipment.SetWeaponDurability(1, 0, 50.0f);
         // Driven here, so its changes go out to the other players.
         player->GetOperator()->SetControlMode(1);
-        NetSessionTestSupport::InstallSessionManager(&session);
+        NetSetSessionManager(&session);
     }
     void TearDown() override {
-        NetSessionTestSupport::InstallSessionManager(nullptr);
+        NetSetSessionManager(nullptr);
         if (player != nullptr) player->SetEquipData(nullptr);
         EquipQueriesGameTest::TearDown();
     }

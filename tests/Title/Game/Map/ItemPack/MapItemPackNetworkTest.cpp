@@ -58,7 +58,7 @@ protected:
         session.localPeer = kHost;
         session.hostPeer = kHost;
         session.members = {kGuest};
-        NetSessionTestSupport::InstallSessionManager(&session);
+        NetSetSessionManager(&session);
         system.Initialize();
         system.SetServices(&packServices);
     }
@@ -66,7 +66,7 @@ protected:
         ctrl.reset();
         system.Finalize();
         system.SetServices(nullptr);
-        NetSessionTestSupport::InstallSessionManager(nullptr);
+        NetSetSessionManager(nullptr);
     }
     void MakeCtrl() { ctrl.reset(new Ctrl(&system, &net)); }
     // Becomes a guest of the host.

@@ -28,10 +28,10 @@ protected:
         BulletWorldTest::SetUp();
         SetNetManagerRegistry(&registry);
         registry.players = &players;
-        NetSessionTestSupport::InstallSessionManager(&session);
+        NetSetSessionManager(&session);
     }
     void TearDown() override {
-        NetSessionTestSupport::InstallSessionManager(nullptr);
+        NetSetSessionManager(nullptr);
         SetNetManagerRegistry(nullptr);
         BulletWorldTest::TearDown();
     }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "ApplicationLibrary/Tessaline2/JTTestSupport.h"
+#include "ApplicationLibrary/Tessaline2/Source/JTLibrary.h"
 #include "ApplicationLibrary/Tessaline2/Source/JTPlayerData.h"
 #include "Title/Source/Network/Session/NetP2pPacketBatcher.h"
 #include "Title/Source/Network/Session/NetPacketReceiver.h"
@@ -94,10 +95,13 @@ public:
     }
 };
 
-// The library's fixture (manual clock, log capture) with its player manager running.
+// The library's fixture (manual clock, log capture) with its player manager running. The library
+// keeps the allocator it found first; earlier suites of this program may have run it on a network
+// heap that is gone, so it is pointed at the system heap while it is wholly stopped.
 class PlayersTest : public JTTestSupport::SessionLibraryTest {
 protected:
     void SetUp() override {
+        ASSERT_TRUE(ZKJTD::LibrarySettings::GetInstance()->DetachAllocator());
         SessionLibraryTest::SetUp();
         ZKJTD::PlayerDataManager::Start();
     }

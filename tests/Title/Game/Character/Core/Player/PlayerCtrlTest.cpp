@@ -242,10 +242,10 @@ struct SentPacket {
 class PacketRecorder {
 public:
     PacketRecorder() {
-        NetSessionTestSupport::InstallSessionManager(&session);
+        NetSetSessionManager(&session);
     }
     ~PacketRecorder() {
-        NetSessionTestSupport::InstallSessionManager(nullptr);
+        NetSetSessionManager(nullptr);
     }
     std::vector<SentPacket> Sent() const {
         const std::vector<ChrPacketWriter::GhostRecord> records = ChrPacketWriter::GhostRecords(ghosts.GetRecorder());
