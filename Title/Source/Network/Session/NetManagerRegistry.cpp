@@ -16,6 +16,7 @@ NetManagerRegistry* g_created = nullptr;
 ZKKR::ZKAllocator* g_createdFrom = nullptr;
 const std::vector<NetEventListener*> kNoListeners;
 NetPendingManagers* g_pending = nullptr;
+INetSessionManager* g_publishedSession = nullptr;
 
 }  // namespace NetManagerRegistryDetail
 
@@ -48,8 +49,11 @@ void NetDestroyRegistry() {
 
 INetSessionManager* NetGetSessionManager() {
     const NetManagerRegistry* registry = GetNetManagerRegistry();
-    return registry != nullptr ? registry->sessionManager : nullptr;
+    if (registry != nullptr && registry->sessionManager != nullptr) return registry->sessionManager;
+    return NetManagerRegistryDetail::g_publishedSession;
 }
+
+void NetSetSessionManager(INetSessionManager* session) { NetManagerRegistryDetail::g_publishedSession = session; }
 
 NetP2pPacketRegistry* NetGetP2pPacketRegistry() {
     const NetManagerRegistry* registry = GetNetManagerRegistry();

@@ -22,7 +22,7 @@ class NetParamContainer;
 // Ten slots, zeroed when the record is made; a slot stays null when its manager could not be made
 // (or is not part of this game yet), and every user tests it.
 struct NetManagerRegistry {
-    INetSessionManager* sessionManager = nullptr;  // 0
+    INetSessionManager* sessionManager = nullptr;  // 0: the game session manager
     NetP2pPacketRegistry* packets = nullptr;      // 1
     NetSyncDataManager* syncData = nullptr;       // 2
     NetSummonPendingStore* summons = nullptr;     // 3: the summon manager
@@ -55,8 +55,11 @@ void NetCreateRegistry();
 // manager's to destroy). A record published with SetNetManagerRegistry is only taken away.
 void NetDestroyRegistry();
 
-// The slot's object, null without a registry or with the slot empty.
+// The slot's object, null without a registry or with the slot empty. The session manager is also
+// answered, while slot 0 is empty, from one published with NetSetSessionManager (a test's).
 INetSessionManager* NetGetSessionManager();
+// Publishes a session manager made elsewhere (not owned); null takes it away.
+void NetSetSessionManager(INetSessionManager* session);
 NetP2pPacketRegistry* NetGetP2pPacketRegistry();
 NetSyncDataManager* NetGetSyncDataManager();
 NetSummonPendingStore* NetGetSummonManager();
