@@ -48,7 +48,7 @@ World& Get() {
         w.registry = new NetRegistryStandIn();
         w.registry->players = new NetPlayerManager();
         SetNetManagerRegistry(w.registry);
-        NetSetSessionManager(w.session);
+        NetSessionTestSupport::InstallSessionManager(w.session);
         w.bulletTables = new ZKTest::BulletTableLoader();
         w.bulletTables->Attach(manager->GetBulletManager());
         w.bulletTables->Deliver(

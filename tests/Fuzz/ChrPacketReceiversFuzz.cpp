@@ -51,7 +51,7 @@ World& Get() {
         w.registry = new NetRegistryStandIn();
         w.registry->players = new NetPlayerManager();
         SetNetManagerRegistry(w.registry);
-        NetSetSessionManager(w.session);
+        NetSessionTestSupport::InstallSessionManager(w.session);
         w.tables = new ZKTest::DamageTableLoader();
         w.tables->Attach(manager->GetAttackHitManager());
         w.tables->Deliver(DamageParamContainer::kPlayerDamageParam,

@@ -58,7 +58,7 @@ World& Get() {
         w.session->localPeer = NetSessionTestSupport::NetTestMember(3);
         w.session->hostPeer = kPeers[0];
         SetNetManagerRegistry(w.registry);
-        NetSetSessionManager(w.session);
+        NetSessionTestSupport::InstallSessionManager(w.session);
         return w;
     }();
     return world;

@@ -63,7 +63,7 @@ void Run(const std::uint8_t* data, std::size_t size) {
     const bool online = (seed & 1) != 0;
     if (online) {
         SetNetManagerRegistry(&world.registry);
-        NetSetSessionManager(&world.session);
+        NetSessionTestSupport::InstallSessionManager(&world.session);
     }
     EventManager* events = world.game->GetEventManager();
     FeManager* front = world.game->GetFeManager();
@@ -108,7 +108,7 @@ void Run(const std::uint8_t* data, std::size_t size) {
     if (world.summons.holdCounters[0] != 0 || world.summons.holdCounters[1] != 0) std::abort();
     if (world.player->flagWordRecord.words[0] != 0) std::abort();
     world.session.sent.clear();
-    NetSetSessionManager(nullptr);
+    NetSessionTestSupport::InstallSessionManager(nullptr);
     SetNetManagerRegistry(nullptr);
 }
 

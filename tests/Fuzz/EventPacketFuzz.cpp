@@ -58,7 +58,7 @@ World& Get() {
         w->host.peer = &w->guest;
         w->guest.peer = &w->host;
         w->stranger.peer = &w->host;
-        NetSetSessionManager(&w->host);
+        NetSessionTestSupport::InstallSessionManager(&w->host);
         w->events = game->GetEventManager();
         w->events->Initialize();
         w->events->OnMapEnter();

@@ -34,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     session.hostPeer = NetSessionTestSupport::NetTestMember(1);
     session.localPeer = NetSessionTestSupport::NetTestMember(services.hosting ? 1 : 2);
     session.members = {NetSessionTestSupport::NetTestMember(2)};
-    NetSetSessionManager(&session);
+    NetSessionTestSupport::InstallSessionManager(&session);
     MapItemPackSystem system;
     system.Initialize();
     {
@@ -58,6 +58,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         system.Update(0.0f);
     }
     system.Finalize();
-    NetSetSessionManager(nullptr);
+    NetSessionTestSupport::InstallSessionManager(nullptr);
     return 0;
 }

@@ -157,7 +157,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } else if (path == 2) {
         NetSessionTestSupport::NetSessionManagerFake session;
         session.members = {NetSessionTestSupport::NetTestMember(2), NetSessionTestSupport::NetTestMember(3)};
-        NetSetSessionManager(&session);
+        NetSessionTestSupport::InstallSessionManager(&session);
         {
             MapStateActPacketReceiver receiver;
             receiver.Register();
@@ -172,7 +172,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 at += length;
             }
         }
-        NetSetSessionManager(nullptr);
+        NetSessionTestSupport::InstallSessionManager(nullptr);
     } else if (size >= 2) {
         const zk_int32 firstIndex = data[0] % 4;
         const zk_int32 count = data[1];

@@ -13,6 +13,7 @@
 #include "Title/Source/Network/Server/NetSvrProperties.h"
 #include "Title/Source/Game/Item2/ItemInventory2.h"
 #include "Title/Source/Game/World/Data/GameDataManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
 #include "Title/Source/Game/Online/NetGameLinkStandIn.h"
 #include "Title/Source/Game/FrontEnd/Text/FeMessageComposer.h"
 #include "Title/Source/Game/FrontEnd/Text/FeMessageRepository.h"

@@ -146,10 +146,10 @@ struct NetWorld {
         registry.players = &players;
         registry.enemies = &enemies;
         SetNetManagerRegistry(&registry);
-        NetSetSessionManager(&session);
+        NetSessionTestSupport::InstallSessionManager(&session);
     }
     ~NetWorld() {
-        NetSetSessionManager(nullptr);
+        NetSessionTestSupport::InstallSessionManager(nullptr);
         SetNetManagerRegistry(nullptr);
     }
     void AddOnlineId(GameEntity* entity, zk_int32 id) { registry.onlineIds.push_back({id, entity}); }

@@ -77,14 +77,14 @@ protected:
         ASSERT_TRUE(demo->Initialize());
     }
     void TearDown() override {
-        NetSetSessionManager(nullptr);
+        NetSessionTestSupport::InstallSessionManager(nullptr);
         NetSetOnlineManager(nullptr);
         demo.reset();
         resources.reset();
         sceneMap.Leave();
         // After the resources: the cut-scene's bank resources live on the sound heap.
         sound.reset();
-        NetSetSessionManager(nullptr);
+        NetSessionTestSupport::InstallSessionManager(nullptr);
         DestroyGameManager(GetGlobalHeapAllocator());
         memory.ReleaseHeaps();
         ZKKR::SetClock(nullptr);
@@ -162,7 +162,7 @@ TEST_F(DemoManagerTest, ARequestedSceneRunsThroughEveryStateAndHandsTheWorldBack
     row.blockGroupIds[1] = 12;
     row.filterSet = 3;
     LoadParam(row);
-    NetSetSessionManager(&session);
+    NetSessionTestSupport::InstallSessionManager(&session);
         NetSetOnlineManager(&online);
     ASSERT_TRUE(demo->Initialize());  // registers with the new session
     MapManager* map = game->GetMapManager();
@@ -468,7 +468,7 @@ protected:
         session.localPeer = NetSessionTestSupport::NetTestMember(follower ? 2 : 1);
         online.worldOwner = NetSessionTestSupport::NetTestMember(1);
         registry.guestInOtherWorld = follower;
-        NetSetSessionManager(&session);
+        NetSessionTestSupport::InstallSessionManager(&session);
         NetSetOnlineManager(&online);
         ASSERT_TRUE(demo->Initialize());
     }
@@ -491,7 +491,7 @@ TEST_F(DemoSkipTest, AFollowerIsAGuestOfASession) {
         {true, false, NetSessionTestSupport::NetTestMember(1), false},
         {false, true, NetSessionTestSupport::NetTestMember(1), false},
     };
-    NetSetSessionManager(&session);
+    NetSessionTestSupport::InstallSessionManager(&session);
         NetSetOnlineManager(&online);
     session.localPeer = NetSessionTestSupport::NetTestMember(2);
     for (const Case& c : cases) {
@@ -500,7 +500,7 @@ TEST_F(DemoSkipTest, AFollowerIsAGuestOfASession) {
         registry.guestInOtherWorld = c.guest;
         EXPECT_EQ(DemoPacketCtrl::IsFollower(), c.follower) << c.inSession << c.guest << c.owner.IsValid();
     }
-    NetSetSessionManager(nullptr);
+    NetSessionTestSupport::InstallSessionManager(nullptr);
     NetSetOnlineManager(nullptr);
     EXPECT_FALSE(DemoPacketCtrl::IsFollower());
 }

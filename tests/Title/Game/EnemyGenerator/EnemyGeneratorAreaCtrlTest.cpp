@@ -85,13 +85,13 @@ TEST_F(AreaCtrlTest, ADeadRecordRespawnsWhenItsTimeReachesTheDelayButNotForAGues
         ASSERT_NE(record, nullptr);
         record->MarkDead(false, 1, false);
         NetSessionTestSupport::NetSessionManagerFake session;
-        NetSetSessionManager(&session);
+        NetSessionTestSupport::InstallSessionManager(&session);
         zk_int32 frames = 0;
         while (record->IsDead() && frames < 10) {
             block->Update(0.25f, kMapId, EnemyGeneratorGroupMask::All());
             ++frames;
         }
-        NetSetSessionManager(nullptr);
+        NetSessionTestSupport::InstallSessionManager(nullptr);
         if (guest) {
             EXPECT_TRUE(record->IsDead());
             EXPECT_TRUE(session.sent.empty());

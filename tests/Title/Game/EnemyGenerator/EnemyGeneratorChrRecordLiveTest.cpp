@@ -72,7 +72,7 @@ TEST_F(LiveRecordTest, ASnapshotFollowsTheCharacterAndClearsItsAlertOnce) {
     NetRegistryStandIn registry;
     NetSessionTestSupport::NetSessionManagerFake session;
     SetNetManagerRegistry(&registry);
-    NetSetSessionManager(&session);
+    NetSessionTestSupport::InstallSessionManager(&session);
     record->Snapshot();
     record->Snapshot();
     // Online, a record of a map other than the group's bound map sends nothing.
@@ -82,7 +82,7 @@ TEST_F(LiveRecordTest, ASnapshotFollowsTheCharacterAndClearsItsAlertOnce) {
     record->alertByte = 1;
     record->Snapshot();
     EXPECT_EQ(record->alertByte, 0);
-    NetSetSessionManager(nullptr);
+    NetSessionTestSupport::InstallSessionManager(nullptr);
     SetNetManagerRegistry(nullptr);
     EXPECT_EQ(record->position[0], 3.0f);
     EXPECT_EQ(record->position[2], -4.0f);

@@ -68,10 +68,10 @@ protected:
         session.localPeer = NetSessionTestSupport::NetTestMember(3);
         session.hostPeer = kHost;
         SetNetManagerRegistry(&registry);
-        NetSetSessionManager(&session);
+        NetSessionTestSupport::InstallSessionManager(&session);
     }
     void TearDown() override {
-        NetSetSessionManager(nullptr);
+        NetSessionTestSupport::InstallSessionManager(nullptr);
         SetNetManagerRegistry(nullptr);
         CharacterManager* characters = world->Characters();
         world.reset();
@@ -153,7 +153,7 @@ TEST_F(GeneratorPacketTest, RegistrationIsAllOrNone) {
     ASSERT_EQ(session.receivers.size(), 1u);
     EXPECT_EQ(session.FindReceiver(80), &other);
 
-    NetSetSessionManager(nullptr);
+    NetSessionTestSupport::InstallSessionManager(nullptr);
     EXPECT_FALSE(world->Manager()->RegisterPackets());
 }
 
@@ -184,7 +184,7 @@ TEST_F(GeneratorPacketTest, TheSendersWriteTheirPayloads) {
     SetNetManagerRegistry(nullptr);
     Ctrl()->SendDeath(8, false);
     SetNetManagerRegistry(&registry);
-    NetSetSessionManager(nullptr);
+    NetSessionTestSupport::InstallSessionManager(nullptr);
     Ctrl()->SendDeath(8, false);
     EXPECT_EQ(session.sent.size(), 5u);
 }
@@ -309,9 +309,9 @@ TEST_F(GeneratorPacketTest, AGuestAppliesWhatTheHostSendsOverTheLoopback) {
     host.hostPeer = kHost;
     host.peer = &session;
     ASSERT_TRUE(world->Manager()->RegisterPackets());
-    NetSetSessionManager(&host);
+    NetSessionTestSupport::InstallSessionManager(&host);
     world->Manager()->GetPacketCtrl()->SendDeath(9, true);
-    NetSetSessionManager(&session);
+    NetSessionTestSupport::InstallSessionManager(&session);
     EXPECT_TRUE(DeadByReport(9));
     world->Manager()->UnregisterPackets();
 }

@@ -62,10 +62,10 @@ protected:
         GameCallLog::Clear();
         // Offline every map is the bound map; the session keeps what the senders send.
         SetNetManagerRegistry(&registry);
-        NetSetSessionManager(&session);
+        NetSessionTestSupport::InstallSessionManager(&session);
     }
     void TearDown() override {
-        NetSetSessionManager(nullptr);
+        NetSessionTestSupport::InstallSessionManager(nullptr);
         SetNetManagerRegistry(nullptr);
         CharacterManager* characters = world->Characters();
         world.reset();

@@ -76,7 +76,7 @@ protected:
         loadedMaps.Clear();
         resources.reset();
         NetSetOnlineManager(nullptr);
-        NetSetSessionManager(nullptr);
+        NetSessionTestSupport::InstallSessionManager(nullptr);
         SetNetManagerRegistry(nullptr);
         GameTest::TearDown();
     }
@@ -113,7 +113,7 @@ protected:
     void GoOnline() {
         SetNetManagerRegistry(&registry);
         SetNetManagerRegistry(&registry);
-        NetSetSessionManager(&session);
+        NetSessionTestSupport::InstallSessionManager(&session);
         NetSetOnlineManager(&online);
     }
 

@@ -17,7 +17,7 @@ TEST(NetSessionQueries, OfflineAndForAnEmptyHandleEveryAnswerIsNo) {
     EXPECT_FALSE(NetIsOtherMemberConnected());
 
     NetSessionTestSupport::NetSessionManagerFake session;
-    NetSetSessionManager(&session);
+    NetSessionTestSupport::InstallSessionManager(&session);
     EXPECT_FALSE(NetIsSessionHost(ZKJT::JTPlayerDataHandle()));
     EXPECT_FALSE(NetIsSessionMember(ZKJT::JTPlayerDataHandle()));
     // Without a session the host and own handles are empty: no one hosts, not even the local player.
@@ -25,12 +25,12 @@ TEST(NetSessionQueries, OfflineAndForAnEmptyHandleEveryAnswerIsNo) {
     session.hostPeer = ZKJT::JTPlayerDataHandle();
     EXPECT_FALSE(NetIsLocalSessionHost());
     EXPECT_FALSE(NetIsOtherMemberConnected());
-    NetSetSessionManager(nullptr);
+    NetSessionTestSupport::InstallSessionManager(nullptr);
 }
 
 TEST(NetSessionQueries, TheHostAndReadyMembersAreMembersAndOnlyAnotherReadyMemberIsConnected) {
     NetSessionTestSupport::NetSessionManagerFake session;
-    NetSetSessionManager(&session);
+    NetSessionTestSupport::InstallSessionManager(&session);
     session.localPeer = NetTestMember(2);
     session.hostPeer = NetTestMember(1);
     EXPECT_TRUE(NetIsSessionHost(NetTestMember(1)));
@@ -47,7 +47,7 @@ TEST(NetSessionQueries, TheHostAndReadyMembersAreMembersAndOnlyAnotherReadyMembe
     session.members.clear();
     EXPECT_TRUE(NetIsLocalSessionHost());
     EXPECT_FALSE(NetIsOtherMemberConnected());
-    NetSetSessionManager(nullptr);
+    NetSessionTestSupport::InstallSessionManager(nullptr);
 }
 
 }  // namespace NetSessionQueriesTest

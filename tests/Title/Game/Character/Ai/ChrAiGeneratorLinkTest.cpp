@@ -31,7 +31,7 @@ protected:
     void SetUp() override {
         GameTest::SetUp();
         if (HasFatalFailure()) return;
-        NetSetSessionManager(&session);
+        NetSessionTestSupport::InstallSessionManager(&session);
         // Active, assist count 10, with a bit outside the link's kept.
         zk_uint8 home[8] = {};
         home[6] = 0x01 | (10 << 2);
@@ -46,7 +46,7 @@ protected:
         ASSERT_TRUE(link.IsEnabled());
     }
     void TearDown() override {
-        NetSetSessionManager(nullptr);
+        NetSessionTestSupport::InstallSessionManager(nullptr);
         GameTest::TearDown();
     }
     zk_uint8 Home(zk_int32 i) const {

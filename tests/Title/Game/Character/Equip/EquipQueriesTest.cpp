@@ -507,10 +507,10 @@ protected:
         equipment.SetWeaponDurability(1, 0, 50.0f);
         // Driven here, so its changes go out to the other players.
         player->GetOperator()->SetControlMode(1);
-        NetSetSessionManager(&session);
+        NetSessionTestSupport::InstallSessionManager(&session);
     }
     void TearDown() override {
-        NetSetSessionManager(nullptr);
+        NetSessionTestSupport::InstallSessionManager(nullptr);
         if (player != nullptr) player->SetEquipData(nullptr);
         EquipQueriesGameTest::TearDown();
     }

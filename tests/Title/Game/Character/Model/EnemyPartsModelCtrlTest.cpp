@@ -70,10 +70,10 @@ protected:
         chrParams = std::make_unique<ChrParamTableTestSupport::ChrParamTableInstaller>(characters);
         InstallBossTables();
         ASSERT_NE(ZKTest::OpenEventFlags(), nullptr);
-        NetSetSessionManager(&session);
+        NetSessionTestSupport::InstallSessionManager(&session);
     }
     void TearDown() override {
-        NetSetSessionManager(nullptr);
+        NetSessionTestSupport::InstallSessionManager(nullptr);
         SetNetManagerRegistry(nullptr);
         generatorWorld.reset();
         chrParams.reset();
@@ -239,7 +239,7 @@ TEST_F(PartsModelTest, TheDamagePartsPacketGoesOutOnlyOnlineAndForAnEnemyOwnedHe
     NetEnemyManager enemies;
     registry.enemies = &enemies;
     SetNetManagerRegistry(&registry);
-    NetSetSessionManager(&session);
+    NetSessionTestSupport::InstallSessionManager(&session);
     parts.Update();  // unchanged since the offline update
     EXPECT_TRUE(session.sent.empty());
 

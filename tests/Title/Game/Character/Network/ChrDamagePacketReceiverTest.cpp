@@ -34,8 +34,8 @@ protected:
         HitWorldTest::SetUp();
         Tables({DamageRow(kDamageId).I32(0, kControlId).U8(0x40, 0x08)}, {ControlRow(kControlId)});
         SetNetManagerRegistry(&registry);
+        NetSessionTestSupport::InstallSessionManager(&session);
         registry.players = &players;
-        NetSetSessionManager(&session);
         defender = ZKTest::MakeDamageTestCharacter(characters, 50, 14, false);
         attacker = ZKTest::MakeDamageTestCharacter(characters, 51, 14, false);
         defender->action.Initialize();
@@ -50,7 +50,7 @@ protected:
         delete defender;
         delete attacker;
         SetNetManagerRegistry(nullptr);
-        NetSetSessionManager(nullptr);
+        NetSessionTestSupport::InstallSessionManager(nullptr);
         HitWorldTest::TearDown();
     }
     ChrPacketWriter::Body Hit(zk_int32 damageId = kDamageId) {
@@ -239,7 +239,7 @@ TEST_F(DamagePacketTest, TheSendersNeedASessionAndToOwnerAnOwnerElsewhere) {
     const zk_uint8 parts[] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 5, 0, 0, 0};
     EXPECT_TRUE(SendDamageParts(parts, sizeof(parts)));
     EXPECT_FALSE(SendDamageParts(parts, sizeof(parts) - 1));
-    NetSetSessionManager(nullptr);
+    NetSessionTestSupport::InstallSessionManager(nullptr);
     EXPECT_FALSE(SendDamageToAll(event));
     EXPECT_FALSE(SendDamageToOwner(event));
     EXPECT_FALSE(SendDamageParts(parts, sizeof(parts)));

@@ -34,7 +34,7 @@ constexpr zk_int32 kGeneratorId = 77;
 class DeadPacketTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        NetSetSessionManager(&session);
+        NetSessionTestSupport::InstallSessionManager(&session);
         remote = std::make_unique<NetCharacter>(2);
         op = new OwnOperator<ChrNetworkManipulator>();
         ASSERT_TRUE(remote->SetOperator(op));
@@ -51,7 +51,7 @@ protected:
     void TearDown() override {
         GameCallLog::SetEnabled(false);
         GameCallLog::Clear();
-        NetSetSessionManager(nullptr);
+        NetSessionTestSupport::InstallSessionManager(nullptr);
     }
     void Receive(zk_uint8 type, const ChrPacketWriter::Body& body, ZKJT::JTPlayerDataHandle sender = kOwner) {
         receiver.OnReceivePacket(type, body.data(), body.size(), sender);
@@ -204,7 +204,7 @@ TEST_F(DeadPacketTest, TheSenderPacksTheNoticeAndPicksTheTypeByChrTypeColumnThre
     EXPECT_EQ(session.sent[1].type, 53);
     session.sendResult = false;
     EXPECT_FALSE(SendDeadPacket(notice));
-    NetSetSessionManager(nullptr);
+    NetSessionTestSupport::InstallSessionManager(nullptr);
     EXPECT_FALSE(SendDeadPacket(notice));
 }
 

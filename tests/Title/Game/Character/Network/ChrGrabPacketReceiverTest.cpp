@@ -36,8 +36,8 @@ protected:
     void SetUp() override {
         HandleWorldTest::SetUp();
         SetNetManagerRegistry(&registry);
+        NetSessionTestSupport::InstallSessionManager(&session);
         registry.players = &players;
-        NetSetSessionManager(&session);
         sync = characters->GetGrabSync();
         ASSERT_NE(sync, nullptr);
         row.I32(G::kRowCheckMode, G::kCheckModeNoQuery);
@@ -55,7 +55,7 @@ protected:
         characters->ClearLists();
         for (ZKTest::DamageTestCharacter* c : {grabber, grabbed}) delete c;
         SetNetManagerRegistry(nullptr);
-        NetSetSessionManager(nullptr);
+        NetSessionTestSupport::InstallSessionManager(nullptr);
         grabRows.reset();
         HandleWorldTest::TearDown();
     }
@@ -149,9 +149,9 @@ TEST_F(GrabPacketTest, TheRecordPacksToFortyFourBytesPlusEntriesUpToTheLastWithA
     EXPECT_EQ(back.entries[1].words[2], -6);
     EXPECT_EQ(back.entries[2].id, 0);
     // Without a session nothing is sent.
-    NetSetSessionManager(nullptr);
+    NetSessionTestSupport::InstallSessionManager(nullptr);
     EXPECT_FALSE(SendGrabPacket(record));
-    NetSetSessionManager(&session);
+    NetSessionTestSupport::InstallSessionManager(&session);
     EXPECT_TRUE(SendGrabPacket(record));
     ASSERT_EQ(session.sent.size(), 1u);
     EXPECT_EQ(session.sent[0].type, 50);

@@ -19,8 +19,8 @@ public:
 
 class ChrPacketReceiverTest : public ::testing::Test {
 protected:
-    void SetUp() override { NetSetSessionManager(&session); }
-    void TearDown() override { NetSetSessionManager(nullptr); }
+    void SetUp() override { NetSessionTestSupport::InstallSessionManager(&session); }
+    void TearDown() override { NetSessionTestSupport::InstallSessionManager(nullptr); }
     NetSessionTestSupport::NetSessionManagerFake session;
 };
 
@@ -69,7 +69,7 @@ TEST_F(ChrPacketReceiverTest, ASessionManagerInstalledLaterGetsTheReceiverAgain)
     ASSERT_TRUE(receiver.Register());
     EXPECT_EQ(session.receivers.size(), 3u);
     NetSessionTestSupport::NetSessionManagerFake later;
-    NetSetSessionManager(&later);
+    NetSessionTestSupport::InstallSessionManager(&later);
     EXPECT_FALSE(receiver.IsRegistered());
     ASSERT_TRUE(receiver.Register());
     EXPECT_EQ(later.FindReceiver(28), &receiver);
@@ -77,11 +77,11 @@ TEST_F(ChrPacketReceiverTest, ASessionManagerInstalledLaterGetsTheReceiverAgain)
     EXPECT_TRUE(later.receivers.empty());
     // The first manager is not touched: it is no longer the one the game reaches.
     EXPECT_EQ(session.receivers.size(), 3u);
-    NetSetSessionManager(&session);
+    NetSessionTestSupport::InstallSessionManager(&session);
 }
 
 TEST(ChrPacketReceiverOffline, RegistersNothingWithoutASession) {
-    NetSetSessionManager(nullptr);
+    NetSessionTestSupport::InstallSessionManager(nullptr);
     Receiver receiver;
     EXPECT_FALSE(receiver.Register());
     receiver.Unregister();

@@ -58,7 +58,7 @@ TEST(ChrPacketWire, OnlyTheDrivingPeerOrTheEnemysOwnerSpeaksForACharacter) {
     enemy.SetPlacement(5 << 8);
     EXPECT_FALSE(ChrPacketWire::IsSentByOwner(&player, NetSessionTestSupport::NetTestMember(2)));
     NetSessionTestSupport::NetSessionManagerFake session;
-    NetSetSessionManager(&session);
+    NetSessionTestSupport::InstallSessionManager(&session);
     world.players.driven = {{NetSessionTestSupport::NetTestMember(2), &player}, {NetSessionTestSupport::NetTestMember(1), &enemy}};
     EXPECT_TRUE(ChrPacketWire::IsSentByOwner(&player, NetSessionTestSupport::NetTestMember(2)));
     EXPECT_FALSE(ChrPacketWire::IsSentByOwner(&player, NetSessionTestSupport::NetTestMember(3)));
@@ -70,7 +70,7 @@ TEST(ChrPacketWire, OnlyTheDrivingPeerOrTheEnemysOwnerSpeaksForACharacter) {
     EXPECT_TRUE(ChrPacketWire::IsSentByOwner(&enemy, NetSessionTestSupport::NetTestMember(2)));
     EXPECT_FALSE(ChrPacketWire::IsOwnedHere(&enemy));
     EXPECT_FALSE(ChrPacketWire::IsSentByOwner(nullptr, NetSessionTestSupport::NetTestMember(2)));
-    NetSetSessionManager(nullptr);
+    NetSessionTestSupport::InstallSessionManager(nullptr);
     EXPECT_FALSE(ChrPacketWire::SendToAll(50, nullptr, 0));
 }
 

@@ -55,9 +55,9 @@ TEST_F(StatusPacketTest, TheSenderSendsTheIdAndTheValue) {
     ASSERT_EQ(world.session.sent.size(), 1u);
     EXPECT_EQ(world.session.sent[0].type, 66u);
     EXPECT_EQ(world.session.sent[0].body, Status(kStatusPlayerId, 0x1234));
-    NetSetSessionManager(nullptr);
+    NetSessionTestSupport::InstallSessionManager(nullptr);
     EXPECT_FALSE(ChrPacketSender::SendPlayerStatusByte(statusPlayer.get(), 1));
-    NetSetSessionManager(&world.session);
+    NetSessionTestSupport::InstallSessionManager(&world.session);
 }
 
 }  // namespace ChrStatusPacketReceiverTest

@@ -296,7 +296,7 @@ TEST(CharacterOperatorTest, ALocalPlayersFrameReachesItsRemoteCopyOnTheOtherMach
 
     // On A: the local player, facing +X, jumps.
     SetNetManagerRegistry(&a.registry);
-    NetSetSessionManager(&a.session);
+    NetSessionTestSupport::InstallSessionManager(&a.session);
     auto* localOp = new OwnOperator<>();
     ASSERT_TRUE(local.SetOperator(localOp));
     local.Place({5.0f, 0.0f, 2.0f, 1.0f}, 3.14159265f / 2.0f);
@@ -311,7 +311,7 @@ TEST(CharacterOperatorTest, ALocalPlayersFrameReachesItsRemoteCopyOnTheOtherMach
 
     // On B: the remote copy reads the record, steers to it and gets the jump message.
     SetNetManagerRegistry(&b.registry);
-    NetSetSessionManager(&b.session);
+    NetSessionTestSupport::InstallSessionManager(&b.session);
     auto* remoteOp = new PlayerRemoteOperator();
     ASSERT_TRUE(remote.SetOperator(remoteOp));
     remoteOp->Update(Frame(0.25f));

@@ -681,10 +681,10 @@ TEST_F(NetworkDataTest, OneOffNoticesAndWhoSendsThem) {
     EXPECT_EQ(world.Sent(ChrMotionPacketReceiver::kTypeEnemyEvent).back(), (Bytes{5, 40}));
     // Without a session nothing leaves.
     world.session.sent.clear();
-    NetSetSessionManager(nullptr);
+    NetSessionTestSupport::InstallSessionManager(nullptr);
     data->SendActionId(1);
     data->SendShortActionId(1);
-    NetSetSessionManager(&world.session);
+    NetSessionTestSupport::InstallSessionManager(&world.session);
     EXPECT_TRUE(world.session.sent.empty());
 }
 

@@ -97,7 +97,7 @@ protected:
     void TearDown() override {
         ZKTest::SetMapAreaCtrl(&maps, 0, nullptr);
         SetNetManagerRegistry(nullptr);
-        NetSetSessionManager(nullptr);
+        NetSessionTestSupport::InstallSessionManager(nullptr);
     }
     MapStateActManager& Acts() { return *maps.GetStateActManager(); }
     std::vector<zk_uint8> Saved() {
@@ -264,7 +264,7 @@ TEST_F(StateActTableTest, AGuestNeverStoresItsAreasNorWritesThemIntoTheSave) {
 // A session peer that records the receiver's registrations.
 TEST(MapStateActPacketTest, TheReceiverRegistersTheThreeTypesAndDropsWhatItMustNotTake) {
     NetSessionTestSupport::NetSessionManagerFake session;
-    NetSetSessionManager(&session);
+    NetSessionTestSupport::InstallSessionManager(&session);
     {
         MapStateActPacketReceiver receiver;
         ASSERT_TRUE(receiver.Register());
@@ -290,7 +290,7 @@ TEST(MapStateActPacketTest, TheReceiverRegistersTheThreeTypesAndDropsWhatItMustN
         EXPECT_EQ(session.FindReceiver(36), nullptr);
         EXPECT_EQ(session.FindReceiver(37), nullptr);
     }
-    NetSetSessionManager(nullptr);
+    NetSessionTestSupport::InstallSessionManager(nullptr);
     MapStateActPacketReceiver offline;
     EXPECT_FALSE(offline.Register());
 }
@@ -377,10 +377,10 @@ protected:
         session.localPeer = NetSessionTestSupport::NetTestMember(1);
         session.hostPeer = NetSessionTestSupport::NetTestMember(1);
         session.members = {NetSessionTestSupport::NetTestMember(2)};
-        NetSetSessionManager(&session);
+        NetSessionTestSupport::InstallSessionManager(&session);
     }
     void TearDown() override {
-        NetSetSessionManager(nullptr);
+        NetSessionTestSupport::InstallSessionManager(nullptr);
         if (maps != nullptr) ZKTest::SetMapAreaCtrl(maps, 0, nullptr);
         entity.SetKeptStateActComponent(nullptr);
         GameTest::TearDown();

@@ -58,7 +58,7 @@ protected:
         session.localPeer = kHost;
         session.hostPeer = kHost;
         session.members = {kGuest};
-        NetSetSessionManager(&session);
+        NetSessionTestSupport::InstallSessionManager(&session);
         system.Initialize();
         system.SetServices(&packServices);
     }
@@ -66,7 +66,7 @@ protected:
         ctrl.reset();
         system.Finalize();
         system.SetServices(nullptr);
-        NetSetSessionManager(nullptr);
+        NetSessionTestSupport::InstallSessionManager(nullptr);
     }
     void MakeCtrl() { ctrl.reset(new Ctrl(&system, &net)); }
     // Becomes a guest of the host.

@@ -28,10 +28,10 @@ protected:
         BulletWorldTest::SetUp();
         SetNetManagerRegistry(&registry);
         registry.players = &players;
-        NetSetSessionManager(&session);
+        NetSessionTestSupport::InstallSessionManager(&session);
     }
     void TearDown() override {
-        NetSetSessionManager(nullptr);
+        NetSessionTestSupport::InstallSessionManager(nullptr);
         SetNetManagerRegistry(nullptr);
         BulletWorldTest::TearDown();
     }

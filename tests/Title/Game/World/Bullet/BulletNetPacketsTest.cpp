@@ -38,7 +38,7 @@ protected:
         BulletWorldTest::SetUp();
         SetNetManagerRegistry(&registry);
         registry.players = &players;
-        NetSetSessionManager(&session);
+        NetSessionTestSupport::InstallSessionManager(&session);
         session.peer = &session;
         session.localPeer = kPeer;
         session.hostPeer = kPeer;
@@ -61,7 +61,7 @@ protected:
         emitters->Clear();
         bullets->Clear();
         if (maps) ZKTest::SetMapAreaCtrl(maps, 0, nullptr);
-        NetSetSessionManager(nullptr);
+        NetSessionTestSupport::InstallSessionManager(nullptr);
         SetNetManagerRegistry(nullptr);
         BulletWorldTest::TearDown();
     }
@@ -401,13 +401,13 @@ TEST_F(PacketTest, ReceiversRegisterTheirTypesInOrder) {
     session.refusedTypes.clear();
     EXPECT_TRUE(bullets->GetPacketReceiver()->Register());
     // Without a session nothing registers and nothing is sent.
-    NetSetSessionManager(nullptr);
+    NetSessionTestSupport::InstallSessionManager(nullptr);
     EXPECT_FALSE(bullets->GetPacketReceiver()->Register());
     EXPECT_FALSE(SendEmitterPacket(OwnersRequest()));
     BulletCreateInfo info = Info(10);
     info.owner = owner;
     EXPECT_FALSE(SendBulletPacket(info));
-    NetSetSessionManager(&session);
+    NetSessionTestSupport::InstallSessionManager(&session);
 }
 
 }  // namespace BulletNetPacketsTest

@@ -2,8 +2,8 @@
 // packets: it keeps the registrations and every packet sent, and with a peer set it is one machine
 // of a two-machine loopback that hands each sent packet to the peer's receiver of its type, with
 // this machine's own handle as the sender. Members are named by the handles of NetTestMember, one
-// player-data object per number for the whole run. NetSetSessionManager (the registry's) publishes
-// one where the game reaches it.
+// player-data object per number for the whole run. InstallSessionManager publishes a manager where
+// the game reaches it.
 #pragma once
 
 #include <algorithm>
@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "ApplicationLibrary/Tessaline2/Source/JTPlayerData.h"
+#include "Title/Source/Game/Online/OnlineServicesStandIn.h"
 #include "Title/Source/Network/Session/INetSessionManager.h"
 #include "Title/Source/Network/Session/NetManagerRegistry.h"
 #include "Title/Source/Network/Session/NetPacketReceiver.h"
@@ -199,6 +200,20 @@ private:
         return sendResult;
     }
 };
+
+// Puts the session manager into slot 0 of the published registry; without a published registry a
+// record of the support's own is published to hold it, and taken away again when null is
+// installed. Null empties the slot.
+inline void InstallSessionManager(INetSessionManager* session) {
+    static NetRegistryStandIn own;
+    NetManagerRegistry* registry = GetNetManagerRegistry();
+    if (registry == nullptr && session != nullptr) {
+        SetNetManagerRegistry(&own);
+        registry = &own;
+    }
+    if (registry != nullptr) registry->sessionManager = session;
+    if (session == nullptr && registry == &own) SetNetManagerRegistry(nullptr);
+}
 
 }  // namespace NetSessionTestSupport
 

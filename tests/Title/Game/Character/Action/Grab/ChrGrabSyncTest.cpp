@@ -33,7 +33,7 @@ class GrabSyncTest : public EntityHandleTestSupport::HandleWorldTest {
 protected:
     void SetUp() override {
         HandleWorldTest::SetUp();
-        NetSetSessionManager(&session);
+        NetSessionTestSupport::InstallSessionManager(&session);
         sync = characters->GetGrabSync();
         ASSERT_NE(sync, nullptr);
         // Thrower kind 0 and thrown kind 2 face each other; two hits break the grab.
@@ -55,7 +55,7 @@ protected:
         for (ZKTest::DamageTestCharacter* c : {grabber, grabbed, other}) c->action.Finalize();
         characters->ClearLists();
         for (ZKTest::DamageTestCharacter* c : {grabber, grabbed, other}) delete c;
-        NetSetSessionManager(nullptr);
+        NetSessionTestSupport::InstallSessionManager(nullptr);
         grabRows.reset();
         HandleWorldTest::TearDown();
     }

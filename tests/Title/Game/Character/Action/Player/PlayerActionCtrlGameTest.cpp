@@ -409,13 +409,13 @@ TEST_F(PlayerEquipmentTest, TheWeaponStepTakesTheAttributesByStyleAndMarksAHandW
 TEST_F(PlayerEquipmentTest, TheHoldingStyleIsChosenAgainOnTheFirstSynchronisationOnAReadyChangeAndWhenForced) {
     // No weapon type rows: no pair is permitted.
     NetSessionTestSupport::NetSessionManagerFake session;
-    NetSetSessionManager(&session);
+    NetSessionTestSupport::InstallSessionManager(&session);
     Body chr;
     Equip(chr);
     equipment.SetHoldStyle(5);
     chr.Frame();
     EXPECT_EQ(equipment.GetHoldStyle(), 2) << "the first synchronisation: an unpermitted pair in both hands";
-    NetSetSessionManager(nullptr);
+    NetSessionTestSupport::InstallSessionManager(nullptr);
     ASSERT_FALSE(session.sent.empty());
     EXPECT_EQ(session.sent.back().type, ChrEquipPacketReceiver::kTypeHoldStyle);
     EXPECT_EQ(session.sent.back().body.at(4), 2u) << "the style goes out to the other players";

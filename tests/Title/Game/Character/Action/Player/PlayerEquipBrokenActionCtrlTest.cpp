@@ -449,7 +449,7 @@ TEST_F(WearTest, PendingRepairsAddToEveryTargetOfTheirGroupOnceUpToTheMaximum) {
 
 TEST_F(WearTest, NewBreakEventsPlayOnceTheHeaviestChoosesTheSoundAndTheListGoesOut) {
     NetSessionTestSupport::NetSessionManagerFake session;
-    NetSetSessionManager(&session);
+    NetSessionTestSupport::InstallSessionManager(&session);
     c->SetType(1);  // the local player: only its list goes out
     ctrl.Update(0.0f);
     EXPECT_TRUE(session.sent.empty()) << "no list, nothing sent";
@@ -481,7 +481,7 @@ TEST_F(WearTest, NewBreakEventsPlayOnceTheHeaviestChoosesTheSoundAndTheListGoesO
     EXPECT_EQ(c->equip.breakEvents[2].index, 0);
     EXPECT_TRUE(c->equip.breakEvents[2].isNew);
     ctrl.Update(0.0f);
-    NetSetSessionManager(nullptr);
+    NetSessionTestSupport::InstallSessionManager(nullptr);
     EXPECT_EQ(ctrl.GetLastBreakSound(), 1) << "armour (20) outweighs a weapon (10): class 2 -> index 1";
     for (const EquipData::BreakEvent& e : c->equip.breakEvents) EXPECT_FALSE(e.isNew);
     ASSERT_EQ(session.sent.size(), 1u);
@@ -500,7 +500,7 @@ TEST_F(WearTest, NewBreakEventsPlayOnceTheHeaviestChoosesTheSoundAndTheListGoesO
 // published them, whatever effects the break list still holds.
 TEST_F(WearTest, OnlyAFrameThatPublishedDurabilityEventsSendsThem) {
     NetSessionTestSupport::NetSessionManagerFake session;
-    NetSetSessionManager(&session);
+    NetSessionTestSupport::InstallSessionManager(&session);
     c->SetType(1);
     const zk_uint32 low = DurabilityEventList::MakeIndexWord(DurabilityEventList::kKindRing, 2,
                                                              DurabilityEventList::kEventLow);
@@ -516,7 +516,7 @@ TEST_F(WearTest, OnlyAFrameThatPublishedDurabilityEventsSendsThem) {
         c->equip.Update();
         ctrl.Update(0.0f);
     }
-    NetSetSessionManager(nullptr);
+    NetSessionTestSupport::InstallSessionManager(nullptr);
     EXPECT_EQ(session.sent.size(), 1u);
 }
 

@@ -547,7 +547,7 @@ TEST_F(ManagerTest, OnFourWorkersEachThreadUsesTheScratchAllocatorOfItsOwnIndex)
 TEST_F(ManagerTest, ASessionStartedAfterInitializeGetsThePacketReceiversAtTheNextUpdate) {
     manager.Initialize();
     NetSessionTestSupport::NetSessionManagerFake session;
-    NetSetSessionManager(&session);
+    NetSessionTestSupport::InstallSessionManager(&session);
     EXPECT_FALSE(manager.GetPacketReceiver(1)->IsRegistered());
     manager.Update(Frame(0.25f));
     for (zk_int32 i = 0; i < CharacterManager::kPacketReceiverCount; ++i)
@@ -555,13 +555,13 @@ TEST_F(ManagerTest, ASessionStartedAfterInitializeGetsThePacketReceiversAtTheNex
     EXPECT_EQ(session.receivers.size(), 22u);
     manager.ClearAll();
     EXPECT_TRUE(session.receivers.empty());
-    NetSetSessionManager(nullptr);
+    NetSessionTestSupport::InstallSessionManager(nullptr);
 }
 
 TEST_F(ManagerTest, InitializeCreatesTheStandInsInOrderAndClearAllDestroysThemInReverse) {
     // The packet receivers register with the session: every type of the seven, none refused.
     NetSessionTestSupport::NetSessionManagerFake session;
-    NetSetSessionManager(&session);
+    NetSessionTestSupport::InstallSessionManager(&session);
     manager.Initialize();
     ASSERT_NE(manager.GetResourceList(), nullptr);
     ASSERT_NE(manager.GetResourceList()->GetLoader(), nullptr);
@@ -591,7 +591,7 @@ TEST_F(ManagerTest, InitializeCreatesTheStandInsInOrderAndClearAllDestroysThemIn
     manager.ClearAll();
     EXPECT_EQ(manager.GetResidentResources(), nullptr);
     EXPECT_TRUE(session.receivers.empty());
-    NetSetSessionManager(nullptr);
+    NetSessionTestSupport::InstallSessionManager(nullptr);
     EXPECT_EQ(manager.GetResourceList(), nullptr);
     EXPECT_EQ(manager.GetPacketReceiver(0), nullptr);
     EXPECT_TRUE(manager.GetActiveList().empty());

@@ -242,10 +242,10 @@ struct SentPacket {
 class PacketRecorder {
 public:
     PacketRecorder() {
-        NetSetSessionManager(&session);
+        NetSessionTestSupport::InstallSessionManager(&session);
     }
     ~PacketRecorder() {
-        NetSetSessionManager(nullptr);
+        NetSessionTestSupport::InstallSessionManager(nullptr);
     }
     std::vector<SentPacket> Sent() const {
         const std::vector<ChrPacketWriter::GhostRecord> records = ChrPacketWriter::GhostRecords(ghosts.GetRecorder());
