@@ -1,11 +1,10 @@
 // Stand-in for: online services — the online layer as the game manager and the characters reach it
-// The online layer as the game manager and the characters reach it: the basic manager with its
-// summon manager, network context and session object; and what the penalty list, the watch and
-// the handles ask of the online layer (OnlineServices), whose process-wide object is null until
-// one is installed. Hooks log to the game call log; the
-// pending answers come from the test's answers when one is set, else none pending. The public
-// fields are the stand-in world's state, which tests set. The basic manager also starts the session
-// library when it starts and stops it when it goes, as a bridge (NetBasicManagerSessionLibrary.cpp).
+// The online layer as the game manager and the characters reach it: the summon manager the game
+// tells of the world (owned by the game's online link, NetGameLinkStandIn.h); and what the penalty
+// list, the watch and the handles ask of the online layer (OnlineServices), whose process-wide
+// object is null until one is installed. Hooks log to the game call log; the pending answers come
+// from the test's answers when one is set, else none pending. The public fields are the stand-in
+// world's state, which tests set.
 // Delete when the online layer lands.
 //
 // Recording stand-ins for the online layer as the characters and the special-effect engine use it,

@@ -228,6 +228,18 @@ TEST_F(BasicManagerTest, TheMultiplayQueriesCombineTheFlagsThePhantomsAndThePlay
     SetNetManagerRegistry(nullptr);
 }
 
+TEST_F(BasicManagerTest, TheServiceHooksReachTheOnlineServiceManager) {
+    ZKTest::InstalledNetSvrManager server;
+    ASSERT_TRUE(server.IsInitialised());
+    NetBasicManager basic(&game);
+    EXPECT_FALSE(basic.IsServerJobFinished()) << "no login ran";
+    ZKTest::SetLoginStatus(server, 1);
+    EXPECT_TRUE(basic.IsServerJobFinished());
+    ZKTest::TakePlayerStatusMarks(server);
+    basic.ResetServerPlayerStatus();
+    EXPECT_EQ(ZKTest::TakePlayerStatusMarks(server), std::vector<zk_int32>{NetSvrManager::kOwnBloodstainStatusItem});
+}
+
 TEST_F(BasicManagerTest, TheLibraryEventCallbackTakesEveryEvent) {
     NetBasicManager basic(&game);
     JTEvent event(7);
