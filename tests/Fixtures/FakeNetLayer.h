@@ -204,7 +204,7 @@ public:
     }
     ~InstalledNetSvrManager() override { SetNetManagerRegistry(m_previous); }
 
-    NetManagerRegistry registry;
+    NetRegistryStandIn registry;
 
 private:
     NetManagerRegistry* m_previous;

@@ -22,6 +22,7 @@
 #include "Title/Source/Game/Character/SpEffect/SpEffectScriptStore.h"
 #include "Title/Source/Game/Character/Core/ChrRequestRecord.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
+#include "Title/Source/Game/Online/NetGameLinkStandIn.h"
 #include "Title/Source/Game/Character/Equip/ChrAsmStandIns.h"
 #include "Title/Source/Game/Regulation/WordCheckerHolder.h"
 #include "Title/Source/Game/Ai/AiManager.h"
@@ -182,7 +183,7 @@ private:
 // connection and a recording registry (packets, players, summons, enemies, server) with a
 // multiplay flow running.
 struct SpEffectOnline {
-    NetManagerRegistry registry;
+    NetRegistryStandIn registry;
     NetP2pPacketRegistry packets;
     NetPlayerManager players;
     NetSummonPendingStore summons;
@@ -190,7 +191,7 @@ struct SpEffectOnline {
     ZKTest::InitializedNetSvrManager server;
 
     void Start(GameWorld* game) {
-        game->GetNetBasicManager()->connectionActive = true;
+        NetSetStandInMultiplay(true);
         registry.packets = &packets;
         registry.players = &players;
         registry.summons = &summons;
@@ -200,7 +201,7 @@ struct SpEffectOnline {
         SetNetManagerRegistry(&registry);
     }
     void Stop(GameWorld* game) {
-        game->GetNetBasicManager()->connectionActive = false;
+        NetSetStandInMultiplay(false);
         if (GetNetManagerRegistry() == &registry) SetNetManagerRegistry(nullptr);
     }
 };

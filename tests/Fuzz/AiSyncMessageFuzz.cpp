@@ -11,6 +11,7 @@
 #include "Title/Source/Game/Character/Ai/ChrAiSyncReceiver.h"
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorChrRecord.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
+#include "Title/Network/Session/support/NetSessionManagerFake.h"
 
 namespace AiSyncMessageFuzzDetail {
 
@@ -23,11 +24,11 @@ EnemyGeneratorChrRecord* FindEntry(zk_uint32 id) { return id == 5 ? &Entry() : n
 
 struct World {
     ChrAiSyncReceiver receiver;
-    NetSessionManager session;
+    NetSessionTestSupport::NetSessionManagerFake session;
     World() {
         receiver.findEntry = &FindEntry;
-        session.RegisterReceiver(ChrAiGeneratorLink::kPacketAiFlag, 2, &receiver);
-        session.RegisterReceiver(ChrAiGeneratorLink::kPacketAiData, 2, &receiver);
+        session.RegisterPacketReceiver(ChrAiGeneratorLink::kPacketAiFlag, 2, &receiver);
+        session.RegisterPacketReceiver(ChrAiGeneratorLink::kPacketAiData, 2, &receiver);
     }
 };
 
@@ -53,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const zk_size_t bodySize = size - 1;
     NetPacketReceiver* receiver = world.session.FindReceiver(type);
     if (receiver != nullptr) {
-        receiver->OnReceivePacket(type, body, bodySize, 2);
+        receiver->OnReceivePacket(type, body, bodySize, NetSessionTestSupport::NetTestMember(2));
     } else if (ChrAiSyncReceiver::Apply(type, body, bodySize, &FindEntry) == ChrAiSyncResult::kApplied) {
         // Another type never reaches a block.
         std::abort();

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "Fixtures/BulletParamWriter.h"
+#include "Title/Network/Session/support/NetSessionManagerFake.h"
 #include "Title/StandIns/SfxEffectTestSupport.h"
 #include "Fuzz/FuzzGameInPlay.h"
 #include "Title/Source/Game/World/Manager/GameManagerImp.h"
@@ -30,8 +31,8 @@ namespace BulletPacketFuzzDetail {
 struct World {
     GameManagerImp* game = nullptr;
     ZKTest::BulletTableLoader* bulletTables = nullptr;
-    NetSessionManager* session = nullptr;
-    NetManagerRegistry* registry = nullptr;
+    NetSessionTestSupport::NetSessionManagerFake* session = nullptr;
+    NetRegistryStandIn* registry = nullptr;
 };
 
 // The game every input shares: a game manager in play, two bullet rows (one that may wait), a
@@ -43,10 +44,11 @@ World& Get() {
         GameManagerImp* manager = FuzzGameInPlay::Start();
         World w;
         w.game = manager;
-        w.session = new NetSessionManager();
-        w.registry = new NetManagerRegistry();
-        NetSetSessionManager(w.session);
+        w.session = new NetSessionTestSupport::NetSessionManagerFake();
+        w.registry = new NetRegistryStandIn();
+        w.registry->players = new NetPlayerManager();
         SetNetManagerRegistry(w.registry);
+        NetSessionTestSupport::InstallSessionManager(w.session);
         w.bulletTables = new ZKTest::BulletTableLoader();
         w.bulletTables->Attach(manager->GetBulletManager());
         w.bulletTables->Deliver(
@@ -67,7 +69,7 @@ World& Get() {
             characters->RegisterCharacter(character);
             const zk_int32 id = static_cast<zk_int32>(slot + 1);
             w.registry->onlineIds.push_back({id, character});
-            w.session->driven.emplace_back(id, character);
+            w.registry->players->driven.emplace_back(NetSessionTestSupport::NetTestMember(static_cast<zk_uint64>(id)), character);
         }
         // The managers were set up before the session existed.
         manager->GetBulletManager()->GetPacketReceiver()->Register();
@@ -90,16 +92,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     BulletManager* bullets = world.game->GetBulletManager();
     BulletEmitterManager* emitters = world.game->GetBulletEmitterManager();
     const zk_uint8 type = data[0];
-    const NetPeerId sender = data[1] & 3;
+    const ZKJT::JTPlayerDataHandle sender = NetSessionTestSupport::NetTestMember(data[1] & 3);
     world.game->SetState((data[1] & 4) != 0 ? kGameStateInGame : kGameStateBeginPlayLoad);
     // The body in a block of its own size, so a read past it is caught.
     std::vector<zk_uint8> body(data + 2, data + size);
     const zk_uint8* bytes = body.empty() ? nullptr : body.data();
-    bullets->GetPacketReceiver()->OnReceivePacket(type, bytes, body.size(), sender);
-    emitters->GetPacketReceiver()->OnReceivePacket(type, bytes, body.size(), sender);
+    bullets->GetPacketReceiver()->OnReceivePacket(type, bytes, static_cast<zk_uint16>(body.size()), sender);
+    emitters->GetPacketReceiver()->OnReceivePacket(type, bytes, static_cast<zk_uint16>(body.size()), sender);
     // Every bullet made belongs to a character the sender drives, at a finite place.
     for (const BulletObject* bullet : bullets->GetBullets()) {
-        if (!world.session->IsDrivenByPeer(bullet->GetOwner().GetEntity(), sender)) std::abort();
+        if (!world.registry->players->IsDrivenByMember(bullet->GetOwner().GetEntity(), sender)) std::abort();
         for (const Vector4& row : bullet->GetMatrix().row)
             if (!Finite(row)) std::abort();
     }

@@ -63,7 +63,7 @@ World& Get() {
         World* w = new World();
         w->net.AddOnlineId(&w->player, -2);
         w->net.AddOnlineId(&w->enemy, 0x4321);
-        w->net.session.driven.push_back({2, &w->player});
+        w->net.players.driven.push_back({NetSessionTestSupport::NetTestMember(2), &w->player});
         w->net.enemies.entries.push_back({kGeneratorId, 1, false});
         if (!w->player.SetOperator(new PlayerRemoteOperator())) std::abort();
         auto* op = new ChrNetworkTestSupport::OwnOperator<ChrNetAiManipulator>();
@@ -84,12 +84,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size < 2 || size > 1024) return 0;
     D::World& world = D::Get();
     const zk_uint8 type = D::kTypes[data[0] % sizeof(D::kTypes)];
-    const NetPeerId sender = data[1] & 3;
+    const ZKJT::JTPlayerDataHandle sender = NetSessionTestSupport::NetTestMember(data[1] & 3);
     // The body in a block of its own size, so a read past it is caught.
     std::vector<zk_uint8> body(data + 2, data + size);
     const zk_uint8* bytes = body.empty() ? nullptr : body.data();
     NetPacketReceiver* receivers[] = {&world.lockOn, &world.motion, &world.equipment, &world.status};
-    for (NetPacketReceiver* receiver : receivers) receiver->OnReceivePacket(type, bytes, body.size(), sender);
+    for (NetPacketReceiver* receiver : receivers) receiver->OnReceivePacket(type, bytes, static_cast<zk_uint16>(body.size()), sender);
     for (const D::Character* c : {&world.player, &world.enemy}) {
         if (c->equip.GetHoldStyle() < 0 || c->equip.GetHoldStyle() > 6) std::abort();
         for (zk_int32 hand = 0; hand < 2; ++hand)
@@ -97,6 +97,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     if (world.player.equip.GetPendingEvents().size() > DurabilityEventList::kCapacity) std::abort();
     world.net.session.sent.clear();
-    world.net.session.playerTable.appliedBlocks.clear();
+    world.net.players.appliedBlocks.clear();
     return 0;
 }

@@ -21,14 +21,15 @@
 #include "Title/Source/Game/Character/Core/Manager/CharacterManager.h"
 #include "Title/Source/Game/Character/Network/ChrPacketReceiver.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
+#include "Title/Network/Session/support/NetSessionManagerFake.h"
 #include "Title/Source/Game/World/Manager/GameManagerImp.h"
 
 namespace ChrPacketReceiversFuzzDetail {
 
 struct World {
     GameManagerImp* game = nullptr;
-    NetSessionManager* session = nullptr;
-    NetManagerRegistry* registry = nullptr;
+    NetSessionTestSupport::NetSessionManagerFake* session = nullptr;
+    NetRegistryStandIn* registry = nullptr;
     ZKTest::DamageTableLoader* tables = nullptr;
     ChrGrabRowTestSupport::GrabRows* grabRows = nullptr;
     ZKTest::DamageTestPair pair;
@@ -46,10 +47,11 @@ World& Get() {
         GameManagerImp* manager = FuzzGameInPlay::Start(ZKTest::kGameInPlayFlags & ~kGameFlagPhysics);
         World w;
         w.game = manager;
-        w.session = new NetSessionManager();
-        w.registry = new NetManagerRegistry();
-        NetSetSessionManager(w.session);
+        w.session = new NetSessionTestSupport::NetSessionManagerFake();
+        w.registry = new NetRegistryStandIn();
+        w.registry->players = new NetPlayerManager();
         SetNetManagerRegistry(w.registry);
+        NetSessionTestSupport::InstallSessionManager(w.session);
         w.tables = new ZKTest::DamageTableLoader();
         w.tables->Attach(manager->GetAttackHitManager());
         w.tables->Deliver(DamageParamContainer::kPlayerDamageParam,
@@ -64,7 +66,7 @@ World& Get() {
         w.pair.attacker->op.SetModeFlags(false, false);
         w.registry->onlineIds.push_back({1, w.pair.defender});
         w.registry->onlineIds.push_back({-2, w.pair.attacker});
-        w.session->driven = {{1, w.pair.defender}, {2, w.pair.attacker}};
+        w.registry->players->driven = {{NetSessionTestSupport::NetTestMember(1), w.pair.defender}, {NetSessionTestSupport::NetTestMember(2), w.pair.attacker}};
         w.generator = new EnemyGeneratorCtrl(EnemyGeneratorCtrl::CreateInfo{});
         w.record = new EnemyGeneratorChrRecord();
         w.generator->SetRecord(w.record);
@@ -86,26 +88,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size < 2 || size > 1024) return 0;
     World& world = Get();
     const zk_uint8 type = data[0];
-    const NetPeerId sender = data[1] & 3;
+    const ZKJT::JTPlayerDataHandle sender = NetSessionTestSupport::NetTestMember(data[1] & 3);
     // The body in a block of its own size, so a read past it is caught.
     std::vector<zk_uint8> body(data + 2, data + size);
     const zk_uint8* bytes = body.empty() ? nullptr : body.data();
     CharacterManager* characters = world.game->GetCharacterManager();
     for (zk_int32 i = 0; i < CharacterManager::kPacketReceiverCount; ++i)
         if (ChrPacketReceiver* receiver = characters->GetPacketReceiver(i))
-            receiver->OnReceivePacket(type, bytes, body.size(), sender);
+            receiver->OnReceivePacket(type, bytes, static_cast<zk_uint16>(body.size()), sender);
     ChrHandle attacker;
     attacker.Assign(world.pair.attacker);
     for (const ChrGrabPair& pair : characters->GetGrabSync()->GetPairs())
-        if (sender != 2 || !pair.grabber.Equals(attacker)) std::abort();
+        if (!(sender == NetSessionTestSupport::NetTestMember(2)) || !pair.grabber.Equals(attacker)) std::abort();
     // Every input starts from the same world.
     characters->GetGrabSync()->Reset();
     world.pair.defender->Reset(nullptr, 0);
     world.record->deathState = 0;
     world.record->destroyedParts = 0;
-    // The session stand-in records what was sent and the player blocks applied; left in place,
+    // The session records what was sent and the player table the blocks applied; left in place,
     // each input would end holding more than it began with.
     world.session->sent.clear();
-    world.session->playerTable.appliedBlocks.clear();
+    world.registry->players->appliedBlocks.clear();
     return 0;
 }

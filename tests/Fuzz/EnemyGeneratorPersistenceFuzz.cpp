@@ -22,19 +22,20 @@
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorDeadCounter.h"
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorPacketCtrl.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
+#include "Title/Network/Session/support/NetSessionManagerFake.h"
 #include "Title/Source/Game/World/AppLog.h"
 
 namespace EnemyGeneratorPersistenceFuzzDetail {
 
 constexpr zk_int32 kSlot = 3;
 constexpr zk_int32 kMapId = 0x0A0B0000;
-constexpr NetPeerId kPeers[3] = {1, 7, 9};
+const ZKJT::JTPlayerDataHandle kPeers[3] = {NetSessionTestSupport::NetTestMember(1), NetSessionTestSupport::NetTestMember(7), NetSessionTestSupport::NetTestMember(9)};
 
 struct World {
     GameManagerImp* game = nullptr;
     EnemyGeneratorTestWorld::World* generators = nullptr;
-    NetManagerRegistry* registry = nullptr;
-    NetSessionManager* session = nullptr;
+    NetRegistryStandIn* registry = nullptr;
+    NetSessionTestSupport::NetSessionManagerFake* session = nullptr;
     NetSummonPendingStore* summons = nullptr;
 };
 
@@ -48,16 +49,16 @@ World& Get() {
         for (zk_uint32 id = 1; id <= 8; ++id) specs.push_back(EnemyGeneratorTestWorld::At(id * 3, 1.0f * id));
         w.generators->AddArea(kSlot, kMapId, specs);
         w.generators->Manager()->CreateBlock(kSlot);
-        w.registry = new NetManagerRegistry();
-        w.session = new NetSessionManager();
+        w.registry = new NetRegistryStandIn();
+        w.session = new NetSessionTestSupport::NetSessionManagerFake();
         w.summons = new NetSummonPendingStore();
         w.summons->watchedMapId = kMapId;
         w.summons->watchedMapOwner = kPeers[1];
         w.registry->summons = w.summons;
-        w.session->localPeer = 3;
+        w.session->localPeer = NetSessionTestSupport::NetTestMember(3);
         w.session->hostPeer = kPeers[0];
         SetNetManagerRegistry(w.registry);
-        NetSetSessionManager(w.session);
+        NetSessionTestSupport::InstallSessionManager(w.session);
         return w;
     }();
     return world;
@@ -76,7 +77,7 @@ void CheckBlock(const EnemyGeneratorDeadCounter::Block& block, const EnemyGenera
 void Packet(World& w, const std::uint8_t* data, std::size_t size) {
     if (size < 2) return;
     const zk_uint8 type = data[0];
-    const NetPeerId sender = kPeers[data[1] % 3];
+    const ZKJT::JTPlayerDataHandle sender = kPeers[data[1] % 3];
     // An exact-size copy, so the sanitizers see a read past the payload.
     std::vector<zk_uint8> payload(data + 2, data + size);
     w.generators->Manager()->GetPacketCtrl()->Receive(type, payload.data(), payload.size(), sender);

@@ -39,6 +39,7 @@
 #include "Title/Source/Game/Map/Object/MapObjReactionComponent.h"
 #include "Title/Game/Map/Object/MapObjReactionTestSupport.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
+#include "Title/Network/Session/support/NetSessionManagerFake.h"
 #include "Title/Source/Game/World/Manager/GameManagerImp.h"
 
 namespace EventBoundCtrlFuzzDetail {
@@ -70,10 +71,10 @@ struct World {
     GameManagerImp* game = nullptr;
     RecordPlayer* player = nullptr;
     OrvaneData* data = nullptr;
-    NetManagerRegistry registry;
+    NetRegistryStandIn registry;
     NetSummonPendingStore summons;
     NetPlayerManager players;
-    NetSessionManager session;
+    NetSessionTestSupport::NetSessionManagerFake session;
     EnemyGeneratorChrRecord entry;
     CharacterCtrl* character = nullptr;
     MapEntity entity;
@@ -119,7 +120,7 @@ void Run(const std::uint8_t* data, std::size_t size) {
     const bool online = (seed & 1) != 0;
     if (online) {
         SetNetManagerRegistry(&world.registry);
-        NetSetSessionManager(&world.session);
+        NetSessionTestSupport::InstallSessionManager(&world.session);
     }
     EventManager* events = world.game->GetEventManager();
     FeManager* front = world.game->GetFeManager();
@@ -206,7 +207,7 @@ void Run(const std::uint8_t* data, std::size_t size) {
     Check(world.summons.holdCounters[0] == 0 && world.summons.holdCounters[1] == 0);
     Check((world.player->flagWordRecord.words[0] & 1u) == 0);
     world.session.sent.clear();
-    NetSetSessionManager(nullptr);
+    NetSessionTestSupport::InstallSessionManager(nullptr);
     SetNetManagerRegistry(nullptr);
 }
 

@@ -22,6 +22,7 @@
 #include "Title/Source/Game/Event/Script/EventTaskCtrl.h"
 #include "Title/Source/Game/FrontEnd/FeManager.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
+#include "Title/Network/Session/support/NetSessionManagerFake.h"
 #include "Title/Source/Game/World/Manager/GameManagerImp.h"
 
 namespace EventCommandFuzzDetail {
@@ -33,10 +34,10 @@ struct World {
     GameManagerImp* game = nullptr;
     PlayerCtrl* player = nullptr;
     OrvaneData* data = nullptr;
-    NetManagerRegistry registry;
+    NetRegistryStandIn registry;
     NetSummonPendingStore summons;
     NetPlayerManager players;
-    NetSessionManager session;
+    NetSessionTestSupport::NetSessionManagerFake session;
 };
 
 World& Get() {
@@ -62,7 +63,7 @@ void Run(const std::uint8_t* data, std::size_t size) {
     const bool online = (seed & 1) != 0;
     if (online) {
         SetNetManagerRegistry(&world.registry);
-        NetSetSessionManager(&world.session);
+        NetSessionTestSupport::InstallSessionManager(&world.session);
     }
     EventManager* events = world.game->GetEventManager();
     FeManager* front = world.game->GetFeManager();
@@ -107,7 +108,7 @@ void Run(const std::uint8_t* data, std::size_t size) {
     if (world.summons.holdCounters[0] != 0 || world.summons.holdCounters[1] != 0) std::abort();
     if (world.player->flagWordRecord.words[0] != 0) std::abort();
     world.session.sent.clear();
-    NetSetSessionManager(nullptr);
+    NetSessionTestSupport::InstallSessionManager(nullptr);
     SetNetManagerRegistry(nullptr);
 }
 

@@ -29,11 +29,11 @@ zk_int32 MapOfIndex(zk_int32 index) { return (10 << 24) | ((20 + index) << 16); 
 
 struct World {
     EventManager* events = nullptr;
-    NetManagerRegistry registry;
+    NetRegistryStandIn registry;
     NetSummonPendingStore summons;
-    NetSessionManager host;
-    NetSessionManager guest;
-    NetSessionManager stranger;
+    NetSessionTestSupport::NetSessionManagerFake host;
+    NetSessionTestSupport::NetSessionManagerFake guest;
+    NetSessionTestSupport::NetSessionManagerFake stranger;
 };
 
 World& Get() {
@@ -51,14 +51,14 @@ World& Get() {
         w->registry.summons = &w->summons;
         w->summons.watchedMapId = MapOfIndex(1);
         SetNetManagerRegistry(&w->registry);
-        w->host.localPeer = w->host.hostPeer = 1;
-        w->guest.localPeer = 2;
-        w->guest.hostPeer = 1;
-        w->stranger.localPeer = 9;
+        w->host.localPeer = w->host.hostPeer = NetSessionTestSupport::NetTestMember(1);
+        w->guest.localPeer = NetSessionTestSupport::NetTestMember(2);
+        w->guest.hostPeer = NetSessionTestSupport::NetTestMember(1);
+        w->stranger.localPeer = NetSessionTestSupport::NetTestMember(9);
         w->host.peer = &w->guest;
         w->guest.peer = &w->host;
         w->stranger.peer = &w->host;
-        NetSetSessionManager(&w->host);
+        NetSessionTestSupport::InstallSessionManager(&w->host);
         w->events = game->GetEventManager();
         w->events->Initialize();
         w->events->OnMapEnter();
@@ -88,15 +88,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size < 2 || size > 64) return 0;
     World& w = Get();
     const zk_uint8 type = data[0] < sizeof(kTypes) ? kTypes[data[0]] : data[0];
-    NetSessionManager& from = data[1] == 0 ? w.guest : data[1] == 1 ? w.guest : w.stranger;
+    NetSessionTestSupport::NetSessionManagerFake& from = data[1] == 0 ? w.guest : data[1] == 1 ? w.guest : w.stranger;
     // The host is the loopback's other machine for sender 0.
-    w.host.hostPeer = w.guest.hostPeer = data[1] == 0 ? 2 : 1;
+    w.host.hostPeer = w.guest.hostPeer = NetSessionTestSupport::NetTestMember(data[1] == 0 ? 2 : 1);
     // A copy of exactly the body's bytes, so the sanitizers see a read past its end.
     const std::vector<std::uint8_t> body(data + 2, data + size);
     const std::vector<zk_uint8> before = Globals(*w.events);
     w.host.sent.clear();
     from.sent.clear();
-    from.SendPacket(type, body.data(), body.size());
+    from.SendToAll(type, body.data(), body.size());
     if (!w.host.sent.empty()) std::abort();
     if (data[1] != 0 && before != Globals(*w.events)) std::abort();
     if (EventResultManager* results = w.events->GetResultManager()) results->Update(0.0f);

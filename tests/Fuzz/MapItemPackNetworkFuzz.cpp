@@ -6,6 +6,7 @@
 
 #include "Title/Source/Game/Map/ItemPack/MapItemPackNetwork.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
+#include "Title/Network/Session/support/NetSessionManagerFake.h"
 
 namespace MapItemPackNetworkFuzzDetail {
 
@@ -29,11 +30,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     MapItemPackNetworkFuzzDetail::Services services;
     services.hosting = (control & 4) != 0;
     services.saveIdle = (control & 32) != 0;
-    NetSessionManager session;
-    session.hostPeer = 1;
-    session.localPeer = services.hosting ? 1 : 2;
-    session.members = {2};
-    NetSetSessionManager(&session);
+    NetSessionTestSupport::NetSessionManagerFake session;
+    session.hostPeer = NetSessionTestSupport::NetTestMember(1);
+    session.localPeer = NetSessionTestSupport::NetTestMember(services.hosting ? 1 : 2);
+    session.members = {NetSessionTestSupport::NetTestMember(2)};
+    NetSessionTestSupport::InstallSessionManager(&session);
     MapItemPackSystem system;
     system.Initialize();
     {
@@ -47,8 +48,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         request.contents.Append(entry);
         system.Create(request);
         const zk_uint8 type = static_cast<zk_uint8>(MapItemPackNetworkCtrl::kCreatedPacket + (control & 3));
-        const NetPeerId sender = static_cast<NetPeerId>((control >> 3) & 3);
-        ctrl.OnReceivePacket(type, data + 1, size - 1, sender);
+        const ZKJT::JTPlayerDataHandle sender = NetSessionTestSupport::NetTestMember((control >> 3) & 3);
+        ctrl.OnReceivePacket(type, data + 1, static_cast<zk_uint16>(size - 1), sender);
         for (const MapItemPack* pack : system.GetPool(2)->GetActive())
             if (pack->contents.count > MapItemPackRecord::kMaxEntries) std::abort();
         for (const MapItemPack* pack : system.GetPool(3)->GetActive())
@@ -57,6 +58,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         system.Update(0.0f);
     }
     system.Finalize();
-    NetSetSessionManager(nullptr);
+    NetSessionTestSupport::InstallSessionManager(nullptr);
     return 0;
 }

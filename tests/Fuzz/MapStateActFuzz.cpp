@@ -30,6 +30,7 @@
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/Map/Area/MapStateActManager.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
+#include "Title/Network/Session/support/NetSessionManagerFake.h"
 #include "Title/StandIns/PlacedMapAreas.h"
 
 namespace MapStateActFuzzDetail {
@@ -154,9 +155,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         CheckTable(acts);
         SaveAndCheck(acts);
     } else if (path == 2) {
-        NetSessionManager session;
-        session.members = {2, 3};
-        NetSetSessionManager(&session);
+        NetSessionTestSupport::NetSessionManagerFake session;
+        session.members = {NetSessionTestSupport::NetTestMember(2), NetSessionTestSupport::NetTestMember(3)};
+        NetSessionTestSupport::InstallSessionManager(&session);
         {
             MapStateActPacketReceiver receiver;
             receiver.Register();
@@ -164,14 +165,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             while (at + 3 <= size) {
                 const zk_uint8 type = data[at];
                 std::size_t length = data[at + 1];
-                const NetPeerId sender = data[at + 2] % 5;
+                const ZKJT::JTPlayerDataHandle sender = NetSessionTestSupport::NetTestMember(data[at + 2] % 5);
                 at += 3;
                 if (length > size - at) length = size - at;
                 receiver.OnReceivePacket(type, data + at, length, sender);
                 at += length;
             }
         }
-        NetSetSessionManager(nullptr);
+        NetSessionTestSupport::InstallSessionManager(nullptr);
     } else if (size >= 2) {
         const zk_int32 firstIndex = data[0] % 4;
         const zk_int32 count = data[1];

@@ -87,7 +87,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FeJobTest::FeDynamicHeapFixture heap;
     NetSvrManager server;
     server.rankingService = &ranking;
-    NetManagerRegistry registry;
+    NetRegistryStandIn registry;
     registry.server = &server;
     SetNetManagerRegistry(&registry);
     NoWindowFactory factory;

@@ -137,7 +137,7 @@ public:
     SpEffectScriptStore* GetStore() const { return m_store; }
 
     ZKTest::SpEffectOnline online;
-    NetManagerRegistry& registry = online.registry;
+    NetRegistryStandIn& registry = online.registry;
     NetPlayerManager& players = online.players;
     NetEnemyManager& enemies = online.enemies;
     NetSvrManager& server = online.server;

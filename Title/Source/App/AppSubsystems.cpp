@@ -1,5 +1,7 @@
 #include "Title/Source/App/AppSubsystems.h"
 
+#include "Title/Source/Network/Session/NetBasicManager.h"
+
 
 #include <cstdio>
 #include <string>
@@ -116,7 +118,8 @@ void SetAppSubsystems(AppSubsystems* subsystems) {
 
 bool AppSubsystems::PreInitializeSurveillance() {
     Note("Surveillance.PreInitialize");
-    m_surveillancePreInitialized = ZKJT::JTSurveillance::PreInitialize();
+    // The basic manager's start-up step: a surveillance that cannot be prepared stops the game.
+    m_surveillancePreInitialized = NetBasicManager::PreInitialize();
     return m_surveillancePreInitialized;
 }
 bool AppSubsystems::StartNetworkService() {

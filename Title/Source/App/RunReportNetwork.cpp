@@ -4,7 +4,10 @@
 // its surveillance has the user signed in; the online service manager's phase, sub-managers (and how many
 // are stand-ins), login status and the registry's disconnect reason, all 0 once it is gone; and the
 // online client: whether the client interface holds a started client, the player id and login
-// character id the login gave, and the player status uploads the player manager made.
+// character id the login gave, and the player status uploads the player manager made; the
+// network manager registry: whether it exists (now and at the frame limit), which of its slots hold
+// a manager, and the game session manager's server-list state and session role (the last values
+// shown while the registry existed).
 #include <string>
 #include <vector>
 
@@ -16,6 +19,8 @@
 #include "Title/Source/App/AppSubsystems.h"
 #include "Title/Source/App/RunReportSamplers.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
+#include "Title/Source/Game/World/GameWorld.h"
+#include "Title/Source/Network/Session/NetSessionManager.h"
 #include "Title/Source/Network/Server/NetSvrClientInterface.h"
 #include "Title/Source/Network/Server/NetSvrManager.h"
 #include "Title/Source/Network/Server/NetSvrPlayerManager.h"
@@ -44,9 +49,20 @@ std::vector<std::string> SessionLibraryThreads() {
     return ordered;
 }
 
+// The slots of the registry that hold a manager, by slot number.
+std::vector<long long> FilledSlots(const NetManagerRegistry& registry) {
+    const void* const slots[] = {registry.sessionManager, registry.packets, registry.syncData,
+                                 registry.summons,        registry.players, registry.enemies,
+                                 registry.server,         registry.stateChart, registry.params};
+    std::vector<long long> filled;
+    for (long long slot = 0; slot < static_cast<long long>(sizeof slots / sizeof slots[0]); ++slot)
+        if (slots[slot] != nullptr) filled.push_back(slot);
+    return filled;
+}
+
 }  // namespace RunReportNetworkDetail
 
-void SampleNetwork(RunReport::Phase) {
+void SampleNetwork(RunReport::Phase phase) {
     RunReport::SetBool("sessionLibrary.preInitialized", GetAppSubsystems()->IsSurveillancePreInitialized());
     RunReport::SetStrings("sessionLibrary.threads", RunReportNetworkDetail::SessionLibraryThreads());
     // The surveillance's state while it exists; afterwards the last one it showed.
@@ -62,7 +78,7 @@ void SampleNetwork(RunReport::Phase) {
         RunReport::SetInt("onlineManager.subManagers", server->CountSubManagers());
         RunReport::SetInt("onlineManager.fakeSubManagers", server->CountFakeSubManagers());
         RunReport::SetInt("onlineManager.loginStatus", server->GetLoginStatus());
-        RunReport::SetInt("onlineManager.disconnectReason", registry != nullptr ? registry->disconnectReason : 0);
+        RunReport::SetInt("onlineManager.disconnectReason", registry != nullptr ? registry->onlineErrorCode : 0);
         const NetSvrClientInterface* client = server->GetClientInterface();
         RunReport::SetBool("online.clientStarted", client != nullptr && client->HasClient());
         zk_uint64 ids[2] = {0, 0};
@@ -73,6 +89,17 @@ void SampleNetwork(RunReport::Phase) {
         RunReport::SetInt("online.statusUploads", player != nullptr ? player->GetStatusUploadCount() : 0);
     } else if (onlineManagerSeen) {
         RunReport::SetInt("onlineManager.phase", 0);
+    }
+    RunReport::SetBool("online.registry", registry != nullptr);
+    if (phase == RunReport::Phase::AfterLastFrame) RunReport::SetBool("online.registryAfterLastFrame", registry != nullptr);
+    if (registry != nullptr) {
+        RunReport::SetInts("online.registrySlots", RunReportNetworkDetail::FilledSlots(*registry));
+        const GameWorld* game = GetGameWorld();
+        const NetBasicManager* basic = game != nullptr ? game->GetNetBasicManager() : nullptr;
+        if (const NetSessionManager* session = basic != nullptr ? basic->GetSessionManager() : nullptr) {
+            RunReport::SetInt("online.serverListState", session->GetServerListState());
+            RunReport::SetInt("online.sessionRole", session->GetSessionRole());
+        }
     }
     const bool started = ZKNW::IsNetworkStarted();
     RunReport::SetString("networkService", started ? "started" : "stopped");

@@ -52,6 +52,7 @@ TEST(RunReportNetwork, TheServiceRunsOnTheNetworkHeapUntilTheApplicationStopsIt)
 #include "Fixtures/FakeNetLayer.h"
 #include "Platform/Steam/SteamTesting.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
+#include "Title/Source/Game/Online/NetGameLinkStandIn.h"
 
 namespace RunReportNetworkTest {
 
@@ -95,11 +96,15 @@ private:
 TEST_F(RunReportSessionLibrary, TheBasicManagerRunsTheLibrarysThreadsUntilItGoes) {
     ASSERT_TRUE(SteamAPI_Init());
     {
-        NetBasicManager basic;
-        basic.Start();
-        EXPECT_TRUE(basic.IsSessionLibraryStarted());
-        EXPECT_TRUE(basic.IsSessionManagerStarted());
+        NetBasicManagerGame link;
+        NetBasicManager basic(&link);
+        link.Attach(&basic);
+        basic.Initialize();
+        EXPECT_NE(basic.GetSessionManager(), nullptr);
         RunReport::Sample(RunReport::Phase::AfterLastFrame);
+        // The session manager, the online service manager and the state chart; the rest are not built.
+        EXPECT_TRUE(Has("\"registrySlots\": [0, 6, 7]"));
+        EXPECT_TRUE(Has("\"registryAfterLastFrame\": true"));
         EXPECT_EQ(ThreadsField(), "[\"Tessaline Main\",\"Tessaline Event\",\"Tessaline Surveillance\"]");
         EXPECT_TRUE(Has("\"signedIn\": true"));
     }
@@ -108,14 +113,17 @@ TEST_F(RunReportSessionLibrary, TheBasicManagerRunsTheLibrarysThreadsUntilItGoes
     EXPECT_EQ(ZKJTD::SessionManager::FindInstance(), nullptr);
     RunReport::Sample(RunReport::Phase::AfterShutdown);
     EXPECT_EQ(ThreadsField(), "[]");
+    EXPECT_TRUE(Has("\"registry\": false"));
+    EXPECT_TRUE(Has("\"registryAfterLastFrame\": true")) << "the frame limit's value stays";
     EXPECT_TRUE(Has("\"signedIn\": true"));  // the last state the surveillance showed
 }
 
 TEST_F(RunReportSessionLibrary, WithoutThePlatformTheLibraryStaysDown) {
-    NetBasicManager basic;
-    basic.Start();
-    EXPECT_FALSE(basic.IsSessionLibraryStarted());
-    EXPECT_NE(basic.GetServerManager(), nullptr);  // the online service manager is made all the same
+    NetBasicManagerGame link;
+    NetBasicManager basic(&link);
+    link.Attach(&basic);
+    EXPECT_FALSE(basic.Initialize());
+    EXPECT_EQ(GetNetManagerRegistry(), nullptr);  // online play is not set up
     RunReport::Sample(RunReport::Phase::AfterLastFrame);
     EXPECT_EQ(ThreadsField(), "[]");
     EXPECT_FALSE(Has("\"signedIn\""));
@@ -124,8 +132,10 @@ TEST_F(RunReportSessionLibrary, WithoutThePlatformTheLibraryStaysDown) {
 TEST_F(RunReportSessionLibrary, ASignedOutUserIsReportedSignedOut) {
     ASSERT_TRUE(SteamAPI_Init());
     plat::steam::testing::SetLoggedOn(false);
-    NetBasicManager basic;
-    basic.Start();
+    NetBasicManagerGame link;
+    NetBasicManager basic(&link);
+    link.Attach(&basic);
+    basic.Initialize();
     RunReport::Sample(RunReport::Phase::AfterLastFrame);
     EXPECT_TRUE(Has("\"signedIn\": false"));
 }

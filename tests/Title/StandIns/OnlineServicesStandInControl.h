@@ -75,7 +75,6 @@ public:
     }
     bool IsDuelAvailable() override { return duelAvailable; }
     void* GetDuelManager() override { return duelManager; }
-    void* GetBasicManager() override { return basicManager; }
     bool GetPenaltyParams(zk_uint8 (&out)[56]) override {
         for (int i = 0; i < 56; ++i) out[i] = penaltyBlock[i];
         return penaltyParams;

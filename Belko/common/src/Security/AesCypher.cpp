@@ -12,6 +12,10 @@ AesCypher::AesCypher() {
 }
 
 AesCypher::~AesCypher() {
+    Clear();
+}
+
+void AesCypher::Clear() {
     // The material is as secret as the key when it was derived from it.
     OPENSSL_cleanse(&m_context, sizeof(m_context));
     OPENSSL_cleanse(m_nonceMaterial, sizeof(m_nonceMaterial));
@@ -44,8 +48,55 @@ bool AesCypher::Decrypt(const zk_uint8* source, zk_uint8* work, zk_uint32 length
     return Begin(source, work, length) && CwcDecrypt(&m_context, work, length) == 0;
 }
 
+bool AesCypher::BeginMessage(const zk_uint8* nonce, const zk_uint8* header, zk_uint32 headerLength,
+                             const zk_uint8* source, zk_uint8* work, zk_uint32 length) {
+    if (nonce == nullptr || (headerLength != 0 && header == nullptr)) return false;
+    if (length != 0 && (source == nullptr || work == nullptr)) return false;
+    if (length != 0 && source != work) std::memmove(work, source, length);
+    return CwcStartMessage(&m_context, nonce) == 0 && CwcAuthenticateHeader(&m_context, header, headerLength) == 0;
+}
+
+bool AesCypher::EncryptMessage(const zk_uint8* nonce, const zk_uint8* header, zk_uint32 headerLength,
+                               const zk_uint8* source, zk_uint8* work, zk_uint32 length) {
+    return BeginMessage(nonce, header, headerLength, source, work, length) && CwcEncrypt(&m_context, work, length) == 0;
+}
+
+bool AesCypher::DecryptMessage(const zk_uint8* nonce, const zk_uint8* header, zk_uint32 headerLength,
+                               const zk_uint8* source, zk_uint8* work, zk_uint32 length) {
+    return BeginMessage(nonce, header, headerLength, source, work, length) && CwcDecrypt(&m_context, work, length) == 0;
+}
+
+bool AesCypher::HashMessage(const zk_uint8* nonce, const zk_uint8* header, zk_uint32 headerLength,
+                            const zk_uint8* data, zk_uint32 length) {
+    if (length != 0 && data == nullptr) return false;
+    return BeginMessage(nonce, header, headerLength, nullptr, nullptr, 0) &&
+           CwcAuthenticateData(&m_context, data, length) == 0;
+}
+
+bool AesCypher::TagUnderNonce(const zk_uint8* nonce, zk_uint8* tag) {
+    // A hashed, not yet deciphered message answers 1 (hashed without ciphering), or 0 when empty.
+    return tag != nullptr && m_context.phase == kCwcPhaseData && CwcRestartNonce(&m_context, nonce) == 0 &&
+           CwcComputeTag(&m_context, tag, kCwcTagSize) >= 0;
+}
+
+bool AesCypher::DecipherUnderNonce(const zk_uint8* nonce, const zk_uint8* source, zk_uint8* work, zk_uint32 length) {
+    if (m_context.phase != kCwcPhaseData || m_context.hashedBytes != length) return false;
+    if (length != 0 && (source == nullptr || work == nullptr)) return false;
+    if (length != 0 && source != work) std::memmove(work, source, length);
+    return CwcRestartNonce(&m_context, nonce) == 0 && CwcCryptData(&m_context, work, length) == 0;
+}
+
 bool AesCypher::GetTag(zk_uint8* tag) {
     return CwcComputeTag(&m_context, tag, kCwcTagSize) == 0;
+}
+
+bool AesCypher::CheckTag(const zk_uint8* expected) {
+    if (expected == nullptr) return false;
+    zk_uint8 tag[kCwcTagSize];
+    const bool finished = GetTag(tag);
+    const bool equal = CwcTagsEqual(tag, expected, kCwcTagSize);
+    OPENSSL_cleanse(tag, sizeof(tag));
+    return finished && equal;
 }
 
 bool AesCypher::OpenSealedBlock(const zk_uint8* key, const zk_uint8* block, zk_size_t blockSize,

@@ -212,6 +212,14 @@ int CwcComputeTag(CwcContext* context, zk_uint8* tag, zk_uint32 tagLength) {
     return context->hashedBytes != 0 && context->cipheredBytes == 0 ? 1 : 0;
 }
 
+int CwcRestartNonce(CwcContext* context, const zk_uint8* nonce) {
+    if (!CwcCoreDetail::MessageStarted(context) || nonce == nullptr || context->cipheredBytes != 0) return -1;
+    std::memcpy(context->counter + 1, nonce, kCwcNonceSize);
+    std::memset(context->counter + 12, 0, 4);
+    context->keystreamUsed = 16;
+    return 0;
+}
+
 bool CwcTagsEqual(const zk_uint8* a, const zk_uint8* b, zk_uint32 length) {
     return CRYPTO_memcmp(a, b, length) == 0;
 }

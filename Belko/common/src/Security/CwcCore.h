@@ -69,6 +69,12 @@ int CwcDecrypt(CwcContext* context, zk_uint8* data, zk_uint32 length);
 // tagLength is over 16. The message stays open: asking again gives the same tag.
 int CwcComputeTag(CwcContext* context, zk_uint8* tag, zk_uint32 tagLength);
 
+// Gives a started message another nonce while no data has been ciphered yet. The hash does not
+// depend on the nonce, so a message hashed once can have its tag computed under several nonces
+// (two AES blocks each) and be deciphered under the one that matched. -1 when no message is
+// started, data has already been ciphered or the nonce is missing.
+int CwcRestartNonce(CwcContext* context, const zk_uint8* nonce);
+
 // Compares two tags in time independent of where they differ. Every tag check goes through here.
 bool CwcTagsEqual(const zk_uint8* a, const zk_uint8* b, zk_uint32 length);
 

@@ -159,9 +159,9 @@ void DemoManager::Reset() {
 }
 
 void DemoManager::LowerSessionCounter() {
-    NetSessionManager* session = NetGetSessionManager();
-    if (session != nullptr && m_sessionNotified) {
-        session->LowerCutSceneCounter();
+    NetOnlineManager* online = NetGetOnlineManager();
+    if (online != nullptr && m_sessionNotified) {
+        online->LowerCutSceneCounter();
         m_sessionNotified = 0;
     }
 }
@@ -201,9 +201,9 @@ void DemoManager::RequestDemo(zk_int32 sceneNumber, bool fadeInAtEnd, bool fadeO
         fe->CloseAllMenus();
         fe->CloseAllWindows();
     }
-    NetSessionManager* session = NetGetSessionManager();
-    if (session != nullptr && !m_sessionNotified) {
-        session->RaiseCutSceneCounter();
+    NetOnlineManager* online = NetGetOnlineManager();
+    if (online != nullptr && !m_sessionNotified) {
+        online->RaiseCutSceneCounter();
         m_sessionNotified = 1;
     }
     m_state = DemoState::LoadScene;
@@ -368,9 +368,9 @@ bool DemoManager::StateWaitExtra() {
 bool DemoManager::StateCheckStart() {
     GameWorld* game = GetGameWorld();
     const CharacterCtrlBase* player = game != nullptr ? game->GetLocalPlayerCharacter() : nullptr;
-    const NetSessionManager* session = NetGetSessionManager();
+    const NetOnlineManager* online = NetGetOnlineManager();
     const bool blocked = (player != nullptr && !player->IsReadyForEvents()) ||
-                         (session != nullptr && session->startBlocked);
+                         (online != nullptr && online->startBlocked);
     return blocked ? Abort() : Advance();
 }
 

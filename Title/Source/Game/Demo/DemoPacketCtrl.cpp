@@ -3,35 +3,40 @@
 #include "Title/Source/Game/Input/AppInput.h"
 #include "Title/Source/Game/Input/InputServices.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
+#include "Title/Source/Network/Session/INetSessionManager.h"
+#include "Title/Source/Network/Session/NetPacketIds.h"
 
 DemoPacketCtrl::~DemoPacketCtrl() { Unregister(); }
 
 bool DemoPacketCtrl::Register() {
     ClearReceived();
-    NetSessionManager* session = NetGetSessionManager();
+    INetSessionManager* session = NetGetSessionManager();
     if (session == nullptr) return false;
-    if (session->FindReceiver(kPacketType) != this) session->RegisterReceiver(kPacketType, kRegisterMode, this);
+    if (m_registeredWith != session &&
+        session->RegisterPacketReceiver(kPacketType, NetPacketId::MinimumState(kPacketType), this))
+        m_registeredWith = session;
     return true;
 }
 
 void DemoPacketCtrl::Unregister() {
-    NetSessionManager* session = NetGetSessionManager();
+    INetSessionManager* session = NetGetSessionManager();
     if (session == nullptr) return;
     ClearReceived();
-    if (session->FindReceiver(kPacketType) == this) session->UnregisterReceiver(kPacketType);
+    if (m_registeredWith == session) session->UnregisterPacketReceiver(kPacketType);
+    m_registeredWith = nullptr;
 }
 
 void DemoPacketCtrl::Send(zk_uint8 message) {
-    NetSessionManager* session = NetGetSessionManager();
+    INetSessionManager* session = NetGetSessionManager();
     if (session == nullptr) return;
-    session->SendPacket(kPacketType, &message, 1);
+    session->SendToAll(kPacketType, &message, 1);
 }
 
-void DemoPacketCtrl::OnReceivePacket(zk_uint8 type, const zk_uint8* body, zk_size_t size, NetPeerId sender) {
+void DemoPacketCtrl::OnReceivePacket(zk_uint8 type, const zk_uint8* body, zk_uint16 size, const ZKJT::JTPlayerDataHandle& sender) {
     if (type != kPacketType || body == nullptr || size < 1) return;
     // Only the world owner ends a follower's cut-scene; anyone else's packet is not ours to act on.
-    const NetSessionManager* session = NetGetSessionManager();
-    if (session == nullptr || session->worldOwnerPeer < 0 || sender != session->worldOwnerPeer) return;
+    const NetOnlineManager* online = NetGetOnlineManager();
+    if (online == nullptr || !online->worldOwner.IsValid() || !(sender == online->worldOwner)) return;
     if (body[0] == kSkip) {
         m_skipReceived = 1;
     } else if (body[0] == kEnded) {
@@ -42,13 +47,13 @@ void DemoPacketCtrl::OnReceivePacket(zk_uint8 type, const zk_uint8* body, zk_siz
 bool DemoPacketCtrl::IsFollower() {
     // The game's own guest flag says whose world the local player is in; the session only names
     // the owner's peer, which the packets are checked against.
-    const NetSessionManager* session = NetGetSessionManager();
-    return session != nullptr && session->inSession && NetGetGameManagerFlag();
+    const NetOnlineManager* online = NetGetOnlineManager();
+    return online != nullptr && online->inSession && NetGetGameManagerFlag();
 }
 
 bool DemoPacketCtrl::ArePeersPresent() {
-    const NetSessionManager* session = NetGetSessionManager();
-    return session != nullptr && session->inSession && session->secondSessionFlag;
+    const NetOnlineManager* online = NetGetOnlineManager();
+    return online != nullptr && online->inSession && online->secondSessionFlag;
 }
 
 bool DemoPacketCtrl::IsSkipInput(const AppPadState& block) { return (block.buttons & kSkipInputBit) != 0; }

@@ -5,14 +5,14 @@
 #pragma once
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
-#include "Title/Source/Game/Online/NetPacketReceiver.h"
+#include "Title/Source/Network/Session/NetPacketReceiver.h"
 
 class AppPadState;
+class INetSessionManager;
 
 class DemoPacketCtrl : public NetPacketReceiver {
 public:
     static constexpr zk_uint8 kPacketType = 49;
-    static constexpr zk_int32 kRegisterMode = 2;
     static constexpr zk_uint8 kSkip = 0;
     static constexpr zk_uint8 kEnded = 1;
     // The skip input: this bit of the low word of input state block 3's held buttons.
@@ -24,11 +24,11 @@ public:
     DemoPacketCtrl(const DemoPacketCtrl&) = delete;
     DemoPacketCtrl& operator=(const DemoPacketCtrl&) = delete;
 
-    // Clears the flags; registers for type 49 with the session. False without a session.
+    // Clears the flags; registers for type 49 with the session manager. False without one.
     bool Register();
     void Unregister();
     void Send(zk_uint8 message);
-    void OnReceivePacket(zk_uint8 type, const zk_uint8* body, zk_size_t size, NetPeerId sender) override;
+    void OnReceivePacket(zk_uint8 type, const zk_uint8* body, zk_uint16 size, const ZKJT::JTPlayerDataHandle& sender) override;
     void ClearReceived() { m_skipReceived = m_endedReceived = m_reserved = 0; }
 
     bool IsSkipReceived() const { return m_skipReceived != 0; }
@@ -46,4 +46,6 @@ private:
     zk_uint8 m_skipReceived = 0;
     zk_uint8 m_endedReceived = 0;
     zk_uint8 m_reserved = 0;
+    // The session manager that holds the registration; null: none.
+    INetSessionManager* m_registeredWith = nullptr;
 };

@@ -11,6 +11,9 @@
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorCtrl.h"
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorManager.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
+#include "Title/Source/Network/Session/INetSessionManager.h"
+#include "Title/Source/Game/Online/NetSessionQueries.h"
+#include "Title/Source/Network/Session/NetPacketIds.h"
 #include "Title/Source/Game/World/AppLog.h"
 
 namespace EnemyGeneratorPacketCtrlDetail {
@@ -47,20 +50,20 @@ zk_size_t PayloadSize(zk_uint8 type) {
     }
 }
 
-void LogDropped(zk_uint8 type, NetPeerId sender, const char* why) {
+void LogDropped(zk_uint8 type, const ZKJT::JTPlayerDataHandle& sender, const char* why) {
     char line[160];
-    std::snprintf(line, sizeof(line), "EnemyGeneratorPacketCtrl: packet %d from peer %d dropped: %s",
-                  static_cast<int>(type), static_cast<int>(sender), why);
+    std::snprintf(line, sizeof(line), "EnemyGeneratorPacketCtrl: packet %d from member %016llx dropped: %s",
+                  static_cast<int>(type), static_cast<unsigned long long>(sender.GetSteamId()), why);
     AppLog::Line(line);
 }
 
 // The session to send on, or null offline (no network registry or no session manager).
-NetSessionManager* SendSession() {
+INetSessionManager* SendSession() {
     return GetNetManagerRegistry() != nullptr ? NetGetSessionManager() : nullptr;
 }
 
 void SendIndexed(zk_uint8 type, const zk_uint8* payload, zk_size_t size) {
-    if (NetSessionManager* session = SendSession()) session->SendPacket(type, payload, size);
+    if (INetSessionManager* session = SendSession()) session->SendToAll(type, payload, static_cast<zk_uint16>(size));
 }
 
 }  // namespace EnemyGeneratorPacketCtrlDetail
@@ -68,23 +71,29 @@ void SendIndexed(zk_uint8 type, const zk_uint8* payload, zk_size_t size) {
 EnemyGeneratorPacketCtrl::~EnemyGeneratorPacketCtrl() { Unregister(); }
 
 bool EnemyGeneratorPacketCtrl::Register() {
-    NetSessionManager* session = NetGetSessionManager();
+    INetSessionManager* session = NetGetSessionManager();
     if (session == nullptr) return false;
     bool all = true;
-    for (zk_uint32 type = kFirstType; type <= kLastType && all; ++type)
-        all = session->RegisterReceiver(static_cast<zk_uint8>(type), kReceiverMode, this);
+    for (zk_uint32 type = kFirstType; type <= kLastType && all; ++type) {
+        const zk_uint32 bit = 1u << (type - kFirstType);
+        if ((m_registeredTypes & bit) != 0) continue;
+        all = session->RegisterPacketReceiver(static_cast<zk_uint8>(type),
+                                              NetPacketId::MinimumState(static_cast<zk_uint8>(type)), this);
+        if (all) m_registeredTypes |= bit;
+    }
     if (!all) Unregister();
     return all;
 }
 
 void EnemyGeneratorPacketCtrl::Unregister() {
-    NetSessionManager* session = NetGetSessionManager();
+    INetSessionManager* session = NetGetSessionManager();
     if (session == nullptr) return;
     for (zk_uint32 type = kFirstType; type <= kLastType; ++type) {
         // Only this receiver's own registrations go: a type another receiver holds stays with it.
-        if (session->FindReceiver(static_cast<zk_uint8>(type)) == this)
-            session->UnregisterReceiver(static_cast<zk_uint8>(type));
+        const zk_uint32 bit = 1u << (type - kFirstType);
+        if ((m_registeredTypes & bit) != 0) session->UnregisterPacketReceiver(static_cast<zk_uint8>(type));
     }
+    m_registeredTypes = 0;
 }
 
 void EnemyGeneratorPacketCtrl::SendAlertCleared(zk_uint8 index) {
@@ -118,15 +127,15 @@ void EnemyGeneratorPacketCtrl::SendResetToSpawn(zk_uint8 index) {
     EnemyGeneratorPacketCtrlDetail::SendIndexed(kResetToSpawn, &index, kIndexPacketSize);
 }
 
-bool EnemyGeneratorPacketCtrl::IsTrustedSender(NetPeerId sender) {
-    const NetSessionManager* session = NetGetSessionManager();
-    if (session == nullptr) return false;
-    if (session->IsHost(sender)) return true;
+bool EnemyGeneratorPacketCtrl::IsTrustedSender(const ZKJT::JTPlayerDataHandle& sender) {
+    if (NetGetSessionManager() == nullptr) return false;
+    if (NetIsSessionHost(sender)) return true;
+    // Two empty handles never match: without a bound map's owner only the host is trusted.
     const NetSummonPendingStore* summons = NetGetSummonManager();
-    return summons != nullptr && summons->GetWatchedMapOwner() != -1 && summons->GetWatchedMapOwner() == sender;
+    return summons != nullptr && summons->GetWatchedMapOwner() == sender;
 }
 
-void EnemyGeneratorPacketCtrl::Receive(zk_uint8 type, const zk_uint8* data, zk_size_t size, NetPeerId sender) {
+void EnemyGeneratorPacketCtrl::Receive(zk_uint8 type, const zk_uint8* data, zk_size_t size, const ZKJT::JTPlayerDataHandle& sender) {
     using namespace EnemyGeneratorPacketCtrlDetail;
     if (type < kFirstType || type > kLastType) return;
     const NetSummonPendingStore* summons = NetGetSummonManager();

@@ -21,7 +21,7 @@
 #pragma once
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
-#include "Title/Source/Game/Online/NetPacketReceiver.h"
+#include "Title/Source/Network/Session/NetPacketReceiver.h"
 
 class EnemyGeneratorManager;
 
@@ -35,7 +35,6 @@ public:
     static constexpr zk_uint8 kFirstType = kAlertCleared;
     static constexpr zk_uint8 kLastType = kResetToSpawn;
     // The session's delivery mode the five types register with.
-    static constexpr zk_int32 kReceiverMode = 2;
     static constexpr zk_size_t kIndexPacketSize = 1;
     static constexpr zk_size_t kSpawnPacketSize = 24;
     static constexpr zk_size_t kDeathPacketSize = 2;
@@ -76,8 +75,8 @@ public:
 
     // One received packet (types outside 77..81 and packets that fail the checks above are
     // ignored).
-    void Receive(zk_uint8 type, const zk_uint8* data, zk_size_t size, NetPeerId sender);
-    void OnReceivePacket(zk_uint8 type, const zk_uint8* body, zk_size_t size, NetPeerId sender) override {
+    void Receive(zk_uint8 type, const zk_uint8* data, zk_size_t size, const ZKJT::JTPlayerDataHandle& sender);
+    void OnReceivePacket(zk_uint8 type, const zk_uint8* body, zk_uint16 size, const ZKJT::JTPlayerDataHandle& sender) override {
         Receive(type, body, size, sender);
     }
 
@@ -92,7 +91,9 @@ public:
 
 private:
     // Whether the sender may speak for the bound map's generators.
-    static bool IsTrustedSender(NetPeerId sender);
+    static bool IsTrustedSender(const ZKJT::JTPlayerDataHandle& sender);
 
     EnemyGeneratorManager* m_manager;
+    // Bit n: type kFirstType + n is registered by this receiver.
+    zk_uint32 m_registeredTypes = 0;
 };

@@ -36,6 +36,7 @@
 #include "Title/Source/Game/Navigation/NvNaviGraphWorld.h"
 #include "Title/Source/Game/Navigation/NvNavigationSystem.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
+#include "Title/Source/Game/Online/NetGameLinkStandIn.h"
 #include "Title/Source/Game/Sign/SignKeyGuideCtrl.h"
 #include "Title/Source/Game/Sign/SignManager.h"
 #include "Title/Source/Game/World/Entity/GameEntity.h"
@@ -395,7 +396,7 @@ zk_uint8 GetEntityEventKind(GameEntity* entity) {
     const bool online = NetIsOnlineSetUp();
     if (character == LocalPlayer()) {
         GameWorld* game = GetGameWorld();
-        const NetBasicManager* net = game->GetNetBasicManager();
+        const NetBasicManagerGame* net = game->GetNetBasicManagerGame();
         const bool mapMatch = net != nullptr && net->GetMapMatchMark();
         kind = static_cast<zk_uint8>(kind + (online && !mapMatch ? 9 : 1));
     }

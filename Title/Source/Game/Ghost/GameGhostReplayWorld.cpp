@@ -42,7 +42,7 @@ CharacterCtrl* GameGhostReplayWorld::GetPlayerCharacter() {
 
 bool GameGhostReplayWorld::IsOnline() {
     NetBasicManager* online = m_manager != nullptr ? m_manager->GetNetBasicManager() : nullptr;
-    return online != nullptr && online->IsLocalPlayerOnline();
+    return online != nullptr && online->IsGameServerLoggedIn();
 }
 
 void GameGhostReplayWorld::GetSessionIdentity(zk_uint32 (&identity)[2]) {
@@ -52,7 +52,7 @@ void GameGhostReplayWorld::GetSessionIdentity(zk_uint32 (&identity)[2]) {
 
 bool GameGhostReplayWorld::IsOnlinePlaySetUp() {
     NetBasicManager* online = m_manager != nullptr ? m_manager->GetNetBasicManager() : nullptr;
-    return online != nullptr && online->IsConnectionActive();
+    return online != nullptr && online->IsMultiplay();
 }
 
 void GameGhostReplayWorld::CaptureTransform(CharacterCtrl* character, zk_uint8 (&payload)[12]) {

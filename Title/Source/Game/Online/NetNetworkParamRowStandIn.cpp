@@ -32,8 +32,7 @@ Row& TheRow() {
 
 void NetFollowNetworkParamRow() {
     using namespace NetNetworkParamRowStandInDetail;
-    NetManagerRegistry* registry = GetNetManagerRegistry();
-    if (registry == nullptr) return;
+    if (GetNetManagerRegistry() == nullptr) return;
     Row& row = TheRow();
     if (!row.asked) {
         GameWorld* game = GetGameWorld();
@@ -47,15 +46,17 @@ void NetFollowNetworkParamRow() {
         if (first == nullptr) return;
         row.block.networkRow.assign(first, first + kRowSize);
     }
-    if (registry->currentParam == nullptr) registry->currentParam = &row.block;
 }
 
 void NetReleaseNetworkParamRow() {
     using namespace NetNetworkParamRowStandInDetail;
     Row& row = TheRow();
-    if (NetManagerRegistry* registry = GetNetManagerRegistry())
-        if (registry->currentParam == &row.block) registry->currentParam = nullptr;
     row.table.Release();
     row.asked = false;
     row.block.networkRow.clear();
+}
+
+NetParamBlock* NetGetNetworkParamRowBlock() {
+    NetNetworkParamRowStandInDetail::Row& row = NetNetworkParamRowStandInDetail::TheRow();
+    return row.block.networkRow.empty() ? nullptr : &row.block;
 }

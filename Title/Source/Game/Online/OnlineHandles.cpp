@@ -14,6 +14,7 @@
 #include "Title/Source/Game/Item2/ItemInventory2.h"
 #include "Title/Source/Game/World/Data/GameDataManager.h"
 #include "Title/Source/Game/World/GameWorld.h"
+#include "Title/Source/Game/Online/NetGameLinkStandIn.h"
 #include "Title/Source/Game/FrontEnd/Text/FeMessageComposer.h"
 #include "Title/Source/Game/FrontEnd/Text/FeMessageRepository.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
@@ -70,14 +71,14 @@ bool QueryOnlineState(zk_int32 flag, bool fallback) {
 bool DuelManagerHandle::RequestDuel(zk_int32 value) const {
     if (!CanStartDuel() || IsDuelBusy()) return false;
     OnlineServices* services = GetOnlineServices();
-    if (services->IsDuelRequestRunning() || !services->IsMultiplayIdle()) return false;
+    if (services->IsDuelRequestRunning() || !NetIsMultiplayIdle()) return false;
     services->StartDuelRequest(value);
     return true;
 }
 
 bool DuelManagerHandle::CancelDuel() const {
     OnlineServices* services = GetOnlineServices();
-    if (m_duelManager == nullptr || services == nullptr || !services->IsMultiplayIdle()) return false;
+    if (m_duelManager == nullptr || services == nullptr || !NetIsMultiplayIdle()) return false;
     LocalPlayerServices* player = GetLocalPlayerServices();
     if (player != nullptr && player->HasPlayerCharacter() && !player->PlayerMayCancel()) return false;
     if (services->IsDuelRequestRunning()) services->StopDuelRequest();
@@ -88,12 +89,12 @@ bool DuelManagerHandle::CancelDuel() const {
 bool DuelManagerHandle::IsDuelBusy() const {
     OnlineServices* services = GetOnlineServices();
     if (m_duelManager == nullptr || services == nullptr) return false;
-    return services->IsDuelRequestRunning() || !services->IsMultiplayIdle();
+    return services->IsDuelRequestRunning() || !NetIsMultiplayIdle();
 }
 
 bool DuelManagerHandle::IsMatchingComplete() const {
     OnlineServices* services = GetOnlineServices();
-    return m_duelManager != nullptr && services != nullptr && !services->IsMultiplayIdle();
+    return m_duelManager != nullptr && services != nullptr && !NetIsMultiplayIdle();
 }
 
 void CopyPenaltyParams(zk_uint8 (&out)[kPenaltyParamsBytes]) {
@@ -131,8 +132,7 @@ bool PenaltyCounterHandle::IsForgivable() const {
 }
 
 bool NetBasicManagerHandle::IsLoggedIn() const {
-    const NetSvrManager* server = NetGetSvrManager();
-    return m_basicManager != nullptr && server != nullptr && server->IsOnline();
+    return m_basicManager != nullptr && m_basicManager->IsGameServerLoggedIn();
 }
 
 zk_int32 NetBasicManagerHandle::GetMultiplayRole() const {
@@ -180,8 +180,8 @@ PenaltyCounterHandle MakePenaltyCounterHandle() {
 }
 
 NetBasicManagerHandle MakeNetBasicManagerHandle() {
-    OnlineServices* services = GetOnlineServices();
-    return NetBasicManagerHandle(services != nullptr ? services->GetBasicManager() : nullptr);
+    const NetBasicManagerGame* game = NetGetBasicManagerGame();
+    return NetBasicManagerHandle(game != nullptr ? game->GetBasicManager() : nullptr);
 }
 
 void AddToServerCounter(zk_int32 n) {

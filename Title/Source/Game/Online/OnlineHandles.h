@@ -10,6 +10,8 @@
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "Title/Source/Network/Server/MultiplayPenaltyList.h"
 
+class NetBasicManager;
+
 // The duel questions; empty (null) answers false.
 class DuelManagerHandle {
 public:
@@ -53,7 +55,7 @@ private:
 
 class NetBasicManagerHandle {
 public:
-    explicit NetBasicManagerHandle(void* basicManager) : m_basicManager(basicManager) {}
+    explicit NetBasicManagerHandle(NetBasicManager* basicManager) : m_basicManager(basicManager) {}
     bool IsLoggedIn() const;
     // 0-3: 1 queued or a phantom, 2 a running multiplay flow, 3 a negative queue, else 0.
     zk_int32 GetMultiplayRole() const;
@@ -64,7 +66,7 @@ public:
     bool IsEmpty() const { return m_basicManager == nullptr; }
 
 private:
-    void* m_basicManager;
+    NetBasicManager* m_basicManager;
 };
 
 // Each handle is empty when the object it stands for is missing.

@@ -1,5 +1,9 @@
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
 
+#include "Title/Source/Game/Online/NetNetworkParamRowStandIn.h"
+
+#include "Title/Source/Game/Online/NetGameLinkStandIn.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -30,15 +34,15 @@ bool NetSummonManager::IsStateSet(zk_int32 argument) const {
     return answers != nullptr && answers->IsSummonStateSet();
 }
 
-bool NetBasicManager::HasPendingWork() const {
+bool NetBasicManagerGame::HasPendingWork() const {
     const OnlineServicesStandInAnswers* answers = OnlineServicesStandIn::Answers();
     return answers != nullptr && answers->HasPendingWork();
 }
-bool NetBasicManager::HasPendingCondition() const {
+bool NetBasicManagerGame::HasPendingCondition() const {
     const OnlineServicesStandInAnswers* answers = OnlineServicesStandIn::Answers();
     return answers != nullptr && answers->HasPendingCondition();
 }
-bool NetBasicManager::HasPendingJoin() const {
+bool NetBasicManagerGame::HasPendingJoin() const {
     const OnlineServicesStandInAnswers* answers = OnlineServicesStandIn::Answers();
     return answers != nullptr && answers->HasPendingJoin();
 }
@@ -65,19 +69,6 @@ void BulletNetSync::Step(zk_float32) {
 }
 
 
-namespace OnlineServicesStandInCharacterDetail {
-
-NetManagerRegistry*& Registry() {
-    static NetManagerRegistry* registry = nullptr;
-    return registry;
-}
-
-NetSessionStandInAnswers*& SessionAnswers() {
-    static NetSessionStandInAnswers* answers = nullptr;
-    return answers;
-}
-
-}  // namespace OnlineServicesStandInCharacterDetail
 
 // ---- Multiplayer
 
@@ -96,44 +87,22 @@ CharacterCtrl* NetPlayerManager::FindCharacterById(zk_int32 index) const {
     return nullptr;
 }
 
-NetManagerRegistry* GetNetManagerRegistry() {
-    return OnlineServicesStandInCharacterDetail::Registry();
-}
-
-void SetNetManagerRegistry(NetManagerRegistry* registry) {
-    OnlineServicesStandInCharacterDetail::Registry() = registry;
-}
-
-NetP2pPacketRegistry* NetGetP2pPacketRegistry() {
-    return GetNetManagerRegistry() ? GetNetManagerRegistry()->packets : nullptr;
-}
-
-NetPlayerManager* NetGetPlayerManager() {
-    return GetNetManagerRegistry() ? GetNetManagerRegistry()->players : nullptr;
-}
-
-NetSummonPendingStore* NetGetSummonManager() {
-    return GetNetManagerRegistry() ? GetNetManagerRegistry()->summons : nullptr;
-}
-
-NetEnemyManager* NetGetEnemyManager() {
-    return GetNetManagerRegistry() ? GetNetManagerRegistry()->enemies : nullptr;
-}
-
-NetSvrManager* NetGetSvrManager() {
-    return GetNetManagerRegistry() ? GetNetManagerRegistry()->server : nullptr;
-}
+NetRegistryStandIn* NetGetRegistryStandIn() { return dynamic_cast<NetRegistryStandIn*>(GetNetManagerRegistry()); }
 
 NetParamBlock* NetGetCurrentParam() {
-    return GetNetManagerRegistry() ? GetNetManagerRegistry()->currentParam : nullptr;
+    if (const NetRegistryStandIn* registry = NetGetRegistryStandIn()) return registry->currentParam;
+    // The published game registry: the regulation's first row once it has loaded.
+    return GetNetManagerRegistry() != nullptr ? NetGetNetworkParamRowBlock() : nullptr;
 }
 
 NetMultiplayManager* NetGetMultiplayManager() {
-    return GetNetManagerRegistry() ? GetNetManagerRegistry()->multiplay : nullptr;
+    const NetRegistryStandIn* registry = NetGetRegistryStandIn();
+    return registry != nullptr ? registry->multiplay : nullptr;
 }
 
 NetReference* NetGetReference() {
-    return GetNetManagerRegistry() ? GetNetManagerRegistry()->reference : nullptr;
+    const NetRegistryStandIn* registry = NetGetRegistryStandIn();
+    return registry != nullptr ? registry->reference : nullptr;
 }
 
 bool NetReference::MeasureToCharacter(const CharacterCtrl* character, zk_float32* distance) const {
@@ -147,20 +116,17 @@ bool NetReference::MeasureToCharacter(const CharacterCtrl* character, zk_float32
 }
 
 bool NetGetGameManagerFlag() {
-    const NetManagerRegistry* registry = GetNetManagerRegistry();
+    const NetRegistryStandIn* registry = NetGetRegistryStandIn();
     return registry != nullptr && registry->guestInOtherWorld;
 }
 
-bool NetIsMultiplayIdle() {
-    return GetNetManagerRegistry() ? GetNetManagerRegistry()->multiplayIdle : true;
-}
-
 bool NetIsMultiplayCtrlBusy() {
-    return GetNetManagerRegistry() != nullptr && GetNetManagerRegistry()->multiplayCtrlState == 3;
+    const NetRegistryStandIn* registry = NetGetRegistryStandIn();
+    return registry != nullptr && registry->multiplayCtrlState == 3;
 }
 
 CharacterCtrl* NetFindMultiplayCharacter(zk_uint16 key) {
-    NetManagerRegistry* registry = GetNetManagerRegistry();
+    NetRegistryStandIn* registry = NetGetRegistryStandIn();
     if (registry == nullptr) return nullptr;
     for (const NetMultiplayCharacter& entry : registry->characters) {
         if (entry.key != key) continue;
@@ -199,17 +165,13 @@ bool NetEnemyManager::IsHandedOverHere(zk_uint16 id) const {
     return entry == nullptr || (entry->ownedHere && (entry->flags & 4u) != 0);
 }
 
-bool NetIsOnlineSetUp() {
-    const NetManagerRegistry* registry = GetNetManagerRegistry();
-    return registry != nullptr && registry->onlineSetUp;
-}
-
 NetSyncManager* NetGetSyncManager() {
-    return NetIsOnlineSetUp() ? GetNetManagerRegistry()->syncManager : nullptr;
+    const NetRegistryStandIn* registry = NetGetRegistryStandIn();
+    return registry != nullptr ? registry->syncManager : nullptr;
 }
 
 zk_int32 NetCharacterToId(const CharacterCtrl* character) {
-    const NetManagerRegistry* registry = GetNetManagerRegistry();
+    const NetRegistryStandIn* registry = NetGetRegistryStandIn();
     if (registry == nullptr || character == nullptr) return 0;
     for (const NetOnlineEntry& entry : registry->onlineIds)
         if (entry.entity == character) return entry.id;
@@ -217,7 +179,7 @@ zk_int32 NetCharacterToId(const CharacterCtrl* character) {
 }
 
 GameEntity* NetGetCharacterByOnlineId(zk_int32 id) {
-    const NetManagerRegistry* registry = GetNetManagerRegistry();
+    const NetRegistryStandIn* registry = NetGetRegistryStandIn();
     if (registry == nullptr) return nullptr;
     for (const NetOnlineEntry& entry : registry->onlineIds)
         if (entry.id == id) return entry.entity;
@@ -231,132 +193,52 @@ zk_float32 NetDequantizeYaw16(const zk_uint16 (&packed)[4]) {
 
 // ---- Sessions
 
-void SetNetSessionStandInAnswers(NetSessionStandInAnswers* answers) {
-    OnlineServicesStandInCharacterDetail::SessionAnswers() = answers;
-}
-
-GameEntity* NetGetSessionMemberCharacter(zk_int32 memberId) {
-    const NetSessionStandInAnswers* answers = OnlineServicesStandInCharacterDetail::SessionAnswers();
-    return memberId == kNetSessionHostMemberId && answers != nullptr ? answers->GetHostMember() : nullptr;
-}
-
-bool NetIsFlaggedSessionMember(const GameEntity* character) {
-    if (!character) return false;
-    const NetSessionStandInAnswers* answers = OnlineServicesStandInCharacterDetail::SessionAnswers();
-    return answers != nullptr && answers->IsFlaggedMember(character);
-}
-
 namespace OnlineServicesStandInCharacterDetail {
 
-NetSessionManager*& Installed() {
-    static NetSessionManager* session = nullptr;
-    return session;
-}
-
-zk_uint32& StartCount() {
-    static zk_uint32 count = 0;
-    return count;
+NetOnlineManager*& InstalledOnlineManager() {
+    static NetOnlineManager* manager = nullptr;
+    return manager;
 }
 
 }  // namespace OnlineServicesStandInCharacterDetail
 
-NetPacketReceiver::~NetPacketReceiver() = default;
-
-bool NetSessionManager::RegisterReceiver(zk_uint8 type, zk_int32 mode, NetPacketReceiver* receiver) {
-    if (!receiver || receivers.count(type) != 0) return false;
-    if (std::find(refusedTypes.begin(), refusedTypes.end(), type) != refusedTypes.end()) return false;
-    receivers[type] = receiver;
-    registeredModes[type] = mode;
-    return true;
+NetOnlineManager* NetGetOnlineManager() {
+    return OnlineServicesStandInCharacterDetail::InstalledOnlineManager();
 }
 
-void NetSessionManager::UnregisterReceiver(zk_uint8 type) {
-    receivers.erase(type);
-    unregistered.push_back(type);
+void NetSetOnlineManager(NetOnlineManager* manager) {
+    OnlineServicesStandInCharacterDetail::InstalledOnlineManager() = manager;
 }
 
-bool NetSessionManager::SendPacket(zk_uint8 type, const void* body, zk_size_t size) {
-    SentPacket packet;
-    packet.type = type;
-    const zk_uint8* bytes = static_cast<const zk_uint8*>(body);
-    if (bytes) packet.body.assign(bytes, bytes + size);
-    sent.push_back(packet);
-    if (peer)
-        if (NetPacketReceiver* receiver = peer->FindReceiver(type))
-            receiver->OnReceivePacket(type, packet.body.data(), packet.body.size(), localPeer);
-    return sendResult;
-}
-
-bool NetSessionManager::SendPacketToHost(zk_uint8 type, const void* body, zk_size_t size) {
-    SentPacket packet;
-    packet.type = type;
-    packet.toHost = true;
-    const zk_uint8* bytes = static_cast<const zk_uint8*>(body);
-    if (bytes) packet.body.assign(bytes, bytes + size);
-    sent.push_back(packet);
-    NetSessionManager* host = peer != nullptr && peer->IsHost(peer->localPeer) ? peer : nullptr;
-    if (host == nullptr && IsHost(localPeer)) host = this;
-    if (host)
-        if (NetPacketReceiver* receiver = host->FindReceiver(type))
-            receiver->OnReceivePacket(type, packet.body.data(), packet.body.size(), localPeer);
-    return sendResult;
-}
-
-bool NetSessionManager::SendPacketToPeer(zk_uint8 type, const void* body, zk_size_t size, NetPeerId recipient) {
-    SentPacket packet;
-    packet.type = type;
-    packet.toPeer = recipient;
-    const zk_uint8* bytes = static_cast<const zk_uint8*>(body);
-    if (bytes) packet.body.assign(bytes, bytes + size);
-    sent.push_back(packet);
-    if (peer != nullptr && peer->localPeer == recipient)
-        if (NetPacketReceiver* receiver = peer->FindReceiver(type))
-            receiver->OnReceivePacket(type, packet.body.data(), packet.body.size(), localPeer);
-    return sendResult;
-}
-
-NetPacketReceiver* NetSessionManager::FindReceiver(zk_uint8 type) const {
-    const auto found = receivers.find(type);
-    return found != receivers.end() ? found->second : nullptr;
-}
-
-bool NetSessionManager::IsMember(NetPeerId peer) const {
-    if (peer == hostPeer || (this->peer != nullptr && peer == this->peer->localPeer)) return true;
-    return std::find(members.begin(), members.end(), peer) != members.end();
-}
-
-bool NetSessionManager::IsDrivenByPeer(const GameEntity* entity, NetPeerId peer) const {
+bool NetPlayerManager::IsDrivenByMember(const GameEntity* entity, const ZKJT::JTPlayerDataHandle& member) const {
     for (const auto& entry : driven)
-        if (entry.first == peer && entry.second == entity) return entity != nullptr;
+        if (entry.second == entity && entry.first == member) return entity != nullptr;
     return false;
 }
 
-CharacterCtrl* NetSessionManager::FindPlayerOfPeer(NetPeerId peer) const {
+bool NetPlayerManager::IsDrivenByOtherThan(const GameEntity* entity, const ZKJT::JTPlayerDataHandle& member) const {
+    for (const auto& entry : driven)
+        if (entry.second == entity && entry.first.IsValid() && !(entry.first == member)) return entity != nullptr;
+    return false;
+}
+
+CharacterCtrl* NetPlayerManager::GetCharacterOfHandle(const ZKJT::JTPlayerDataHandle& member) const {
     for (const auto& entry : driven) {
-        if (entry.first != peer) continue;
+        if (!(entry.first == member)) continue;
         CharacterCtrl* character = CharacterCtrl::CastFrom(const_cast<GameEntity*>(entry.second));
         if (character != nullptr && ChrType::IsPlayerClass(character->GetChrType())) return character;
     }
     return nullptr;
 }
 
-void NetPlayerTable::ApplyPlayerBlock(const zk_uint8* block, zk_size_t size) {
+void NetPlayerManager::ApplyPlayerBlock(const zk_uint8* block, zk_size_t size) {
     if (block == nullptr && size != 0) return;
     appliedBlocks.emplace_back(block, block + size);
 }
 
-NetSessionManager* NetGetSessionManager() {
-    return OnlineServicesStandInCharacterDetail::Installed();
-}
-
-void NetSetSessionManager(NetSessionManager* session) {
-    using namespace OnlineServicesStandInCharacterDetail;
-    if (session != nullptr && session != Installed()) ++StartCount();
-    Installed() = session;
-}
-
-zk_uint32 NetGetSessionStartCount() {
-    return OnlineServicesStandInCharacterDetail::StartCount();
+bool NetPlayerManager::IsFlaggedMember(const GameEntity* character) const {
+    return character != nullptr &&
+           std::find(flaggedMembers.begin(), flaggedMembers.end(), character) != flaggedMembers.end();
 }
 
 GameEntity* NetIdToEntity(zk_int32 id) {
@@ -364,7 +246,7 @@ GameEntity* NetIdToEntity(zk_int32 id) {
 }
 
 zk_int32 NetEntityToId(const GameEntity* entity) {
-    const NetManagerRegistry* registry = GetNetManagerRegistry();
+    const NetRegistryStandIn* registry = NetGetRegistryStandIn();
     if (!registry || !entity) return 0;
     for (const NetOnlineEntry& entry : registry->onlineIds)
         if (entry.entity == entity) return entry.id;
@@ -423,7 +305,7 @@ void NotifyPreviewCharacterDeath(CharacterCtrl*) {
 }  // namespace NetDeaths
 
 void NetRegisterNpcPhantomGenerator(GameEntity* generator) {
-    if (GetNetManagerRegistry() != nullptr) GetNetManagerRegistry()->npcPhantomGenerators.push_back(generator);
+    if (NetRegistryStandIn* registry = NetGetRegistryStandIn()) registry->npcPhantomGenerators.push_back(generator);
 }
 
 namespace OnlineServicesStandInParamDetail {
@@ -455,53 +337,12 @@ bool NetGetOnlineParamFlag() { return OnlineServicesStandInParamDetail::g_flag; 
 void NetSetOnlineParamFlag(bool on) { OnlineServicesStandInParamDetail::g_flag = on; }
 
 namespace OnlineServicesStandInListenerDetail {
-const std::vector<NetEventListener*> kNoListeners;
 NetDeathReports g_deathReports;
 }  // namespace OnlineServicesStandInListenerDetail
 
-void NetAddEventListener(NetEventListener* listener) {
-    NetManagerRegistry* registry = GetNetManagerRegistry();
-    if (registry == nullptr || listener == nullptr) return;
-    for (NetEventListener* listed : registry->eventListeners)
-        if (listed == listener) return;
-    registry->eventListeners.push_back(listener);
-}
-
-void NetRemoveEventListener(NetEventListener* listener) {
-    NetManagerRegistry* registry = GetNetManagerRegistry();
-    if (registry == nullptr) return;
-    std::vector<NetEventListener*>& listeners = registry->eventListeners;
-    for (auto at = listeners.begin(); at != listeners.end(); ++at) {
-        if (*at == listener) {
-            listeners.erase(at);
-            return;
-        }
-    }
-}
-
-const std::vector<NetEventListener*>& NetGetEventListeners() {
-    const NetManagerRegistry* registry = GetNetManagerRegistry();
-    return registry != nullptr ? registry->eventListeners : OnlineServicesStandInListenerDetail::kNoListeners;
-}
-
 NetSummonFlows* NetGetSummonFlows() {
-    NetManagerRegistry* registry = GetNetManagerRegistry();
+    NetRegistryStandIn* registry = NetGetRegistryStandIn();
     return registry != nullptr && registry->summons != nullptr ? registry->summonFlows : nullptr;
-}
-
-const std::vector<NetSessionPlayer>* NetGetSessionPlayers() {
-    const NetSessionManager* session = NetGetSessionManager();
-    return session != nullptr ? session->playerList : nullptr;
-}
-
-bool NetIsSessionActive() {
-    const NetSessionManager* session = NetGetSessionManager();
-    return session != nullptr && session->inSession;
-}
-
-bool NetIsMemberConnected() {
-    const NetSessionManager* session = NetGetSessionManager();
-    return session != nullptr && !session->members.empty();
 }
 
 NetDeathReports& NetGetDeathReports() { return OnlineServicesStandInListenerDetail::g_deathReports; }

@@ -1,23 +1,18 @@
 // Stand-in for: online services — the online layer as the game manager and the characters reach it
-// The online layer as the game manager and the characters reach it: the basic manager with its
-// summon manager, network context and session object; and what the penalty list, the watch and
-// the handles ask of the online layer (OnlineServices), whose process-wide object is null until
-// one is installed. Hooks log to the game call log; the
-// pending answers come from the test's answers when one is set, else none pending. The public
-// fields are the stand-in world's state, which tests set. The basic manager also starts the session
-// library when it starts and stops it when it goes, as a bridge (NetBasicManagerSessionLibrary.cpp).
+// The online layer as the game manager and the characters reach it: the summon manager the game
+// tells of the world (owned by the game's online link, NetGameLinkStandIn.h); and what the penalty
+// list, the watch and the handles ask of the online layer (OnlineServices), whose process-wide
+// object is null until one is installed. Hooks log to the game call log; the pending answers come
+// from the test's answers when one is set, else none pending. The public fields are the stand-in
+// world's state, which tests set.
 // Delete when the online layer lands.
 //
 // Recording stand-ins for the online layer as the characters and the special-effect engine use it,
 // until it lands:
-//   - the session layer: NetPacketReceiver (the interface a packet type's receiver implements) and
-//     NetSessionManager (receiver registration by packet type, the packets sent, and, with a peer
-//     set, a two-peer loopback that hands each sent packet to the peer's receiver of its type with
-//     this session's peer id as the sender; it also answers which peer is the session host and which
-//     peer drives which entity, and keeps the player-data blocks its player table is handed); the
-//     network id look-ups and the angles packets carry for a direction; the session registry's
-//     member tests (answered by the test's NetSessionStandInAnswers when one is set);
-//     NetGetSessionManager answers the installed manager, null offline;
+//   - the network id look-ups and the angles packets carry for a direction;
+//   - the player table's answers about session members (NetPlayerManager): which member drives
+//     which entity, the player character of a member, the host's character and the flagged
+//     members, and the player-data blocks (packet 64) it is handed;
 //   - the multiplayer registry (GetNetManagerRegistry): packet sending, the player, summon, enemy,
 //     server and multiplay managers, the current network parameters, the multiplayer character list,
 //     the characters' synchronisation manager, enemy synchronisation and online ids; without an
@@ -33,9 +28,14 @@
 #include <utility>
 #include <vector>
 
+#include "ApplicationLibrary/Tessaline2/Source/JTPlayerData.h"
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
-#include "Title/Source/Game/Online/NetEventListener.h"
-#include "Title/Source/Game/Online/NetPacketReceiver.h"
+#include "Title/Source/Network/Session/NetBasicManager.h"
+#include "Title/Source/Network/Session/NetEventListener.h"
+#include "Title/Source/Network/Session/NetManagerContextStandIn.h"
+#include "Title/Source/Network/Session/NetManagerRegistry.h"
+#include "Title/Source/Game/Online/NetOnlineManagerStandIn.h"
+#include "Title/Source/Game/Online/NetSessionQueries.h"
 #include "Title/Source/Game/Online/OnlineHandles.h"
 #include "Title/Source/Network/Server/PowerStoneRankingStandIn.h"
 
@@ -68,119 +68,15 @@ public:
     bool IsBusy() const;
     bool IsStateSet(zk_int32 argument) const;
 };
+// The game's summon manager while the game has a basic manager, else null.
+NetSummonManager* NetGetGameSummonManager();
+void NetSetGameSummonManager(NetSummonManager* summon);
 
-// The network context of the online layer: its multiplayer state (2: a multiplay flow runs).
-struct NetContext {
-    zk_int32 multiplayState = 0;
-    // The online player's tally of lowered multiplayer-zone weights: recorded (sum and count).
-    zk_float32 zoneWeightTally = 0.0f;
-    zk_int32 zoneWeightReports = 0;
-    void TallyZoneWeight(zk_float32 magnitude) {
-        zoneWeightTally += magnitude;
-        ++zoneWeightReports;
-    }
-};
 
-// The online basic manager's session object: the multiplay count the characters read each frame.
-// Stand-in until the multiplayer sessions land (delete with them).
-class NetSessionObject {
-public:
-    zk_uint8 GetCount() const { return count; }
-    zk_uint8 count = 0;
-};
 
-struct NetManagerRegistry;
-class INetSvrManagerHost;
-namespace ZKKR {
-class ZKAllocator;
-}
-// The online service manager (Title/Source/Network/Server/NetSvrManager.h).
-class NetSvrManager;
-
-class NetTitleLoginFlow;
-class NetBasicManager : public GameStandIn {
-public:
-    NetBasicManager() : GameStandIn("NetBasicManager") {}
-    // Ends the online service manager it made and takes its registry away again.
-    ~NetBasicManager() override;
-    NetBasicManager(const NetBasicManager&) = delete;
-    NetBasicManager& operator=(const NetBasicManager&) = delete;
-    // Whether a multiplayer connection is active (off in the stand-in world; tests set it).
-    bool connectionActive = false;
-    bool IsConnectionActive() const { return connectionActive; }
-    // The online layer's answer that the player's location may not be offered (false in the
-    // stand-in world; tests set it).
-    bool locationBlocked = false;
-    bool LocationTest() const { return locationBlocked; }
-    // Whether the local player is in an online state (tests set it).
-    bool localPlayerOnline = false;
-    bool IsLocalPlayerOnline() const { return localPlayerOnline; }
-    // The map-match mark: the session plays in one map only (tests set it).
-    bool mapMatchMark = false;
-    bool GetMapMatchMark() const { return mapMatchMark; }
-    // The network context. The online layer holds one whenever online play is set up, so this
-    // starts with an idle one of its own (no multiplay flow: offline play); tests point it at
-    // another context or at none.
-    NetContext* netContext = &m_idleContext;
-    NetContext* GetNetContext() const { return netContext; }
-    void UseIdleContext() { netContext = &m_idleContext; }
-    // The session flag: the session is up (off in the stand-in world; tests set it).
-    bool sessionFlag = false;
-    bool GetSessionFlag() const { return sessionFlag; }
-    // The session object while a session exists (tests open one), else null.
-    NetSessionObject* GetSessionObject() { return m_sessionOpen ? &m_session : nullptr; }
-    void SetSessionOpen(bool open) { m_sessionOpen = open; }
-    // Logged; also creates the online service manager on the network heap (initialised and
-    // opened) and, when no registry is installed, installs one holding it with online play not
-    // set up, so every other answer stays offline.
-    void Start();
-    NetSummonManager* GetSummonManager() { return &m_summon; }
-    void Loaded() { Log("Loaded"); }
-    void BeginEnd() { Log("BeginEnd"); }
-    void PlaceStart() { Log("PlaceStart"); }
-    void AreaLoaded() { Log("AreaLoaded"); }
-    void Prepare() { Log("Prepare"); }
-    // Logged; the online service manager leaves the world, and is stepped each update.
-    void Leave();
-    void Update(zk_float32 dt);
-    bool HasPendingWork() const;
-    bool HasPendingCondition() const;
-    bool HasPendingJoin() const;
-    void TimeOut() { Log("TimeOut"); }
-    // Logged; the online service manager enters the world.
-    void EnteredWorld();
-    // The online service manager it made (null before Start or when it could not be set up).
-    NetSvrManager* GetServerManager() const { return m_server; }
-    // Bridge until the online layer lands: Start starts the session library (its event manager,
-    // the surveillance and, once the surveillance is up, the session manager in world-link
-    // mode) and the destructor stops it again in the library's order.
-    bool IsSessionLibraryStarted() const { return m_sessionLibraryStarted; }
-    bool IsSessionManagerStarted() const { return m_sessionManagerStarted; }
-    void ResetCycle() { Log("ResetCycle"); }
-    void IdleFrame() { Log("IdleFrame"); }
-    // The value a bonfire's second menu action hands the online part (logged, "BonfireValue").
-    void SetBonfireValue(zk_int32 value) { LogValue("BonfireValue", value); }
-    // The local player stands in a fog gate's pass box this frame (logged, "WhiteDoorContact").
-    void MarkWhiteDoorContact() { Log("WhiteDoorContact"); }
-
-private:
-    NetContext m_idleContext;
-    NetSummonManager m_summon;
-    NetSessionObject m_session;
-    bool m_sessionOpen = false;
-    NetSvrManager* m_server = nullptr;
-    ZKKR::ZKAllocator* m_serverAllocator = nullptr;
-    INetSvrManagerHost* m_serverHost = nullptr;
-    NetManagerRegistry* m_registry = nullptr;
-    bool m_sessionLibraryStarted = false;
-    bool m_sessionManagerStarted = false;
-
-    void StartSessionLibrary();
-    void BeginSessionLibraryStop();
-    void StopSessionLibrary();
-    // The title's online start while a game server is configured (null otherwise).
-    NetTitleLoginFlow* m_loginFlow = nullptr;
-};
+// The summon manager as the game manager, the bonfires, doors and boss battles tell it of the
+// world: logged; its two queries come from the test's answers. The game's online link owns it while
+// the game has a basic manager (NetGetGameSummonManager).
 
 // The bullets' network synchronisation object: set up at the game manager's start and each set-up
 // of the bullet manager, stopped at its set-up and finalisation, stepped each frame.
@@ -209,11 +105,9 @@ NetDamageSync* GetNetDamageSync();
 class OnlineServices {
 public:
     virtual ~OnlineServices() = default;
-    virtual bool IsMultiplayIdle() = 0;               // no multiplay flow active
     virtual bool IsDuelAvailable() = 0;
     // The objects the handles stand for (null when missing).
     virtual void* GetDuelManager() = 0;
-    virtual void* GetBasicManager() = 0;
     // The 56-byte penalty block of the current online parameter row; false without a row.
     virtual bool GetPenaltyParams(zk_uint8 (&out)[56]) = 0;
     // The duel manager's first request job and its request state.
@@ -290,10 +184,27 @@ public:
     // False when the character has no player index.
     bool GetPlayerIndex(const CharacterCtrl* character, zk_uint16* index) const;
     CharacterCtrl* FindCharacterById(zk_int32 index) const;
+    // The network id of the world owner (the session host as guests see it).
+    static constexpr zk_int32 kHostNetworkId = 0x7F00;
     // The local player's network id (the host's, 0x7F00, until a test sets another).
     zk_uint16 GetLocalNetworkId() const { return localNetworkId; }
     std::vector<Player> players;
     zk_uint16 localNetworkId = 0x7F00;
+
+    // Which session member drives which entity (tests list them), as the player table and the
+    // enemy synchronisation answer it.
+    bool IsDrivenByMember(const GameEntity* entity, const ZKJT::JTPlayerDataHandle& member) const;
+    // Whether a member other than this one drives the entity.
+    bool IsDrivenByOtherThan(const GameEntity* entity, const ZKJT::JTPlayerDataHandle& member) const;
+    // The player-class character the member drives, or null.
+    CharacterCtrl* GetCharacterOfHandle(const ZKJT::JTPlayerDataHandle& member) const;
+    std::vector<std::pair<ZKJT::JTPlayerDataHandle, const GameEntity*>> driven;
+    // The player-data blocks (packet 64) the table was handed, in order.
+    void ApplyPlayerBlock(const zk_uint8* block, zk_size_t size);
+    std::vector<std::vector<zk_uint8>> appliedBlocks;
+    // Characters whose network type marks a session member with its member flag set.
+    bool IsFlaggedMember(const GameEntity* character) const;
+    std::vector<const GameEntity*> flaggedMembers;
 };
 
 // A packet held back for a character that is not there yet.
@@ -327,14 +238,14 @@ public:
         held.push_back({playerIndex, packet});
     }
     std::vector<NetPendingSpEffect> held;
-    // The map the online group is bound to (its watched map, -1 for none) and the peer whose world
-    // that map is (-1 for none); tests set them.
+    // The map the online group is bound to (its watched map, -1 for none) and the member whose world
+    // that map is (empty for none); tests set them.
     void GetWatchedId(zk_int32* mapId) const {
         if (mapId != nullptr) *mapId = watchedMapId;
     }
-    NetPeerId GetWatchedMapOwner() const { return watchedMapOwner; }
+    const ZKJT::JTPlayerDataHandle& GetWatchedMapOwner() const { return watchedMapOwner; }
     zk_int32 watchedMapId = -1;
-    NetPeerId watchedMapOwner = -1;
+    ZKJT::JTPlayerDataHandle watchedMapOwner;
     // The two 8-bit hold counters (raising stops at 255, lowering at 0).
     void IncrementByteCounterAt4() { Raise(holdCounters[0]); }
     void IncrementByteCounterAt5() { Raise(holdCounters[1]); }
@@ -416,23 +327,19 @@ struct NetOnlineEntry {
 
 struct NetSummonFlows;
 struct NetSessionPlayer;
+class NetSyncManager;
 
-// The net-manager registry: each member may be missing, including the characters'
-// synchronisation manager, enemy synchronisation and online ids below.
-struct NetManagerRegistry {
-    NetP2pPacketRegistry* packets = nullptr;
-    NetPlayerManager* players = nullptr;
-    NetSummonPendingStore* summons = nullptr;
-    NetEnemyManager* enemies = nullptr;
-    NetSvrManager* server = nullptr;
+// Stand-in for: online services — the registry's fields the later managers own
+// A registry a test publishes with the fields the managers not built yet answer from; each may be
+// missing. Reached through the accessors below only while it is the published registry.
+struct NetRegistryStandIn : NetManagerRegistry {
     NetParamBlock* currentParam = nullptr;
     NetMultiplayManager* multiplay = nullptr;
+    // The summon manager's phase groups are both 0 (NetIsMultiplayIdle).
     bool multiplayIdle = true;
     // The multiplay control's state (3: busy).
     zk_int32 multiplayCtrlState = 0;
     std::vector<NetMultiplayCharacter> characters;
-    // Online play is set up (an installed registry is, unless a test clears it).
-    bool onlineSetUp = true;
     NetSyncManager* syncManager = nullptr;
     std::vector<NetOnlineEntry> onlineIds;
     NetReference* reference = nullptr;
@@ -440,28 +347,11 @@ struct NetManagerRegistry {
     bool guestInOtherWorld = false;
     // The enemy generators registered with the NPC-phantom service (kind 2), in order.
     std::vector<GameEntity*> npcPhantomGenerators;
-    // The session's network event listeners, and the summon manager's multiplayer flows (not
-    // owned; null: none).
-    std::vector<NetEventListener*> eventListeners;
+    // The summon manager's multiplayer flows (not owned; null: none).
     NetSummonFlows* summonFlows = nullptr;
-    // Why the online state was last reset (the online service manager writes it; the front end
-    // reads and clears it): 0 none.
-    zk_int32 disconnectReason = 0;
 };
-
-NetManagerRegistry* GetNetManagerRegistry();
-
-void SetNetManagerRegistry(NetManagerRegistry* registry);
-
-NetP2pPacketRegistry* NetGetP2pPacketRegistry();
-
-NetPlayerManager* NetGetPlayerManager();
-
-NetSummonPendingStore* NetGetSummonManager();
-
-NetEnemyManager* NetGetEnemyManager();
-
-NetSvrManager* NetGetSvrManager();
+// The published registry when it is a test's stand-in record, else null.
+NetRegistryStandIn* NetGetRegistryStandIn();
 
 NetParamBlock* NetGetCurrentParam();
 
@@ -474,9 +364,6 @@ NetReference* NetGetReference();
 bool NetGetGameManagerFlag();
 // Registers an enemy generator with the NPC-phantom service (nothing without a registry).
 void NetRegisterNpcPhantomGenerator(GameEntity* generator);
-
-// True without a registry.
-bool NetIsMultiplayIdle();
 
 // Whether the multiplay control reports state 3; false without a registry.
 bool NetIsMultiplayCtrlBusy();
@@ -502,9 +389,6 @@ public:
 // The online enemy synchronisation's ownership queries of a non-player character.
 // ---- Queries over the installed registry (offline answers without one)
 
-// True while a registry is installed and marks online play as set up.
-bool NetIsOnlineSetUp();
-
 NetSyncManager* NetGetSyncManager();
 
 // The character's network id, 0 when it has none.
@@ -516,108 +400,7 @@ GameEntity* NetGetCharacterByOnlineId(zk_int32 id);
 // The fourth 16-bit value of a packed position as radians (value times pi / 32767).
 zk_float32 NetDequantizeYaw16(const zk_uint16 (&packed)[4]);
 
-// ---- The multiplayer session's member tests (delete when the session layer lands)
 
-// The session registry's member id of the session's host.
-inline constexpr zk_int32 kNetSessionHostMemberId = 0x7F00;
-
-// What a test answers in the session registry's place (none by default: no host member, no
-// flagged member).
-class NetSessionStandInAnswers {
-public:
-    virtual ~NetSessionStandInAnswers() = default;
-    virtual GameEntity* GetHostMember() const = 0;
-    virtual bool IsFlaggedMember(const GameEntity* character) const = 0;
-};
-// Not owned; null: the defaults.
-void SetNetSessionStandInAnswers(NetSessionStandInAnswers* answers);
-
-// The character the session registry returns for the member id (the host's only), or null.
-GameEntity* NetGetSessionMemberCharacter(zk_int32 memberId);
-
-// Whether the character's network type marks a session member with its member flag set.
-bool NetIsFlaggedSessionMember(const GameEntity* character);
-
-// The session's table of players as the packets reach it: the player-data blocks (packet 64) it
-// was handed, in order.
-class NetPlayerTable {
-public:
-    void ApplyPlayerBlock(const zk_uint8* block, zk_size_t size);
-    std::vector<std::vector<zk_uint8>> appliedBlocks;
-};
-
-class NetSessionManager {
-public:
-    struct SentPacket {
-        zk_uint8 type = 0;
-        std::vector<zk_uint8> body;
-        // Sent to the session's host member only.
-        bool toHost = false;
-        // Sent to this member only (-1: not to one member).
-        NetPeerId toPeer = -1;
-    };
-
-    // False for a type listed in refusedTypes or one that already has a receiver.
-    bool RegisterReceiver(zk_uint8 type, zk_int32 mode, NetPacketReceiver* receiver);
-    void UnregisterReceiver(zk_uint8 type);
-    // Kept in sent; with a peer, its receiver of the type gets the body from localPeer. Answers
-    // sendResult.
-    bool SendPacket(zk_uint8 type, const void* body, zk_size_t size);
-    // As SendPacket, to the host member only (a host sending to itself reaches its own receiver).
-    bool SendPacketToHost(zk_uint8 type, const void* body, zk_size_t size);
-    // As SendPacket, to one member only (the loopback's other machine gets it when it is that one).
-    bool SendPacketToPeer(zk_uint8 type, const void* body, zk_size_t size, NetPeerId recipient);
-    NetPacketReceiver* FindReceiver(zk_uint8 type) const;
-
-    bool IsHost(NetPeerId peer) const { return peer == hostPeer; }
-    // Whether the peer is a member of the session: the host, the other machine of the loopback,
-    // or one listed in members.
-    bool IsMember(NetPeerId peer) const;
-    std::vector<NetPeerId> members;
-    // Whether the peer drives the entity (listed in driven).
-    bool IsDrivenByPeer(const GameEntity* entity, NetPeerId peer) const;
-    // The player-class character the peer drives (its player-table entry's), or null.
-    CharacterCtrl* FindPlayerOfPeer(NetPeerId peer) const;
-    NetPlayerTable* GetPlayerTable() { return &playerTable; }
-
-    std::map<zk_uint8, NetPacketReceiver*> receivers;
-    // The mode each type was last registered with.
-    std::map<zk_uint8, zk_int32> registeredModes;
-    std::vector<zk_uint8> refusedTypes;
-    // The types unregistered, in order.
-    std::vector<zk_uint8> unregistered;
-    std::vector<SentPacket> sent;
-    bool sendResult = true;
-    // The other machine of a two-peer loopback (may be this one), or null.
-    NetSessionManager* peer = nullptr;
-    NetPeerId localPeer = 1;
-    NetPeerId hostPeer = 1;
-    std::vector<std::pair<NetPeerId, const GameEntity*>> driven;
-    NetPlayerTable playerTable;
-
-    // What the cut-scenes ask of the session (tests set them): the online manager's in-session
-    // flag and its second session flag (peers present while both are set), the peer whose world the
-    // local player plays in (-1: its own world), the session's own start test (a block), and the
-    // count of players in a cut-scene (never below 0).
-    bool inSession = false;
-    bool secondSessionFlag = false;
-    NetPeerId worldOwnerPeer = -1;
-    bool startBlocked = false;
-    zk_int32 cutSceneCounter = 0;
-    // The session's player list (not owned; null: none).
-    const std::vector<NetSessionPlayer>* playerList = nullptr;
-    void RaiseCutSceneCounter() { ++cutSceneCounter; }
-    void LowerCutSceneCounter() {
-        if (cutSceneCounter > 0) --cutSceneCounter;
-    }
-};
-
-NetSessionManager* NetGetSessionManager();
-
-void NetSetSessionManager(NetSessionManager* session);
-// How many sessions have started: installing a session other than the current one starts one. A
-// registration made with an earlier start went with that session.
-zk_uint32 NetGetSessionStartCount();
 
 // The entity of a network id (an online id), or null; NetIdToCharacter answers it as a character.
 GameEntity* NetIdToEntity(zk_int32 id);
@@ -693,12 +476,8 @@ void NetSetOnlineParamFlag(bool on);
 
 // ---- What the event results ask of the session layer and the online service, until they land
 // (delete with them): the network event listeners, the session's notices, the summon manager's
-// multiplayer flows, the session's player list and the death report.
+// multiplayer flows and the death report.
 
-// The listener list of the installed registry (nothing without one; a listener is listed once).
-void NetAddEventListener(NetEventListener* listener);
-void NetRemoveEventListener(NetEventListener* listener);
-const std::vector<NetEventListener*>& NetGetEventListeners();
 
 // The summon manager's running multiplayer flows as the results see them: whether every one
 // reports ready, the results they were told to end with, and the deaths of other players they
@@ -714,18 +493,6 @@ struct NetSummonFlows {
 };
 // The flows of the installed registry's summon manager (null without a registry or summon manager).
 NetSummonFlows* NetGetSummonFlows();
-
-// A member of the session's player list: its character (null: an empty slot) and its role.
-struct NetSessionPlayer {
-    CharacterCtrl* character = nullptr;
-    zk_int32 role = 0;
-};
-// The installed session's player list (null without a session or while it has none).
-const std::vector<NetSessionPlayer>* NetGetSessionPlayers();
-// Whether a multiplayer session is active (a session is installed and marked in session).
-bool NetIsSessionActive();
-// Whether a session member other than the local player is still connected.
-bool NetIsMemberConnected();
 
 // The online service's death record: its two words (zero until a test sets them) and the reports
 // it was given.

@@ -43,7 +43,7 @@ bool StateActServices::IsGuest() {
 bool StateActServices::HasSession() {
     GameWorld* game = GetGameWorld();
     NetBasicManager* basic = game != nullptr ? game->GetNetBasicManager() : nullptr;
-    return basic != nullptr && basic->GetSessionFlag() && basic->GetSessionObject() != nullptr;
+    return basic != nullptr && NetAnyRemoteConnected();
 }
 
 // ---- StateActManager

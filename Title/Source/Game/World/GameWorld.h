@@ -37,6 +37,7 @@ class GameDataManager;
 class SaveLoadSystem;
 class GhostReplaySystem;
 class NetBasicManager;
+class NetBasicManagerGame;
 class CharacterManager;
 class CameraManager;
 struct ViewParam;
@@ -181,6 +182,8 @@ public:
     SignManager* GetSignManager() const { return m_signManager; }
     BulletManager* GetBulletManager() const { return m_bulletManager; }
     NetBasicManager* GetNetBasicManager() const { return m_netBasicManager; }
+    // The game's side of the basic manager, while there is one.
+    NetBasicManagerGame* GetNetBasicManagerGame() const { return m_netBasicManagerGame; }
     StateActManager* GetStateActManager() const { return m_stateActManager; }
     GameDataManager* GetGameDataManager() const { return m_gameDataManager; }
     SGWorld* GetSceneGraphWorld() const { return m_sgWorld; }
@@ -247,6 +250,7 @@ protected:
     SaveLoadSystem* m_saveLoadSystem = nullptr;
     GhostReplaySystem* m_ghostReplaySystem = nullptr;
     NetBasicManager* m_netBasicManager = nullptr;
+    NetBasicManagerGame* m_netBasicManagerGame = nullptr;
     CharacterManager* m_characterManager = nullptr;
     FallbackPlayerWorld* m_fallbackPlayerWorld = nullptr;
     CameraManager* m_cameraManager = nullptr;

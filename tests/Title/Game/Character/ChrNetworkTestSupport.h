@@ -18,6 +18,7 @@
 #include "Title/Source/Game/Character/Core/Player/ChrGameParamCalculator.h"
 #include "Title/Source/Game/Character/Operator/ChrManipulator.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
+#include "Title/Network/Session/support/NetSessionManagerFake.h"
 #include "Title/Source/Game/Character/Network/ChrEquipPacketReceiver.h"
 #include "Title/Source/Game/Character/Network/ChrLockOnPacketReceiver.h"
 #include "Title/Source/Game/Character/Network/ChrMotionPacketReceiver.h"
@@ -145,10 +146,10 @@ struct NetWorld {
         registry.players = &players;
         registry.enemies = &enemies;
         SetNetManagerRegistry(&registry);
-        NetSetSessionManager(&session);
+        NetSessionTestSupport::InstallSessionManager(&session);
     }
     ~NetWorld() {
-        NetSetSessionManager(nullptr);
+        NetSessionTestSupport::InstallSessionManager(nullptr);
         SetNetManagerRegistry(nullptr);
     }
     void AddOnlineId(GameEntity* entity, zk_int32 id) { registry.onlineIds.push_back({id, entity}); }
@@ -158,7 +159,7 @@ struct NetWorld {
     // The packets of the type sent so far, as byte lists.
     std::vector<std::vector<zk_uint8>> Sent(zk_int32 type) const {
         std::vector<std::vector<zk_uint8>> out;
-        for (const NetSessionManager::SentPacket& packet : session.sent)
+        for (const NetSessionTestSupport::NetSessionManagerFake::SentPacket& packet : session.sent)
             if (packet.type == type) out.push_back(packet.body);
         return out;
     }
@@ -175,8 +176,8 @@ struct NetWorld {
     NetSyncManager sync;
     NetPlayerManager players;
     NetEnemyManager enemies;
-    NetManagerRegistry registry;
-    NetSessionManager session;
+    NetRegistryStandIn registry;
+    NetSessionTestSupport::NetSessionManagerFake session;
     GhostRecordingTestSupport::GhostRecording ghosts;
 };
 

@@ -36,6 +36,7 @@
 #include "Title/Source/Graphics/Light/GXLightManager.h"
 #include "Title/Source/Graphics/Light/GXPointLight.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
+#include "Title/Network/Session/support/NetSessionManagerFake.h"
 #include "Title/Source/Game/SaveData/SaveLoadSystem.h"
 #include "Title/Game/Sound/SoundManagerTestSupport.h"
 #include "Title/Source/Game/World/Bullet/BulletEmitter.h"
@@ -76,13 +77,14 @@ protected:
         ASSERT_TRUE(demo->Initialize());
     }
     void TearDown() override {
-        NetSetSessionManager(nullptr);
+        NetSessionTestSupport::InstallSessionManager(nullptr);
+        NetSetOnlineManager(nullptr);
         demo.reset();
         resources.reset();
         sceneMap.Leave();
         // After the resources: the cut-scene's bank resources live on the sound heap.
         sound.reset();
-        NetSetSessionManager(nullptr);
+        NetSessionTestSupport::InstallSessionManager(nullptr);
         DestroyGameManager(GetGlobalHeapAllocator());
         memory.ReleaseHeaps();
         ZKKR::SetClock(nullptr);
@@ -128,7 +130,8 @@ protected:
     AppMemoryManager memory;
     // A HUD operator for the game's front end, for the tests that watch it (it outlives the game).
     FeHudTest::GameHud gameHud;
-    NetSessionManager session;
+    NetSessionTestSupport::NetSessionManagerFake session;
+    NetOnlineManager online;
     GameManagerImp* game = nullptr;
     std::unique_ptr<AppResourceManager> resources;
     std::unique_ptr<ScriptedDemoManager> demo;
@@ -159,7 +162,8 @@ TEST_F(DemoManagerTest, ARequestedSceneRunsThroughEveryStateAndHandsTheWorldBack
     row.blockGroupIds[1] = 12;
     row.filterSet = 3;
     LoadParam(row);
-    NetSetSessionManager(&session);
+    NetSessionTestSupport::InstallSessionManager(&session);
+        NetSetOnlineManager(&online);
     ASSERT_TRUE(demo->Initialize());  // registers with the new session
     MapManager* map = game->GetMapManager();
     ASSERT_NE(map->GetFilterManager(), nullptr);
@@ -176,7 +180,7 @@ TEST_F(DemoManagerTest, ARequestedSceneRunsThroughEveryStateAndHandsTheWorldBack
     EXPECT_TRUE(demo->IsPlaying());
     EXPECT_EQ(demo->GetState(), DemoState::LoadScene);
     EXPECT_EQ(demo->GetMapId(), kMapId);
-    EXPECT_EQ(session.cutSceneCounter, 1);
+    EXPECT_EQ(online.cutSceneCounter, 1);
     demo->RequestDemo(kScene + 1, false, false);  // dropped while one runs
     EXPECT_EQ(demo->GetSceneNumber(), kScene);
 
@@ -257,7 +261,7 @@ TEST_F(DemoManagerTest, ARequestedSceneRunsThroughEveryStateAndHandsTheWorldBack
     EXPECT_FALSE(IsFilterLocked(map));
     EXPECT_FLOAT_EQ(light->GetLevel(), 1.0f);
     EXPECT_EQ(light->GetSceneLight()->enabled, 1);
-    EXPECT_EQ(session.cutSceneCounter, 0);
+    EXPECT_EQ(online.cutSceneCounter, 0);
     EXPECT_FLOAT_EQ(game->GetFade()->target, 0.0f);
     EXPECT_EQ(demo->GetSceneNumber(), 0);
     EXPECT_EQ(demo->GetMapId(), -1);
@@ -459,16 +463,17 @@ protected:
         DemoManagerTest::TearDown();
     }
     void OpenSession(bool follower) {
-        session.inSession = true;
-        session.secondSessionFlag = true;
-        session.localPeer = follower ? 2 : 1;
-        session.worldOwnerPeer = 1;
+        online.inSession = true;
+        online.secondSessionFlag = true;
+        session.localPeer = NetSessionTestSupport::NetTestMember(follower ? 2 : 1);
+        online.worldOwner = NetSessionTestSupport::NetTestMember(1);
         registry.guestInOtherWorld = follower;
-        NetSetSessionManager(&session);
+        NetSessionTestSupport::InstallSessionManager(&session);
+        NetSetOnlineManager(&online);
         ASSERT_TRUE(demo->Initialize());
     }
 
-    NetManagerRegistry registry;
+    NetRegistryStandIn registry;
     NetManagerRegistry* previousRegistry = nullptr;
 };
 
@@ -477,24 +482,26 @@ protected:
 TEST_F(DemoSkipTest, AFollowerIsAGuestOfASession) {
     struct Case {
         bool inSession, guest;
-        NetPeerId owner;
+        ZKJT::JTPlayerDataHandle owner;
         bool follower;
     };
     const Case cases[] = {
-        {true, true, 1, true},
-        {true, true, -1, true},
-        {true, false, 1, false},
-        {false, true, 1, false},
+        {true, true, NetSessionTestSupport::NetTestMember(1), true},
+        {true, true, {}, true},
+        {true, false, NetSessionTestSupport::NetTestMember(1), false},
+        {false, true, NetSessionTestSupport::NetTestMember(1), false},
     };
-    NetSetSessionManager(&session);
-    session.localPeer = 2;
+    NetSessionTestSupport::InstallSessionManager(&session);
+        NetSetOnlineManager(&online);
+    session.localPeer = NetSessionTestSupport::NetTestMember(2);
     for (const Case& c : cases) {
-        session.inSession = c.inSession;
-        session.worldOwnerPeer = c.owner;
+        online.inSession = c.inSession;
+        online.worldOwner = c.owner;
         registry.guestInOtherWorld = c.guest;
-        EXPECT_EQ(DemoPacketCtrl::IsFollower(), c.follower) << c.inSession << c.guest << c.owner;
+        EXPECT_EQ(DemoPacketCtrl::IsFollower(), c.follower) << c.inSession << c.guest << c.owner.IsValid();
     }
-    NetSetSessionManager(nullptr);
+    NetSessionTestSupport::InstallSessionManager(nullptr);
+    NetSetOnlineManager(nullptr);
     EXPECT_FALSE(DemoPacketCtrl::IsFollower());
 }
 
@@ -523,14 +530,14 @@ TEST_F(DemoSkipTest, AFollowerNeverSkipsByInputButEndsOnTheOwnersSkip) {
     EXPECT_FALSE(demo->IsSkipRequested());
     const zk_uint8 skip = DemoPacketCtrl::kSkip;
     // Only the world owner's packet counts, whatever its payload says.
-    demo->GetPacketCtrl()->OnReceivePacket(DemoPacketCtrl::kPacketType, &skip, 1, 3);
+    demo->GetPacketCtrl()->OnReceivePacket(DemoPacketCtrl::kPacketType, &skip, 1, NetSessionTestSupport::NetTestMember(3));
     Step();
     EXPECT_EQ(demo->GetState(), DemoState::Play);
     const zk_uint8 other = 2;
-    demo->GetPacketCtrl()->OnReceivePacket(DemoPacketCtrl::kPacketType, &other, 1, 1);
+    demo->GetPacketCtrl()->OnReceivePacket(DemoPacketCtrl::kPacketType, &other, 1, NetSessionTestSupport::NetTestMember(1));
     EXPECT_FALSE(demo->GetPacketCtrl()->IsSkipReceived());
     EXPECT_FALSE(demo->GetPacketCtrl()->IsEndedReceived());
-    demo->GetPacketCtrl()->OnReceivePacket(DemoPacketCtrl::kPacketType, &skip, 1, 1);
+    demo->GetPacketCtrl()->OnReceivePacket(DemoPacketCtrl::kPacketType, &skip, 1, NetSessionTestSupport::NetTestMember(1));
     Step();
     EXPECT_NE(demo->GetState(), DemoState::Play);
     EXPECT_FLOAT_EQ(game->GetFade()->current, 1.0f);

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "Title/Game/EnemyGenerator/EnemyGeneratorBlockTestSupport.h"
+#include "Title/Network/Session/support/NetSessionManagerFake.h"
 #include "Title/Game/Map/MapBackreadTestSupport.h"
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorDeadCounter.h"
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorPacketCtrl.h"
@@ -76,21 +77,21 @@ TEST_F(AreaCtrlTest, ADeadRecordRespawnsWhenItsTimeReachesTheDelayButNotForAGues
     const zk_float32 delay = 1.0f;
     for (const bool guest : {false, true}) {
         SCOPED_TRACE(guest ? "guest" : "host");
-        NetManagerRegistry registry;
+        NetRegistryStandIn registry;
         registry.guestInOtherWorld = guest;
         SetNetManagerRegistry(&registry);
         MakeBlock({GeneratorRow(1), GeneratorRow(2).U8(72, EnemyGeneratorParamRow::kRespawnByTime).F32(68, delay)});
         EnemyGeneratorChrRecord* record = Record(2);
         ASSERT_NE(record, nullptr);
         record->MarkDead(false, 1, false);
-        NetSessionManager session;
-        NetSetSessionManager(&session);
+        NetSessionTestSupport::NetSessionManagerFake session;
+        NetSessionTestSupport::InstallSessionManager(&session);
         zk_int32 frames = 0;
         while (record->IsDead() && frames < 10) {
             block->Update(0.25f, kMapId, EnemyGeneratorGroupMask::All());
             ++frames;
         }
-        NetSetSessionManager(nullptr);
+        NetSessionTestSupport::InstallSessionManager(nullptr);
         if (guest) {
             EXPECT_TRUE(record->IsDead());
             EXPECT_TRUE(session.sent.empty());

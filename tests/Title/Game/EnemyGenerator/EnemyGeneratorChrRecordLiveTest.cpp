@@ -15,6 +15,7 @@
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorPacketCtrl.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
+#include "Title/Network/Session/support/NetSessionManagerFake.h"
 
 namespace EnemyGeneratorChrRecordLiveTest {
 
@@ -68,10 +69,10 @@ TEST_F(LiveRecordTest, ASnapshotFollowsTheCharacterAndClearsItsAlertOnce) {
     world44.row[3] = Vector4{3.0f, 0.0f, -4.0f, 1.0f};
     character->SetWorldMatrix(world44);
     record->alertByte = 2;
-    NetManagerRegistry registry;
-    NetSessionManager session;
+    NetRegistryStandIn registry;
+    NetSessionTestSupport::NetSessionManagerFake session;
     SetNetManagerRegistry(&registry);
-    NetSetSessionManager(&session);
+    NetSessionTestSupport::InstallSessionManager(&session);
     record->Snapshot();
     record->Snapshot();
     // Online, a record of a map other than the group's bound map sends nothing.
@@ -81,7 +82,7 @@ TEST_F(LiveRecordTest, ASnapshotFollowsTheCharacterAndClearsItsAlertOnce) {
     record->alertByte = 1;
     record->Snapshot();
     EXPECT_EQ(record->alertByte, 0);
-    NetSetSessionManager(nullptr);
+    NetSessionTestSupport::InstallSessionManager(nullptr);
     SetNetManagerRegistry(nullptr);
     EXPECT_EQ(record->position[0], 3.0f);
     EXPECT_EQ(record->position[2], -4.0f);

@@ -83,7 +83,7 @@ TEST_F(ChrRecordTest, OnlyTheFirstLoudDeathCountsAndSetsTheBlockFlag) {
     EXPECT_EQ(counter->GetCount(kSlot, 6), 1);
     EXPECT_EQ(events->deferredDeaths, std::vector<zk_uint16>{6});
 
-    NetManagerRegistry registry;
+    NetRegistryStandIn registry;
     registry.guestInOtherWorld = true;
     SetNetManagerRegistry(&registry);
     record->Reset();
@@ -172,7 +172,7 @@ TEST_F(ChrRecordTest, TheStoredRecordHoldsItsFieldsAtTheirOffsets) {
 // A stored entry with ids 3 and 7 applied to generators 3, 5 and 7 restores 3 and 7 and leaves 5
 // fresh; the entry Clear stores is the one a rebuilt block reads.
 TEST_F(ChrRecordTest, AStoredEntryRestoresTheMatchingIdsOnly) {
-    NetManagerRegistry registry;
+    NetRegistryStandIn registry;
     SetNetManagerRegistry(&registry);
     MakeBlock({GeneratorRow(3), GeneratorRow(5), GeneratorRow(7)});
     Record(3)->hitPoints = 33;

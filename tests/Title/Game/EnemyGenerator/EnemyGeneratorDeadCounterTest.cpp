@@ -218,7 +218,7 @@ TEST_F(DeadCounterTest, SavedBlocksAreCheckedBeforeTheyLoad) {
 // While a guest, the slot's block is the host's copy, and only while it belongs to the slot's map.
 TEST_F(DeadCounterTest, AGuestCountsInTheHostsBlockOfTheBoundMap) {
     Load({{4, 1, 0, 0}});
-    NetManagerRegistry registry;
+    NetRegistryStandIn registry;
     NetSummonPendingStore summons;
     registry.summons = &summons;
     registry.guestInOtherWorld = true;

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "Fixtures/GameInPlay.h"
+#include "Title/Network/Session/support/NetSessionManagerFake.h"
 #include "Title/App/GameTestSupport.h"
 #include "Title/Game/EnemyGenerator/EnemyGeneratorTestWorld.h"
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorDeadCounter.h"
@@ -25,9 +26,9 @@ using Packets = EnemyGeneratorPacketCtrl;
 constexpr zk_int32 kMap = 0x0A030000;
 constexpr zk_int32 kSlot = 5;
 constexpr zk_uint32 kGenerators = 150;
-constexpr NetPeerId kHost = 1;
-constexpr NetPeerId kWorldOwner = 7;
-constexpr NetPeerId kStranger = 9;
+const ZKJT::JTPlayerDataHandle kHost = NetSessionTestSupport::NetTestMember(1);
+const ZKJT::JTPlayerDataHandle kWorldOwner = NetSessionTestSupport::NetTestMember(7);
+const ZKJT::JTPlayerDataHandle kStranger = NetSessionTestSupport::NetTestMember(9);
 constexpr zk_float32 kPi = 3.1415927f;
 
 // The payloads a peer sends.
@@ -64,13 +65,13 @@ protected:
         registry.summons = &summons;
         summons.watchedMapId = kMap;
         summons.watchedMapOwner = kWorldOwner;
-        session.localPeer = 3;
+        session.localPeer = NetSessionTestSupport::NetTestMember(3);
         session.hostPeer = kHost;
         SetNetManagerRegistry(&registry);
-        NetSetSessionManager(&session);
+        NetSessionTestSupport::InstallSessionManager(&session);
     }
     void TearDown() override {
-        NetSetSessionManager(nullptr);
+        NetSessionTestSupport::InstallSessionManager(nullptr);
         SetNetManagerRegistry(nullptr);
         CharacterManager* characters = world->Characters();
         world.reset();
@@ -84,7 +85,7 @@ protected:
         EnemyGeneratorCtrl* generator = world->Generator(kSlot, index);
         return generator != nullptr ? generator->GetRecord() : nullptr;
     }
-    void Receive(zk_uint8 type, const std::vector<zk_uint8>& payload, NetPeerId sender = kHost) {
+    void Receive(zk_uint8 type, const std::vector<zk_uint8>& payload, ZKJT::JTPlayerDataHandle sender = kHost) {
         Ctrl()->Receive(type, payload.data(), payload.size(), sender);
     }
     // The record was removed by a remote death report (packet 80 with its death flag).
@@ -107,9 +108,9 @@ protected:
     GameManagerImp* game = nullptr;
     std::unique_ptr<World> world;
     World::Area* area = nullptr;
-    NetManagerRegistry registry;
+    NetRegistryStandIn registry;
     NetSummonPendingStore summons;
-    NetSessionManager session;
+    NetSessionTestSupport::NetSessionManagerFake session;
 };
 
 // The area loader's block request is where the dead counter learns the block's ids, before the
@@ -131,8 +132,8 @@ TEST_F(GeneratorPacketTest, TheBlockRequestTeachesTheDeadCounterItsIds) {
 
 TEST_F(GeneratorPacketTest, RegistrationIsAllOrNone) {
     ASSERT_NE(Ctrl(), nullptr);
-    EXPECT_EQ(Packets::kReceiverMode, 2);
     ASSERT_TRUE(world->Manager()->RegisterPackets());
+    for (zk_uint8 type = 77; type <= 81; ++type) EXPECT_EQ(session.minimumStates[type], 2) << int(type);
     for (zk_uint8 type = 77; type <= 81; ++type) EXPECT_EQ(session.FindReceiver(type), Ctrl()) << int(type);
     EXPECT_EQ(session.FindReceiver(76), nullptr);
     EXPECT_EQ(session.FindReceiver(82), nullptr);
@@ -147,12 +148,12 @@ TEST_F(GeneratorPacketTest, RegistrationIsAllOrNone) {
     // A type another receiver holds stays with it.
     session.refusedTypes.clear();
     Packets other(nullptr);
-    ASSERT_TRUE(session.RegisterReceiver(80, 2, &other));
+    ASSERT_TRUE(session.RegisterPacketReceiver(80, 2, &other));
     EXPECT_FALSE(world->Manager()->RegisterPackets());
     ASSERT_EQ(session.receivers.size(), 1u);
     EXPECT_EQ(session.FindReceiver(80), &other);
 
-    NetSetSessionManager(nullptr);
+    NetSessionTestSupport::InstallSessionManager(nullptr);
     EXPECT_FALSE(world->Manager()->RegisterPackets());
 }
 
@@ -168,7 +169,7 @@ TEST_F(GeneratorPacketTest, TheSendersWriteTheirPayloads) {
         {77, {5}}, {78, {6}}, {80, {8, 1}}, {81, {9}}};
     for (const auto& expected : indexed) {
         bool found = false;
-        for (const NetSessionManager::SentPacket& sent : session.sent)
+        for (const NetSessionTestSupport::NetSessionManagerFake::SentPacket& sent : session.sent)
             if (sent.type == expected.first) found = sent.body == expected.second;
         EXPECT_TRUE(found) << int(expected.first);
     }
@@ -183,7 +184,7 @@ TEST_F(GeneratorPacketTest, TheSendersWriteTheirPayloads) {
     SetNetManagerRegistry(nullptr);
     Ctrl()->SendDeath(8, false);
     SetNetManagerRegistry(&registry);
-    NetSetSessionManager(nullptr);
+    NetSessionTestSupport::InstallSessionManager(nullptr);
     Ctrl()->SendDeath(8, false);
     EXPECT_EQ(session.sent.size(), 5u);
 }
@@ -206,9 +207,9 @@ TEST_F(GeneratorPacketTest, TheYawTravelsAtTheSpawnPacketsScale) {
 
 TEST_F(GeneratorPacketTest, OnlineOnlyTheGroupsBoundMapIsBound) {
     EnemyGeneratorManager* manager = world->Manager();
-    registry.onlineSetUp = false;
+    SetNetManagerRegistry(nullptr);
     EXPECT_TRUE(manager->IsBoundMap(kMap + 1));
-    registry.onlineSetUp = true;
+    SetNetManagerRegistry(&registry);
     EXPECT_TRUE(manager->IsBoundMap(kMap));
     EXPECT_FALSE(manager->IsBoundMap(kMap + 1));
     registry.summons = nullptr;
@@ -274,7 +275,7 @@ TEST_F(GeneratorPacketTest, PacketsThatFailTheChecksAreDropped) {
         const char* name;
         zk_uint8 type;
         std::vector<zk_uint8> payload;
-        NetPeerId sender;
+        ZKJT::JTPlayerDataHandle sender;
     } dropped[] = {
         {"stranger", 80, Death(1, 1), kStranger},
         {"index 200 of 150", 79, Spawn(200, 1.0f), kHost},
@@ -303,14 +304,14 @@ TEST_F(GeneratorPacketTest, PacketsThatFailTheChecksAreDropped) {
 
 // The host's session hands the guest's receiver what the host sends, named as from the host.
 TEST_F(GeneratorPacketTest, AGuestAppliesWhatTheHostSendsOverTheLoopback) {
-    NetSessionManager host;
+    NetSessionTestSupport::NetSessionManagerFake host;
     host.localPeer = kHost;
     host.hostPeer = kHost;
     host.peer = &session;
     ASSERT_TRUE(world->Manager()->RegisterPackets());
-    NetSetSessionManager(&host);
+    NetSessionTestSupport::InstallSessionManager(&host);
     world->Manager()->GetPacketCtrl()->SendDeath(9, true);
-    NetSetSessionManager(&session);
+    NetSessionTestSupport::InstallSessionManager(&session);
     EXPECT_TRUE(DeadByReport(9));
     world->Manager()->UnregisterPackets();
 }

@@ -31,6 +31,7 @@
 #include "Title/Source/Game/Navigation/GroundProbe.h"
 #include "Title/Source/Game/World/Manager/GameEntryTable.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
+#include "Title/Network/Session/support/NetSessionManagerFake.h"
 #include "Title/Source/Game/World/Manager/GameCallLog.h"
 #include "Title/Game/Item2/HeldItemsTestSupport.h"
 #include "Title/Source/Game/World/Data/GameDataStandIns.h"
@@ -61,10 +62,10 @@ protected:
         GameCallLog::Clear();
         // Offline every map is the bound map; the session keeps what the senders send.
         SetNetManagerRegistry(&registry);
-        NetSetSessionManager(&session);
+        NetSessionTestSupport::InstallSessionManager(&session);
     }
     void TearDown() override {
-        NetSetSessionManager(nullptr);
+        NetSessionTestSupport::InstallSessionManager(nullptr);
         SetNetManagerRegistry(nullptr);
         CharacterManager* characters = world->Characters();
         world.reset();
@@ -100,7 +101,7 @@ protected:
     // The packets of the type sent for the generator index (the payload's index byte at).
     zk_int32 Sent(zk_uint8 type, zk_uint8 index, zk_size_t at = 0) const {
         zk_int32 n = 0;
-        for (const NetSessionManager::SentPacket& packet : session.sent)
+        for (const NetSessionTestSupport::NetSessionManagerFake::SentPacket& packet : session.sent)
             n += packet.type == type && packet.body.size() > at && packet.body[at] == index ? 1 : 0;
         return n;
     }
@@ -109,8 +110,8 @@ protected:
     std::unique_ptr<World> world;
     EnemyGeneratorManager* manager = nullptr;
     CharacterCtrlBase* player = nullptr;
-    NetManagerRegistry registry;
-    NetSessionManager session;
+    NetRegistryStandIn registry;
+    NetSessionTestSupport::NetSessionManagerFake session;
 };
 
 TEST_F(ServicesTest, ASpawnRequestCreatesTheCharacterOrAnswersTheOneThatLives) {

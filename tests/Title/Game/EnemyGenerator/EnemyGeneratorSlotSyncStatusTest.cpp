@@ -51,7 +51,7 @@ TEST(EnemyGeneratorSlotSyncStatus, ClearAndResetSetTheFlagsAndZeroTheRest) {
 
     // Online, with an enemy manager: Reset keeps bit 0 as it was.
     NetEnemyManager enemies;
-    NetManagerRegistry registry;
+    NetRegistryStandIn registry;
     registry.enemies = &enemies;
     SetNetManagerRegistry(&registry);
     struct Case {

@@ -12,6 +12,7 @@
 #include "Title/Source/Game/Character/Core/Routine/ChrUtilityRoutines.h"
 #include "Title/Source/Game/Character/SpEffect/SpEffectNetCtrl.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
+#include "Title/Source/Game/Online/NetGameLinkStandIn.h"
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorSpawning.h"
 #include "Title/Source/Game/World/Data/GameDataManager.h"
 #include "Title/Source/Game/World/Data/GameDataStandIns.h"
@@ -87,12 +88,12 @@ TEST_F(SpawningTest, TheCharacterKeepsItsOriginAndTheCreationsCycleValues) {
     // here exactly while its record says so.
     NetBasicManager* online = game->GetNetBasicManager();
     ASSERT_NE(online, nullptr);
-    online->connectionActive = true;
+    NetSetStandInMultiplay(true);
     record->words[1] &= ~EnemyGeneratorChrRecord::kLocalControlBit;
     EXPECT_FALSE(SpEffectNet::IsNetOwnerOrSolo(character));
     record->words[1] |= EnemyGeneratorChrRecord::kLocalControlBit;
     EXPECT_TRUE(SpEffectNet::IsNetOwnerOrSolo(character));
-    online->connectionActive = false;
+    NetSetStandInMultiplay(false);
     // A record whose character lives makes no second one.
     EXPECT_EQ(manager->SpawnFromRecord(record), nullptr);
     EXPECT_EQ(manager->GetAliveCount(), 1);

@@ -25,6 +25,7 @@
 #include "Title/Source/Game/Event/Flag/EventValueManager.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
+#include "Title/Network/Session/support/NetSessionManagerFake.h"
 #include "Title/Source/Game/World/Manager/GameManagerImp.h"
 #include "Title/StandIns/PlacedMapAreas.h"
 
@@ -74,7 +75,8 @@ protected:
         if (flags != nullptr) flags->ReleaseTable();
         loadedMaps.Clear();
         resources.reset();
-        NetSetSessionManager(nullptr);
+        NetSetOnlineManager(nullptr);
+        NetSessionTestSupport::InstallSessionManager(nullptr);
         SetNetManagerRegistry(nullptr);
         GameTest::TearDown();
     }
@@ -109,9 +111,10 @@ protected:
 
     // Online play set up, with a session whose sends are kept.
     void GoOnline() {
-        registry.onlineSetUp = true;
         SetNetManagerRegistry(&registry);
-        NetSetSessionManager(&session);
+        SetNetManagerRegistry(&registry);
+        NetSessionTestSupport::InstallSessionManager(&session);
+        NetSetOnlineManager(&online);
     }
 
     // Online, in a world entered as a guest (a reload with the guest mark), the managers entered
@@ -129,7 +132,7 @@ protected:
     // The sends of a packet type, in order.
     std::vector<std::vector<zk_uint8>> Sent(zk_uint8 type) const {
         std::vector<std::vector<zk_uint8>> bodies;
-        for (const NetSessionManager::SentPacket& packet : session.sent)
+        for (const NetSessionTestSupport::NetSessionManagerFake::SentPacket& packet : session.sent)
             if (packet.type == type) bodies.push_back(packet.body);
         return bodies;
     }
@@ -165,8 +168,10 @@ protected:
     // The event manager's own.
     EventFlagManager* flags = nullptr;
     EventValueManager* values = nullptr;
-    NetManagerRegistry registry;
-    NetSessionManager session;
+    NetRegistryStandIn registry;
+    NetSessionTestSupport::NetSessionManagerFake session;
+    // The online manager beside the session: its in-session flag and player list.
+    NetOnlineManager online;
     std::unique_ptr<AppResourceManager> resources;
 };
 

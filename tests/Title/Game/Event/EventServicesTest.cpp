@@ -30,6 +30,7 @@
 #include "Title/Source/Game/Map/Gimmick/MapObjWhiteDoorComponent.h"
 #include "Title/Source/Game/Map/Object/MapObjSupportComponents.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
+#include "Title/Source/Game/Online/NetGameLinkStandIn.h"
 #include "Title/Source/Game/Navigation/Graph/NvNaviGraphData.h"
 #include "Title/Source/Game/Navigation/Graph/NvNaviGraphIds.h"
 #include "Title/Source/Game/Navigation/Graph/NvNaviGraphParts.h"
@@ -394,18 +395,18 @@ TEST_F(EventServiceTest, EntityKindsFollowTheModeByteAndTheTypesRole) {
     EXPECT_EQ(GetEntityEventKind(&character), 2 + 1);
     NetPlayerManager players;
     players.players.push_back({0x7F00, &host});
-    NetManagerRegistry registry;
+    NetRegistryStandIn registry;
     registry.players = &players;
     NetBasicManager* net = game->GetNetBasicManager();
     ASSERT_NE(net, nullptr);
     SetNetManagerRegistry(&registry);
-    net->mapMatchMark = false;
+    NetGetBasicManagerGame()->mapMatchMark = false;
     EXPECT_EQ(GetEntityEventKind(&character), 2 + 9);
-    net->mapMatchMark = true;
+    NetGetBasicManagerGame()->mapMatchMark = true;
     EXPECT_EQ(GetEntityEventKind(&character), 2 + 1);
-    net->mapMatchMark = false;
+    NetGetBasicManagerGame()->mapMatchMark = false;
     EXPECT_EQ(GetEntityEventKind(&host), 2 + 8);
-    registry.onlineSetUp = false;
+    SetNetManagerRegistry(nullptr);
     EXPECT_EQ(GetEntityEventKind(&host), 2) << "offline the table is not asked";
     SetNetManagerRegistry(nullptr);
     game->TakePlayer(nullptr);

@@ -7,6 +7,7 @@
 #include "Title/App/GameTestSupport.h"
 #include "Title/Source/Game/Ghost/GhostReplaySystem.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
+#include "Title/Source/Game/Online/NetGameLinkStandIn.h"
 #include "Title/Source/Game/World/Manager/GameManagerImp.h"
 
 namespace GameGhostReplayTest {
@@ -29,7 +30,7 @@ TEST_F(PlayGhostsTest, ThePlayOwnsTheGhostReplaysAndTheSendersRecordIntoThem) {
         << "online play is not set up";
     NetBasicManager* online = game->GetNetBasicManager();
     ASSERT_NE(online, nullptr);
-    online->connectionActive = true;
+    NetSetStandInMultiplay(true);
     EXPECT_TRUE(ghosts->Store(2, replay.data(), static_cast<zk_uint32>(replay.size()), 1, 0));
     EXPECT_EQ(ghosts->GetReadySlotCount(), 1);
 }

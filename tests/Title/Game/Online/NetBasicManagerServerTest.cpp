@@ -3,7 +3,8 @@
 #include "ClassLibrary/Core/Kernel/ZKClock.h"
 #include "Fixtures/FakeNetLayer.h"
 #include "Fixtures/HeadlessGameApplication.h"
-#include "Title/Source/Game/Online/OnlineServicesStandIn.h"
+#include "Platform/Steam/SteamTesting.h"
+#include "Title/Source/Game/Online/NetGameLinkStandIn.h"
 #include "Title/Source/Network/Server/NetSvrManager.h"
 
 namespace NetBasicManagerServerTest {
@@ -14,8 +15,9 @@ public:
     zk_float32 drawnRate = 60.0f;
 };
 
-// The running game's manager, made by the basic manager on the network heap, under a clock that
-// moves only when told and an application whose frame timer answers a chosen rate.
+// The running game's manager, made by the basic manager on the network heap once the session
+// library started on the platform, under a clock that moves only when told and an application
+// whose frame timer answers a chosen rate.
 class NetSvrInTheRunningGame : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -25,12 +27,27 @@ protected:
         m_previousRegistry = GetNetManagerRegistry();
         SetNetManagerRegistry(nullptr);
         ZKKR::SetClock(&clock);
+        plat::steam::testing::Reset();
+        ASSERT_TRUE(SteamAPI_Init());
     }
     void TearDown() override {
+        SteamAPI_Shutdown();
+        plat::steam::testing::Reset();
         ZKKR::SetClock(nullptr);
         SetNetManagerRegistry(m_previousRegistry);
         SetGameApplication(m_previousApplication);
     }
+    // The game's link and its basic manager, started and in the world.
+    struct Online {
+        NetBasicManagerGame link;
+        NetBasicManager basic{&link};
+        Online() {
+            link.Attach(&basic);
+            basic.Initialize();
+            basic.PrepareWorld();
+            basic.StartWorld();
+        }
+    };
     // Steps the in-world manager over the seconds at one frame a second.
     void RunFor(NetBasicManager& basic, int seconds) {
         for (int i = 0; i <= seconds; ++i) {
@@ -56,24 +73,21 @@ TEST_F(NetSvrInTheRunningGame, TheWatchReadsTheApplicationsDrawnFrameRate) {
     // At or below 15 for 30 seconds trips the watch; a rate just above it never does.
     for (const Case c : {Case{15.0f, true}, Case{8.0f, true}, Case{15.1f, false}, Case{60.0f, false}}) {
         application.drawnRate = c.rate;
-        NetBasicManager basic;
-        basic.Start();
-        NetSvrManager* server = basic.GetServerManager();
+        Online online;
+        NetSvrManager* server = NetGetSvrManager();
         ASSERT_NE(server, nullptr);
-        basic.EnteredWorld();
-        RunFor(basic, 31);
+        EXPECT_EQ(server->GetPhase(), 3);
+        RunFor(online.basic, 31);
         EXPECT_EQ(server->GetWatchdog().GetState() == LowFrameRateWatch::kFired, c.fires) << c.rate;
     }
 }
 
 TEST_F(NetSvrInTheRunningGame, WithoutAnApplicationTheRateIsNotLow) {
     SetGameApplication(nullptr);
-    NetBasicManager basic;
-    basic.Start();
-    ASSERT_NE(basic.GetServerManager(), nullptr);
-    basic.EnteredWorld();
-    RunFor(basic, 31);
-    EXPECT_NE(basic.GetServerManager()->GetWatchdog().GetState(), LowFrameRateWatch::kFired);
+    Online online;
+    ASSERT_NE(NetGetSvrManager(), nullptr);
+    RunFor(online.basic, 31);
+    EXPECT_NE(NetGetSvrManager()->GetWatchdog().GetState(), LowFrameRateWatch::kFired);
 }
 
 }  // namespace NetBasicManagerServerTest

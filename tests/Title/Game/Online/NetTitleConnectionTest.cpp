@@ -20,7 +20,7 @@ public:
 TEST(NetTitleConnection, TheLogoutIsTheServerManagersAndTheClearReachesTheConnection) {
     NetLogoutGameServer();  // without a server manager nothing happens
     NetManagerRegistry* previous = GetNetManagerRegistry();
-    NetManagerRegistry registry;
+    NetRegistryStandIn registry;
     ZKTest::InitializedNetSvrManager server;
     server.GetPlayerManager()->GetPlayerRecord().counter = 7;
     registry.server = &server;

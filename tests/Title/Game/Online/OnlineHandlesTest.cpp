@@ -231,10 +231,16 @@ TEST_F(OnlineInGame, DuelRequestsAndCancelsFollowTheFlowAndThePlayersPermission)
     services.mayCancel = false;
     EXPECT_FALSE(duel.CancelDuel());
     services.mayCancel = true;
-    services.multiplayIdle = false;
-    EXPECT_FALSE(duel.CancelDuel());
-    EXPECT_TRUE(duel.IsMatchingComplete());
-    services.multiplayIdle = true;
+    {
+        // A multiplay flow is in a phase group: the session is not idle.
+        NetRegistryStandIn busy;
+        busy.multiplayIdle = false;
+        NetManagerRegistry* before = GetNetManagerRegistry();
+        SetNetManagerRegistry(&busy);
+        EXPECT_FALSE(duel.CancelDuel());
+        EXPECT_TRUE(duel.IsMatchingComplete());
+        SetNetManagerRegistry(before);
+    }
     ASSERT_TRUE(duel.CancelDuel());
     EXPECT_EQ(services.duelStops, 1);
     EXPECT_EQ(services.duelResets, 1);
@@ -257,8 +263,9 @@ TEST_F(Online, HandlesReachTheListCounterAndBasicManagerAndAnswerNothingWhenEmpt
     ZKTest::SetLoginStatus(server, 1);
     MultiplayPenaltyList& list = server.GetProperties()->GetAreaLockTable();
     PenaltyCounterRecord& counter = server.GetProperties()->GetPenaltyControl().counter;
-    int basic = 0;
-    services.basicManager = &basic;
+    // The basic manager's login flag is what the handle reads.
+    NetBasicManager basic;
+    basic.SetGameServerLoggedIn(true);
     list.SetServices(&services);
     services.localIdentity = 5;
     ASSERT_TRUE(MakePenaltyListHandle().Add(5));
@@ -275,8 +282,11 @@ TEST_F(Online, HandlesReachTheListCounterAndBasicManagerAndAnswerNothingWhenEmpt
     MakePenaltyCounterHandle().ResetCounter();
     EXPECT_EQ(counter.counter, 0u);
 
-    const NetBasicManagerHandle basicHandle = MakeNetBasicManagerHandle();
+    EXPECT_TRUE(MakeNetBasicManagerHandle().IsEmpty()) << "no game, no basic manager";
+    const NetBasicManagerHandle basicHandle(&basic);
     EXPECT_TRUE(basicHandle.IsLoggedIn());
+    basic.SetGameServerLoggedIn(false);
+    EXPECT_FALSE(basicHandle.IsLoggedIn());
     struct RoleCase {
         zk_int32 queue;
         bool flow, phantom;

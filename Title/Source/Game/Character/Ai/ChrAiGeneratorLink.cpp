@@ -14,6 +14,7 @@
 #include "Title/Source/Game/World/Entity/GameEntityHandle.h"
 #include "Title/Source/Game/Event/EventManager.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
+#include "Title/Source/Network/Session/INetSessionManager.h"
 #include "Title/Source/Game/World/GameWorld.h"
 
 namespace ChrAiGeneratorLinkDetail {
@@ -264,13 +265,13 @@ void ChrAiGeneratorLink::PublishGroupValues() {
 }
 
 void ChrAiGeneratorLink::Send(zk_uint8 type, const zk_uint8 (&data)[8]) const {
-    NetSessionManager* session = NetGetSessionManager();
+    INetSessionManager* session = NetGetSessionManager();
     if (session == nullptr) return;
     zk_uint8 message[kMessageSize] = {};
     std::memcpy(message, data, sizeof data);
     const zk_uint32 id = static_cast<zk_uint16>(entry->id);
     for (zk_int32 i = 0; i < 4; ++i) message[8 + i] = static_cast<zk_uint8>(id >> (8 * i));
-    session->SendPacket(type, message, sizeof message);
+    session->SendToAll(type, message, sizeof message);
 }
 
 void ChrAiGeneratorLink::SetHomePosition(const Vector4& position, bool publish) {

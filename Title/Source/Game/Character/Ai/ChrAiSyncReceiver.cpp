@@ -29,7 +29,7 @@ ChrAiSyncResult ChrAiSyncReceiver::Apply(zk_uint8 type, const zk_uint8* body, zk
     return ChrAiSyncResult::kApplied;
 }
 
-void ChrAiSyncReceiver::OnReceivePacket(zk_uint8 type, const zk_uint8* body, zk_size_t size, NetPeerId sender) {
+void ChrAiSyncReceiver::OnReceivePacket(zk_uint8 type, const zk_uint8* body, zk_uint16 size, const ZKJT::JTPlayerDataHandle& sender) {
     (void)sender;
     lastResult = Apply(type, body, size, findEntry != nullptr ? findEntry : &ChrAiGeneratorLink::FindEntryById);
 }

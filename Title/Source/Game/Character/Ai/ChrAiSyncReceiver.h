@@ -7,7 +7,7 @@
 #pragma once
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
-#include "Title/Source/Game/Online/NetPacketReceiver.h"
+#include "Title/Source/Network/Session/NetPacketReceiver.h"
 
 class EnemyGeneratorChrRecord;
 
@@ -21,7 +21,7 @@ public:
     // With the entries of the loaded map blocks.
     static ChrAiSyncResult Apply(zk_uint8 type, const zk_uint8* body, zk_size_t size);
     static ChrAiSyncResult Apply(zk_uint8 type, const zk_uint8* body, zk_size_t size, EntryFinder find);
-    void OnReceivePacket(zk_uint8 type, const zk_uint8* body, zk_size_t size, NetPeerId sender) override;
+    void OnReceivePacket(zk_uint8 type, const zk_uint8* body, zk_uint16 size, const ZKJT::JTPlayerDataHandle& sender) override;
 
     ChrAiSyncResult lastResult = ChrAiSyncResult::kApplied;
     // Where OnReceivePacket finds entries (the loaded map blocks' unless a test says otherwise).

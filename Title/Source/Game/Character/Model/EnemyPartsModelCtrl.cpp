@@ -227,7 +227,7 @@ void EnemyPartsModelCtrl::SendIfChanged() {
     if (m_sentDurability == m_currentDurability || m_currentDurability.count == 0) return;
     GameWorld* game = GetGameWorld();
     const NetBasicManager* online = game != nullptr ? game->GetNetBasicManager() : nullptr;
-    if (online == nullptr || !online->IsConnectionActive()) return;
+    if (online == nullptr || !online->IsMultiplay()) return;
     const zk_int32 origin = m_character->generatorOrigin;
     if (!IsEnemyOwnedHere(GeneratorIdOf(m_character))) return;
     zk_uint8 payload[9 + 4 * kPartCount];

@@ -14,6 +14,8 @@
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorChrRecord.h"
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorCtrl.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
+#include "Title/Source/Network/Session/INetSessionManager.h"
+#include "Title/Source/Game/Online/NetSessionQueries.h"
 #include "Title/Source/Game/World/Hit/AttackHitManager.h"
 
 namespace ChrDamagePacketReceiverDetail {
@@ -62,7 +64,7 @@ bool IsDamageType(zk_uint8 type) {
 // drives the attacker when the target is driven here (that machine decided the hit on a character
 // it does not drive). 28 and 30 reach the target's owner from the attacker's one (the host speaks
 // for hits without an attacking character).
-bool MaySpeakFor(zk_uint8 type, const ChrDamageEvent& event, NetPeerId sender) {
+bool MaySpeakFor(zk_uint8 type, const ChrDamageEvent& event, const ZKJT::JTPlayerDataHandle& sender) {
     if (type == ChrDamagePacketReceiver::kTypeToAll) {
         if (ChrPacketWire::IsSentByOwner(event.target, sender)) return true;
         return event.attacker != nullptr && ChrPacketWire::IsOwnedHere(event.target) &&
@@ -70,11 +72,11 @@ bool MaySpeakFor(zk_uint8 type, const ChrDamageEvent& event, NetPeerId sender) {
     }
     if (!ChrPacketWire::IsOwnedHere(event.target)) return false;
     if (event.attacker != nullptr) return ChrPacketWire::IsSentByOwner(event.attacker, sender);
-    const NetSessionManager* session = NetGetSessionManager();
-    return session != nullptr && session->IsHost(sender);
+    const INetSessionManager* session = NetGetSessionManager();
+    return session != nullptr && NetIsSessionHost(sender);
 }
 
-void ReceiveDamage(zk_uint8 type, const zk_uint8* body, zk_size_t size, NetPeerId sender) {
+void ReceiveDamage(zk_uint8 type, const zk_uint8* body, zk_size_t size, const ZKJT::JTPlayerDataHandle& sender) {
     ChrDamageEvent event;
     DamageSource source;
     if (!UnpackDamagePacket(body, size, &event, &source)) return;
@@ -92,7 +94,7 @@ void ReceiveDamage(zk_uint8 type, const zk_uint8* body, zk_size_t size, NetPeerI
     if (notice.kind != 0) NotifyDamageApplied(notice, event.attacker, event.target);
 }
 
-void ReceiveParts(const zk_uint8* body, zk_size_t size, NetPeerId sender) {
+void ReceiveParts(const zk_uint8* body, zk_size_t size, const ZKJT::JTPlayerDataHandle& sender) {
     if (size < ChrDamagePacketReceiver::kPartsHeadSize) return;
     EnemyPartsModelCtrl::Durabilities values;
     // The count must match the size exactly: 9 + 4n, n at most 4.
@@ -116,7 +118,7 @@ void ReceiveParts(const zk_uint8* body, zk_size_t size, NetPeerId sender) {
 ChrDamagePacketReceiver::ChrDamagePacketReceiver()
     : ChrPacketReceiver(ChrDamagePacketReceiverDetail::kTypes, sizeof(ChrDamagePacketReceiverDetail::kTypes)) {}
 
-void ChrDamagePacketReceiver::OnReceivePacket(zk_uint8 type, const zk_uint8* body, zk_size_t size, NetPeerId sender) {
+void ChrDamagePacketReceiver::OnReceivePacket(zk_uint8 type, const zk_uint8* body, zk_uint16 size, const ZKJT::JTPlayerDataHandle& sender) {
     using namespace ChrDamagePacketReceiverDetail;
     if (body == nullptr) return;
     if (IsDamageType(type)) ReceiveDamage(type, body, size, sender);
@@ -231,15 +233,13 @@ bool UnpackDamagePacket(const zk_uint8* body, zk_size_t size, ChrDamageEvent* ou
 }
 
 bool SendDamageToOwner(const ChrDamageEvent& event) {
-    NetSessionManager* session = NetGetSessionManager();
+    INetSessionManager* session = NetGetSessionManager();
     if (session == nullptr || event.target == nullptr) return false;
-    bool ownedElsewhere = false;
-    for (const auto& entry : session->driven)
-        if (entry.second == event.target && entry.first != session->localPeer) ownedElsewhere = true;
-    if (!ownedElsewhere) return false;
+    const NetPlayerManager* players = NetGetPlayerManager();
+    if (players == nullptr || !players->IsDrivenByOtherThan(event.target, session->GetOwnHandle())) return false;
     zk_uint8 body[ChrDamagePacketReceiver::kDamageSize];
     PackDamagePacket(event, body);
-    return session->SendPacket(ChrDamagePacketReceiver::kTypeToOwner, body, sizeof(body));
+    return session->SendToAll(ChrDamagePacketReceiver::kTypeToOwner, body, sizeof(body));
 }
 
 bool SendDamageToAll(const ChrDamageEvent& event) {

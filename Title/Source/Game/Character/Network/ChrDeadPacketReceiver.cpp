@@ -19,6 +19,7 @@
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorChrRecord.h"
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorCtrl.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
+#include "ApplicationLibrary/Tessaline2/Source/JTPlayerData.h"
 #include "Title/Source/Game/World/Entity/GameEntityHandle.h"
 
 namespace ChrDeadPacketReceiverDetail {
@@ -48,7 +49,7 @@ zk_int32 KillReward(const EnemyGeneratorChrRecord& record) {
 ChrDeadPacketReceiver::ChrDeadPacketReceiver()
     : ChrPacketReceiver(ChrDeadPacketReceiverDetail::kTypes, sizeof(ChrDeadPacketReceiverDetail::kTypes)) {}
 
-void ChrDeadPacketReceiver::OnReceivePacket(zk_uint8 type, const zk_uint8* body, zk_size_t size, NetPeerId sender) {
+void ChrDeadPacketReceiver::OnReceivePacket(zk_uint8 type, const zk_uint8* body, zk_uint16 size, const ZKJT::JTPlayerDataHandle& sender) {
     using namespace ChrDeadPacketReceiverDetail;
     if (!Handles(type) || body == nullptr || size != kSize) return;
     const zk_int32 deadId = static_cast<zk_int32>(ZKUT::LoadLittleEndian32(body));

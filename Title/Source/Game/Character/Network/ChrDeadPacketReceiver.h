@@ -24,7 +24,7 @@ public:
     static constexpr zk_size_t kSize = 24;
 
     ChrDeadPacketReceiver();
-    void OnReceivePacket(zk_uint8 type, const zk_uint8* body, zk_size_t size, NetPeerId sender) override;
+    void OnReceivePacket(zk_uint8 type, const zk_uint8* body, zk_uint16 size, const ZKJT::JTPlayerDataHandle& sender) override;
 };
 
 // The death of a generated character that is not present: its record, the killer (null when it is

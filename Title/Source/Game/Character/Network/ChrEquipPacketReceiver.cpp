@@ -14,6 +14,7 @@
 #include "Title/Source/Game/Character/Network/ChrPacketWire.h"
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorChrRecord.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
+#include "ApplicationLibrary/Tessaline2/Source/JTPlayerData.h"
 #include "Title/Source/Game/Ghost/GhostReplaySystem.h"
 #include "Title/Source/Game/World/Data/GameDataStandIns.h"
 #include "Title/Source/Game/World/Entity/GameEntityHandle.h"
@@ -88,8 +89,7 @@ const zk_uint8 ChrEquipPacketReceiver::kTypes[9] = {kTypeHoldStyle,      kTypeSl
 
 ChrEquipPacketReceiver::ChrEquipPacketReceiver() : ChrPacketReceiver(kTypes, sizeof(kTypes)) {}
 
-void ChrEquipPacketReceiver::OnReceivePacket(zk_uint8 type, const zk_uint8* body, zk_size_t size,
-                                             NetPeerId sender) {
+void ChrEquipPacketReceiver::OnReceivePacket(zk_uint8 type, const zk_uint8* body, zk_uint16 size, const ZKJT::JTPlayerDataHandle& sender) {
     if (!Handles(type)) return;
     if (body == nullptr && size != 0) return;
     switch (type) {
@@ -112,8 +112,9 @@ void ChrEquipPacketReceiver::OnReceivePacket(zk_uint8 type, const zk_uint8* body
             if (size == kShortSize) ApplyToSendersPlayer(type, body, sender);
             return;
         case kTypePlayerBlock:
-            if (NetSessionManager* session = NetGetSessionManager())
-                session->GetPlayerTable()->ApplyPlayerBlock(body, size);
+            // Only while a session manager delivers them.
+            if (NetPlayerManager* players = NetGetSessionManager() != nullptr ? NetGetPlayerManager() : nullptr)
+                players->ApplyPlayerBlock(body, size);
             return;
         case kTypeEnemyState:
             if (size == kEnemyStateSize) ApplyEnemyState(body, sender);
@@ -124,7 +125,7 @@ void ChrEquipPacketReceiver::OnReceivePacket(zk_uint8 type, const zk_uint8* body
 }
 
 void ChrEquipPacketReceiver::ApplyToNamedCharacter(zk_uint8 type, const zk_uint8* body, zk_size_t size,
-                                                   NetPeerId sender) {
+                                                   const ZKJT::JTPlayerDataHandle& sender) {
     namespace D = ChrEquipPacketReceiverDetail;
     CharacterCtrl* character = ChrPacketWire::FromNetCharacterId(D::ReadI32(body));
     if (character == nullptr || !ChrPacketWire::IsSentByOwner(character, sender)) return;
@@ -154,10 +155,10 @@ bool ChrEquipPacketReceiver::ApplyOverride(EquipData* equip, zk_int32 hand, zk_i
     return true;
 }
 
-void ChrEquipPacketReceiver::ApplyToSendersPlayer(zk_uint8 type, const zk_uint8* body, NetPeerId sender) {
+void ChrEquipPacketReceiver::ApplyToSendersPlayer(zk_uint8 type, const zk_uint8* body, const ZKJT::JTPlayerDataHandle& sender) {
     namespace D = ChrEquipPacketReceiverDetail;
-    const NetSessionManager* session = NetGetSessionManager();
-    CharacterCtrl* player = session != nullptr ? session->FindPlayerOfPeer(sender) : nullptr;
+    const NetPlayerManager* players = NetGetPlayerManager();
+    CharacterCtrl* player = players != nullptr ? players->GetCharacterOfHandle(sender) : nullptr;
     EquipData* equip = player != nullptr ? player->GetEquipData() : nullptr;
     EquipSet* set = equip != nullptr ? equip->GetSet() : nullptr;
     if (set == nullptr) return;
@@ -172,7 +173,7 @@ void ChrEquipPacketReceiver::ApplyToSendersPlayer(zk_uint8 type, const zk_uint8*
     set->SetSlotItem(group.slotOf(index), entry);
 }
 
-void ChrEquipPacketReceiver::ApplyEnemyState(const zk_uint8* body, NetPeerId sender) {
+void ChrEquipPacketReceiver::ApplyEnemyState(const zk_uint8* body, const ZKJT::JTPlayerDataHandle& sender) {
     CharacterCtrl* character = ChrNetworkIndex::FindCharacter(body[0]);
     if (character == nullptr || !ChrPacketWire::IsSentByOwner(character, sender)) return;
     if (EnemyGeneratorChrRecord* record = GameEntityHandle::GetGeneratorRecordFromPacked(character->generatorOrigin))

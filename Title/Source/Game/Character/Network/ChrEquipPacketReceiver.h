@@ -49,7 +49,7 @@ public:
     static constexpr zk_uint32 kGhostKindGroup6 = 6;
 
     ChrEquipPacketReceiver();
-    void OnReceivePacket(zk_uint8 type, const zk_uint8* body, zk_size_t size, NetPeerId sender) override;
+    void OnReceivePacket(zk_uint8 type, const zk_uint8* body, zk_uint16 size, const ZKJT::JTPlayerDataHandle& sender) override;
     // A received override change: the hand (0 left, 1 right) takes the weapon id as its override,
     // -1 lifting it. False (nothing changed) without equipment data, for another hand or an id
     // below -1. The character's own slots keep their weapons either way.
@@ -57,9 +57,9 @@ public:
 
 private:
     static const zk_uint8 kTypes[9];
-    static void ApplyToNamedCharacter(zk_uint8 type, const zk_uint8* body, zk_size_t size, NetPeerId sender);
-    static void ApplyToSendersPlayer(zk_uint8 type, const zk_uint8* body, NetPeerId sender);
-    static void ApplyEnemyState(const zk_uint8* body, NetPeerId sender);
+    static void ApplyToNamedCharacter(zk_uint8 type, const zk_uint8* body, zk_size_t size, const ZKJT::JTPlayerDataHandle& sender);
+    static void ApplyToSendersPlayer(zk_uint8 type, const zk_uint8* body, const ZKJT::JTPlayerDataHandle& sender);
+    static void ApplyEnemyState(const zk_uint8* body, const ZKJT::JTPlayerDataHandle& sender);
 };
 
 namespace ChrPacketSender {

@@ -11,6 +11,7 @@
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Network/ChrPacketWire.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
+#include "ApplicationLibrary/Tessaline2/Source/JTPlayerData.h"
 
 namespace ChrGrabPacketReceiverDetail {
 
@@ -32,7 +33,7 @@ ChrThrowMessage SideMessage(const ChrGrabSyncRecord& record, zk_uint32 side) {
 ChrGrabPacketReceiver::ChrGrabPacketReceiver()
     : ChrPacketReceiver(ChrGrabPacketReceiverDetail::kTypes, sizeof(ChrGrabPacketReceiverDetail::kTypes)) {}
 
-void ChrGrabPacketReceiver::OnReceivePacket(zk_uint8 type, const zk_uint8* body, zk_size_t size, NetPeerId sender) {
+void ChrGrabPacketReceiver::OnReceivePacket(zk_uint8 type, const zk_uint8* body, zk_uint16 size, const ZKJT::JTPlayerDataHandle& sender) {
     using namespace ChrGrabPacketReceiverDetail;
     if (type != kTypeRecord) return;
     ChrGrabSyncRecord record;

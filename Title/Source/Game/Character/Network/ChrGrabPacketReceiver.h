@@ -46,7 +46,7 @@ public:
     static constexpr zk_size_t kMaxSize = kHeadSize + kEntrySize * ChrGrabSyncRecord::kMaxEntries;
 
     ChrGrabPacketReceiver();
-    void OnReceivePacket(zk_uint8 type, const zk_uint8* body, zk_size_t size, NetPeerId sender) override;
+    void OnReceivePacket(zk_uint8 type, const zk_uint8* body, zk_uint16 size, const ZKJT::JTPlayerDataHandle& sender) override;
 };
 
 // The bytes of the record (at most kMaxSize); answers the size.

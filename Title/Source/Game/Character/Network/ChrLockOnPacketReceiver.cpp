@@ -10,8 +10,7 @@ const zk_uint8 ChrLockOnPacketReceiver::kTypes[2] = {kTypePlayer, kTypeCharacter
 
 ChrLockOnPacketReceiver::ChrLockOnPacketReceiver() : ChrPacketReceiver(kTypes, sizeof(kTypes)) {}
 
-void ChrLockOnPacketReceiver::OnReceivePacket(zk_uint8 type, const zk_uint8* body, zk_size_t size,
-                                              NetPeerId sender) {
+void ChrLockOnPacketReceiver::OnReceivePacket(zk_uint8 type, const zk_uint8* body, zk_uint16 size, const ZKJT::JTPlayerDataHandle& sender) {
     if (!Handles(type) || body == nullptr || size != kSize) return;
     const zk_int32 id = static_cast<zk_int32>(ZKUT::LoadLittleEndian32(body));
     CharacterCtrl* character =

@@ -19,7 +19,7 @@ public:
     static constexpr zk_size_t kSize = 8;
 
     ChrLockOnPacketReceiver();
-    void OnReceivePacket(zk_uint8 type, const zk_uint8* body, zk_size_t size, NetPeerId sender) override;
+    void OnReceivePacket(zk_uint8 type, const zk_uint8* body, zk_uint16 size, const ZKJT::JTPlayerDataHandle& sender) override;
 
 private:
     static const zk_uint8 kTypes[2];

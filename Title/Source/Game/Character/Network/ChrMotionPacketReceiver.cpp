@@ -12,8 +12,7 @@ const zk_uint8 ChrMotionPacketReceiver::kTypes[2] = {kTypeEvent, kTypeEnemyEvent
 
 ChrMotionPacketReceiver::ChrMotionPacketReceiver() : ChrPacketReceiver(kTypes, sizeof(kTypes)) {}
 
-void ChrMotionPacketReceiver::OnReceivePacket(zk_uint8 type, const zk_uint8* body, zk_size_t size,
-                                              NetPeerId sender) {
+void ChrMotionPacketReceiver::OnReceivePacket(zk_uint8 type, const zk_uint8* body, zk_uint16 size, const ZKJT::JTPlayerDataHandle& sender) {
     if (!Handles(type) || body == nullptr) return;
     // The manipulators take 32-bit sizes; no event comes near that.
     if (size > 0xFFFFu) return;

@@ -11,6 +11,7 @@
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorCtrl.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
 #include "Title/Source/Game/World/Entity/GameEntityHandle.h"
+#include "Title/Source/Network/Session/INetSessionManager.h"
 
 namespace ChrPacketWire {
 
@@ -78,23 +79,25 @@ void UnpackPlacement(const NetPackedPlacement& placement, Vector4* position, zk_
     if (angle != nullptr) *angle = placement.angle / 32767.0f * kPlacementPi;
 }
 
-bool IsSentByOwner(const CharacterCtrl* character, NetPeerId sender) {
-    const NetSessionManager* session = NetGetSessionManager();
+bool IsSentByOwner(const CharacterCtrl* character, const ZKJT::JTPlayerDataHandle& sender) {
+    const INetSessionManager* session = NetGetSessionManager();
     if (session == nullptr || character == nullptr) return false;
     if (HasGeneratorId(character)) return !IsEnemyOwnedHere(GeneratorIdOf(character));
-    return session->IsDrivenByPeer(character, sender);
+    const NetPlayerManager* players = NetGetPlayerManager();
+    return players != nullptr && players->IsDrivenByMember(character, sender);
 }
 
 bool IsOwnedHere(const CharacterCtrl* character) {
-    const NetSessionManager* session = NetGetSessionManager();
+    const INetSessionManager* session = NetGetSessionManager();
     if (session == nullptr || character == nullptr) return false;
     if (HasGeneratorId(character)) return IsEnemyOwnedHere(GeneratorIdOf(character));
-    return session->IsDrivenByPeer(character, session->localPeer);
+    const NetPlayerManager* players = NetGetPlayerManager();
+    return players != nullptr && players->IsDrivenByMember(character, session->GetOwnHandle());
 }
 
 bool SendToAll(zk_uint8 type, const void* body, zk_size_t size) {
-    NetSessionManager* session = NetGetSessionManager();
-    return session != nullptr && session->SendPacket(type, body, size);
+    INetSessionManager* session = NetGetSessionManager();
+    return session != nullptr && session->SendToAll(type, body, static_cast<zk_uint16>(size));
 }
 
 void StoreF32(zk_uint8* out, zk_float32 value) {

@@ -7,7 +7,7 @@
 #pragma once
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
-#include "Title/Source/Game/Online/NetPacketReceiver.h"
+#include "Title/Source/Network/Session/NetPacketReceiver.h"
 
 class CharacterCtrl;
 class EnemyGeneratorCtrl;
@@ -49,7 +49,7 @@ void UnpackPlacement(const NetPackedPlacement& placement, Vector4* position, zk_
 // Whether the peer may speak for the character: an enemy of a generator when the online enemy
 // synchronisation says another machine owns it, any other character when the session lists the
 // peer as the one that drives it. False without a session or character.
-bool IsSentByOwner(const CharacterCtrl* character, NetPeerId sender);
+bool IsSentByOwner(const CharacterCtrl* character, const ZKJT::JTPlayerDataHandle& sender);
 // Whether this machine drives the character (the receiver of a damage sent to its owner).
 bool IsOwnedHere(const CharacterCtrl* character);
 

@@ -9,8 +9,7 @@ const zk_uint8 ChrStatusPacketReceiver::kTypes[1] = {kType};
 
 ChrStatusPacketReceiver::ChrStatusPacketReceiver() : ChrPacketReceiver(kTypes, sizeof(kTypes)) {}
 
-void ChrStatusPacketReceiver::OnReceivePacket(zk_uint8 type, const zk_uint8* body, zk_size_t size,
-                                              NetPeerId sender) {
+void ChrStatusPacketReceiver::OnReceivePacket(zk_uint8 type, const zk_uint8* body, zk_uint16 size, const ZKJT::JTPlayerDataHandle& sender) {
     if (!Handles(type) || body == nullptr || size != kSize) return;
     CharacterCtrl* character = ChrPacketWire::FromNetCharacterId(static_cast<zk_int32>(ZKUT::LoadLittleEndian32(body)));
     if (character == nullptr || !ChrPacketWire::IsSentByOwner(character, sender)) return;

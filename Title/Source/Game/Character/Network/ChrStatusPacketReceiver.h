@@ -16,7 +16,7 @@ public:
     static constexpr zk_size_t kSize = 8;
 
     ChrStatusPacketReceiver();
-    void OnReceivePacket(zk_uint8 type, const zk_uint8* body, zk_size_t size, NetPeerId sender) override;
+    void OnReceivePacket(zk_uint8 type, const zk_uint8* body, zk_uint16 size, const ZKJT::JTPlayerDataHandle& sender) override;
     // A received status value: a player character's game data takes its low byte as the
     // synchronised status byte (refreshing when it changed). False for any other character.
     static bool ApplyStatusByte(CharacterCtrl* character, zk_int32 value);

@@ -225,9 +225,8 @@ bool ChrOrvaneCtrl::ExecuteRequestCommand(const Orvane::OrvaneEvent& event) {
             return true;
         }
         case 5283: {
-            const NetManagerRegistry* registry = GetNetManagerRegistry();
             NetSvrManager* server = NetGetSvrManager();
-            if (registry != nullptr && registry->onlineSetUp && server != nullptr)
+            if (NetIsOnlineSetUp() && server != nullptr)
                 server->sessionSetting = ArgumentFlag(event, 1);
             return true;
         }

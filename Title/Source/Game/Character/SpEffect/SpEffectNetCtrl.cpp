@@ -61,7 +61,7 @@ namespace SpEffectNet {
 
 bool IsNetOwnerOrSolo(const CharacterCtrl* character) {
     NetBasicManager* online = SpEffectNetCtrlDetail::OnlineManager();
-    if (online == nullptr || !online->IsConnectionActive()) return true;
+    if (online == nullptr || !online->IsMultiplay()) return true;
     if (character == nullptr) return false;
     if (const PlayerCtrl* player = PlayerCtrl::CastFrom(const_cast<CharacterCtrl*>(character)))
         return const_cast<PlayerCtrl*>(player)->GetNetRecord()->controlledHere != 0;
@@ -230,7 +230,7 @@ void SpEffectNetCtrl::CollectSnapshot(CharacterCtrl* character, RecordVector& re
 }
 
 void SpEffectNetCtrl::BuildSnapshot(Snapshot& snapshot) {
-    NetManagerRegistry* registry = GetNetManagerRegistry();
+    NetRegistryStandIn* registry = NetGetRegistryStandIn();
     if (registry == nullptr) return;
     for (const NetMultiplayCharacter& entry : registry->characters) {
         CharacterCtrlBase* base = entry.handle.GetActiveCharacter();

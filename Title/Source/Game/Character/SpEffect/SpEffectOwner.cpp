@@ -132,7 +132,7 @@ bool SpEffectOwner::CanHaveEffects() const {
 bool SpEffectOwner::IsOnlineRestricted() const {
     GameWorld* game = GetGameWorld();
     NetBasicManager* online = game != nullptr ? game->GetNetBasicManager() : nullptr;
-    const NetContext* context = online != nullptr ? online->GetNetContext() : nullptr;
+    const NetManagerContext* context = online != nullptr ? online->GetNetContext() : nullptr;
     if (context == nullptr) return true;
     if (context->multiplayState == SpEffectOwnerDetail::kMultiplayFlowState) return false;
     if (m_character != nullptr && m_character->IsModeActive()) return false;

@@ -14,6 +14,7 @@
 #include "Title/Source/Game/Event/Flag/EventValueManager.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
+#include "Title/Source/Network/Session/INetSessionManager.h"
 #include "Title/Source/Game/World/GameWorld.h"
 #include "Title/Source/Game/SaveData/PlayerStatusRecord.h"
 
@@ -105,12 +106,12 @@ bool EventFlagManager::SetEventFlag(zk_uint32 flagId, bool value) {
 
 void EventFlagManager::SendFlag(zk_uint32 flagId, bool value) {
     if (!NetIsOnlineSetUp()) return;
-    NetSessionManager* session = NetGetSessionManager();
+    INetSessionManager* session = NetGetSessionManager();
     if (session == nullptr) return;
     zk_uint8 packet[kFlagPacketSize] = {};
     ZKUT::StoreLittleEndian32(packet, flagId);
     packet[4] = value ? 1 : 0;
-    session->SendPacket(kFlagPacketType, packet, sizeof(packet));
+    session->SendToAll(kFlagPacketType, packet, sizeof(packet));
 }
 
 void EventFlagManager::AddBlock(zk_uint32 blockId, zk_uint8* data, zk_uint32 size) {

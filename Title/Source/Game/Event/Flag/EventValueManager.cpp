@@ -9,6 +9,8 @@
 #include "Title/Source/Game/Event/Flag/EventFlagManager.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
+#include "Title/Source/Network/Session/INetSessionManager.h"
+#include "Title/Source/Game/Online/NetGameLinkStandIn.h"
 #include "Title/Source/Game/World/GameWorld.h"
 
 static_assert(EventValueBuffer::kSlotCount == EventAreaSlots::kSlotCount && EventValueBuffer::kFreeSlot == EventAreaSlots::kFreeSlot,
@@ -179,19 +181,19 @@ bool EventValueManager::SetAreaValueQuiet(zk_int32 mapIndex, zk_int32 slot, zk_i
 void EventValueManager::SendGlobal(zk_int32 index, zk_int32 value) const {
     // A guest's global values are its own: the host's world does not take them.
     if (!NetIsOnlineSetUp() || EventFlagManager::IsOnlineGuest()) return;
-    NetSessionManager* session = NetGetSessionManager();
+    INetSessionManager* session = NetGetSessionManager();
     if (session == nullptr) return;
     zk_uint8 packet[kGlobalValuePacketSize] = {};
     packet[0] = static_cast<zk_uint8>(index);
     ZKUT::StoreLittleEndian32(packet + 16, static_cast<zk_uint32>(value));
-    session->SendPacket(kGlobalValuePacketType, packet, sizeof(packet));
+    session->SendToAll(kGlobalValuePacketType, packet, sizeof(packet));
 }
 
 void EventValueManager::SendArea(zk_int32 mapIndex, zk_int32 slot, zk_int32 value) const {
     const MapManager* maps = EventAreaSlots::Maps();
     if (!NetIsOnlineSetUp() || maps == nullptr) return;
     const GameWorld* game = GetGameWorld();
-    const NetBasicManager* online = game != nullptr ? game->GetNetBasicManager() : nullptr;
+    const NetBasicManagerGame* online = game != nullptr ? game->GetNetBasicManagerGame() : nullptr;
     if (online != nullptr && online->GetMapMatchMark()) {
         // The session shares one map: a value of another map means nothing to the peers.
         const NetSummonPendingStore* summons = NetGetSummonManager();
@@ -199,12 +201,12 @@ void EventValueManager::SendArea(zk_int32 mapIndex, zk_int32 slot, zk_int32 valu
         if (summons != nullptr) summons->GetWatchedId(&watched);
         if (watched == -1 || maps->GetAreaMapId(mapIndex) != watched) return;
     }
-    NetSessionManager* session = NetGetSessionManager();
+    INetSessionManager* session = NetGetSessionManager();
     if (session == nullptr) return;
     zk_uint8 packet[kAreaValuePacketSize] = {};
     packet[0] = static_cast<zk_uint8>(slot);
     ZKUT::StoreLittleEndian32(packet + 4, static_cast<zk_uint32>(value));
-    session->SendPacket(kAreaValuePacketType, packet, sizeof(packet));
+    session->SendToAll(kAreaValuePacketType, packet, sizeof(packet));
 }
 
 void EventValueManager::BeginNextPlaythrough(const EventFlagManager& flags) {

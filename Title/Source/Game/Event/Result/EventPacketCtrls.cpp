@@ -14,6 +14,8 @@
 #include "Title/Source/Game/Event/Flag/EventValueManager.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
+#include "Title/Source/Network/Session/INetSessionManager.h"
+#include "Title/Source/Game/Online/NetSessionQueries.h"
 #include "Title/Source/Game/World/GameWorld.h"
 
 namespace EventPacketCtrlsDetail {
@@ -46,14 +48,14 @@ zk_uint32 ReadWord(const zk_uint8* body, zk_size_t at) { return ZKUT::LoadLittle
 
 // The sender's id in the player table as condition records carry it: the host's, or the player
 // index of the player the sender drives; false when the session cannot name it.
-bool SenderPlayerId(const NetSessionManager& session, NetPeerId sender, zk_uint16* id) {
-    if (session.IsHost(sender)) {
+bool SenderPlayerId(const ZKJT::JTPlayerDataHandle& sender, zk_uint16* id) {
+    if (NetIsSessionHost(sender)) {
         *id = EventConditionHolder::kHostNetworkId;
         return true;
     }
-    const CharacterCtrl* player = session.FindPlayerOfPeer(sender);
     const NetPlayerManager* players = NetGetPlayerManager();
-    return player != nullptr && players != nullptr && players->GetPlayerIndex(player, id);
+    const CharacterCtrl* player = players != nullptr ? players->GetCharacterOfHandle(sender) : nullptr;
+    return player != nullptr && players->GetPlayerIndex(player, id);
 }
 
 EventManager* Events() { return GetEventManagerOfGame(); }
@@ -63,35 +65,39 @@ EventManager* Events() { return GetEventManagerOfGame(); }
 // ---- Registration and sending
 
 bool EventPacketCtrl::Register() {
-    NetSessionManager* session = NetGetSessionManager();
+    INetSessionManager* session = NetGetSessionManager();
     if (session == nullptr) return false;
+    if (m_registeredWith == session) return true;
     zk_int32 count = 0;
     const PacketId* ids = GetPacketIds(&count);
     for (zk_int32 i = 0; i < count; ++i) {
-        if (session->RegisterReceiver(ids[i].type, ids[i].mode, this)) continue;
+        if (session->RegisterPacketReceiver(ids[i].type, ids[i].mode, this)) continue;
         // Undo only what this controller holds: an id refused because another receiver has it
         // stays with that receiver.
-        for (zk_int32 j = 0; j < i; ++j) session->UnregisterReceiver(ids[j].type);
+        for (zk_int32 j = 0; j < i; ++j) session->UnregisterPacketReceiver(ids[j].type);
         return false;
     }
+    m_registeredWith = session;
     return true;
 }
 
 void EventPacketCtrl::Unregister() {
-    NetSessionManager* session = NetGetSessionManager();
+    INetSessionManager* session = NetGetSessionManager();
     if (session == nullptr) return;
     zk_int32 count = 0;
     const PacketId* ids = GetPacketIds(&count);
-    for (zk_int32 i = 0; i < count; ++i)
-        if (session->FindReceiver(ids[i].type) == this) session->UnregisterReceiver(ids[i].type);
+    // Only while this controller holds its ids with this session manager.
+    if (m_registeredWith != session) return;
+    m_registeredWith = nullptr;
+    for (zk_int32 i = 0; i < count; ++i) session->UnregisterPacketReceiver(ids[i].type);
 }
 
-NetSessionManager* EventPacketCtrl::ReceivingSession() {
+INetSessionManager* EventPacketCtrl::ReceivingSession() {
     return EventPacketCtrlsDetail::Events() != nullptr ? NetGetSessionManager() : nullptr;
 }
 
 void EventPacketCtrl::Send(zk_uint8 type, const void* body, zk_size_t size) {
-    if (NetSessionManager* session = NetGetSessionManager()) session->SendPacket(type, body, size);
+    if (INetSessionManager* session = NetGetSessionManager()) session->SendToAll(type, body, static_cast<zk_uint16>(size));
 }
 
 // ---- Conditions 68-70
@@ -100,21 +106,20 @@ const EventPacketCtrl::PacketId* EventPacketConditionCtrl::GetPacketIds(zk_int32
     return EventPacketCtrlsDetail::Ids(EventPacketCtrlsDetail::kConditionIds, count);
 }
 
-void EventPacketConditionCtrl::OnReceivePacket(zk_uint8 type, const zk_uint8* body, zk_size_t size,
-                                               NetPeerId sender) {
+void EventPacketConditionCtrl::OnReceivePacket(zk_uint8 type, const zk_uint8* body, zk_uint16 size, const ZKJT::JTPlayerDataHandle& sender) {
     using namespace EventPacketCtrlsDetail;
-    NetSessionManager* session = ReceivingSession();
+    INetSessionManager* session = ReceivingSession();
     if (session == nullptr || body == nullptr || size != kSize || type < 68 || type > 70) return;
-    if (type == 70 ? !session->IsHost(sender) : !session->IsMember(sender)) return;
+    if (type == 70 ? !NetIsSessionHost(sender) : !NetIsSessionMember(sender)) return;
     zk_uint8 record[kSize];
     std::memcpy(record, body, kSize);
     // A decision (69) names its sender, and a guest's record can only be its own: the word
     // becomes the sender's id. The host relays results and resyncs with the id of the player
     // who decided, which the receiver's conditions test against their own; the host's word
     // stands.
-    if (type == 69 || !session->IsHost(sender)) {
+    if (type == 69 || !NetIsSessionHost(sender)) {
         zk_uint16 senderId = 0;
-        if (!SenderPlayerId(*session, sender, &senderId)) return;
+        if (!SenderPlayerId(sender, &senderId)) return;
         ZKUT::StoreLittleEndian16(record + 10, senderId);
     }
     const NetSummonPendingStore* summons = NetGetSummonManager();
@@ -138,11 +143,11 @@ void EventPacketResultCtrl::SendResult(zk_uint8 type, zk_uint32 word) {
     Send(type, body, sizeof(body));
 }
 
-void EventPacketResultCtrl::OnReceivePacket(zk_uint8 type, const zk_uint8* body, zk_size_t size, NetPeerId sender) {
+void EventPacketResultCtrl::OnReceivePacket(zk_uint8 type, const zk_uint8* body, zk_uint16 size, const ZKJT::JTPlayerDataHandle& sender) {
     using namespace EventPacketCtrlsDetail;
-    NetSessionManager* session = ReceivingSession();
+    INetSessionManager* session = ReceivingSession();
     if (session == nullptr || body == nullptr || size != kSize || type < kVictoryReporter || type > kBonfireLit) return;
-    if (!session->IsMember(sender)) return;
+    if (!NetIsSessionMember(sender)) return;
     const zk_uint32 word = ReadWord(body, 0);
     EventManager* events = Events();
     if (type == kBonfireLit) {
@@ -174,11 +179,10 @@ void EventPacketBossBattleCtrl::SendVictoryReport(zk_int32 battleId, zk_int32 ma
     Send(kVictory, body, sizeof(body));
 }
 
-void EventPacketBossBattleCtrl::OnReceivePacket(zk_uint8 type, const zk_uint8* body, zk_size_t size,
-                                                NetPeerId sender) {
+void EventPacketBossBattleCtrl::OnReceivePacket(zk_uint8 type, const zk_uint8* body, zk_uint16 size, const ZKJT::JTPlayerDataHandle& sender) {
     using namespace EventPacketCtrlsDetail;
-    NetSessionManager* session = ReceivingSession();
-    if (session == nullptr || body == nullptr || !session->IsHost(sender)) return;
+    INetSessionManager* session = ReceivingSession();
+    if (session == nullptr || body == nullptr || !NetIsSessionHost(sender)) return;
     EventBossBattleManager* battles = Events()->GetBossBattleManager();
     if (battles == nullptr) return;
     if (type == kPhantomCount && size == kPhantomCountSize) {
@@ -196,17 +200,17 @@ const EventPacketCtrl::PacketId* EventPacketFlagCtrl::GetPacketIds(zk_int32* cou
     return EventPacketCtrlsDetail::Ids(EventPacketCtrlsDetail::kFlagIds, count);
 }
 
-void EventPacketFlagCtrl::OnReceivePacket(zk_uint8 type, const zk_uint8* body, zk_size_t size, NetPeerId sender) {
+void EventPacketFlagCtrl::OnReceivePacket(zk_uint8 type, const zk_uint8* body, zk_uint16 size, const ZKJT::JTPlayerDataHandle& sender) {
     using namespace EventPacketCtrlsDetail;
-    NetSessionManager* session = ReceivingSession();
-    if (session == nullptr || body == nullptr || !session->IsMember(sender)) return;
+    INetSessionManager* session = ReceivingSession();
+    if (session == nullptr || body == nullptr || !NetIsSessionMember(sender)) return;
     EventManager* events = Events();
     if (type == kFlag && size == kFlagSize) {
         const zk_uint32 flagId = ReadWord(body, 0);
         EventFlagManager* flags = events->GetFlagManager();
         if (flags == nullptr || body[4] > 1) return;
         // A visitor changes the host's world only where a guest may change it itself.
-        if (!session->IsHost(sender) && !EventFlagManager::IsGuestWritable(flagId)) return;
+        if (!NetIsSessionHost(sender) && !EventFlagManager::IsGuestWritable(flagId)) return;
         flags->SetFlagRaw(flagId, body[4] != 0);
     } else if (type == kAreaValue && size == kAreaValueSize) {
         const zk_int32 slot = body[0];
@@ -222,7 +226,7 @@ void EventPacketFlagCtrl::OnReceivePacket(zk_uint8 type, const zk_uint8* body, z
         values->SetAreaValueQuiet(mapIndex, slot, static_cast<zk_int32>(ReadWord(body, 4)));
     } else if (type == kGlobalValue && size == kGlobalValueSize) {
         EventValueManager* values = events->GetValueManager();
-        if (values == nullptr || !session->IsHost(sender)) return;
+        if (values == nullptr || !NetIsSessionHost(sender)) return;
         values->SetGlobalValueQuiet(body[0], static_cast<zk_int32>(ReadWord(body, 16)));
     }
 }

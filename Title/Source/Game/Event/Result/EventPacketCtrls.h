@@ -14,14 +14,14 @@
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "Title/Source/Game/Event/EventSubManager.h"
-#include "Title/Source/Game/Online/NetPacketReceiver.h"
+#include "Title/Source/Network/Session/NetPacketReceiver.h"
 
-class NetSessionManager;
+class INetSessionManager;
 
 // What the four have in common: registration with the session, and the world's reset.
 class EventPacketCtrl : public EventSubManager, public NetPacketReceiver {
 public:
-    // The session registration modes.
+    // The minimum own member states the ids are registered with.
     static constexpr zk_int32 kModeOnce = 1;
     static constexpr zk_int32 kModeAlways = 2;
 
@@ -38,14 +38,18 @@ public:
 protected:
     virtual const PacketId* GetPacketIds(zk_int32* count) const = 0;
     // The session while the event manager exists (packets act only then), else null.
-    static NetSessionManager* ReceivingSession();
+    static INetSessionManager* ReceivingSession();
     static void Send(zk_uint8 type, const void* body, zk_size_t size);
+
+private:
+    // The session manager that holds this controller's ids; null: none.
+    INetSessionManager* m_registeredWith = nullptr;
 };
 
 class EventPacketConditionCtrl : public EventPacketCtrl {
 public:
     static constexpr zk_size_t kSize = 12;
-    void OnReceivePacket(zk_uint8 type, const zk_uint8* body, zk_size_t size, NetPeerId sender) override;
+    void OnReceivePacket(zk_uint8 type, const zk_uint8* body, zk_uint16 size, const ZKJT::JTPlayerDataHandle& sender) override;
 
 protected:
     const PacketId* GetPacketIds(zk_int32* count) const override;
@@ -55,7 +59,7 @@ class EventPacketResultCtrl : public EventPacketCtrl {
 public:
     static constexpr zk_uint8 kVictoryReporter = 71, kResult7 = 72, kResult2 = 73, kBonfireLit = 74;
     static constexpr zk_size_t kSize = 4;
-    void OnReceivePacket(zk_uint8 type, const zk_uint8* body, zk_size_t size, NetPeerId sender) override;
+    void OnReceivePacket(zk_uint8 type, const zk_uint8* body, zk_uint16 size, const ZKJT::JTPlayerDataHandle& sender) override;
     // Packets 71-73 with their word, and 74 with the bonfire's entity handle.
     void SendResult(zk_uint8 type, zk_uint32 word);
     void SendBonfireLit(zk_uint32 bonfireHandle) { SendResult(kBonfireLit, bonfireHandle); }
@@ -68,7 +72,7 @@ class EventPacketBossBattleCtrl : public EventPacketCtrl {
 public:
     static constexpr zk_uint8 kPhantomCount = 75, kVictory = 76;
     static constexpr zk_size_t kPhantomCountSize = 1, kVictorySize = 8;
-    void OnReceivePacket(zk_uint8 type, const zk_uint8* body, zk_size_t size, NetPeerId sender) override;
+    void OnReceivePacket(zk_uint8 type, const zk_uint8* body, zk_uint16 size, const ZKJT::JTPlayerDataHandle& sender) override;
     // Packets 75 (the host's phantom count) and 76 (a victory).
     void SendPhantomCount(zk_uint8 count);
     void SendVictoryReport(zk_int32 battleId, zk_int32 mapIndex);
@@ -81,7 +85,7 @@ class EventPacketFlagCtrl : public EventPacketCtrl {
 public:
     static constexpr zk_uint8 kFlag = 32, kAreaValue = 33, kGlobalValue = 34;
     static constexpr zk_size_t kFlagSize = 8, kAreaValueSize = 8, kGlobalValueSize = 20;
-    void OnReceivePacket(zk_uint8 type, const zk_uint8* body, zk_size_t size, NetPeerId sender) override;
+    void OnReceivePacket(zk_uint8 type, const zk_uint8* body, zk_uint16 size, const ZKJT::JTPlayerDataHandle& sender) override;
 
 protected:
     const PacketId* GetPacketIds(zk_int32* count) const override;

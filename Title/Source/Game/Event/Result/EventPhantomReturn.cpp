@@ -7,6 +7,7 @@
 #include "Title/Source/Game/FrontEnd/FeManager.h"
 #include "Title/Source/Game/FrontEnd/Text/FeTextId.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
+#include "Title/Source/Game/Online/NetSessionQueries.h"
 #include "Title/Source/Game/World/GameWorld.h"
 
 namespace EventPhantomReturnDetail {
@@ -264,8 +265,8 @@ bool EventPhantomReturn::ReadModeRow(zk_uint8 mode, ModeRow* out) const {
 
 bool EventPhantomReturn::IsSessionActive() const {
     if (!NetIsOnlineSetUp()) return false;
-    const NetSessionManager* session = NetGetSessionManager();
-    return session != nullptr && (session->inSession || !session->members.empty());
+    const NetOnlineManager* online = NetGetOnlineManager();
+    return (online != nullptr && online->IsInSession()) || NetIsOtherMemberConnected();
 }
 
 FeManager* EventPhantomReturn::GetFrontEnd() const {

@@ -19,6 +19,7 @@
 #include "Title/Source/Game/Map/Gimmick/MapObjBonfireComponent.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
+#include "Title/Source/Game/Online/NetSessionQueries.h"
 #include "Title/Source/Game/SaveData/SaveLoadSystem.h"
 #include "Title/Source/Game/Sound/AppSoundManager.h"
 #include "Title/Source/Game/World/Entity/GameEntityHandle.h"
@@ -146,7 +147,7 @@ void EventResultBase::Update(zk_float32 frameTime) {
     }
 }
 
-void EventResultBase::OnSessionNotice(const NetSessionNotice& notice) { (void)notice; }
+void EventResultBase::OnSessionEvent(NetSessionEventRecord notice) { (void)notice; }
 
 void EventResultBase::OnBegin(zk_float32 frameTime, const RESULT_INFO& head) {
     (void)frameTime;
@@ -245,9 +246,10 @@ void EventResult::Update(zk_float32 frameTime) {
     StepJobPointer(m_job, frameTime, context);
 }
 
-void EventResult::OnSessionNotice(const NetSessionNotice& notice) {
-    EventResultBase::OnSessionNotice(notice);
-    if (NetIsSessionActive() && notice.kind == 2 && ModeRole() == 3) {
+void EventResult::OnSessionEvent(NetSessionEventRecord notice) {
+    EventResultBase::OnSessionEvent(notice);
+    const NetOnlineManager* online = NetGetOnlineManager();
+    if (online != nullptr && online->IsInSession() && notice.kind == 2 && ModeRole() == 3) {
         RESULT_INFO record;
         record.type = 26;
         AddRecord(record);
@@ -387,7 +389,7 @@ void EventResult::ShowMessage(MessageInfo message) {
             break;
         case 3:
             if (!IsOnlineSetUp()) return;
-            named = dynamic_cast<const CharacterCtrlBase*>(NetGetSessionMemberCharacter(kHostNetworkId));
+            if (const NetPlayerManager* players = NetGetPlayerManager()) named = players->FindCharacterById(kHostNetworkId);
             break;
         default:
             return;
@@ -423,7 +425,8 @@ void EventResult::OnOwnDeath() {
     }
     NetGetDeathReports().reported.push_back({words[0], words[1]});
     bool penaltyMember = false;
-    if (const std::vector<NetSessionPlayer>* players = NetGetSessionPlayers()) {
+    const NetOnlineManager* online = NetGetOnlineManager();
+    if (const std::vector<NetSessionPlayer>* players = online != nullptr ? online->GetSessionPlayers() : nullptr) {
         for (const NetSessionPlayer& member : *players) {
             if ((member.role == kPenaltyMemberRole && hasMode && mode.byte8 != 0) ||
                 (member.role == kOwnerPenaltyMemberRole && role == 0))
@@ -489,7 +492,7 @@ void EventResult::ChargeCovenant(zk_int32 amount) {
         data->SubtractAffiliationCounter(affiliation, -amount);
 }
 
-bool EventResult::IsSessionMemberConnected() const { return NetIsMemberConnected(); }
+bool EventResult::IsSessionMemberConnected() const { return NetIsOtherMemberConnected(); }
 
 bool EventResult::ReadModeRow(zk_uint8 mode, ModeRow* out) const { return ReadModeTableRow(mode, out); }
 

@@ -23,7 +23,7 @@ class EventWindowManager;
 class FeJob;
 class FeManager;
 
-struct NetSessionNotice;
+struct NetSessionEventRecord;
 
 class EventResultBase {
 public:
@@ -54,7 +54,7 @@ public:
     // Lets a held session go and turns the result sound off.
     virtual ~EventResultBase();
     virtual void Update(zk_float32 frameTime);
-    virtual void OnSessionNotice(const NetSessionNotice& notice);
+    virtual void OnSessionEvent(NetSessionEventRecord notice);
     virtual bool IsBusy() const { return false; }
     virtual void OnBegin(zk_float32 frameTime, const RESULT_INFO& head);
     virtual void OnRun(zk_float32 frameTime, const RESULT_INFO& head);
@@ -160,7 +160,7 @@ public:
     ~EventResult() override;
 
     void Update(zk_float32 frameTime) override;
-    void OnSessionNotice(const NetSessionNotice& notice) override;
+    void OnSessionEvent(NetSessionEventRecord notice) override;
     // A job chain is running.
     bool IsBusy() const override { return !m_job.IsEmpty(); }
     void OnBegin(zk_float32 frameTime, const RESULT_INFO& head) override;

@@ -203,7 +203,9 @@ void EventResultManager::OnCharacterDead(CharacterCtrlBase* victim, CharacterCtr
             flows->deaths.push_back({asCharacter, killerIsLocal});
     }
 
-    const bool hostVictim = online && NetGetSessionMemberCharacter(kNetSessionHostMemberId) == victim;
+    const NetPlayerManager* table = NetGetPlayerManager();
+    const bool hostVictim =
+        online && table != nullptr && table->FindCharacterById(NetPlayerManager::kHostNetworkId) == victim;
     record.type = DeathResultType(victimMode, killerIsLocal, local != nullptr ? local->GetMode() : 0,
                                   hasVictimRow && victimRow.byte8 != 0, LocalAffiliation(local), hostVictim);
     if (record.type != 0) AddResult(record);
@@ -235,7 +237,8 @@ void EventResultManager::ArenaComparison() {
     EventResultBase::RESULT_INFO record;
     record.type = kArenaUndecided;
     const CharacterCtrl* local = LocalPlayerCharacter();
-    const std::vector<NetSessionPlayer>* players = NetGetSessionPlayers();
+    const NetOnlineManager* onlineManager = NetGetOnlineManager();
+    const std::vector<NetSessionPlayer>* players = onlineManager != nullptr ? onlineManager->GetSessionPlayers() : nullptr;
     if (local != nullptr && players != nullptr) {
         const zk_float64 own = ArenaRatio(local->matchCounters);
         for (const NetSessionPlayer& member : *players) {
@@ -249,10 +252,9 @@ void EventResultManager::ArenaComparison() {
     AddResult(record);
 }
 
-void EventResultManager::OnSessionNotice(const NetSessionNotice& notice) {
+void EventResultManager::OnSessionEvent(NetSessionEventRecord notice) {
     if (m_result != nullptr) {
-        const NetSessionNotice copy = notice;
-        m_result->OnSessionNotice(copy);
+        m_result->OnSessionEvent(notice);
     }
-    if (m_phantomReturn != nullptr && notice.kind == 3) m_phantomReturn->RemoveReportedId(notice.name, -1);
+    if (m_phantomReturn != nullptr && notice.kind == 3) m_phantomReturn->RemoveReportedId(notice.text.empty() ? nullptr : notice.text.c_str(), -1);
 }

@@ -13,7 +13,7 @@
 #include "Title/Source/Game/Event/Result/EventPhantomReturn.h"
 #include "Title/Source/Game/Event/Result/EventResult.h"
 #include "Title/Source/Game/Event/EventSubManager.h"
-#include "Title/Source/Game/Online/NetEventListener.h"
+#include "Title/Source/Network/Session/NetEventListener.h"
 
 class CharacterCtrlBase;
 class PlayerCtrl;
@@ -59,7 +59,7 @@ public:
 
     // ---- The session's listener operations.
     void OnPlayerEvent(zk_uint32 word) override;
-    void OnSessionNotice(const NetSessionNotice& notice) override;
+    void OnSessionEvent(NetSessionEventRecord notice) override;
 
     // The result type of a death by the victim's mode (0: none). victimByte8: byte 8 of the
     // victim's mode row; affiliation: the local player's covenant; hostVictim: online and the

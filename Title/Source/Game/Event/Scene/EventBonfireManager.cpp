@@ -27,6 +27,7 @@
 #include "Title/Source/Game/Map/Gimmick/MapObjBonfireComponent.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
+#include "Title/Source/Game/Online/NetGameLinkStandIn.h"
 #include "Title/Source/Game/Sfx/RaveloSfxSystem.h"
 #include "Title/Source/Game/World/AppLog.h"
 #include "Title/Source/Game/World/Manager/GameCallLog.h"
@@ -549,7 +550,7 @@ void EventBonfireManager::Update(zk_float32 frameTime) {
         case kResting: {
             GameWorld* game = Game();
             NetBasicManager* online = game != nullptr ? game->GetNetBasicManager() : nullptr;
-            if (NetIsOnlineSetUp() && online != nullptr && online->GetSummonManager()->IsBusy()) {
+            if (NetIsOnlineSetUp() && online != nullptr && NetGetGameSummonManager() != nullptr && NetGetGameSummonManager()->IsBusy()) {
                 if (EventWindowManager* windows = events != nullptr ? events->GetWindowManager() : nullptr)
                     windows->CloseBonfireMenu();
                 break;
@@ -591,7 +592,7 @@ void EventBonfireManager::StepAction() {
             MarkPlayer(kActionMark, m_action == 4 ? kWarpActionValue : kActionValue, true);
             RaiseSummonLocks();
             GameWorld* game = Game();
-            NetBasicManager* online = game != nullptr ? game->GetNetBasicManager() : nullptr;
+            NetBasicManagerGame* online = game != nullptr ? game->GetNetBasicManagerGame() : nullptr;
             if (m_action == 2 && online != nullptr && m_current != nullptr && m_current->row != nullptr)
                 online->SetBonfireValue(ReadInt(m_current->row, kRowAction2Value));
             if (m_action == 3) GameCallLog::AddValue("PlayerGameData", "RaiseProperty", 1);

@@ -21,6 +21,7 @@
 #include "Title/Source/Game/FrontEnd/FeManager.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
+#include "Title/Source/Game/Online/NetGameLinkStandIn.h"
 #include "Title/Source/Game/World/Bullet/BulletCreateInfo.h"
 #include "Title/Source/Game/World/Bullet/BulletManager.h"
 #include "Framework/Source/Resource/ParamTable.h"
@@ -107,8 +108,7 @@ void ReleaseCameraParam() {
 zk_int32 CountSessionMembers() {
     GameWorld* game = GetGameWorld();
     NetBasicManager* net = game != nullptr && NetIsOnlineSetUp() ? game->GetNetBasicManager() : nullptr;
-    NetSessionObject* session = net != nullptr ? net->GetSessionObject() : nullptr;
-    return session != nullptr ? session->GetCount() : 0;
+    return net != nullptr && NetAnyRemoteConnected() ? net->GetRemotePlayerCount() : 0;
 }
 
 EventPacketBossBattleCtrl* Packets() {
@@ -260,7 +260,7 @@ void EventBossBattleManager::EndBattle(bool victory) {
     if (victory) {
         GameWorld* game = GetGameWorld();
         NetBasicManager* net = game != nullptr && NetIsOnlineSetUp() ? game->GetNetBasicManager() : nullptr;
-        if (NetSummonManager* summons = net != nullptr ? net->GetSummonManager() : nullptr)
+        if (NetSummonManager* summons = net != nullptr ? NetGetGameSummonManager() : nullptr)
             summons->NotifyBossBattleEnded();
     }
     if (EnemyGeneratorManager* generators = EventBossBattleManagerDetail::Generators())

@@ -7,6 +7,7 @@
 #include "Title/Source/Game/Event/Flag/EventFlagManager.h"
 #include "Title/Source/Game/Event/Script/EventTaskCtrl.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
+#include "Title/Source/Network/Session/INetSessionManager.h"
 
 EventConditionGroup::~EventConditionGroup() {
     while (first != nullptr) {
@@ -280,7 +281,7 @@ bool EventConditionHolder::CanSync() const {
 
 void EventConditionHolder::Send(zk_uint8 packet, zk_uint16 sender, bool toHost) {
     if (!CanSync()) return;
-    NetSessionManager* session = NetGetSessionManager();
+    INetSessionManager* session = NetGetSessionManager();
     if (session == nullptr) return;
     Payload payload;
     payload.taskIndex = m_task != nullptr ? m_task->GetIndex() : 0;
@@ -291,9 +292,9 @@ void EventConditionHolder::Send(zk_uint8 packet, zk_uint16 sender, bool toHost) 
     zk_uint8 bytes[kPayloadSize];
     payload.Write(bytes);
     if (toHost)
-        session->SendPacketToHost(packet, bytes, sizeof(bytes));
+        session->SendToHost(packet, bytes, sizeof(bytes));
     else
-        session->SendPacket(packet, bytes, sizeof(bytes));
+        session->SendToAll(packet, bytes, sizeof(bytes));
 }
 
 void EventConditionHolder::SendDecision() {

@@ -726,8 +726,8 @@ zk_float32 EventWindowManager::GetCommonFloat(zk_int32 index) const {
 
 bool EventWindowManager::IsOnlineSession() const {
     if (!NetIsOnlineSetUp()) return false;
-    const NetSessionManager* session = NetGetSessionManager();
-    return session != nullptr && session->inSession;
+    const NetOnlineManager* online = NetGetOnlineManager();
+    return online != nullptr && online->IsInSession();
 }
 
 void EventWindowManager::ReleaseCameraFocus() {

@@ -14,7 +14,7 @@
 
 #include "Title/Source/Game/FrontEnd/Ex/FexScene.h"
 #include "Title/Source/Game/FrontEnd/MenuStateCategoryHolder.h"
-#include "Title/Source/Game/Online/NetEventListener.h"
+#include "Title/Source/Network/Session/NetEventListener.h"
 
 class FeManager;
 
@@ -57,8 +57,8 @@ public:
 
     // The session's events: only the player list's change is noted.
     void OnPlayerEvent(zk_uint32 word) override { (void)word; }
-    void OnSessionNotice(const NetSessionNotice& notice) override { (void)notice; }
-    void OnPlayerListChanged() override { m_playersChanged = true; }
+    void OnSessionEvent(NetSessionEventRecord notice) override { (void)notice; }
+    void OnSessionMembersChanged() override { m_playersChanged = true; }
 
     zk_int32 GetState() const { return m_state; }
     zk_int32 GetPlayerCount() const { return m_count; }

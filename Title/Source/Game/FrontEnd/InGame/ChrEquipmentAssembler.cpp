@@ -42,9 +42,7 @@ void RequestDecideSound() {
 
 // The manager the online checks ask; none while online play is not set up.
 NetSvrManager* OnlineServer() {
-    const NetManagerRegistry* registry = GetNetManagerRegistry();
-    if (registry == nullptr || !registry->onlineSetUp) return nullptr;
-    return NetGetSvrManager();
+    return NetIsOnlineSetUp() ? NetGetSvrManager() : nullptr;
 }
 
 zk_int32 CurrentKeyword() {

@@ -24,8 +24,7 @@ bool FeInGameMenuOnline::IsServerReady() const {
 }
 
 bool FeInGameMenuOnline::IsOnlineFlagSet() const {
-    const NetManagerRegistry* registry = GetNetManagerRegistry();
-    return registry != nullptr && registry->onlineSetUp;
+    return NetIsOnlineSetUp();
 }
 
 bool FeInGameMenuOnline::IsStoreFirstListEmpty() const {
@@ -39,8 +38,7 @@ bool FeInGameMenuOnline::IsStoreSecondListEmpty() const {
 }
 
 bool FeInGameMenuOnline::SessionHasOtherMembers() const {
-    const NetManagerRegistry* registry = GetNetManagerRegistry();
-    return registry != nullptr && !registry->multiplayIdle;
+    return !NetIsMultiplayIdle();
 }
 
 const FeInGameMenuOnline& GetFeInGameMenuOnline() {

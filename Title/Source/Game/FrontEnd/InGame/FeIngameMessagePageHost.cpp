@@ -98,6 +98,6 @@ void FeIngameMessagePageHost::CloseInGameMenu() {
 }
 
 bool FeIngameMessagePageHost::IsOnlinePlayOff() const {
-    const NetManagerRegistry* registry = GetNetManagerRegistry();
-    return registry != nullptr && !registry->onlineSetUp;
+    // A registry exists exactly while online play is set up: play is never off with one.
+    return GetNetManagerRegistry() != nullptr && !NetIsOnlineSetUp();
 }

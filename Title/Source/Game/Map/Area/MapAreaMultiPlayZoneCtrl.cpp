@@ -106,6 +106,6 @@ zk_float32 MapAreaMultiPlayZoneCtrl::GetWeight(zk_int32 zoneId) const {
 void MapAreaMultiPlayZoneCtrl::ReportLoweredWeight(zk_float32 magnitude) {
     GameWorld* game = GetGameWorld();
     NetBasicManager* net = game != nullptr ? game->GetNetBasicManager() : nullptr;
-    NetContext* context = net != nullptr ? net->GetNetContext() : nullptr;
+    NetManagerContext* context = net != nullptr ? net->GetNetContext() : nullptr;
     if (context != nullptr) context->TallyZoneWeight(magnitude);
 }

@@ -24,6 +24,8 @@
 #include "Title/Source/Game/Map/Area/MapSnapDataManager.h"
 #include "Title/Source/Game/Map/Area/MsbData.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
+#include "Title/Source/Network/Session/INetSessionManager.h"
+#include "Title/Source/Game/Online/NetSessionQueries.h"
 #include "Title/Source/Game/StateAct/IStateActCtrl.h"
 #include "Title/Source/Game/StateAct/StateActManager.h"
 #include "Title/Source/Game/World/Entity/GameEntityHandle.h"
@@ -51,7 +53,7 @@ zk_uint32 HandleWordOf(IStateActEntity* entity) {
 }
 
 void SendState(zk_uint8 type, IStateActEntity* entity, zk_uint8 state, const zk_uint32* counter) {
-    NetSessionManager* session = NetGetSessionManager();
+    INetSessionManager* session = NetGetSessionManager();
     if (session == nullptr) return;
     const zk_uint32 word = HandleWordOf(entity);
     if (word == 0) return;
@@ -60,9 +62,9 @@ void SendState(zk_uint8 type, IStateActEntity* entity, zk_uint8 state, const zk_
     body[4] = state;
     if (counter != nullptr) ZKUT::StoreLittleEndian32(body + 8, *counter);
     if (type == MapStateActManager::kPacketRequest)
-        session->SendPacketToHost(type, body, sizeof(body));
+        session->SendToHost(type, body, sizeof(body));
     else
-        session->SendPacket(type, body, sizeof(body));
+        session->SendToAll(type, body, sizeof(body));
 }
 
 zk_int8 ClampToS8(zk_float32 value) {
@@ -188,39 +190,38 @@ void StoreS16(zk_uint8* at, zk_int16 value) {
 
 MapStateActPacketReceiver::~MapStateActPacketReceiver() {
     if (!m_registered) return;
-    NetSessionManager* session = NetGetSessionManager();
+    INetSessionManager* session = NetGetSessionManager();
     if (session == nullptr) return;
     for (zk_int32 i = 2; i >= 0; --i) {
         const zk_uint8 type = MapStateActManagerDetail::kPacketTypes[i];
-        if (session->FindReceiver(type) == this) session->UnregisterReceiver(type);
+        session->UnregisterPacketReceiver(type);
     }
 }
 
 bool MapStateActPacketReceiver::Register() {
-    NetSessionManager* session = NetGetSessionManager();
+    INetSessionManager* session = NetGetSessionManager();
     if (session == nullptr) return false;
     for (zk_int32 i = 0; i < 3; ++i) {
-        if (session->RegisterReceiver(MapStateActManagerDetail::kPacketTypes[i],
+        if (session->RegisterPacketReceiver(MapStateActManagerDetail::kPacketTypes[i],
                                       MapStateActManager::kPacketReceiveMode, this))
             continue;
         // A type another receiver holds stays with it.
-        for (zk_int32 j = 0; j < i; ++j) session->UnregisterReceiver(MapStateActManagerDetail::kPacketTypes[j]);
+        for (zk_int32 j = 0; j < i; ++j) session->UnregisterPacketReceiver(MapStateActManagerDetail::kPacketTypes[j]);
         return false;
     }
     m_registered = true;
     return true;
 }
 
-void MapStateActPacketReceiver::OnReceivePacket(zk_uint8 type, const zk_uint8* body, zk_size_t size,
-                                                NetPeerId sender) {
+void MapStateActPacketReceiver::OnReceivePacket(zk_uint8 type, const zk_uint8* body, zk_uint16 size, const ZKJT::JTPlayerDataHandle& sender) {
     if (type != MapStateActManager::kPacketShared && type != MapStateActManager::kPacketRequest &&
         type != MapStateActManager::kPacketDecided)
         return;
     if (body == nullptr || size != MapStateActManager::kPacketSize) return;
     // Only the session's players may move this world's objects, and only the host decides.
-    NetSessionManager* session = NetGetSessionManager();
+    INetSessionManager* session = NetGetSessionManager();
     if (session == nullptr) return;
-    if (type == MapStateActManager::kPacketDecided ? !session->IsHost(sender) : !session->IsMember(sender)) return;
+    if (type == MapStateActManager::kPacketDecided ? !NetIsSessionHost(sender) : !NetIsSessionMember(sender)) return;
     const GameEntityHandle handle(ZKUT::LoadLittleEndian32(body));
     if (handle.GetKind() != kGameEntityHandleMapEntity) return;
     MapObjStateActComponent* component = GetMapObjStateActComponent(handle.GetMapEntity());

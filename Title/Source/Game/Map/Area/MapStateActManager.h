@@ -26,7 +26,7 @@
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "ClassLibrary/Core/Math/ZKVector4.h"
 #include "Title/Source/Game/Map/Area/MapResetObjectSet.h"
-#include "Title/Source/Game/Online/NetPacketReceiver.h"
+#include "Title/Source/Network/Session/NetPacketReceiver.h"
 #include "Title/Source/Game/StateAct/StateActEventListener.h"
 
 namespace ZKIO {
@@ -49,7 +49,7 @@ public:
     // Registers the three types on the session manager; false (nothing registered) without an
     // online layer or session manager, or when a type is refused.
     bool Register();
-    void OnReceivePacket(zk_uint8 type, const zk_uint8* body, zk_size_t size, NetPeerId sender) override;
+    void OnReceivePacket(zk_uint8 type, const zk_uint8* body, zk_uint16 size, const ZKJT::JTPlayerDataHandle& sender) override;
 
 private:
     bool m_registered = false;

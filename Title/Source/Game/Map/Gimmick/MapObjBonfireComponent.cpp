@@ -154,7 +154,7 @@ bool MapObjBonfireComponent::Rest(const GameEntity* actor) {
     const bool isLocal = IsLocalPlayer(actor);
     bool allowed = false;
     if (isLocal && IsOnlineSetUp()) {
-        const NetContext* context = GetGameWorld()->GetNetBasicManager()->GetNetContext();
+        const NetManagerContext* context = GetGameWorld()->GetNetBasicManager()->GetNetContext();
         // A running multiplay flow (state 2) keeps everyone from resting.
         allowed = context != nullptr && context->multiplayState != 2 && IsClearOfHostiles() &&
                   bonfires->BeginRest(m_bonfireId);

@@ -23,6 +23,7 @@
 #include "Title/Source/Game/Map/Object/MapObjStateActComponent.h"
 #include "Title/Source/Game/Map/Object/MapSfxSlotComponent.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
+#include "Title/Source/Game/Online/NetGameLinkStandIn.h"
 #include "Title/Source/Game/SaveData/SaveLoadSystem.h"
 #include "Title/Source/Game/Sfx/RaveloSfxSystem.h"
 #include "Title/Source/Game/StateAct/IStateActCtrl.h"
@@ -281,7 +282,7 @@ bool MapObjDoorServices::IsLockOwner(CharacterCtrl* actor) {
         return true;
     GameWorld* game = GetGameWorld();
     NetBasicManager* net = game != nullptr ? game->GetNetBasicManager() : nullptr;
-    return net == nullptr || !net->GetSessionFlag();
+    return net == nullptr || !NetAnyRemoteConnected();
 }
 
 bool MapObjDoorServices::HasInventory() {
@@ -339,7 +340,7 @@ bool MapObjDoorServices::GetGameManagerFlag() { return NetGetGameManagerFlag(); 
 zk_int32 MapObjDoorServices::GetMultiplayStateCode() {
     GameWorld* game = GetGameWorld();
     NetBasicManager* net = game != nullptr ? game->GetNetBasicManager() : nullptr;
-    NetContext* context = net != nullptr ? net->GetNetContext() : nullptr;
+    NetManagerContext* context = net != nullptr ? net->GetNetContext() : nullptr;
     return context != nullptr ? context->multiplayState : 0;
 }
 
@@ -352,13 +353,13 @@ bool MapObjDoorServices::GetPassWidth(zk_float32* out) {
 
 void MapObjDoorServices::MarkWhiteDoorContact(MapEntity*) {
     GameWorld* game = GetGameWorld();
-    if (NetBasicManager* net = game != nullptr ? game->GetNetBasicManager() : nullptr) net->MarkWhiteDoorContact();
+    if (NetBasicManagerGame* net = game != nullptr ? game->GetNetBasicManagerGame() : nullptr) net->MarkWhiteDoorContact();
 }
 
 void MapObjDoorServices::NotifyWhiteDoorPassed(zk_int32 event) {
     GameWorld* game = GetGameWorld();
     NetBasicManager* net = game != nullptr ? game->GetNetBasicManager() : nullptr;
-    if (net != nullptr) net->GetSummonManager()->NotifyWhiteDoorPassed(event);
+    if (net != nullptr && NetGetGameSummonManager() != nullptr) NetGetGameSummonManager()->NotifyWhiteDoorPassed(event);
 }
 
 void MapObjDoorServices::RequestSave(SaveRequestCode code) {

@@ -8,6 +8,8 @@
 #include "Framework/Source/Resource/ParamTable.h"
 #include "Title/Source/Game/Item2/Item2ParamContainer.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
+#include "Title/Source/Network/Session/INetSessionManager.h"
+#include "Title/Source/Game/Online/NetSessionQueries.h"
 #include "Title/Source/Game/SaveData/SaveLoadSystem.h"
 #include "Title/Source/Game/World/Data/GameDataManager.h"
 #include "Title/Source/Game/World/GameWorld.h"
@@ -40,12 +42,12 @@ namespace MIPN = MapItemPackNetworkDetail;
 // ---- The game's services
 
 bool MapItemPackNetworkServices::IsInSession() const {
-    return NetIsMultiplayCtrlBusy() || NetIsSessionActive();
+    const NetOnlineManager* online = NetGetOnlineManager();
+    return NetIsMultiplayCtrlBusy() || (online != nullptr && online->IsInSession());
 }
 
 bool MapItemPackNetworkServices::IsHosting() const {
-    const NetSessionManager* session = NetGetSessionManager();
-    return session != nullptr && session->IsHost(session->localPeer);
+    return NetIsLocalSessionHost();
 }
 
 bool MapItemPackNetworkServices::IsSaveIdle() const {
@@ -87,15 +89,18 @@ MapItemPackNetworkCtrl::~MapItemPackNetworkCtrl() {
 }
 
 bool MapItemPackNetworkCtrl::Queue(zk_uint32 recordType, const zk_uint8* payload, zk_size_t payloadSize,
-                                   zk_size_t recordSize, NetPeerId recipient) {
+                                   zk_size_t recordSize, const ZKJT::JTPlayerDataHandle& recipient) {
     // A full queue drops what does not fit; what is queued stays.
     if (m_queue.size() - m_write < recordSize) return false;
     zk_uint8* at = m_queue.data() + m_write;
     ZKUT::StoreLittleEndian32(at, static_cast<zk_uint32>(m_write + recordSize));
     ZKUT::StoreLittleEndian32(at + 4, recordType);
     std::memcpy(at + MIPN::kRecordHeader, payload, payloadSize);
-    if (recordType == MIPN::kRecordReply)
-        ZKUT::StoreLittleEndian32(at + MIPN::kRecipientOffset, static_cast<zk_uint32>(recipient));
+    if (recordType == MIPN::kRecordReply) {
+        // The record names the recipient by its place in the side list of the queue's recipients.
+        ZKUT::StoreLittleEndian32(at + MIPN::kRecipientOffset, static_cast<zk_uint32>(m_recipients.size()));
+        m_recipients.push_back(recipient);
+    }
     m_write += recordSize;
     return true;
 }
@@ -106,23 +111,23 @@ void MapItemPackNetworkCtrl::AnnounceCreated(const MapItemPackId& id, const MapI
     MIPN::WriteId(payload, id);
     placement.Write(payload + 8);
     if (id.GetKind() == 3) {
-        if (NetSessionManager* session = NetGetSessionManager()) session->SendPacket(kCreatedPacket, payload, kCreatedSize);
+        if (INetSessionManager* session = NetGetSessionManager()) session->SendToAll(kCreatedPacket, payload, kCreatedSize);
         return;
     }
-    Queue(MIPN::kRecordCreated, payload, kCreatedSize, kCreatedRecordBytes, -1);
+    Queue(MIPN::kRecordCreated, payload, kCreatedSize, kCreatedRecordBytes, ZKJT::JTPlayerDataHandle());
 }
 
 void MapItemPackNetworkCtrl::AnnounceRemoved(const MapItemPackId& id) {
     if (!m_services->IsInSession() || !m_services->IsHosting()) return;
     zk_uint8 payload[kIdSize];
     MIPN::WriteId(payload, id);
-    NetSessionManager* session = NetGetSessionManager();
+    INetSessionManager* session = NetGetSessionManager();
     // Behind queued packets it waits its turn, so that no machine sees a removal before a creation.
     if (IsQueueEmpty() && session != nullptr) {
-        session->SendPacket(kRemovedPacket, payload, kIdSize);
+        session->SendToAll(kRemovedPacket, payload, kIdSize);
         return;
     }
-    Queue(MIPN::kRecordRemoved, payload, kIdSize, kIdRecordBytes, -1);
+    Queue(MIPN::kRecordRemoved, payload, kIdSize, kIdRecordBytes, ZKJT::JTPlayerDataHandle());
 }
 
 bool MapItemPackNetworkCtrl::NeedsHostConsent(const MapItemPackId& id, const MapItemPackRecord& contents) {
@@ -132,14 +137,14 @@ bool MapItemPackNetworkCtrl::NeedsHostConsent(const MapItemPackId& id, const Map
 void MapItemPackNetworkCtrl::RequestPickUp(const MapItemPackId& id) {
     zk_uint8 payload[kIdSize];
     MIPN::WriteId(payload, id);
-    NetSessionManager* session = NetGetSessionManager();
+    INetSessionManager* session = NetGetSessionManager();
     bool sent = true;
-    if (IsQueueEmpty() && session != nullptr) session->SendPacketToHost(kRequestPacket, payload, kIdSize);
-    else sent = Queue(MIPN::kRecordRequest, payload, kIdSize, kIdRecordBytes, -1);
+    if (IsQueueEmpty() && session != nullptr) session->SendToHost(kRequestPacket, payload, kIdSize);
+    else sent = Queue(MIPN::kRecordRequest, payload, kIdSize, kIdRecordBytes, ZKJT::JTPlayerDataHandle());
     if (sent && std::find(m_asked.begin(), m_asked.end(), id) == m_asked.end()) m_asked.push_back(id);
 }
 
-void MapItemPackNetworkCtrl::ReplyPickUp(const MapItemPackId& id, bool granted, NetPeerId recipient) {
+void MapItemPackNetworkCtrl::ReplyPickUp(const MapItemPackId& id, bool granted, const ZKJT::JTPlayerDataHandle& recipient) {
     zk_uint8 payload[kReplySize] = {};
     MIPN::WriteId(payload, id);
     payload[8] = granted ? 1 : 0;
@@ -147,14 +152,14 @@ void MapItemPackNetworkCtrl::ReplyPickUp(const MapItemPackId& id, bool granted, 
         Queue(MIPN::kRecordReply, payload, kReplySize, kReplyRecordBytes, recipient);
         return;
     }
-    if (NetSessionManager* session = NetGetSessionManager())
-        session->SendPacketToPeer(kReplyPacket, payload, kReplySize, recipient);
+    if (INetSessionManager* session = NetGetSessionManager())
+        session->SendToMember(kReplyPacket, payload, kReplySize, recipient);
 }
 
 void MapItemPackNetworkCtrl::Flush() {
     if (!IsRegistered()) Register();
     if (IsQueueEmpty()) return;
-    NetSessionManager* session = NetGetSessionManager();
+    INetSessionManager* session = NetGetSessionManager();
     if (session == nullptr || !m_services->IsSaveIdle()) return;
     zk_size_t at = 0;
     while (at < m_write) {
@@ -162,13 +167,13 @@ void MapItemPackNetworkCtrl::Flush() {
         const zk_size_t next = ZKUT::LoadLittleEndian32(record);
         const zk_uint32 type = ZKUT::LoadLittleEndian32(record + 4);
         const zk_uint8* payload = record + MIPN::kRecordHeader;
-        if (type == MIPN::kRecordCreated) session->SendPacket(kCreatedPacket, payload, kCreatedSize);
-        if (type == MIPN::kRecordRemoved) session->SendPacket(kRemovedPacket, payload, kIdSize);
-        if (type == MIPN::kRecordRequest) session->SendPacketToHost(kRequestPacket, payload, kIdSize);
+        if (type == MIPN::kRecordCreated) session->SendToAll(kCreatedPacket, payload, kCreatedSize);
+        if (type == MIPN::kRecordRemoved) session->SendToAll(kRemovedPacket, payload, kIdSize);
+        if (type == MIPN::kRecordRequest) session->SendToHost(kRequestPacket, payload, kIdSize);
         if (type == MIPN::kRecordReply) {
-            const NetPeerId recipient =
-                static_cast<NetPeerId>(ZKUT::LoadLittleEndian32(record + MIPN::kRecipientOffset));
-            session->SendPacketToPeer(kReplyPacket, payload, kReplySize, recipient);
+            const zk_uint32 recipient = ZKUT::LoadLittleEndian32(record + MIPN::kRecipientOffset);
+            if (recipient < m_recipients.size())
+                session->SendToMember(kReplyPacket, payload, kReplySize, m_recipients[recipient]);
         }
         // The queue is only written here, so every link points further on; a stray one ends the walk.
         if (next <= at || next > m_write) break;
@@ -176,6 +181,7 @@ void MapItemPackNetworkCtrl::Flush() {
     }
     std::fill(m_queue.begin(), m_queue.end(), static_cast<zk_uint8>(0));
     m_write = 0;
+    m_recipients.clear();
 }
 
 bool MapItemPackNetworkCtrl::IsSharedPack(const MapItemPackId& id) const {
@@ -183,9 +189,9 @@ bool MapItemPackNetworkCtrl::IsSharedPack(const MapItemPackId& id) const {
     return id.GetKind() == 2 && m_system->GetContents(id, &contents) && contents.expansionMark == 0;
 }
 
-void MapItemPackNetworkCtrl::OnReceivePacket(zk_uint8 type, const zk_uint8* body, zk_size_t size, NetPeerId sender) {
-    const NetSessionManager* session = NetGetSessionManager();
-    if (m_system == nullptr || body == nullptr || session == nullptr || !session->IsMember(sender)) return;
+void MapItemPackNetworkCtrl::OnReceivePacket(zk_uint8 type, const zk_uint8* body, zk_uint16 size, const ZKJT::JTPlayerDataHandle& sender) {
+    const INetSessionManager* session = NetGetSessionManager();
+    if (m_system == nullptr || body == nullptr || session == nullptr || !NetIsSessionMember(sender)) return;
     switch (type) {
         case kCreatedPacket:
             if (size == kCreatedSize) ReceiveCreated(body);
@@ -231,16 +237,15 @@ void MapItemPackNetworkCtrl::ReceiveCreated(const zk_uint8* body) {
     m_system->Create(request);
 }
 
-void MapItemPackNetworkCtrl::ReceiveRemoved(const zk_uint8* body, NetPeerId sender) {
+void MapItemPackNetworkCtrl::ReceiveRemoved(const zk_uint8* body, const ZKJT::JTPlayerDataHandle& sender) {
     // Only the host announces removals.
-    const NetSessionManager* session = NetGetSessionManager();
-    if (!session->IsHost(sender)) return;
+    if (!NetIsSessionHost(sender)) return;
     const MapItemPackId id = MIPN::ReadId(body);
     if (id.IsNull()) return;
     m_system->Remove(id, false);
 }
 
-void MapItemPackNetworkCtrl::ReceiveRequest(const zk_uint8* body, NetPeerId sender) {
+void MapItemPackNetworkCtrl::ReceiveRequest(const zk_uint8* body, const ZKJT::JTPlayerDataHandle& sender) {
     const MapItemPackId id = MIPN::ReadId(body);
     if (!m_services->IsHosting() || id.GetKind() != 2) return;
     if (!m_system->Exists(id)) {
@@ -254,9 +259,8 @@ void MapItemPackNetworkCtrl::ReceiveRequest(const zk_uint8* body, NetPeerId send
     m_services->RequestSave(SaveRequestCode::WorldChange);
 }
 
-void MapItemPackNetworkCtrl::ReceiveReply(const zk_uint8* body, NetPeerId sender) {
-    const NetSessionManager* session = NetGetSessionManager();
-    if (!session->IsHost(sender)) return;
+void MapItemPackNetworkCtrl::ReceiveReply(const zk_uint8* body, const ZKJT::JTPlayerDataHandle& sender) {
+    if (!NetIsSessionHost(sender)) return;
     const MapItemPackId id = MIPN::ReadId(body);
     const auto asked = std::find(m_asked.begin(), m_asked.end(), id);
     if (asked == m_asked.end()) return;

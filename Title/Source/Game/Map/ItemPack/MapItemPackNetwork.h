@@ -15,10 +15,11 @@
 
 #include <vector>
 
+#include "ApplicationLibrary/Tessaline2/Source/JTPlayerData.h"
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "Title/Source/Game/Character/Network/ChrPacketReceiver.h"
 #include "Title/Source/Game/Map/ItemPack/MapItemPack.h"
-#include "Title/Source/Game/Online/NetPacketReceiver.h"
+#include "Title/Source/Network/Session/NetPacketReceiver.h"
 
 // What the network control asks of the game. The default reaches the game's managers; tests
 // install a recording one.
@@ -68,27 +69,29 @@ public:
     void Flush() override;
 
     // The host's answer to a guest: a grant waits in the queue, a refusal leaves at once.
-    void ReplyPickUp(const MapItemPackId& id, bool granted, NetPeerId recipient);
+    void ReplyPickUp(const MapItemPackId& id, bool granted, const ZKJT::JTPlayerDataHandle& recipient);
     // Whether one more creation announcement (the largest record) fits.
     bool HasQueueRoom() const { return m_queue.size() - m_write >= kCreatedRecordBytes; }
     bool IsQueueEmpty() const { return m_write == 0; }
     zk_size_t GetQueueUsed() const { return m_write; }
 
-    void OnReceivePacket(zk_uint8 type, const zk_uint8* body, zk_size_t size, NetPeerId sender) override;
+    void OnReceivePacket(zk_uint8 type, const zk_uint8* body, zk_uint16 size, const ZKJT::JTPlayerDataHandle& sender) override;
 
 private:
     bool Queue(zk_uint32 recordType, const zk_uint8* payload, zk_size_t payloadSize, zk_size_t recordSize,
-               NetPeerId recipient);
+               const ZKJT::JTPlayerDataHandle& recipient);
     void ReceiveCreated(const zk_uint8* body);
-    void ReceiveRemoved(const zk_uint8* body, NetPeerId sender);
-    void ReceiveRequest(const zk_uint8* body, NetPeerId sender);
-    void ReceiveReply(const zk_uint8* body, NetPeerId sender);
+    void ReceiveRemoved(const zk_uint8* body, const ZKJT::JTPlayerDataHandle& sender);
+    void ReceiveRequest(const zk_uint8* body, const ZKJT::JTPlayerDataHandle& sender);
+    void ReceiveReply(const zk_uint8* body, const ZKJT::JTPlayerDataHandle& sender);
     bool IsSharedPack(const MapItemPackId& id) const;
 
     MapItemPackSystem* m_system;
     MapItemPackNetworkServices* m_services;
     std::vector<zk_uint8> m_queue;
     zk_size_t m_write = 0;
+    // The recipients of the queued replies, in order.
+    std::vector<ZKJT::JTPlayerDataHandle> m_recipients;
     // The packs this machine asked the host for and has no answer of yet.
     std::vector<MapItemPackId> m_asked;
 };

@@ -9,6 +9,7 @@
 #include "Title/Source/Game/Map/Location/MapFloorPlacementStandIn.h"
 #include "Title/Source/Game/Map/Wind/WindReactorFunctions.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
+#include "Title/Source/Game/Online/NetGameLinkStandIn.h"
 #include "Title/Source/Physics/PXWorld.h"
 #include "Title/Source/Game/World/GameWorld.h"
 
@@ -58,7 +59,7 @@ MapPlayerLocationInput MapPlayerLocationInput::FromGame(const GameWorld* game) {
     input.mapEntity = proxy->GetLastMapHitEntity();
     input.contactEntity = proxy->GetStandingMapEntity();
     input.floorEntity = proxy->GetFloorPartEntity();
-    const NetBasicManager* online = game->GetNetBasicManager();
+    const NetBasicManagerGame* online = game->GetNetBasicManagerGame();
     input.onlineSetUp = online != nullptr;
     input.onlineTest = online != nullptr && online->LocationTest();
     input.playerStateTest = characters.LocationTestA(player);

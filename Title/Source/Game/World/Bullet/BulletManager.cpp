@@ -1,5 +1,6 @@
 #include "Title/Source/Game/World/Bullet/BulletManager.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
+#include "ApplicationLibrary/Tessaline2/Source/JTPlayerData.h"
 
 #include <cmath>
 #include <cstdio>
@@ -130,7 +131,7 @@ bool BulletManager::ShouldDefer(const BulletNetRecord& record) const {
            BulletPacketReceiver::OwnerMissing(record);
 }
 
-void BulletManager::CreateFromRecords(const BulletNetRecord* records, zk_int32 count, NetPeerId sender) {
+void BulletManager::CreateFromRecords(const BulletNetRecord* records, zk_int32 count, const ZKJT::JTPlayerDataHandle& sender) {
     if (!records || count <= 0) return;
     for (zk_int32 i = 0; i < count; ++i) {
         const BulletNetRecord& record = records[i];

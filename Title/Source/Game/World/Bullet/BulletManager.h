@@ -15,6 +15,7 @@
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "ClassLibrary/Core/Util/PODVector.h"
 #include "ClassLibrary/Core/Util/ZKFixedVector.h"
+#include "ApplicationLibrary/Tessaline2/Source/JTPlayerData.h"
 #include "Title/Source/Game/World/Bullet/BulletHitEffectManager.h"
 #include "Title/Source/Game/World/Bullet/BulletNetPackets.h"
 #include "Title/Source/Game/World/Data/CheckedParamTable.h"
@@ -66,7 +67,7 @@ public:
     // A peer's records: each that converts becomes a bullet (not announced again); one that does
     // not and ShouldDefer holds for waits in the deferred list (the 17th drops the oldest).
     // Refused records are logged and dropped.
-    void CreateFromRecords(const BulletNetRecord* records, zk_int32 count, NetPeerId sender);
+    void CreateFromRecords(const BulletNetRecord* records, zk_int32 count, const ZKJT::JTPlayerDataHandle& sender);
     // Whether a record that did not convert may wait: its row's network kind is 4, the play has not
     // begun and its character owner is missing.
     bool ShouldDefer(const BulletNetRecord& record) const;
@@ -170,7 +171,7 @@ public:
 private:
     struct DeferredRecord {
         BulletNetRecord record;
-        NetPeerId sender = 0;
+        ZKJT::JTPlayerDataHandle sender;
     };
     void ReleaseBullet(zk_uint32 index);
     void DestroyNetworkObjects();

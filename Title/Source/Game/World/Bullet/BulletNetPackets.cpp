@@ -1,5 +1,7 @@
 #include "Title/Source/Game/World/Bullet/BulletNetPackets.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
+#include "Title/Source/Network/Session/INetSessionManager.h"
+#include "Title/Source/Game/Online/NetSessionQueries.h"
 
 #include <cmath>
 #include <cstdio>
@@ -108,10 +110,10 @@ bool Finite(zk_float32 v) {
     return std::isfinite(v);
 }
 
-void LogDropped(const char* what, const char* why, zk_int32 bulletId, NetPeerId sender) {
+void LogDropped(const char* what, const char* why, zk_int32 bulletId, const ZKJT::JTPlayerDataHandle& sender) {
     char line[192];
-    std::snprintf(line, sizeof(line), "BulletNetPackets: %s (bullet %d) from peer %d dropped: %s", what,
-                  static_cast<int>(bulletId), static_cast<int>(sender), why);
+    std::snprintf(line, sizeof(line), "BulletNetPackets: %s (bullet %d) from member %016llx dropped: %s", what,
+                  static_cast<int>(bulletId), static_cast<unsigned long long>(sender.GetSteamId()), why);
     AppLog::Line(line);
 }
 
@@ -166,15 +168,16 @@ zk_int32 MapObjectGroup(MapEntity* map) {
 // Character owners must resolve to an active character the sender drives; map-object owners must
 // be map entities and come from the session host.
 enum OwnerResult { kOwnerFound, kOwnerAbsent, kOwnerRefused };
-OwnerResult ResolveOwner(zk_uint8 kind, zk_int32 id, NetPeerId sender, GameEntity** owner, zk_int32* group) {
-    const NetSessionManager* session = NetGetSessionManager();
+OwnerResult ResolveOwner(zk_uint8 kind, zk_int32 id, const ZKJT::JTPlayerDataHandle& sender, GameEntity** owner, zk_int32* group) {
+    const INetSessionManager* session = NetGetSessionManager();
     if (kind == BulletNetPacket::kCharacterOwner) {
         GameEntity* entity = NetIdToEntity(id);
         const GameEntityHandle handle = GameEntityHandle::FromEntity(entity);
         CharacterCtrlBase* character =
             handle.GetKind() == kGameEntityHandleCharacter ? handle.GetActiveCharacter() : nullptr;
         if (!entity || !character) return kOwnerAbsent;
-        if (!session || !session->IsDrivenByPeer(entity, sender)) return kOwnerRefused;
+        const NetPlayerManager* players = NetGetPlayerManager();
+        if (!session || !players || !players->IsDrivenByMember(entity, sender)) return kOwnerRefused;
         *owner = entity;
         *group = CharacterGroup(character);
         return kOwnerFound;
@@ -185,7 +188,7 @@ OwnerResult ResolveOwner(zk_uint8 kind, zk_int32 id, NetPeerId sender, GameEntit
         MapEntity* map = handle.GetMapEntity();
         GameEntity* entity = map ? handle.GetEntity() : nullptr;
         if (!entity) return kOwnerRefused;
-        if (!session || !session->IsHost(sender)) return kOwnerRefused;
+        if (!session || !NetIsSessionHost(sender)) return kOwnerRefused;
         *owner = entity;
         *group = MapObjectGroup(map);
         return kOwnerFound;
@@ -238,8 +241,8 @@ bool ReadPlacement(const zk_uint8* body, Matrix44* out) {
 }
 
 bool Send(zk_uint8 type, const zk_uint8* body, zk_size_t size) {
-    NetSessionManager* session = NetGetSessionManager();
-    return session && session->SendPacket(type, body, size);
+    INetSessionManager* session = NetGetSessionManager();
+    return session && session->SendToAll(type, body, size);
 }
 
 }  // namespace BulletNetPacketsDetail
@@ -290,21 +293,25 @@ bool BulletNetPacket::ReadModifiers(const zk_uint8* in, HitDamageModifiers* m) {
 // ---- Emitters
 
 bool BulletEmitterPacketReceiver::Register() {
-    NetSessionManager* session = NetGetSessionManager();
+    INetSessionManager* session = NetGetSessionManager();
     if (!session) return false;
-    if (!session->RegisterReceiver(BulletNetPacket::kEmitter, BulletNetPacket::kReceiverMode, this))
+    if (!session->RegisterPacketReceiver(BulletNetPacket::kEmitter, BulletNetPacket::kReceiverMode, this))
         return false;
-    return session->RegisterReceiver(BulletNetPacket::kAttachedEmitter, BulletNetPacket::kReceiverMode, this);
+    if (session->RegisterPacketReceiver(BulletNetPacket::kAttachedEmitter, BulletNetPacket::kReceiverMode, this))
+        return true;
+    // Both types or neither.
+    session->UnregisterPacketReceiver(BulletNetPacket::kEmitter);
+    return false;
 }
 
 void BulletEmitterPacketReceiver::Unregister() {
-    NetSessionManager* session = NetGetSessionManager();
+    INetSessionManager* session = NetGetSessionManager();
     if (!session) return;
-    session->UnregisterReceiver(BulletNetPacket::kAttachedEmitter);
-    session->UnregisterReceiver(BulletNetPacket::kEmitter);
+    session->UnregisterPacketReceiver(BulletNetPacket::kAttachedEmitter);
+    session->UnregisterPacketReceiver(BulletNetPacket::kEmitter);
 }
 
-bool BulletEmitterPacketReceiver::ReadRequest(const zk_uint8* body, NetPeerId sender,
+bool BulletEmitterPacketReceiver::ReadRequest(const zk_uint8* body, const ZKJT::JTPlayerDataHandle& sender,
                                               BulletEmitRequest* out) {
     using namespace BulletNetPacketsDetail;
     BulletEmitRequest request;
@@ -342,8 +349,7 @@ bool BulletEmitterPacketReceiver::ReadRequest(const zk_uint8* body, NetPeerId se
     return true;
 }
 
-void BulletEmitterPacketReceiver::OnReceivePacket(zk_uint8 type, const zk_uint8* body, zk_size_t size,
-                                                  NetPeerId sender) {
+void BulletEmitterPacketReceiver::OnReceivePacket(zk_uint8 type, const zk_uint8* body, zk_uint16 size, const ZKJT::JTPlayerDataHandle& sender) {
     using namespace BulletNetPacketsDetail;
     if (!body) return;
     const bool plain = type == BulletNetPacket::kEmitter && size == BulletNetPacket::kEmitterSize;
@@ -384,18 +390,17 @@ bool SendAttachedEmitterPacket(const BulletEmitRequest& request, const Matrix44&
 // ---- Bullets
 
 bool BulletPacketReceiver::Register() {
-    NetSessionManager* session = NetGetSessionManager();
+    INetSessionManager* session = NetGetSessionManager();
     return session &&
-           session->RegisterReceiver(BulletNetPacket::kBullet, BulletNetPacket::kReceiverMode, this);
+           session->RegisterPacketReceiver(BulletNetPacket::kBullet, BulletNetPacket::kReceiverMode, this);
 }
 
 void BulletPacketReceiver::Unregister() {
-    if (NetSessionManager* session = NetGetSessionManager())
-        session->UnregisterReceiver(BulletNetPacket::kBullet);
+    if (INetSessionManager* session = NetGetSessionManager())
+        session->UnregisterPacketReceiver(BulletNetPacket::kBullet);
 }
 
-void BulletPacketReceiver::OnReceivePacket(zk_uint8 type, const zk_uint8* body, zk_size_t size,
-                                           NetPeerId sender) {
+void BulletPacketReceiver::OnReceivePacket(zk_uint8 type, const zk_uint8* body, zk_uint16 size, const ZKJT::JTPlayerDataHandle& sender) {
     if (!body || type != BulletNetPacket::kBullet || size != BulletNetPacket::kBulletSize || !m_manager)
         return;
     BulletNetRecord record;
@@ -416,7 +421,7 @@ bool BulletPacketReceiver::OwnerMissing(const BulletNetRecord& record) {
 }
 
 BulletPacketReceiver::Conversion BulletPacketReceiver::Convert(const BulletNetRecord& record,
-                                                               NetPeerId sender, BulletCreateInfo* out) {
+                                                               const ZKJT::JTPlayerDataHandle& sender, BulletCreateInfo* out) {
     using namespace BulletNetPacketsDetail;
     const zk_uint8* b = record.bytes;
     BulletCreateInfo info;

@@ -17,7 +17,7 @@
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "ClassLibrary/Core/Math/ZKMatrix44.h"
-#include "Title/Source/Game/Online/NetPacketReceiver.h"
+#include "Title/Source/Network/Session/NetPacketReceiver.h"
 #include "Title/Source/Game/World/Entity/GameEntityHandle.h"
 
 class BulletManager;
@@ -57,16 +57,17 @@ bool ReadModifiers(const zk_uint8* in, HitDamageModifiers* out);
 
 class BulletEmitterPacketReceiver : public NetPacketReceiver {
 public:
-    // Type 27, then (only when that worked) type 52; false without a session manager.
+    // Type 27, then (only when that worked) type 52; false without a session manager or when
+    // either is refused (neither stays registered).
     bool Register();
     // Type 52, then 27.
     void Unregister();
     // Type 27 of 180 bytes or 52 of 200 bytes: the emitter of the body, made without announcing
     // it (52: fixed to the body's transform). Others are ignored; refused bodies are dropped.
-    void OnReceivePacket(zk_uint8 type, const zk_uint8* body, zk_size_t size, NetPeerId sender) override;
+    void OnReceivePacket(zk_uint8 type, const zk_uint8* body, zk_uint16 size, const ZKJT::JTPlayerDataHandle& sender) override;
     // The request of an emitter body (180 bytes) from the sender; false when the owner does not
     // resolve here or the sender may not speak for it, or a float is refused.
-    static bool ReadRequest(const zk_uint8* body, NetPeerId sender, BulletEmitRequest* out);
+    static bool ReadRequest(const zk_uint8* body, const ZKJT::JTPlayerDataHandle& sender, BulletEmitRequest* out);
 };
 
 class BulletPacketReceiver : public NetPacketReceiver {
@@ -78,13 +79,13 @@ public:
     void Unregister();
     // Type 39 of 204 bytes goes to the bullet manager as one record from the sender; others are
     // ignored.
-    void OnReceivePacket(zk_uint8 type, const zk_uint8* body, zk_size_t size, NetPeerId sender) override;
+    void OnReceivePacket(zk_uint8 type, const zk_uint8* body, zk_uint16 size, const ZKJT::JTPlayerDataHandle& sender) override;
 
     // The create info of a body from the sender: kOwnerMissing when its character owner is not
     // here (yet), kRefused when the owner is of no kind that travels, does not resolve, or is not
     // the sender's to speak for, or a value is refused (ids beyond the tables, floats that are not
     // finite, modifiers outside their bounds). Received bullets fly: the attach entity is not sent.
-    static Conversion Convert(const BulletNetRecord& record, NetPeerId sender, BulletCreateInfo* out);
+    static Conversion Convert(const BulletNetRecord& record, const ZKJT::JTPlayerDataHandle& sender, BulletCreateInfo* out);
     // True for a character owner (kind 0) that does not resolve to an active character here.
     static bool OwnerMissing(const BulletNetRecord& record);
     static zk_int32 GetBulletParamId(const BulletNetRecord& record);

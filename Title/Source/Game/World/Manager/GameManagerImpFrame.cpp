@@ -8,6 +8,7 @@
 
 #include "Framework/Source/Resource/FileLoadingService.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
+#include "Title/Source/Game/Online/NetGameLinkStandIn.h"
 #include "Title/Source/Game/Sfx/RaveloSfxSystem.h"
 #include "Platform/Havok/hkMemorySystem.h"
 #include "Title/Source/Game/Input/InputServices.h"
@@ -152,7 +153,7 @@ void GameManagerImp::RunFullFrame(const GameFrameRecord& frame) {
     const zk_float32 dt = frame.frameTime;
     GameEntityUpdateGroups* groups = m_entityUpdateGroups;
     if (m_originShiftPending) ApplyOriginShift();
-    m_sequencer.request = (m_netBasicManager && m_netBasicManager->HasPendingWork()) ? 1 : 0;
+    m_sequencer.request = (m_netBasicManagerGame && m_netBasicManagerGame->HasPendingWork()) ? 1 : 0;
     m_sequencer.Run(m_feManager);
     if (m_sequencer.justClosed && !(m_demoManager && m_demoManager->IsPlaying())) StartFadeToZero(2.0f, 1);
     if (m_raveloSfxSystem) m_raveloSfxSystem->BeginFrame();
@@ -261,7 +262,10 @@ void GameManagerImp::RunFullFrame(const GameFrameRecord& frame) {
         GameCallLog::Add("FaceGenManager", "Update", dt);
         m_faceGenManager->Update();
     }
-    if (m_netBasicManager) m_netBasicManager->Update(dt);
+    if (m_netBasicManager) {
+        GameCallLog::Add("NetBasicManager", "Update", dt);
+        m_netBasicManager->Update(dt);
+    }
     if (m_characterManager) {
         GameCallLog::Add("CharacterManager", "EndFrameUpdate", dt);
         m_characterManager->EndFrameUpdate(frame);
@@ -313,7 +317,10 @@ void GameManagerImp::RunHeldFrame(const GameFrameRecord& frame) {
         m_nvNavigationSystem->Update(0.0f);
     }
     if (m_raveloSfxSystem) m_raveloSfxSystem->Frame(0.0f, nullptr);
-    if (m_netBasicManager) m_netBasicManager->Update(0.0f);
+    if (m_netBasicManager) {
+        GameCallLog::Add("NetBasicManager", "Update", 0.0f);
+        m_netBasicManager->Update(0.0f);
+    }
     RunVisibility(false);
     if (m_feManager) m_feManager->UpdateSuspended(frame.frameTime);
     m_frameHeld = false;
@@ -435,7 +442,10 @@ void GameManagerImp::Idle(const GameFrameRecord& frame) {
     if (m_saveLoadSystem) m_saveLoadSystem->Update(dt);
     if (m_nvNavigationSystem) m_nvNavigationSystem->Update(dt);
     if (m_feManager) m_feManager->Update(dt);
-    if (m_netBasicManager) m_netBasicManager->Update(dt);
+    if (m_netBasicManager) {
+        GameCallLog::Add("NetBasicManager", "Update", dt);
+        m_netBasicManager->Update(dt);
+    }
     // The resource manager has nothing to do in an idle frame.
 }
 
@@ -469,7 +479,10 @@ void GameManagerImp::RunSettleFrame(const GameFrameRecord& frame) {
     if (m_mapManager) m_mapManager->UpdateFourth(frame);
     if (m_feManager) m_feManager->Update(dt);
     if (m_faceGenManager) m_faceGenManager->Update();
-    if (m_netBasicManager) m_netBasicManager->Update(dt);
+    if (m_netBasicManager) {
+        GameCallLog::Add("NetBasicManager", "Update", dt);
+        m_netBasicManager->Update(dt);
+    }
 }
 
 void GameManagerImp::SumLoadWait(zk_float32 frameTime) {
@@ -568,14 +581,17 @@ void GameManagerImp::EnterWorld(const GameFrameRecord& frame) {
     const bool placed = !m_enemyGeneratorManager || m_enemyGeneratorManager->IsPlayerPlaced() ||
                         (m_playerSource == 2 && HasPlayer());
     const bool ready = (!m_mapManager || m_mapManager->AreAllAreasReady()) && placed &&
-                       (!HasPlayer() || IsPlayerReady()) && (!m_netBasicManager || !m_netBasicManager->HasPendingJoin());
-    m_sequencer.request = (!ready || (m_netBasicManager && m_netBasicManager->HasPendingWork())) ? 1 : 0;
+                       (!HasPlayer() || IsPlayerReady()) && (!m_netBasicManagerGame || !m_netBasicManagerGame->HasPendingJoin());
+    m_sequencer.request = (!ready || (m_netBasicManagerGame && m_netBasicManagerGame->HasPendingWork())) ? 1 : 0;
     m_sequencer.Run(m_feManager);
     if (m_feManager) m_feManager->Update(frame.frameTime);
     if (m_optionFlags & kGameOptionLoadTimeOut) {
         m_sequencer.request = 0;
         m_sequencer.Run(m_feManager);
-        if (m_netBasicManager) m_netBasicManager->TimeOut();
+        if (m_netBasicManager) {
+            GameCallLog::Add("NetBasicManager", "TimeOut");
+            m_netBasicManager->OnGameAbort();
+        }
         ChainTo(kGameStateInGame);
         return;
     }
@@ -603,7 +619,10 @@ void GameManagerImp::RunEnterFrame(const GameFrameRecord& frame) {
     if (m_cameraManager) m_cameraManager->Update(frame);
     if (m_mapManager) m_mapManager->UpdateFourth(frame);
     if (m_nvNavigationSystem) m_nvNavigationSystem->Update(dt);
-    if (m_netBasicManager) m_netBasicManager->Update(dt);
+    if (m_netBasicManager) {
+        GameCallLog::Add("NetBasicManager", "Update", dt);
+        m_netBasicManager->Update(dt);
+    }
 }
 
 void GameManagerImp::EnterWorldReady() {
@@ -624,7 +643,10 @@ void GameManagerImp::EnterWorldReady() {
         m_eventManager->ActivateTalkAndActions();
         GameCallLog::Add("EventManager", "ActivateTalkAndActions");
     }
-    if (m_netBasicManager) m_netBasicManager->EnteredWorld();
+    if (m_netBasicManager) {
+        GameCallLog::Add("NetBasicManager", "EnteredWorld");
+        m_netBasicManager->StartWorld();
+    }
     if (m_feManager) m_feManager->ReleaseMenuOpenLock();
     if (m_mapManager) m_mapManager->SetEntered();
     if (m_startRecord.cutSceneId != 0 && m_demoManager) {

@@ -6,6 +6,7 @@
 #include "Framework/Source/Memory/AppMemoryManager.h"
 #include "Title/Source/Game/World/AppLog.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
+#include "Title/Source/Game/Online/NetGameLinkStandIn.h"
 #include "Title/Source/Game/Sfx/RaveloSfxSystem.h"
 #include "Framework/Source/Resource/FileLoadingService.h"
 #include "Title/Source/Game/Input/InputServices.h"
@@ -363,13 +364,16 @@ void GameManagerImp::PlayLoaded(const GameFrameRecord&) {
         m_aiManager->CacheSharedValues();
         GameCallLog::Add("AiManager", "CacheSharedValues");
     }
-    if (m_netBasicManager) m_netBasicManager->Loaded();
+    if (m_netBasicManager) {
+        GameCallLog::Add("NetBasicManager", "Loaded");
+        m_netBasicManager->OnWorldLoaded();
+    }
     ChainTo(kGameStatePlaceStart);
 }
 
 void GameManagerImp::BeginEndPlay(const GameFrameRecord&) {
     FinishFrame();
-    if (m_netBasicManager) m_netBasicManager->BeginEnd();
+    if (m_netBasicManagerGame) m_netBasicManagerGame->BeginEnd();
     if (m_gameDataManager) m_gameDataManager->ReleaseTempData();
     if (m_bulletEmitterManager) m_bulletEmitterManager->BeginEnd();
     if (m_bulletManager) m_bulletManager->BeginEnd();
@@ -423,7 +427,10 @@ void GameManagerImp::PlaceStart(const GameFrameRecord&) {
         GameCallLog::Add("EventManager", "OnMapEnter");
     }
     if (m_mapManager) m_mapManager->RequestAreas(m_currentMapId);
-    if (m_netBasicManager) m_netBasicManager->PlaceStart();
+    if (m_netBasicManager) {
+        GameCallLog::Add("NetBasicManager", "PlaceStart");
+        m_netBasicManager->SetMultiplayFromGame();
+    }
     if (m_appResourceManager) m_appResourceManager->SetPrefetchMap(m_currentMapId);
     m_optionFlags &= static_cast<zk_uint8>(~kGameOptionLoadTimeOut);
     m_loadWait = 0.0f;
@@ -500,7 +507,7 @@ void GameManagerImp::AreaLoaded(const GameFrameRecord& frame) {
     }
     if ((m_managerFlags & kGameFlagCubeCaptureB) && m_cubeEnvRecordManager)
         m_cubeEnvRecordManager->Prepare(m_currentMapId);
-    if (m_netBasicManager) m_netBasicManager->AreaLoaded();
+    if (m_netBasicManagerGame) m_netBasicManagerGame->AreaLoaded();
     m_state = kGameStatePassThrough;
 }
 
@@ -526,8 +533,9 @@ void GameManagerImp::WaitLoaderInWorld(const GameFrameRecord& frame) {
         if (m_eventManager) m_eventManager->Update(frame.frameTime);
         if (m_mapManager) m_mapManager->LoadTick(frame);
         if (m_netBasicManager) {
+            GameCallLog::Add("NetBasicManager", "Update", frame.frameTime);
             m_netBasicManager->Update(frame.frameTime);
-            onlineBusy = m_netBasicManager->HasPendingCondition();
+            onlineBusy = m_netBasicManagerGame->HasPendingCondition();
         }
     }
     if (m_feManager) m_feManager->Update(frame.frameTime);
@@ -555,7 +563,10 @@ void GameManagerImp::PrepareEnter(const GameFrameRecord&) {
         if (m_signManager && m_eventManager->GetPointManager()) m_signManager->AddListener(m_eventManager->GetPointManager());
     }
     if (m_feManager) m_feManager->ResetHud();
-    if (m_netBasicManager) m_netBasicManager->Prepare();
+    if (m_netBasicManager) {
+        GameCallLog::Add("NetBasicManager", "Prepare");
+        m_netBasicManager->PrepareWorld();
+    }
     if (m_saveLoadSystem) m_saveLoadSystem->ClearLastResult();
     if (m_gameDataManager) m_gameDataManager->MarkStatusDirty();
     ::MapEntryHook();
@@ -576,7 +587,10 @@ void GameManagerImp::LeaveWorld(const GameFrameRecord&) {
         m_signManager->Reset();
         GameCallLog::Add("SignManager", "Reset");
     }
-    if (m_netBasicManager) m_netBasicManager->Leave();
+    if (m_netBasicManager) {
+        GameCallLog::Add("NetBasicManager", "Leave");
+        m_netBasicManager->LeaveWorld();
+    }
     if (m_ghostReplaySystem) m_ghostReplaySystem->StopAll();
     if (m_feManager) m_feManager->CloseAllWindows();
     if (m_raveloSfxSystem) m_raveloSfxSystem->Leave();
@@ -592,8 +606,9 @@ void GameManagerImp::Leaving(const GameFrameRecord& frame) {
     bool saveDone = !m_saveLoadSystem || (!m_saveLoadSystem->IsBusy() && !m_saveLoadSystem->HasPendingWrite());
     bool onlineDone = true;
     if (m_netBasicManager) {
+        GameCallLog::Add("NetBasicManager", "Update", dt);
         m_netBasicManager->Update(dt);
-        onlineDone = !m_netBasicManager->HasPendingWork();
+        onlineDone = !m_netBasicManagerGame->HasPendingWork();
     }
     bool frontEndDone = true;
     if (m_feManager) {
@@ -667,7 +682,7 @@ void GameManagerImp::NotifyLeaveRequested() {
 bool GameManagerImp::RequestReturnToTitle(bool flag) {
     if (m_requestFlags & kGameRequestReturnToTitle) return true;
     if (m_state != kGameStateInGame && m_state != kGameStateLeaving) return false;
-    if (m_netBasicManager) m_netBasicManager->GetSummonManager()->NotifyLeaving(-1);
+    if (m_netBasicManagerGame) m_netBasicManagerGame->GetSummonManager()->NotifyLeaving(-1);
     if (flag)
         m_optionFlags |= kGameOptionTitleArgument;
     else
@@ -685,7 +700,7 @@ bool GameManagerImp::RequestReload(const MapEntryRequest& record, bool mark) {
     const zk_int32 type = record.transitionType;
     const bool passes = type == 1 || (type == 4 && !mark) || !IsPlayerDown();
     if (!passes) return false;
-    if (m_netBasicManager) m_netBasicManager->GetSummonManager()->NotifyLeaving(type);
+    if (m_netBasicManagerGame) m_netBasicManagerGame->GetSummonManager()->NotifyLeaving(type);
     SetStartRecord(record.IsValid(m_mapManager) ? record : MakeDefaultStartRecord());
     if (mark)
         m_requestFlags |= kGameRequestReloadMarkWanted;
@@ -867,12 +882,12 @@ bool GameManagerImp::IsPlayerDown() const { return HasPlayer() && GetPlayerLife(
 
 bool GameManagerImp::IsPlayerDownOrSummonBusy() const {
     if (IsPlayerDown()) return true;
-    if (IsLeaving() || !m_netBasicManager) return false;
-    return m_netBasicManager->GetSummonManager()->IsBusy();
+    if (IsLeaving() || !m_netBasicManagerGame) return false;
+    return m_netBasicManagerGame->GetSummonManager()->IsBusy();
 }
 
 bool GameManagerImp::IsSummonStateSet() const {
-    return m_netBasicManager && m_netBasicManager->GetSummonManager()->IsStateSet(0);
+    return m_netBasicManagerGame && m_netBasicManagerGame->GetSummonManager()->IsStateSet(0);
 }
 
 MapEntryRequest GameManagerImp::MakeUnplacedStartRecord() {
@@ -930,7 +945,10 @@ void GameManagerImp::BeginNextCycle() {
     }
     if (status) GetLoadedGameDataStandIn().ResetCycle();
     if (m_mapManager) m_mapManager->ResetCycleSubPart();
-    if (m_netBasicManager) m_netBasicManager->ResetCycle();
+    if (m_netBasicManager) {
+        GameCallLog::Add("NetBasicManager", "ResetCycle");
+        m_netBasicManager->ResetOnline();
+    }
     if (PlayerCharacter* player = GetPlayerCharacter()) player->ResetCycle();
 }
 

@@ -7,6 +7,8 @@
 #include "Title/Source/Game/Input/AppInput.h"
 #include "Title/Source/Game/Input/InputServices.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
+#include "Title/Source/Game/Online/NetGameLinkStandIn.h"
+#include "Title/Source/Network/Session/NetSessionGameHooks.h"
 #include "Title/Source/Graphics/Draw/AppDecalManager.h"
 #include "Title/Source/Graphics/Draw/CubeEnvironmentCapture.h"
 #include "Title/Source/Game/World/Manager/GameManagerImp.h"
@@ -400,8 +402,33 @@ void GameManagerImp::BuildWorldSystems() {
         GameCallLog::Add("SaveLoadSystem", "Initialize");
     }
     if (flags & kGameFlagOnline) {
-        if (!m_netBasicManager) m_netBasicManager = NewGameObject<NetBasicManager>(global, "NetBasicManager");
-        if (m_netBasicManager) m_netBasicManager->Start();
+        if (!m_netBasicManager) {
+            m_netBasicManagerGame = NewGameObject<NetBasicManagerGame>(global, "NetBasicManagerGame");
+            if (m_netBasicManagerGame)
+                m_netBasicManager = NewGameObject<NetBasicManager>(global, "NetBasicManager", m_netBasicManagerGame);
+            if (m_netBasicManager) {
+                GameCallLog::Add("NetBasicManager", "Create");
+                m_netBasicManagerGame->Attach(m_netBasicManager);
+            } else {
+                DeleteGameObject(global, m_netBasicManagerGame);
+            }
+        }
+        if (m_netBasicManager) {
+            // The session layer reads the running game's phase and draws from its generator.
+            NetSessionGameHooks hooks;
+            hooks.phase = [] {
+                const GameWorld* world = GetGameWorld();
+                return world != nullptr ? world->GetPhase() : -1;
+            };
+            hooks.nextRandom = [] {
+                GameWorld* world = GetGameWorld();
+                return world != nullptr ? world->GetRandom().Next() : 0u;
+            };
+            NetSetSessionGameHooks(hooks);
+            GameCallLog::Add("NetBasicManager", "Start");
+            // Without the session library the game plays offline: the result is not needed.
+            m_netBasicManager->Initialize();
+        }
     }
     if (flags & kGameFlagCharacters) {
         ZKKR::ZKAllocator* player = GameManagerImpWorld::SubHeapAllocator(m_playerHeap, m_playerHeapCreated);
@@ -546,7 +573,11 @@ void GameManagerImp::DestroyWorldSystems() {
         GameCallLog::Add("FaceGenManager", "Destroy");
         DeleteGameObject(faceGen, m_faceGenManager);
     }
-    DeleteGameObject(global, m_netBasicManager);
+    if (m_netBasicManager) {
+        DeleteGameObject(global, m_netBasicManager);
+        DeleteGameObject(global, m_netBasicManagerGame);
+        GameCallLog::Add("NetBasicManager", "Destroy");
+    }
     if (m_saveLoadSystem) GameCallLog::Add("SaveLoadSystem", "Destroy");
     DeleteGameObject(global, m_saveLoadSystem);
     DeleteGameObject(global, m_gameDataManager);

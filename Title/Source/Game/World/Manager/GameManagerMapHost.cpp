@@ -91,7 +91,7 @@ zk_int32 GameManagerMapHost::GetTransitionCode() const { return m_game->GetStart
 
 zk_int32 GameManagerMapHost::GetOnlineContextState() const {
     NetBasicManager* net = m_game->GetNetBasicManager();
-    NetContext* context = net != nullptr ? net->GetNetContext() : nullptr;
+    NetManagerContext* context = net != nullptr ? net->GetNetContext() : nullptr;
     return context != nullptr ? context->multiplayState : 0;
 }
 

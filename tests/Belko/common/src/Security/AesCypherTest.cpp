@@ -63,6 +63,70 @@ TEST(AesCypher, UnkeyedOrMissingArgumentsFail) {
     EXPECT_TRUE(cypher.GetTag(tag));
 }
 
+// A message under its own nonce and header data matches the core run under them, ignores the
+// nonce material, and CheckTag accepts only the exact tag.
+TEST(AesCypher, MessagesUnderTheirOwnNonceAndHeader) {
+    Cypher::AesCypher cypher;
+    ASSERT_TRUE(cypher.SetKey(kKey));
+    const zk_uint8 nonce[11] = {9, 8, 7, 6, 5, 4, 3, 2, 1, 0, 0xFF};
+    const Bytes header = ZKTest::SeededBytes(30, 2, ZKTest::DataKind::kRandom);
+    const Bytes plain = ZKTest::SeededBytes(50, 4, ZKTest::DataKind::kRandom);
+    Bytes work(plain.size());
+    ASSERT_TRUE(cypher.EncryptMessage(nonce, header.data(), 30, plain.data(), work.data(), 50));
+    Bytes tag(16);
+    ASSERT_TRUE(cypher.GetTag(tag.data()));
+    const Message expected = CwcTestSupport::RunCore(kKey, 16, nonce, header.data(), 30, plain);
+    EXPECT_EQ(work, expected.data);
+    EXPECT_EQ(tag, expected.tag);
+
+    Cypher::AesCypher other;
+    const zk_uint8 otherMaterial[16] = {0x11};
+    ASSERT_TRUE(other.SetKeyAndNonce(kKey, otherMaterial));
+    Bytes opened(50);
+    ASSERT_TRUE(other.DecryptMessage(nonce, header.data(), 30, work.data(), opened.data(), 50));
+    EXPECT_EQ(opened, plain);
+    EXPECT_TRUE(other.CheckTag(tag.data()));
+    for (int i = 0; i < 16; ++i) {
+        Bytes wrong = tag;
+        wrong[i] ^= 0x40;
+        EXPECT_FALSE(other.CheckTag(wrong.data())) << i;
+    }
+    EXPECT_FALSE(other.CheckTag(nullptr));
+
+    // Another nonce or header byte: another tag.
+    zk_uint8 nonce2[11];
+    std::memcpy(nonce2, nonce, 11);
+    nonce2[10] ^= 1;
+    ASSERT_TRUE(other.DecryptMessage(nonce2, header.data(), 30, work.data(), opened.data(), 50));
+    EXPECT_FALSE(other.CheckTag(tag.data()));
+    Bytes header2 = header;
+    header2[29] ^= 1;
+    ASSERT_TRUE(other.DecryptMessage(nonce, header2.data(), 30, work.data(), opened.data(), 50));
+    EXPECT_FALSE(other.CheckTag(tag.data()));
+
+    // Hashed once, the message's tag can be had under several nonces; it is deciphered under the
+    // one whose tag matched, once.
+    ASSERT_TRUE(other.HashMessage(nonce2, header.data(), 30, work.data(), 50));
+    Bytes candidate(16);
+    ASSERT_TRUE(other.TagUnderNonce(nonce2, candidate.data()));
+    EXPECT_NE(candidate, tag);
+    ASSERT_TRUE(other.TagUnderNonce(nonce, candidate.data()));
+    EXPECT_EQ(candidate, tag);
+    Bytes deciphered(50);
+    ASSERT_TRUE(other.DecipherUnderNonce(nonce, work.data(), deciphered.data(), 50));
+    EXPECT_EQ(deciphered, plain);
+    EXPECT_FALSE(other.DecipherUnderNonce(nonce, work.data(), deciphered.data(), 50));
+    EXPECT_FALSE(other.TagUnderNonce(nonce, candidate.data()));
+    ASSERT_TRUE(other.HashMessage(nonce, header.data(), 30, work.data(), 50));
+    EXPECT_FALSE(other.DecipherUnderNonce(nonce, work.data(), deciphered.data(), 49)) << "another length";
+
+    EXPECT_FALSE(other.EncryptMessage(nullptr, header.data(), 30, plain.data(), work.data(), 50));
+    EXPECT_FALSE(other.EncryptMessage(nonce, nullptr, 30, plain.data(), work.data(), 50));
+    EXPECT_TRUE(other.EncryptMessage(nonce, nullptr, 0, plain.data(), work.data(), 50));
+    other.Clear();
+    EXPECT_FALSE(other.EncryptMessage(nonce, header.data(), 30, plain.data(), work.data(), 50));
+}
+
 TEST(AesCypher, OpenSealedBlockChecksSizeAndTag) {
     // 31 bytes: too short, whatever they hold.
     ZKUT::PODVector<zk_uint8> output;

@@ -20,6 +20,7 @@
 #include "Title/Source/Game/Character/Ai/ChrAiStandIns.h"
 #include "Title/Source/Game/Character/Ai/ChrAiSyncReceiver.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
+#include "Title/Network/Session/support/NetSessionManagerFake.h"
 
 namespace ChrAiGeneratorLinkTest {
 
@@ -30,7 +31,7 @@ protected:
     void SetUp() override {
         GameTest::SetUp();
         if (HasFatalFailure()) return;
-        NetSetSessionManager(&session);
+        NetSessionTestSupport::InstallSessionManager(&session);
         // Active, assist count 10, with a bit outside the link's kept.
         zk_uint8 home[8] = {};
         home[6] = 0x01 | (10 << 2);
@@ -45,7 +46,7 @@ protected:
         ASSERT_TRUE(link.IsEnabled());
     }
     void TearDown() override {
-        NetSetSessionManager(nullptr);
+        NetSessionTestSupport::InstallSessionManager(nullptr);
         GameTest::TearDown();
     }
     zk_uint8 Home(zk_int32 i) const {
@@ -63,7 +64,7 @@ protected:
         generated.SetHome(home);
     }
 
-    NetSessionManager session;
+    NetSessionTestSupport::NetSessionManagerFake session;
     ZKTest::ChrAiTestCharacter own;
     ChrAi ai{nullptr};
     ZKTest::ChrAiNavimeshStepFake& navigation = ZKTest::ChrAiNavimeshStepFake::InstallIn(ai);
@@ -267,7 +268,7 @@ TEST_F(GeneratorBlockLinkTest, TheReceiverTakesWhatThePeerSentIntoTheEntryOfItsI
     other[9] = 0x13;
     EXPECT_EQ(ChrAiSyncReceiver::Apply(41, other.data(), 12), ChrAiSyncResult::kUnknownEntry);
     ChrAiSyncReceiver receiver;
-    receiver.OnReceivePacket(41, message.data(), message.size(), 2);
+    receiver.OnReceivePacket(41, message.data(), static_cast<zk_uint16>(message.size()), NetSessionTestSupport::NetTestMember(2));
     EXPECT_EQ(receiver.lastResult, ChrAiSyncResult::kApplied);
     EXPECT_EQ(RecordOf(1)->unpackedValues[1], 0x3F);
     EXPECT_EQ(RecordOf(1)->packedValues[0], 0xC0);

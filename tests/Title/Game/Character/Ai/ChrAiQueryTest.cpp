@@ -625,7 +625,7 @@ TEST_F(AiQueryTest, OnlineQueriesAskTheSessionOnlyWithOnlinePlaySetUp) {
     EXPECT_EQ(AskInt(5078), 0);
     EXPECT_EQ(AskInt(5079), 1) << "offline";
     NetSvrManager server;
-    NetManagerRegistry registry;
+    NetRegistryStandIn registry;
     registry.server = &server;
     SetNetManagerRegistry(&registry);
     server.sessionActive = true;
@@ -636,7 +636,7 @@ TEST_F(AiQueryTest, OnlineQueriesAskTheSessionOnlyWithOnlinePlaySetUp) {
     ai.GetGroupMember().group = nullptr;
     server.sessionSecondTest = false;
     EXPECT_EQ(AskInt(5079), 0);
-    registry.onlineSetUp = false;
+    SetNetManagerRegistry(nullptr);
     EXPECT_EQ(AskInt(5078), 0);
     EXPECT_EQ(AskInt(5079), 1);
     SetNetManagerRegistry(nullptr);
@@ -683,14 +683,13 @@ TEST_F(AiStateReadTest, StateWordsCooldownTalkPartnerAndSummonSign) {
     // Offline the sign service is never asked.
     NetSvrManager server;
     server.signAvailable = true;
-    NetManagerRegistry registry;
+    NetRegistryStandIn registry;
     registry.server = &server;
-    registry.onlineSetUp = false;
-    SetNetManagerRegistry(&registry);
+    SetNetManagerRegistry(nullptr);
     EXPECT_FALSE(ai.SetSummonSignEnabled(true));
     EXPECT_FALSE(ai.CanUseOnlineSign());
     EXPECT_TRUE(server.signSwitches.empty());
-    registry.onlineSetUp = true;
+    SetNetManagerRegistry(&registry);
     EXPECT_TRUE(ai.CanUseOnlineSign());
     EXPECT_TRUE(ai.SetSummonSignEnabled(true));
     server.signSwitchResult = false;

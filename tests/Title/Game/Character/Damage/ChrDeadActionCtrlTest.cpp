@@ -361,7 +361,7 @@ TEST_F(DeadTest, DeadEndDropsTheItemLotUnlessTheLocalPlayerIsAnotherEntryOutside
         services.localPlayer = &player;
         NetPlayerManager players;
         players.players.push_back({0x7F00, c.playerIsEntry ? &player : &host});
-        NetManagerRegistry registry;
+        NetRegistryStandIn registry;
         registry.players = &players;
         SetNetManagerRegistry(c.playerTable ? &registry : nullptr);
         TestCharacter victim;
@@ -396,7 +396,7 @@ TEST_F(DeadTest, RewardTargetKindOfTheHostEntryAndOfOtherPlayerBodies) {
         victim.main.I32(64, 500);
         NetPlayerManager players;
         players.players.push_back({0x7F00, c.isEntry ? &victim : &other});
-        NetManagerRegistry registry;
+        NetRegistryStandIn registry;
         registry.players = &players;
         SetNetManagerRegistry(&registry);
         ChrDeadActionCtrl death;

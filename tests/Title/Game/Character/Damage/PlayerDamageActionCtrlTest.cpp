@@ -20,6 +20,7 @@
 #include "Title/Game/Character/PlayerActionTestCharacter.h"
 #include "Title/Source/Game/Character/Core/Routine/ChrUtilityRoutines.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
+#include "Title/Network/Session/support/NetSessionManagerFake.h"
 #include "Title/Source/Game/Character/Status/ChrMotionStateRecord.h"
 #include "Title/Source/Game/Character/Status/ChrStatusFlags.h"
 #include "Title/Source/Game/World/Hit/DamageRowFields.h"
@@ -316,8 +317,12 @@ public:
 };
 
 TEST(PlayerDamageActionCtrl, OnlyAPlayerLikeCharacterDrivenElsewhereSendsItsDamageToItsOwner) {
-    NetSessionManager session;
-    NetSetSessionManager(&session);
+    NetSessionTestSupport::NetSessionManagerFake session;
+    NetPlayerManager players;
+    NetManagerRegistry registry;
+    registry.players = &players;
+    registry.sessionManager = &session;
+    SetNetManagerRegistry(&registry);
     struct Case {
         zk_int8 type;
         bool remote;
@@ -338,7 +343,7 @@ TEST(PlayerDamageActionCtrl, OnlyAPlayerLikeCharacterDrivenElsewhereSendsItsDama
         DamageResult result;
         session.sent.clear();
         // The peer that drives the character owns it.
-        session.driven = {{2, &c}};
+        players.driven = {{NetSessionTestSupport::NetTestMember(2), &c}};
         ChrAttackPower power;
         power[ChrAttackPower::kAttack] = 42.0f;
         ctrl.ApplyDamageValues(&result, values, HitContext(), power);
@@ -358,7 +363,7 @@ TEST(PlayerDamageActionCtrl, OnlyAPlayerLikeCharacterDrivenElsewhereSendsItsDama
         }
         ctrl.Finalise();
     }
-    NetSetSessionManager(nullptr);
+    SetNetManagerRegistry(nullptr);
 }
 
 }  // namespace PlayerDamageActionCtrlTest

@@ -24,6 +24,7 @@
 #include "Title/Source/Game/Character/Equip/EquipData.h"
 #include "Title/Source/Game/Character/Network/ChrEquipPacketReceiver.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
+#include "Title/Network/Session/support/NetSessionManagerFake.h"
 #include "Title/Source/Game/Character/Operator/ChrKindOperatorStandIns.h"
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
 #include "Title/Game/FrontEnd/support/FeParamTableSupport.h"
@@ -506,16 +507,16 @@ protected:
         equipment.SetWeaponDurability(1, 0, 50.0f);
         // Driven here, so its changes go out to the other players.
         player->GetOperator()->SetControlMode(1);
-        NetSetSessionManager(&session);
+        NetSessionTestSupport::InstallSessionManager(&session);
     }
     void TearDown() override {
-        NetSetSessionManager(nullptr);
+        NetSessionTestSupport::InstallSessionManager(nullptr);
         if (player != nullptr) player->SetEquipData(nullptr);
         EquipQueriesGameTest::TearDown();
     }
     // Whether a hold-style packet (57) of the style was sent.
     bool SentHoldStyle(zk_uint8 style) const {
-        for (const NetSessionManager::SentPacket& packet : session.sent)
+        for (const NetSessionTestSupport::NetSessionManagerFake::SentPacket& packet : session.sent)
             if (packet.type == ChrEquipPacketReceiver::kTypeHoldStyle && packet.body.size() == 8 &&
                 packet.body[4] == style)
                 return true;
@@ -523,13 +524,13 @@ protected:
     }
     // Whether a slot-item packet (59) of the slot and item was sent.
     bool SentSlotItem(zk_uint8 slot, zk_int32 itemId) const {
-        for (const NetSessionManager::SentPacket& packet : session.sent)
+        for (const NetSessionTestSupport::NetSessionManagerFake::SentPacket& packet : session.sent)
             if (packet.type == ChrEquipPacketReceiver::kTypeSlotItem && packet.body.size() == 12 &&
                 ChrPacketWriter::I32At(packet.body, 4) == itemId && packet.body[8] == slot)
                 return true;
         return false;
     }
-    NetSessionManager session;
+    NetSessionTestSupport::NetSessionManagerFake session;
     EquipData equipment;
 };
 

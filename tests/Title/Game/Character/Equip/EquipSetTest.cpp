@@ -158,7 +158,7 @@ protected:
 
     std::unique_ptr<ChrParamTableTestSupport::ChrParamTableInstaller> tables;
     std::unique_ptr<ItemTableTestSupport::ItemTableInstaller> itemTables;
-    NetManagerRegistry registry;
+    NetRegistryStandIn registry;
     ZKTest::InitializedNetSvrManager server;
     ItemInventory2* inventory = nullptr;
     EquipSet set;

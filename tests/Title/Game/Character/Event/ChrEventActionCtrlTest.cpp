@@ -30,6 +30,7 @@
 #include "Title/Source/Game/Event/EventManager.h"
 #include "Title/Source/Game/Map/Gimmick/MapObjBonfireComponent.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
+#include "Title/Source/Game/Online/NetGameLinkStandIn.h"
 #include "Title/Source/Game/Character/Action/Locomotion/ChrRopeCtrl.h"
 #include "Title/StandIns/PlacedMapAreas.h"
 
@@ -227,8 +228,8 @@ TEST_F(EventActionInPlayTest, Kind14HasNoSubActionAndIsCheckedAndRunByTheEventSy
     ChrAttributeRecord attributes;
     chr.SetAttributeRecordForTest(&attributes);
     game->TakePlayer(&chr);
-    NetContext context;
-    game->GetNetBasicManager()->netContext = &context;
+    NetManagerContext context;
+    game->GetNetBasicManager()->SetNetContext(&context);
     Interact(14);
     EXPECT_EQ(object.stateActCtrl.operations, 1);
     EXPECT_EQ(ctrl.GetPhase(), Ctrl::kPhaseIdle);
@@ -236,7 +237,7 @@ TEST_F(EventActionInPlayTest, Kind14HasNoSubActionAndIsCheckedAndRunByTheEventSy
     EXPECT_EQ(bonfires->GetRestState(), EventBonfireManager::kSittingDown);
     bonfires->Stop();
     bonfires->Clear();
-    game->GetNetBasicManager()->netContext = nullptr;
+    game->GetNetBasicManager()->SetNetContext(nullptr);
     game->TakePlayer(nullptr);
     chr.SetAttributeRecordForTest(nullptr);
     ZKTest::InstallMapParamTable(maps->GetParams(), MapParamContainer::kMapObjectBonfireParam, {});

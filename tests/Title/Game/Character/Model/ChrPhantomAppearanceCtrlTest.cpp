@@ -65,7 +65,7 @@ protected:
     void At(zk_float32 distance) { chr.SetPosition({distance, 0.0f, 0.0f, 1.0f}); }
     zk_int32 Variant(zk_int32 id) { return phantom.SelectVariant(id, chr.GetMode(), nullptr); }
 
-    NetManagerRegistry registry;
+    NetRegistryStandIn registry;
     NetReference reference;
     LookCharacter chr;
     ChrPhantomAppearanceCtrl phantom;

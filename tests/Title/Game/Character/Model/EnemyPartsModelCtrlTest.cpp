@@ -15,6 +15,8 @@
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorCtrl.h"
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorManager.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
+#include "Title/Network/Session/support/NetSessionManagerFake.h"
+#include "Title/Source/Game/Online/NetGameLinkStandIn.h"
 #include "Title/Source/Game/Character/Model/ChrCullingGroupCtrl.h"
 #include "Title/Source/Game/Character/Model/EnemyPartsModelCtrl.h"
 #include "Title/Source/Game/Character/Status/ChrGaugeRecord.h"
@@ -68,10 +70,10 @@ protected:
         chrParams = std::make_unique<ChrParamTableTestSupport::ChrParamTableInstaller>(characters);
         InstallBossTables();
         ASSERT_NE(ZKTest::OpenEventFlags(), nullptr);
-        NetSetSessionManager(&session);
+        NetSessionTestSupport::InstallSessionManager(&session);
     }
     void TearDown() override {
-        NetSetSessionManager(nullptr);
+        NetSessionTestSupport::InstallSessionManager(nullptr);
         SetNetManagerRegistry(nullptr);
         generatorWorld.reset();
         chrParams.reset();
@@ -88,7 +90,7 @@ protected:
     std::unique_ptr<EnemyGeneratorTestWorld::World> generatorWorld;
     PartsCharacter chr;
     EnemyPartsModelCtrl parts;
-    NetSessionManager session;
+    NetSessionTestSupport::NetSessionManagerFake session;
 };
 
 TEST_F(PartsModelTest, PartsTakeTheirBoundsAndChangesAreReportedOnePerUpdateLowestFirst) {
@@ -232,11 +234,12 @@ TEST_F(PartsModelTest, TheDamagePartsPacketGoesOutOnlyOnlineAndForAnEnemyOwnedHe
     parts.Update();  // offline
     EXPECT_TRUE(session.sent.empty());
 
-    game->GetNetBasicManager()->connectionActive = true;
-    NetManagerRegistry registry;
+    NetSetStandInMultiplay(true);
+    NetRegistryStandIn registry;
     NetEnemyManager enemies;
     registry.enemies = &enemies;
     SetNetManagerRegistry(&registry);
+    NetSessionTestSupport::InstallSessionManager(&session);
     parts.Update();  // unchanged since the offline update
     EXPECT_TRUE(session.sent.empty());
 

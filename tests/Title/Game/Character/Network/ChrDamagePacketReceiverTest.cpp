@@ -15,13 +15,14 @@
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorChrRecord.h"
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorCtrl.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
+#include "Title/Network/Session/support/NetSessionManagerFake.h"
 
 namespace ChrDamagePacketReceiverTest {
 
 constexpr zk_int32 kDamageId = 1000;
 constexpr zk_int32 kControlId = 77;
-constexpr NetPeerId kLocal = 1;
-constexpr NetPeerId kAttackerOwner = 2;
+const ZKJT::JTPlayerDataHandle kLocal = NetSessionTestSupport::NetTestMember(1);
+const ZKJT::JTPlayerDataHandle kAttackerOwner = NetSessionTestSupport::NetTestMember(2);
 constexpr zk_int32 kDefenderId = 11;
 constexpr zk_int32 kAttackerId = -2;
 
@@ -32,15 +33,16 @@ protected:
     void SetUp() override {
         HitWorldTest::SetUp();
         Tables({DamageRow(kDamageId).I32(0, kControlId).U8(0x40, 0x08)}, {ControlRow(kControlId)});
-        NetSetSessionManager(&session);
         SetNetManagerRegistry(&registry);
+        NetSessionTestSupport::InstallSessionManager(&session);
+        registry.players = &players;
         defender = ZKTest::MakeDamageTestCharacter(characters, 50, 14, false);
         attacker = ZKTest::MakeDamageTestCharacter(characters, 51, 14, false);
         defender->action.Initialize();
         attacker->op.SetModeFlags(false, false);
         registry.onlineIds.push_back({kDefenderId, defender});
         registry.onlineIds.push_back({kAttackerId, attacker});
-        session.driven = {{kLocal, defender}, {kAttackerOwner, attacker}};
+        players.driven = {{kLocal, defender}, {kAttackerOwner, attacker}};
     }
     void TearDown() override {
         defender->action.Finalize();
@@ -48,7 +50,7 @@ protected:
         delete defender;
         delete attacker;
         SetNetManagerRegistry(nullptr);
-        NetSetSessionManager(nullptr);
+        NetSessionTestSupport::InstallSessionManager(nullptr);
         HitWorldTest::TearDown();
     }
     ChrPacketWriter::Body Hit(zk_int32 damageId = kDamageId) {
@@ -57,15 +59,16 @@ protected:
         return body;
     }
     // Whether the packet took hit points off the defender (which is then healed again).
-    bool Damages(zk_uint8 type, const ChrPacketWriter::Body& body, NetPeerId sender = kAttackerOwner) {
+    bool Damages(zk_uint8 type, const ChrPacketWriter::Body& body, ZKJT::JTPlayerDataHandle sender = kAttackerOwner) {
         receiver.OnReceivePacket(type, body.data(), body.size(), sender);
         const bool hit = defender->GetVitalValue() < 100;
         defender->Reset(nullptr, 0);
         return hit;
     }
 
-    NetSessionManager session;
-    NetManagerRegistry registry;
+    NetSessionTestSupport::NetSessionManagerFake session;
+    NetRegistryStandIn registry;
+    NetPlayerManager players;
     ZKTest::DamageTestCharacter* defender = nullptr;
     ZKTest::DamageTestCharacter* attacker = nullptr;
     ChrDamagePacketReceiver receiver;
@@ -74,20 +77,20 @@ protected:
 TEST_F(DamagePacketTest, ThirtyActsAsTwentyEightFromTheAttackersOwnerOnly) {
     EXPECT_TRUE(Damages(28, Hit()));
     EXPECT_TRUE(Damages(30, Hit()));
-    EXPECT_FALSE(Damages(28, Hit(), 3));
-    EXPECT_FALSE(Damages(30, Hit(), 3));
+    EXPECT_FALSE(Damages(28, Hit(), NetSessionTestSupport::NetTestMember(3)));
+    EXPECT_FALSE(Damages(30, Hit(), NetSessionTestSupport::NetTestMember(3)));
     // A 28 is for the owner: a copy driven elsewhere takes none.
-    session.driven = {{3, defender}, {kAttackerOwner, attacker}};
+    players.driven = {{NetSessionTestSupport::NetTestMember(3), defender}, {kAttackerOwner, attacker}};
     EXPECT_FALSE(Damages(28, Hit()));
 }
 
 TEST_F(DamagePacketTest, TwentyNineComesFromTheTargetsOwnerOrFromTheAttackersOwnerToTheTargetsOwner) {
     // The attacker's machine decided a hit on a character driven here.
     EXPECT_TRUE(Damages(29, Hit()));
-    EXPECT_FALSE(Damages(29, Hit(), 3));
+    EXPECT_FALSE(Damages(29, Hit(), NetSessionTestSupport::NetTestMember(3)));
     // A copy driven elsewhere follows its owner, not the attacker's machine.
-    session.driven = {{3, defender}, {kAttackerOwner, attacker}};
-    EXPECT_TRUE(Damages(29, Hit(), 3));
+    players.driven = {{NetSessionTestSupport::NetTestMember(3), defender}, {kAttackerOwner, attacker}};
+    EXPECT_TRUE(Damages(29, Hit(), NetSessionTestSupport::NetTestMember(3)));
     EXPECT_FALSE(Damages(29, Hit()));
 }
 
@@ -236,7 +239,7 @@ TEST_F(DamagePacketTest, TheSendersNeedASessionAndToOwnerAnOwnerElsewhere) {
     const zk_uint8 parts[] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 5, 0, 0, 0};
     EXPECT_TRUE(SendDamageParts(parts, sizeof(parts)));
     EXPECT_FALSE(SendDamageParts(parts, sizeof(parts) - 1));
-    NetSetSessionManager(nullptr);
+    NetSessionTestSupport::InstallSessionManager(nullptr);
     EXPECT_FALSE(SendDamageToAll(event));
     EXPECT_FALSE(SendDamageToOwner(event));
     EXPECT_FALSE(SendDamageParts(parts, sizeof(parts)));

@@ -2,6 +2,7 @@
 // for an absent generated character marks its generator's record dead; sizes, types and senders
 // that do not fit change nothing; the sender packs the 24 bytes and picks 53 or 54.
 #include "Title/Source/Game/Character/Network/ChrDeadPacketReceiver.h"
+#include "Title/Network/Session/support/NetSessionManagerFake.h"
 
 #include <memory>
 #include <string>
@@ -23,8 +24,8 @@ using ChrNetworkTestSupport::NetCharacter;
 using ChrNetworkTestSupport::NetWorld;
 using ChrNetworkTestSupport::OwnOperator;
 
-constexpr NetPeerId kOwner = 2;
-constexpr NetPeerId kOther = 3;
+const ZKJT::JTPlayerDataHandle kOwner = NetSessionTestSupport::NetTestMember(2);
+const ZKJT::JTPlayerDataHandle kOther = NetSessionTestSupport::NetTestMember(3);
 constexpr zk_int32 kRemoteId = -3;
 constexpr zk_int32 kGeneratorId = 77;
 
@@ -33,13 +34,13 @@ constexpr zk_int32 kGeneratorId = 77;
 class DeadPacketTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        NetSetSessionManager(&session);
+        NetSessionTestSupport::InstallSessionManager(&session);
         remote = std::make_unique<NetCharacter>(2);
         op = new OwnOperator<ChrNetworkManipulator>();
         ASSERT_TRUE(remote->SetOperator(op));
         op->SetControlMode(0);
         world.AddOnlineId(remote.get(), kRemoteId);
-        session.driven.emplace_back(kOwner, remote.get());
+        world.players.driven.emplace_back(kOwner, remote.get());
         generator.SetRecord(&record);
         record.id = 9;
         world.AddOnlineId(&generator, kGeneratorId);
@@ -50,14 +51,14 @@ protected:
     void TearDown() override {
         GameCallLog::SetEnabled(false);
         GameCallLog::Clear();
-        NetSetSessionManager(nullptr);
+        NetSessionTestSupport::InstallSessionManager(nullptr);
     }
-    void Receive(zk_uint8 type, const ChrPacketWriter::Body& body, NetPeerId sender = kOwner) {
+    void Receive(zk_uint8 type, const ChrPacketWriter::Body& body, ZKJT::JTPlayerDataHandle sender = kOwner) {
         receiver.OnReceivePacket(type, body.data(), body.size(), sender);
     }
 
     NetWorld world;
-    NetSessionManager session;
+    NetSessionTestSupport::NetSessionManagerFake session;
     std::unique_ptr<NetCharacter> remote;
     OwnOperator<ChrNetworkManipulator>* op = nullptr;
     EnemyGeneratorCtrl generator{EnemyGeneratorCtrl::CreateInfo{}};
@@ -203,7 +204,7 @@ TEST_F(DeadPacketTest, TheSenderPacksTheNoticeAndPicksTheTypeByChrTypeColumnThre
     EXPECT_EQ(session.sent[1].type, 53);
     session.sendResult = false;
     EXPECT_FALSE(SendDeadPacket(notice));
-    NetSetSessionManager(nullptr);
+    NetSessionTestSupport::InstallSessionManager(nullptr);
     EXPECT_FALSE(SendDeadPacket(notice));
 }
 

@@ -76,13 +76,13 @@ TEST_F(EquipPacketTest, HoldStyleSelectionAndSlotItemComeFromTheNamedCharactersO
 // machine as its hand's override, and the copy's own weapon slots keep their weapons.
 TEST_F(EquipPacketTest, ALanternOverrideReachesTheRemoteCopyAsItsOverride) {
     struct Inbox : NetPacketReceiver {
-        void OnReceivePacket(zk_uint8 type, const zk_uint8* body, zk_size_t size, NetPeerId from) override {
+        void OnReceivePacket(zk_uint8 type, const zk_uint8* body, zk_uint16 size, const ZKJT::JTPlayerDataHandle& from) override {
             received.push_back({type, Bytes(body, body + size), from});
         }
         struct Packet {
             zk_uint8 type;
             Bytes body;
-            NetPeerId from;
+            ZKJT::JTPlayerDataHandle from;
         };
         std::vector<Packet> received;
     };
@@ -109,11 +109,11 @@ TEST_F(EquipPacketTest, ALanternOverrideReachesTheRemoteCopyAsItsOverride) {
 
     const auto deliver = [&] {
         SetNetManagerRegistry(&world.registry);
-        NetSetSessionManager(&world.session);
+        NetSessionTestSupport::InstallSessionManager(&world.session);
         for (const Inbox::Packet& packet : inbox.received) Receive(packet.type, packet.body, packet.from);
         inbox.received.clear();
         SetNetManagerRegistry(&owner->registry);
-        NetSetSessionManager(&owner->session);
+        NetSessionTestSupport::InstallSessionManager(&owner->session);
     };
     EquipQueries::SetLanternOverride(&local, 0);
     ASSERT_FALSE(inbox.received.empty());
@@ -130,7 +130,7 @@ TEST_F(EquipPacketTest, ALanternOverrideReachesTheRemoteCopyAsItsOverride) {
     local.SetAppearance(nullptr);
     owner.reset();
     SetNetManagerRegistry(&world.registry);
-    NetSetSessionManager(&world.session);
+    NetSessionTestSupport::InstallSessionManager(&world.session);
     world.ghosts.Install();
     world.session.receivers[57] = installed[0];
     world.session.receivers[59] = installed[1];
@@ -207,12 +207,12 @@ TEST_F(EquipPacketTest, TheExtendedRecordIsExactlyFivePlusFourPerValueAndAtMostF
 TEST_F(EquipPacketTest, PlayerBlocksGoToTheSessionsPlayerTable) {
     Receive(64, {1, 2, 3});
     Receive(64, {});
-    ASSERT_EQ(world.session.playerTable.appliedBlocks.size(), 2u);
-    EXPECT_EQ(world.session.playerTable.appliedBlocks[0], (Bytes{1, 2, 3}));
-    NetSetSessionManager(nullptr);
+    ASSERT_EQ(world.players.appliedBlocks.size(), 2u);
+    EXPECT_EQ(world.players.appliedBlocks[0], (Bytes{1, 2, 3}));
+    NetSessionTestSupport::InstallSessionManager(nullptr);
     Receive(64, {4});
-    NetSetSessionManager(&world.session);
-    EXPECT_EQ(world.session.playerTable.appliedBlocks.size(), 2u);
+    NetSessionTestSupport::InstallSessionManager(&world.session);
+    EXPECT_EQ(world.players.appliedBlocks.size(), 2u);
 }
 
 TEST_F(EquipPacketTest, TheEnemyStateIsTwoBytesForTheEnemysEquipWeaponControl) {
@@ -263,9 +263,9 @@ TEST_F(EquipPacketTest, CharacterSendersNeedTheCharacterDrivenHereAndRecordOnlyT
     local.SetType(kRemotePlayerType);
     EXPECT_TRUE(ChrPacketSender::SendHoldStyle(&local, 1));
     EXPECT_EQ(GhostRecords(world.ghosts.GetRecorder()).size(), 3u);
-    NetSetSessionManager(nullptr);
+    NetSessionTestSupport::InstallSessionManager(nullptr);
     EXPECT_FALSE(ChrPacketSender::SendSlotItem(&local, 7, 1));
-    NetSetSessionManager(&world.session);
+    NetSessionTestSupport::InstallSessionManager(&world.session);
     EXPECT_EQ(world.session.sent.size(), 4u);
 }
 
@@ -290,10 +290,10 @@ TEST_F(EquipPacketTest, SlotGroupAndRecordSenders) {
     EXPECT_EQ(world.session.sent.back().body, ExtendedRecord(kPlayerId, 1, {list[0]}));
     EXPECT_TRUE(ChrPacketSender::SendExtendedEquipRecord(DurabilityEventList::Words(), player.get()));
     EXPECT_EQ(world.session.sent.back().body, ExtendedRecord(kPlayerId, 0, {}));
-    NetSetSessionManager(nullptr);
+    NetSessionTestSupport::InstallSessionManager(nullptr);
     EXPECT_FALSE(ChrPacketSender::SendExtendedEquipRecord(list, player.get()));
     EXPECT_FALSE(ChrPacketSender::SendEquipSlotGroup16(702, 1, true));
-    NetSetSessionManager(&world.session);
+    NetSessionTestSupport::InstallSessionManager(&world.session);
 }
 
 }  // namespace ChrEquipPacketReceiverTest

@@ -19,12 +19,13 @@
 #include "Title/Source/Game/Character/Action/Grab/ChrGrabSync.h"
 #include "Title/Source/Game/Character/Action/Grab/ChrThrowMessage.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
+#include "Title/Network/Session/support/NetSessionManagerFake.h"
 
 namespace ChrGrabPacketReceiverTest {
 
 using G = ChrGrabActionCtrl;
 constexpr zk_int32 kGrabId = 7;
-constexpr NetPeerId kOwner = 2;
+const ZKJT::JTPlayerDataHandle kOwner = NetSessionTestSupport::NetTestMember(2);
 constexpr zk_int32 kGrabberId = -2;
 constexpr zk_int32 kGrabbedId = -5;
 
@@ -34,8 +35,9 @@ class GrabPacketTest : public EntityHandleTestSupport::HandleWorldTest {
 protected:
     void SetUp() override {
         HandleWorldTest::SetUp();
-        NetSetSessionManager(&session);
         SetNetManagerRegistry(&registry);
+        NetSessionTestSupport::InstallSessionManager(&session);
+        registry.players = &players;
         sync = characters->GetGrabSync();
         ASSERT_NE(sync, nullptr);
         row.I32(G::kRowCheckMode, G::kCheckModeNoQuery);
@@ -45,7 +47,7 @@ protected:
         grabbed = Make(61);
         registry.onlineIds.push_back({kGrabberId, grabber});
         registry.onlineIds.push_back({kGrabbedId, grabbed});
-        session.driven.emplace_back(kOwner, grabber);
+        players.driven.emplace_back(kOwner, grabber);
     }
     void TearDown() override {
         sync->Reset();
@@ -53,7 +55,7 @@ protected:
         characters->ClearLists();
         for (ZKTest::DamageTestCharacter* c : {grabber, grabbed}) delete c;
         SetNetManagerRegistry(nullptr);
-        NetSetSessionManager(nullptr);
+        NetSessionTestSupport::InstallSessionManager(nullptr);
         grabRows.reset();
         HandleWorldTest::TearDown();
     }
@@ -69,7 +71,7 @@ protected:
         body.Placement(28, 0, 0, 0, 0).Placement(36, 0, 0, 64, 32767);
         return body;
     }
-    zk_int32 Receive(zk_uint8 type, const ChrPacketWriter::Body& body, NetPeerId sender = kOwner) {
+    zk_int32 Receive(zk_uint8 type, const ChrPacketWriter::Body& body, ZKJT::JTPlayerDataHandle sender = kOwner) {
         receiver.OnReceivePacket(type, body.data(), body.size(), sender);
         const zk_int32 count = sync->GetCount();
         sync->Reset();
@@ -77,8 +79,9 @@ protected:
     }
 
     ChrGrabSync* sync = nullptr;
-    NetSessionManager session;
-    NetManagerRegistry registry;
+    NetSessionTestSupport::NetSessionManagerFake session;
+    NetRegistryStandIn registry;
+    NetPlayerManager players;
     ZKTest::ChrParamRow row{kGrabId, 120};
     std::unique_ptr<ChrGrabRowTestSupport::GrabRows> grabRows;
     ZKTest::DamageTestCharacter* grabber = nullptr;
@@ -97,13 +100,13 @@ TEST_F(GrabPacketTest, OnlySizesOfFortyFourPlusWholeEntriesUpToThreeArePaired) {
 }
 
 TEST_F(GrabPacketTest, OnlyTheGrabbingCharactersOwnerStartsAGrabOfKnownCharacters) {
-    EXPECT_EQ(Receive(50, Record(), 3), 0);
+    EXPECT_EQ(Receive(50, Record(), NetSessionTestSupport::NetTestMember(3)), 0);
     ChrPacketWriter::Body unknown = Record();
     unknown.I32(4, -9);
     EXPECT_EQ(Receive(50, unknown), 0);
     // The grabbed side's owner does not speak for the grabbing one.
-    session.driven = {{3, grabbed}};
-    EXPECT_EQ(Receive(50, Record(), 3), 0);
+    players.driven = {{NetSessionTestSupport::NetTestMember(3), grabbed}};
+    EXPECT_EQ(Receive(50, Record(), NetSessionTestSupport::NetTestMember(3)), 0);
 }
 
 TEST_F(GrabPacketTest, AnEntryValueThatIsNotFiniteDropsTheRecord) {
@@ -146,9 +149,9 @@ TEST_F(GrabPacketTest, TheRecordPacksToFortyFourBytesPlusEntriesUpToTheLastWithA
     EXPECT_EQ(back.entries[1].words[2], -6);
     EXPECT_EQ(back.entries[2].id, 0);
     // Without a session nothing is sent.
-    NetSetSessionManager(nullptr);
+    NetSessionTestSupport::InstallSessionManager(nullptr);
     EXPECT_FALSE(SendGrabPacket(record));
-    NetSetSessionManager(&session);
+    NetSessionTestSupport::InstallSessionManager(&session);
     EXPECT_TRUE(SendGrabPacket(record));
     ASSERT_EQ(session.sent.size(), 1u);
     EXPECT_EQ(session.sent[0].type, 50);

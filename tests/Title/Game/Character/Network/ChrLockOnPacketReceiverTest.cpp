@@ -69,9 +69,9 @@ TEST_F(LockOnPacketTest, TheSenderSendsTheEightBytesAsType45Or46) {
     EXPECT_EQ(world.session.sent[0].type, 45u);
     EXPECT_EQ(world.session.sent[0].body, record);
     EXPECT_EQ(world.session.sent[1].type, 46u);
-    NetSetSessionManager(nullptr);
+    NetSessionTestSupport::InstallSessionManager(nullptr);
     EXPECT_FALSE(ChrPacketSender::SendLockTargetPacket(player.get(), record.data(), 45)) << "no session";
-    NetSetSessionManager(&world.session);
+    NetSessionTestSupport::InstallSessionManager(&world.session);
     world.session.sendResult = false;
     EXPECT_FALSE(ChrPacketSender::SendLockTargetPacket(player.get(), record.data(), 45)) << "a failed send";
 }

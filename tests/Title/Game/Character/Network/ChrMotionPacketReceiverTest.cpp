@@ -61,10 +61,10 @@ TEST_F(MotionPacketTest, SendersSendToAllAndRecordTheLocalPlayersEvents) {
     EXPECT_EQ(ghosts[0].kind, 1u);
     EXPECT_EQ(ghosts[0].payload, event);
     // Offline the send answers false; the ghost recording still takes the event.
-    NetSetSessionManager(nullptr);
+    NetSessionTestSupport::InstallSessionManager(nullptr);
     EXPECT_FALSE(ChrPacketSender::SendMotionPacket(event.data(), event.size(), true));
     EXPECT_FALSE(ChrPacketSender::SendEnemyMotionPacket(event.data(), 2));
-    NetSetSessionManager(&world.session);
+    NetSessionTestSupport::InstallSessionManager(&world.session);
     EXPECT_EQ(ChrPacketWriter::GhostRecords(world.ghosts.GetRecorder()).size(), 2u);
     EXPECT_FALSE(ChrPacketSender::SendMotionPacket(nullptr, 8, true));
 }

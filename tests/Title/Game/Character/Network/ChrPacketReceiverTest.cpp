@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
+#include "Title/Network/Session/support/NetSessionManagerFake.h"
 
 namespace ChrPacketReceiverTestDetail {
 
@@ -13,21 +14,24 @@ constexpr zk_uint8 kTypes[] = {28, 29, 30};
 class Receiver : public ChrPacketReceiver {
 public:
     Receiver() : ChrPacketReceiver(kTypes, sizeof(kTypes)) {}
-    void OnReceivePacket(zk_uint8, const zk_uint8*, zk_size_t, NetPeerId) override {}
+    void OnReceivePacket(zk_uint8, const zk_uint8*, zk_uint16, const ZKJT::JTPlayerDataHandle&) override {}
 };
 
 class ChrPacketReceiverTest : public ::testing::Test {
 protected:
-    void SetUp() override { NetSetSessionManager(&session); }
-    void TearDown() override { NetSetSessionManager(nullptr); }
-    NetSessionManager session;
+    void SetUp() override { NetSessionTestSupport::InstallSessionManager(&session); }
+    void TearDown() override { NetSessionTestSupport::InstallSessionManager(nullptr); }
+    NetSessionTestSupport::NetSessionManagerFake session;
 };
 
-TEST_F(ChrPacketReceiverTest, RegistersEveryTypeInModeTwoAndUnregistersThem) {
+TEST_F(ChrPacketReceiverTest, RegistersEveryTypeAtMemberStateTwoAndUnregistersThem) {
     Receiver receiver;
     ASSERT_TRUE(receiver.Register());
     EXPECT_TRUE(receiver.IsRegistered());
-    for (zk_uint8 type : kTypes) EXPECT_EQ(session.FindReceiver(type), &receiver);
+    for (zk_uint8 type : kTypes) {
+        EXPECT_EQ(session.FindReceiver(type), &receiver);
+        EXPECT_EQ(session.minimumStates[type], 2);
+    }
     EXPECT_TRUE(receiver.Handles(29));
     EXPECT_FALSE(receiver.Handles(31));
     receiver.Unregister();
@@ -59,25 +63,25 @@ TEST_F(ChrPacketReceiverTest, LeavesAnotherReceiversTypesAlone) {
     EXPECT_TRUE(session.receivers.empty());
 }
 
-TEST_F(ChrPacketReceiverTest, ASessionStartedLaterGetsTheReceiverAgain) {
+TEST_F(ChrPacketReceiverTest, ASessionManagerInstalledLaterGetsTheReceiverAgain) {
     Receiver receiver;
     ASSERT_TRUE(receiver.Register());
-    NetSessionManager later;
-    NetSetSessionManager(&later);
+    ASSERT_TRUE(receiver.Register());
+    EXPECT_EQ(session.receivers.size(), 3u);
+    NetSessionTestSupport::NetSessionManagerFake later;
+    NetSessionTestSupport::InstallSessionManager(&later);
     EXPECT_FALSE(receiver.IsRegistered());
     ASSERT_TRUE(receiver.Register());
     EXPECT_EQ(later.FindReceiver(28), &receiver);
-    // The first session is installed again: its old registrations are kept, not refused.
-    NetSetSessionManager(&session);
-    ASSERT_TRUE(receiver.Register());
     receiver.Unregister();
-    EXPECT_TRUE(session.receivers.empty());
-    // The later session's registrations are its own, gone with it.
-    EXPECT_EQ(later.receivers.size(), 3u);
+    EXPECT_TRUE(later.receivers.empty());
+    // The first manager is not touched: it is no longer the one the game reaches.
+    EXPECT_EQ(session.receivers.size(), 3u);
+    NetSessionTestSupport::InstallSessionManager(&session);
 }
 
 TEST(ChrPacketReceiverOffline, RegistersNothingWithoutASession) {
-    NetSetSessionManager(nullptr);
+    NetSessionTestSupport::InstallSessionManager(nullptr);
     Receiver receiver;
     EXPECT_FALSE(receiver.Register());
     receiver.Unregister();

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Fixtures/ChrPacketWriter.h"
+#include "Title/Network/Session/support/NetSessionManagerFake.h"
 #include "Title/Game/Character/ChrNetworkTestSupport.h"
 #include "Title/Game/World/Entity/EntityHandleTestSupport.h"
 #include "Title/Source/Game/Character/Equip/EquipData.h"
@@ -22,8 +23,8 @@ using ChrNetworkTestSupport::NetCharacter;
 using ChrNetworkTestSupport::NetWorld;
 using ChrNetworkTestSupport::OwnOperator;
 
-constexpr NetPeerId kOwnerPeer = 2;
-constexpr NetPeerId kOtherPeer = 3;
+const ZKJT::JTPlayerDataHandle kOwnerPeer = NetSessionTestSupport::NetTestMember(2);
+const ZKJT::JTPlayerDataHandle kOtherPeer = NetSessionTestSupport::NetTestMember(3);
 constexpr zk_int8 kRemotePlayerType = 2;
 constexpr zk_int8 kEnemyType = 14;
 constexpr zk_int32 kPlayerId = -2;
@@ -69,7 +70,7 @@ protected:
         // The game's own ghost replays came with the world: record into the test's again.
         world.ghosts.Install();
         player = Make(kRemotePlayerType, kPlayerId);
-        world.session.driven.push_back({kOwnerPeer, player.get()});
+        world.players.driven.push_back({kOwnerPeer, player.get()});
         target = Make(kEnemyType, kTargetId);
         enemy = Make(kEnemyType, kEnemyId);
         enemy->SetPlacement(static_cast<zk_int32>((static_cast<zk_uint32>(kEnemyIndex) << 22) |
@@ -95,7 +96,7 @@ protected:
         return character;
     }
     // The packet as the session hands it over from the peer.
-    void Receive(zk_uint8 type, const Bytes& body, NetPeerId sender = kOwnerPeer) {
+    void Receive(zk_uint8 type, const Bytes& body, ZKJT::JTPlayerDataHandle sender = kOwnerPeer) {
         receiver.OnReceivePacket(type, body.empty() ? nullptr : body.data(), body.size(), sender);
     }
 

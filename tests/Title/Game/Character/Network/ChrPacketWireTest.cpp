@@ -12,6 +12,7 @@
 #include "ClassLibrary/Core/Math/ZKVector4.h"
 #include "Title/Game/Character/ChrNetworkTestSupport.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
+#include "Title/Network/Session/support/NetSessionManagerFake.h"
 
 namespace ChrPacketWireTest {
 
@@ -55,21 +56,21 @@ TEST(ChrPacketWire, OnlyTheDrivingPeerOrTheEnemysOwnerSpeaksForACharacter) {
     ChrNetworkTestSupport::NetCharacter player(2);
     ChrNetworkTestSupport::NetCharacter enemy(14);
     enemy.SetPlacement(5 << 8);
-    EXPECT_FALSE(ChrPacketWire::IsSentByOwner(&player, 2));
-    NetSessionManager session;
-    NetSetSessionManager(&session);
-    session.driven = {{2, &player}, {1, &enemy}};
-    EXPECT_TRUE(ChrPacketWire::IsSentByOwner(&player, 2));
-    EXPECT_FALSE(ChrPacketWire::IsSentByOwner(&player, 3));
+    EXPECT_FALSE(ChrPacketWire::IsSentByOwner(&player, NetSessionTestSupport::NetTestMember(2)));
+    NetSessionTestSupport::NetSessionManagerFake session;
+    NetSessionTestSupport::InstallSessionManager(&session);
+    world.players.driven = {{NetSessionTestSupport::NetTestMember(2), &player}, {NetSessionTestSupport::NetTestMember(1), &enemy}};
+    EXPECT_TRUE(ChrPacketWire::IsSentByOwner(&player, NetSessionTestSupport::NetTestMember(2)));
+    EXPECT_FALSE(ChrPacketWire::IsSentByOwner(&player, NetSessionTestSupport::NetTestMember(3)));
     EXPECT_FALSE(ChrPacketWire::IsOwnedHere(&player));
     // Enemy 5 without a synchronised entry is this machine's: nobody else speaks for it.
-    EXPECT_FALSE(ChrPacketWire::IsSentByOwner(&enemy, 2));
+    EXPECT_FALSE(ChrPacketWire::IsSentByOwner(&enemy, NetSessionTestSupport::NetTestMember(2)));
     EXPECT_TRUE(ChrPacketWire::IsOwnedHere(&enemy));
     world.enemies.entries.push_back({5, 1, false});
-    EXPECT_TRUE(ChrPacketWire::IsSentByOwner(&enemy, 2));
+    EXPECT_TRUE(ChrPacketWire::IsSentByOwner(&enemy, NetSessionTestSupport::NetTestMember(2)));
     EXPECT_FALSE(ChrPacketWire::IsOwnedHere(&enemy));
-    EXPECT_FALSE(ChrPacketWire::IsSentByOwner(nullptr, 2));
-    NetSetSessionManager(nullptr);
+    EXPECT_FALSE(ChrPacketWire::IsSentByOwner(nullptr, NetSessionTestSupport::NetTestMember(2)));
+    NetSessionTestSupport::InstallSessionManager(nullptr);
     EXPECT_FALSE(ChrPacketWire::SendToAll(50, nullptr, 0));
 }
 

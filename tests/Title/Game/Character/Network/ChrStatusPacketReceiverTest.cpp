@@ -20,7 +20,7 @@ protected:
         PacketTest::SetUp();
         statusPlayer = std::make_unique<PlayerActionTestCharacter::PlayerCharacter>(kRemotePlayerType);
         world.AddOnlineId(statusPlayer.get(), kStatusPlayerId);
-        world.session.driven.push_back({kOwnerPeer, statusPlayer.get()});
+        world.players.driven.push_back({kOwnerPeer, statusPlayer.get()});
     }
     void TearDown() override {
         statusPlayer.reset();
@@ -55,9 +55,9 @@ TEST_F(StatusPacketTest, TheSenderSendsTheIdAndTheValue) {
     ASSERT_EQ(world.session.sent.size(), 1u);
     EXPECT_EQ(world.session.sent[0].type, 66u);
     EXPECT_EQ(world.session.sent[0].body, Status(kStatusPlayerId, 0x1234));
-    NetSetSessionManager(nullptr);
+    NetSessionTestSupport::InstallSessionManager(nullptr);
     EXPECT_FALSE(ChrPacketSender::SendPlayerStatusByte(statusPlayer.get(), 1));
-    NetSetSessionManager(&world.session);
+    NetSessionTestSupport::InstallSessionManager(&world.session);
 }
 
 }  // namespace ChrStatusPacketReceiverTest

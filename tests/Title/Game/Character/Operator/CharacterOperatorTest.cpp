@@ -2,6 +2,7 @@
 // manipulators they pick, the per-frame order, the input forwarders and what release gives back;
 // and its runtime class.
 #include "Title/Source/Game/Character/Operator/CharacterOperator.h"
+#include "Title/Network/Session/support/NetSessionManagerFake.h"
 
 #include <gtest/gtest.h>
 
@@ -277,15 +278,15 @@ TEST(CharacterOperatorTest, ALocalPlayersFrameReachesItsRemoteCopyOnTheOtherMach
     // Two machines over a loopback: what A's session sends, B's receives (kept, then handed on
     // with B's online layer installed).
     struct Inbox : NetPacketReceiver {
-        void OnReceivePacket(zk_uint8 type, const zk_uint8* body, zk_size_t size, NetPeerId) override {
+        void OnReceivePacket(zk_uint8 type, const zk_uint8* body, zk_uint16 size, const ZKJT::JTPlayerDataHandle&) override {
             received.push_back({type, std::vector<zk_uint8>(body, body + size)});
         }
-        std::vector<NetSessionManager::SentPacket> received;
+        std::vector<NetSessionTestSupport::NetSessionManagerFake::SentPacket> received;
     };
     NetWorld a;
     NetWorld b;
     Inbox inbox;
-    ASSERT_TRUE(b.session.RegisterReceiver(ChrMotionPacketReceiver::kTypeEvent, 2, &inbox));
+    ASSERT_TRUE(b.session.RegisterPacketReceiver(ChrMotionPacketReceiver::kTypeEvent, 2, &inbox));
     a.session.peer = &b.session;
     NetCharacter local(1);
     NetCharacter remote(2);
@@ -295,7 +296,7 @@ TEST(CharacterOperatorTest, ALocalPlayersFrameReachesItsRemoteCopyOnTheOtherMach
 
     // On A: the local player, facing +X, jumps.
     SetNetManagerRegistry(&a.registry);
-    NetSetSessionManager(&a.session);
+    NetSessionTestSupport::InstallSessionManager(&a.session);
     auto* localOp = new OwnOperator<>();
     ASSERT_TRUE(local.SetOperator(localOp));
     local.Place({5.0f, 0.0f, 2.0f, 1.0f}, 3.14159265f / 2.0f);
@@ -310,7 +311,7 @@ TEST(CharacterOperatorTest, ALocalPlayersFrameReachesItsRemoteCopyOnTheOtherMach
 
     // On B: the remote copy reads the record, steers to it and gets the jump message.
     SetNetManagerRegistry(&b.registry);
-    NetSetSessionManager(&b.session);
+    NetSessionTestSupport::InstallSessionManager(&b.session);
     auto* remoteOp = new PlayerRemoteOperator();
     ASSERT_TRUE(remote.SetOperator(remoteOp));
     remoteOp->Update(Frame(0.25f));
@@ -321,7 +322,7 @@ TEST(CharacterOperatorTest, ALocalPlayersFrameReachesItsRemoteCopyOnTheOtherMach
     EXPECT_NEAR(steering->GetVector(1).x, 1.0f, 1e-4f);
     EXPECT_FALSE(steering->TestBit1(ChrNetworkManipulator::kBitWarp));
     ASSERT_EQ(inbox.received.size(), 1u);
-    for (const NetSessionManager::SentPacket& packet : inbox.received) {
+    for (const NetSessionTestSupport::NetSessionManagerFake::SentPacket& packet : inbox.received) {
         EXPECT_EQ(packet.type, ChrMotionPacketReceiver::kTypeEvent);
         EXPECT_TRUE(remoteOp->ForwardActionPacket(packet.body.data(), static_cast<zk_uint32>(packet.body.size())));
     }
@@ -331,7 +332,7 @@ TEST(CharacterOperatorTest, ALocalPlayersFrameReachesItsRemoteCopyOnTheOtherMach
     // The remote copy is driven by A: it sends nothing of its own.
     remoteOp->PostUpdate(Frame(0.25f));
     EXPECT_TRUE(b.session.sent.empty());
-    b.session.UnregisterReceiver(ChrMotionPacketReceiver::kTypeEvent);
+    b.session.UnregisterPacketReceiver(ChrMotionPacketReceiver::kTypeEvent);
     SetNetManagerRegistry(nullptr);
 }
 

@@ -205,9 +205,9 @@ TEST_F(NetworkDataTest, OnlyARemotePlayerKnownToTheOnlineLayerReadsItsRecord) {
     world.sync.players[9].data.assign(ChrSyncRecord::kSize, 0);
     EXPECT_FALSE(data->ReadSync(&state));
     DeliverRecord(400, 2);
-    world.registry.onlineSetUp = false;
+    SetNetManagerRegistry(nullptr);
     EXPECT_FALSE(data->ReadSync(&state));
-    world.registry.onlineSetUp = true;
+    SetNetManagerRegistry(&world.registry);
     ASSERT_TRUE(data->ReadSync(&state));
     EXPECT_EQ(state.hitPoints, 400);
     // A peer's object too short to hold a record is refused.
@@ -681,10 +681,10 @@ TEST_F(NetworkDataTest, OneOffNoticesAndWhoSendsThem) {
     EXPECT_EQ(world.Sent(ChrMotionPacketReceiver::kTypeEnemyEvent).back(), (Bytes{5, 40}));
     // Without a session nothing leaves.
     world.session.sent.clear();
-    NetSetSessionManager(nullptr);
+    NetSessionTestSupport::InstallSessionManager(nullptr);
     data->SendActionId(1);
     data->SendShortActionId(1);
-    NetSetSessionManager(&world.session);
+    NetSessionTestSupport::InstallSessionManager(&world.session);
     EXPECT_TRUE(world.session.sent.empty());
 }
 

@@ -499,13 +499,13 @@ TEST_F(AiCommandTest, SpecialEffectsAndTheSessionSettingGoToTheirOwners) {
     EXPECT_EQ(self.character.effects.removedEffects, std::vector<zk_int32>{3100});
 
     NetSvrManager server;
-    NetManagerRegistry registry;
+    NetRegistryStandIn registry;
     registry.server = &server;
     NetManagerRegistry* previous = GetNetManagerRegistry();
     SetNetManagerRegistry(&registry);
     Command(5283, {I(1)});
     EXPECT_TRUE(server.sessionSetting);
-    registry.onlineSetUp = false;
+    SetNetManagerRegistry(nullptr);
     Command(5283, {I(0)});
     EXPECT_TRUE(server.sessionSetting) << "only with online play set up";
     SetNetManagerRegistry(previous);

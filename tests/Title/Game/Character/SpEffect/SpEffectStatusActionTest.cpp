@@ -2,6 +2,7 @@
 // and at its end, and the makers that decline for a missing record, a short argument block, an
 // index outside the record's arrays or a rate of 0.
 #include "Title/Source/Game/Character/SpEffect/SpEffectStatusActions.h"
+#include "Title/Source/Game/Online/NetGameLinkStandIn.h"
 
 #include <gtest/gtest.h>
 
@@ -85,13 +86,13 @@ TEST_F(StatusActionTest, AFlagHoldsWhileAliveAndClearsWhenItsTimeRunsOut) {
 TEST_F(StatusActionTest, FlagsTwoAndThreeAreTakenOnlyWhileTheOnlineStateIsRestricted) {
     // Without a network context the owner counts as restricted.
     EXPECT_NE(Make(Op(1000, 3, SpEffectArgs().U8(3).PadTo(4).F32(5.0f))), nullptr);
-    NetContext context;
+    NetManagerContext context;
     context.multiplayState = 2;
-    game->GetNetBasicManager()->netContext = &context;
+    game->GetNetBasicManager()->SetNetContext(&context);
     EXPECT_EQ(Make(Op(1000, 3, SpEffectArgs().U8(2).PadTo(4).F32(5.0f))), nullptr);
     EXPECT_EQ(Make(Op(1000, 3, SpEffectArgs().U8(3).PadTo(4).F32(5.0f))), nullptr);
     EXPECT_NE(Make(Op(1000, 3, SpEffectArgs().U8(4).PadTo(4).F32(5.0f))), nullptr);
-    game->GetNetBasicManager()->netContext = nullptr;
+    game->GetNetBasicManager()->SetNetContext(nullptr);
 }
 
 TEST_F(StatusActionTest, TheLockOnFactorIsTheInverseOfTheValueAndOneAfterTheEnd) {

@@ -173,7 +173,7 @@ protected:
     CharacterManager* characters = nullptr;
     std::unique_ptr<ZKTest::SpEffectFileInstaller> files;
     ZKTest::SpEffectOnline online;
-    NetManagerRegistry& registry = online.registry;
+    NetRegistryStandIn& registry = online.registry;
     NetP2pPacketRegistry& packets = online.packets;
     NetPlayerManager& players = online.players;
     NetSummonPendingStore& summons = online.summons;

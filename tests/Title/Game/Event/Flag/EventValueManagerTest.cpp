@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "Title/Game/Event/EventFlagsTestSupport.h"
+#include "Title/Source/Game/Online/NetGameLinkStandIn.h"
 
 using namespace EventFlagsTestSupport;
 
@@ -89,14 +90,14 @@ TEST_F(ValueTest, WithTheMapMatchMarkOnlyTheWatchedMapsValuesGo) {
     GoOnline();
     NetSummonPendingStore summons;
     registry.summons = &summons;
-    game->GetNetBasicManager()->mapMatchMark = true;
+    game->GetNetBasicManagerGame()->mapMatchMark = true;
     values->OnAreaLoaded(kMap10_02);
     values->OnAreaLoaded(kMap10_18);
     summons.watchedMapId = kMap10_18;
     EXPECT_TRUE(values->SetAreaValue(0, 1, 1));
     EXPECT_TRUE(values->SetAreaValue(1, 1, 1));
     EXPECT_EQ(Sent(EventValueManager::kAreaValuePacketType).size(), 1u);
-    game->GetNetBasicManager()->mapMatchMark = false;
+    game->GetNetBasicManagerGame()->mapMatchMark = false;
     registry.summons = nullptr;
 }
 

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
+#include "Title/Network/Session/support/NetSessionManagerFake.h"
 #include "Title/Game/Event/EventFlagsTestSupport.h"
 #include "Title/Source/Game/Character/Core/Player/PlayerCtrl.h"
 #include "Title/Source/Game/Event/Scene/EventBonfireManager.h"
@@ -18,8 +19,8 @@ namespace EventPacketCtrlsTestDetail {
 
 using namespace EventFlagsTestSupport;
 
-constexpr NetPeerId kHost = 1;
-constexpr NetPeerId kGuest = 2;
+const ZKJT::JTPlayerDataHandle kHost = NetSessionTestSupport::NetTestMember(1);
+const ZKJT::JTPlayerDataHandle kGuest = NetSessionTestSupport::NetTestMember(2);
 // A flag of block 10 (global: a guest may not set it) and one of the first area block of map
 // index 0 ("m10_02_00_00", block 10200).
 constexpr zk_uint32 kGlobalFlag = 100500;
@@ -27,7 +28,7 @@ constexpr zk_uint32 kAreaFlag = 102000005;
 
 class Inbox : public NetPacketReceiver {
 public:
-    void OnReceivePacket(zk_uint8, const zk_uint8*, zk_size_t, NetPeerId) override {}
+    void OnReceivePacket(zk_uint8, const zk_uint8*, zk_uint16, const ZKJT::JTPlayerDataHandle&) override {}
 };
 
 class EventPacketTest : public EventFlagsTest {
@@ -61,8 +62,8 @@ protected:
     }
     // The packet as the peer's machine sends it: it reaches this machine's receiver with the
     // peer's id.
-    void FromPeer(NetSessionManager& from, zk_uint8 type, const std::vector<zk_uint8>& body) {
-        from.SendPacket(type, body.data(), body.size());
+    void FromPeer(NetSessionTestSupport::NetSessionManagerFake& from, zk_uint8 type, const std::vector<zk_uint8>& body) {
+        from.SendToAll(type, body.data(), body.size());
     }
     static std::vector<zk_uint8> FlagBody(zk_uint32 id, zk_uint8 value) {
         std::vector<zk_uint8> body(8, 0);
@@ -83,14 +84,14 @@ protected:
         return body;
     }
 
-    NetSessionManager guest;
+    NetSessionTestSupport::NetSessionManagerFake guest;
     NetSummonPendingStore summons;
 };
 
 TEST_F(EventPacketTest, EachControllerRegistersItsIdsWithTheirModesOrNone) {
     for (zk_uint8 type : {32, 33, 34, 68, 69, 70, 71, 72, 73, 74, 75, 76}) {
         EXPECT_NE(session.FindReceiver(type), nullptr) << int(type);
-        EXPECT_EQ(session.registeredModes[type], type == 75 ? 1 : 2) << int(type);
+        EXPECT_EQ(session.minimumStates[type], type == 75 ? 1 : 2) << int(type);
     }
     for (EventPacketCtrl* ctrl : Ctrls()) ctrl->Unregister();
     EXPECT_TRUE(session.receivers.empty());
@@ -101,11 +102,11 @@ TEST_F(EventPacketTest, EachControllerRegistersItsIdsWithTheirModesOrNone) {
     // An id another receiver holds stays with it.
     session.refusedTypes.clear();
     Inbox other;
-    ASSERT_TRUE(session.RegisterReceiver(72, 2, &other));
+    ASSERT_TRUE(session.RegisterPacketReceiver(72, 2, &other));
     EXPECT_FALSE(events->GetPacketResultCtrl()->Register());
     EXPECT_EQ(session.FindReceiver(72), &other);
     EXPECT_EQ(session.FindReceiver(71), nullptr);
-    session.UnregisterReceiver(72);
+    session.UnregisterPacketReceiver(72);
 }
 
 TEST_F(EventPacketTest, SentPacketsHaveTheirSizesAndLayouts) {
@@ -178,8 +179,8 @@ TEST_F(EventPacketTest, AGuestsPacketsChangeOnlyWhatAGuestMay) {
     EXPECT_EQ(values->GetAreaValue(0, 63), 9);
     EXPECT_TRUE(session.sent.empty());
     // A machine outside the session changes nothing at all.
-    NetSessionManager stranger;
-    stranger.localPeer = 9;
+    NetSessionTestSupport::NetSessionManagerFake stranger;
+    stranger.localPeer = NetSessionTestSupport::NetTestMember(9);
     stranger.peer = &session;
     FromPeer(stranger, 32, FlagBody(kAreaFlag, 0));
     EXPECT_TRUE(flags->GetFlag(kAreaFlag));
@@ -195,8 +196,8 @@ TEST_F(EventPacketTest, ResultsFromMembersAreQueuedWithTheirWords) {
     EXPECT_TRUE(results->IsResultQueued(2));
     FromPeer(guest, 72, {1, 0, 0});
     EXPECT_FALSE(results->IsResultQueued(7));
-    NetSessionManager stranger;
-    stranger.localPeer = 9;
+    NetSessionTestSupport::NetSessionManagerFake stranger;
+    stranger.localPeer = NetSessionTestSupport::NetTestMember(9);
     stranger.peer = &session;
     FromPeer(stranger, 71, word);
     EXPECT_FALSE(results->IsResultQueued(6));
@@ -253,13 +254,12 @@ TEST_F(EventPacketTest, ConditionsReachTheWatchedMapsTaskWithTheSendersIdInTheir
     NetPlayerManager players;
     players.players.push_back({3, phantom.get()});
     registry.players = &players;
-    session.driven.push_back({kGuest, phantom.get()});
+    players.driven.push_back({kGuest, phantom.get()});
     std::vector<zk_uint8> result = record;
     result[2] = 3;
     FromPeer(guest, 68, result);
     EXPECT_EQ(conditions->GetRecords()->sender, 3);
     registry.players = nullptr;
-    session.driven.clear();
     tasks->Clear();
     game->TakePlayer(nullptr);
 }

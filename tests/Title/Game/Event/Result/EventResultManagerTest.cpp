@@ -139,22 +139,22 @@ TEST_F(ResultManagerTest, PlayerEventsQueueThreeForEqualHalvesAndRunTheArenaComp
     other.matchCounters = {5, 0, 10};
     third.matchCounters = {75, 0, 100};
     const std::vector<NetSessionPlayer> players = {{&fighter, 0}, {nullptr, 0}, {&other, 0}, {&third, 0}};
-    session.playerList = &players;
+    online.playerList = &players;
     results->OnPlayerEvent(0u);
     third.matchCounters = {INT32_MIN, INT32_MAX, INT32_MAX};  // equal ends: ratio 0
     results->OnPlayerEvent(0u);
     EXPECT_EQ(Queued(), (std::vector<zk_int32>{28, EventResultManager::kArenaLoss, EventResultManager::kArenaWin}));
-    session.playerList = nullptr;
+    online.playerList = nullptr;
 }
 
 TEST_F(ResultManagerTest, WithoutALocalPlayerTheArenaComparisonQueuesOnlyTwentyEight) {
     Play(nullptr);
     const std::vector<NetSessionPlayer> players = {{nullptr, 0}};
     GoOnline();
-    session.playerList = &players;
+    online.playerList = &players;
     results->ArenaComparison();
     EXPECT_EQ(Queued(), std::vector<zk_int32>{EventResultManager::kArenaUndecided});
-    session.playerList = nullptr;
+    online.playerList = nullptr;
     EXPECT_EQ(EventResultManager::ArenaRatio({5, 5, 5}), 0.0);
     EXPECT_EQ(EventResultManager::ArenaRatio({15, 10, 20}), 0.5);
 }
@@ -166,19 +166,19 @@ TEST_F(ResultManagerTest, TheSessionsListenerListHoldsTheManagerFromStartToStop)
     ASSERT_EQ(NetGetEventListeners().size(), 1u);
     EXPECT_EQ(NetGetEventListeners()[0], static_cast<NetEventListener*>(results));
     // A member leaving a running arena session is the local player's win.
-    NetSessionNotice notice;
+    NetSessionEventRecord notice;
     notice.kind = 2;
-    NetGetEventListeners()[0]->OnSessionNotice(notice);
+    NetGetEventListeners()[0]->OnSessionEvent(notice);
     EXPECT_TRUE(Queued().empty()) << "no session active";
-    session.inSession = true;
-    NetGetEventListeners()[0]->OnSessionNotice(notice);
+    online.inSession = true;
+    NetGetEventListeners()[0]->OnSessionEvent(notice);
     EXPECT_EQ(Queued(), std::vector<zk_int32>{EventResultManager::kArenaWin});
     // Kind 3 lets the notices report the member's id again.
     results->AddPhantomReturnNotice(1, u"visitor", -1, u"n", -1, 1);
     EXPECT_EQ(results->GetPhantomReturn()->GetReportedCount(), 1u);
     notice.kind = 3;
-    notice.name = u"visitor";
-    results->OnSessionNotice(notice);
+    notice.text = u"visitor";
+    results->OnSessionEvent(notice);
     EXPECT_EQ(results->GetPhantomReturn()->GetReportedCount(), 0u);
     results->Stop();
     EXPECT_TRUE(NetGetEventListeners().empty());

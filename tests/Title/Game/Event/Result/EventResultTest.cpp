@@ -21,7 +21,6 @@
 #include "Title/Source/Game/Event/Result/EventResultJob.h"
 #include "Title/Source/Game/FrontEnd/FeManager.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
-#include "Title/StandIns/NetSessionStandInControl.h"
 
 namespace EventResultTest {
 
@@ -424,20 +423,14 @@ public:
     explicit NamedPlayer(const zk_wchar* name) { m_name = name; }
 };
 
-class Host : public NetSessionStandInAnswers {
-public:
-    explicit Host(GameEntity* host) : m_host(host) {}
-    GameEntity* GetHostMember() const override { return m_host; }
-    bool IsFlaggedMember(const GameEntity*) const override { return false; }
-
-private:
-    GameEntity* m_host;
-};
-
 TEST(EventResultChainTest, MessagesShowTheirTextAndTheHostsNameOnlyAsAShortenedPlainArgument) {
     NamedPlayer host(u"<b>%s%n#1 and a name far longer than thirty-one units");
-    Host answers(&host);
-    SetNetSessionStandInAnswers(&answers);
+    // The player table names the session's host.
+    NetPlayerManager players;
+    players.players.push_back({NetPlayerManager::kHostNetworkId, &host});
+    NetManagerRegistry registry;
+    registry.players = &players;
+    SetNetManagerRegistry(&registry);
     HudMessages hud;
     ASSERT_TRUE(hud.front.ready);
     Results results;
@@ -457,9 +450,7 @@ TEST(EventResultChainTest, MessagesShowTheirTextAndTheHostsNameOnlyAsAShortenedP
     results.ShowMessage({9, 4713});
     results.ShowMessage({1, 4713});
     EXPECT_EQ(hud.Shown().size(), 2u) << "unknown kinds and messages the texts lack show nothing";
-    // The test control answers again: it registers itself only once, so the later tests that
-    // script it would otherwise ask nobody.
-    SetNetSessionStandInAnswers(&GetNetSessionStandInControl());
+    SetNetManagerRegistry(nullptr);
 }
 
 TEST(EventResultChainTest, TheOwnDeathReportsAndPenalisesAndTheReturnResetsThePenalty) {
@@ -503,7 +494,7 @@ TEST(EventResultChainTest, TheRefreshAfterARewardReachesTheLocalPlayersRecord) {
 }
 
 TEST(EventResultChainTest, DestroyingAQueueThatHoldsTheSessionLetsItGo) {
-    NetManagerRegistry registry;
+    NetRegistryStandIn registry;
     NetSummonPendingStore summons;
     registry.summons = &summons;
     SetNetManagerRegistry(&registry);
@@ -521,11 +512,10 @@ TEST(EventResultChainTest, DestroyingAQueueThatHoldsTheSessionLetsItGo) {
 }
 
 TEST(EventResultChainTest, OnlyAHoldTheSummonManagerTookIsReleased) {
-    NetManagerRegistry registry;
+    NetRegistryStandIn registry;
     NetSummonPendingStore summons;
     registry.summons = &summons;
-    registry.onlineSetUp = false;
-    SetNetManagerRegistry(&registry);
+    SetNetManagerRegistry(nullptr);
     // Another holder keeps the session: a release this queue never took must not end its hold.
     summons.holdCounters[0] = 1;
     summons.holdCounters[1] = 1;
@@ -534,7 +524,7 @@ TEST(EventResultChainTest, OnlyAHoldTheSummonManagerTookIsReleased) {
         results.AddRecord(Of(18, 5.0f));
         results.Update(0.1f);
         EXPECT_FALSE(results.IsHoldingSession()) << "offline nothing is held";
-        registry.onlineSetUp = true;
+        SetNetManagerRegistry(&registry);
         results.Update(0.1f);
         EXPECT_TRUE(results.IsHoldingSession()) << "held once online";
         EXPECT_EQ(summons.holdCounters[0], 2);
@@ -543,11 +533,11 @@ TEST(EventResultChainTest, OnlyAHoldTheSummonManagerTookIsReleased) {
     EXPECT_EQ(summons.holdCounters[0], 1);
     EXPECT_EQ(summons.holdCounters[1], 1);
     {
-        registry.onlineSetUp = false;
+        SetNetManagerRegistry(nullptr);
         EventResult results(0, ZKKR::GetDefaultHeap());
         results.AddRecord(Of(18, 0.1f));
         results.Update(0.1f);
-        registry.onlineSetUp = true;
+        SetNetManagerRegistry(&registry);
         for (zk_int32 i = 0; i < 20 && results.GetQueuedCount() != 0; ++i) results.Update(0.1f);
         results.Update(0.1f);
         EXPECT_EQ(summons.holdCounters[0], 1) << "the other holder's count is kept";

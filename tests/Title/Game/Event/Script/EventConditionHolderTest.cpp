@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "Title/Game/Event/EventFlagsTestSupport.h"
+#include "Title/Network/Session/support/NetSessionManagerFake.h"
 #include "Title/Source/Game/Event/Script/EventConditionHolder.h"
 #include "Title/Source/Game/Event/Script/EventTaskCtrl.h"
 
@@ -209,7 +210,7 @@ TEST_F(SynchronisedGroupTest, AGuestAsksTheHostOncePerStateAndWaits) {
     EXPECT_FALSE(holder->ReadSynchronisedGroup(6));
     EXPECT_FALSE(holder->ReadSynchronisedGroup(6));
     ASSERT_EQ(session.sent.size(), 1u);
-    const NetSessionManager::SentPacket& packet = session.sent[0];
+    const NetSessionTestSupport::NetSessionManagerFake::SentPacket& packet = session.sent[0];
     EXPECT_EQ(packet.type, 69);
     EXPECT_TRUE(packet.toHost);
     const std::vector<zk_uint8> expected = {3, 7, 4, 2, 0xFF, 0xFF, 0xFF, 0xFF, 0x40, 0x00, 0x02, 0x01};

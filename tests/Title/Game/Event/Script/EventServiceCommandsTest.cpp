@@ -430,7 +430,7 @@ TEST_F(ServiceCommandTest, ABattleWithoutItsIdIsBattleOneOfTheTasksMap) {
 
 TEST_F(ServiceCommandTest, TheOnlineCommandsActOnlyOnTheServicesThatExist) {
     // The game's own online manager gives the client library up, so the test's takes it.
-    if (NetSvrManager* own = game->GetNetBasicManager()->GetServerManager()) {
+    if (NetSvrManager* own = NetGetSvrManager()) {
         own->LeaveWorld();
         own->Close();
         own->Finalize();

@@ -48,7 +48,7 @@ struct Online {
     }
     ~Online() { SetNetManagerRegistry(nullptr); }
     NetSvrManager server;
-    NetManagerRegistry registry;
+    NetRegistryStandIn registry;
 };
 
 // ---- Player-message window
@@ -511,13 +511,13 @@ TEST_F(FeRepatriationWindow, AChangedListIsRebuiltAndAnEmptyOneClosesWithTheNoti
     window.Open();
     Settle();
     online.server.remotePlayers.erase(online.server.remotePlayers.begin());
-    for (NetEventListener* listener : NetGetEventListeners()) listener->OnPlayerListChanged();
+    for (NetEventListener* listener : NetGetEventListeners()) listener->OnSessionMembersChanged();
     Frame();
     EXPECT_EQ(window.GetPlayerCount(), 1);
     EXPECT_EQ(TextAt(window, RowPart(1220012, 1220008)), u"[Siegmeyer]");
     EXPECT_TRUE(HiddenAt(window, {1220014, 1220013, 1220009}));
     online.server.remotePlayers.clear();
-    window.OnPlayerListChanged();
+    window.OnSessionMembersChanged();
     Frame();
     EXPECT_EQ(window.GetState(), FeSceneRepatriationWindow::kConfirming);
     EXPECT_EQ(common->requests.back().message.id, FeSceneRepatriationWindow::kAloneText);

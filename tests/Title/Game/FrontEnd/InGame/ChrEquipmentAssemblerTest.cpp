@@ -197,7 +197,7 @@ TEST_F(ChrEquipmentAssemblerTest, TheRingCheckSkipsTheTargetSlotTheSameEntryAndO
 
 TEST_F(ChrEquipmentAssemblerTest, TheCovenantItemsLeaveOnlyWhenTheOnlineCheckAllows) {
     NetSvrManager server;
-    NetManagerRegistry registry;
+    NetRegistryStandIn registry;
     registry.server = &server;
     SetNetManagerRegistry(&registry);
     struct Case {
@@ -279,7 +279,7 @@ protected:
         ring = Entry(60, ChrEquipmentItems::kKeywordItemId, 8);
     }
     NetSvrManager server;
-    NetManagerRegistry registry;
+    NetRegistryStandIn registry;
     FeItemSlotKey ring;
 };
 

@@ -41,7 +41,7 @@ TEST(FeInGameMenuCommandConditions, TheGamesAnswersReadTheOnlineManagersAndTheMe
     ScopedOnline none(nullptr);
     ZKTest::InstalledNetSvrManager server;
     ASSERT_TRUE(server.IsInitialised());
-    server.registry.onlineSetUp = true;
+    SetNetManagerRegistry(&server.registry);
     EXPECT_TRUE(IsInGameMenuCommandDisabled(4)) << "no message store";
     {
         FeIngameMessagePagesTest::ScriptedService store;
@@ -53,7 +53,7 @@ TEST(FeInGameMenuCommandConditions, TheGamesAnswersReadTheOnlineManagersAndTheMe
         store.written.push_back(FeIngameMessagePagesTest::ScriptedService::Entry(2, 0, 0, 0, {}));
         EXPECT_FALSE(IsInGameMenuCommandDisabled(2));
         EXPECT_FALSE(IsInGameMenuCommandDisabled(3));
-        server.registry.onlineSetUp = false;
+        SetNetManagerRegistry(nullptr);
         EXPECT_TRUE(IsInGameMenuCommandDisabled(2)) << "the online flag is clear";
         server.registry.multiplayIdle = false;
         EXPECT_TRUE(IsInGameMenuCommandDisabled(4)) << "others in the session";

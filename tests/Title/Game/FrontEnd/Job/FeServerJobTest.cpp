@@ -88,7 +88,7 @@ struct Fixture {
     Factory factory{&host};
     ZKTest::ScriptedRankingService ranking;
     NetSvrManager server;
-    NetManagerRegistry registry;
+    NetRegistryStandIn registry;
 };
 
 std::u16string Wide(const std::string& text) { return std::u16string(text.begin(), text.end()); }

@@ -306,7 +306,7 @@ struct OnlineReady {
     }
     ~OnlineReady() { SetNetManagerRegistry(nullptr); }
     NetSvrManager server;
-    NetManagerRegistry registry;
+    NetRegistryStandIn registry;
 };
 
 TEST(FeGroupNpcMenuShopBuy, APurchaseIsReportedWithTheShopIdTotalAndCountAndSetsTheServiceFlag) {

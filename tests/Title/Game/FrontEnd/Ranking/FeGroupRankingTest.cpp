@@ -218,7 +218,7 @@ protected:
     ZKTest::MessageTexts texts;
     FakeRanking ranking;
     NetSvrManager server;
-    NetManagerRegistry registry;
+    NetRegistryStandIn registry;
     std::unique_ptr<FeGroupRanking> menu;
     ZKTest::Bytes layoutBytes;
     ZKTest::Bytes binderBytes;

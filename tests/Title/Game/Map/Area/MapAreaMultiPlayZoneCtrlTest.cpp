@@ -9,6 +9,7 @@
 #include "Fixtures/ParamTableWriter.h"
 #include "Framework/Source/Resource/ParamTable.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
+#include "Title/Source/Game/Online/NetGameLinkStandIn.h"
 
 namespace MapAreaMultiPlayZoneCtrlTest {
 
@@ -107,8 +108,8 @@ TEST_F(ZoneWeightTest, LoweringAWeightIsReportedOnlineRaisingItIsNot) {
     zones.AddWeight(3, -1.0f);
     EXPECT_EQ(zones.GetWeight(3), -1.0f);
 
-    NetContext context;
-    game->GetNetBasicManager()->netContext = &context;
+    NetManagerContext context;
+    game->GetNetBasicManager()->SetNetContext(&context);
     zones.AddWeight(7, -2.5f);
     EXPECT_EQ(zones.GetWeight(7), -2.5f);
     EXPECT_EQ(context.zoneWeightReports, 1);
@@ -121,7 +122,7 @@ TEST_F(ZoneWeightTest, LoweringAWeightIsReportedOnlineRaisingItIsNot) {
     EXPECT_EQ(zones.GetWeight(8), 0.0f);
     EXPECT_EQ(zones.GetWeight(3), -1.0f);
     EXPECT_EQ(context.zoneWeightReports, 1);
-    game->GetNetBasicManager()->netContext = nullptr;
+    game->GetNetBasicManager()->SetNetContext(nullptr);
 }
 
 }  // namespace MapAreaMultiPlayZoneCtrlTest

@@ -93,7 +93,7 @@ TEST_F(SnapDataTest, ReserveInsertsBehindTheCurrentArea) {
 }
 
 TEST_F(SnapDataTest, NothingMovesForAGuestInAnotherWorld) {
-    NetManagerRegistry registry;
+    NetRegistryStandIn registry;
     registry.guestInOtherWorld = true;
     SetNetManagerRegistry(&registry);
     snaps.Touch(kM1);

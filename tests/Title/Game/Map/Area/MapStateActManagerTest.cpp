@@ -34,6 +34,7 @@
 #include "Title/Source/Game/Map/Entity/MapEntity.h"
 #include "Title/Source/Game/Map/Area/MsbData.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
+#include "Title/Network/Session/support/NetSessionManagerFake.h"
 #include "Title/Source/Game/World/Entity/GameEntityHandle.h"
 #include "Title/Source/Game/World/Manager/GameManagerImp.h"
 #include "Title/Source/Game/World/Entity/PrefabComponents.h"
@@ -96,7 +97,7 @@ protected:
     void TearDown() override {
         ZKTest::SetMapAreaCtrl(&maps, 0, nullptr);
         SetNetManagerRegistry(nullptr);
-        NetSetSessionManager(nullptr);
+        NetSessionTestSupport::InstallSessionManager(nullptr);
     }
     MapStateActManager& Acts() { return *maps.GetStateActManager(); }
     std::vector<zk_uint8> Saved() {
@@ -113,7 +114,7 @@ protected:
     ZKTest::IdleMapManagerHost host;
     MapManager maps;
     MapAreaCtrl area{ZKKR::GetDefaultHeap(), nullptr};
-    NetManagerRegistry registry;
+    NetRegistryStandIn registry;
 };
 
 TEST_F(StateActTableTest, ASnapshotFoldsItsIdentifiedObjectsIntoTheBlockOfItsMap) {
@@ -262,21 +263,21 @@ TEST_F(StateActTableTest, AGuestNeverStoresItsAreasNorWritesThemIntoTheSave) {
 
 // A session peer that records the receiver's registrations.
 TEST(MapStateActPacketTest, TheReceiverRegistersTheThreeTypesAndDropsWhatItMustNotTake) {
-    NetSessionManager session;
-    NetSetSessionManager(&session);
+    NetSessionTestSupport::NetSessionManagerFake session;
+    NetSessionTestSupport::InstallSessionManager(&session);
     {
         MapStateActPacketReceiver receiver;
         ASSERT_TRUE(receiver.Register());
         EXPECT_EQ(session.FindReceiver(36), &receiver);
         EXPECT_EQ(session.FindReceiver(37), &receiver);
         EXPECT_EQ(session.FindReceiver(38), &receiver);
-        EXPECT_EQ(session.registeredModes[36], 2);
+        EXPECT_EQ(session.minimumStates[36], 2);
         // None of these may reach a controller (there is no map to resolve to either way).
         zk_uint8 body[16] = {1, 0, 0, 0, 3};
         for (zk_size_t size : {0u, 11u, 13u, 12u}) {
-            receiver.OnReceivePacket(36, body, size, 99);
-            receiver.OnReceivePacket(38, body, size, 99);
-            receiver.OnReceivePacket(37, nullptr, size, 1);
+            receiver.OnReceivePacket(36, body, size, NetSessionTestSupport::NetTestMember(99));
+            receiver.OnReceivePacket(38, body, size, NetSessionTestSupport::NetTestMember(99));
+            receiver.OnReceivePacket(37, nullptr, size, NetSessionTestSupport::NetTestMember(1));
         }
     }
     EXPECT_EQ(session.unregistered, (std::vector<zk_uint8>{38, 37, 36}));
@@ -289,7 +290,7 @@ TEST(MapStateActPacketTest, TheReceiverRegistersTheThreeTypesAndDropsWhatItMustN
         EXPECT_EQ(session.FindReceiver(36), nullptr);
         EXPECT_EQ(session.FindReceiver(37), nullptr);
     }
-    NetSetSessionManager(nullptr);
+    NetSessionTestSupport::InstallSessionManager(nullptr);
     MapStateActPacketReceiver offline;
     EXPECT_FALSE(offline.Register());
 }
@@ -373,13 +374,13 @@ protected:
         entity.SetKeptStateActComponent(component);
         component->SetCtrl(&ctrl);
         ZKTest::SetMapAreaCtrl(maps, 0, &area);
-        session.localPeer = 1;
-        session.hostPeer = 1;
-        session.members = {2};
-        NetSetSessionManager(&session);
+        session.localPeer = NetSessionTestSupport::NetTestMember(1);
+        session.hostPeer = NetSessionTestSupport::NetTestMember(1);
+        session.members = {NetSessionTestSupport::NetTestMember(2)};
+        NetSessionTestSupport::InstallSessionManager(&session);
     }
     void TearDown() override {
-        NetSetSessionManager(nullptr);
+        NetSessionTestSupport::InstallSessionManager(nullptr);
         if (maps != nullptr) ZKTest::SetMapAreaCtrl(maps, 0, nullptr);
         entity.SetKeptStateActComponent(nullptr);
         GameTest::TearDown();
@@ -399,7 +400,7 @@ protected:
     MapEntityTable table;
     MapEntity entity;
     MapObjStateActTest::ScriptedComponent* component = nullptr;
-    NetSessionManager session;
+    NetSessionTestSupport::NetSessionManagerFake session;
 };
 
 TEST_F(StateActPacketGameTest, PacketsReachTheObjectsControllerOnlyFromTheSessionAndDecisionsOnlyFromTheHost) {
@@ -409,7 +410,7 @@ TEST_F(StateActPacketGameTest, PacketsReachTheObjectsControllerOnlyFromTheSessio
     ASSERT_TRUE(receiver.Register());
     struct Case {
         zk_uint8 type;
-        NetPeerId sender;
+        zk_uint64 sender;
         zk_uint32 handle;
         zk_size_t size;
         const char* taken;  // "", or which apply it reaches
@@ -423,7 +424,7 @@ TEST_F(StateActPacketGameTest, PacketsReachTheObjectsControllerOnlyFromTheSessio
     for (const Case& c : cases) {
         ctrl.applied.clear();
         const std::vector<zk_uint8> body = Packet(c.handle, 5, 9);
-        receiver.OnReceivePacket(c.type, body.data(), c.size, c.sender);
+        receiver.OnReceivePacket(c.type, body.data(), c.size, NetSessionTestSupport::NetTestMember(c.sender));
         if (c.taken[0] == '\0') {
             EXPECT_TRUE(ctrl.applied.empty()) << int(c.type) << " from " << c.sender;
             continue;
@@ -452,11 +453,11 @@ TEST_F(StateActPacketGameTest, TheHostIgnoresARequestWhoseCounterIsBelowItsOwn) 
     ASSERT_TRUE(receiver.Register());
     const zk_uint32 handle = GameEntityHandle::FromEntity(&entity).GetWord();
     const std::vector<zk_uint8> stale = Packet(handle, 10, 0);
-    receiver.OnReceivePacket(37, stale.data(), stale.size(), 2);
+    receiver.OnReceivePacket(37, stale.data(), stale.size(), NetSessionTestSupport::NetTestMember(2));
     EXPECT_EQ(host->GetState(), 11);
     EXPECT_EQ(host->GetCounter(), 1u);
     const std::vector<zk_uint8> current = Packet(handle, 10, 1);
-    receiver.OnReceivePacket(37, current.data(), current.size(), 2);
+    receiver.OnReceivePacket(37, current.data(), current.size(), NetSessionTestSupport::NetTestMember(2));
     EXPECT_EQ(host->GetState(), 10);
     EXPECT_EQ(host->GetCounter(), 2u);
     component->SetCtrl(&ctrl);
@@ -476,7 +477,7 @@ TEST_F(StateActPacketGameTest, TheListenerSendsSharedAndDecidedStatesToAllAndReq
     const zk_uint8 states[3] = {4, 6, 7};
     const zk_uint32 counters[3] = {0, 3, 4};
     for (int i = 0; i < 3; ++i) {
-        const NetSessionManager::SentPacket& p = session.sent[i];
+        const NetSessionTestSupport::NetSessionManagerFake::SentPacket& p = session.sent[i];
         EXPECT_EQ(p.type, types[i]);
         EXPECT_EQ(p.toHost, i == 1);
         ASSERT_EQ(p.body.size(), 12u);

@@ -37,6 +37,7 @@
 #include "Title/Source/Game/Map/Model/MapModelComponent.h"
 #include "Title/Source/Game/Map/Object/MapSfxSlotComponent.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
+#include "Title/Source/Game/Online/NetGameLinkStandIn.h"
 #include "Title/Source/Game/SaveData/SaveLoadSystem.h"
 #include "Title/Source/Game/World/Entity/GameEntityHandle.h"
 #include "Title/StandIns/FeMenuOperatorFakes.h"
@@ -177,14 +178,14 @@ protected:
         player.PlaceAt(origin);
         game->TakePlayer(&player);
         ASSERT_NE(game->GetNetBasicManager(), nullptr);
-        game->GetNetBasicManager()->netContext = &context;
+        game->GetNetBasicManager()->SetNetContext(&context);
     }
     void TearDown() override {
         texts.reset();
         for (TeamCharacter* character : registered) characters->UnregisterCharacter(character);
         if (game != nullptr) {
             game->TakePlayer(nullptr);
-            if (game->GetNetBasicManager() != nullptr) game->GetNetBasicManager()->netContext = nullptr;
+            if (game->GetNetBasicManager() != nullptr) game->GetNetBasicManager()->SetNetContext(nullptr);
         }
         object.reset();
         if (maps != nullptr) ZKTest::SetMapAreaCtrl(maps, kAreaSlot, nullptr);
@@ -238,7 +239,7 @@ protected:
     TeamCharacter player{30, kPlayerTeam};
     std::vector<std::unique_ptr<TeamCharacter>> others;
     std::vector<TeamCharacter*> registered;
-    NetContext context;
+    NetManagerContext context;
     std::optional<Texts> texts;
 };
 
@@ -436,7 +437,7 @@ TEST_F(BonfireTest, TheLocalPlayerRestsWhenClearAndEveryRefusalShowsTheMessage) 
         windows->Start();
         ForgetRespawn();
         context.multiplayState = r.multiplayState;
-        game->GetNetBasicManager()->netContext = r.withContext ? &context : nullptr;
+        game->GetNetBasicManager()->SetNetContext(r.withContext ? &context : nullptr);
         TeamCharacter* hostile = r.hostile ? &Add(kHostileTeam, {0.5f, 0.0f, 0.0f, 0.0f}) : nullptr;
         if (r.resting) ASSERT_TRUE(bonfires->BeginRest(kBonfireId));
         EXPECT_FALSE(Bonfire().Rest(&player));
@@ -445,7 +446,7 @@ TEST_F(BonfireTest, TheLocalPlayerRestsWhenClearAndEveryRefusalShowsTheMessage) 
         if (hostile != nullptr) Remove(*hostile);
         bonfires->Stop();
         context.multiplayState = 0;
-        game->GetNetBasicManager()->netContext = &context;
+        game->GetNetBasicManager()->SetNetContext(&context);
     }
 }
 
@@ -459,8 +460,9 @@ TEST_F(BonfireTest, OfflineTheLocalPlayerRestsAndLeavingTheMenuRequestsTheSave) 
     FeLeavingMenuFactory leavingMenus;
     frontEnd->SetOperatorFactory(&leavingMenus);
     frontEnd->ReleaseMenus();
-    game->GetNetBasicManager()->UseIdleContext();
-    ASSERT_NE(game->GetNetBasicManager()->GetNetContext(), nullptr);
+    // An idle context: no multiplay flow runs.
+    context.multiplayState = 0;
+    game->GetNetBasicManager()->SetNetContext(&context);
     ASSERT_FALSE(saves->HasRequestPending());
     const zk_int32 restsBefore = bonfires->GetRestCount();
     EXPECT_TRUE(Bonfire().Rest(&player));

@@ -11,6 +11,7 @@
 
 #include "ClassLibrary/Core/Util/ZKByteOrder.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
+#include "Title/Network/Session/support/NetSessionManagerFake.h"
 
 namespace MapItemPackNetworkTest {
 
@@ -48,8 +49,8 @@ public:
     std::vector<MapItemPackRecord> added;
 };
 
-constexpr NetPeerId kHost = 1;
-constexpr NetPeerId kGuest = 2;
+const ZKJT::JTPlayerDataHandle kHost = NetSessionTestSupport::NetTestMember(1);
+const ZKJT::JTPlayerDataHandle kGuest = NetSessionTestSupport::NetTestMember(2);
 
 class MapItemPackNetworkTest : public ::testing::Test {
 protected:
@@ -57,7 +58,7 @@ protected:
         session.localPeer = kHost;
         session.hostPeer = kHost;
         session.members = {kGuest};
-        NetSetSessionManager(&session);
+        NetSessionTestSupport::InstallSessionManager(&session);
         system.Initialize();
         system.SetServices(&packServices);
     }
@@ -65,7 +66,7 @@ protected:
         ctrl.reset();
         system.Finalize();
         system.SetServices(nullptr);
-        NetSetSessionManager(nullptr);
+        NetSessionTestSupport::InstallSessionManager(nullptr);
     }
     void MakeCtrl() { ctrl.reset(new Ctrl(&system, &net)); }
     // Becomes a guest of the host.
@@ -109,7 +110,7 @@ protected:
         return types;
     }
 
-    NetSessionManager session;
+    NetSessionTestSupport::NetSessionManagerFake session;
     FakeNetServices net;
     FakePackServices packServices;
     MapItemPackSystem system;
@@ -120,7 +121,7 @@ TEST_F(MapItemPackNetworkTest, RegistersAllFourTypesOnChannelTwoOrNone) {
     MakeCtrl();
     for (zk_uint8 type : {85, 86, 87, 88}) {
         EXPECT_EQ(session.FindReceiver(type), ctrl.get());
-        EXPECT_EQ(session.registeredModes[type], 2);
+        EXPECT_EQ(session.minimumStates[type], 2);
     }
     EXPECT_EQ(system.GetAnnouncer(), ctrl.get());
     ctrl.reset();
@@ -220,7 +221,7 @@ TEST_F(MapItemPackNetworkTest, GuestPicksUpASharedPackOnlyOnTheHostsGrant) {
     std::vector<zk_uint8> grant = IdBytes(id, 16);
     grant[8] = 1;
     // Not from the host, or for a pack never asked for: ignored.
-    ctrl->OnReceivePacket(88, grant.data(), grant.size(), 5);
+    ctrl->OnReceivePacket(88, grant.data(), grant.size(), NetSessionTestSupport::NetTestMember(5));
     std::vector<zk_uint8> other = IdBytes(MapItemPackId::Make(0x99, 4, 2), 16);
     other[8] = 1;
     ctrl->OnReceivePacket(88, other.data(), other.size(), kHost);
@@ -231,6 +232,26 @@ TEST_F(MapItemPackNetworkTest, GuestPicksUpASharedPackOnlyOnTheHostsGrant) {
     // The answer is used once.
     ctrl->OnReceivePacket(88, grant.data(), grant.size(), kHost);
     EXPECT_EQ(packServices.added.size(), 1u);
+}
+
+// Grants queued for two guests leave together, each to the guest that asked.
+TEST_F(MapItemPackNetworkTest, QueuedGrantsReachEachAskingGuest) {
+    const ZKJT::JTPlayerDataHandle second = NetSessionTestSupport::NetTestMember(3);
+    session.members = {kGuest, second};
+    MakeCtrl();
+    const MapItemPackId first = Drop(8);
+    const MapItemPackId other = Drop(9);
+    system.Update(0.0f);
+    session.sent.clear();
+    net.saveIdle = false;
+    ctrl->OnReceivePacket(87, IdBytes(first).data(), 8, kGuest);
+    ctrl->OnReceivePacket(87, IdBytes(other).data(), 8, second);
+    net.saveIdle = true;
+    system.Update(0.0f);
+    std::vector<ZKJT::JTPlayerDataHandle> repliedTo;
+    for (const NetSessionTestSupport::NetSessionManagerFake::SentPacket& packet : session.sent)
+        if (packet.type == 88) repliedTo.push_back(packet.toPeer);
+    EXPECT_EQ(repliedTo, (std::vector<ZKJT::JTPlayerDataHandle>{kGuest, second}));
 }
 
 TEST_F(MapItemPackNetworkTest, HostGrantsRequestsInTheQueueAndRefusesAbsentPacksAtOnce) {
@@ -275,14 +296,14 @@ TEST_F(MapItemPackNetworkTest, RefusesPacketsOfTheWrongSizeSenderOrContent) {
     struct Case {
         const char* name;
         std::vector<zk_uint8> bytes;
-        NetPeerId sender;
+        ZKJT::JTPlayerDataHandle sender;
     };
     std::vector<Case> cases;
     cases.push_back({"short", std::vector<zk_uint8>(159, 0), kHost});
     std::vector<zk_uint8> longer = Created(id, 12);
     longer.push_back(0);
     cases.push_back({"long", longer, kHost});
-    cases.push_back({"not a member", Created(id, 12), 9});
+    cases.push_back({"not a member", Created(id, 12), NetSessionTestSupport::NetTestMember(9)});
     cases.push_back({"kind 0", Created(MapItemPackId::Make(0x99, 1, 0), 12), kHost});
     cases.push_back({"kind 1", Created(MapItemPackId::Make(0x99, 1, 1), 12), kHost});
     cases.push_back({"negative kind", Created(MapItemPackId::Make(0x99, 1, 0xFFFF), 12), kHost});
@@ -309,7 +330,7 @@ TEST_F(MapItemPackNetworkTest, RefusesPacketsOfTheWrongSizeSenderOrContent) {
     ASSERT_TRUE(system.Exists(id));
     // Removals of the wrong size or from anyone but the host are ignored.
     ctrl->OnReceivePacket(86, IdBytes(id, 9).data(), 9, kHost);
-    ctrl->OnReceivePacket(86, IdBytes(id).data(), 8, 9);
+    ctrl->OnReceivePacket(86, IdBytes(id).data(), 8, NetSessionTestSupport::NetTestMember(9));
     EXPECT_TRUE(system.Exists(id));
     ctrl->OnReceivePacket(86, IdBytes(id).data(), 8, kHost);
     EXPECT_FALSE(system.Exists(id));

@@ -138,7 +138,7 @@ TEST_F(ItemStateListTest, StoreWritesTheRecordsAndCountAndACompleteSaveEmptiesTh
         Block({Rec(handle, 7, 0x5, kLotId), Rec(handle, 7, 0x5, kLotId)}, 2);
     EXPECT_EQ(std::memcmp(list.GetBlock(), expected.data(), MapObjItemStateList::kByteSize), 0);
 
-    NetManagerRegistry registry;
+    NetRegistryStandIn registry;
     registry.guestInOtherWorld = true;
     SetNetManagerRegistry(&registry);
     list.SetCompleteSave(true);
@@ -166,7 +166,7 @@ TEST_F(ItemStateListTest, OnlyFormats100And101LoadAndAGuestSkipsTheBlock) {
     EXPECT_FALSE(list.Load(101, block.data(), block.size() - 1)) << "a short block";
     EXPECT_EQ(list.GetCount(), 1);
 
-    NetManagerRegistry registry;
+    NetRegistryStandIn registry;
     registry.guestInOtherWorld = true;
     SetNetManagerRegistry(&registry);
     EXPECT_TRUE(list.Load(101, block.data(), block.size()));

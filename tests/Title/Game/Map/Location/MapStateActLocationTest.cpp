@@ -112,7 +112,7 @@ protected:
     MapObjStateActTest::ScriptedComponent* component = nullptr;
     MapObjStateActTest::ScriptedCtrl ctrl;
     NetPlayerManager players;
-    NetManagerRegistry registry;
+    NetRegistryStandIn registry;
     EventPointChrInsideCheckManager checks;
     std::vector<std::unique_ptr<ZKTest::ChrRecordsTestCharacter>> characters;
     std::vector<std::unique_ptr<MapStateActLocation>> locations;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "Fixtures/FakeTargets.h"
+#include "Title/Network/Session/support/NetSessionManagerFake.h"
 
 #include <cmath>
 #include <cstring>
@@ -278,8 +279,8 @@ TEST_F(EmitterTest, ThePredictionFollowsTheTargetCharactersMovement) {
 TEST_F(EmitterTest, NetworkedRowsAreAnnouncedAndRefusedForCharactersDrivenElsewhere) {
     Bullets({BulletRow(10).U8(6, 1).U8(46, 1).U8(47, 1), BulletRow(11).U8(6, 3).U8(46, 1).U8(47, 1),
              BulletRow(12).U8(46, 1).U8(47, 1)});
-    NetSessionManager session;
-    NetSetSessionManager(&session);
+    NetSessionTestSupport::NetSessionManagerFake session;
+    NetSessionTestSupport::InstallSessionManager(&session);
     CharacterCtrl* elsewhere = SpawnCharacter(Vector4{0, 0, 0, 1}, 0);
     CharacterCtrl* here = SpawnCharacter(Vector4{5, 0, 0, 1}, 1);
     BulletEmitRequest request = Request(10);
@@ -308,7 +309,7 @@ TEST_F(EmitterTest, NetworkedRowsAreAnnouncedAndRefusedForCharactersDrivenElsewh
     request.bulletParamId = 13;
     EXPECT_EQ(emitters->CreateEmitter(request, 0), 0u);
     EXPECT_EQ(session.sent.size(), 2u);
-    NetSetSessionManager(nullptr);
+    NetSessionTestSupport::InstallSessionManager(nullptr);
 }
 
 TEST_F(EmitterTest, IdsSkipZeroAndASuspensionKeepsOnlyKeptEmitters) {

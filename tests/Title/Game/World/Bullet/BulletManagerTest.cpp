@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "BulletTestSupport.h"
+#include "Title/Network/Session/support/NetSessionManagerFake.h"
 #include "Title/Source/Game/World/Bullet/BulletNetPackets.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
@@ -26,10 +27,11 @@ protected:
     void SetUp() override {
         BulletWorldTest::SetUp();
         SetNetManagerRegistry(&registry);
-        NetSetSessionManager(&session);
+        registry.players = &players;
+        NetSessionTestSupport::InstallSessionManager(&session);
     }
     void TearDown() override {
-        NetSetSessionManager(nullptr);
+        NetSessionTestSupport::InstallSessionManager(nullptr);
         SetNetManagerRegistry(nullptr);
         BulletWorldTest::TearDown();
     }
@@ -48,14 +50,14 @@ protected:
         return record;
     }
     // The entity gets the network id and is driven by the peer.
-    void Online(GameEntity* entity, zk_int32 id, NetPeerId peer) {
+    void Online(GameEntity* entity, zk_int32 id, zk_uint64 peer) {
         registry.onlineIds.push_back({id, entity});
-        session.driven.emplace_back(peer, entity);
+        players.driven.emplace_back(NetSessionTestSupport::NetTestMember(peer), entity);
     }
     zk_int32 Count() const { return static_cast<zk_int32>(bullets->GetBullets().size()); }
     std::vector<zk_int32> SentBulletIds() const {
         std::vector<zk_int32> ids;
-        for (const NetSessionManager::SentPacket& packet : session.sent) {
+        for (const NetSessionTestSupport::NetSessionManagerFake::SentPacket& packet : session.sent) {
             EXPECT_EQ(packet.type, BulletNetPacket::kBullet);
             EXPECT_EQ(packet.body.size(), BulletNetRecord::kSize);
             zk_int32 id = 0;
@@ -65,8 +67,9 @@ protected:
         return ids;
     }
 
-    NetManagerRegistry registry;
-    NetSessionManager session;
+    NetRegistryStandIn registry;
+    NetPlayerManager players;
+    NetSessionTestSupport::NetSessionManagerFake session;
 };
 
 TEST_F(BulletManagerFixture, RowsAreFoundByTheRangeOfTheirId) {
@@ -221,7 +224,7 @@ TEST_F(BulletManagerFixture, PeersRecordsBecomeBulletsOnlyWhenTheyPassTheChecks)
     struct Case {
         const char* name;
         BulletNetRecord record;
-        NetPeerId sender;
+        zk_uint64 sender;
         bool made;
     };
     const BulletNetRecord plain = Record(10, 5, 2.0f);
@@ -259,7 +262,7 @@ TEST_F(BulletManagerFixture, PeersRecordsBecomeBulletsOnlyWhenTheyPassTheChecks)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const zk_int32 before = Count();
-        bullets->CreateFromRecords(&c.record, 1, c.sender);
+        bullets->CreateFromRecords(&c.record, 1, NetSessionTestSupport::NetTestMember(c.sender));
         EXPECT_EQ(Count() - before, c.made ? 1 : 0);
     }
     ASSERT_EQ(Count(), 2);
@@ -272,10 +275,10 @@ TEST_F(BulletManagerFixture, PeersRecordsBecomeBulletsOnlyWhenTheyPassTheChecks)
     // Received bullets are not announced again, and a wrong size for the type is ignored.
     EXPECT_TRUE(session.sent.empty());
     BulletPacketReceiver* receiver = bullets->GetPacketReceiver();
-    receiver->OnReceivePacket(BulletNetPacket::kBullet, plain.bytes, BulletNetRecord::kSize - 1, 3);
-    receiver->OnReceivePacket(BulletNetPacket::kEmitter, plain.bytes, BulletNetRecord::kSize, 3);
+    receiver->OnReceivePacket(BulletNetPacket::kBullet, plain.bytes, BulletNetRecord::kSize - 1, NetSessionTestSupport::NetTestMember(3));
+    receiver->OnReceivePacket(BulletNetPacket::kEmitter, plain.bytes, BulletNetRecord::kSize, NetSessionTestSupport::NetTestMember(3));
     EXPECT_EQ(Count(), 2);
-    receiver->OnReceivePacket(BulletNetPacket::kBullet, plain.bytes, BulletNetRecord::kSize, 3);
+    receiver->OnReceivePacket(BulletNetPacket::kBullet, plain.bytes, BulletNetRecord::kSize, NetSessionTestSupport::NetTestMember(3));
     EXPECT_EQ(Count(), 3);
 }
 
@@ -285,7 +288,7 @@ TEST_F(BulletManagerFixture, RecordsWaitForThePlayAndTheSeventeenthDropsTheOldes
     std::vector<BulletNetRecord> records;
     for (zk_int32 i = 0; i < 17; ++i) records.push_back(Record(10, 9, static_cast<zk_float32>(i)));
     records.push_back(Record(11, 9, 99.0f));  // network kind 0: does not wait
-    bullets->CreateFromRecords(records.data(), static_cast<zk_int32>(records.size()), 2);
+    bullets->CreateFromRecords(records.data(), static_cast<zk_int32>(records.size()), NetSessionTestSupport::NetTestMember(2));
     EXPECT_EQ(Count(), 0);
     EXPECT_EQ(bullets->GetDeferredCount(), 16);
     // Out of play nothing happens to them; in play they become bullets, the first one dropped.
@@ -303,16 +306,16 @@ TEST_F(BulletManagerFixture, RecordsWaitForThePlayAndTheSeventeenthDropsTheOldes
     // In play a record that does not convert is dropped at once; out of play a record whose
     // owner is here but not the sender's never waits, nor does a map-object owner's.
     const BulletNetRecord late = Record(10, 11);
-    bullets->CreateFromRecords(&late, 1, 2);
+    bullets->CreateFromRecords(&late, 1, NetSessionTestSupport::NetTestMember(2));
     EXPECT_EQ(bullets->GetDeferredCount(), 0);
     game->SetState(kGameStateBeginPlayLoad);
     const BulletNetRecord notTheSenders = Record(10, 9);
-    bullets->CreateFromRecords(&notTheSenders, 1, 3);
+    bullets->CreateFromRecords(&notTheSenders, 1, NetSessionTestSupport::NetTestMember(3));
     BulletNetRecord mapOwner = late;
     mapOwner.bytes[48] = BulletNetPacket::kMapObjectOwner;
-    bullets->CreateFromRecords(&mapOwner, 1, 1);
+    bullets->CreateFromRecords(&mapOwner, 1, NetSessionTestSupport::NetTestMember(1));
     EXPECT_EQ(bullets->GetDeferredCount(), 0);
-    bullets->CreateFromRecords(&late, 1, 2);
+    bullets->CreateFromRecords(&late, 1, NetSessionTestSupport::NetTestMember(2));
     EXPECT_EQ(bullets->GetDeferredCount(), 1);
 }
 
@@ -339,14 +342,14 @@ TEST_F(BulletManagerFixture, SnapshotRecordsCarryTheBulletsAndTheirRemainingLife
     EXPECT_EQ(bullets->ExportNetworkBullets(records, 1), 1);
     EXPECT_EQ(bullets->ExportNetworkBullets(records, 4), 2);
     BulletCreateInfo back;
-    ASSERT_EQ(BulletPacketReceiver::Convert(records[0], 1, &back), BulletPacketReceiver::kConverted);
+    ASSERT_EQ(BulletPacketReceiver::Convert(records[0], NetSessionTestSupport::NetTestMember(1), &back), BulletPacketReceiver::kConverted);
     EXPECT_EQ(back.bulletParamId, 10);
     EXPECT_EQ(back.owner, owner);
     EXPECT_FLOAT_EQ(back.lifeScale, 0.75f);  // 1.5 s of 2 s left
     EXPECT_EQ(back.launchEffect, 0);
     EXPECT_FLOAT_EQ(back.modifiers.additive[2], 6.0f);
     EXPECT_NEAR(back.startTransform.row[3].y, 4.0f, 1e-6f);
-    ASSERT_EQ(BulletPacketReceiver::Convert(records[1], 1, &back), BulletPacketReceiver::kConverted);
+    ASSERT_EQ(BulletPacketReceiver::Convert(records[1], NetSessionTestSupport::NetTestMember(1), &back), BulletPacketReceiver::kConverted);
     EXPECT_FLOAT_EQ(back.lifeScale, 1.0f);  // no end by time
 }
 

@@ -3,6 +3,7 @@
 // receivers' registration, and which senders may speak for which owners. Packets go through a
 // loopback session whose other peer is this world, as peer 2.
 #include "Title/Source/Game/World/Bullet/BulletNetPackets.h"
+#include "Title/Network/Session/support/NetSessionManagerFake.h"
 
 #include "Fixtures/FakeTargets.h"
 
@@ -28,14 +29,16 @@ namespace BulletNetPacketsTest {
 
 using BulletTestSupport::BulletRow;
 
-constexpr NetPeerId kPeer = 2;
+constexpr zk_uint64 kPeerNumber = 2;
+const ZKJT::JTPlayerDataHandle kPeer = NetSessionTestSupport::NetTestMember(kPeerNumber);
 
 class PacketTest : public BulletTestSupport::BulletWorldTest {
 protected:
     void SetUp() override {
         BulletWorldTest::SetUp();
         SetNetManagerRegistry(&registry);
-        NetSetSessionManager(&session);
+        registry.players = &players;
+        NetSessionTestSupport::InstallSessionManager(&session);
         session.peer = &session;
         session.localPeer = kPeer;
         session.hostPeer = kPeer;
@@ -48,7 +51,7 @@ protected:
         Bullets({BulletRow(10).U8(46, 1).U8(47, 1).F32(72, -1.0f), BulletRow(11).U8(6, 4).F32(72, -1.0f)});
         owner = AddCharacter();
         target = AddCharacter();
-        Online(owner, 21, kPeer);
+        Online(owner, 21, kPeerNumber);
         Online(target, 22, 3);
         targetCtrl = std::make_unique<ZKTest::FakeCharacterTarget>(target);
         ZKTest::RegisterTarget(game->GetTargetManager(), targetCtrl.get());
@@ -58,13 +61,13 @@ protected:
         emitters->Clear();
         bullets->Clear();
         if (maps) ZKTest::SetMapAreaCtrl(maps, 0, nullptr);
-        NetSetSessionManager(nullptr);
+        NetSessionTestSupport::InstallSessionManager(nullptr);
         SetNetManagerRegistry(nullptr);
         BulletWorldTest::TearDown();
     }
-    void Online(GameEntity* entity, zk_int32 id, NetPeerId peer) {
+    void Online(GameEntity* entity, zk_int32 id, zk_uint64 peer) {
         registry.onlineIds.push_back({id, entity});
-        session.driven.emplace_back(peer, entity);
+        players.driven.emplace_back(NetSessionTestSupport::NetTestMember(peer), entity);
     }
     // The object fires bullets (bullet row word non-zero), so its physics takes a collision group
     // of its own, which the slot hands its bullets.
@@ -117,8 +120,9 @@ protected:
         return request;
     }
 
-    NetManagerRegistry registry;
-    NetSessionManager session;
+    NetRegistryStandIn registry;
+    NetPlayerManager players;
+    NetSessionTestSupport::NetSessionManagerFake session;
     MapManager* maps = nullptr;
     MapAreaCtrl area;
     MapEntityTable entityTable;
@@ -337,7 +341,7 @@ TEST_F(PacketTest, AMapObjectsEmitterTravelsAsItsRawHandleAndOnlyFromTheHost) {
     EXPECT_EQ(got->owner, handle);
     EXPECT_EQ(got->systemGroup, group);
     // From a peer that is not the host, the same body is dropped.
-    emitters->GetPacketReceiver()->OnReceivePacket(27, body.data(), body.size(), 3);
+    emitters->GetPacketReceiver()->OnReceivePacket(27, body.data(), body.size(), NetSessionTestSupport::NetTestMember(3));
     EXPECT_EQ(emitters->GetEmitterCount(), 1);
 }
 
@@ -348,7 +352,7 @@ TEST_F(PacketTest, ASenderSpeaksOnlyForWhatItDrives) {
     struct Case {
         const char* name;
         std::vector<zk_uint8> body;
-        NetPeerId sender;
+        zk_uint64 sender;
         zk_int32 made;
     };
     std::vector<zk_uint8> targetsOwn = body;
@@ -362,17 +366,17 @@ TEST_F(PacketTest, ASenderSpeaksOnlyForWhatItDrives) {
     std::vector<zk_uint8> unknownKind = body;
     unknownKind[25] = 7;
     const Case cases[] = {
-        {"the driver", body, kPeer, 1},
+        {"the driver", body, kPeerNumber, 1},
         {"another peer", body, 3, 0},
         {"the other character's driver for it", targetsOwn, 3, 1},
-        {"a peer for a character it does not drive", targetsOwn, kPeer, 0},
-        {"a homing range that is not finite", notFinite, kPeer, 0},
-        {"an additive modifier beyond its bound", hugeAdditive, kPeer, 0},
-        {"an owner kind that does not travel", unknownKind, kPeer, 0},
+        {"a peer for a character it does not drive", targetsOwn, kPeerNumber, 0},
+        {"a homing range that is not finite", notFinite, kPeerNumber, 0},
+        {"an additive modifier beyond its bound", hugeAdditive, kPeerNumber, 0},
+        {"an owner kind that does not travel", unknownKind, kPeerNumber, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        emitters->GetPacketReceiver()->OnReceivePacket(27, c.body.data(), c.body.size(), c.sender);
+        emitters->GetPacketReceiver()->OnReceivePacket(27, c.body.data(), c.body.size(), NetSessionTestSupport::NetTestMember(c.sender));
         EXPECT_EQ(emitters->GetEmitterCount(), c.made);
         emitters->Clear();
     }
@@ -390,19 +394,20 @@ TEST_F(PacketTest, ReceiversRegisterTheirTypesInOrder) {
     session.refusedTypes = {27};
     EXPECT_FALSE(emitters->GetPacketReceiver()->Register());
     EXPECT_TRUE(session.receivers.empty());
+    // A refused second type takes the first back: both or neither.
     session.refusedTypes = {52};
     EXPECT_FALSE(emitters->GetPacketReceiver()->Register());
-    EXPECT_EQ(session.receivers.size(), 1u);
+    EXPECT_TRUE(session.receivers.empty());
     session.refusedTypes.clear();
     EXPECT_TRUE(bullets->GetPacketReceiver()->Register());
     // Without a session nothing registers and nothing is sent.
-    NetSetSessionManager(nullptr);
+    NetSessionTestSupport::InstallSessionManager(nullptr);
     EXPECT_FALSE(bullets->GetPacketReceiver()->Register());
     EXPECT_FALSE(SendEmitterPacket(OwnersRequest()));
     BulletCreateInfo info = Info(10);
     info.owner = owner;
     EXPECT_FALSE(SendBulletPacket(info));
-    NetSetSessionManager(&session);
+    NetSessionTestSupport::InstallSessionManager(&session);
 }
 
 }  // namespace BulletNetPacketsTest

@@ -405,7 +405,7 @@ TEST_F(GameStepTest, TheEventManagerFollowsTheLoadTheReloadAndTheReturnToTitle) 
 TEST_F(GameStepTest, TheSummonLockIsHeldOnceOutsideMultiplayAreasAndReleasedByTheTeardown) {
     ASSERT_TRUE(EnterPlay());
     NetSummonPendingStore summons;
-    NetManagerRegistry registry;
+    NetRegistryStandIn registry;
     registry.summons = &summons;
     SetNetManagerRegistry(&registry);
     MapManager* maps = Manager()->GetMapManager();

@@ -377,8 +377,9 @@ void CharacterManager::Update(const GameFrameRecord& frame) {
     if (m_resourceList != nullptr) m_resourceList->Update(frame, m_pending.empty());
     GameWorld* game = GetGameWorld();
     NetBasicManager* online = game != nullptr ? game->GetNetBasicManager() : nullptr;
-    if (const NetSessionObject* session = online != nullptr ? online->GetSessionObject() : nullptr)
-        m_multiplayCount = session->GetCount();
+    // The remote players of a session with others in it.
+    if (online != nullptr && NetAnyRemoteConnected())
+        m_multiplayCount = static_cast<zk_uint8>(online->GetRemotePlayerCount());
     // A session started since the last frame gets the packet receivers (nothing otherwise).
     for (ChrPacketReceiver* receiver : m_receivers)
         if (receiver != nullptr) receiver->Register();

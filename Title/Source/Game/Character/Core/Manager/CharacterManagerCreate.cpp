@@ -79,7 +79,7 @@ bool IsPhantomRow(const zk_uint8* phantom) {
 bool IsLocalPlayerOnline() {
     GameWorld* game = GetGameWorld();
     const NetBasicManager* online = game != nullptr ? game->GetNetBasicManager() : nullptr;
-    return online != nullptr && online->IsLocalPlayerOnline();
+    return online != nullptr && online->IsGameServerLoggedIn();
 }
 
 // The debug name: the ASCII format with the id, widened.

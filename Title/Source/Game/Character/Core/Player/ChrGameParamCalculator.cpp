@@ -452,7 +452,10 @@ zk_float32 ChrGameParamCalculator::GetMultiplayAdjust(GameEntity* target) const 
     if (!characters || !adjust) return 1.0f;
     const zk_uint8 mode = characters->GetMultiplayCount();
     if (mode == 0) return 1.0f;
-    if (other != NetGetSessionMemberCharacter(kNetSessionHostMemberId) && !NetIsFlaggedSessionMember(other))
+    // Only against the session's host or a flagged session member.
+    const NetPlayerManager* players = NetGetPlayerManager();
+    if (players == nullptr ||
+        (other != players->FindCharacterById(NetPlayerManager::kHostNetworkId) && !players->IsFlaggedMember(other)))
         return 1.0f;
     return D::F32(adjust, mode == 1 ? 0xCC : 0xD0);
 }

@@ -21,6 +21,7 @@
 #include "Title/Source/Game/Character/Action/Grab/ChrThrowMessage.h"
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
+#include "Title/Network/Session/support/NetSessionManagerFake.h"
 #include "Title/Source/Game/World/Hit/DamageParamContainer.h"
 
 namespace ChrGrabSyncTestDetail {
@@ -32,7 +33,7 @@ class GrabSyncTest : public EntityHandleTestSupport::HandleWorldTest {
 protected:
     void SetUp() override {
         HandleWorldTest::SetUp();
-        NetSetSessionManager(&session);
+        NetSessionTestSupport::InstallSessionManager(&session);
         sync = characters->GetGrabSync();
         ASSERT_NE(sync, nullptr);
         // Thrower kind 0 and thrown kind 2 face each other; two hits break the grab.
@@ -54,7 +55,7 @@ protected:
         for (ZKTest::DamageTestCharacter* c : {grabber, grabbed, other}) c->action.Finalize();
         characters->ClearLists();
         for (ZKTest::DamageTestCharacter* c : {grabber, grabbed, other}) delete c;
-        NetSetSessionManager(nullptr);
+        NetSessionTestSupport::InstallSessionManager(nullptr);
         grabRows.reset();
         HandleWorldTest::TearDown();
     }
@@ -81,7 +82,7 @@ protected:
     }
 
     ChrGrabSync* sync = nullptr;
-    NetSessionManager session;
+    NetSessionTestSupport::NetSessionManagerFake session;
     ZKTest::ChrParamRow row{kGrabId, 120};
     std::unique_ptr<ChrGrabRowTestSupport::GrabRows> grabRows;
     ZKTest::DamageTestCharacter* grabber = nullptr;

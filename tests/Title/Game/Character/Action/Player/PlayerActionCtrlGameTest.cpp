@@ -23,6 +23,7 @@
 #include "Title/Source/Game/World/Manager/GameCallLog.h"
 #include "Title/Source/Game/Character/Network/ChrEquipPacketReceiver.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
+#include "Title/Network/Session/support/NetSessionManagerFake.h"
 #include "Title/Source/Game/World/GameFrameRecord.h"
 #include "Fixtures/ChrAsmTestCtrl.h"
 #include "Title/Game/Item2/HeldItemsTestSupport.h"
@@ -407,14 +408,14 @@ TEST_F(PlayerEquipmentTest, TheWeaponStepTakesTheAttributesByStyleAndMarksAHandW
 
 TEST_F(PlayerEquipmentTest, TheHoldingStyleIsChosenAgainOnTheFirstSynchronisationOnAReadyChangeAndWhenForced) {
     // No weapon type rows: no pair is permitted.
-    NetSessionManager session;
-    NetSetSessionManager(&session);
+    NetSessionTestSupport::NetSessionManagerFake session;
+    NetSessionTestSupport::InstallSessionManager(&session);
     Body chr;
     Equip(chr);
     equipment.SetHoldStyle(5);
     chr.Frame();
     EXPECT_EQ(equipment.GetHoldStyle(), 2) << "the first synchronisation: an unpermitted pair in both hands";
-    NetSetSessionManager(nullptr);
+    NetSessionTestSupport::InstallSessionManager(nullptr);
     ASSERT_FALSE(session.sent.empty());
     EXPECT_EQ(session.sent.back().type, ChrEquipPacketReceiver::kTypeHoldStyle);
     EXPECT_EQ(session.sent.back().body.at(4), 2u) << "the style goes out to the other players";

@@ -25,12 +25,12 @@
 #include "Fixtures/ChrPacketWriter.h"
 #include "Title/Source/Game/Character/Network/ChrEquipPacketReceiver.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
+#include "Title/Network/Session/support/NetSessionManagerFake.h"
 #include "Title/Source/Game/Character/Status/ChrStatusFlags.h"
 #include "Title/Source/Game/World/Manager/GameCallLog.h"
 #include "Title/Source/Game/World/Hit/AttackHitManager.h"
 #include "Title/Source/Game/World/Hit/DamageParamContainer.h"
 #include "Title/Source/Game/World/WorldModule.h"
-#include "Title/StandIns/NetSessionStandInControl.h"
 #include "Fixtures/ChrAsmTestCtrl.h"
 
 namespace PlayerEquipBrokenActionCtrlTest {
@@ -95,7 +95,6 @@ protected:
         RegisterTitleWorldModule();
         RegisterTitleCharacterModule();
         ResetChrStandInControl();
-        ResetNetSessionStandInControl();
         GameCallLog::SetEnabled(false);
         game = StartInPlay();
         ASSERT_NE(game, nullptr);
@@ -123,7 +122,6 @@ protected:
         c.reset();
         tables.reset();
         damageTables.Shutdown();
-        ResetNetSessionStandInControl();
         ResetChrStandInControl();
         GameTest::TearDown();
     }
@@ -450,8 +448,8 @@ TEST_F(WearTest, PendingRepairsAddToEveryTargetOfTheirGroupOnceUpToTheMaximum) {
 }
 
 TEST_F(WearTest, NewBreakEventsPlayOnceTheHeaviestChoosesTheSoundAndTheListGoesOut) {
-    NetSessionManager session;
-    NetSetSessionManager(&session);
+    NetSessionTestSupport::NetSessionManagerFake session;
+    NetSessionTestSupport::InstallSessionManager(&session);
     c->SetType(1);  // the local player: only its list goes out
     ctrl.Update(0.0f);
     EXPECT_TRUE(session.sent.empty()) << "no list, nothing sent";
@@ -483,7 +481,7 @@ TEST_F(WearTest, NewBreakEventsPlayOnceTheHeaviestChoosesTheSoundAndTheListGoesO
     EXPECT_EQ(c->equip.breakEvents[2].index, 0);
     EXPECT_TRUE(c->equip.breakEvents[2].isNew);
     ctrl.Update(0.0f);
-    NetSetSessionManager(nullptr);
+    NetSessionTestSupport::InstallSessionManager(nullptr);
     EXPECT_EQ(ctrl.GetLastBreakSound(), 1) << "armour (20) outweighs a weapon (10): class 2 -> index 1";
     for (const EquipData::BreakEvent& e : c->equip.breakEvents) EXPECT_FALSE(e.isNew);
     ASSERT_EQ(session.sent.size(), 1u);
@@ -501,8 +499,8 @@ TEST_F(WearTest, NewBreakEventsPlayOnceTheHeaviestChoosesTheSoundAndTheListGoesO
 // The list that goes out is the equipment's published durability events, once for the frame that
 // published them, whatever effects the break list still holds.
 TEST_F(WearTest, OnlyAFrameThatPublishedDurabilityEventsSendsThem) {
-    NetSessionManager session;
-    NetSetSessionManager(&session);
+    NetSessionTestSupport::NetSessionManagerFake session;
+    NetSessionTestSupport::InstallSessionManager(&session);
     c->SetType(1);
     const zk_uint32 low = DurabilityEventList::MakeIndexWord(DurabilityEventList::kKindRing, 2,
                                                              DurabilityEventList::kEventLow);
@@ -518,7 +516,7 @@ TEST_F(WearTest, OnlyAFrameThatPublishedDurabilityEventsSendsThem) {
         c->equip.Update();
         ctrl.Update(0.0f);
     }
-    NetSetSessionManager(nullptr);
+    NetSessionTestSupport::InstallSessionManager(nullptr);
     EXPECT_EQ(session.sent.size(), 1u);
 }
 

@@ -159,7 +159,7 @@ TEST_F(CreationTest, TheRowAndPhantomTypeChooseTheNameTypeAndSlot) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        game->GetNetBasicManager()->localPlayerOnline = c.online;
+        game->GetNetBasicManager()->SetGameServerLoggedIn(c.online);
         CharacterCreateRequest request;
         request.characterId = c.id;
         request.phantomType = c.phantomType;

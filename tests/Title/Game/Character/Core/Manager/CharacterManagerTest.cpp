@@ -12,6 +12,8 @@
 #include "Title/Source/Game/Character/Model/Asm/ChrAsmResidentResManager.h"
 #include "Title/Source/Game/Character/Network/ChrPacketReceiver.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
+#include "Title/Network/Session/support/NetSessionManagerFake.h"
+#include "Title/Source/Game/Online/NetGameLinkStandIn.h"
 
 #include <algorithm>
 #include <functional>
@@ -544,8 +546,8 @@ TEST_F(ManagerTest, OnFourWorkersEachThreadUsesTheScratchAllocatorOfItsOwnIndex)
 
 TEST_F(ManagerTest, ASessionStartedAfterInitializeGetsThePacketReceiversAtTheNextUpdate) {
     manager.Initialize();
-    NetSessionManager session;
-    NetSetSessionManager(&session);
+    NetSessionTestSupport::NetSessionManagerFake session;
+    NetSessionTestSupport::InstallSessionManager(&session);
     EXPECT_FALSE(manager.GetPacketReceiver(1)->IsRegistered());
     manager.Update(Frame(0.25f));
     for (zk_int32 i = 0; i < CharacterManager::kPacketReceiverCount; ++i)
@@ -553,13 +555,13 @@ TEST_F(ManagerTest, ASessionStartedAfterInitializeGetsThePacketReceiversAtTheNex
     EXPECT_EQ(session.receivers.size(), 22u);
     manager.ClearAll();
     EXPECT_TRUE(session.receivers.empty());
-    NetSetSessionManager(nullptr);
+    NetSessionTestSupport::InstallSessionManager(nullptr);
 }
 
 TEST_F(ManagerTest, InitializeCreatesTheStandInsInOrderAndClearAllDestroysThemInReverse) {
     // The packet receivers register with the session: every type of the seven, none refused.
-    NetSessionManager session;
-    NetSetSessionManager(&session);
+    NetSessionTestSupport::NetSessionManagerFake session;
+    NetSessionTestSupport::InstallSessionManager(&session);
     manager.Initialize();
     ASSERT_NE(manager.GetResourceList(), nullptr);
     ASSERT_NE(manager.GetResourceList()->GetLoader(), nullptr);
@@ -589,7 +591,7 @@ TEST_F(ManagerTest, InitializeCreatesTheStandInsInOrderAndClearAllDestroysThemIn
     manager.ClearAll();
     EXPECT_EQ(manager.GetResidentResources(), nullptr);
     EXPECT_TRUE(session.receivers.empty());
-    NetSetSessionManager(nullptr);
+    NetSessionTestSupport::InstallSessionManager(nullptr);
     EXPECT_EQ(manager.GetResourceList(), nullptr);
     EXPECT_EQ(manager.GetPacketReceiver(0), nullptr);
     EXPECT_TRUE(manager.GetActiveList().empty());
@@ -687,14 +689,22 @@ TEST_F(ManagerGameTest, TheSessionsCountIsTakenEachFrameAndThePlayerHeapsAreTheC
     ASSERT_NE(online, nullptr);
     characters->Update(Frame(0.1f));
     EXPECT_EQ(characters->GetMultiplayCount(), 0);
-    online->SetSessionOpen(true);
-    online->GetSessionObject()->count = 3;
+    // Three remote players joined a session with others in it.
+    NetRegistryStandIn registry;
+    SetNetManagerRegistry(&registry);
+    NetGamePendingManagers& pending = NetGetGamePendingManagers();
+    pending.anyRemoteConnected = true;
+    pending.joinedRemotePlayers = 3;
+    NetSetStandInMultiplay(true);
     characters->Update(Frame(0.1f));
     EXPECT_EQ(characters->GetMultiplayCount(), 3);
     // Without a session the last count stays.
-    online->SetSessionOpen(false);
+    pending.anyRemoteConnected = false;
     characters->Update(Frame(0.1f));
     EXPECT_EQ(characters->GetMultiplayCount(), 3);
+    pending.joinedRemotePlayers = 0;
+    NetSetStandInMultiplay(false);
+    SetNetManagerRegistry(nullptr);
     characters->EndFrameUpdate(Frame(0.1f));
 
     ChrHeapSet* heaps = game->GetPlayerHeapSet();

@@ -3,6 +3,7 @@
 // attack-hit manager through its resources, and the stand-ins give the player character, the
 // equipment data and the session members.
 #include "Title/Source/Game/Character/Operator/ChrKindOperatorStandIns.h"
+#include "Title/Source/Game/Online/OnlineServicesStandIn.h"
 #include "Title/Source/Game/Character/Core/Player/ChrGameParamCalculator.h"
 
 #include <cmath>
@@ -31,7 +32,6 @@
 #include "Title/Source/Game/World/Hit/DamageParamContainer.h"
 #include "Title/Source/Game/World/WorldModule.h"
 #include "Title/Game/Character/ChrPhysicalProxyTestAccess.h"
-#include "Title/StandIns/NetSessionStandInControl.h"
 #include "Fixtures/ChrStandInControl.h"
 #include "Title/Source/Game/Character/Equip/ChrAsmStandIns.h"
 #include "Fixtures/ChrAsmTestCtrl.h"
@@ -87,7 +87,6 @@ protected:
         RegisterTitleWorldModule();
         RegisterTitleCharacterModule();
         ResetChrStandInControl();
-        ResetNetSessionStandInControl();
         GameCallLog::SetEnabled(false);
         game = StartInPlay();
         ASSERT_NE(game, nullptr);
@@ -106,7 +105,6 @@ protected:
         m_made.clear();
         tables.reset();
         damageTables.Shutdown();
-        ResetNetSessionStandInControl();
         ResetChrStandInControl();
         GameTest::TearDown();
     }
@@ -701,9 +699,13 @@ TEST_F(CalculatorTest, TheMultiplayAdjustmentAppliesToSessionMembersOfThePlayers
     CharacterCtrl* member = Make(2);
     CharacterCtrl* stranger = Make(7);
     CharacterCtrl* enemy = Make(14);
-    NetSessionStandInControl& session = GetNetSessionStandInControl();
-    session.hostMember = host;
-    session.flaggedMembers = {member, enemy};
+    // The player table names the session's host (0x7F00) and its flagged members.
+    NetPlayerManager players;
+    players.players.push_back({NetPlayerManager::kHostNetworkId, host});
+    players.flaggedMembers = {member, enemy};
+    NetManagerRegistry registry;
+    registry.players = &players;
+    SetNetManagerRegistry(&registry);
     MapEntity wall;
     struct Case {
         zk_uint8 mode;
@@ -722,6 +724,7 @@ TEST_F(CalculatorTest, TheMultiplayAdjustmentAppliesToSessionMembersOfThePlayers
         EXPECT_EQ(calculator->GetMultiplayAdjust(c.target), c.adjust) << int(c.mode);
     }
     characters->SetMultiplayOverride(false);
+    SetNetManagerRegistry(nullptr);
 }
 
 TEST_F(CalculatorTest, ACharacterAnswersThroughItsOwnCalculatorOrTheOneItWasGiven) {

@@ -22,6 +22,7 @@
 #include "Fixtures/ChrPacketWriter.h"
 #include "Title/Game/Ghost/GhostRecordingTestSupport.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
+#include "Title/Network/Session/support/NetSessionManagerFake.h"
 
 namespace PlayerCtrlTest {
 
@@ -241,15 +242,15 @@ struct SentPacket {
 class PacketRecorder {
 public:
     PacketRecorder() {
-        NetSetSessionManager(&session);
+        NetSessionTestSupport::InstallSessionManager(&session);
     }
     ~PacketRecorder() {
-        NetSetSessionManager(nullptr);
+        NetSessionTestSupport::InstallSessionManager(nullptr);
     }
     std::vector<SentPacket> Sent() const {
         const std::vector<ChrPacketWriter::GhostRecord> records = ChrPacketWriter::GhostRecords(ghosts.GetRecorder());
         std::vector<SentPacket> out;
-        for (const NetSessionManager::SentPacket& packet : session.sent) {
+        for (const NetSessionTestSupport::NetSessionManagerFake::SentPacket& packet : session.sent) {
             zk_int32 kind = -1;
             for (const ChrPacketWriter::GhostRecord& record : records)
                 if (record.payload == packet.body) kind = static_cast<zk_int32>(record.kind);
@@ -257,7 +258,7 @@ public:
         }
         return out;
     }
-    NetSessionManager session;
+    NetSessionTestSupport::NetSessionManagerFake session;
     GhostRecordingTestSupport::GhostRecording ghosts;
 };
 

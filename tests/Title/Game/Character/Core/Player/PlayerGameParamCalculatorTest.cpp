@@ -27,7 +27,6 @@
 #include "Title/Source/Game/World/Hit/AttackHitManager.h"
 #include "Title/Source/Game/World/Hit/DamageParamContainer.h"
 #include "Title/Source/Game/World/WorldModule.h"
-#include "Title/StandIns/NetSessionStandInControl.h"
 #include "Title/Game/Character/Equip/EquipDataTestAccess.h"
 #include "Fixtures/ChrAsmTestCtrl.h"
 
@@ -44,7 +43,6 @@ protected:
         RegisterTitleWorldModule();
         RegisterTitleCharacterModule();
         ResetChrStandInControl();
-        ResetNetSessionStandInControl();
         GameCallLog::SetEnabled(false);
         game = StartInPlay();
         ASSERT_NE(game, nullptr);
@@ -80,7 +78,6 @@ protected:
         DamageStepTierRow::Set(nullptr, 0);
         tables.reset();
         damageTables.Shutdown();
-        ResetNetSessionStandInControl();
         ResetChrStandInControl();
         GameTest::TearDown();
     }

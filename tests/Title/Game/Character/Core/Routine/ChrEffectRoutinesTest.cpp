@@ -103,7 +103,7 @@ TEST(ChrEnemyOwnership, OfflineEverythingIsOwnedHereOnlineTheManagerAnswers) {
     EXPECT_TRUE(IsEnemyOwnedHere(7));
     EXPECT_TRUE(IsEnemyOwnedHereWithHandOver(7));
     NetEnemyManager enemies;
-    NetManagerRegistry registry;
+    NetRegistryStandIn registry;
     registry.enemies = &enemies;
     SetNetManagerRegistry(&registry);
     // id, flags, owned here → owned, handed over.
@@ -136,7 +136,7 @@ TEST(ChrPlayerTable, TheLocalEntryAndRemotePlayers) {
     EXPECT_TRUE(HasNoLocalPlayerEntry());
     EXPECT_FALSE(IsLocalPlayerEntity(&local));
     NetPlayerManager players;
-    NetManagerRegistry registry;
+    NetRegistryStandIn registry;
     registry.players = &players;
     SetNetManagerRegistry(&registry);
     players.players.push_back({static_cast<zk_uint16>(kLocalPlayerEntry), &local});

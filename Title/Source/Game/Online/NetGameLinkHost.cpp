@@ -1,6 +1,5 @@
-// The basic manager's part in the online service manager's life until the multiplayer layer is
-// built: it makes the manager on the network heap at Start, moves it in and out of the world,
-// steps it, and answers what it asks of the multiplayer layer as offline play does.
+// The game's side of the basic manager until the multiplayer layer is built: the online service
+// manager's host with offline answers, the title's login flow, and the library's world-link session.
 #include <cstdio>
 #include <new>
 #include <string>
@@ -21,6 +20,7 @@
 #include "Title/Source/Network/Server/NetSvrPlayerAppData.h"
 #include "Title/Source/Game/Online/NetSvrGameLink.h"
 #include "Title/Source/Game/Online/NetSvrGamePlayerStatusSource.h"
+#include "Title/Source/Game/Online/NetGameLinkStandIn.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
 #include "Title/Source/Game/Sign/SignManager.h"
 #include "Title/Source/Game/World/GameWorld.h"
@@ -28,22 +28,26 @@
 #include "Title/Source/Network/Server/NetSvrManager.h"
 #include "Title/Source/Network/Server/NetSvrPlayerManager.h"
 
-namespace NetBasicManagerServer {
+namespace NetGameLinkDetail {
 
-// Offline answers unless a game server is configured: the base manager is not online, so the
-// connection check never resets; the disconnect reason goes to the registry the basic manager
-// installed. With a server configured the platform counts as connected while its local user is
-// there, and the base manager goes online once the title's login succeeded.
+// Offline answers unless a game server is configured: the basic manager is not logged in to the
+// game server, so the connection check never resets; the disconnect reason goes to the registry's
+// error code. With a server configured the platform counts as connected while its local user is
+// there, and the basic manager's login flag is set once the title's login succeeded.
 class OfflineHost : public INetSvrManagerHost {
 public:
-    explicit OfflineHost(NetManagerRegistry* registry, bool serverConfigured)
-        : m_registry(registry), m_serverConfigured(serverConfigured) {}
-    bool IsBaseManagerOnline() override { return m_baseOnline; }
-    void SetBaseManagerOffline() override { m_baseOnline = false; }
-    void SetBaseManagerOnline() { m_baseOnline = true; }
-    static void SetOnline(void* host) { static_cast<OfflineHost*>(host)->SetBaseManagerOnline(); }
+    explicit OfflineHost(bool serverConfigured) : m_serverConfigured(serverConfigured) {}
+    void SetBasicManager(NetBasicManager* basic) { m_basic = basic; }
+    bool IsBaseManagerOnline() override { return m_basic != nullptr && m_basic->IsGameServerLoggedIn(); }
+    void SetBaseManagerOffline() override {
+        if (m_basic != nullptr) m_basic->SetGameServerLoggedIn(false);
+    }
+    static void SetOnline(void* host) {
+        NetBasicManager* basic = static_cast<OfflineHost*>(host)->m_basic;
+        if (basic != nullptr) basic->SetGameServerLoggedIn(true);
+    }
     void StoreDisconnectReason(zk_int32 reason) override {
-        if (m_registry != nullptr) m_registry->disconnectReason = reason;
+        if (NetManagerRegistry* registry = GetNetManagerRegistry()) registry->onlineErrorCode = reason;
     }
     bool IsPlatformConnectionUp() override { return m_serverConfigured && SteamUser() != nullptr; }
     // The session library's local player, else the platform user's id in the same form.
@@ -136,87 +140,89 @@ private:
         return game != nullptr ? game->GetSignManager() : nullptr;
     }
 
-    NetManagerRegistry* m_registry;
+    NetBasicManager* m_basic = nullptr;
     bool m_serverConfigured;
-    bool m_baseOnline = false;
 };
 
-}  // namespace NetBasicManagerServer
+NetBasicManagerGame*& Current() {
+    static NetBasicManagerGame* game = nullptr;
+    return game;
+}
 
-NetBasicManager::~NetBasicManager() {
-    // The session manager and the library's events stop first; its other parts go after the
-    // game's managers.
-    BeginSessionLibraryStop();
-    if (m_server != nullptr) {
-        m_server->~NetSvrManager();
-        m_serverAllocator->Free(m_server);
-        m_server = nullptr;
-    }
+NetSummonManager*& CurrentSummon() {
+    static NetSummonManager* summon = nullptr;
+    return summon;
+}
+
+}  // namespace NetGameLinkDetail
+
+NetBasicManagerGame* NetGetBasicManagerGame() { return NetGameLinkDetail::Current(); }
+
+NetSummonManager* NetGetGameSummonManager() { return NetGameLinkDetail::CurrentSummon(); }
+
+void NetSetGameSummonManager(NetSummonManager* summon) { NetGameLinkDetail::CurrentSummon() = summon; }
+
+NetBasicManagerGame::NetBasicManagerGame() : m_summon(new NetSummonManager()) {
+    m_host = new NetGameLinkDetail::OfflineHost(NetSvrGetLoginSettings().IsComplete());
+    NetGameLinkDetail::Current() = this;
+    NetSetGameSummonManager(m_summon);
+}
+
+NetBasicManagerGame::~NetBasicManagerGame() {
+    if (NetGameLinkDetail::Current() == this) NetGameLinkDetail::Current() = nullptr;
+    if (NetGetGameSummonManager() == m_summon) NetSetGameSummonManager(nullptr);
+    if (&NetSvrQuery::GameReader() == &m_host->link) NetSvrQuery::SetGameReader(nullptr);
     NetReleaseNetworkParamRow();
-    if (m_registry != nullptr) {
-        if (GetNetManagerRegistry() == m_registry) SetNetManagerRegistry(nullptr);
-        delete m_registry;
-        m_registry = nullptr;
-    }
+    delete m_loginFlow;
+    delete m_host;
+    delete m_summon;
+}
+
+void NetBasicManagerGame::Attach(NetBasicManager* basic) {
+    m_basic = basic;
+    m_host->SetBasicManager(basic);
+}
+
+INetSvrManagerHost* NetBasicManagerGame::GetServerHost() { return m_host; }
+
+void NetBasicManagerGame::OnServerManagerMade(NetSvrManager& server) {
+    NetSvrQuery::SetGameReader(&m_host->link);
+    server.SetPlayerStatusSource(&NetSvrGamePlayerStatusSource::Instance());
+}
+
+void NetBasicManagerGame::OnServerManagerUpdated(NetSvrManager& server) {
+    NetFollowNetworkParamRow();
+    if (m_loginFlow == nullptr && NetSvrGetLoginSettings().IsComplete())
+        m_loginFlow = new NetTitleLoginFlow(&NetGameLinkDetail::OfflineHost::SetOnline, m_host);
+    if (m_loginFlow != nullptr) m_loginFlow->Step(server);
+}
+
+void NetBasicManagerGame::OnServerManagerEnding(NetSvrManager&) {
     delete m_loginFlow;
     m_loginFlow = nullptr;
-    if (m_serverHost != nullptr && &NetSvrQuery::GameReader() == &static_cast<NetBasicManagerServer::OfflineHost*>(m_serverHost)->link)
-        NetSvrQuery::SetGameReader(nullptr);
-    delete m_serverHost;
-    m_serverHost = nullptr;
-    StopSessionLibrary();
+    if (&NetSvrQuery::GameReader() == &m_host->link) NetSvrQuery::SetGameReader(nullptr);
 }
 
-void NetBasicManager::Start() {
-    Log("Start");
-    if (m_server != nullptr) return;
-    ZKKR::ZKAllocator* allocator = GetHeapAllocator(kAppHeapNetwork);
-    if (allocator == nullptr || AppMemoryManager::GetHeap(kAppHeapNetwork) == nullptr) return;
-    StartSessionLibrary();
-    // A registry someone else installed stays theirs.
-    if (GetNetManagerRegistry() == nullptr) {
-        m_registry = new NetManagerRegistry();
-        m_registry->onlineSetUp = false;
-    }
-    const bool serverConfigured = NetSvrGetLoginSettings().IsComplete();
-    NetBasicManagerServer::OfflineHost* host = new NetBasicManagerServer::OfflineHost(m_registry, serverConfigured);
-    m_serverHost = host;
-    NetSvrQuery::SetGameReader(&host->link);
-    void* block = allocator->Allocate(sizeof(NetSvrManager));
-    if (block == nullptr) {
-        ZKKR::TraceWithCategory("Online", "no room on the network heap for the online service manager");
-        return;
-    }
-    m_server = ::new (block) NetSvrManager(allocator, m_serverHost);
-    m_serverAllocator = allocator;
-    m_server->SetPlayerStatusSource(&NetSvrGamePlayerStatusSource::Instance());
-    if (!m_server->Initialize(nullptr) || !m_server->Open()) {
-        ZKKR::TraceWithCategory("Online", "the online service manager could not be set up; online services stay off");
-        m_server->~NetSvrManager();
-        allocator->Free(m_server);
-        m_server = nullptr;
-        return;
-    }
-    if (m_registry != nullptr) {
-        m_registry->server = m_server;
-        SetNetManagerRegistry(m_registry);
-    }
-    if (serverConfigured) m_loginFlow = new NetTitleLoginFlow(&NetBasicManagerServer::OfflineHost::SetOnline, host);
+zk_int32 NetGamePendingManagers::GetAcceptPhaseGroup() {
+    const NetRegistryStandIn* registry = NetGetRegistryStandIn();
+    return registry != nullptr && !registry->multiplayIdle ? 1 : 0;
 }
 
-void NetBasicManager::EnteredWorld() {
-    Log("EnteredWorld");
-    if (m_server != nullptr) m_server->EnterWorld();
+namespace NetGameLinkDetail {
+struct PendingInstaller {
+    PendingInstaller() { NetSetPendingManagers(&NetGetGamePendingManagers()); }
+};
+const PendingInstaller g_pendingInstaller;
+}  // namespace NetGameLinkDetail
+
+NetGamePendingManagers& NetGetGamePendingManagers() {
+    static NetGamePendingManagers managers;
+    return managers;
 }
 
-void NetBasicManager::Leave() {
-    Log("Leave");
-    if (m_server != nullptr) m_server->LeaveWorld();
-}
-
-void NetBasicManager::Update(zk_float32 dt) {
-    Log("Update", dt);
-    NetFollowNetworkParamRow();
-    if (m_server != nullptr) m_server->Update(dt);
-    if (m_server != nullptr && m_loginFlow != nullptr) m_loginFlow->Step(*m_server);
+void NetSetStandInMultiplay(bool on) {
+    NetBasicManagerGame* game = NetGetBasicManagerGame();
+    if (game == nullptr) return;
+    game->gameMultiplayFlag = on;
+    if (NetBasicManager* basic = game->GetBasicManager()) basic->SetMultiplayFromGame();
 }

@@ -1,0 +1,88 @@
+// Stand-in for: online services — the game's side of the basic manager: the online service manager's offline host, the summon manager's game hooks, the managers not built yet
+// The game manager makes one beside its basic manager and hands it over as the basic manager's
+// game. It hosts the online service manager with offline answers (online once the title's login
+// step succeeded), runs the title's login flow while a game server is configured, owns the summon
+// manager the game tells of the world, answers the game manager's pending-work queries from the
+// test's answers, and drives the managers not built yet: each is missing, or answers from a test's
+// stand-in registry (NetRegistryStandIn). Delete each part when its manager lands.
+// Main thread only.
+#pragma once
+
+#include "Title/Source/Game/World/Manager/GameCallLog.h"
+#include "Title/Source/Network/Session/NetBasicManager.h"
+#include "Title/Source/Network/Session/NetPendingManagersStandIn.h"
+
+class NetTitleLoginFlow;
+class NetSummonManager;
+
+namespace NetGameLinkDetail {
+class OfflineHost;
+}
+
+class NetBasicManagerGame : public INetBasicManagerGame {
+public:
+    NetBasicManagerGame();
+    ~NetBasicManagerGame() override;
+    NetBasicManagerGame(const NetBasicManagerGame&) = delete;
+    NetBasicManagerGame& operator=(const NetBasicManagerGame&) = delete;
+
+    // The basic manager this game serves (its login flag).
+    void Attach(NetBasicManager* basic);
+    NetBasicManager* GetBasicManager() const { return m_basic; }
+    NetSummonManager* GetSummonManager() { return m_summon; }
+
+    // The game manager's waits on the online layer (from the test's answers; none pending).
+    bool HasPendingWork() const;
+    bool HasPendingCondition() const;
+    bool HasPendingJoin() const;
+    // Game manager steps no online manager takes yet: logged only.
+    void BeginEnd() { GameCallLog::Add("NetBasicManager", "BeginEnd"); }
+    void AreaLoaded() { GameCallLog::Add("NetBasicManager", "AreaLoaded"); }
+    void IdleFrame() { GameCallLog::Add("NetBasicManager", "IdleFrame"); }
+    // The map-match mark: the session plays in one map only (no manager keeps it yet; tests set it).
+    bool mapMatchMark = false;
+    bool GetMapMatchMark() const { return mapMatchMark; }
+    // The online layer's answer that the player's location may not be offered (false; tests set it).
+    bool locationBlocked = false;
+    bool LocationTest() const { return locationBlocked; }
+    // The value a bonfire's second menu action hands the online part (logged, "BonfireValue").
+    void SetBonfireValue(zk_int32 value) { GameCallLog::AddValue("NetBasicManager", "BonfireValue", value); }
+    // The local player stands in a fog gate's pass box this frame (logged, "WhiteDoorContact").
+    void MarkWhiteDoorContact() { GameCallLog::Add("NetBasicManager", "WhiteDoorContact"); }
+
+    // The game manager's multiplay flag (no game manager keeps one yet; tests set it).
+    bool gameMultiplayFlag = false;
+
+    // INetBasicManagerGame
+    bool GetGameMultiplayFlag() override { return gameMultiplayFlag; }
+    INetSvrManagerHost* GetServerHost() override;
+    void OnServerManagerMade(NetSvrManager& server) override;
+    void OnServerManagerUpdated(NetSvrManager& server) override;
+    void OnServerManagerEnding(NetSvrManager& server) override;
+
+private:
+    NetSummonManager* m_summon;
+    NetBasicManager* m_basic = nullptr;
+    NetGameLinkDetail::OfflineHost* m_host = nullptr;
+    NetTitleLoginFlow* m_loginFlow = nullptr;
+};
+
+// The managers not built yet, as the basic manager drives them (installed for the whole process):
+// the summon manager's phase groups answer from a test's stand-in registry, the player table from
+// the fields below; every other is missing.
+class NetGamePendingManagers : public NetPendingManagers {
+public:
+    zk_int32 GetAcceptPhaseGroup() override;
+    zk_int32 CountJoinedRemotePlayers() override { return joinedRemotePlayers; }
+    bool AnyRemoteConnected() override { return anyRemoteConnected; }
+    // What the player table would answer (tests set them).
+    zk_int32 joinedRemotePlayers = 0;
+    bool anyRemoteConnected = false;
+};
+NetGamePendingManagers& NetGetGamePendingManagers();
+// Sets the current game's multiplay flag and has its basic manager take it (a test's lever for
+// "other players are in the world"); nothing without a game link.
+void NetSetStandInMultiplay(bool on);
+
+// The game's online link while the game has a basic manager, else null.
+NetBasicManagerGame* NetGetBasicManagerGame();

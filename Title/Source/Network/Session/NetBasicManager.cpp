@@ -1,0 +1,320 @@
+#include "Title/Source/Network/Session/NetBasicManager.h"
+
+#include <new>
+
+#include "ApplicationLibrary/Tessaline2/Source/JTEventManager.h"
+#include "ApplicationLibrary/Tessaline2/Source/JTLibrary.h"
+#include "ApplicationLibrary/Tessaline2/Source/Tessaline2Module.h"
+#include "ClassLibrary/Core/Kernel/ZKAllocator.h"
+#include "ClassLibrary/Core/Kernel/ZKPanic.h"
+#include "ClassLibrary/Core/Kernel/ZKTrace.h"
+#include "Framework/Source/Memory/AppMemoryManager.h"
+#include "Platform/Steam/SteamApi.h"
+#include "Title/Source/Network/Server/NetSvrClientInterface.h"
+#include "Title/Source/Network/Server/NetSvrManager.h"
+#include "Title/Source/Network/Server/NetSvrStateChartManager.h"
+#include "Title/Source/Network/Session/NetManagerContextStandIn.h"
+#include "Title/Source/Network/Session/NetManagerRegistry.h"
+#include "Title/Source/Network/Session/NetPendingManagersStandIn.h"
+#include "Title/Source/Network/Session/NetSessionManager.h"
+
+namespace NetBasicManagerDetail {
+
+// A game with none of the services: no multiplay flag, no sound, no online service manager.
+INetBasicManagerGame g_noGame;
+// A missing manager's answers.
+NetPendingManagers g_noManagers;
+
+NetPendingManagers& Managers() {
+    NetPendingManagers* managers = NetGetPendingManagers();
+    return managers != nullptr ? *managers : g_noManagers;
+}
+
+ZKKR::ZKAllocator* Heap() { return GetHeapAllocator(kAppHeapNetwork); }
+
+template <class T, class... Args>
+T* MakeOnHeap(Args&&... args) {
+    ZKKR::ZKAllocator* heap = Heap();
+    void* block = heap != nullptr ? heap->Allocate(sizeof(T)) : nullptr;
+    return block != nullptr ? ::new (block) T(static_cast<Args&&>(args)...) : nullptr;
+}
+
+template <class T>
+void FreeOnHeap(T*& object) {
+    if (object == nullptr) return;
+    object->~T();
+    if (ZKKR::ZKAllocator* heap = Heap()) heap->Free(object);
+    object = nullptr;
+}
+
+// Every library line goes to the online client's log.
+void SendLibraryLog(zk_int32 level, const zk_wchar* message, void* context) {
+    if (message != nullptr) static_cast<NetSvrClientInterface*>(context)->SendLog(level, message);
+}
+
+constexpr const char* kServerAddressPath = "title:/Debug/TVM/FrontServerLeaf.address";
+constexpr const char* kDummyServerAddressPath = "title:/Debug/TVM/FrontServerLeaf_dummy.address";
+
+}  // namespace NetBasicManagerDetail
+
+bool NetBasicManager::PreInitialize() {
+    if (!ZKJT::JTSurveillance::PreInitialize()) ZK_PANIC("Failed ZKJT::JTSurveillance::PreInitialize().");
+    return true;
+}
+
+NetBasicManager::NetBasicManager(INetBasicManagerGame* game)
+    : m_game(game != nullptr ? game : &NetBasicManagerDetail::g_noGame) {}
+
+NetBasicManager::~NetBasicManager() { Finalize(); }
+
+bool NetBasicManager::Initialize() {
+    using namespace NetBasicManagerDetail;
+    // Without the platform the library has nothing to watch and its surveillance cannot start:
+    // the game stays offline without starting the library's threads.
+    if (SteamClient() == nullptr || Heap() == nullptr) return false;
+    // The library's player classes (a second registration does nothing) and its heap, which the
+    // application may have made anew since the library last ran.
+    RegisterTessaline2Module();
+    ZKJTD::LibrarySettings::GetInstance()->RebindAllocator();
+    m_libraryBound = true;
+    bool ok = ZKJT::JTEventManager::Initialize();
+    m_game->InstallVoicePlayback();
+    ZKJT::JTEventManager::GetInstance()->RegisterCallback(&NetBasicManager::OnLibraryEvent, this);
+    m_callbackRegistered = true;
+    if (!ZKJT::JTSurveillance::Initialize(m_game->UseDummyServer() ? kDummyServerAddressPath : kServerAddressPath))
+        return false;
+    if (GetNetManagerRegistry() != nullptr) {
+        ZKKR::TraceWithCategory("Online", "a manager registry is already published; this basic manager makes none");
+        return false;
+    }
+    NetCreateRegistry();
+    NetManagerRegistry* registry = GetNetManagerRegistry();
+    if (registry == nullptr) {
+        ZKKR::TraceWithCategory("Online", "no room on the network heap for the manager registry; online play stays off");
+        return false;
+    }
+    m_registryMade = true;
+    NetPendingManagers& managers = Managers();
+    registry->stateChart = MakeOnHeap<NetSvrStateChartManager>();
+    m_session = MakeOnHeap<NetSessionManager>(this, static_cast<ZKKR::ZKPlainLightMutex&>(m_lock));
+    registry->sessionManager = m_session;
+    ok = m_session != nullptr && m_session->Initialize() && ok;
+    ok = managers.CreatePacketRegistry() && ok;
+    ok = managers.CreateSyncDataManager(*this) && ok;
+    // The player watcher is not part of this game yet: it stays null.
+    ok = managers.CreateSummonManager(*this) && ok;
+    ok = managers.CreatePlayerManager() && ok;
+    ok = managers.CreateEnemyManager(*this) && ok;
+    ok = managers.CreateParamContainer() && ok;
+    if (INetSvrManagerHost* host = m_game->GetServerHost()) {
+        registry->server = MakeOnHeap<NetSvrManager>(Heap(), host);
+        if (registry->server == nullptr) {
+            ok = false;
+        } else {
+            m_game->OnServerManagerMade(*registry->server);
+            ok = registry->server->Initialize(m_watcher) && ok;
+            NetSvrClientInterface* client = registry->server->GetClientInterface();
+            if (client != nullptr && client->HasClient()) ZKJT::SetLogCallback(&SendLibraryLog, client);
+        }
+    }
+    // The NPC phantom manager is not part of this game yet: it stays null.
+    m_ownContext = MakeOnHeap<NetManagerContext>(registry->players, m_npcPhantoms, registry->summons, registry->server);
+    m_context = m_ownContext;
+    return ok;
+}
+
+void NetBasicManager::Update(zk_float32 frameSeconds) {
+    const NetManagerRegistry* registry = GetNetManagerRegistry();
+    if (registry == nullptr || !m_registryMade) return;
+    NetPendingManagers& managers = NetBasicManagerDetail::Managers();
+    managers.UpdatePacketRegistry(frameSeconds);
+    managers.UpdateSyncData();
+    managers.UpdateSummonManager(frameSeconds);
+    managers.UpdatePlayerManager(frameSeconds);
+    managers.UpdateEnemyManager(frameSeconds);
+    managers.UpdateNpcPhantoms(frameSeconds);
+    if (m_session != nullptr) m_session->Update(frameSeconds);
+    if (registry->server != nullptr) {
+        registry->server->Update(frameSeconds);
+        m_game->OnServerManagerUpdated(*registry->server);
+    }
+    m_hosting = m_session != nullptr && m_session->GetSessionRole() == NetSessionManager::kRoleHost;
+    if (m_hosting) m_multiplay = managers.CountJoinedRemotePlayers() > 0;
+}
+
+void NetBasicManager::Finalize() {
+    using namespace NetBasicManagerDetail;
+    ZKJT::JTEventManager::Stop();
+    NetManagerRegistry* registry = m_registryMade ? GetNetManagerRegistry() : nullptr;
+    m_registryMade = false;
+    NetPendingManagers& managers = Managers();
+    FreeOnHeap(m_ownContext);
+    m_context = nullptr;
+    ZKJT::SetLogCallback(nullptr, nullptr);
+    if (registry != nullptr) {
+        if (registry->server != nullptr) {
+            m_game->OnServerManagerEnding(*registry->server);
+            FreeOnHeap(registry->server);
+        }
+        managers.DestroyParamContainer();
+        managers.DestroyEnemyManager();
+        managers.DestroyPlayerManager();
+        managers.DestroySummonManager();
+        managers.DestroySyncDataManager();
+        managers.DestroyPacketRegistry();
+        {
+            // The event thread may still deliver an event until the event manager is finalised.
+            ZKKR::ScopedLock lock(m_lock);
+            NetSessionManager* session = m_session;
+            m_session = nullptr;
+            if (registry->sessionManager == session) registry->sessionManager = nullptr;
+            FreeOnHeap(session);
+        }
+        FreeOnHeap(registry->stateChart);
+        NetDestroyRegistry();
+    }
+    ZKJT::JTSurveillance::Finalize();
+    m_game->RemoveVoicePlayback();
+    if (m_callbackRegistered) {
+        m_callbackRegistered = false;
+        if (ZKJT::JTEventManager* events = ZKJT::JTEventManager::GetInstance())
+            events->RemoveCallback(&NetBasicManager::OnLibraryEvent, this);
+    }
+    ZKJT::JTEventManager::Finalize();
+    // The network heap may go before the library runs again; the next start binds it anew.
+    if (m_libraryBound) {
+        m_libraryBound = false;
+        ZKJTD::LibrarySettings::GetInstance()->DetachAllocator();
+    }
+    m_hosting = false;
+    m_multiplay = false;
+}
+
+bool NetBasicManager::OnLibraryEvent(const JTEvent& event, void* context) {
+    NetBasicManager* self = static_cast<NetBasicManager*>(context);
+    // The recent-id table is not part of this game yet; the session manager takes every event.
+    ZKKR::ScopedLock lock(self->m_lock);
+    if (self->m_session != nullptr) self->m_session->OnLibraryEvent(event);
+    return true;
+}
+
+zk_int32 NetBasicManager::GetOnlineErrorCode() const {
+    const NetManagerRegistry* registry = GetNetManagerRegistry();
+    return registry != nullptr ? registry->onlineErrorCode : 0;
+}
+
+void NetBasicManager::ClearOnlineErrorCode() {
+    if (NetManagerRegistry* registry = GetNetManagerRegistry()) registry->onlineErrorCode = 0;
+}
+
+namespace NetBasicManagerDetail {
+NetPendingManagers* PresentManagers() { return GetNetManagerRegistry() != nullptr ? &Managers() : nullptr; }
+}  // namespace NetBasicManagerDetail
+
+bool NetBasicManager::IsMultiplay() const {
+    if (m_multiplay) return true;
+    NetPendingManagers* managers = NetBasicManagerDetail::PresentManagers();
+    return managers != nullptr && managers->CountPhantomHostiles() + managers->CountPhantomCooperators() > 0;
+}
+
+bool NetBasicManager::IsMultiplayAndGameFlag() const { return IsMultiplay() && m_game->GetGameMultiplayFlag(); }
+
+zk_int32 NetBasicManager::GetHostileCount() const {
+    NetPendingManagers* managers = NetBasicManagerDetail::PresentManagers();
+    if (managers == nullptr) return 0;
+    return managers->CountPhantomHostiles() + (m_multiplay ? managers->CountTableHostiles() : 0);
+}
+
+zk_int32 NetBasicManager::GetCooperatorCount() const {
+    NetPendingManagers* managers = NetBasicManagerDetail::PresentManagers();
+    if (managers == nullptr) return 0;
+    return managers->CountPhantomCooperators() + (m_multiplay ? managers->CountTableCooperators() : 0);
+}
+
+zk_int32 NetBasicManager::GetRemotePlayerCount() const {
+    NetPendingManagers* managers = NetBasicManagerDetail::PresentManagers();
+    return managers != nullptr && m_multiplay ? managers->CountJoinedRemotePlayers() : 0;
+}
+
+void NetBasicManager::SetMultiplayFromGame() {
+    if (!m_hosting) m_multiplay = m_game->GetGameMultiplayFlag();
+}
+
+bool NetBasicManager::PrepareWorld() {
+    NetSvrManager* server = NetGetSvrManager();
+    return server == nullptr || server->GetPhase() != 1 || server->Open();
+}
+
+void NetBasicManager::StartWorld() {
+    if (NetSvrManager* server = NetGetSvrManager()) server->EnterWorld();
+}
+
+void NetBasicManager::LeaveWorld() {
+    NetPendingManagers* managers = NetBasicManagerDetail::PresentManagers();
+    if (managers != nullptr) managers->DropRemotePlayers();
+    if (NetSvrManager* server = NetGetSvrManager()) server->LeaveWorld();
+    if (managers != nullptr) managers->DropPhantoms();
+}
+
+void NetBasicManager::ResetOnline() {
+    NetPendingManagers* managers = NetBasicManagerDetail::PresentManagers();
+    if (m_session != nullptr) {
+        m_session->LeaveSession();
+        m_session->ClearMembers();
+    }
+    if (managers != nullptr) managers->EndAllFlows();
+    if (NetSvrManager* server = NetGetSvrManager()) server->Close();
+}
+
+zk_int32 NetBasicManager::GetAcceptPhaseGroup() const {
+    NetPendingManagers* managers = NetBasicManagerDetail::PresentManagers();
+    return managers != nullptr ? managers->GetAcceptPhaseGroup() : 0;
+}
+
+zk_int32 NetBasicManager::GetJoinPhaseGroup() const {
+    NetPendingManagers* managers = NetBasicManagerDetail::PresentManagers();
+    return managers != nullptr ? managers->GetJoinPhaseGroup() : 0;
+}
+
+void NetBasicManager::OnWorldLoaded() {
+    if (NetPendingManagers* managers = NetBasicManagerDetail::PresentManagers()) managers->OnWorldLoaded();
+}
+
+void NetBasicManager::OnWarpCompleted() {
+    if (NetPendingManagers* managers = NetBasicManagerDetail::PresentManagers()) managers->OnWarpCompleted();
+}
+
+void NetBasicManager::OnGameAbort() {
+    if (NetPendingManagers* managers = NetBasicManagerDetail::PresentManagers()) managers->OnGameAbort();
+}
+
+bool NetBasicManager::IsJoinPastJoin() const {
+    NetPendingManagers* managers = NetBasicManagerDetail::PresentManagers();
+    return managers != nullptr && managers->IsJoinPastJoin();
+}
+
+bool NetBasicManager::IsJoinHostPlaceDue() const {
+    NetPendingManagers* managers = NetBasicManagerDetail::PresentManagers();
+    return managers != nullptr && managers->IsJoinHostPlaceDue();
+}
+
+bool NetBasicManager::IsHostSessionEnding() const {
+    NetPendingManagers* managers = NetBasicManagerDetail::PresentManagers();
+    return managers != nullptr && managers->IsHostSessionEnding();
+}
+
+bool NetBasicManager::IsServerJobFinished() const {
+    // The login manager keeps no job the game can see; a login that ran and is no longer running
+    // is the finished one.
+    const NetSvrManager* server = NetGetSvrManager();
+    return server != nullptr && server->GetLoginStatus() != 0 && !server->IsLoginRunning();
+}
+
+void NetBasicManager::ResetServerPlayerStatus() {
+    if (NetSvrManager* server = NetGetSvrManager()) server->MarkPlayerStatusChanged(NetSvrManager::kOwnBloodstainStatusItem);
+}
+
+void NetBasicManager::NotifyPlayerWatcher(void* mapObjectNotice) {
+    // The player watcher is not part of this game yet (always null): nothing to tell.
+    (void)mapObjectNotice;
+}

@@ -1,0 +1,33 @@
+// Stand-in for: online services — the participant record the game reads for its multiplay state
+// The basic manager's context: the four managers it was made with, and what the game reads of it
+// until the participant queries are built (the multiplay state, 2 while a multiplay flow runs, and
+// the online player's tally of lowered multiplayer-zone weights). Main thread only.
+#pragma once
+
+#include "ClassLibrary/Core/Kernel/ZKTypes.h"
+
+class NetPlayerManager;
+class NetNpcPhantomManager;
+class NetSummonPendingStore;
+class NetSvrManager;
+
+class NetManagerContext {
+public:
+    NetManagerContext() = default;
+    NetManagerContext(NetPlayerManager* players, NetNpcPhantomManager* phantoms, NetSummonPendingStore* summons,
+                      NetSvrManager* server)
+        : players(players), phantoms(phantoms), summons(summons), server(server) {}
+
+    NetPlayerManager* players = nullptr;
+    NetNpcPhantomManager* phantoms = nullptr;
+    NetSummonPendingStore* summons = nullptr;
+    NetSvrManager* server = nullptr;
+
+    zk_int32 multiplayState = 0;
+    zk_float32 zoneWeightTally = 0.0f;
+    zk_int32 zoneWeightReports = 0;
+    void TallyZoneWeight(zk_float32 magnitude) {
+        zoneWeightTally += magnitude;
+        ++zoneWeightReports;
+    }
+};

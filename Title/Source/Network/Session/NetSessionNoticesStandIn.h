@@ -1,0 +1,27 @@
+// Stand-in for: online services — the session manager's notices to the summon, sync data and enemy managers (a session begins, a member joins or leaves, the session ends)
+// The session manager tells these managers through this interface until each is built; without
+// one installed nothing is told.
+#pragma once
+
+#include "ClassLibrary/Core/Kernel/ZKTypes.h"
+
+namespace ZKJT {
+class JTPlayerDataHandle;
+}
+
+class NetSessionNotices {
+public:
+    virtual ~NetSessionNotices() = default;
+    // The enemy manager's enemies now belong to a new session.
+    virtual void MarkEnemiesForNewSession() {}
+    // The sync data manager's member list.
+    virtual void AddSyncMember(const ZKJT::JTPlayerDataHandle& member) { (void)member; }
+    virtual void RemoveSyncMember(const ZKJT::JTPlayerDataHandle& member) { (void)member; }
+    // The summon manager's join, leave (with the library's 64-bit reason) and session-end notices.
+    virtual void SummonMemberJoined(const ZKJT::JTPlayerDataHandle& member) { (void)member; }
+    virtual void SummonMemberLeft(const ZKJT::JTPlayerDataHandle& member, zk_int64 reason) {
+        (void)member;
+        (void)reason;
+    }
+    virtual void SummonSessionEnded() {}
+};

@@ -1,0 +1,249 @@
+#include "Title/Source/Network/Session/NetBasicManager.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "ApplicationLibrary/Tessaline2/Source/JTEvent.h"
+#include "ApplicationLibrary/Tessaline2/Source/JTLibrary.h"
+#include "ApplicationLibrary/Tessaline2/Source/JTSurveillance.h"
+#include "Fixtures/FakeNetLayer.h"
+#include "Platform/Steam/SteamApi.h"
+#include "Platform/Steam/SteamTesting.h"
+#include "Title/Source/Network/Server/NetSvrManager.h"
+#include "Title/Source/Network/Session/NetManagerContextStandIn.h"
+#include "Title/Source/Network/Session/NetManagerRegistry.h"
+#include "Title/Source/Network/Session/NetPendingManagersStandIn.h"
+#include "Title/Source/Network/Session/NetSessionManager.h"
+
+namespace NetBasicManagerTest {
+
+// The game around the basic manager: what it was asked, in order.
+class RecordingGame : public INetBasicManagerGame {
+public:
+    bool GetGameMultiplayFlag() override { return multiplayFlag; }
+    void InstallVoicePlayback() override { calls.push_back("voice+"); }
+    void RemoveVoicePlayback() override { calls.push_back("voice-"); }
+    INetSvrManagerHost* GetServerHost() override { return host; }
+    void OnServerManagerMade(NetSvrManager&) override { calls.push_back("server made"); }
+    void OnServerManagerEnding(NetSvrManager&) override { calls.push_back("server ending"); }
+
+    bool multiplayFlag = false;
+    INetSvrManagerHost* host = nullptr;
+    std::vector<std::string> calls;
+};
+
+// The managers not built yet: every call they get, and the counts they answer.
+class RecordingManagers : public NetPendingManagers {
+public:
+    bool CreatePacketRegistry() override { return Note("create packets", true); }
+    bool CreateParamContainer() override { return Note("create params", paramsMade); }
+    void DestroyPacketRegistry() override { Note("destroy packets", true); }
+    void UpdatePacketRegistry(zk_float32) override { Note("update packets", true); }
+    void UpdateNpcPhantoms(zk_float32) override { Note("update phantoms", true); }
+    zk_int32 CountJoinedRemotePlayers() override { return joined; }
+    zk_int32 CountTableHostiles() override { return tableHostiles; }
+    zk_int32 CountTableCooperators() override { return tableCooperators; }
+    zk_int32 CountPhantomHostiles() override { return phantomHostiles; }
+    zk_int32 CountPhantomCooperators() override { return phantomCooperators; }
+    void DropRemotePlayers() override { Note("drop players", true); }
+    void DropPhantoms() override { Note("drop phantoms", true); }
+    void EndAllFlows() override { Note("end flows", true); }
+
+    bool paramsMade = true;
+    zk_int32 joined = 0, tableHostiles = 0, tableCooperators = 0, phantomHostiles = 0, phantomCooperators = 0;
+    std::vector<std::string> calls;
+
+private:
+    bool Note(const char* what, bool result) {
+        calls.push_back(what);
+        return result;
+    }
+};
+
+class BasicManagerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(network.IsLive());
+        m_previous = GetNetManagerRegistry();
+        m_previousManagers = NetGetPendingManagers();
+        SetNetManagerRegistry(nullptr);
+        NetSetPendingManagers(&managers);
+        plat::steam::testing::Reset();
+    }
+    void TearDown() override {
+        if (m_steam) SteamAPI_Shutdown();
+        plat::steam::testing::Reset();
+        NetSetPendingManagers(m_previousManagers);
+        SetNetManagerRegistry(m_previous);
+    }
+    void StartPlatform() { m_steam = SteamAPI_Init(); }
+
+    ZKTest::NetworkHeapFixture network;
+    RecordingGame game;
+    RecordingManagers managers;
+
+private:
+    NetManagerRegistry* m_previous = nullptr;
+    NetPendingManagers* m_previousManagers = nullptr;
+    bool m_steam = false;
+};
+
+TEST_F(BasicManagerTest, ASurveillanceThatDoesNotStartBuildsNothingAndFinalizeOnlyStopsTheLibrary) {
+    // Without the platform the surveillance cannot start.
+    NetBasicManager basic(&game);
+    EXPECT_FALSE(basic.Initialize());
+    EXPECT_EQ(GetNetManagerRegistry(), nullptr);
+    EXPECT_EQ(basic.GetSessionManager(), nullptr);
+    EXPECT_EQ(basic.GetNetContext(), nullptr);
+    EXPECT_EQ(basic.GetNpcPhantomManager(), nullptr);
+    EXPECT_EQ(basic.GetPlayerWatcher(), nullptr);
+    basic.Update(0.5f);
+    EXPECT_TRUE(basic.PrepareWorld());
+    basic.StartWorld();
+    basic.LeaveWorld();
+    basic.ResetOnline();
+    basic.Finalize();
+    EXPECT_TRUE(managers.calls.empty());
+    EXPECT_EQ(game.calls, std::vector<std::string>{"voice-"});
+    EXPECT_FALSE(basic.IsMultiplay());
+    EXPECT_EQ(basic.GetHostileCount(), 0);
+    EXPECT_EQ(basic.GetAcceptPhaseGroup(), 0);
+    EXPECT_FALSE(basic.IsServerJobFinished());
+}
+
+TEST_F(BasicManagerTest, OnThePlatformTheRegistryHoldsTheSessionManagerTheChartAndTheServiceManager) {
+    StartPlatform();
+    ZKTest::FakeNetLayer host;
+    game.host = &host;
+    {
+        NetBasicManager basic(&game);
+        EXPECT_TRUE(basic.Initialize());
+        NetManagerRegistry* registry = GetNetManagerRegistry();
+        ASSERT_NE(registry, nullptr);
+        EXPECT_EQ(registry->sessionManager, static_cast<INetSessionManager*>(basic.GetSessionManager()));
+        EXPECT_NE(registry->stateChart, nullptr);
+        ASSERT_NE(registry->server, nullptr);
+        EXPECT_EQ(registry->packets, nullptr);
+        EXPECT_EQ(registry->summons, nullptr);
+        EXPECT_EQ(registry->players, nullptr);
+        ASSERT_NE(basic.GetNetContext(), nullptr);
+        EXPECT_EQ(basic.GetNetContext()->server, registry->server);
+        EXPECT_EQ(managers.calls, (std::vector<std::string>{"create packets", "create params"}));
+        EXPECT_EQ(game.calls, (std::vector<std::string>{"voice+", "server made"}));
+
+        // The world hooks walk the service manager's phases.
+        NetSvrManager* server = registry->server;
+        EXPECT_EQ(server->GetPhase(), 1);
+        EXPECT_TRUE(basic.PrepareWorld());
+        EXPECT_EQ(server->GetPhase(), 2);
+        basic.StartWorld();
+        EXPECT_EQ(server->GetPhase(), 3);
+        managers.calls.clear();
+        basic.LeaveWorld();
+        EXPECT_EQ(server->GetPhase(), 2);
+        EXPECT_EQ(managers.calls, (std::vector<std::string>{"drop players", "drop phantoms"}));
+        managers.calls.clear();
+        basic.ResetOnline();
+        EXPECT_EQ(server->GetPhase(), 1);
+        EXPECT_EQ(managers.calls, std::vector<std::string>{"end flows"});
+
+        // Not hosting: an update leaves the multiplay flag as the game set it.
+        game.multiplayFlag = true;
+        basic.SetMultiplayFromGame();
+        managers.calls.clear();
+        basic.Update(0.25f);
+        EXPECT_FALSE(basic.IsHostingFlagSet());
+        EXPECT_TRUE(basic.IsMultiplayFlagSet());
+        EXPECT_EQ(managers.calls, (std::vector<std::string>{"update packets", "update phantoms"}));
+        game.calls.clear();
+        managers.calls.clear();
+    }
+    // The destructor finalised it: everything went, in the library's order.
+    EXPECT_EQ(GetNetManagerRegistry(), nullptr);
+    EXPECT_EQ(managers.calls, std::vector<std::string>{"destroy packets"});
+    EXPECT_EQ(game.calls, (std::vector<std::string>{"server ending", "voice-"}));
+    EXPECT_EQ(ZKJTD::SteamSurveillance::FindInstance(), nullptr);
+}
+
+TEST_F(BasicManagerTest, AManagerThatFailsMakesTheResultFalseButTheRestStays) {
+    StartPlatform();
+    managers.paramsMade = false;
+    NetBasicManager basic(&game);
+    EXPECT_FALSE(basic.Initialize());
+    ASSERT_NE(GetNetManagerRegistry(), nullptr);
+    EXPECT_NE(basic.GetSessionManager(), nullptr);
+    // No host: no online service manager.
+    EXPECT_EQ(NetGetSvrManager(), nullptr);
+    EXPECT_TRUE(basic.PrepareWorld());
+}
+
+TEST_F(BasicManagerTest, ARegistryPublishedElsewhereAndItsManagersAreLeftAlone) {
+    StartPlatform();
+    ZKTest::InitializedNetSvrManager server;
+    NetManagerRegistry other;
+    other.server = &server;
+    SetNetManagerRegistry(&other);
+    {
+        NetBasicManager basic(&game);
+        EXPECT_FALSE(basic.Initialize());
+        EXPECT_EQ(basic.GetSessionManager(), nullptr);
+    }
+    EXPECT_EQ(GetNetManagerRegistry(), &other);
+    EXPECT_EQ(other.server, &server);
+    EXPECT_TRUE(managers.calls.empty());
+    SetNetManagerRegistry(nullptr);
+}
+
+TEST_F(BasicManagerTest, TheMultiplayQueriesCombineTheFlagsThePhantomsAndThePlayerTable) {
+    NetManagerRegistry registry;
+    SetNetManagerRegistry(&registry);
+    NetBasicManager basic(&game);
+    managers.phantomHostiles = 1;
+    managers.phantomCooperators = 2;
+    managers.tableHostiles = 3;
+    managers.tableCooperators = 4;
+    managers.joined = 2;
+    // Without the multiplay flag only the phantoms count.
+    EXPECT_TRUE(basic.IsMultiplay());
+    EXPECT_EQ(basic.GetHostileCount(), 1);
+    EXPECT_EQ(basic.GetCooperatorCount(), 2);
+    EXPECT_EQ(basic.GetRemotePlayerCount(), 0);
+    EXPECT_FALSE(basic.IsMultiplayAndGameFlag());
+    game.multiplayFlag = true;
+    basic.SetMultiplayFromGame();
+    EXPECT_TRUE(basic.IsMultiplayFlagSet());
+    EXPECT_EQ(basic.GetHostileCount(), 4);
+    EXPECT_EQ(basic.GetCooperatorCount(), 6);
+    EXPECT_EQ(basic.GetRemotePlayerCount(), 2);
+    EXPECT_TRUE(basic.IsMultiplayAndGameFlag());
+    EXPECT_FALSE(basic.IsHostingMultiplay()) << "not hosting";
+    // Without phantoms the flag alone decides.
+    managers.phantomHostiles = 0;
+    managers.phantomCooperators = 0;
+    game.multiplayFlag = false;
+    basic.SetMultiplayFromGame();
+    EXPECT_FALSE(basic.IsMultiplay());
+    SetNetManagerRegistry(nullptr);
+}
+
+TEST_F(BasicManagerTest, TheServiceHooksReachTheOnlineServiceManager) {
+    ZKTest::InstalledNetSvrManager server;
+    ASSERT_TRUE(server.IsInitialised());
+    NetBasicManager basic(&game);
+    EXPECT_FALSE(basic.IsServerJobFinished()) << "no login ran";
+    ZKTest::SetLoginStatus(server, 1);
+    EXPECT_TRUE(basic.IsServerJobFinished());
+    ZKTest::TakePlayerStatusMarks(server);
+    basic.ResetServerPlayerStatus();
+    EXPECT_EQ(ZKTest::TakePlayerStatusMarks(server), std::vector<zk_int32>{NetSvrManager::kOwnBloodstainStatusItem});
+}
+
+TEST_F(BasicManagerTest, TheLibraryEventCallbackTakesEveryEvent) {
+    NetBasicManager basic(&game);
+    JTEvent event(7);
+    EXPECT_TRUE(NetBasicManager::OnLibraryEvent(event, &basic)) << "no session manager yet";
+}
+
+}  // namespace NetBasicManagerTest
