@@ -28,6 +28,7 @@
 #include "Fixtures/SpEffectStandInControl.h"
 #include "Title/Source/Game/World/GameFrameRecord.h"
 #include "Fixtures/TestCamera.h"
+#include "Title/Network/Session/support/NetSessionManagerFake.h"
 
 namespace ChrPadManipulatorBench {
 
@@ -125,10 +126,10 @@ BENCHMARK(BM_PadManipulatorUpdate);
 void BM_PadManipulatorUpdateAndSendPlayerActions(benchmark::State& state) {
     WithPad(state, [&state](ChrPadManipulator& manipulator, CharacterCtrl* character,
                             const GameFrameRecord& frame) {
-        NetSessionManager packets;
+        NetSessionTestSupport::NetSessionManagerFake packets;
         NetManagerRegistry registry;
+        registry.sessionManager = &packets;
         SetNetManagerRegistry(&registry);
-        NetSetSessionManager(&packets);
         ChrNetworkDataCtrl network;
         network.Attach(character);
         ChrMotionStateRecord* motion = character->GetMotionStateRecord();
@@ -159,7 +160,6 @@ void BM_PadManipulatorUpdateAndSendPlayerActions(benchmark::State& state) {
         sent += static_cast<double>(packets.sent.size());
         state.counters["packets_per_frame"] = n > 0 ? sent / n : 0.0;
         network.Detach();
-        NetSetSessionManager(nullptr);
         SetNetManagerRegistry(nullptr);
     });
 }

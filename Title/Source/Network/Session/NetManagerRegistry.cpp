@@ -16,7 +16,6 @@ NetManagerRegistry* g_created = nullptr;
 ZKKR::ZKAllocator* g_createdFrom = nullptr;
 const std::vector<NetEventListener*> kNoListeners;
 NetPendingManagers* g_pending = nullptr;
-INetSessionManager* g_publishedSession = nullptr;
 
 }  // namespace NetManagerRegistryDetail
 
@@ -49,11 +48,8 @@ void NetDestroyRegistry() {
 
 INetSessionManager* NetGetSessionManager() {
     const NetManagerRegistry* registry = GetNetManagerRegistry();
-    if (registry != nullptr && registry->sessionManager != nullptr) return registry->sessionManager;
-    return NetManagerRegistryDetail::g_publishedSession;
+    return registry != nullptr ? registry->sessionManager : nullptr;
 }
-
-void NetSetSessionManager(INetSessionManager* session) { NetManagerRegistryDetail::g_publishedSession = session; }
 
 NetP2pPacketRegistry* NetGetP2pPacketRegistry() {
     const NetManagerRegistry* registry = GetNetManagerRegistry();

@@ -55,11 +55,8 @@ void NetCreateRegistry();
 // manager's to destroy). A record published with SetNetManagerRegistry is only taken away.
 void NetDestroyRegistry();
 
-// The slot's object, null without a registry or with the slot empty. The session manager is also
-// answered, while slot 0 is empty, from one published with NetSetSessionManager (a test's).
+// The slot's object, null without a registry or with the slot empty.
 INetSessionManager* NetGetSessionManager();
-// Publishes a session manager made elsewhere (not owned); null takes it away.
-void NetSetSessionManager(INetSessionManager* session);
 NetP2pPacketRegistry* NetGetP2pPacketRegistry();
 NetSyncDataManager* NetGetSyncDataManager();
 NetSummonPendingStore* NetGetSummonManager();

@@ -59,7 +59,7 @@ TEST(SignGameAccess, TheRowIsReadAtByteOffsetsAndAShortOrMissingRowReadsZero) {
     block.networkRow[160] = 0x2C, block.networkRow[161] = 0x01;  // 300
     block.networkRow[224] = 90;
     block.networkRow[434] = 7;
-    NetManagerRegistry registry;
+    NetRegistryStandIn registry;
     registry.currentParam = &block;
     SetNetManagerRegistry(&registry);
     EXPECT_EQ(world.ParamFloat(48), 2.5f);

@@ -154,19 +154,4 @@ TEST_F(RegistryTest, MultiplayIsIdleOnlyWhileBothPhaseGroupsAreZero) {
     }
 }
 
-TEST_F(RegistryTest, APublishedSessionManagerAnswersOnlyWhileSlotZeroIsEmpty) {
-    INetSessionManager* published = reinterpret_cast<INetSessionManager*>(0x10);
-    INetSessionManager* inSlot = reinterpret_cast<INetSessionManager*>(0x20);
-    NetSetSessionManager(published);
-    EXPECT_EQ(NetGetSessionManager(), published);
-    NetManagerRegistry registry;
-    SetNetManagerRegistry(&registry);
-    EXPECT_EQ(NetGetSessionManager(), published);
-    registry.sessionManager = inSlot;
-    EXPECT_EQ(NetGetSessionManager(), inSlot);
-    NetSetSessionManager(nullptr);
-    SetNetManagerRegistry(nullptr);
-    EXPECT_EQ(NetGetSessionManager(), nullptr);
-}
-
 }  // namespace NetManagerRegistryTest
