@@ -41,8 +41,16 @@ zk_int32 GUIRangeTweakWidget::OnCreate() {
     m_editBox = GUINew<GUINumericEditBox>(this, m_rangeData.Get(), GUIString(), 1,
                                           static_cast<zk_uint32>(GUIWS_TRANSPARENT | GUIWS_THINFRAME));
     m_slider = GUINew<GUISlider>(this, GUIString(), static_cast<zk_uint32>(GUIWS_TRANSPARENT), 0u);
-    // A control whose own creation failed counts as missing.
-    if (!m_editBox.IsValid() || !m_slider.IsValid() || !m_rangeData) return 0;
+    // A control whose own creation failed counts as missing. A failed creation never runs this
+    // window's OnDestroy until it is freed, and a control that did open links back to it: ending
+    // the controls' lives now breaks that loop.
+    if (!m_editBox.IsValid() || !m_slider.IsValid() || !m_rangeData) {
+        if (m_editBox) m_editBox->EndLife();
+        if (m_slider) m_slider->EndLife();
+        m_editBox.Reset();
+        m_slider.Reset();
+        return 0;
+    }
     const zk_int32 height = std::max(m_editBox->GetHeight(), m_slider->GetHeight());
     SetWindowPos(GetRect().left, GetRect().top, -1, height);
     system->Connect(m_slider.Get(), &GUISlider::signalOnSliderMoved, this, "OnSliderMoved", 0, 0);

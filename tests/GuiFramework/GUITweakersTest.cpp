@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "ClassLibrary/Core/Kernel/ZKForwardingAllocator.h"
 #include "Fixtures/GuiStringHeapSwitch.h"
 #include "Fixtures/GuiTestHeap.h"
 #include "Fixtures/GuiTestReceiver.h"
@@ -37,6 +38,24 @@ namespace GuiTweakersTests {
 
 using namespace GuiFramework;
 typedef TGUI_RECT<zk_int32> Rect;
+
+// Lets the first `budget` allocations through, then fails every one.
+class TweakerBudgetHeap : public ZKKR::ZKForwardingAllocatorTo<ZKKR::ZKAllocator> {
+public:
+    explicit TweakerBudgetHeap(ZKKR::ZKAllocator* heap) : ZKForwardingAllocatorTo(heap) {}
+    void* Allocate(zk_size_t size) override { return Take() ? ZKForwardingAllocatorTo::Allocate(size) : nullptr; }
+    void* AllocateAligned(zk_size_t size, zk_size_t alignment) override {
+        return Take() ? ZKForwardingAllocatorTo::AllocateAligned(size, alignment) : nullptr;
+    }
+    void* Reallocate(void* block, zk_size_t size) override {
+        return Take() ? ZKForwardingAllocatorTo::Reallocate(block, size) : nullptr;
+    }
+    void* ReallocateAligned(void* block, zk_size_t size, zk_size_t alignment) override {
+        return Take() ? ZKForwardingAllocatorTo::ReallocateAligned(block, size, alignment) : nullptr;
+    }
+    bool Take() { return budget-- > 0; }
+    zk_int32 budget = 0;
+};
 
 class GuiTweakersTest : public ::testing::Test {
 protected:
@@ -217,6 +236,29 @@ TEST_F(GuiTweakersTest, TweakersWhoseWidgetFailedLeaveTheirVariablesAlone) {
     number = 6;
     range->Update(0.0f);
     EXPECT_EQ(range->GetLastValue(), 6u) << "program changes are still followed";
+}
+
+TEST_F(GuiTweakersTest, ARangeWidgetWhoseSliderFailedLeavesNothingBehind) {
+    // Every budget in turn: a widget whose edit box opened and whose slider did not must not keep
+    // the box (the fixture's end counts the heap's blocks).
+    zk_uint32 number = 4;
+    TweakerBudgetHeap face(heap.get());
+    ZKKR::ZKAllocator* objects = GUIObjectAllocator;
+    bool whole = false;
+    for (zk_int32 budget = 0; budget < 200 && !whole; ++budget) {
+        face.budget = budget;
+        GUIObjectAllocator = &face;
+        TGUIObjectPtr<TGUIRangeTweaker<zk_uint32>> range(
+            GUINew<TGUIRangeTweaker<zk_uint32>>(dialog.Get(), GUIString(u"n"), &number, 0u, 9u, 1u, 1.0f));
+        GUIObjectAllocator = objects;
+        if (range && range->GetWidget() != nullptr) {
+            EXPECT_NE(range->GetWidget()->GetSlider(), nullptr) << budget;
+            whole = true;
+        }
+        range.Reset();
+        Frame();
+    }
+    EXPECT_TRUE(whole) << "a large enough heap builds the whole widget";
 }
 
 TEST_F(GuiTweakersTest, ComboEntriesFollowTheTableAndTheCommandsWriteTheChoice) {
