@@ -56,6 +56,13 @@ void NetReleaseNetworkParamRow() {
     row.block.networkRow.clear();
 }
 
+// A test's stand-in registry answers its own block; the game's registry the regulation's first row
+// once it has loaded.
+NetParamBlock* NetGetCurrentParam() {
+    if (const NetRegistryStandIn* registry = NetGetRegistryStandIn()) return registry->currentParam;
+    return GetNetManagerRegistry() != nullptr ? NetGetNetworkParamRowBlock() : nullptr;
+}
+
 NetParamBlock* NetGetNetworkParamRowBlock() {
     NetNetworkParamRowStandInDetail::Row& row = NetNetworkParamRowStandInDetail::TheRow();
     return row.block.networkRow.empty() ? nullptr : &row.block;

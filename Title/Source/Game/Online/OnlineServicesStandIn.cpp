@@ -1,7 +1,5 @@
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
 
-#include "Title/Source/Game/Online/NetNetworkParamRowStandIn.h"
-
 #include "Title/Source/Game/Online/NetGameLinkStandIn.h"
 
 #include <algorithm>
@@ -88,12 +86,6 @@ CharacterCtrl* NetPlayerManager::FindCharacterById(zk_int32 index) const {
 }
 
 NetRegistryStandIn* NetGetRegistryStandIn() { return dynamic_cast<NetRegistryStandIn*>(GetNetManagerRegistry()); }
-
-NetParamBlock* NetGetCurrentParam() {
-    if (const NetRegistryStandIn* registry = NetGetRegistryStandIn()) return registry->currentParam;
-    // The published game registry: the regulation's first row once it has loaded.
-    return GetNetManagerRegistry() != nullptr ? NetGetNetworkParamRowBlock() : nullptr;
-}
 
 NetMultiplayManager* NetGetMultiplayManager() {
     const NetRegistryStandIn* registry = NetGetRegistryStandIn();
