@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "ClassLibrary/Core/Kernel/ZKForwardingAllocator.h"
 #include "ClassLibrary/Core/Reflection/ZKRuntimeClass.h"
 #include "ClassLibrary/Core/Reflection/ZKRuntimeClassRegistry.h"
+#include "Fixtures/BudgetAllocator.h"
 #include "Fixtures/GuiFakeTexture.h"
 #include "Fixtures/GuiStringHeapSwitch.h"
 #include "Fixtures/GuiTestHeap.h"
@@ -36,24 +36,6 @@ std::string Narrow(const GUIString& s) {
     for (const zk_wchar* p = s.GetCStr(); p != nullptr && *p != 0; ++p) out.push_back(static_cast<char>(*p));
     return out;
 }
-
-// Gives `budget` blocks, then refuses.
-class TextureBudgetHeap : public ZKKR::ZKForwardingAllocatorTo<ZKKR::ZKAllocator> {
-public:
-    explicit TextureBudgetHeap(ZKKR::ZKAllocator* heap) : ZKForwardingAllocatorTo(heap) {}
-    void* Allocate(zk_size_t size) override { return Take() ? ZKForwardingAllocatorTo::Allocate(size) : nullptr; }
-    void* AllocateAligned(zk_size_t size, zk_size_t alignment) override {
-        return Take() ? ZKForwardingAllocatorTo::AllocateAligned(size, alignment) : nullptr;
-    }
-    void* Reallocate(void* block, zk_size_t size) override {
-        return Take() ? ZKForwardingAllocatorTo::Reallocate(block, size) : nullptr;
-    }
-    void* ReallocateAligned(void* block, zk_size_t size, zk_size_t alignment) override {
-        return Take() ? ZKForwardingAllocatorTo::ReallocateAligned(block, size, alignment) : nullptr;
-    }
-    bool Take() { return budget-- > 0; }
-    zk_int32 budget = 0;
-};
 
 class GuiTextureListTest : public ::testing::Test {
 protected:
@@ -155,7 +137,7 @@ TEST_F(GuiTextureListTest, TheListsReferencesGoWithRemovalClearAndClosing) {
     EXPECT_EQ(c->GetStrongCount(), 1u);
 
     // A row that cannot be made takes no reference.
-    TextureBudgetHeap face(heap.get());
+    ZKTest::BudgetAllocator face(heap.get());
     ZKKR::ZKAllocator* objects = GUIObjectAllocator;
     GUIObjectAllocator = &face;
     const bool added = list->AddTexture(GUIString(u"a"), a, GUIString());
@@ -293,7 +275,7 @@ TEST_F(GuiTextureTweakerItemTest, EveryAllocationFailureLeavesAnItemOrNone) {
         system->GetRootWindow(), GUIString(u"Tweaks"), static_cast<zk_uint32>(GUIWS_TOPLEVEL)));
     GuiFakeTexture* texture = Texture(GUITextureBase::kKind2D, 32, 32, 45, 1);
     // Objects only: a container that cannot grow outside a transaction stops the program.
-    TextureBudgetHeap face(heap.get());
+    ZKTest::BudgetAllocator face(heap.get());
     ZKKR::ZKAllocator* objects = GUIObjectAllocator;
     bool wholeViewer = false, wholeList = false;
     for (zk_int32 budget = 0; budget < 400 && !(wholeViewer && wholeList); ++budget) {

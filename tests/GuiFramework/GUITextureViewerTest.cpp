@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "ClassLibrary/Core/Kernel/ZKForwardingAllocator.h"
+#include "Fixtures/BudgetAllocator.h"
 #include "Fixtures/GuiFakeTexture.h"
 #include "Fixtures/GuiStringHeapSwitch.h"
 #include "Fixtures/GuiTestHeap.h"
@@ -114,24 +114,6 @@ TEST(GuiTextureFormatName, Table) {
                           {200, u"INVALID"}, {0xFFFFFFFFu, u"INVALID"}};
     for (const Case& c : cases) EXPECT_EQ(std::u16string(GetFormatName(c.format)), c.name) << c.format;
 }
-
-// Gives `budget` blocks, then refuses.
-class ViewerBudgetHeap : public ZKKR::ZKForwardingAllocatorTo<ZKKR::ZKAllocator> {
-public:
-    explicit ViewerBudgetHeap(ZKKR::ZKAllocator* heap) : ZKForwardingAllocatorTo(heap) {}
-    void* Allocate(zk_size_t size) override { return Take() ? ZKForwardingAllocatorTo::Allocate(size) : nullptr; }
-    void* AllocateAligned(zk_size_t size, zk_size_t alignment) override {
-        return Take() ? ZKForwardingAllocatorTo::AllocateAligned(size, alignment) : nullptr;
-    }
-    void* Reallocate(void* block, zk_size_t size) override {
-        return Take() ? ZKForwardingAllocatorTo::Reallocate(block, size) : nullptr;
-    }
-    void* ReallocateAligned(void* block, zk_size_t size, zk_size_t alignment) override {
-        return Take() ? ZKForwardingAllocatorTo::ReallocateAligned(block, size, alignment) : nullptr;
-    }
-    bool Take() { return budget-- > 0; }
-    zk_int32 budget = 0;
-};
 
 class GuiTextureViewerTest : public ::testing::Test {
 protected:
@@ -405,7 +387,7 @@ TEST_F(GuiTextureViewerTest, AMenuOrACloneThatCannotBeMadeIsSkipped) {
     GuiFakeTexture* texture = Texture(k2D, 64, 64, kA8R8G8B8, 4);
     viewer->SetTexture(texture);
     // Objects only: a container that cannot grow outside a transaction stops the program.
-    ViewerBudgetHeap face(heap.get());
+    ZKTest::BudgetAllocator face(heap.get());
     ZKKR::ZKAllocator* objects = GUIObjectAllocator;
     bool menuShown = false, cloneShown = false;
     for (zk_int32 budget = 0; budget < 300 && !(menuShown && cloneShown); ++budget) {

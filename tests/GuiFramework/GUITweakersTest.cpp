@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "ClassLibrary/Core/Kernel/ZKForwardingAllocator.h"
+#include "Fixtures/BudgetAllocator.h"
 #include "Fixtures/GuiStringHeapSwitch.h"
 #include "Fixtures/GuiTestHeap.h"
 #include "Fixtures/GuiTestReceiver.h"
@@ -38,24 +38,6 @@ namespace GuiTweakersTests {
 
 using namespace GuiFramework;
 typedef TGUI_RECT<zk_int32> Rect;
-
-// Lets the first `budget` allocations through, then fails every one.
-class TweakerBudgetHeap : public ZKKR::ZKForwardingAllocatorTo<ZKKR::ZKAllocator> {
-public:
-    explicit TweakerBudgetHeap(ZKKR::ZKAllocator* heap) : ZKForwardingAllocatorTo(heap) {}
-    void* Allocate(zk_size_t size) override { return Take() ? ZKForwardingAllocatorTo::Allocate(size) : nullptr; }
-    void* AllocateAligned(zk_size_t size, zk_size_t alignment) override {
-        return Take() ? ZKForwardingAllocatorTo::AllocateAligned(size, alignment) : nullptr;
-    }
-    void* Reallocate(void* block, zk_size_t size) override {
-        return Take() ? ZKForwardingAllocatorTo::Reallocate(block, size) : nullptr;
-    }
-    void* ReallocateAligned(void* block, zk_size_t size, zk_size_t alignment) override {
-        return Take() ? ZKForwardingAllocatorTo::ReallocateAligned(block, size, alignment) : nullptr;
-    }
-    bool Take() { return budget-- > 0; }
-    zk_int32 budget = 0;
-};
 
 class GuiTweakersTest : public ::testing::Test {
 protected:
@@ -242,7 +224,7 @@ TEST_F(GuiTweakersTest, ARangeWidgetWhoseSliderFailedLeavesNothingBehind) {
     // Every budget in turn: a widget whose edit box opened and whose slider did not must not keep
     // the box (the fixture's end counts the heap's blocks).
     zk_uint32 number = 4;
-    TweakerBudgetHeap face(heap.get());
+    ZKTest::BudgetAllocator face(heap.get());
     ZKKR::ZKAllocator* objects = GUIObjectAllocator;
     bool whole = false;
     for (zk_int32 budget = 0; budget < 200 && !whole; ++budget) {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "ClassLibrary/Core/Kernel/ZKForwardingAllocator.h"
+#include "Fixtures/BudgetAllocator.h"
 #include "Fixtures/GuiStringHeapSwitch.h"
 #include "Fixtures/GuiTestHeap.h"
 #include "Fixtures/GuiTestReceiver.h"
@@ -29,24 +29,6 @@ namespace GuiYawPitchTests {
 
 using namespace GuiFramework;
 typedef TGUI_RECT<zk_int32> Rect;
-
-// Gives `budget` blocks, then refuses.
-class YawPitchBudgetHeap : public ZKKR::ZKForwardingAllocatorTo<ZKKR::ZKAllocator> {
-public:
-    explicit YawPitchBudgetHeap(ZKKR::ZKAllocator* heap) : ZKForwardingAllocatorTo(heap) {}
-    void* Allocate(zk_size_t size) override { return Take() ? ZKForwardingAllocatorTo::Allocate(size) : nullptr; }
-    void* AllocateAligned(zk_size_t size, zk_size_t alignment) override {
-        return Take() ? ZKForwardingAllocatorTo::AllocateAligned(size, alignment) : nullptr;
-    }
-    void* Reallocate(void* block, zk_size_t size) override {
-        return Take() ? ZKForwardingAllocatorTo::Reallocate(block, size) : nullptr;
-    }
-    void* ReallocateAligned(void* block, zk_size_t size, zk_size_t alignment) override {
-        return Take() ? ZKForwardingAllocatorTo::ReallocateAligned(block, size, alignment) : nullptr;
-    }
-    bool Take() { return budget-- > 0; }
-    zk_int32 budget = 0;
-};
 
 class GuiYawPitchTest : public ::testing::Test {
 protected:
@@ -361,7 +343,7 @@ TEST_F(GuiYawPitchTest, ATweakerWhoseControlFailedDoesNothing) {
 TEST_F(GuiYawPitchTest, EveryAllocationFailureLeavesAToolOrNone) {
     zk_float32 program[2] = {0.25f, 0.5f};
     // Objects only: a container that cannot grow outside a transaction stops the program.
-    YawPitchBudgetHeap face(heap.get());
+    ZKTest::BudgetAllocator face(heap.get());
     ZKKR::ZKAllocator* objects = GUIObjectAllocator;
     bool whole = false;
     for (zk_int32 budget = 0; budget < 400 && !whole; ++budget) {

@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/Drivers/PeerDriverStart.h"
 #include "ApplicationLibrary/Tessaline2/Source/JTDataType.h"
 #include "ApplicationLibrary/Tessaline2/Source/JTEvent.h"
 #include "ApplicationLibrary/Tessaline2/Source/JTEventManager.h"
@@ -82,42 +83,6 @@ struct Events {
 };
 
 // The library's lines, in UTF-8, one a line.
-struct LogFile {
-    std::FILE* file = nullptr;
-    std::mutex mutex;
-    static void Receive(zk_int32 level, const zk_wchar* message, void* context) {
-        LogFile* self = static_cast<LogFile*>(context);
-        std::string text;
-        for (const zk_wchar* at = message; at != nullptr && *at != 0; ++at) {
-            uint32_t code = *at;
-            if (code >= 0xD800 && code < 0xDC00 && at[1] >= 0xDC00 && at[1] < 0xE000) {
-                code = 0x10000 + ((code - 0xD800) << 10) + (uint32_t(at[1]) - 0xDC00);
-                ++at;
-            }
-            if (code < 0x80) {
-                text += char(code);
-            } else if (code < 0x800) {
-                text += char(0xC0 | code >> 6);
-                text += char(0x80 | (code & 0x3F));
-            } else if (code < 0x10000) {
-                text += char(0xE0 | code >> 12);
-                text += char(0x80 | ((code >> 6) & 0x3F));
-                text += char(0x80 | (code & 0x3F));
-            } else {
-                text += char(0xF0 | code >> 18);
-                text += char(0x80 | ((code >> 12) & 0x3F));
-                text += char(0x80 | ((code >> 6) & 0x3F));
-                text += char(0x80 | (code & 0x3F));
-            }
-        }
-        std::lock_guard<std::mutex> lock(self->mutex);
-        if (self->file != nullptr) {
-            std::fprintf(self->file, "[%d] %s\n", int(level), text.c_str());
-            std::fflush(self->file);
-        }
-    }
-};
-
 // The message a side sends as its index-th: the index, the side, then a pattern.
 std::vector<uint8_t> Message(uint32_t index, uint8_t side) {
     std::vector<uint8_t> bytes(kMessageSize);
@@ -320,25 +285,9 @@ int main(int argc, char** argv) {
         else if (std::strcmp(argv[i], "--budget") == 0) budget = int32_t(std::strtol(argv[i + 1], nullptr, 10));
         else if (std::strcmp(argv[i], "--log") == 0) logPath = argv[i + 1];
     }
-    JTPeerDriver::LogFile log;
-    if (logPath != nullptr) log.file = std::fopen(logPath, "w");
-    ZKJT::SetLogCallback(&JTPeerDriver::LogFile::Receive, &log);
-    ZKRF::RegisterReflectionModule();
-    RegisterTessaline2Module();
-
-    plat::steam::LoopbackClient::ConnectResult result;
-    std::unique_ptr<plat::steam::LoopbackClient> client = plat::steam::LoopbackClient::ConnectFromEnvironment(&result);
-    if (!client) {
-        std::printf("failed: no hub (%d)\n", int(result));
-        return 1;
-    }
-    client->InstallAsProcessUser();
-    if (!SteamAPI_Init()) {
-        std::printf("failed: SteamAPI_Init\n");
-        return 1;
-    }
-    ZKJTD::PlayerDataManager::Start();
-    ZKJT::JTEventManager::Initialize();
+    PeerDriverStart::LogFile log;
+    std::unique_ptr<plat::steam::LoopbackClient> client = PeerDriverStart::Start(log, logPath);
+    if (!client) return 1;
     JTPeerDriver::Events events;
     ZKJT::JTEventManager::GetInstance()->RegisterCallback(&JTPeerDriver::Events::Receive, &events);
 
@@ -348,11 +297,6 @@ int main(int argc, char** argv) {
 
     ZKJT::JTSessionManager::Finalize();
     ZKJTD::SessionManager::DeleteInstance();
-    ZKJT::JTEventManager::Finalize();
-    ZKJTD::PlayerDataManager::Stop();
-    SteamAPI_Shutdown();
-    client.reset();
-    ZKJT::SetLogCallback(nullptr, nullptr);
-    if (log.file != nullptr) std::fclose(log.file);
+    PeerDriverStart::Stop(client, log);
     return code;
 }

@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/Drivers/PeerDriverStart.h"
 #include "ApplicationLibrary/Tessaline2/Source/JTEvent.h"
 #include "ApplicationLibrary/Tessaline2/Source/JTEventManager.h"
 #include "ApplicationLibrary/Tessaline2/Source/JTLibrary.h"
@@ -86,21 +87,6 @@ public:
             std::memcmp(body, Body(received).data(), kBodySize) != 0)
             wrong = true;
         ++received;
-    }
-};
-
-struct LogFile {
-    std::FILE* file = nullptr;
-    std::mutex mutex;
-    static void Receive(zk_int32 level, const zk_wchar* message, void* context) {
-        LogFile* self = static_cast<LogFile*>(context);
-        std::string text;
-        for (const zk_wchar* at = message; at != nullptr && *at != 0; ++at) text += *at < 0x80 ? char(*at) : '?';
-        std::lock_guard<std::mutex> lock(self->mutex);
-        if (self->file != nullptr) {
-            std::fprintf(self->file, "[%d] %s\n", int(level), text.c_str());
-            std::fflush(self->file);
-        }
     }
 };
 
@@ -242,25 +228,9 @@ int main(int argc, char** argv) {
         if (std::strcmp(argv[i], "--budget") == 0) budget = int32_t(std::strtol(argv[i + 1], nullptr, 10));
         else if (std::strcmp(argv[i], "--log") == 0) logPath = argv[i + 1];
     }
-    NetSessionPeerDriver::LogFile log;
-    if (logPath != nullptr) log.file = std::fopen(logPath, "w");
-    ZKJT::SetLogCallback(&NetSessionPeerDriver::LogFile::Receive, &log);
-    ZKRF::RegisterReflectionModule();
-    RegisterTessaline2Module();
-
-    plat::steam::LoopbackClient::ConnectResult result;
-    std::unique_ptr<plat::steam::LoopbackClient> client = plat::steam::LoopbackClient::ConnectFromEnvironment(&result);
-    if (!client) {
-        std::printf("failed: no hub (%d)\n", int(result));
-        return 1;
-    }
-    client->InstallAsProcessUser();
-    if (!SteamAPI_Init()) {
-        std::printf("failed: SteamAPI_Init\n");
-        return 1;
-    }
-    ZKJTD::PlayerDataManager::Start();
-    ZKJT::JTEventManager::Initialize();
+    PeerDriverStart::LogFile log;
+    std::unique_ptr<plat::steam::LoopbackClient> client = PeerDriverStart::Start(log, logPath);
+    if (!client) return 1;
     if (!ZKJT::JTSurveillance::Initialize(nullptr) || !ZKJT::JTSurveillance::IsSignedIn()) {
         std::printf("failed: not signed in\n");
         return 1;
@@ -291,11 +261,6 @@ int main(int argc, char** argv) {
 
     ZKJTD::SessionManager::DeleteInstance();
     ZKJT::JTSurveillance::Finalize();
-    ZKJT::JTEventManager::Finalize();
-    ZKJTD::PlayerDataManager::Stop();
-    SteamAPI_Shutdown();
-    client.reset();
-    ZKJT::SetLogCallback(nullptr, nullptr);
-    if (log.file != nullptr) std::fclose(log.file);
+    PeerDriverStart::Stop(client, log);
     return code;
 }
