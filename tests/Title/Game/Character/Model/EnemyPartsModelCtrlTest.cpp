@@ -91,6 +91,8 @@ protected:
     PartsCharacter chr;
     EnemyPartsModelCtrl parts;
     NetSessionTestSupport::NetSessionManagerFake session;
+    NetRegistryStandIn onlineRegistry;
+    NetEnemyManager onlineEnemies;
 };
 
 TEST_F(PartsModelTest, PartsTakeTheirBoundsAndChangesAreReportedOnePerUpdateLowestFirst) {
@@ -235,10 +237,10 @@ TEST_F(PartsModelTest, TheDamagePartsPacketGoesOutOnlyOnlineAndForAnEnemyOwnedHe
     EXPECT_TRUE(session.sent.empty());
 
     NetSetStandInMultiplay(true);
-    NetRegistryStandIn registry;
-    NetEnemyManager enemies;
-    registry.enemies = &enemies;
-    SetNetManagerRegistry(&registry);
+    // The fixture holds the online registry: its tear-down still reaches it.
+    NetEnemyManager& enemies = onlineEnemies;
+    onlineRegistry.enemies = &enemies;
+    SetNetManagerRegistry(&onlineRegistry);
     NetSessionTestSupport::InstallSessionManager(&session);
     parts.Update();  // unchanged since the offline update
     EXPECT_TRUE(session.sent.empty());
