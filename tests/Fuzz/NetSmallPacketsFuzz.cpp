@@ -1,9 +1,11 @@
 // Hands arbitrary bytes to the receivers of the small peer-to-peer packets as a member's packet:
-// the first byte picks the type (mod 5: 32, 41, 42, 43, 48), the second the machine's part (bit 0:
-// this machine is a guest; bit 1: no enemy table; bits 2-3: the sender), the rest is the body at
-// any size. Whatever arrives, nothing is read past the body; only target kinds 0 and 1 reach the
-// game; only the host relays, only enemy effects, to all but the sender, without the relay bit;
-// received flags and AI values are never sent on.
+// the first byte picks the type (mod 7: 32, 41, 42, 43, 48, 84, 89), the second the machine's part
+// (bit 0: this machine is a guest; bit 1: no enemy table; bits 2-3: the sender; bit 4: the player
+// table takes the waiting entry of the body's player afterwards), the rest is the body at any size.
+// Whatever arrives, nothing is read past the body; only target kinds 0 and 1 reach the game; only
+// the host relays, only enemy effects, to all but the sender, without the relay bit; received
+// flags, AI and player values are never sent on; the player mailbox holds at most nine of each
+// kind, and a whole body just received can be taken.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -11,6 +13,7 @@
 
 #include "Title/Network/Session/support/NetSessionManagerFake.h"
 #include "Title/Source/Network/Session/NetP2pPacketObjects.h"
+#include "Title/Source/Network/Session/NetPlayerManagerSync.h"
 
 namespace NetSmallPacketsFuzzDetail {
 
@@ -44,6 +47,7 @@ struct World {
     NetSessionTestSupport::NetSessionManagerFake session;
     Enemies enemies;
     NetP2pPacketObjects::NetP2pPacketRegistry packets;
+    NetPlayerManagerSync playerSync;
 };
 
 World& Get() {
@@ -57,6 +61,7 @@ World& Get() {
         hooks.cancelSpEffect = &Cancel;
         NetSetP2pPacketGameHooks(hooks);
         if (!w->packets.Initialize()) std::abort();
+        w->playerSync.Register();
         return w;
     }();
     return *world;
@@ -68,8 +73,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     using namespace NetSmallPacketsFuzzDetail;
     if (size < 2) return 0;
     World& world = Get();
-    static const zk_uint8 kTypes[] = {32, 41, 42, 43, 48};
-    const zk_uint8 type = kTypes[data[0] % 5];
+    static const zk_uint8 kTypes[] = {32, 41, 42, 43, 48, 84, 89};
+    const zk_uint8 type = kTypes[data[0] % 7];
     const bool guest = (data[1] & 1) != 0;
     world.session.hostPeer = NetSessionTestSupport::NetTestMember(guest ? 2 : 1);
     world.packets.SetEnemies((data[1] & 2) != 0 ? nullptr : &world.enemies);
@@ -83,10 +88,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (receiver == nullptr) std::abort();
     receiver->OnReceivePacket(type, bytes, static_cast<zk_uint16>(body.size()), sender);
 
-    if (type != 48) {
-        if (!world.session.sent.empty()) std::abort();
-        return 0;
+    if (type != 48 && !world.session.sent.empty()) std::abort();
+    NetPlayerManagerSync& mailbox = world.playerSync;
+    if (mailbox.GetWaitingValueCount() > NetPlayerManagerSync::kQueueCapacity ||
+        mailbox.GetWaitingFlagsCount() > NetPlayerManagerSync::kQueueCapacity)
+        std::abort();
+    if ((type == 84 || type == 89) && (data[1] & 0x10) != 0) {
+        const zk_uint16 key = body.size() >= 2 ? static_cast<zk_uint16>(body[0] | (body[1] << 8)) : 0;
+        zk_uint32 words[2] = {};
+        zk_uint32 word = 0;
+        const bool whole = body.size() >= (type == 84 ? 12u : 8u);
+        const bool taken = type == 84 ? mailbox.TakeValue(key, words) : mailbox.TakeFlags(key, word);
+        if (whole && !taken) std::abort();
     }
+    if (type != 48) return 0;
     if (body.size() < 20 && (g_effects != 0 || !world.session.sent.empty())) std::abort();
     for (const auto& sent : world.session.sent) {
         if (guest || sent.type != 48 || sent.body.size() != 20 || !(sent.except == sender)) std::abort();

@@ -50,3 +50,24 @@ inline Bytes SpEffect(std::uint32_t control, std::int32_t targetId, std::int32_t
 }
 
 }  // namespace NetSmallPacketWriter
+
+namespace NetSmallPacketWriter {
+
+// Type 84: a player's network id and two words.
+inline Bytes PlayerValue(std::uint32_t networkId, std::uint32_t first, std::uint32_t second) {
+    Bytes body;
+    PutU32(body, networkId);
+    PutU32(body, first);
+    PutU32(body, second);
+    return body;
+}
+
+// Type 89: a player's network id and one word.
+inline Bytes PlayerFlags(std::uint32_t networkId, std::uint32_t word) {
+    Bytes body;
+    PutU32(body, networkId);
+    PutU32(body, word);
+    return body;
+}
+
+}  // namespace NetSmallPacketWriter
