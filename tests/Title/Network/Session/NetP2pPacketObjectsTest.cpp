@@ -61,7 +61,7 @@ void RecordCancel(zk_int32 kind, zk_int32 target, zk_int32 effect, zk_uint32 wor
     g_game->effects.push_back({true, kind, target, effect, word, 0.0f});
 }
 
-class NetP2pPacketObjects : public ::testing::Test {
+class NetP2pPackets : public ::testing::Test {
 protected:
     void SetUp() override {
         SetNetManagerRegistry(&registryRecord);
@@ -97,7 +97,7 @@ protected:
     NetP2pPacketRegistry packets;
 };
 
-TEST_F(NetP2pPacketObjects, RegistryHoldsFiveObjectsInWordsFiveToNineRegisteredFromStateTwo) {
+TEST_F(NetP2pPackets, RegistryHoldsFiveObjectsInWordsFiveToNineRegisteredFromStateTwo) {
     struct Row {
         zk_int32 word;
         zk_uint8 type;
@@ -122,7 +122,7 @@ TEST_F(NetP2pPacketObjects, RegistryHoldsFiveObjectsInWordsFiveToNineRegisteredF
     EXPECT_EQ(session.receivers.size(), 5u);
 }
 
-TEST_F(NetP2pPacketObjects, RegistryNeedsASessionManager) {
+TEST_F(NetP2pPackets, RegistryNeedsASessionManager) {
     packets.Finalize();
     InstallSessionManager(nullptr);
     EXPECT_FALSE(packets.Initialize());
@@ -134,7 +134,7 @@ TEST_F(NetP2pPacketObjects, RegistryNeedsASessionManager) {
     InstallSessionManager(&session);
 }
 
-TEST_F(NetP2pPacketObjects, EventFlagSendsItsIdAndStateWhenTheLocalPlayerIsReady) {
+TEST_F(NetP2pPackets, EventFlagSendsItsIdAndStateWhenTheLocalPlayerIsReady) {
     packets.SendEventFlag(0x01020304u, 1);
     ASSERT_EQ(session.sent.size(), 1u);
     EXPECT_EQ(session.sent[0].type, NetPacketId::kEventFlag);
@@ -147,7 +147,7 @@ TEST_F(NetP2pPacketObjects, EventFlagSendsItsIdAndStateWhenTheLocalPlayerIsReady
     EXPECT_EQ(session.sent.size(), 1u);
 }
 
-TEST_F(NetP2pPacketObjects, ReceivedEventFlagTakesTheStateFromItsLowByte) {
+TEST_F(NetP2pPackets, ReceivedEventFlagTakesTheStateFromItsLowByte) {
     Receive(32, W::EventFlag(100, 1));
     Receive(32, W::EventFlag(101, 0));
     // Only the low byte counts.
@@ -163,7 +163,7 @@ TEST_F(NetP2pPacketObjects, ReceivedEventFlagTakesTheStateFromItsLowByte) {
     EXPECT_TRUE(session.sent.empty());
 }
 
-TEST_F(NetP2pPacketObjects, AiSendAppliesHereAndPassesOnOnlyForAnEnemySomeoneElseOwns) {
+TEST_F(NetP2pPackets, AiSendAppliesHereAndPassesOnOnlyForAnEnemySomeoneElseOwns) {
     enemies.enemies[1] = {};                              // owned by another member
     enemies.enemies[2] = {true, true, false};             // driven here
     enemies.enemies[3] = {true, false, true};             // nobody's
@@ -195,7 +195,7 @@ TEST_F(NetP2pPacketObjects, AiSendAppliesHereAndPassesOnOnlyForAnEnemySomeoneEls
     }
 }
 
-TEST_F(NetP2pPacketObjects, AiFlagCarriesSixPayloadBytes) {
+TEST_F(NetP2pPackets, AiFlagCarriesSixPayloadBytes) {
     enemies.enemies[1] = {};
     const zk_uint8 payload[8] = {1, 2, 3, 4, 5, 6, 0xEE, 0xEE};
     packets.SendAiFlag(payload, 1);
@@ -212,7 +212,7 @@ TEST_F(NetP2pPacketObjects, AiFlagCarriesSixPayloadBytes) {
     EXPECT_TRUE(enemies.applied.empty());
 }
 
-TEST_F(NetP2pPacketObjects, ReceivedAiValuesGoToTheEnemyTableMarkedFromTheNetwork) {
+TEST_F(NetP2pPackets, ReceivedAiValuesGoToTheEnemyTableMarkedFromTheNetwork) {
     for (zk_uint8 type : {zk_uint8(41), zk_uint8(42), zk_uint8(43)}) Receive(type, W::Ai(7, 8, 5));
     ASSERT_EQ(enemies.applied.size(), 3u);
     for (size_t i = 0; i < 3; ++i) {
@@ -230,7 +230,7 @@ TEST_F(NetP2pPacketObjects, ReceivedAiValuesGoToTheEnemyTableMarkedFromTheNetwor
     EXPECT_TRUE(session.sent.empty());
 }
 
-TEST_F(NetP2pPacketObjects, SpEffectGoesToAllOrThroughTheHost) {
+TEST_F(NetP2pPackets, SpEffectGoesToAllOrThroughTheHost) {
     struct Case {
         bool guest;
         bool toHost;
@@ -258,7 +258,7 @@ TEST_F(NetP2pPacketObjects, SpEffectGoesToAllOrThroughTheHost) {
     }
 }
 
-TEST_F(NetP2pPacketObjects, HostRelaysAnEnemyEffectToAllButTheSenderAndAppliesIt) {
+TEST_F(NetP2pPackets, HostRelaysAnEnemyEffectToAllButTheSenderAndAppliesIt) {
     Receive(48, W::SpEffect(W::Control(1, 0, W::kRelay), 12, 3000, 9, 1.5f), 3);
     ASSERT_EQ(session.sent.size(), 1u);
     EXPECT_EQ(session.sent[0].type, NetPacketId::kSpEffect);
@@ -274,7 +274,7 @@ TEST_F(NetP2pPacketObjects, HostRelaysAnEnemyEffectToAllButTheSenderAndAppliesIt
     EXPECT_EQ(game.effects[0].value, 1.5f);
 }
 
-TEST_F(NetP2pPacketObjects, SpEffectReceiveDropsWhatItMayNotApply) {
+TEST_F(NetP2pPackets, SpEffectReceiveDropsWhatItMayNotApply) {
     struct Case {
         const char* what;
         bool guest;
@@ -298,7 +298,7 @@ TEST_F(NetP2pPacketObjects, SpEffectReceiveDropsWhatItMayNotApply) {
     }
 }
 
-TEST_F(NetP2pPacketObjects, SpEffectWithoutRelayIsAppliedOrCancelledOnAnyMember) {
+TEST_F(NetP2pPackets, SpEffectWithoutRelayIsAppliedOrCancelledOnAnyMember) {
     BecomeGuest();
     Receive(48, W::SpEffect(W::Control(0, 0), -2, 100, 4, 3.0f));
     Receive(48, W::SpEffect(W::Control(1, 1), 8, 101, 5, 3.0f));
