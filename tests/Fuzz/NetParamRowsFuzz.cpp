@@ -88,6 +88,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     (void)NetParamContainer::ReadHostSetupWait(&params);
     (void)NetParamContainer::ReadGuestMessageTime(&params);
     (void)NetParamContainer::ReadMemberWait(&params);
+    zk_uint8 block[NetParamContainer::kPenaltyBlockSize];
+    NetParamContainer::ReadPenaltyBlock(&params, block);
     for (zk_int32 type = -1; type <= 20; ++type) {
         zk_float32 multiplier = 0.0f;
         (void)NetParamContainer::ReadTimeMultiplier(&params, type, &multiplier);

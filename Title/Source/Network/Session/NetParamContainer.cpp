@@ -209,6 +209,14 @@ NetPenaltyParams NetParamContainer::ReadPenaltyParams(const NetParamContainer* p
     return penalty;
 }
 
+void NetParamContainer::ReadPenaltyBlock(const NetParamContainer* params, zk_uint8 (&out)[kPenaltyBlockSize]) {
+    const NetParamRow row = NetParamContainerDetail::CurrentRow(params);
+    if (row.Holds(kPenaltyBlockOffset, kPenaltyBlockSize))
+        std::memcpy(out, row.data + kPenaltyBlockOffset, kPenaltyBlockSize);
+    else
+        std::memset(out, 0, kPenaltyBlockSize);
+}
+
 bool NetParamContainer::ReadTimeMultiplier(const NetParamContainer* params, zk_int32 type, zk_float32* out) {
     const NetMultiplayTypeRow* typeRow = NetMultiplayTypeTable::Find(type);
     if (typeRow == nullptr || out == nullptr) return false;

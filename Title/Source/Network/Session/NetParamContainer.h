@@ -143,6 +143,9 @@ public:
     static zk_uint8 ReadGuestMessageTime(const NetParamContainer* params);
     static zk_uint8 ReadMemberWait(const NetParamContainer* params);
     static NetPenaltyParams ReadPenaltyParams(const NetParamContainer* params);
+    // The whole 56-byte penalty block (the online service features read fields of it that the
+    // penalty does not); zeros without it.
+    static void ReadPenaltyBlock(const NetParamContainer* params, zk_uint8 (&out)[kPenaltyBlockSize]);
     // The time multiplier of a multiplay type: the one at 80 when the type's column 1 is 2, else
     // by category (2 and 3: 76; 4 to 6: 84; 11: 88); 1 for other types. False (out untouched)
     // when the type needs a multiplier the row does not hold, or the type is outside the table.

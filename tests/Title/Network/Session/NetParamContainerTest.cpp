@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <vector>
 
 #include "Fixtures/ParamTableWriter.h"
@@ -67,6 +68,10 @@ TEST_F(NetParamTest, WithoutParametersEveryReaderAnswersItsFallback) {
         EXPECT_EQ(penalty.threshold, 0);
         EXPECT_EQ(penalty.signOutPoints + penalty.dropOutPoints, 0);
         EXPECT_EQ(penalty.duration, 0.0f);
+        zk_uint8 block[C::kPenaltyBlockSize];
+        std::memset(block, 0xAB, sizeof block);
+        C::ReadPenaltyBlock(params, block);
+        EXPECT_EQ(std::vector<zk_uint8>(block, block + sizeof block), std::vector<zk_uint8>(sizeof block, 0));
         zk_float32 multiplier = -2.0f;
         EXPECT_FALSE(C::ReadTimeMultiplier(params, 1, &multiplier));
         EXPECT_EQ(multiplier, -2.0f);
@@ -119,6 +124,11 @@ TEST_F(NetParamTest, TheFourTablesAnswerTheirRows) {
     EXPECT_EQ(penalty.dropOutPoints, 3);
     EXPECT_EQ(penalty.threshold, 10);
     EXPECT_EQ(penalty.duration, 600.0f);
+    zk_uint8 block[C::kPenaltyBlockSize];
+    C::ReadPenaltyBlock(&params, block);
+    EXPECT_EQ(block[34], 10);
+    EXPECT_EQ(block[25], 8) << "the block's bytes 25-27 are the row's waits";
+    EXPECT_EQ(block[27], 45);
 
     // Column 1 = 2 first, then the category; types of other categories have no multiplier.
     struct Case {
