@@ -68,6 +68,8 @@ MultiPlayPenaltyCtrl::Allowance MultiPlayPenaltyCtrl::GetAllowance(zk_int32 type
         answer.allowed = 1;
         return answer;
     }
+    // Types come from partner records other machines send; the variants are no types of their own.
+    if (NetMultiplayTypeTable::Find(type) == nullptr) return answer;
     zk_int32 index = type;
     if (kindIs2) {
         const zk_int32 category = NetMultiplayTypeTable::Category(type);

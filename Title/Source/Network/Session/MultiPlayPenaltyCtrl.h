@@ -64,7 +64,8 @@ public:
 
     // Below the threshold: allowed with entry 0. Otherwise the type's entry (with kindIs2, a type
     // of category 6 uses variant 21 and one of category 12 variant 20), its low byte on the host
-    // side and its high byte on the guest side; a type outside the table is never allowed.
+    // side and its high byte on the guest side; a type outside 0-19 (the variants included) is
+    // never allowed.
     Allowance GetAllowance(zk_int32 type, bool hostSide, bool kindIs2) const;
 
     // The fields to and from the online record of the save data: the points at 1146, the time at

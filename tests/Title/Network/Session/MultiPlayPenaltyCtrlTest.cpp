@@ -107,8 +107,8 @@ TEST_F(MultiPlayPenaltyTest, APenalisedPlayerMayHostOnlyTheTablesTypesAndJoinOnl
     EXPECT_EQ(penalty.GetAllowance(15, true, true).allowed, 1);
     EXPECT_EQ(penalty.GetAllowance(1, true, true).allowed, 0) << "other categories keep their own entry";
 
-    // Types from outside the table are never allowed.
-    for (zk_int32 type : {-1, 22, 255}) {
+    // Types from outside the table are never allowed, nor are the variants asked for as types.
+    for (zk_int32 type : {-1, 20, 21, 22, 255}) {
         EXPECT_EQ(penalty.GetAllowance(type, true, true).allowed, 0) << type;
         EXPECT_EQ(penalty.GetAllowance(type, false, false).entry, 0) << type;
     }
