@@ -4,6 +4,7 @@
 #include <new>
 
 #include "ClassLibrary/Core/Kernel/ZKAllocator.h"
+#include "ClassLibrary/Core/Kernel/ZKApplicationHooks.h"
 #include "ClassLibrary/Core/Kernel/ZKAtomic.h"
 #include "ClassLibrary/Core/Kernel/ZKClock.h"
 #include "ClassLibrary/Core/Kernel/ZKSyncObjects.h"
@@ -12,15 +13,18 @@
 
 namespace NetSyncDataDetail {
 
+ZKKR::ZKAllocator* Heap(ZKKR::ZKAllocator* allocator) {
+    return allocator != nullptr ? allocator : GetSystemHeapAllocator();
+}
+
 void* AllocateBlock(ZKKR::ZKAllocator* allocator, zk_size_t size) {
-    if (allocator != nullptr) return allocator->Allocate(size);
-    return ::operator new(size, std::nothrow);
+    ZKKR::ZKAllocator* heap = Heap(allocator);
+    return heap != nullptr ? heap->Allocate(size) : nullptr;
 }
 
 void FreeBlock(ZKKR::ZKAllocator* allocator, void* block) {
     if (block == nullptr) return;
-    if (allocator != nullptr) allocator->Free(block);
-    else ::operator delete(block);
+    if (ZKKR::ZKAllocator* heap = Heap(allocator)) heap->Free(block);
 }
 
 template <typename T, typename... Args>

@@ -84,7 +84,7 @@ public:
         zk_uint8* Mask() const { return block + size; }
     };
 
-    // allocator: where the entries' blocks live (null: the system heap).
+    // allocator: where the entries' blocks live (null: the system heap allocator).
     explicit NetSyncContainer(ZKKR::ZKAllocator* allocator = nullptr);
     ~NetSyncContainer();
     NetSyncContainer(const NetSyncContainer&) = delete;

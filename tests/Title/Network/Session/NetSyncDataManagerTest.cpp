@@ -5,6 +5,8 @@
 #include <cstring>
 
 #include "ClassLibrary/Core/Kernel/ZKClock.h"
+#include "ClassLibrary/Core/Kernel/ZKSyncObjects.h"
+#include "Fixtures/RecordingAllocator.h"
 #include "Title/Network/Session/support/NetSessionManagerFake.h"
 #include "Title/Source/Network/Session/NetPacketIds.h"
 
@@ -257,6 +259,50 @@ TEST(NetSyncDataManagerLifeTest, FailedInitializeLeavesNothingAndUpdateDoesNothi
     EXPECT_TRUE(manager.Initialize(nullptr)) << "a failed start can be tried again";
 }
 
+// Refuses the request of the given number (counted from 0) and every one after it.
+class FailingAllocator : public ZKTest::RecordingAllocator {
+public:
+    explicit FailingAllocator(zk_size_t failFrom) : m_failFrom(failFrom) {}
+    void* Allocate(zk_size_t size) override {
+        if (requests.size() >= m_failFrom) {
+            requests.push_back({size, 0, nullptr});
+            return nullptr;
+        }
+        return RecordingAllocator::Allocate(size);
+    }
+
+private:
+    zk_size_t m_failFrom;
+};
+
+TEST(NetSyncDataManagerLifeTest, EveryAllocationFailureFreesWhatWasMade) {
+    zk_size_t needed = 0;
+    {
+        NetSessionManagerFake session;
+        FailingAllocator all(1000);
+        {
+            NetSyncDataManager manager(&session, nullptr);
+            ASSERT_TRUE(manager.Initialize(&all));
+            needed = all.requests.size();
+            zk_size_t maskedBlocks = 0;
+            for (const auto& request : all.requests) maskedBlocks += request.size == 23 ? 1 : 0;
+            EXPECT_EQ(maskedBlocks, 4u) << "one 20 + 3 byte block per container";
+        }
+        EXPECT_TRUE(all.AllReturned());
+        EXPECT_TRUE(session.receivers.empty());
+    }
+    for (zk_size_t failFrom = 0; failFrom < needed; ++failFrom) {
+        SCOPED_TRACE(failFrom);
+        NetSessionManagerFake session;
+        FailingAllocator heap(failFrom);
+        NetSyncDataManager manager(&session, nullptr);
+        EXPECT_FALSE(manager.Initialize(&heap));
+        EXPECT_EQ(manager.GetOwnObject(), nullptr);
+        EXPECT_TRUE(heap.AllReturned());
+        EXPECT_TRUE(session.receivers.empty());
+    }
+}
+
 TEST(NetSyncDataManagerLifeTest, TwoMachinesShareTheirState) {
     ZKKR::ZKManualClock clock;
     ZKKR::SetClock(&clock);
@@ -267,9 +313,14 @@ TEST(NetSyncDataManagerLifeTest, TwoMachinesShareTheirState) {
     b.hostPeer = NetTestMember(1);
     a.peer = &b;
     b.peer = &a;
+    // Each machine's manager runs under its session's lock, which the same thread may take again.
+    ZKKR::ZKPlainLightMutex leftLock;
+    ZKKR::ZKPlainLightMutex rightLock;
+    leftLock.Create();
+    rightLock.Create();
     {
-        NetSyncDataManager left(&a, nullptr);
-        NetSyncDataManager right(&b, nullptr);
+        NetSyncDataManager left(&a, &leftLock);
+        NetSyncDataManager right(&b, &rightLock);
         ASSERT_TRUE(left.Initialize(nullptr));
         ASSERT_TRUE(right.Initialize(nullptr));
         ASSERT_TRUE(right.AddMember(NetTestMember(1)));
