@@ -5,6 +5,7 @@
 
 #include "ClassLibrary/IO/ZKInputStream.h"
 #include "ClassLibrary/IO/ZKOutputStream.h"
+#include "Title/Source/Network/Session/NetPacketQuantizers.h"
 
 namespace NetMessageHistoryDetail {
 
@@ -21,13 +22,8 @@ zk_float32 WrapAngle(zk_float32 angle) {
     return b >= kPi ? kTwoPi - b : -b;
 }
 
-zk_int8 QuantizeAngle8(zk_float32 angle) {
-    return static_cast<zk_int8>(static_cast<zk_int32>(angle / kPi * 127.0f));
-}
-
-zk_int16 QuantizePosition(zk_float32 value) {
-    return static_cast<zk_int16>(static_cast<zk_uint16>(static_cast<zk_int32>(value * 32.0f) & 0xFFFF));
-}
+// Places keep positions in 1/32 units.
+constexpr zk_int32 kPositionBits = 5;
 
 void Put32(zk_uint8* at, zk_uint32 value) {
     for (int i = 0; i < 4; ++i) at[i] = static_cast<zk_uint8>(value >> (8 * i));
@@ -168,10 +164,10 @@ bool PackPlace(const NetMessagePlace& place, std::vector<zk_uint8>& out) {
     out.assign(NetMessageHistoryRecord::kPlaceSize, 0);
     zk_uint8* at = out.data();
     Put32(at, static_cast<zk_uint32>(NetMessagePlace::kVersion));
-    Put16(at + 4, static_cast<zk_uint16>(QuantizePosition(place.x)));
-    Put16(at + 6, static_cast<zk_uint16>(QuantizePosition(place.y)));
-    Put16(at + 8, static_cast<zk_uint16>(QuantizePosition(place.z)));
-    at[10] = static_cast<zk_uint8>(QuantizeAngle8(WrapAngle(place.angle)));
+    Put16(at + 4, static_cast<zk_uint16>(NetQuantizeFixed(place.x, kPositionBits)));
+    Put16(at + 6, static_cast<zk_uint16>(NetQuantizeFixed(place.y, kPositionBits)));
+    Put16(at + 8, static_cast<zk_uint16>(NetQuantizeFixed(place.z, kPositionBits)));
+    at[10] = static_cast<zk_uint8>(NetQuantizeAngle8(NetMessageHistoryDetail::WrapAngle(place.angle)));
     at[11] = place.placeByte;
     std::memcpy(at + 12, place.location.data(), place.location.size());
     Put32(at + 20, place.word);
@@ -184,11 +180,11 @@ bool UnpackPlace(const zk_uint8* packed, zk_uint32 length, NetMessagePlace& plac
     if (packed == nullptr || length != NetMessageHistoryRecord::kPlaceSize) return false;
     const zk_uint32 version = Get32(packed);
     if (version != 1 && version != 2) return false;
-    place.x = static_cast<zk_float32>(Get16(packed + 4)) * 0.03125f;
-    place.y = static_cast<zk_float32>(Get16(packed + 6)) * 0.03125f;
-    place.z = static_cast<zk_float32>(Get16(packed + 8)) * 0.03125f;
+    place.x = NetDequantizeFixed(Get16(packed + 4), kPositionBits);
+    place.y = NetDequantizeFixed(Get16(packed + 6), kPositionBits);
+    place.z = NetDequantizeFixed(Get16(packed + 8), kPositionBits);
     place.w = 1.0f;
-    place.angle = static_cast<zk_float32>(static_cast<zk_int8>(packed[10])) / 127.0f * kPi;
+    place.angle = NetDequantizeAngle8(static_cast<zk_int8>(packed[10]));
     if (version >= 2) place.placeByte = packed[11];
     std::memcpy(place.location.data(), packed + 12, place.location.size());
     place.word = Get32(packed + 20);
