@@ -17,8 +17,11 @@ void NetSvrBloodstainManager::FreeBuffers() {
     m_recording = m_playback = nullptr;
 }
 
+// The replay system is asked for where a replay is recorded or played, not here: the running game
+// opens the online manager before its world has one, and a refusal here would keep every online
+// feature closed.
 bool NetSvrBloodstainManager::Open() {
-    if (m_host == nullptr || !m_host->HasReplaySystem() || m_allocator == nullptr) return false;
+    if (m_host == nullptr || m_allocator == nullptr) return false;
     FreeBuffers();
     m_recording = static_cast<zk_uint8*>(m_allocator->Allocate(kBufferSize));
     m_playback = static_cast<zk_uint8*>(m_allocator->Allocate(kBufferSize));

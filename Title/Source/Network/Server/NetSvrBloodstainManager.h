@@ -3,8 +3,8 @@
 // handled once; the recording and playback buffers of the death replay.
 //
 // Contract: main thread only. The game is reached through INetSvrBloodstainHost (null: every
-// operation that needs the game does nothing). Open fails without a replay system or when a
-// buffer cannot be allocated.
+// operation that needs the game does nothing). Open fails without the host or when a buffer
+// cannot be allocated.
 #pragma once
 
 #include "ClassLibrary/Core/Kernel/ZKNonCopyable.h"

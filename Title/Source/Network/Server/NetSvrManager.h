@@ -42,6 +42,8 @@ struct NetSvrClientMaker;
 class NetSvrMirrorKnightAvailability;
 class NetSvrProperties;
 class INetSvrPropertiesHost;
+class INetSvrBloodstainHost;
+class NetSvrBloodstainManager;
 class NetSvrMemory;
 class NetSvrPlayerManager;
 class INetSvrPlayerStatusSource;
@@ -131,6 +133,8 @@ public:
     }
     // What the online properties ask of the game (null: offline answers).
     virtual INetSvrPropertiesHost* GetPropertiesHost() { return nullptr; }
+    // The game as the bloodstain feature reads it (null: the feature cannot open).
+    virtual INetSvrBloodstainHost* GetBloodstainHost() { return nullptr; }
 };
 
 // What the multiplayer flows report of a session: the other player's character type, three
@@ -226,7 +230,7 @@ public:
     NetSvrProperties* GetProperties() const { return m_properties; }
     NetSvrPlayerManager* GetPlayerManager() const { return m_player; }
     NetSvrFakeSubManager* GetBloodMessageManager() const { return m_bloodMessage; }
-    NetSvrFakeSubManager* GetBloodstainManager() const { return m_bloodstain; }
+    NetSvrBloodstainManager* GetBloodstainManager() const { return m_bloodstain; }
     NetSvrFakeSubManager* GetSummonSignManager() const { return m_summonSign; }
 
     // Operations the rest of the game calls.
@@ -350,7 +354,7 @@ private:
     NetSvrFakeSubManager* m_summonSign = nullptr;
     NetSvrFakeSubManager* m_previewChr = nullptr;
     NetSvrFakeSubManager* m_bloodMessage = nullptr;
-    NetSvrFakeSubManager* m_bloodstain = nullptr;
+    NetSvrBloodstainManager* m_bloodstain = nullptr;
     NetSvrFakeSubManager* m_ghost = nullptr;
     NetSvrFakeSubManager* m_breakIn = nullptr;
     NetSvrFakeSubManager* m_visitor = nullptr;
