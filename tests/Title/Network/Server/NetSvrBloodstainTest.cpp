@@ -31,7 +31,7 @@ public:
     }
 };
 
-zk_uint32 U32At(const zk_uint8* p) {
+zk_uint32 BloodstainWord(const zk_uint8* p) {
     return zk_uint32(p[0]) | (zk_uint32(p[1]) << 8) | (zk_uint32(p[2]) << 16) | (zk_uint32(p[3]) << 24);
 }
 
@@ -45,8 +45,8 @@ TEST(NetSvrBloodstainBlob, EncodesTheSixteenByteLayoutAndDecodesItBack) {
     data.playerId = 0xA1B2C3D4u;
     zk_uint8 blob[16];
     ASSERT_TRUE(NetSvrBloodstainBlob::Encode(data, blob));
-    EXPECT_EQ(U32At(blob), 0x0039000Bu);
-    EXPECT_EQ(U32At(blob + 4), 0xA1B2C3D4u);
+    EXPECT_EQ(BloodstainWord(blob), 0x0039000Bu);
+    EXPECT_EQ(BloodstainWord(blob + 4), 0xA1B2C3D4u);
     EXPECT_EQ(zk_int16(blob[8] | (blob[9] << 8)), 336);
     EXPECT_EQ(zk_int16(blob[10] | (blob[11] << 8)), -97);
     EXPECT_EQ(zk_int16(blob[12] | (blob[13] << 8)), 32767);
@@ -75,7 +75,7 @@ TEST(NetSvrBloodstainBlob, RefusesWhatItCannotHoldOrRead) {
         data.position[1] = bad;
         zk_uint8 blob[16] = {};
         EXPECT_FALSE(NetSvrBloodstainBlob::Encode(data, blob)) << bad;
-        EXPECT_EQ(U32At(blob), 0u);
+        EXPECT_EQ(BloodstainWord(blob), 0u);
     }
     NetSvrBloodstainData edge;
     edge.position[0] = -1024.0f;
@@ -104,7 +104,7 @@ TEST(NetSvrBloodstainBlob, ReplayBlobIsCheckedAgainstTheBufferBeforeCopying) {
     std::vector<zk_uint8> blob;
     ASSERT_TRUE(NetSvrBloodstainBlob::EncodeReplay({replay.data(), zk_uint32(replay.size())}, blob));
     ASSERT_EQ(blob.size(), replay.size() + 4);
-    EXPECT_EQ(U32At(blob.data()), 0x0039000Bu);
+    EXPECT_EQ(BloodstainWord(blob.data()), 0x0039000Bu);
 
     std::vector<zk_uint8> buffer(NetSvrBloodstainBlob::kReplayCapacity + 8, 0);
     zk_uint32 size = 0;
