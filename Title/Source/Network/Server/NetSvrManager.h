@@ -41,6 +41,8 @@ class NetSvrLoginManager;
 struct NetSvrClientMaker;
 class NetSvrMirrorKnightAvailability;
 class NetSvrProperties;
+class NetSvrGhostManager;
+class INetSvrGhostGame;
 class INetSvrPropertiesHost;
 class NetSvrMemory;
 class NetSvrPlayerManager;
@@ -214,6 +216,8 @@ public:
     // What the player manager reads of the game (null: nothing is collected); kept for a player
     // manager made later.
     void SetPlayerStatusSource(INetSvrPlayerStatusSource* source);
+    // What the ghost manager reads of the game (null: ghosts stay inert).
+    void SetGhostGame(INetSvrGhostGame* game);
     // How Initialize gets the client library's client (not owned; null: the library's own).
     void SetClientMaker(const NetSvrClientMaker* maker) { m_clientMaker = maker; }
 
@@ -228,6 +232,7 @@ public:
     NetSvrFakeSubManager* GetBloodMessageManager() const { return m_bloodMessage; }
     NetSvrFakeSubManager* GetBloodstainManager() const { return m_bloodstain; }
     NetSvrFakeSubManager* GetSummonSignManager() const { return m_summonSign; }
+    NetSvrGhostManager* GetGhostManager() const { return m_ghost; }
 
     // Operations the rest of the game calls.
     // The login manager's operations (false, none or 0 without it).
@@ -351,7 +356,8 @@ private:
     NetSvrFakeSubManager* m_previewChr = nullptr;
     NetSvrFakeSubManager* m_bloodMessage = nullptr;
     NetSvrFakeSubManager* m_bloodstain = nullptr;
-    NetSvrFakeSubManager* m_ghost = nullptr;
+    NetSvrGhostManager* m_ghost = nullptr;
+    INetSvrGhostGame* m_ghostGame = nullptr;
     NetSvrFakeSubManager* m_breakIn = nullptr;
     NetSvrFakeSubManager* m_visitor = nullptr;
     NetSvrFakeSubManager* m_duel = nullptr;
