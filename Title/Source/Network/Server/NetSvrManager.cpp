@@ -16,6 +16,7 @@
 #include "Title/Source/Network/Server/NetSvrJob.h"
 #include "Title/Source/Network/Server/NetSvrLoginManager.h"
 #include "Title/Source/Network/Server/NetSvrMemory.h"
+#include "Title/Source/Network/Server/NetSvrGhostManager.h"
 #include "Title/Source/Network/Server/NetSvrMirrorKnightAvailability.h"
 #include "Title/Source/Network/Server/NetSvrNotifyInterface.h"
 #include "Title/Source/Network/Server/NetSvrOnlineSaveRecord.h"
@@ -137,7 +138,10 @@ bool NetSvrManager::Initialize(const void* watcher) {
         m_bloodstain = ::new (block)
             NetSvrBloodstainManager(m_allocator, m_host != nullptr ? m_host->GetBloodstainHost() : nullptr);
     m_subManagers.push_back(m_bloodstain);
-    m_ghost = CreateFake(kGhost, "ghost", kNoParts);
+    if (void* block = m_allocator->Allocate(sizeof(NetSvrGhostManager)))
+        m_ghost = new (block) NetSvrGhostManager(m_allocator, m_ghostGame);
+    m_subManagers.push_back(m_ghost);
+    if (m_ghost != nullptr) m_ghost->SetGhostInterface(m_client->GetGhostInterface());
     m_breakIn = CreateFake(kBreakIn, "break-in", kNoParts);
     m_visitor = CreateFake(kVisitor, "visitor", kNoParts);
     m_duel = CreateFake(kDuel, "duel", kNoParts);
@@ -218,7 +222,8 @@ void NetSvrManager::DestroySubManagers() {
     m_player = nullptr;
     m_properties = nullptr;
     m_bloodstain = nullptr;
-    m_summonSign = m_previewChr = m_bloodMessage = m_ghost =
+    m_ghost = nullptr;
+    m_summonSign = m_previewChr = m_bloodMessage =
         m_breakIn = m_visitor = m_duel = nullptr;
 }
 
@@ -426,6 +431,11 @@ void NetSvrManager::MarkPlayerStatusChanged(zk_int32 item) {
 
 void NetSvrManager::RequestPlayerStatusUpload() {
     if (m_player != nullptr) m_player->RequestUpload();
+}
+
+void NetSvrManager::SetGhostGame(INetSvrGhostGame* game) {
+    m_ghostGame = game;
+    if (m_ghost != nullptr) m_ghost->SetGame(game);
 }
 
 void NetSvrManager::SetPlayerStatusSource(INetSvrPlayerStatusSource* source) {

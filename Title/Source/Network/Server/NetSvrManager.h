@@ -41,6 +41,8 @@ class NetSvrLoginManager;
 struct NetSvrClientMaker;
 class NetSvrMirrorKnightAvailability;
 class NetSvrProperties;
+class NetSvrGhostManager;
+class INetSvrGhostGame;
 class INetSvrPropertiesHost;
 class INetSvrBloodstainHost;
 class NetSvrBloodstainManager;
@@ -218,6 +220,8 @@ public:
     // What the player manager reads of the game (null: nothing is collected); kept for a player
     // manager made later.
     void SetPlayerStatusSource(INetSvrPlayerStatusSource* source);
+    // What the ghost manager reads of the game (null: ghosts stay inert).
+    void SetGhostGame(INetSvrGhostGame* game);
     // How Initialize gets the client library's client (not owned; null: the library's own).
     void SetClientMaker(const NetSvrClientMaker* maker) { m_clientMaker = maker; }
 
@@ -232,6 +236,7 @@ public:
     NetSvrFakeSubManager* GetBloodMessageManager() const { return m_bloodMessage; }
     NetSvrBloodstainManager* GetBloodstainManager() const { return m_bloodstain; }
     NetSvrFakeSubManager* GetSummonSignManager() const { return m_summonSign; }
+    NetSvrGhostManager* GetGhostManager() const { return m_ghost; }
 
     // Operations the rest of the game calls.
     // The login manager's operations (false, none or 0 without it).
@@ -355,7 +360,8 @@ private:
     NetSvrFakeSubManager* m_previewChr = nullptr;
     NetSvrFakeSubManager* m_bloodMessage = nullptr;
     NetSvrBloodstainManager* m_bloodstain = nullptr;
-    NetSvrFakeSubManager* m_ghost = nullptr;
+    NetSvrGhostManager* m_ghost = nullptr;
+    INetSvrGhostGame* m_ghostGame = nullptr;
     NetSvrFakeSubManager* m_breakIn = nullptr;
     NetSvrFakeSubManager* m_visitor = nullptr;
     NetSvrFakeSubManager* m_duel = nullptr;
