@@ -19,6 +19,7 @@
 #include "Title/Source/Network/Server/NetSvrLoginManager.h"
 #include "Title/Source/Network/Server/NetSvrManager.h"
 #include "Title/Source/Network/Server/NetSvrPlayerManager.h"
+#include "Fixtures/RecordingBloodstainHost.h"
 #include "Fixtures/RecordingNetClient.h"
 
 namespace ZKTest {
@@ -46,6 +47,8 @@ public:
     std::u16string playerName = u"Ashen";
     std::u16string platformId = u"0123456789ABCDEF";
     std::vector<std::u16string> shownMessages;
+    RecordingBloodstainHost bloodstainHost;
+    INetSvrBloodstainHost* GetBloodstainHost() override { return &bloodstainHost; }
 
     bool IsBaseManagerOnline() override { return online; }
     void SetBaseManagerOffline() override {

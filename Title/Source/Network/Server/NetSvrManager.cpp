@@ -10,6 +10,7 @@
 #include "Title/Source/Network/Server/NetSvrRegulationDiffList.h"
 #include "Title/Source/Network/Server/AbstractNetSvrSubManager.h"
 #include "Belko/common/src/Marn2/Marn2ClientImpl.h"
+#include "Title/Source/Network/Server/NetSvrBloodstainManager.h"
 #include "Title/Source/Network/Server/NetSvrClientInterface.h"
 #include "Title/Source/Network/Server/NetSvrNotifyInterface.h"
 #include "Title/Source/Network/Server/NetSvrJob.h"
@@ -43,13 +44,11 @@ enum SubManagerId : zk_int32 {
 // Which session-ending operation a reset of reason 0-8 uses.
 constexpr zk_int32 kSessionEnding[9] = {1, 1, 1, 0, 1, 1, 1, 1, 2};
 
-enum PartSet : zk_int32 { kNoParts, kBloodstainParts, kBloodMessageParts, kSummonSignParts };
+enum PartSet : zk_int32 { kNoParts, kBloodMessageParts, kSummonSignParts };
 
 std::vector<NetSvrFakeSubManager::Range> PartsOf(zk_int32 set) {
     typedef NetSvrOnlineSaveRecord R;
     switch (set) {
-        case kBloodstainParts:
-            return {{R::kOwnBloodstainPresent, 1}, {R::kOwnBloodstainCurrency, 4 + R::kPlacementSize}};
         case kBloodMessageParts:
             return {{R::kMessageFallbackPlacement, R::kPlacementSize + 1},
                     {R::kReserved, R::kHistoryStream - R::kReserved},
@@ -135,7 +134,10 @@ bool NetSvrManager::Initialize(const void* watcher) {
     if (m_bloodMessage != nullptr) m_bloodMessage->hasHistory = true;  // an empty history
     m_previewChr = CreateFake(kPreviewChr, "preview character", kNoParts);
     m_summonSign = CreateFake(kSummonSign, "summon sign", kSummonSignParts);
-    m_bloodstain = CreateFake(kBloodstain, "bloodstain", kBloodstainParts);
+    if (void* block = m_allocator->Allocate(sizeof(NetSvrBloodstainManager)))
+        m_bloodstain = ::new (block)
+            NetSvrBloodstainManager(m_allocator, m_host != nullptr ? m_host->GetBloodstainHost() : nullptr);
+    m_subManagers.push_back(m_bloodstain);
     if (void* block = m_allocator->Allocate(sizeof(NetSvrGhostManager)))
         m_ghost = new (block) NetSvrGhostManager(m_allocator, m_ghostGame);
     m_subManagers.push_back(m_ghost);
@@ -219,8 +221,9 @@ void NetSvrManager::DestroySubManagers() {
     m_login = nullptr;
     m_player = nullptr;
     m_properties = nullptr;
+    m_bloodstain = nullptr;
     m_ghost = nullptr;
-    m_summonSign = m_previewChr = m_bloodMessage = m_bloodstain =
+    m_summonSign = m_previewChr = m_bloodMessage =
         m_breakIn = m_visitor = m_duel = nullptr;
 }
 
@@ -508,19 +511,16 @@ void NetSvrManager::HasAvailableVisitKind(bool* flag) const {
 
 void NetSvrManager::RecordDeath(zk_int32 out[2]) {
     out[0] = out[1] = 0;
-    if (m_bloodstain == nullptr) return;
-    m_bloodstain->Forward("RecordDeath");
-    out[0] = m_bloodstain->deathCurrency[0];
-    out[1] = m_bloodstain->deathCurrency[1];
+    if (m_bloodstain != nullptr) m_bloodstain->RecordDeath(out);
 }
 
 void NetSvrManager::RetrieveOwnBloodstain(zk_uint32 handle) {
-    if (m_bloodstain != nullptr) m_bloodstain->Forward("RetrieveOwnBloodstain", {handle});
+    if (m_bloodstain != nullptr) m_bloodstain->RetrieveOwnBloodstain(handle);
 }
 
 void NetSvrManager::DiscardOwnBloodstain() {
     MarkPlayerStatusChanged(kOwnBloodstainStatusItem);
-    if (m_bloodstain != nullptr) m_bloodstain->Forward("DiscardOwnBloodstain");
+    if (m_bloodstain != nullptr) m_bloodstain->DiscardOwnBloodstain();
 }
 
 void NetSvrManager::LeaveMultiplay() {
@@ -597,11 +597,11 @@ void NetSvrManager::OnBlockLeave(const zk_int32& mapId, zk_int32 group) {
 
 void NetSvrManager::OnSignUsed(zk_uint32 handle) {
     if (m_bloodMessage != nullptr) m_bloodMessage->Forward("SignUsed", {handle});
-    if (m_bloodstain != nullptr) m_bloodstain->Forward("SignUsed", {handle});
 }
 
 void NetSvrManager::OnSignUseEnded(zk_uint32 handle, zk_int32 reason) {
-    if (m_bloodstain != nullptr) m_bloodstain->Forward("SignUseEnded", {handle, reason});
+    (void)reason;
+    if (m_bloodstain != nullptr) m_bloodstain->OnSignUseEnded(handle);
 }
 
 void NetSvrManager::OnPreviewStart(zk_uint32 handle) {
@@ -634,7 +634,8 @@ bool NetSvrManager::SaveOnlineData(NetSvrOnlineSaveRecord& record) {
     record.WriteU32(R::kHistoryStream, zk_uint32(history.size()));
     if (!history.empty()) std::memcpy(record.bytes + R::kHistoryStream + 4, history.data(), history.size());
     if (m_properties != nullptr) m_properties->Save(record);
-    for (NetSvrFakeSubManager* part : {m_bloodstain, m_bloodMessage, m_summonSign})
+    if (m_bloodstain != nullptr) m_bloodstain->SaveData(record);
+    for (NetSvrFakeSubManager* part : {m_bloodMessage, m_summonSign})
         if (part != nullptr) part->SaveOnlinePart(record);
     return true;
 }
@@ -642,7 +643,8 @@ bool NetSvrManager::SaveOnlineData(NetSvrOnlineSaveRecord& record) {
 bool NetSvrManager::LoadOnlineData(const NetSvrOnlineSaveRecord& record) {
     typedef NetSvrOnlineSaveRecord R;
     if (m_properties == nullptr || !m_properties->Load(record)) return false;
-    for (NetSvrFakeSubManager* part : {m_bloodstain, m_bloodMessage, m_summonSign})
+    if (m_bloodstain == nullptr || !m_bloodstain->LoadData(record)) return false;
+    for (NetSvrFakeSubManager* part : {m_bloodMessage, m_summonSign})
         if (part == nullptr || !part->LoadOnlinePart(record)) return false;
     const zk_uint32 length = record.ReadU32(R::kHistoryStream);
     if (length > R::kHistoryStreamSize - 4) {

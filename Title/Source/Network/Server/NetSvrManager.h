@@ -44,6 +44,8 @@ class NetSvrProperties;
 class NetSvrGhostManager;
 class INetSvrGhostGame;
 class INetSvrPropertiesHost;
+class INetSvrBloodstainHost;
+class NetSvrBloodstainManager;
 class NetSvrMemory;
 class NetSvrPlayerManager;
 class INetSvrPlayerStatusSource;
@@ -133,6 +135,8 @@ public:
     }
     // What the online properties ask of the game (null: offline answers).
     virtual INetSvrPropertiesHost* GetPropertiesHost() { return nullptr; }
+    // The game as the bloodstain feature reads it (null: the feature cannot open).
+    virtual INetSvrBloodstainHost* GetBloodstainHost() { return nullptr; }
 };
 
 // What the multiplayer flows report of a session: the other player's character type, three
@@ -230,7 +234,7 @@ public:
     NetSvrProperties* GetProperties() const { return m_properties; }
     NetSvrPlayerManager* GetPlayerManager() const { return m_player; }
     NetSvrFakeSubManager* GetBloodMessageManager() const { return m_bloodMessage; }
-    NetSvrFakeSubManager* GetBloodstainManager() const { return m_bloodstain; }
+    NetSvrBloodstainManager* GetBloodstainManager() const { return m_bloodstain; }
     NetSvrFakeSubManager* GetSummonSignManager() const { return m_summonSign; }
     NetSvrGhostManager* GetGhostManager() const { return m_ghost; }
 
@@ -355,7 +359,7 @@ private:
     NetSvrFakeSubManager* m_summonSign = nullptr;
     NetSvrFakeSubManager* m_previewChr = nullptr;
     NetSvrFakeSubManager* m_bloodMessage = nullptr;
-    NetSvrFakeSubManager* m_bloodstain = nullptr;
+    NetSvrBloodstainManager* m_bloodstain = nullptr;
     NetSvrGhostManager* m_ghost = nullptr;
     INetSvrGhostGame* m_ghostGame = nullptr;
     NetSvrFakeSubManager* m_breakIn = nullptr;

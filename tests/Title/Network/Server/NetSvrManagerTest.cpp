@@ -85,7 +85,7 @@ TEST_F(NetSvrManagerTest, PhasesAreRefusedOutsideTheirOrderAndTeardownWorksFromA
     ASSERT_TRUE(manager.Initialize(nullptr));
     EXPECT_FALSE(manager.Initialize(nullptr));
     EXPECT_EQ(manager.CountSubManagers(), 11);
-    EXPECT_EQ(manager.CountFakeSubManagers(), 7);
+    EXPECT_EQ(manager.CountFakeSubManagers(), 6);
     EXPECT_NE(manager.GetPlayerManager(), nullptr);
     const zk_int32 ids[11] = {8, 11, 3, 5, 3, 2, 6, 7, 9, 10, 13};
     for (zk_int32 i = 0; i < 11; ++i) EXPECT_EQ(manager.GetSubManagers()[i]->GetId(), ids[i]) << i;
@@ -128,10 +128,10 @@ TEST_F(NetSvrManagerTest, JobResultsReachEveryManagerOfTheOwnerId) {
     EXPECT_EQ(reached, (std::vector<zk_int32>{4}));
 
     // A sub-manager's job goes through the runner to the job heap and back to its owner.
-    Fake(6)->StartJob(2, 0, nullptr);
+    Fake(10)->StartJob(2, 0, nullptr);
     manager.Update(0.016f);
-    ASSERT_EQ(Fake(6)->calls.finishedResults.size(), 1u);
-    EXPECT_EQ(Fake(6)->calls.finishedResults[0], NetSvrJobResult::Failure());
+    ASSERT_EQ(Fake(10)->calls.finishedResults.size(), 1u);
+    EXPECT_EQ(Fake(10)->calls.finishedResults[0], NetSvrJobResult::Failure());
 }
 
 TEST_F(NetSvrManagerTest, LostPlatformConnectionResetsOnceWithReasonTwo) {
@@ -441,7 +441,6 @@ TEST_F(NetSvrManagerTest, SignListenerIsRegisteredWhileOpenAndEventsReachTheirFe
     listener.OnPreviewEnd(9);
     listener.OnBlockLeave(map, 4);
     EXPECT_EQ(Fake(3)->forwarded, (std::vector<std::string>{"BlockEnter 10020000 4", "SignUsed 7", "BlockLeave 10020000 4"}));
-    EXPECT_EQ(Fake(6)->forwarded, (std::vector<std::string>{"SignUsed 7", "SignUseEnded 7 3"}));
     EXPECT_EQ(Fake(5)->forwarded, (std::vector<std::string>{"PreviewStart 9", "PreviewEnd 9"}));
 
     manager.EnterWorld();
@@ -625,8 +624,7 @@ TEST_F(NetSvrManagerTest, ForwardedOperationsReachTheirFeatureAndAnswerEmptyWith
 
     Fake(5)->answer = true;
     Fake(9)->answer = true;
-    Fake(6)->deathCurrency[0] = 300;
-    Fake(6)->deathCurrency[1] = 0;
+    layer.bloodstainHost.carried = 300;
     manager.PlaceSummonSign(2);
     EXPECT_TRUE(manager.CanPlaceSummonSign(2));
     manager.WithdrawSummonSign();
@@ -639,8 +637,10 @@ TEST_F(NetSvrManagerTest, ForwardedOperationsReachTheirFeatureAndAnswerEmptyWith
     manager.HasAvailableVisitKind(&available);
     EXPECT_TRUE(available);
     manager.RecordDeath(currency);
-    EXPECT_EQ(currency[0], 300);
-    manager.RetrieveOwnBloodstain(0x22);
+    EXPECT_EQ(currency[0], 0);
+    EXPECT_EQ(currency[1], 300);
+    EXPECT_EQ(manager.GetBloodstainManager()->GetOwnCurrency(), 300u);
+    manager.RetrieveOwnBloodstain(0x22);  // no such sign: the bloodstain stays
     manager.DiscardOwnBloodstain();
 
     EXPECT_EQ(Fake(5)->forwarded, (std::vector<std::string>{"PlaceOwnSignByCovenant 2", "CanPlaceOwnSignByCovenant 2",
@@ -648,8 +648,8 @@ TEST_F(NetSvrManagerTest, ForwardedOperationsReachTheirFeatureAndAnswerEmptyWith
     EXPECT_EQ(Fake(8)->forwarded, (std::vector<std::string>{"QueueBreakIn 4", "CanStartBreakIn 4"}));
     EXPECT_EQ(Fake(9)->forwarded, (std::vector<std::string>{"SetVisitKindEnabled 11 1", "IsVisitKindFree 11",
                                                             "IsVisitKindEnabled 12", "HasAvailableVisitKind"}));
-    EXPECT_EQ(Fake(6)->forwarded,
-              (std::vector<std::string>{"RecordDeath", "RetrieveOwnBloodstain 34", "DiscardOwnBloodstain"}));
+    EXPECT_TRUE(layer.bloodstainHost.log.empty());
+    EXPECT_FALSE(manager.GetBloodstainManager()->HasOwnBloodstain());
     // The status mark comes before the discard, and only once a player feature exists.
     EXPECT_EQ(ZKTest::TakePlayerStatusMarks(manager), (std::vector<zk_int32>{NetSvrManager::kOwnBloodstainStatusItem}));
 }
