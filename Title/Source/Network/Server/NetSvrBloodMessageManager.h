@@ -1,0 +1,114 @@
+// The blood-message feature (sub-manager 5): the player's own and read messages, rating them
+// (at most once while a message is among the last 100 rated), removing own ones, answering
+// another player's rating of an own message with hit points, and the manager's parts of the
+// online save record. The world, the player character and the server requests are reached
+// through INetSvrBloodMessageGame so that the manager runs against the game or a test fake.
+//
+// Contract: main thread only; OnEvaluated is called from the push buffer's dispatch on the main
+// thread.
+#pragma once
+
+#include <vector>
+
+#include "ClassLibrary/Core/Kernel/ZKNonCopyable.h"
+#include "ClassLibrary/Core/Kernel/ZKTypes.h"
+#include "Title/Source/Network/Server/AbstractNetSvrSubManager.h"
+#include "Title/Source/Network/Server/NetSvrBloodMessageHistory.h"
+
+class INetSvrJob;
+struct NetSvrOnlineSaveRecord;
+
+// Another player rated one of the player's messages.
+struct NetSvrBloodMessageEvaluation {
+    zk_uint32 playerId = 0;
+    zk_uint32 messageId = 0;
+};
+
+class INetSvrBloodMessageReceiver {
+public:
+    virtual ~INetSvrBloodMessageReceiver() = default;
+    virtual void OnEvaluated(const NetSvrBloodMessageEvaluation& record) = 0;
+};
+
+// What the manager needs of the game and the server side.
+class INetSvrBloodMessageGame : public INetSvrBloodMessageSignCounter {
+public:
+    // A u32 field of the current network parameter row; false without parameters.
+    virtual bool GetParamU32(zk_uint32 offset, zk_uint32& out) const = 0;
+    virtual bool GetParamByte(zk_uint32 offset, zk_uint8& out) const = 0;
+    virtual bool IsInGame() const = 0;
+    // The sign set's current writing placement, when it has one.
+    virtual bool GetWritePlacement(NetSvrSignPlacement& placement, zk_uint8& floorIndex) const = 0;
+    virtual void RemoveSign(zk_uint32 handle) = 0;
+    // Builds the record of a used sign: false unless it is a server message sign.
+    virtual bool ReadServerMessageSign(zk_uint32 handle, BloodMessageInfo& out) const = 0;
+    // Player character: none gives false; column 1 of its mode's character-type row.
+    virtual bool GetPlayerModeColumn1(zk_int32& out) const = 0;
+    virtual zk_int32 GetHp() const = 0;
+    virtual zk_int32 GetMaxHp() const = 0;
+    virtual void SetHp(zk_int32 hp) = 0;
+    virtual void RestartEffect(zk_int32 slot, zk_int32 effect, zk_int32 dummyPolygon) = 0;
+    virtual void ShowNetMessage(zk_int32 messageId) = 0;
+    // The server requests (null when the client is missing or the area is not online).
+    virtual INetSvrJob* MakeRemoveJob(zk_int32 mapNumber, zk_uint32 cellId, zk_uint32 messageId) = 0;
+    virtual INetSvrJob* MakeEvaluateJob(zk_int32 mapNumber, zk_uint32 cellId, zk_uint32 messageId) = 0;
+};
+
+class NetSvrBloodMessageManager : public AbstractNetSvrSubManager, public INetSvrBloodMessageReceiver {
+public:
+    static constexpr zk_int32 kId = 5;
+    static constexpr zk_uint32 kRatedCapacity = 100;
+    enum JobKind : zk_int32 { kCreateKind = 0, kListKind = 1, kListTimerKind = 2, kRateKind = 4, kRemoveKind = 5 };
+    enum Activity : zk_int32 {
+        kShowOwnAfterLogin = 1,
+        kCreateActivity = 14,
+        kRemoveActivity = 15,
+        kKeepOwnInWorld = 16,
+        kListActivity = 17,
+        kRateActivity = 18,
+        kAnswerRatings = 19,
+        kClearServerMessages = 20,
+    };
+    static constexpr zk_uint32 kOwnCapacityParam = 136;
+    static constexpr zk_uint32 kReadCapacityParam = 140;
+    static constexpr zk_uint32 kHealPercentParam = 423;
+    static constexpr zk_int32 kRatedNotice = 1300001;
+    static constexpr zk_int32 kHealEffectSlot = 12004;
+    static constexpr zk_int32 kHealEffect = 1130;
+    static constexpr zk_int32 kHealDummyPolygon = 220;
+
+    explicit NetSvrBloodMessageManager(INetSvrBloodMessageGame* game);
+    ~NetSvrBloodMessageManager() override;
+
+    bool Initialize() override;
+    void Finalize() override;
+    void Close() override;
+    void OnLogout() override;
+    void OnReset() override;
+    zk_int32 GetId() override { return kId; }
+
+    void RemoveBloodMessage(zk_uint32 messageId);
+    bool EvaluateBloodMessage(zk_uint32 messageId);
+    bool CanEvaluateBloodMessage(zk_uint32 messageId);
+    NetSvrBloodMessageHistory* GetHistory() { return m_history; }
+    void OnSignUsed(zk_uint32 handle);
+    void OnEvaluated(const NetSvrBloodMessageEvaluation& record) override;
+
+    // The fallback placement at 76, its floor index at 100, the rated list at 1164, and the
+    // history's own list in the 538-byte area at 124.
+    void SaveData(NetSvrOnlineSaveRecord& record);
+    bool LoadData(const NetSvrOnlineSaveRecord& record);
+
+    const std::vector<zk_uint32>& GetRatedIds() const { return m_rated; }
+    const NetSvrSignPlacement& GetFallbackPlacement() const { return m_fallback; }
+    zk_uint8 GetFallbackFloorIndex() const { return m_fallbackFloor; }
+
+private:
+    void KeepWritePlacement();
+
+    INetSvrBloodMessageGame* m_game;
+    NetSvrBloodMessageHistory* m_history = nullptr;
+    std::vector<zk_uint32> m_rated;
+    NetSvrSignPlacement m_fallback;
+    zk_uint8 m_fallbackFloor = 0;
+};

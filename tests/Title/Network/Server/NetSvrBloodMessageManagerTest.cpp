@@ -1,0 +1,245 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "Title/Source/Network/Server/NetSvrBloodMessageManager.h"
+#include "Title/Source/Network/Server/NetSvrJob.h"
+#include "Title/Source/Network/Server/NetSvrJobRunner.h"
+#include "Title/Source/Network/Server/NetSvrOnlineSaveRecord.h"
+#include "Title/Source/Network/Server/NetSvrStateChartManager.h"
+
+namespace {
+
+struct BloodMsgSink : public INetSvrJobResultSink {
+    std::vector<std::pair<zk_int32, NetSvrJobResult>> reports;
+    void DispatchJobResult(zk_int32, zk_int32 kind, NetSvrJobResult result) override { reports.push_back({kind, result}); }
+};
+
+// Records what the manager asks of the game; requests are refused (null jobs) and noted.
+struct BloodMsgGame : public INetSvrBloodMessageGame {
+    std::map<zk_uint32, zk_uint32> params{{136, 3}, {140, 4}};
+    bool hasHealParam = true;
+    zk_uint8 healPercent = 25;
+    bool inGame = true;
+    bool hasPlayer = true;
+    zk_int32 modeColumn = 0;
+    zk_int32 hp = 100, maxHp = 1000;
+    std::vector<std::string> log;
+    std::map<zk_uint32, BloodMessageInfo> serverSigns;
+    bool hasWritePlacement = false;
+    NetSvrSignPlacement writePlacement;
+
+    bool GetParamU32(zk_uint32 offset, zk_uint32& out) const override {
+        auto it = params.find(offset);
+        if (it == params.end()) return false;
+        out = it->second;
+        return true;
+    }
+    bool GetParamByte(zk_uint32, zk_uint8& out) const override {
+        out = healPercent;
+        return hasHealParam;
+    }
+    bool IsInGame() const override { return inGame; }
+    bool GetWritePlacement(NetSvrSignPlacement& p, zk_uint8& floor) const override {
+        if (!hasWritePlacement) return false;
+        p = writePlacement;
+        floor = 6;
+        return true;
+    }
+    void RemoveSign(zk_uint32 handle) override { log.push_back("RemoveSign " + std::to_string(handle)); }
+    bool ReadServerMessageSign(zk_uint32 handle, BloodMessageInfo& out) const override {
+        auto it = serverSigns.find(handle);
+        if (it == serverSigns.end()) return false;
+        out = it->second;
+        return true;
+    }
+    bool GetPlayerModeColumn1(zk_int32& out) const override {
+        out = modeColumn;
+        return hasPlayer;
+    }
+    zk_int32 GetHp() const override { return hp; }
+    zk_int32 GetMaxHp() const override { return maxHp; }
+    void SetHp(zk_int32 v) override { hp = v; }
+    void RestartEffect(zk_int32 slot, zk_int32 effect, zk_int32 dummy) override {
+        log.push_back("Effect " + std::to_string(slot) + " " + std::to_string(effect) + " " + std::to_string(dummy));
+    }
+    void ShowNetMessage(zk_int32 id) override { log.push_back("Notice " + std::to_string(id)); }
+    void SetSignRatingCount(zk_uint32 handle, zk_uint32 count) override {
+        log.push_back("Count " + std::to_string(handle) + " " + std::to_string(count));
+    }
+    INetSvrJob* MakeRemoveJob(zk_int32 map, zk_uint32 cell, zk_uint32 id) override {
+        log.push_back("Remove " + std::to_string(map) + " " + std::to_string(cell) + " " + std::to_string(id));
+        return nullptr;
+    }
+    INetSvrJob* MakeEvaluateJob(zk_int32 map, zk_uint32 cell, zk_uint32 id) override {
+        log.push_back("Evaluate " + std::to_string(map) + " " + std::to_string(cell) + " " + std::to_string(id));
+        return nullptr;
+    }
+};
+
+BloodMessageInfo Message(zk_uint32 id, zk_uint32 handle = 0) {
+    BloodMessageInfo r;
+    r.valid = 1;
+    r.messageId = id;
+    r.signHandle = handle;
+    r.placement.mapId = 0x0A010203;  // map number 10010203
+    r.placement.cellId = 40;
+    return r;
+}
+
+struct BloodMessageManagerTest : public ::testing::Test {
+    NetSvrStateChartManager chart;
+    BloodMsgSink sink;
+    NetSvrJobRunner runner{nullptr, &chart, &sink};
+    BloodMsgGame game;
+    NetSvrBloodMessageManager manager{&game};
+
+    void SetUp() override {
+        chart.BeginActivity(6);
+        chart.CompleteActivity(6);
+        AbstractNetSvrSubManager::SetServices(&runner, &chart);
+        ASSERT_TRUE(chart.CanStartActivity(NetSvrBloodMessageManager::kRateActivity));
+        ASSERT_TRUE(manager.Initialize());
+    }
+    void TearDown() override { AbstractNetSvrSubManager::SetServices(nullptr, nullptr); }
+};
+
+TEST_F(BloodMessageManagerTest, InitializeNeedsTheCapacities) {
+    EXPECT_EQ(manager.GetHistory()->GetOwnCapacity(), 3u);
+    EXPECT_EQ(manager.GetHistory()->GetReadCapacity(), 4u);
+    BloodMsgGame bare;
+    bare.params.clear();
+    NetSvrBloodMessageManager other(&bare);
+    EXPECT_FALSE(other.Initialize());
+    EXPECT_EQ(other.GetHistory(), nullptr);
+}
+
+TEST_F(BloodMessageManagerTest, RatingIsOncePerReadMessageAndKeepsTheLast100) {
+    // Not read: nothing is sent and the caller hears false.
+    EXPECT_FALSE(manager.EvaluateBloodMessage(900));
+    EXPECT_TRUE(game.log.empty());
+    EXPECT_TRUE(manager.GetRatedIds().empty());
+
+    game.serverSigns[31] = Message(7, 31);
+    manager.OnSignUsed(31);
+    manager.OnSignUsed(99);  // not a server message sign
+    ASSERT_EQ(manager.GetHistory()->GetReadCount(), 1u);
+
+    EXPECT_TRUE(manager.CanEvaluateBloodMessage(7));
+    EXPECT_TRUE(manager.EvaluateBloodMessage(7));
+    EXPECT_EQ(game.log, (std::vector<std::string>{"Count 31 1", "Evaluate 10010203 40 7"}));
+    // The refused request reaches the manager as a failed rate job.
+    runner.Update(0.0f);
+    ASSERT_EQ(sink.reports.size(), 1u);
+    EXPECT_EQ(sink.reports[0].first, NetSvrBloodMessageManager::kRateKind);
+    EXPECT_FALSE(manager.CanEvaluateBloodMessage(7));
+    EXPECT_FALSE(manager.EvaluateBloodMessage(7));
+
+    // A hundred more ratings: the 101st id pushes id 7 out.
+    for (zk_uint32 id = 1000; id < 1100; ++id) {
+        game.serverSigns[id] = Message(id);
+        manager.OnSignUsed(id);
+        ASSERT_TRUE(manager.EvaluateBloodMessage(id)) << id;
+        runner.Update(0.0f);  // the refused request ends
+    }
+    ASSERT_EQ(manager.GetRatedIds().size(), 100u);
+    EXPECT_EQ(manager.GetRatedIds().front(), 1000u);
+    EXPECT_TRUE(manager.CanEvaluateBloodMessage(7));
+    EXPECT_FALSE(manager.CanEvaluateBloodMessage(1000));
+}
+
+TEST_F(BloodMessageManagerTest, RemovingAnOwnMessageTakesItsSignAndAsksTheServer) {
+    manager.GetHistory()->AddOwn(Message(3, 12));
+    manager.RemoveBloodMessage(4);  // not own: nothing
+    EXPECT_TRUE(game.log.empty());
+    manager.RemoveBloodMessage(3);
+    EXPECT_EQ(game.log, (std::vector<std::string>{"RemoveSign 12", "Remove 10010203 40 3"}));
+    EXPECT_EQ(manager.GetHistory()->GetOwnCount(), 0u);
+    runner.Update(0.0f);
+    ASSERT_EQ(sink.reports.size(), 1u);
+    EXPECT_EQ(sink.reports[0].first, NetSvrBloodMessageManager::kRemoveKind);
+}
+
+TEST_F(BloodMessageManagerTest, RatingOfAnOwnMessageGivesHitPointsBack) {
+    struct Case {
+        const char* name;
+        bool hasParam;
+        zk_uint8 percent;
+        zk_int32 hp, maxHp, expected;
+    };
+    const Case cases[] = {{"quarter", true, 25, 100, 1000, 350},
+                          {"truncated", true, 33, 0, 10, 3},
+                          {"capped at max", true, 50, 900, 1000, 1000},
+                          {"no parameters: all", false, 0, 1, 999, 999}};
+    for (const Case& c : cases) {
+        game.log.clear();
+        game.hasHealParam = c.hasParam;
+        game.healPercent = c.percent;
+        game.hp = c.hp;
+        game.maxHp = c.maxHp;
+        manager.GetHistory()->Clear();
+        manager.GetHistory()->AddOwn(Message(8, 44));
+        manager.OnEvaluated({123, 8});
+        EXPECT_EQ(game.hp, c.expected) << c.name;
+        EXPECT_EQ(game.log, (std::vector<std::string>{"Notice 1300001", "Count 44 1", "Effect 12004 1130 220"}))
+            << c.name;
+    }
+
+    // Not an own message, no player, or a mode that is not plain: nothing changes.
+    game.log.clear();
+    manager.GetHistory()->Clear();
+    manager.GetHistory()->AddOwn(Message(8, 44));
+    game.hp = 5;
+    manager.OnEvaluated({123, 77});
+    game.hasPlayer = false;
+    manager.OnEvaluated({123, 8});
+    game.hasPlayer = true;
+    game.modeColumn = 2;
+    manager.OnEvaluated({123, 8});
+    EXPECT_TRUE(game.log.empty());
+    EXPECT_EQ(game.hp, 5);
+    EXPECT_EQ(manager.GetHistory()->FindOwn(8)->ratingCount, 0u);
+}
+
+TEST_F(BloodMessageManagerTest, SaveAndLoadKeepFallbackRatedListAndHistory) {
+    manager.GetHistory()->AddOwn(Message(21, 5));
+    game.serverSigns[1] = Message(70);
+    manager.OnSignUsed(1);
+    ASSERT_TRUE(manager.EvaluateBloodMessage(70));
+    game.hasWritePlacement = true;
+    game.writePlacement.mapId = 0x0B000000;
+    game.writePlacement.x = 2.5f;
+    game.writePlacement.cellId = 9;
+
+    NetSvrOnlineSaveRecord record;
+    std::memset(record.bytes, 0xEE, sizeof record.bytes);
+    manager.SaveData(record);
+    EXPECT_EQ(record.ReadU32(76), 0x0B000000u);
+    EXPECT_EQ(record.ReadU32(96), 9u);
+    EXPECT_EQ(record.bytes[100], 6);
+    EXPECT_EQ(record.ReadU32(1164), 70u);
+    EXPECT_EQ(record.ReadU32(1168), 0u);
+    EXPECT_EQ(record.ReadU32(124), 5u);  // history list version
+    EXPECT_EQ(record.ReadU32(128), 1u);
+
+    BloodMsgGame otherGame;
+    NetSvrBloodMessageManager loaded(&otherGame);
+    ASSERT_TRUE(loaded.Initialize());
+    ASSERT_TRUE(loaded.LoadData(record));
+    EXPECT_EQ(loaded.GetFallbackPlacement().mapId, 0x0B000000);
+    EXPECT_FLOAT_EQ(loaded.GetFallbackPlacement().x, 2.5f);
+    EXPECT_EQ(loaded.GetFallbackFloorIndex(), 6);
+    EXPECT_EQ(loaded.GetRatedIds(), (std::vector<zk_uint32>{70}));
+    ASSERT_EQ(loaded.GetHistory()->GetOwnCount(), 1u);
+    EXPECT_EQ(loaded.GetHistory()->GetOwn(0).messageId, 21u);
+    EXPECT_EQ(loaded.GetHistory()->GetOwn(0).signHandle, 0u);
+
+    // A history the reader refuses fails the load.
+    record.WriteU32(124, 4);
+    EXPECT_FALSE(loaded.LoadData(record));
+}
+
+}  // namespace
