@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
+#include "ClassLibrary/Core/Kernel/ZKAllocator.h"
+#include "Title/Source/Network/Server/NetSvrJob.h"
 #include "Title/Source/Network/Server/NetSvrOnlineSaveRecord.h"
 #include "Title/Source/Network/Server/NetSvrQuery.h"
 
@@ -48,7 +51,105 @@ void NetSvrBloodMessageManager::OnLogout() {
         for (zk_uint32 i = 0; i < m_history->GetOwnCount(); ++i) m_history->SetSignHandle(i, 0);
 }
 
-void NetSvrBloodMessageManager::OnReset() { CancelAllJobs(); }
+void NetSvrBloodMessageManager::OnReset() {
+    m_pendingSign = 0;
+    CancelAllJobs();
+}
+
+namespace NetSvrBloodMessageCreate {
+
+// Builds the create request when the 2 s wait has passed: places the message in the world at
+// once and sends it with its position local to its map area.
+class CreateProxy : public NetSvrJobProxy {
+public:
+    CreateProxy(NetSvrBloodMessageManager* manager, const BloodMessageContent& content,
+                const NetSvrSignPlacement& placement, zk_uint8 floorIndex)
+        : m_manager(manager), m_content(content), m_placement(placement), m_floor(floorIndex) {}
+    INetSvrJob* CreateJob() override {
+        INetSvrBloodMessageGame* game = m_manager->GetGame();
+        zk_float32 origin[3];
+        if (game == nullptr || !game->GetAreaOrigin(m_placement.mapId, origin)) return nullptr;
+        NetSvrBloodMessageAppData data;
+        data.position[0] = m_placement.x - origin[0];
+        data.position[1] = m_placement.y - origin[1];
+        data.position[2] = m_placement.z - origin[2];
+        data.yaw = m_placement.yaw;
+        data.floorIndex = m_floor;
+        data.content = m_content;
+        const zk_uint32 handle = game->CreateOwnMessage(m_placement, m_floor, m_content);
+        if (handle == 0) return nullptr;
+        m_manager->SetPendingSign(handle);
+        return game->MakeCreateJob(NetSvrQuery::MapNumber(zk_uint32(m_placement.mapId)), m_placement.cellId, data,
+                                   m_manager->GetNewIdPlace());
+    }
+
+private:
+    NetSvrBloodMessageManager* m_manager;
+    BloodMessageContent m_content;
+    NetSvrSignPlacement m_placement;
+    zk_uint8 m_floor;
+};
+
+}  // namespace NetSvrBloodMessageCreate
+
+bool NetSvrBloodMessageManager::MayWrite() const {
+    zk_int32 column = 0;
+    return m_game != nullptr && m_game->IsAreaOnline() && m_game->GetPlayerModeColumn1(column) && column != 3;
+}
+
+bool NetSvrBloodMessageManager::CanCreateBloodMessage() { return IsActivityAllowed(kCreateActivity) && MayWrite(); }
+
+bool NetSvrBloodMessageManager::CreateBloodMessage(const BloodMessageContent& content) {
+    if (m_history == nullptr || !CanCreateBloodMessage() || IsJobRunning(kCreateKind)) return false;
+    m_game->EnterWritingState();
+    NetSvrSignPlacement placement = m_fallback;
+    zk_uint8 floor = m_fallbackFloor;
+    NetSvrSignPlacement current;
+    zk_uint8 currentFloor = 0;
+    if (m_game->GetWritePlacement(current, currentFloor)) {
+        placement = current;
+        floor = currentFloor;
+    }
+    INetSvrJob* timer = NewTimerJob(NetSvrQuery::Interval(), NetSvrJobResult::Success());
+    INetSvrJob* proxy = nullptr;
+    if (void* block = NetSvrGetJobAllocator()->Allocate(sizeof(NetSvrBloodMessageCreate::CreateProxy)))
+        proxy = ::new (block) NetSvrBloodMessageCreate::CreateProxy(this, content, placement, floor);
+    m_newId = 0;
+    if (m_history->IsOwnFull() && m_history->GetOwnCount() > 0) {
+        const BloodMessageInfo oldest = m_history->GetOwn(0);
+        INetSvrJob* removal = m_game->MakeRemoveJob(NetSvrQuery::MapNumber(zk_uint32(oldest.placement.mapId)),
+                                                    oldest.placement.cellId, oldest.messageId);
+        // A refused removal still runs through the sequence and ends in its success step.
+        if (removal == nullptr) removal = NewFailJob(NetSvrJobResult::Failure());
+        INetSvrJob* removeSequence = NewFailFollowTimerSequence(removal);
+        if (removeSequence == nullptr) {
+            DestroyJob(timer);
+            DestroyJob(proxy);
+            return false;
+        }
+        if (oldest.signHandle != 0) m_game->RemoveSign(oldest.signHandle);
+        m_history->RemoveOwn(oldest.messageId);
+        StartJob(kCreateKind, kCreateActivity, NewJobSequence3(timer, proxy, removeSequence));
+    } else {
+        StartJob(kCreateKind, kCreateActivity, NewJobSequence2(timer, proxy));
+    }
+    return true;
+}
+
+void NetSvrBloodMessageManager::OnJobFinished(zk_int32 kind, NetSvrJobResult result) {
+    if (kind != kCreateKind) return;
+    const zk_uint32 handle = m_pendingSign;
+    m_pendingSign = 0;
+    if (handle == 0 || m_game == nullptr) return;
+    BloodMessageInfo record;
+    if (result == NetSvrJobResult::Success() && m_history != nullptr && m_game->ReadMessageSign(handle, record)) {
+        record.messageId = m_newId;
+        record.signHandle = handle;
+        m_history->AddOwn(record);
+    } else {
+        m_game->RemoveSign(handle);
+    }
+}
 
 void NetSvrBloodMessageManager::RemoveBloodMessage(zk_uint32 messageId) {
     if (m_history == nullptr || !IsActivityAllowed(kRemoveActivity)) return;

@@ -49,7 +49,20 @@ public:
     virtual void SetHp(zk_int32 hp) = 0;
     virtual void RestartEffect(zk_int32 slot, zk_int32 effect, zk_int32 dummyPolygon) = 0;
     virtual void ShowNetMessage(zk_int32 messageId) = 0;
-    // The server requests (null when the client is missing or the area is not online).
+    // The area parameter record has its bit value 2 (blood messages online) set.
+    virtual bool IsAreaOnline() const = 0;
+    virtual void EnterWritingState() = 0;
+    // The origin of the loaded map area of a block; false when the block is not loaded.
+    virtual bool GetAreaOrigin(zk_int32 mapId, zk_float32 origin[3]) const = 0;
+    // Places an own message in the world: its sign handle, 0 when it cannot be placed.
+    virtual zk_uint32 CreateOwnMessage(const NetSvrSignPlacement& placement, zk_uint8 floorIndex,
+                                       const BloodMessageContent& content) = 0;
+    // The record of a placed message sign (own or server); false when there is no such sign.
+    virtual bool ReadMessageSign(zk_uint32 handle, BloodMessageInfo& out) const = 0;
+    // The server requests (null when the client is missing or the area is not online). The
+    // create request writes the new message's id into newId when it succeeds.
+    virtual INetSvrJob* MakeCreateJob(zk_int32 mapNumber, zk_uint32 cellId, const NetSvrBloodMessageAppData& appData,
+                                      zk_uint32* newId) = 0;
     virtual INetSvrJob* MakeRemoveJob(zk_int32 mapNumber, zk_uint32 cellId, zk_uint32 messageId) = 0;
     virtual INetSvrJob* MakeEvaluateJob(zk_int32 mapNumber, zk_uint32 cellId, zk_uint32 messageId) = 0;
 };
@@ -87,6 +100,13 @@ public:
     void OnReset() override;
     zk_int32 GetId() override { return kId; }
 
+    void OnJobFinished(zk_int32 kind, NetSvrJobResult result) override;
+
+    // Writes a message at the sign set's writing placement (else the kept fallback): a 2 s wait,
+    // then the create request; with a full own list the oldest own message leaves the world and
+    // the history at once and the server after the create. False when writing is refused now.
+    bool CreateBloodMessage(const BloodMessageContent& content);
+    bool CanCreateBloodMessage();
     void RemoveBloodMessage(zk_uint32 messageId);
     bool EvaluateBloodMessage(zk_uint32 messageId);
     bool CanEvaluateBloodMessage(zk_uint32 messageId);
@@ -103,8 +123,18 @@ public:
     const NetSvrSignPlacement& GetFallbackPlacement() const { return m_fallback; }
     zk_uint8 GetFallbackFloorIndex() const { return m_fallbackFloor; }
 
+    // Used by the create request's builder.
+    INetSvrBloodMessageGame* GetGame() const { return m_game; }
+    void SetPendingSign(zk_uint32 handle) { m_pendingSign = handle; }
+    zk_uint32* GetNewIdPlace() { return &m_newId; }
+    zk_uint32 GetPendingSign() const { return m_pendingSign; }
+
 private:
     void KeepWritePlacement();
+    bool MayWrite() const;
+
+    zk_uint32 m_pendingSign = 0;
+    zk_uint32 m_newId = 0;
 
     INetSvrBloodMessageGame* m_game;
     NetSvrBloodMessageHistory* m_history = nullptr;

@@ -70,9 +70,50 @@ struct BloodMsgGame : public INetSvrBloodMessageGame {
     void SetSignRatingCount(zk_uint32 handle, zk_uint32 count) override {
         log.push_back("Count " + std::to_string(handle) + " " + std::to_string(count));
     }
+    bool areaOnline = true;
+    bool IsAreaOnline() const override { return areaOnline; }
+    void EnterWritingState() override { log.push_back("Writing"); }
+    bool GetAreaOrigin(zk_int32, zk_float32 origin[3]) const override {
+        origin[0] = 100.0f;
+        origin[1] = 0.0f;
+        origin[2] = -50.0f;
+        return true;
+    }
+    zk_uint32 nextHandle = 500;
+    std::map<zk_uint32, BloodMessageInfo> ownSigns;
+    zk_uint32 CreateOwnMessage(const NetSvrSignPlacement& p, zk_uint8 floor, const BloodMessageContent& c) override {
+        BloodMessageInfo r;
+        r.valid = 1;
+        r.placement = p;
+        r.floorIndex = floor;
+        r.content = c;
+        ownSigns[nextHandle] = r;
+        log.push_back("Place " + std::to_string(nextHandle));
+        return nextHandle++;
+    }
+    bool ReadMessageSign(zk_uint32 handle, BloodMessageInfo& out) const override {
+        auto it = ownSigns.find(handle);
+        if (it == ownSigns.end()) return false;
+        out = it->second;
+        return true;
+    }
+    // The create answer: the id it hands out, or refused (0).
+    zk_uint32 createdId = 900;
+    bool removeSucceeds = true;
+    NetSvrBloodMessageAppData sentData;
+    INetSvrJob* MakeCreateJob(zk_int32 map, zk_uint32 cell, const NetSvrBloodMessageAppData& data,
+                              zk_uint32* newId) override {
+        log.push_back("Create " + std::to_string(map) + " " + std::to_string(cell));
+        sentData = data;
+        if (createdId == 0) return NewFailJob(NetSvrJobResult::Failure());
+        *newId = createdId;
+        return NewSuccessJob();
+    }
+    bool removeJobs = false;  // hand out real removal jobs (for the create sequence)
     INetSvrJob* MakeRemoveJob(zk_int32 map, zk_uint32 cell, zk_uint32 id) override {
         log.push_back("Remove " + std::to_string(map) + " " + std::to_string(cell) + " " + std::to_string(id));
-        return nullptr;
+        if (!removeJobs) return nullptr;
+        return removeSucceeds ? NewSuccessJob() : NewFailJob(NetSvrJobResult::Failure());
     }
     INetSvrJob* MakeEvaluateJob(zk_int32 map, zk_uint32 cell, zk_uint32 id) override {
         log.push_back("Evaluate " + std::to_string(map) + " " + std::to_string(cell) + " " + std::to_string(id));
@@ -106,6 +147,76 @@ struct BloodMessageManagerTest : public ::testing::Test {
     }
     void TearDown() override { AbstractNetSvrSubManager::SetServices(nullptr, nullptr); }
 };
+
+// Runs the runner until the manager's create sequence has ended and hands the result on.
+void FinishCreate(NetSvrJobRunner& runner, BloodMsgSink& sink, NetSvrBloodMessageManager& manager, float step) {
+    for (int frame = 0; frame < 20 && sink.reports.empty(); ++frame) runner.Update(step);
+    ASSERT_EQ(sink.reports.size(), 1u);
+    manager.OnJobFinished(sink.reports[0].first, sink.reports[0].second);
+    sink.reports.clear();
+}
+
+TEST_F(BloodMessageManagerTest, WritingWaitsThenPlacesAndKeepsTheNewId) {
+    game.hasWritePlacement = true;
+    game.writePlacement.mapId = 0x0A010203;
+    game.writePlacement.x = 103.0f;
+    game.writePlacement.z = -48.0f;
+    game.writePlacement.cellId = 41;
+    BloodMessageContent content;
+    content.template1 = 12;
+    ASSERT_TRUE(manager.CreateBloodMessage(content));
+    EXPECT_FALSE(manager.CreateBloodMessage(content));  // one create at a time
+    EXPECT_EQ(game.log, (std::vector<std::string>{"Writing"}));
+
+    runner.Update(1.9f);  // still in the 2 s wait
+    EXPECT_EQ(game.log.size(), 1u);
+    FinishCreate(runner, sink, manager, 0.2f);
+    EXPECT_EQ(game.log, (std::vector<std::string>{"Writing", "Place 500", "Create 10010203 41"}));
+    EXPECT_FLOAT_EQ(game.sentData.position[0], 3.0f);
+    EXPECT_FLOAT_EQ(game.sentData.position[2], 2.0f);
+    EXPECT_EQ(game.sentData.floorIndex, 6);
+    ASSERT_EQ(manager.GetHistory()->GetOwnCount(), 1u);
+    EXPECT_EQ(manager.GetHistory()->GetOwn(0).messageId, 900u);
+    EXPECT_EQ(manager.GetHistory()->GetOwn(0).signHandle, 500u);
+    EXPECT_EQ(manager.GetHistory()->GetOwn(0).content.template1, 12);
+    EXPECT_EQ(manager.GetPendingSign(), 0u);
+
+    // Refused in a mode that does not allow writing, or with the area not online.
+    game.modeColumn = 3;
+    EXPECT_FALSE(manager.CanCreateBloodMessage());
+    EXPECT_FALSE(manager.CreateBloodMessage(content));
+    game.modeColumn = 0;
+    game.areaOnline = false;
+    EXPECT_FALSE(manager.CreateBloodMessage(content));
+}
+
+TEST_F(BloodMessageManagerTest, FullOwnListEvictsOldestLocallyAtOnceAndOnTheServerAfter) {
+    struct Case {
+        const char* name;
+        zk_uint32 createdId;
+        bool removeSucceeds;
+        zk_uint32 ownAfter;
+    };
+    const Case cases[] = {{"both succeed", 900, true, 3},
+                          {"removal fails: create still succeeds", 901, false, 3},
+                          {"create fails: oldest gone locally only", 0, true, 2}};
+    for (const Case& c : cases) {
+        manager.GetHistory()->Clear();
+        for (zk_uint32 id : {1u, 2u, 3u}) manager.GetHistory()->AddOwn(Message(id, 10 + id));
+        game.log.clear();
+        game.createdId = c.createdId;
+        game.removeSucceeds = c.removeSucceeds;
+        game.removeJobs = true;
+        ASSERT_TRUE(manager.CreateBloodMessage(BloodMessageContent())) << c.name;
+        // The oldest left the world and the history before anything was sent.
+        EXPECT_EQ(game.log, (std::vector<std::string>{"Writing", "Remove 10010203 40 1", "RemoveSign 11"})) << c.name;
+        EXPECT_EQ(manager.GetHistory()->GetOwnCount(), 2u) << c.name;
+        FinishCreate(runner, sink, manager, 1.0f);
+        EXPECT_EQ(manager.GetHistory()->GetOwnCount(), c.ownAfter) << c.name;
+        EXPECT_EQ(manager.GetHistory()->FindOwn(1), nullptr) << c.name;
+        if (c.createdId == 0) EXPECT_EQ(game.log.back(), "RemoveSign " + std::to_string(game.nextHandle - 1)) << c.name;
+    }
+}
 
 TEST_F(BloodMessageManagerTest, InitializeNeedsTheCapacities) {
     EXPECT_EQ(manager.GetHistory()->GetOwnCapacity(), 3u);
