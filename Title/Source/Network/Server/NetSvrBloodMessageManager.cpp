@@ -136,7 +136,129 @@ bool NetSvrBloodMessageManager::CreateBloodMessage(const BloodMessageContent& co
     return true;
 }
 
+bool NetSvrBloodMessageManager::OnLogin() {
+    m_pendingSign = 0;
+    m_listFetched = false;
+    if (IsActivityAllowed(kShowOwnAfterLogin)) PlaceOwnMessages(true);
+    return true;
+}
+
+void NetSvrBloodMessageManager::OnFirstOnlineUpdate() { PlaceOwnMessages(false); }
+
+void NetSvrBloodMessageManager::PlaceOwnMessages(bool onlyUnplaced) {
+    if (m_history == nullptr || m_game == nullptr) return;
+    for (zk_uint32 i = 0; i < m_history->GetOwnCount(); ++i) {
+        BloodMessageInfo& own = m_history->GetOwn(i);
+        if (onlyUnplaced && own.signHandle != 0) continue;
+        zk_float32 origin[3];
+        if (!onlyUnplaced && !m_game->GetAreaOrigin(own.placement.mapId, origin)) continue;  // block not active
+        const zk_uint32 handle = m_game->CreateOwnMessage(own.placement, own.floorIndex, own.content);
+        if (handle == 0) {
+            if (!onlyUnplaced) return;
+            continue;
+        }
+        own.signHandle = handle;
+    }
+}
+
+void NetSvrBloodMessageManager::Update(float) {
+    if (m_game == nullptr || !m_game->IsInGame()) return;
+    if (IsActivityAllowed(kListActivity) && m_game->IsAreaOnline() && !IsJobRunning(kListTimerKind)) {
+        zk_float32 wait = 0.0f;
+        if (m_listFetched && !m_game->GetParamFloat(kListIntervalParam, wait)) wait = 0.0f;
+        StartJob(kListTimerKind, kListActivity, NewTimerJob(wait, NetSvrJobResult::Success()));
+    }
+    if (IsActivityAllowed(kClearServerMessages)) m_game->RemoveAllServerMessages();
+    if (!IsActivityAllowed(kKeepOwnInWorld) && m_history != nullptr) {
+        for (zk_uint32 i = 0; i < m_history->GetOwnCount(); ++i) {
+            BloodMessageInfo& own = m_history->GetOwn(i);
+            if (own.signHandle != 0) m_game->RemoveSign(own.signHandle);
+            own.signHandle = 0;
+        }
+    }
+}
+
+void NetSvrBloodMessageManager::RequestBloodMessageList() {
+    if (m_game == nullptr) return;
+    zk_int32 mapId = -1;
+    std::vector<zk_uint32> cells;
+    if (m_game->GetCellsAboutPlayer(mapId, cells)) {
+        m_listMapNumber = NetSvrQuery::MapNumber(zk_uint32(mapId));
+        zk_uint32 first = 0, second = 0, limit = 0, total = 0;
+        m_game->GetParamU32(kFirstCountParam, first);
+        m_game->GetParamU32(kSecondCountParam, second);
+        m_game->GetParamU32(kCellLimitParam, limit);
+        m_game->GetParamU32(kListTotalParam, total);
+        std::vector<NetSvrBloodMessageCellLimit> limits;
+        for (zk_uint32 cell : cells) {
+            const zk_uint32 held = m_game->CountServerMessages(cell);
+            if (held >= limit) continue;
+            // Both counts together must fit into what the cell has left; the first keeps its
+            // share before the second.
+            const zk_uint32 room = limit - held;
+            NetSvrBloodMessageCellLimit entry;
+            entry.cellId = cell;
+            entry.firstCount = first < room ? first : room;
+            entry.secondCount = second < room - entry.firstCount ? second : room - entry.firstCount;
+            limits.push_back(entry);
+        }
+        if (!limits.empty())
+            StartJob(kListKind, kListActivity, m_game->MakeListJob(m_listMapNumber, limits, total, &m_received));
+    }
+    m_listFetched = true;
+}
+
+namespace NetSvrBloodMessageCreate {
+// The map block id of a map number (its decimal digits in pairs are the id's bytes).
+inline zk_int32 MapIdOfNumber(zk_uint32 number) {
+    const zk_uint32 b3 = number / 1000000, b2 = (number / 10000) % 100, b1 = (number / 100) % 100, b0 = number % 100;
+    return zk_int32((b3 << 24) | (b2 << 16) | (b1 << 8) | b0);
+}
+}  // namespace NetSvrBloodMessageCreate
+
+void NetSvrBloodMessageManager::ApplyReceived() {
+    if (m_game == nullptr || !m_game->CanPlaceMessages()) return;
+    const zk_uint32 self = m_game->GetOwnPlayerId();
+    std::vector<const App_BloodMessageData*> marked;
+    std::vector<zk_float32> origins;
+    for (const App_BloodMessageData& m : m_received) {
+        zk_float32 origin[3];
+        const zk_int32 mapId = NetSvrBloodMessageCreate::MapIdOfNumber(m.mapNumber);
+        if (m.playerId == self || !m_game->GetAreaOrigin(mapId, origin) || m_game->HasServerMessage(m.messageId))
+            continue;
+        bool repeated = false;  // the same id twice in one answer is placed once
+        for (const App_BloodMessageData* other : marked) repeated = repeated || other->messageId == m.messageId;
+        if (repeated) continue;
+        marked.push_back(&m);
+        origins.insert(origins.end(), origin, origin + 3);
+    }
+    if (marked.empty()) return;
+    m_game->MakeRoomForServerMessages(zk_uint32(marked.size()));
+    for (size_t i = 0; i < marked.size(); ++i) {
+        const App_BloodMessageData& m = *marked[i];
+        NetSvrSignPlacement p;
+        p.mapId = NetSvrBloodMessageCreate::MapIdOfNumber(m.mapNumber);
+        p.x = origins[3 * i] + m.position[0];
+        p.y = origins[3 * i + 1] + m.position[1];
+        p.z = origins[3 * i + 2] + m.position[2];
+        p.yaw = m.yaw;
+        p.cellId = m.cellId;
+        m_game->CreateServerMessage(p, m.messageId, m.ratingCount, m.content, m.floorIndex);
+    }
+}
+
 void NetSvrBloodMessageManager::OnJobFinished(zk_int32 kind, NetSvrJobResult result) {
+    if (kind == kListTimerKind) {
+        if (result == NetSvrJobResult::Success() && IsActivityAllowed(kListActivity) && m_game != nullptr &&
+            m_game->IsAreaOnline())
+            RequestBloodMessageList();
+        return;
+    }
+    if (kind == kListKind) {
+        if (result == NetSvrJobResult::Success() && m_game != nullptr && m_game->IsAreaOnline()) ApplyReceived();
+        m_received.clear();
+        return;
+    }
     if (kind != kCreateKind) return;
     const zk_uint32 handle = m_pendingSign;
     m_pendingSign = 0;

@@ -24,6 +24,28 @@ struct NetSvrBloodMessageEvaluation {
     zk_uint32 messageId = 0;
 };
 
+// One message of a list answer, its position local to its map area.
+struct App_BloodMessageData {
+    zk_uint32 mapNumber = 0;
+    zk_uint32 cellId = 0;
+    zk_uint32 playerId = 0;
+    zk_uint32 secondId = 0;
+    char onlineId[17] = {};
+    zk_uint32 messageId = 0;
+    zk_uint32 ratingCount = 0;
+    zk_float32 position[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    zk_float32 yaw = 0.0f;
+    zk_uint8 floorIndex = 0;
+    BloodMessageContent content;
+};
+
+// How many messages a list request asks for in one cell.
+struct NetSvrBloodMessageCellLimit {
+    zk_uint32 cellId = 0;
+    zk_uint32 firstCount = 0;
+    zk_uint32 secondCount = 0;
+};
+
 class INetSvrBloodMessageReceiver {
 public:
     virtual ~INetSvrBloodMessageReceiver() = default;
@@ -49,6 +71,20 @@ public:
     virtual void SetHp(zk_int32 hp) = 0;
     virtual void RestartEffect(zk_int32 slot, zk_int32 effect, zk_int32 dummyPolygon) = 0;
     virtual void ShowNetMessage(zk_int32 messageId) = 0;
+    virtual bool GetParamFloat(zk_uint32 offset, zk_float32& out) const = 0;
+    // The player's map block and the cells about the player's cell, in request order.
+    virtual bool GetCellsAboutPlayer(zk_int32& mapId, std::vector<zk_uint32>& cells) const = 0;
+    // Sign set: server messages held in a cell, whether one has that id, room for more, adding.
+    virtual bool CanPlaceMessages() const = 0;
+    virtual zk_uint32 CountServerMessages(zk_uint32 cellId) const = 0;
+    virtual bool HasServerMessage(zk_uint32 messageId) const = 0;
+    virtual void MakeRoomForServerMessages(zk_uint32 count) = 0;
+    virtual void CreateServerMessage(const NetSvrSignPlacement& placement, zk_uint32 messageId, zk_uint32 ratingCount,
+                                     const BloodMessageContent& content, zk_uint8 floorIndex) = 0;
+    virtual void RemoveAllServerMessages() = 0;
+    virtual zk_uint32 GetOwnPlayerId() const = 0;
+    virtual INetSvrJob* MakeListJob(zk_int32 mapNumber, const std::vector<NetSvrBloodMessageCellLimit>& limits,
+                                    zk_uint32 total, std::vector<App_BloodMessageData>* out) = 0;
     // The area parameter record has its bit value 2 (blood messages online) set.
     virtual bool IsAreaOnline() const = 0;
     virtual void EnterWritingState() = 0;
@@ -85,6 +121,11 @@ public:
     static constexpr zk_uint32 kOwnCapacityParam = 136;
     static constexpr zk_uint32 kReadCapacityParam = 140;
     static constexpr zk_uint32 kHealPercentParam = 423;
+    static constexpr zk_uint32 kListTotalParam = 104;
+    static constexpr zk_uint32 kFirstCountParam = 108;
+    static constexpr zk_uint32 kSecondCountParam = 112;
+    static constexpr zk_uint32 kCellLimitParam = 120;
+    static constexpr zk_uint32 kListIntervalParam = 144;
     static constexpr zk_int32 kRatedNotice = 1300001;
     static constexpr zk_int32 kHealEffectSlot = 12004;
     static constexpr zk_int32 kHealEffect = 1130;
@@ -101,6 +142,12 @@ public:
     zk_int32 GetId() override { return kId; }
 
     void OnJobFinished(zk_int32 kind, NetSvrJobResult result) override;
+    bool OnLogin() override;
+    void OnFirstOnlineUpdate() override;
+    void Update(float frameSeconds) override;
+    // Asks for the messages of the cells about the player that still have room.
+    void RequestBloodMessageList();
+    bool IsListFetched() const { return m_listFetched; }
 
     // Writes a message at the sign set's writing placement (else the kept fallback): a 2 s wait,
     // then the create request; with a full own list the oldest own message leaves the world and
@@ -133,6 +180,12 @@ private:
     void KeepWritePlacement();
     bool MayWrite() const;
 
+    void ApplyReceived();
+    void PlaceOwnMessages(bool onlyUnplaced);
+
+    zk_int32 m_listMapNumber = 0;
+    bool m_listFetched = false;
+    std::vector<App_BloodMessageData> m_received;
     zk_uint32 m_pendingSign = 0;
     zk_uint32 m_newId = 0;
 

@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -20,7 +21,7 @@ struct BloodMsgSink : public INetSvrJobResultSink {
 
 // Records what the manager asks of the game; requests are refused (null jobs) and noted.
 struct BloodMsgGame : public INetSvrBloodMessageGame {
-    std::map<zk_uint32, zk_uint32> params{{136, 3}, {140, 4}};
+    std::map<zk_uint32, zk_uint32> params{{136, 3}, {140, 4}, {104, 20}, {108, 3}, {112, 2}, {120, 6}};
     bool hasHealParam = true;
     zk_uint8 healPercent = 25;
     bool inGame = true;
@@ -73,7 +74,45 @@ struct BloodMsgGame : public INetSvrBloodMessageGame {
     bool areaOnline = true;
     bool IsAreaOnline() const override { return areaOnline; }
     void EnterWritingState() override { log.push_back("Writing"); }
-    bool GetAreaOrigin(zk_int32, zk_float32 origin[3]) const override {
+    bool GetParamFloat(zk_uint32, zk_float32& out) const override {
+        out = 30.0f;
+        return true;
+    }
+    std::vector<zk_uint32> cells{40, 41, 42};
+    std::map<zk_uint32, zk_uint32> held;
+    std::set<zk_uint32> inWorld;
+    bool GetCellsAboutPlayer(zk_int32& mapId, std::vector<zk_uint32>& out) const override {
+        mapId = 0x0A010203;
+        out = cells;
+        return true;
+    }
+    bool CanPlaceMessages() const override { return true; }
+    zk_uint32 CountServerMessages(zk_uint32 cell) const override {
+        auto it = held.find(cell);
+        return it == held.end() ? 0 : it->second;
+    }
+    bool HasServerMessage(zk_uint32 id) const override { return inWorld.count(id) != 0; }
+    void MakeRoomForServerMessages(zk_uint32 n) override { log.push_back("Room " + std::to_string(n)); }
+    void CreateServerMessage(const NetSvrSignPlacement& p, zk_uint32 id, zk_uint32 rating, const BloodMessageContent&,
+                             zk_uint8 floor) override {
+        log.push_back("Server " + std::to_string(id) + " " + std::to_string(rating) + " " + std::to_string(floor) +
+                      " at " + std::to_string(int(p.x)) + "," + std::to_string(int(p.z)) + " cell " +
+                      std::to_string(p.cellId));
+    }
+    void RemoveAllServerMessages() override { log.push_back("ClearServer"); }
+    zk_uint32 GetOwnPlayerId() const override { return 1; }
+    std::vector<NetSvrBloodMessageCellLimit> sentLimits;
+    std::vector<App_BloodMessageData> answer;
+    INetSvrJob* MakeListJob(zk_int32 map, const std::vector<NetSvrBloodMessageCellLimit>& limits, zk_uint32 total,
+                            std::vector<App_BloodMessageData>* out) override {
+        log.push_back("List " + std::to_string(map) + " " + std::to_string(total));
+        sentLimits = limits;
+        *out = answer;
+        return NewSuccessJob();
+    }
+    std::set<zk_int32> loadedBlocks{0x0A010203};
+    bool GetAreaOrigin(zk_int32 mapId, zk_float32 origin[3]) const override {
+        if (loadedBlocks.count(mapId) == 0) return false;
         origin[0] = 100.0f;
         origin[1] = 0.0f;
         origin[2] = -50.0f;
@@ -200,6 +239,8 @@ TEST_F(BloodMessageManagerTest, FullOwnListEvictsOldestLocallyAtOnceAndOnTheServ
     const Case cases[] = {{"both succeed", 900, true, 3},
                           {"removal fails: create still succeeds", 901, false, 3},
                           {"create fails: oldest gone locally only", 0, true, 2}};
+    game.hasWritePlacement = true;
+    game.writePlacement.mapId = 0x0A010203;
     for (const Case& c : cases) {
         manager.GetHistory()->Clear();
         for (zk_uint32 id : {1u, 2u, 3u}) manager.GetHistory()->AddOwn(Message(id, 10 + id));
@@ -216,6 +257,62 @@ TEST_F(BloodMessageManagerTest, FullOwnListEvictsOldestLocallyAtOnceAndOnTheServ
         EXPECT_EQ(manager.GetHistory()->FindOwn(1), nullptr) << c.name;
         if (c.createdId == 0) EXPECT_EQ(game.log.back(), "RemoveSign " + std::to_string(game.nextHandle - 1)) << c.name;
     }
+}
+
+// Runs frames of the manager and the runner, handing every finished job back to the manager.
+void RunFrames(NetSvrJobRunner& runner, BloodMsgSink& sink, NetSvrBloodMessageManager& manager, int frames, float step) {
+    for (int i = 0; i < frames; ++i) {
+        manager.Update(step);
+        runner.Update(step);
+        for (const auto& report : sink.reports) manager.OnJobFinished(report.first, report.second);
+        sink.reports.clear();
+    }
+}
+
+App_BloodMessageData Received(zk_uint32 id, zk_uint32 writer, zk_uint32 mapNumber = 10010203) {
+    App_BloodMessageData m;
+    m.mapNumber = mapNumber;
+    m.cellId = 41;
+    m.playerId = writer;
+    m.messageId = id;
+    m.ratingCount = 2;
+    m.position[0] = 5.0f;
+    m.position[2] = 1.0f;
+    m.floorIndex = 1;
+    return m;
+}
+
+TEST_F(BloodMessageManagerTest, ListAsksCellsWithRoomAndPlacesOnlyNewMessagesOfOthers) {
+    game.held = {{40, 6}, {41, 2}, {42, 0}};  // 40 full; 41 has room for 4 of 3 + 2
+    game.answer = {Received(1, 7), Received(2, 1), Received(3, 7), Received(4, 7, 10010299), Received(1, 7)};
+    game.inWorld = {3};
+    RunFrames(runner, sink, manager, 3, 0.1f);
+    ASSERT_GE(game.log.size(), 3u);
+    EXPECT_EQ(game.log[0], "List 10010203 20");
+    ASSERT_EQ(game.sentLimits.size(), 2u);
+    EXPECT_EQ(game.sentLimits[0].cellId, 41u);
+    EXPECT_EQ(game.sentLimits[0].firstCount + game.sentLimits[0].secondCount, 4u);
+    EXPECT_EQ(game.sentLimits[0].firstCount, 3u);
+    EXPECT_EQ(game.sentLimits[1].cellId, 42u);
+    EXPECT_EQ(game.sentLimits[1].firstCount, 3u);
+    EXPECT_EQ(game.sentLimits[1].secondCount, 2u);
+    // Only message 1: 2 is the player's own, 3 is in the world, 4 lies in a block not loaded.
+    EXPECT_EQ(game.log[1], "Room 1");
+    EXPECT_EQ(game.log[2], "Server 1 2 1 at 105,-49 cell 41");
+    EXPECT_TRUE(manager.IsListFetched());
+}
+
+TEST_F(BloodMessageManagerTest, AllCellsFullSendsNothingButWaitsTheIntervalNext) {
+    game.held = {{40, 6}, {41, 9}, {42, 6}};
+    RunFrames(runner, sink, manager, 2, 0.1f);  // the first timer is 0 s
+    EXPECT_TRUE(manager.IsListFetched());
+    EXPECT_TRUE(game.log.empty());
+    game.held.clear();
+    RunFrames(runner, sink, manager, 29, 1.0f);  // the next one waits 30 s
+    EXPECT_TRUE(game.log.empty());
+    RunFrames(runner, sink, manager, 3, 1.0f);
+    ASSERT_FALSE(game.log.empty());
+    EXPECT_EQ(game.log[0], "List 10010203 20");
 }
 
 TEST_F(BloodMessageManagerTest, InitializeNeedsTheCapacities) {
