@@ -5,6 +5,7 @@
 #include <new>
 
 #include "ClassLibrary/Core/Kernel/ZKAllocator.h"
+#include "Title/Source/Network/Server/NetSvrBloodMessagePushNotifyBuffer.h"
 #include "Title/Source/Network/Server/NetSvrJob.h"
 #include "Title/Source/Network/Server/NetSvrOnlineSaveRecord.h"
 #include "Title/Source/Network/Server/NetSvrQuery.h"
@@ -163,6 +164,11 @@ void NetSvrBloodMessageManager::PlaceOwnMessages(bool onlyUnplaced) {
 
 void NetSvrBloodMessageManager::Update(float) {
     if (m_game == nullptr || !m_game->IsInGame()) return;
+    if (m_pushes != nullptr) {
+        m_pushes->Lock();
+        m_pushes->FlushTo(*this);
+        m_pushes->Unlock();
+    }
     if (IsActivityAllowed(kListActivity) && m_game->IsAreaOnline() && !IsJobRunning(kListTimerKind)) {
         zk_float32 wait = 0.0f;
         if (m_listFetched && !m_game->GetParamFloat(kListIntervalParam, wait)) wait = 0.0f;

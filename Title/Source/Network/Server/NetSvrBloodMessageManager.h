@@ -16,6 +16,7 @@
 #include "Title/Source/Network/Server/NetSvrBloodMessageHistory.h"
 
 class INetSvrJob;
+class NetSvrBloodMessagePushNotifyBuffer;
 struct NetSvrOnlineSaveRecord;
 
 // Another player rated one of the player's messages.
@@ -148,6 +149,8 @@ public:
     // Asks for the messages of the cells about the player that still have room.
     void RequestBloodMessageList();
     bool IsListFetched() const { return m_listFetched; }
+    // The buffer the interface stores rating pushes in; Update dispatches it each in-game frame.
+    void SetPushBuffer(NetSvrBloodMessagePushNotifyBuffer* buffer) { m_pushes = buffer; }
 
     // Writes a message at the sign set's writing placement (else the kept fallback): a 2 s wait,
     // then the create request; with a full own list the oldest own message leaves the world and
@@ -183,6 +186,7 @@ private:
     void ApplyReceived();
     void PlaceOwnMessages(bool onlyUnplaced);
 
+    NetSvrBloodMessagePushNotifyBuffer* m_pushes = nullptr;
     zk_int32 m_listMapNumber = 0;
     bool m_listFetched = false;
     std::vector<App_BloodMessageData> m_received;

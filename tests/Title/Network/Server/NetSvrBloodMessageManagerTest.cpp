@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Title/Source/Network/Server/NetSvrBloodMessageManager.h"
+#include "Title/Source/Network/Server/NetSvrBloodMessagePushNotifyBuffer.h"
 #include "Title/Source/Network/Server/NetSvrJob.h"
 #include "Title/Source/Network/Server/NetSvrJobRunner.h"
 #include "Title/Source/Network/Server/NetSvrOnlineSaveRecord.h"
@@ -395,6 +396,24 @@ TEST_F(BloodMessageManagerTest, RatingOfAnOwnMessageGivesHitPointsBack) {
         EXPECT_EQ(game.log, (std::vector<std::string>{"Notice 1300001", "Count 44 1", "Effect 12004 1130 220"}))
             << c.name;
     }
+
+    // A push stored by the client thread is answered on the next in-game frame, in order.
+    NetSvrBloodMessagePushNotifyBuffer pushes;
+    manager.SetPushBuffer(&pushes);
+    game.log.clear();
+    pushes.Lock();
+    pushes.OnEvaluated({123, 8});
+    pushes.OnEvaluated({123, 77});
+    pushes.Unlock();
+    game.inGame = false;
+    manager.Update(0.0f);
+    EXPECT_EQ(pushes.GetCount(), 2u);
+    game.inGame = true;
+    manager.Update(0.0f);
+    EXPECT_EQ(pushes.GetCount(), 0u);
+    ASSERT_FALSE(game.log.empty());
+    EXPECT_EQ(game.log[0], "Notice 1300001");
+    manager.SetPushBuffer(nullptr);
 
     // Not an own message, no player, or a mode that is not plain: nothing changes.
     game.log.clear();
