@@ -316,6 +316,25 @@ TEST_F(BloodMessageManagerTest, AllCellsFullSendsNothingButWaitsTheIntervalNext)
     EXPECT_EQ(game.log[0], "List 10010203 20");
 }
 
+TEST_F(BloodMessageManagerTest, OwnMessagesArePlacedAfterLoginAndOnTheFirstOnlineFrame) {
+    BloodMessageInfo placed = Message(1, 70);
+    BloodMessageInfo unplaced = Message(2);
+    BloodMessageInfo elsewhere = Message(3);
+    elsewhere.placement.mapId = 0x0B000000;  // block not active
+    for (const BloodMessageInfo& r : {placed, unplaced, elsewhere}) manager.GetHistory()->AddOwn(r);
+    ASSERT_TRUE(chart.CanStartActivity(NetSvrBloodMessageManager::kShowOwnAfterLogin));
+    EXPECT_TRUE(manager.OnLogin());
+    // Login places every own message without a sign; the first online frame only those in active blocks.
+    EXPECT_EQ(game.log, (std::vector<std::string>{"Place 500", "Place 501"}));
+    EXPECT_EQ(manager.GetHistory()->GetOwn(0).signHandle, 70u);
+    EXPECT_EQ(manager.GetHistory()->GetOwn(1).signHandle, 500u);
+    EXPECT_EQ(manager.GetHistory()->GetOwn(2).signHandle, 501u);
+    game.log.clear();
+    manager.OnFirstOnlineUpdate();
+    EXPECT_EQ(game.log, (std::vector<std::string>{"Place 502", "Place 503"}));
+    EXPECT_FALSE(manager.IsListFetched());
+}
+
 TEST_F(BloodMessageManagerTest, InitializeNeedsTheCapacities) {
     EXPECT_EQ(manager.GetHistory()->GetOwnCapacity(), 3u);
     EXPECT_EQ(manager.GetHistory()->GetReadCapacity(), 4u);
