@@ -97,6 +97,18 @@ void NetSvrBloodstainManager::OnSignUseEnded(zk_uint32 handle) {
     if (handle == m_touchedStain) m_touchedStain = 0;
 }
 
+void NetSvrBloodstainManager::BuildCellLimits(const std::vector<zk_uint32>& cells, const std::vector<zk_uint32>& held,
+                                              zk_uint32 perCell, zk_uint32 maxPerCell,
+                                              std::vector<Marn2ClientLib::RequestCellLimit>& out) {
+    out.clear();
+    for (size_t i = 0; i < cells.size(); ++i) {
+        const zk_uint32 holds = i < held.size() ? held[i] : 0;
+        if (holds >= maxPerCell) continue;
+        const zk_uint32 room = maxPerCell - holds;
+        out.push_back({cells[i], perCell > room ? room : perCell});
+    }
+}
+
 namespace NetSvrBloodstainSave {
 
 void PutPlacement(NetSvrOnlineSaveRecord& record, zk_uint32 at, const NetSvrSignPlacement& place) {

@@ -7,6 +7,9 @@
 // cannot be allocated.
 #pragma once
 
+#include <vector>
+
+#include "Belko/common/src/Marn2/Marn2BloodstainImpl.h"
 #include "ClassLibrary/Core/Kernel/ZKNonCopyable.h"
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "Title/Source/Network/Server/AbstractNetSvrSubManager.h"
@@ -71,6 +74,13 @@ public:
     void RetrieveOwnBloodstain(zk_uint32 handle);
     void DiscardOwnBloodstain() { m_ownStainPresent = false; }
     void OnSignUseEnded(zk_uint32 handle);
+
+    // The per-cell limits of a list request: for each cell in order (held[i] server bloodstains in
+    // the world), skipped when it holds maxPerCell already, else perCell lowered so that the cell
+    // never holds more than maxPerCell. Held counts beyond the cells count as 0.
+    static void BuildCellLimits(const std::vector<zk_uint32>& cells, const std::vector<zk_uint32>& held,
+                                zk_uint32 perCell, zk_uint32 maxPerCell,
+                                std::vector<Marn2ClientLib::RequestCellLimit>& out);
 
     void SaveData(NetSvrOnlineSaveRecord& record) const;
     bool LoadData(const NetSvrOnlineSaveRecord& record);

@@ -298,4 +298,25 @@ TEST_F(NetSvrBloodstainManagerTest, EachDeathIsHandledOnceUntilTheCharacterLives
     EXPECT_FALSE(manager.IsDeathHandled());
 }
 
+TEST(NetSvrBloodstainCellLimits, FullCellsAreSkippedAndCountsStopAtTheCellMaximum) {
+    struct Case {
+        std::vector<zk_uint32> held;
+        std::vector<zk_uint32> counts;  // per cell 11, 12, 13; 0 = not asked
+    };
+    // Asking 4 per cell, at most 6 in the world for one cell.
+    for (const Case& c : {Case{{0, 0, 0}, {4, 4, 4}}, Case{{2, 3, 5}, {4, 3, 1}}, Case{{6, 9, 0}, {0, 0, 4}},
+                          Case{{6, 6, 6}, {0, 0, 0}}, Case{{1}, {4, 4, 4}}}) {
+        std::vector<Marn2ClientLib::RequestCellLimit> out(1, {99, 99});
+        NetSvrBloodstainManager::BuildCellLimits({11, 12, 13}, c.held, 4, 6, out);
+        std::vector<zk_uint32> counts(3, 0);
+        for (const auto& entry : out) {
+            ASSERT_GE(entry.cell_id, 11u);
+            ASSERT_LE(entry.cell_id, 13u);
+            counts[entry.cell_id - 11] = entry.max_count;
+        }
+        EXPECT_EQ(counts, c.counts);
+        for (size_t i = 1; i < out.size(); ++i) EXPECT_LT(out[i - 1].cell_id, out[i].cell_id);  // list order
+    }
+}
+
 }  // namespace
