@@ -1,0 +1,41 @@
+// Bloodstain and death-replay blobs from other players, from any bytes: the first byte picks the
+// reader. The replay reader never copies past its buffer and keeps what it accepts byte for byte;
+// an accepted bloodstain blob writes back to the same position, player and kind.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "Title/Source/Network/Server/NetSvrBloodstainBlob.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size == 0 || size > 4 * NetSvrBloodstainBlob::kReplayCapacity) return 0;
+    const zk_uint8* blob = data + 1;
+    const zk_uint32 length = zk_uint32(size - 1);
+    if ((data[0] & 1) == 0) {
+        App_BloodstainData out;
+        if (!NetSvrBloodstainBlob::Decode(blob, length, out)) return 0;
+        if (length != NetSvrBloodstainBlob::kSize) std::abort();
+        NetSvrBloodstainData again;
+        for (int a = 0; a < 4; ++a) again.position[a] = out.position[a];
+        again.yaw = out.yaw;
+        again.kind = out.kind;
+        again.playerId = out.playerId;
+        zk_uint8 written[NetSvrBloodstainBlob::kSize];
+        if (!NetSvrBloodstainBlob::Encode(again, written)) std::abort();
+        if (std::memcmp(written, blob, 14) != 0 || written[15] != (blob[15] & 1)) std::abort();
+        return 0;
+    }
+    // A guard past the buffer catches any copy beyond the capacity.
+    std::vector<zk_uint8> buffer(NetSvrBloodstainBlob::kReplayCapacity + 16, 0xA5);
+    zk_uint32 replaySize = 0xFFFFFFFFu;
+    const bool read = NetSvrBloodstainBlob::DecodeReplay(blob, length, buffer.data(),
+                                                         NetSvrBloodstainBlob::kReplayCapacity, replaySize);
+    for (std::size_t i = NetSvrBloodstainBlob::kReplayCapacity; i < buffer.size(); ++i)
+        if (buffer[i] != 0xA5) std::abort();
+    if (!read) return 0;
+    if (replaySize != length - 4 || replaySize > NetSvrBloodstainBlob::kReplayCapacity) std::abort();
+    if (replaySize != 0 && std::memcmp(buffer.data(), blob + 4, replaySize) != 0) std::abort();
+    return 0;
+}
