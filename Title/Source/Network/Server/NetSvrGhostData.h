@@ -46,6 +46,6 @@ public:
         zk_uint32 owner = 0;
         zk_uint32 size = 0;
     };
-    // Copies the replay part into buffer when the data is a valid ghost that fits capacity.
+    // Copies the replay bytes into buffer when the data is a valid ghost that fits capacity.
     static bool Read(const zk_uint8* data, zk_uint32 length, zk_uint8* buffer, zk_uint32 capacity, Decoded& out);
 };

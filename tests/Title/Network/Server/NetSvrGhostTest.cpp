@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "Title/Source/Network/Server/NetSvrGhostData.h"
 #include "Title/Source/Network/Server/NetSvrGhostInterface.h"
 #include "Title/Source/Network/Server/NetSvrGhostManager.h"
+#include "Title/Source/Network/Server/NetSvrJobRunner.h"
 #include "Title/Source/Network/Server/NetSvrQuery.h"
 #include "Title/Source/Network/Server/NetSvrStateChartManager.h"
 
@@ -216,6 +218,8 @@ public:
     bool IsGhostAreaOn() override { return areaOn; }
     bool IsOnline() override { return true; }
     bool AcceptsGhostKind(zk_int32 kind) override { return kind == 1; }
+    bool PlaysGhostKind(zk_int32 kind) override { return kind == 1 && playing; }
+    void EndGhostsOfKind(zk_int32 kind) override { ended.push_back(kind); }
     bool PlaysGhostOfOwner(zk_uint32 owner) override { return owner == playingOwner; }
     void PlayGhost(zk_int32 kind, const zk_uint8*, zk_uint32 size, zk_uint32 id, zk_uint32 owner,
                    zk_float32 duration) override {
@@ -250,6 +254,8 @@ public:
     zk_uint32 playingOwner = 0;
     zk_uint32 sessionMember = 0;
     std::vector<Play> played;
+    bool playing = false;
+    std::vector<zk_int32> ended;
 };
 
 }  // namespace
@@ -367,4 +373,44 @@ TEST_F(NetSvrGhostManagerTest, GhostOfASessionMemberOrPlayingOwnerIsFreedUnplaye
     manager.ShowNearestGhost();
     EXPECT_TRUE(game.played.empty());
     EXPECT_EQ(container().CountReady(), 1);
+}
+
+namespace {
+
+// Hands the runner's results to the ghost manager, as the online manager does.
+struct GhostResultSink : public INetSvrJobResultSink {
+    NetSvrGhostManager* manager = nullptr;
+    std::vector<zk_int32> kinds;
+    void DispatchJobResult(zk_int32, zk_int32 kind, NetSvrJobResult result) override {
+        kinds.push_back(kind);
+        manager->OnJobFinished(kind, result);
+    }
+};
+
+}  // namespace
+
+TEST_F(NetSvrGhostManagerTest, UpdateShowsAGhostAfterTheDisplayDelayAndEndsPlaybackWhenSwitchedOff) {
+    GhostResultSink sink;
+    sink.manager = &manager;
+    NetSvrJobRunner runner{nullptr, &chart, &sink};
+    AbstractNetSvrSubManager::SetServices(&runner, &chart);
+    game.params.delayMin = 1.0f;
+    game.params.delayMax = 3.0f;  // the game's random pick: the middle, 2 s
+    Ready(1, 4, 40, 1.0f);
+
+    manager.Update(0.0f);
+    EXPECT_TRUE(manager.HasStartedDownload());
+    runner.Update(1.5f);
+    manager.Update(0.0f);  // the display timer runs: no second one
+    runner.Update(1.0f);
+    ASSERT_EQ(game.played.size(), 1u);
+    EXPECT_EQ(game.played[0].id, 40u);
+    // The download failed (no client): the ready ghost was untouched until it was shown.
+    EXPECT_NE(std::find(sink.kinds.begin(), sink.kinds.end(), NetSvrGhostManager::kDownloadJob), sink.kinds.end());
+
+    game.areaOn = false;
+    game.playing = true;
+    manager.Update(0.0f);
+    EXPECT_EQ(game.ended, (std::vector<zk_int32>{1}));
+    AbstractNetSvrSubManager::SetServices(nullptr, &chart);
 }
