@@ -103,21 +103,28 @@ std::string Narrow(const zk_wchar* text) {
 }
 
 // Captures the standard output until Take; a failed assertion that leaves the test early still
-// ends the capture, so its message shows and the next test can capture in turn.
+// ends the capture, so the next test can capture in turn. The messages of checks that failed
+// while it captured went into the capture, so a failed test hands the captured text on to the
+// standard error, where they show.
 class StdoutCapture {
 public:
     StdoutCapture() { testing::internal::CaptureStdout(); }
     ~StdoutCapture() {
-        if (m_open) testing::internal::GetCapturedStdout();
+        if (m_open) ShowIfFailed(testing::internal::GetCapturedStdout());
     }
     StdoutCapture(const StdoutCapture&) = delete;
     StdoutCapture& operator=(const StdoutCapture&) = delete;
     std::string Take() {
         m_open = false;
-        return testing::internal::GetCapturedStdout();
+        std::string text = testing::internal::GetCapturedStdout();
+        ShowIfFailed(text);
+        return text;
     }
 
 private:
+    static void ShowIfFailed(const std::string& text) {
+        if (testing::Test::HasFailure()) std::fputs(text.c_str(), stderr);
+    }
     bool m_open = true;
 };
 
