@@ -73,14 +73,7 @@ zk_int32 GUIComboTweakWidget::OnCommand(const GUICommand& command) {
 
 void GUIComboTweakWidget::Draw(GUIDrawContext& context) {
     GUIWidget::Draw(context);
-    if (GetName().IsEmpty()) return;
-    GUISystem* system = GetSystem();
-    if (system == nullptr || !system->HasTables() || !context.SetFont(system->GetFont(GUISystem::kFontDefault))) return;
-    GUIFontStyle style = context.GetFontStyle();
-    style.vAlign = 1;
-    context.ApplyFontStyle(&style);
-    context.DrawText(TGUI_RECT<zk_int32>{0, 0, m_labelWidth, GetLocalClientRect().Height()}, GetName().GetCStr());
-    context.EndText();
+    DrawNameLabel(context, m_labelWidth);
 }
 
 }  // namespace GuiFramework

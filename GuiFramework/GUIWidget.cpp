@@ -766,4 +766,15 @@ zk_int32 GUIWidget::SetScrollPos(zk_int32 index, zk_int32 position) {
     return 1;
 }
 
+void GUIWidget::DrawNameLabel(GUIDrawContext& context, zk_int32 width) {
+    if (GetName().IsEmpty()) return;
+    GUISystem* system = GetSystem();
+    if (system == nullptr || !system->HasTables() || !context.SetFont(system->GetFont(GUISystem::kFontDefault))) return;
+    GUIFontStyle style = context.GetFontStyle();
+    style.vAlign = 1;
+    context.ApplyFontStyle(&style);
+    context.DrawText(TGUI_RECT<zk_int32>{0, 0, width, GetLocalClientRect().Height()}, GetName().GetCStr());
+    context.EndText();
+}
+
 }  // namespace GuiFramework

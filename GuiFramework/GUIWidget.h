@@ -116,6 +116,9 @@ public:
     void SetContentOrigin(zk_int32 x, zk_int32 y) { m_contentOrigin = TGUI_POINT<zk_int32>{x, y}; }
 
 protected:
+    // The window's name as a row label: the default font, centred vertically, in the strip of the
+    // given width at the client area's left (nothing without a name or the system's tables).
+    void DrawNameLabel(GUIDrawContext& context, zk_int32 width);
     // Connects (1) or disconnects (0) one of the reflected handlers to the system's per-frame signal.
     void ConnectUpdate(const char* handler, bool connect);
     void FinishMinimize();
