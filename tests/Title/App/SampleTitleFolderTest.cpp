@@ -295,6 +295,8 @@ TEST_F(SampleFolder, TheKeysOpenTheRegulationAndEveryConsumerAcceptsWhatItAsksFo
         lod.Assign(resources.GetParamFileResourceObject(GameDataPath::ModelLinkLodTypeParam(), nullptr, 0));
         auto* lodFile = static_cast<ParamFileResourceObject*>(lod.Get());
         ASSERT_NE(lodFile, nullptr);
+        // The table loads on the file-loading service: its bytes are there once the loader is idle.
+        ASSERT_TRUE(DrainLoader(app->GetFileLoadingServiceObject()));
         ModelLinkLodTable lodRows;
         ASSERT_TRUE(lodRows.ReadParamTable(lodFile->GetMemory().GetData(), lodFile->GetMemory().GetSize()));
         for (const char16_t* model : {u"c0000", u"AM_M_1000", u"FG_A_0100", u"WP_A_0200"}) {
