@@ -49,6 +49,8 @@
 #include "Fixtures/ChrAsmTestCtrl.h"
 #include "Fixtures/FakeNetLayer.h"
 #include "Title/Source/Network/Server/NetSvrManager.h"
+#include "Title/Network/Session/support/NetEnemyManagerFake.h"
+#include "Title/Source/Game/Character/SpEffect/SpEffectNetCtrl.h"
 
 namespace ZKTest {
 
@@ -187,11 +189,12 @@ struct SpEffectOnline {
     NetP2pPacketRegistry packets;
     NetPlayerManager players;
     NetSummonPendingStore summons;
-    NetEnemyManager enemies;
+    NetSessionTestSupport::NetEnemyManagerFake enemies;
     ZKTest::InitializedNetSvrManager server;
 
     void Start(GameWorld* game) {
         NetSetStandInMultiplay(true);
+        SpEffectNet::EnemyPendingGroup().Clear();
         registry.packets = &packets;
         registry.players = &players;
         registry.summons = &summons;

@@ -23,6 +23,7 @@
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
 #include "Title/Network/Session/support/NetSessionManagerFake.h"
 #include "Title/Source/Game/World/Manager/GameManagerImp.h"
+#include "Title/Network/Session/support/NetEnemyTestTable.h"
 
 namespace ChrPacketReceiversFuzzDetail {
 
@@ -71,9 +72,9 @@ World& Get() {
         w.record = new EnemyGeneratorChrRecord();
         w.generator->SetRecord(w.record);
         w.registry->onlineIds.push_back({40, w.generator});
-        static NetEnemyManager enemies;
-        enemies.entries.push_back({40, 1, false});
-        w.registry->enemies = &enemies;
+        static NetSessionTestSupport::NetEnemyTestTable enemies;
+        w.registry->enemies = &enemies.manager;
+        enemies.Build({{40, NetSessionTestSupport::NetEnemyTestTable::kRemote}});
         for (zk_int32 i = 0; i < CharacterManager::kPacketReceiverCount; ++i)
             if (ChrPacketReceiver* receiver = characters->GetPacketReceiver(i)) receiver->Register();
         return w;

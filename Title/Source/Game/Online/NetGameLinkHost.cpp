@@ -20,6 +20,7 @@
 #include "Title/Source/Network/Server/NetSvrPlayerAppData.h"
 #include "Title/Source/Game/Online/NetSvrGameLink.h"
 #include "Title/Source/Game/Online/NetSvrGamePlayerStatusSource.h"
+#include "Title/Source/Game/Online/NetEnemyGameLink.h"
 #include "Title/Source/Game/Online/NetGameLinkStandIn.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
 #include "Title/Source/Game/Sign/SignManager.h"
@@ -210,11 +211,13 @@ NetBasicManagerGame::NetBasicManagerGame() : m_summon(new NetSummonManager()) {
     m_host = new NetGameLinkDetail::OfflineHost(NetSvrGetLoginSettings().IsComplete());
     NetGameLinkDetail::Current() = this;
     NetSetGameSummonManager(m_summon);
+    NetSetEnemyGame(&NetEnemyGameLink::Instance());
 }
 
 NetBasicManagerGame::~NetBasicManagerGame() {
     if (NetGameLinkDetail::Current() == this) NetGameLinkDetail::Current() = nullptr;
     if (NetGetGameSummonManager() == m_summon) NetSetGameSummonManager(nullptr);
+    if (NetGetEnemyGame() == &NetEnemyGameLink::Instance()) NetSetEnemyGame(nullptr);
     if (&NetSvrQuery::GameReader() == &m_host->link) NetSvrQuery::SetGameReader(nullptr);
     NetReleaseNetworkParamRow();
     delete m_loginFlow;

@@ -139,24 +139,6 @@ NetSyncObject* NetSyncManager::FindPlayerObject(zk_uint16 playerIndex) {
     return it != players.end() ? &it->second : nullptr;
 }
 
-namespace OnlineServicesStandInCharacterDetail {
-const NetEnemyManager::Entry* FindSynchronised(const std::vector<NetEnemyManager::Entry>& entries, zk_uint16 id) {
-    for (const NetEnemyManager::Entry& entry : entries)
-        if (entry.id == id && (entry.flags & 1u) != 0) return &entry;
-    return nullptr;
-}
-}  // namespace OnlineServicesStandInCharacterDetail
-
-bool NetEnemyManager::IsOwnedHere(zk_uint16 id) const {
-    const Entry* entry = OnlineServicesStandInCharacterDetail::FindSynchronised(entries, id);
-    return entry == nullptr || entry->ownedHere;
-}
-
-bool NetEnemyManager::IsHandedOverHere(zk_uint16 id) const {
-    const Entry* entry = OnlineServicesStandInCharacterDetail::FindSynchronised(entries, id);
-    return entry == nullptr || (entry->ownedHere && (entry->flags & 4u) != 0);
-}
-
 NetSyncManager* NetGetSyncManager() {
     const NetRegistryStandIn* registry = NetGetRegistryStandIn();
     return registry != nullptr ? registry->syncManager : nullptr;

@@ -13,9 +13,9 @@
 //   - the player table's answers about session members (NetPlayerManager): which member drives
 //     which entity, the player character of a member, the host's character and the flagged
 //     members, and the player-data blocks (packet 64) it is handed;
-//   - the multiplayer registry (GetNetManagerRegistry): packet sending, the player, summon, enemy,
+//   - the multiplayer registry (GetNetManagerRegistry): packet sending, the player, summon,
 //     server and multiplay managers, the current network parameters, the multiplayer character list,
-//     the characters' synchronisation manager, enemy synchronisation and online ids; without an
+//     the characters' synchronisation manager and online ids; without an
 //     installed registry every query answers as offline play does (no packets, no objects, no ids,
 //     every ownership query true).
 //
@@ -262,23 +262,6 @@ private:
     }
 };
 
-// The online layer's enemy manager: per synchronised enemy (16-bit id) its flag bits (bit 0
-// synchronised, bit 2 handed over) and whether this machine owns it.
-class NetEnemyManager {
-public:
-    struct Entry {
-        zk_uint16 id = 0;
-        zk_uint8 flags = 0;
-        bool ownedHere = false;
-    };
-    // Without a synchronised entry the enemy is this machine's; else only when it owns it.
-    bool IsOwnedHere(zk_uint16 id) const;
-    // Without a synchronised entry true; else only when owned here and handed over.
-    bool IsHandedOverHere(zk_uint16 id) const;
-    SpEffectNetPending pending;
-    std::vector<Entry> entries;
-};
-
 // The online service manager (Title/Source/Network/Server/NetSvrManager.h).
 class NetSvrManager;
 
@@ -386,7 +369,6 @@ public:
     std::map<zk_uint16, NetSyncObject> players;
 };
 
-// The online enemy synchronisation's ownership queries of a non-player character.
 // ---- Queries over the installed registry (offline answers without one)
 
 NetSyncManager* NetGetSyncManager();

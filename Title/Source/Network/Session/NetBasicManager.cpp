@@ -13,6 +13,7 @@
 #include "Title/Source/Network/Server/NetSvrClientInterface.h"
 #include "Title/Source/Network/Server/NetSvrManager.h"
 #include "Title/Source/Network/Server/NetSvrStateChartManager.h"
+#include "Title/Source/Network/Session/NetEnemyManager.h"
 #include "Title/Source/Network/Session/NetManagerContextStandIn.h"
 #include "Title/Source/Network/Session/NetManagerRegistry.h"
 #include "Title/Source/Network/Session/NetPendingManagersStandIn.h"
@@ -104,7 +105,8 @@ bool NetBasicManager::Initialize() {
     // The player watcher is not part of this game yet: it stays null.
     ok = managers.CreateSummonManager(*this) && ok;
     ok = managers.CreatePlayerManager() && ok;
-    ok = managers.CreateEnemyManager(*this) && ok;
+    registry->enemies = MakeOnHeap<NetEnemyManager>(&static_cast<ZKKR::ZKPlainLightMutex&>(m_lock), Heap());
+    ok = registry->enemies != nullptr && registry->enemies->Initialize() && ok;
     ok = managers.CreateParamContainer() && ok;
     if (INetSvrManagerHost* host = m_game->GetServerHost()) {
         registry->server = MakeOnHeap<NetSvrManager>(Heap(), host);
@@ -131,7 +133,7 @@ void NetBasicManager::Update(zk_float32 frameSeconds) {
     managers.UpdateSyncData();
     managers.UpdateSummonManager(frameSeconds);
     managers.UpdatePlayerManager(frameSeconds);
-    managers.UpdateEnemyManager(frameSeconds);
+    if (registry->enemies != nullptr) registry->enemies->Update(frameSeconds);
     managers.UpdateNpcPhantoms(frameSeconds);
     if (m_session != nullptr) m_session->Update(frameSeconds);
     if (registry->server != nullptr) {
@@ -157,7 +159,7 @@ void NetBasicManager::Finalize() {
             FreeOnHeap(registry->server);
         }
         managers.DestroyParamContainer();
-        managers.DestroyEnemyManager();
+        FreeOnHeap(registry->enemies);
         managers.DestroyPlayerManager();
         managers.DestroySummonManager();
         managers.DestroySyncDataManager();

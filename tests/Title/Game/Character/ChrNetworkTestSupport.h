@@ -28,6 +28,7 @@
 #include "Title/Game/Character/ChrPhysicalProxyTestAccess.h"
 #include "Fixtures/SpEffectStandInControl.h"
 #include "Title/Source/Game/World/Manager/GameObjectCreation.h"
+#include "Title/Network/Session/support/NetEnemyManagerFake.h"
 
 namespace ChrNetworkTestSupport {
 
@@ -175,7 +176,7 @@ struct NetWorld {
 
     NetSyncManager sync;
     NetPlayerManager players;
-    NetEnemyManager enemies;
+    NetSessionTestSupport::NetEnemyManagerFake enemies;
     NetRegistryStandIn registry;
     NetSessionTestSupport::NetSessionManagerFake session;
     GhostRecordingTestSupport::GhostRecording ghosts;
