@@ -7,6 +7,7 @@
 
 #include "Fixtures/RecordingAllocator.h"
 #include "Title/Network/Session/support/NetEnemyGameFake.h"
+#include "Title/Network/Session/support/NetEnemyPacketWriter.h"
 #include "Title/Network/Session/support/NetEnemyTestTable.h"
 #include "Title/Network/Session/support/NetSessionManagerFake.h"
 #include "Title/Source/Network/Session/NetPacketIds.h"
@@ -34,22 +35,9 @@ public:
     std::vector<zk_uint8> order;
 };
 
-Bytes Notice(zk_int16 owner, zk_uint8 index) {
-    return {static_cast<zk_uint8>(owner), static_cast<zk_uint8>(owner >> 8), index, 0};
-}
-
-Bytes Request(zk_int16 owner, zk_uint8 index, bool unowned) {
-    return {static_cast<zk_uint8>(owner), static_cast<zk_uint8>(owner >> 8), index, static_cast<zk_uint8>(unowned)};
-}
-
-// One 20-byte state for a record index.
-Bytes State(zk_uint32 index, zk_float32 x, zk_int32 hitPoints) {
-    Bytes out(20, 0);
-    std::memcpy(out.data(), &x, 4);
-    const zk_uint32 word = (static_cast<zk_uint32>(hitPoints) & 0x1FFFFFu) | (index << 21);
-    for (int i = 0; i < 4; ++i) out[16 + i] = static_cast<zk_uint8>(word >> (8 * i));
-    return out;
-}
+using NetEnemyPacketWriter::Notice;
+using NetEnemyPacketWriter::Request;
+using NetEnemyPacketWriter::State;
 
 class NetEnemyManagerTest : public ::testing::Test {
 protected:
