@@ -24,6 +24,7 @@ struct NetCharacterRefHooks {
     GameEntity* (*entityOfNetworkObject)(ChrNetworkDataCtrl* object) = nullptr;
 };
 void NetSetCharacterRefHooks(const NetCharacterRefHooks& hooks);
+const NetCharacterRefHooks& NetGetCharacterRefHooks();
 
 // The reference of the character (null is none).
 zk_int32 NetGetCharacterRef(const CharacterCtrl* character);

@@ -27,6 +27,7 @@ class ZKAllocator;
 }
 class CharacterCtrl;
 class NetPlayerWatcher;
+class NetBasicManager;
 
 // A multiplay timer: a flag (the no-hit limit reached, which speeds the timer up) and the
 // remaining seconds (below 0: not running).
@@ -252,6 +253,9 @@ public:
     NetPlayerManager(const NetPlayerManager&) = delete;
     NetPlayerManager& operator=(const NetPlayerManager&) = delete;
 
+    // The basic manager whose game-server login and flow phases allow the synchronisation (not
+    // owned; null: never allowed).
+    void SetBasicManager(const NetBasicManager* basic) { m_basic = basic; }
     // Keeps the watcher and registers the mailbox's packet types. True.
     bool AttachWatcher(NetPlayerWatcher* watcher);
     void Update(zk_float32 frameSeconds);
@@ -339,11 +343,13 @@ private:
     void UpdateEntry(NetPlayerEntry& entry, const std::vector<ZKJT::JTPlayerDataHandle>& members,
                      zk_float32 frameSeconds, bool syncAllowed);
     void SyncEntry(NetPlayerEntry& entry, zk_float32 frameSeconds, bool syncAllowed);
+    void RemoveAt(NetPlayerEntry& entry);
     void FillOwnStatus(NetPlayerStatus& out) const;
     void FillRemoteStatus(const NetPlayerEntry& entry, NetPlayerStatus& out) const;
     static void ClearEntry(NetPlayerEntry& entry);
 
     ZKKR::ZKAllocator* m_allocator;
+    const NetBasicManager* m_basic = nullptr;
     zk_int32 m_remoteCount = 0;
     zk_int16 m_hostileCount = 0;
     zk_int16 m_cooperatorCount = 0;
