@@ -591,6 +591,31 @@ bool NetPlayerManager::AnyRemoteHandle() const {
     return false;
 }
 
+bool NetPlayerManager::IsCharacterOfMember(const CharacterCtrl* character, const ZKJT::JTPlayerDataHandle& member) const {
+    return character != nullptr && member.IsValid() && GetCharacterOfHandle(member) == character;
+}
+
+bool NetPlayerManager::IsCharacterOfOtherMember(const CharacterCtrl* character,
+                                                const ZKJT::JTPlayerDataHandle& member) const {
+    if (character == nullptr) return false;
+    if (character == NetGetPlayerTableGame().GetLocalPlayer()) {
+        INetSessionManager* session = NetGetSessionManager();
+        return session != nullptr && session->GetOwnHandle() != member;
+    }
+    const NetPlayerEntry* entry = FindEntryByCharacter(character);
+    return entry != nullptr && entry->handle.IsValid() && entry->handle != member;
+}
+
+bool NetPlayerManager::FindIdOfPlayer(const CharacterCtrl* character, zk_uint16* id) const {
+    if (!IsPlayerCharacter(character)) return false;
+    if (id != nullptr) *id = static_cast<zk_uint16>(GetIdOfCharacter(character));
+    return true;
+}
+
+bool NetPlayerManager::IsActiveMemberCharacter(const CharacterCtrl* character) const {
+    return FindActiveEntryByCharacter(character) != nullptr;
+}
+
 // ---- Records and status
 
 bool NetPlayerManager::GetPlayerRecord(const ZKJT::JTPlayerDataHandle& handle, const zk_uint8 (&partner)[28],

@@ -162,6 +162,8 @@ public:
     // Fades the character out over the seconds unless it is fading already.
     virtual void FadeOut(CharacterCtrl* character, zk_float32 seconds) { (void)character; (void)seconds; }
     virtual bool IsFadeDone(CharacterCtrl* character) { (void)character; return true; }
+    // The character's controller reports a connection.
+    virtual bool IsControllerConnected(CharacterCtrl* character) { (void)character; return false; }
     // The character's alive query with hit points above zero.
     virtual bool IsAlive(CharacterCtrl* character) { (void)character; return false; }
     // Its class chain holds the player controller class.
@@ -306,6 +308,14 @@ public:
     CharacterCtrl* FindCharacterByName(const zk_wchar* name) const;
     // Whether a remote entry holds a valid handle (the basic manager's connection query).
     bool AnyRemoteHandle() const;
+    // What the game's packet and damage code asks of the table: the participant's character is the
+    // member's (the local player for the own handle); it is a participant's other than the
+    // member's; the id of a participant's character (false for any other character); it is the
+    // character of an active remote entry.
+    bool IsCharacterOfMember(const CharacterCtrl* character, const ZKJT::JTPlayerDataHandle& member) const;
+    bool IsCharacterOfOtherMember(const CharacterCtrl* character, const ZKJT::JTPlayerDataHandle& member) const;
+    bool FindIdOfPlayer(const CharacterCtrl* character, zk_uint16* id) const;
+    bool IsActiveMemberCharacter(const CharacterCtrl* character) const;
 
     // ---- Records and status
     bool GetPlayerRecord(const ZKJT::JTPlayerDataHandle& handle, const zk_uint8 (&partner)[28],
