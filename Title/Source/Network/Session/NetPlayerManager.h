@@ -343,6 +343,8 @@ public:
     zk_uint8 GetGeneration() const { return m_generation; }
 
 private:
+    friend struct NetPlayerManagerTestAccess;
+
     NetPlayerEntry* FindEntry(const ZKJT::JTPlayerDataHandle& handle);
     zk_int32 IndexOf(const NetPlayerEntry* entry) const;
     void Recount();
