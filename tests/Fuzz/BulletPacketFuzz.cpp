@@ -13,6 +13,7 @@
 
 #include "Fixtures/BulletParamWriter.h"
 #include "Title/Network/Session/support/NetSessionManagerFake.h"
+#include "Title/Network/Session/support/NetPlayerTableTestSupport.h"
 #include "Title/StandIns/SfxEffectTestSupport.h"
 #include "Fuzz/FuzzGameInPlay.h"
 #include "Title/Source/Game/World/Manager/GameManagerImp.h"
@@ -68,8 +69,10 @@ World& Get() {
             character->AddReference();
             characters->RegisterCharacter(character);
             const zk_int32 id = static_cast<zk_int32>(slot + 1);
-            w.registry->onlineIds.push_back({id, character});
-            w.registry->players->driven.emplace_back(NetSessionTestSupport::NetTestMember(static_cast<zk_uint64>(id)), character);
+            if (CharacterCtrl* named = CharacterCtrl::CastFrom(character))
+                NetPlayerTableTestSupport::SetActivePlayer(*w.registry->players,
+                                                           NetSessionTestSupport::NetTestMember(static_cast<zk_uint64>(id)), named,
+                                                           static_cast<zk_int16>(id));
         }
         // The managers were set up before the session existed.
         manager->GetBulletManager()->GetPacketReceiver()->Register();

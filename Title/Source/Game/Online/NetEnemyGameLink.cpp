@@ -14,6 +14,8 @@
 #include "Title/Source/Game/Online/NetGameLinkStandIn.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
 #include "Title/Source/Game/World/GameWorld.h"
+#include "Title/Source/Network/Session/NetManagerRegistry.h"
+#include "Title/Source/Network/Session/NetPlayerManager.h"
 
 namespace NetEnemyGameLinkDetail {
 
@@ -58,7 +60,7 @@ zk_int32 NetEnemyGameLink::GetMultiplayState() {
 
 zk_int16 NetEnemyGameLink::GetOwnId() {
     const NetPlayerManager* players = NetGetPlayerManager();
-    return static_cast<zk_int16>(players != nullptr ? players->GetLocalNetworkId() : NetPlayerManager::kHostNetworkId);
+    return players != nullptr ? players->GetOwnId() : NetPlayerManager::kNoId;
 }
 
 bool NetEnemyGameLink::GetLocalPosition(zk_float32 (&out)[3]) {
@@ -70,11 +72,11 @@ zk_int32 NetEnemyGameLink::GetRemotePlayers(NetEnemyRemotePlayer (&out)[3]) {
     const NetPlayerManager* players = NetGetPlayerManager();
     if (players == nullptr) return 0;
     zk_int32 n = 0;
-    for (const NetPlayerManager::Player& player : players->players) {
-        if (n >= 3) break;
-        if (player.character == nullptr || player.index == players->GetLocalNetworkId()) continue;
-        out[n].id = static_cast<zk_int16>(player.index);
-        if (NetEnemyGameLinkDetail::PositionOf(player.character, out[n].position)) ++n;
+    for (zk_int32 i = 0; i < 3; ++i) {
+        const CharacterCtrl* character = players->GetRemoteCharacter(i);
+        if (character == nullptr) continue;
+        out[n].id = players->GetRemoteId(i);
+        if (NetEnemyGameLinkDetail::PositionOf(character, out[n].position)) ++n;
     }
     return n;
 }
@@ -86,10 +88,9 @@ bool NetEnemyGameLink::HasCharacterOfId(zk_int16 id) {
 
 bool NetEnemyGameLink::GetIdOfMember(const ZKJT::JTPlayerDataHandle& member, zk_int16& id) {
     const NetPlayerManager* players = NetGetPlayerManager();
-    const CharacterCtrl* character = players != nullptr ? players->GetCharacterOfHandle(member) : nullptr;
-    zk_uint16 index = 0;
-    if (character == nullptr || !players->GetPlayerIndex(character, &index)) return false;
-    id = static_cast<zk_int16>(index);
+    const NetPlayerEntry* entry = players != nullptr ? players->FindActiveEntryByHandle(member) : nullptr;
+    if (entry == nullptr) return false;
+    id = players->GetIdOfHandle(member);
     return true;
 }
 

@@ -21,6 +21,7 @@
 #include "Title/Source/Game/Online/NetSvrGameLink.h"
 #include "Title/Source/Game/Online/NetSvrGamePlayerStatusSource.h"
 #include "Title/Source/Game/Online/NetEnemyGameLink.h"
+#include "Title/Source/Game/Online/NetPlayerTableGameLink.h"
 #include "Title/Source/Game/Online/NetGameLinkStandIn.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
 #include "Title/Source/Game/Sign/SignManager.h"
@@ -257,7 +258,10 @@ zk_int32 NetGamePendingManagers::GetAcceptPhaseGroup() {
 
 namespace NetGameLinkDetail {
 struct PendingInstaller {
-    PendingInstaller() { NetSetPendingManagers(&NetGetGamePendingManagers()); }
+    PendingInstaller() {
+        NetSetPendingManagers(&NetGetGamePendingManagers());
+        NetInstallPlayerTableGame();
+    }
 };
 const PendingInstaller g_pendingInstaller;
 }  // namespace NetGameLinkDetail

@@ -10,9 +10,6 @@
 // Recording stand-ins for the online layer as the characters and the special-effect engine use it,
 // until it lands:
 //   - the network id look-ups and the angles packets carry for a direction;
-//   - the player table's answers about session members (NetPlayerManager): which member drives
-//     which entity, the player character of a member, the host's character and the flagged
-//     members, and the player-data blocks (packet 64) it is handed;
 //   - the multiplayer registry (GetNetManagerRegistry): packet sending, the player, summon,
 //     server and multiplay managers, the current network parameters, the multiplayer character list,
 //     the characters' synchronisation manager and online ids; without an
@@ -87,19 +84,6 @@ public:
     void Step(zk_float32 frameTime);
 };
 
-// The online damage synchronisation: told of every damage that took effect.
-class NetDamageSync {
-public:
-    struct Notice {
-        GameEntity* attacker = nullptr;
-        GameEntity* target = nullptr;
-        zk_int32 resultKind = 0;
-    };
-    void OnDamage(GameEntity* attacker, GameEntity* target, const HitDamageResult& result);
-};
-// The synchronisation while the game manager has online play, else null.
-NetDamageSync* GetNetDamageSync();
-
 // What the penalty list, the watch and the handles ask of the online layer (what they ask of the
 // save system, the player character, the map manager and the front end is in those stand-ins).
 class OnlineServices {
@@ -138,8 +122,6 @@ public:
     virtual bool HasPendingJoin() const = 0;
     virtual bool IsSummonBusy() const = 0;
     virtual bool IsSummonStateSet() const = 0;
-    // Told of each damage notice the synchronisation is given.
-    virtual void RecordDamage(const NetDamageSync::Notice& notice) = 0;
     // Told of each call of the bullets' synchronisation object.
     virtual void RecordBulletSyncSetUp() = 0;
     virtual void RecordBulletSyncStop() = 0;
@@ -173,38 +155,6 @@ public:
         sent.push_back({operation, targetKind, targetId, effectId, serial, key, flag});
     }
     std::vector<NetSpEffectSend> sent;
-};
-
-class NetPlayerManager {
-public:
-    struct Player {
-        zk_uint16 index = 0;
-        CharacterCtrl* character = nullptr;
-    };
-    // False when the character has no player index.
-    bool GetPlayerIndex(const CharacterCtrl* character, zk_uint16* index) const;
-    CharacterCtrl* FindCharacterById(zk_int32 index) const;
-    // The network id of the world owner (the session host as guests see it).
-    static constexpr zk_int32 kHostNetworkId = 0x7F00;
-    // The local player's network id (the host's, 0x7F00, until a test sets another).
-    zk_uint16 GetLocalNetworkId() const { return localNetworkId; }
-    std::vector<Player> players;
-    zk_uint16 localNetworkId = 0x7F00;
-
-    // Which session member drives which entity (tests list them), as the player table and the
-    // enemy synchronisation answer it.
-    bool IsDrivenByMember(const GameEntity* entity, const ZKJT::JTPlayerDataHandle& member) const;
-    // Whether a member other than this one drives the entity.
-    bool IsDrivenByOtherThan(const GameEntity* entity, const ZKJT::JTPlayerDataHandle& member) const;
-    // The player-class character the member drives, or null.
-    CharacterCtrl* GetCharacterOfHandle(const ZKJT::JTPlayerDataHandle& member) const;
-    std::vector<std::pair<ZKJT::JTPlayerDataHandle, const GameEntity*>> driven;
-    // The player-data blocks (packet 64) the table was handed, in order.
-    void ApplyPlayerBlock(const zk_uint8* block, zk_size_t size);
-    std::vector<std::vector<zk_uint8>> appliedBlocks;
-    // Characters whose network type marks a session member with its member flag set.
-    bool IsFlaggedMember(const GameEntity* character) const;
-    std::vector<const GameEntity*> flaggedMembers;
 };
 
 // A packet held back for a character that is not there yet.
@@ -275,12 +225,6 @@ struct NetParamBlock {
     std::vector<zk_uint8> networkRow;
 };
 
-// An entry of the multiplayer character list: the character's handle and its 16-bit key.
-struct NetMultiplayCharacter {
-    ChrHandle handle;
-    zk_uint16 key = 0;
-};
-
 // The online multiplay manager: whether a multiplayer game is active and the request to end it.
 class NetMultiplayManager {
 public:
@@ -302,12 +246,6 @@ public:
     Vector4 point = {0.0f, 0.0f, 0.0f, 1.0f};
 };
 
-// An entry of the online layer's id table: a character's network id and its entity.
-struct NetOnlineEntry {
-    zk_int32 id = 0;
-    GameEntity* entity = nullptr;
-};
-
 struct NetSummonFlows;
 struct NetSessionPlayer;
 class NetSyncManager;
@@ -322,9 +260,7 @@ struct NetRegistryStandIn : NetManagerRegistry {
     bool multiplayIdle = true;
     // The multiplay control's state (3: busy).
     zk_int32 multiplayCtrlState = 0;
-    std::vector<NetMultiplayCharacter> characters;
     NetSyncManager* syncManager = nullptr;
-    std::vector<NetOnlineEntry> onlineIds;
     NetReference* reference = nullptr;
     // The game manager's network flag: the local game is a guest in another player's world.
     bool guestInOtherWorld = false;
@@ -351,9 +287,6 @@ void NetRegisterNpcPhantomGenerator(GameEntity* generator);
 // Whether the multiplay control reports state 3; false without a registry.
 bool NetIsMultiplayCtrlBusy();
 
-// The character of the multiplayer character entry of the key (null when none).
-CharacterCtrl* NetFindMultiplayCharacter(zk_uint16 key);
-
 // A synchronisation object: the bytes of one player's per-frame record as the online layer holds
 // them, and whether any record ever arrived (or, for the local object, was written).
 struct NetSyncObject {
@@ -373,25 +306,10 @@ public:
 
 NetSyncManager* NetGetSyncManager();
 
-// The character's network id, 0 when it has none.
-zk_int32 NetCharacterToId(const CharacterCtrl* character);
-
-// The entity of an online id, or null.
-GameEntity* NetGetCharacterByOnlineId(zk_int32 id);
-
 // The fourth 16-bit value of a packed position as radians (value times pi / 32767).
 zk_float32 NetDequantizeYaw16(const zk_uint16 (&packed)[4]);
 
 
-
-// The entity of a network id (an online id), or null; NetIdToCharacter answers it as a character.
-GameEntity* NetIdToEntity(zk_int32 id);
-
-// The network id of any entity of the online-id table (the id NetCharacterToId gives a
-// character), 0 for none.
-zk_int32 NetEntityToId(const GameEntity* entity);
-
-CharacterCtrl* NetIdToCharacter(zk_int32 id);
 
 // The angle wrapped into -pi..pi: r = fmod(|a|, 2 pi); r for a at or above 0 (r - 2 pi when r is
 // at least pi), -r below 0 (2 pi - r when r is at least pi), so pi becomes -pi and -pi becomes pi.

@@ -17,6 +17,7 @@
 #include "Title/Source/Network/Session/NetManagerContextStandIn.h"
 #include "Title/Source/Network/Session/NetManagerRegistry.h"
 #include "Title/Source/Network/Session/NetPendingManagersStandIn.h"
+#include "Title/Source/Network/Session/NetPlayerManager.h"
 #include "Title/Source/Network/Session/NetSessionManager.h"
 
 namespace NetBasicManagerDetail {
@@ -104,7 +105,12 @@ bool NetBasicManager::Initialize() {
     ok = managers.CreateSyncDataManager(*this) && ok;
     // The player watcher is not part of this game yet: it stays null.
     ok = managers.CreateSummonManager(*this) && ok;
-    ok = managers.CreatePlayerManager() && ok;
+    registry->players = MakeOnHeap<NetPlayerManager>(Heap());
+    if (registry->players != nullptr) {
+        registry->players->SetBasicManager(this);
+        registry->players->AttachWatcher(m_watcher);
+    }
+    ok = registry->players != nullptr && ok;
     registry->enemies = MakeOnHeap<NetEnemyManager>(&static_cast<ZKKR::ZKPlainLightMutex&>(m_lock), Heap());
     ok = registry->enemies != nullptr && registry->enemies->Initialize() && ok;
     ok = managers.CreateParamContainer() && ok;
@@ -132,7 +138,7 @@ void NetBasicManager::Update(zk_float32 frameSeconds) {
     managers.UpdatePacketRegistry(frameSeconds);
     managers.UpdateSyncData();
     managers.UpdateSummonManager(frameSeconds);
-    managers.UpdatePlayerManager(frameSeconds);
+    if (registry->players != nullptr) registry->players->Update(frameSeconds);
     if (registry->enemies != nullptr) registry->enemies->Update(frameSeconds);
     managers.UpdateNpcPhantoms(frameSeconds);
     if (m_session != nullptr) m_session->Update(frameSeconds);
@@ -141,7 +147,7 @@ void NetBasicManager::Update(zk_float32 frameSeconds) {
         m_game->OnServerManagerUpdated(*registry->server);
     }
     m_hosting = m_session != nullptr && m_session->GetSessionRole() == NetSessionManager::kRoleHost;
-    if (m_hosting) m_multiplay = managers.CountJoinedRemotePlayers() > 0;
+    if (m_hosting) m_multiplay = registry->players != nullptr && registry->players->GetRemoteCount() > 0;
 }
 
 void NetBasicManager::Finalize() {
@@ -160,7 +166,7 @@ void NetBasicManager::Finalize() {
         }
         managers.DestroyParamContainer();
         FreeOnHeap(registry->enemies);
-        managers.DestroyPlayerManager();
+        FreeOnHeap(registry->players);
         managers.DestroySummonManager();
         managers.DestroySyncDataManager();
         managers.DestroyPacketRegistry();
@@ -224,18 +230,20 @@ bool NetBasicManager::IsMultiplayAndGameFlag() const { return IsMultiplay() && m
 zk_int32 NetBasicManager::GetHostileCount() const {
     NetPendingManagers* managers = NetBasicManagerDetail::PresentManagers();
     if (managers == nullptr) return 0;
-    return managers->CountPhantomHostiles() + (m_multiplay ? managers->CountTableHostiles() : 0);
+    const NetPlayerManager* players = NetGetPlayerManager();
+    return managers->CountPhantomHostiles() + (m_multiplay && players != nullptr ? players->GetHostileCount() : 0);
 }
 
 zk_int32 NetBasicManager::GetCooperatorCount() const {
     NetPendingManagers* managers = NetBasicManagerDetail::PresentManagers();
     if (managers == nullptr) return 0;
-    return managers->CountPhantomCooperators() + (m_multiplay ? managers->CountTableCooperators() : 0);
+    const NetPlayerManager* players = NetGetPlayerManager();
+    return managers->CountPhantomCooperators() + (m_multiplay && players != nullptr ? players->GetCooperatorCount() : 0);
 }
 
 zk_int32 NetBasicManager::GetRemotePlayerCount() const {
-    NetPendingManagers* managers = NetBasicManagerDetail::PresentManagers();
-    return managers != nullptr && m_multiplay ? managers->CountJoinedRemotePlayers() : 0;
+    const NetPlayerManager* players = NetGetPlayerManager();
+    return players != nullptr && m_multiplay ? players->GetRemoteCount() : 0;
 }
 
 void NetBasicManager::SetMultiplayFromGame() {
@@ -253,7 +261,7 @@ void NetBasicManager::StartWorld() {
 
 void NetBasicManager::LeaveWorld() {
     NetPendingManagers* managers = NetBasicManagerDetail::PresentManagers();
-    if (managers != nullptr) managers->DropRemotePlayers();
+    if (NetPlayerManager* players = NetGetPlayerManager()) players->LeaveWorld();
     if (NetSvrManager* server = NetGetSvrManager()) server->LeaveWorld();
     if (managers != nullptr) managers->DropPhantoms();
 }

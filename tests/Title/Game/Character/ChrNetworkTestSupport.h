@@ -19,6 +19,7 @@
 #include "Title/Source/Game/Character/Operator/ChrManipulator.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
 #include "Title/Network/Session/support/NetSessionManagerFake.h"
+#include "Title/Network/Session/support/NetPlayerTableTestSupport.h"
 #include "Title/Source/Game/Character/Network/ChrEquipPacketReceiver.h"
 #include "Title/Source/Game/Character/Network/ChrLockOnPacketReceiver.h"
 #include "Title/Source/Game/Character/Network/ChrMotionPacketReceiver.h"
@@ -153,9 +154,32 @@ struct NetWorld {
         NetSessionTestSupport::InstallSessionManager(nullptr);
         SetNetManagerRegistry(nullptr);
     }
-    void AddOnlineId(GameEntity* entity, zk_int32 id) { registry.onlineIds.push_back({id, entity}); }
+    // The character's reference: minus a network id makes it a player of the table (a member of
+    // its own), a positive one its entity id. Other entities get none.
+    void AddOnlineId(GameEntity* entity, zk_int32 id) {
+        CharacterCtrl* character = CharacterCtrl::CastFrom(entity);
+        if (character == nullptr || id == 0) return;
+        if (id < 0)
+            NetPlayerTableTestSupport::SetActivePlayer(players, NetSessionTestSupport::NetTestMember(static_cast<zk_uint64>(1000 - id)),
+                                                       character, static_cast<zk_int16>(-id));
+        else
+            refs.Add(character, id & 0x3FFF);
+    }
+    // The character is a player of the table with that network id.
     void AddPlayer(CharacterCtrl* character, zk_uint16 index) {
-        players.players.push_back({index, character});
+        NetPlayerTableTestSupport::SetActivePlayer(players, NetSessionTestSupport::NetTestMember(2000u + index), character,
+                                                   static_cast<zk_int16>(index));
+    }
+    // The member drives the character: the local player for this machine's own handle, else the
+    // member's entry of the table holds it.
+    void SetDriver(CharacterCtrl* character, const ZKJT::JTPlayerDataHandle& member) {
+        if (member == session.GetOwnHandle()) {
+            localGame.local = character;
+            return;
+        }
+        const NetPlayerEntry* entry = players.FindEntryByCharacter(character);
+        NetPlayerTableTestSupport::SetActivePlayer(players, member, character,
+                                                   entry != nullptr ? entry->networkId : static_cast<zk_int16>(0x100 + ++m_drivers));
     }
     // The packets of the type sent so far, as byte lists.
     std::vector<std::vector<zk_uint8>> Sent(zk_int32 type) const {
@@ -176,10 +200,15 @@ struct NetWorld {
 
     NetSyncManager sync;
     NetPlayerManager players;
+    NetPlayerTableTestSupport::NetTestCharacterRefs refs;
+    NetPlayerTableTestSupport::NetPlayerTableFakeGame localGame;
     NetSessionTestSupport::NetEnemyManagerFake enemies;
     NetRegistryStandIn registry;
     NetSessionTestSupport::NetSessionManagerFake session;
     GhostRecordingTestSupport::GhostRecording ghosts;
+
+private:
+    zk_int32 m_drivers = 0;
 };
 
 }  // namespace ChrNetworkTestSupport

@@ -16,6 +16,7 @@
 #include "Title/Source/Network/Session/NetManagerRegistry.h"
 #include "Title/Source/Network/Session/NetPendingManagersStandIn.h"
 #include "Title/Source/Network/Session/NetSessionManager.h"
+#include "Title/Network/Session/support/NetPlayerTableTestSupport.h"
 
 namespace NetBasicManagerTest {
 
@@ -42,17 +43,13 @@ public:
     void DestroyPacketRegistry() override { Note("destroy packets", true); }
     void UpdatePacketRegistry(zk_float32) override { Note("update packets", true); }
     void UpdateNpcPhantoms(zk_float32) override { Note("update phantoms", true); }
-    zk_int32 CountJoinedRemotePlayers() override { return joined; }
-    zk_int32 CountTableHostiles() override { return tableHostiles; }
-    zk_int32 CountTableCooperators() override { return tableCooperators; }
     zk_int32 CountPhantomHostiles() override { return phantomHostiles; }
     zk_int32 CountPhantomCooperators() override { return phantomCooperators; }
-    void DropRemotePlayers() override { Note("drop players", true); }
     void DropPhantoms() override { Note("drop phantoms", true); }
     void EndAllFlows() override { Note("end flows", true); }
 
     bool paramsMade = true;
-    zk_int32 joined = 0, tableHostiles = 0, tableCooperators = 0, phantomHostiles = 0, phantomCooperators = 0;
+    zk_int32 phantomHostiles = 0, phantomCooperators = 0;
     std::vector<std::string> calls;
 
 private:
@@ -127,9 +124,10 @@ TEST_F(BasicManagerTest, OnThePlatformTheRegistryHoldsTheSessionManagerTheChartA
         ASSERT_NE(registry->server, nullptr);
         EXPECT_EQ(registry->packets, nullptr);
         EXPECT_EQ(registry->summons, nullptr);
-        EXPECT_EQ(registry->players, nullptr);
+        ASSERT_NE(registry->players, nullptr);
         ASSERT_NE(basic.GetNetContext(), nullptr);
         EXPECT_EQ(basic.GetNetContext()->server, registry->server);
+        EXPECT_EQ(basic.GetNetContext()->players, registry->players);
         EXPECT_EQ(managers.calls, (std::vector<std::string>{"create packets", "create params"}));
         EXPECT_EQ(game.calls, (std::vector<std::string>{"voice+", "server made"}));
 
@@ -141,9 +139,11 @@ TEST_F(BasicManagerTest, OnThePlatformTheRegistryHoldsTheSessionManagerTheChartA
         basic.StartWorld();
         EXPECT_EQ(server->GetPhase(), 3);
         managers.calls.clear();
+        ASSERT_NE(registry->players->ReserveEntry(NetSessionTestSupport::NetTestMember(5)), NetPlayerManager::kNoId);
         basic.LeaveWorld();
         EXPECT_EQ(server->GetPhase(), 2);
-        EXPECT_EQ(managers.calls, (std::vector<std::string>{"drop players", "drop phantoms"}));
+        EXPECT_EQ(registry->players->GetEntry(0)->state, NetPlayerEntry::kFree) << "the player table dropped its entries";
+        EXPECT_EQ(managers.calls, std::vector<std::string>{"drop phantoms"});
         managers.calls.clear();
         basic.ResetOnline();
         EXPECT_EQ(server->GetPhase(), 1);
@@ -198,13 +198,21 @@ TEST_F(BasicManagerTest, ARegistryPublishedElsewhereAndItsManagersAreLeftAlone) 
 
 TEST_F(BasicManagerTest, TheMultiplayQueriesCombineTheFlagsThePhantomsAndThePlayerTable) {
     NetManagerRegistry registry;
+    // Two hostile participants (type 5) and a cooperating one (type 6).
+    NetPlayerManager players;
+    NetPlayerTableTestSupport::NetPlayerTableFakeGame world;
+    int characters[3];
+    NetPlayerTableTestSupport::AddActivePlayer(players, NetSessionTestSupport::NetTestMember(2),
+                                               reinterpret_cast<CharacterCtrl*>(&characters[0]), 0x101, 5);
+    NetPlayerTableTestSupport::AddActivePlayer(players, NetSessionTestSupport::NetTestMember(3),
+                                               reinterpret_cast<CharacterCtrl*>(&characters[1]), 0x102, 5);
+    NetPlayerTableTestSupport::AddActivePlayer(players, NetSessionTestSupport::NetTestMember(4),
+                                               reinterpret_cast<CharacterCtrl*>(&characters[2]), 0x103, 6);
+    registry.players = &players;
     SetNetManagerRegistry(&registry);
     NetBasicManager basic(&game);
     managers.phantomHostiles = 1;
     managers.phantomCooperators = 2;
-    managers.tableHostiles = 3;
-    managers.tableCooperators = 4;
-    managers.joined = 2;
     // Without the multiplay flag only the phantoms count.
     EXPECT_TRUE(basic.IsMultiplay());
     EXPECT_EQ(basic.GetHostileCount(), 1);
@@ -214,9 +222,9 @@ TEST_F(BasicManagerTest, TheMultiplayQueriesCombineTheFlagsThePhantomsAndThePlay
     game.multiplayFlag = true;
     basic.SetMultiplayFromGame();
     EXPECT_TRUE(basic.IsMultiplayFlagSet());
-    EXPECT_EQ(basic.GetHostileCount(), 4);
-    EXPECT_EQ(basic.GetCooperatorCount(), 6);
-    EXPECT_EQ(basic.GetRemotePlayerCount(), 2);
+    EXPECT_EQ(basic.GetHostileCount(), 3);
+    EXPECT_EQ(basic.GetCooperatorCount(), 3);
+    EXPECT_EQ(basic.GetRemotePlayerCount(), 3);
     EXPECT_TRUE(basic.IsMultiplayAndGameFlag());
     EXPECT_FALSE(basic.IsHostingMultiplay()) << "not hosting";
     // Without phantoms the flag alone decides.

@@ -10,6 +10,8 @@
 #include "Title/Source/Game/Character/Core/Routine/ChrUtilityRoutines.h"
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorCtrl.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
+#include "Title/Source/Network/Session/NetCharacterRefs.h"
+#include "Title/Source/Network/Session/NetPlayerManager.h"
 #include "Title/Source/Game/World/Entity/GameEntityHandle.h"
 #include "Title/Source/Network/Session/INetSessionManager.h"
 
@@ -19,18 +21,18 @@ constexpr zk_float32 kPlacementUnitsPerMetre = 32.0f;
 constexpr zk_float32 kPlacementPi = 3.1415927f;
 
 zk_int32 ToNetCharacterId(const CharacterCtrl* character) {
-    return NetCharacterToId(character);
+    return NetGetCharacterRef(character);
 }
 
 CharacterCtrl* FromNetCharacterId(zk_int32 id) {
-    return id != 0 ? NetIdToCharacter(id) : nullptr;
+    return id != 0 ? CharacterCtrl::CastFrom(NetGetEntityByRef(id)) : nullptr;
 }
 
 EnemyGeneratorCtrl* FromNetGeneratorId(zk_int32 id) {
-    if (id <= 0) return nullptr;
-    GameEntity* entity = NetIdToEntity(id);
-    if (GameEntityHandle::KindOf(entity) != kGameEntityHandleGenerator) return nullptr;
-    return static_cast<EnemyGeneratorCtrl*>(entity);
+    // A reference names characters only (a player's network id or a character's entity id): no
+    // reference names the generator of an absent character.
+    (void)id;
+    return nullptr;
 }
 
 zk_uint16 EnemyIdOf(zk_int32 id) {
@@ -84,7 +86,7 @@ bool IsSentByOwner(const CharacterCtrl* character, const ZKJT::JTPlayerDataHandl
     if (session == nullptr || character == nullptr) return false;
     if (HasGeneratorId(character)) return !IsEnemyOwnedHere(GeneratorIdOf(character));
     const NetPlayerManager* players = NetGetPlayerManager();
-    return players != nullptr && players->IsDrivenByMember(character, sender);
+    return players != nullptr && players->IsCharacterOfMember(character, sender);
 }
 
 bool IsOwnedHere(const CharacterCtrl* character) {
@@ -92,7 +94,7 @@ bool IsOwnedHere(const CharacterCtrl* character) {
     if (session == nullptr || character == nullptr) return false;
     if (HasGeneratorId(character)) return IsEnemyOwnedHere(GeneratorIdOf(character));
     const NetPlayerManager* players = NetGetPlayerManager();
-    return players != nullptr && players->IsDrivenByMember(character, session->GetOwnHandle());
+    return players != nullptr && players->IsCharacterOfMember(character, session->GetOwnHandle());
 }
 
 bool SendToAll(zk_uint8 type, const void* body, zk_size_t size) {

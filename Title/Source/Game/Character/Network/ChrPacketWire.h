@@ -31,8 +31,8 @@ zk_int32 ToNetCharacterId(const CharacterCtrl* character);
 // The character of an id word, or null (0, an unknown id or an entity that is not a character).
 CharacterCtrl* FromNetCharacterId(zk_int32 id);
 
-// The enemy generator a positive id word names while its character is absent (the online-id
-// table also lists generator entities), or null.
+// The enemy generator a positive id word names while its character is absent: none, since an id
+// word names characters only.
 EnemyGeneratorCtrl* FromNetGeneratorId(zk_int32 id);
 // The 14-bit enemy id of a generated character's id word, as the online enemy synchronisation
 // knows it.

@@ -20,7 +20,7 @@ protected:
         PacketTest::SetUp();
         statusPlayer = std::make_unique<PlayerActionTestCharacter::PlayerCharacter>(kRemotePlayerType);
         world.AddOnlineId(statusPlayer.get(), kStatusPlayerId);
-        world.players.driven.push_back({kOwnerPeer, statusPlayer.get()});
+        world.SetDriver(statusPlayer.get(), kOwnerPeer);
     }
     void TearDown() override {
         statusPlayer.reset();
