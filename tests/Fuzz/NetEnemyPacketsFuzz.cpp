@@ -83,7 +83,10 @@ bool Same(const Snapshot& a, const Snapshot& b) {
             return false;
     }
     for (size_t i = 0; i < a.ai.size(); ++i)
-        if (std::memcmp(&a.ai[i], &b.ai[i], sizeof a.ai[i]) != 0 || a.modes[i] != b.modes[i]) return false;
+        if (std::memcmp(a.ai[i].flagBlock, b.ai[i].flagBlock, sizeof a.ai[i].flagBlock) != 0 ||
+            a.ai[i].data1 != b.ai[i].data1 || a.ai[i].data2 != b.ai[i].data2 || a.ai[i].group1 != b.ai[i].group1 ||
+            a.ai[i].group2 != b.ai[i].group2 || a.modes[i] != b.modes[i])
+            return false;
     return true;
 }
 

@@ -5,6 +5,7 @@
 
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Operator/CharacterOperator.h"
+#include "Title/Source/Game/Character/Operator/ChrNetworkDataCtrl.h"
 #include "Title/Source/Game/Character/SpEffect/SpEffectNetCtrl.h"
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorAreaChrStatus.h"
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorChrRecord.h"
@@ -185,12 +186,26 @@ bool NetEnemyGameLink::ReadState(void* entry, NetEnemyStateValues& out) {
 }
 
 void NetEnemyGameLink::ApplyState(void* entry, const NetEnemyStateValues& state) {
-    // The characters have no network motion record yet: the entry keeps the position and the hit
-    // points for the character's next placement.
+    // The generator record keeps the position and the hit points for the character's next
+    // placement; a live character's network data takes the state as a received record.
     EnemyGeneratorChrRecord* record = NetEnemyGameLinkDetail::RecordOf(entry);
     std::memcpy(record->position, state.position, sizeof record->position);
     record->yaw = state.yaw;
     record->hitPoints = state.hitPoints;
+    CharacterCtrl* character = NetEnemyGameLinkDetail::CharacterOf(entry);
+    CharacterOperator* op = character != nullptr ? character->GetOperator() : nullptr;
+    ChrNetworkDataCtrl* network = op != nullptr ? op->GetNetworkData() : nullptr;
+    if (network == nullptr) return;
+    ChrSyncState received = network->GetReceived();
+    std::memcpy(received.position, state.position, sizeof received.position);
+    received.direction[0] = std::sin(state.yaw);
+    received.direction[1] = 0.0f;
+    received.direction[2] = std::cos(state.yaw);
+    received.direction[3] = 0.0f;
+    received.hitPoints = state.hitPoints;
+    // Bits 1-2 of the status byte are the character's own.
+    received.flags = static_cast<zk_uint8>((received.flags & 0x06u) | (state.motionStatus & ~0x06u));
+    network->ReceiveGhostState(received);
 }
 
 void NetEnemyGameLink::SetUpSpEffectGroup() { SpEffectNet::EnemyPendingGroup().Clear(); }
