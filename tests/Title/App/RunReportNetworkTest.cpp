@@ -102,8 +102,9 @@ TEST_F(RunReportSessionLibrary, TheBasicManagerRunsTheLibrarysThreadsUntilItGoes
         basic.Initialize();
         EXPECT_NE(basic.GetSessionManager(), nullptr);
         RunReport::Sample(RunReport::Phase::AfterLastFrame);
-        // The session manager, the online service manager and the state chart; the rest are not built.
-        EXPECT_TRUE(Has("\"registrySlots\": [0, 6, 7]"));
+        // The session manager, the player table, the online service manager and the state chart;
+        // the rest are not built.
+        EXPECT_TRUE(Has("\"registrySlots\": [0, 4, 6, 7]"));
         EXPECT_TRUE(Has("\"registryAfterLastFrame\": true"));
         EXPECT_EQ(ThreadsField(), "[\"Tessaline Main\",\"Tessaline Event\",\"Tessaline Surveillance\"]");
         EXPECT_TRUE(Has("\"signedIn\": true"));

@@ -132,7 +132,8 @@ inline void SetDrivers(NetPlayerManager& table,
 }
 
 // References a test gives characters that the game's character manager does not hold: a positive
-// reference names the character as an entity id does. Players (negative references) come from the
+// reference names the character as an entity id does, even one the player table holds (so that
+// a test can say which member drives a character named by its entity id). Players (negative references) come from the
 // player table as in the game. A character's network object is the character itself here: the
 // session layer never looks inside it, and the entity of that object is the character.
 class NetTestCharacterRefs {
@@ -169,7 +170,11 @@ private:
         static NetTestCharacterRefs* current = nullptr;
         return current;
     }
+    // A character the test gave an entity id keeps it even while the table holds it.
     static bool PlayerNetworkId(const CharacterCtrl* character, zk_int32* id) {
+        if (Current() != nullptr)
+            for (const Id& entry : Current()->m_ids)
+                if (entry.character == character) return false;
         const NetPlayerManager* players = NetGetPlayerManager();
         if (players == nullptr || !players->IsPlayerCharacter(character)) return false;
         *id = players->GetIdOfCharacter(character);
