@@ -73,6 +73,8 @@ World& Get() {
         w.generator = new EnemyGeneratorCtrl(EnemyGeneratorCtrl::CreateInfo{});
         w.record = new EnemyGeneratorChrRecord();
         w.generator->SetRecord(w.record);
+        static NetPlayerTableTestSupport::NetTestGenerators generators;
+        generators.Add(w.generator, 40);
         static NetEnemyManager enemies;
         enemies.entries.push_back({40, 1, false});
         w.registry->enemies = &enemies;

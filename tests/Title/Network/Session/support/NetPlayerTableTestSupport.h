@@ -11,6 +11,7 @@
 
 #include "ApplicationLibrary/Tessaline2/Source/JTPlayerData.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
+#include "Title/Source/Game/Character/Network/ChrPacketWire.h"
 #include "Title/Network/Session/support/NetSessionManagerFake.h"
 #include "Title/Source/Network/Session/NetCharacterRefs.h"
 #include "Title/Source/Network/Session/NetPlayerManager.h"
@@ -198,6 +199,42 @@ private:
 
     NetCharacterRefHooks m_previous;
     std::vector<Id> m_ids;
+};
+
+// Generators the character packets find by their enemy id while the test lives (instead of the
+// game's loaded generator blocks).
+class NetTestGenerators {
+public:
+    NetTestGenerators() {
+        Current() = this;
+        ChrPacketWire::SetGeneratorLookUp(&Find);
+    }
+    ~NetTestGenerators() {
+        if (Current() == this) Current() = nullptr;
+        ChrPacketWire::SetGeneratorLookUp(nullptr);
+    }
+    NetTestGenerators(const NetTestGenerators&) = delete;
+    NetTestGenerators& operator=(const NetTestGenerators&) = delete;
+
+    void Add(EnemyGeneratorCtrl* generator, zk_int32 enemyId) { m_generators.push_back({generator, enemyId & 0x3FFF}); }
+
+private:
+    struct Entry {
+        EnemyGeneratorCtrl* generator;
+        zk_int32 id;
+    };
+    static NetTestGenerators*& Current() {
+        static NetTestGenerators* current = nullptr;
+        return current;
+    }
+    static EnemyGeneratorCtrl* Find(zk_int32 enemyId) {
+        if (Current() == nullptr) return nullptr;
+        for (const Entry& entry : Current()->m_generators)
+            if (entry.id == enemyId) return entry.generator;
+        return nullptr;
+    }
+
+    std::vector<Entry> m_generators;
 };
 
 }  // namespace NetPlayerTableTestSupport
