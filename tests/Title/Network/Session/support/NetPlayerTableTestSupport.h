@@ -140,7 +140,7 @@ inline void SetDrivers(NetPlayerManager& table,
 class NetTestCharacterRefs {
 public:
     NetTestCharacterRefs() : m_previous(NetGetCharacterRefHooks()) {
-        Current() = this;
+        Live().push_back(this);
         NetCharacterRefHooks hooks;
         hooks.playerNetworkId = &PlayerNetworkId;
         hooks.entityHandleWord = &EntityHandleWord;
@@ -152,7 +152,12 @@ public:
         NetSetCharacterRefHooks(hooks);
     }
     ~NetTestCharacterRefs() {
-        if (Current() == this) Current() = nullptr;
+        std::vector<NetTestCharacterRefs*>& live = Live();
+        for (auto it = live.begin(); it != live.end(); ++it)
+            if (*it == this) {
+                live.erase(it);
+                break;
+            }
         NetSetCharacterRefHooks(m_previous);
     }
     NetTestCharacterRefs(const NetTestCharacterRefs&) = delete;
@@ -167,14 +172,15 @@ private:
         CharacterCtrl* character;
         zk_int32 id;
     };
-    static NetTestCharacterRefs*& Current() {
-        static NetTestCharacterRefs* current = nullptr;
-        return current;
+    // Every live object's references count (two test machines may live at once).
+    static std::vector<NetTestCharacterRefs*>& Live() {
+        static std::vector<NetTestCharacterRefs*>* live = new std::vector<NetTestCharacterRefs*>();
+        return *live;
     }
     // A character the test gave an entity id keeps it even while the table holds it.
     static bool PlayerNetworkId(const CharacterCtrl* character, zk_int32* id) {
-        if (Current() != nullptr)
-            for (const Id& entry : Current()->m_ids)
+        for (const NetTestCharacterRefs* refs : Live())
+            for (const Id& entry : refs->m_ids)
                 if (entry.character == character) return false;
         const NetPlayerManager* players = NetGetPlayerManager();
         if (players == nullptr || !players->IsPlayerCharacter(character)) return false;
@@ -182,18 +188,20 @@ private:
         return true;
     }
     static bool EntityHandleWord(const CharacterCtrl* character, zk_uint32* word) {
-        if (Current() == nullptr) return false;
-        for (const Id& entry : Current()->m_ids)
-            if (entry.character == character) {
-                *word = static_cast<zk_uint32>(entry.id) << 8;
-                return true;
-            }
+        for (const NetTestCharacterRefs* refs : Live())
+            for (const Id& entry : refs->m_ids)
+                if (entry.character == character) {
+                    *word = static_cast<zk_uint32>(entry.id) << 8;
+                    return true;
+                }
         return false;
     }
+    // The newest object's character first: each test machine finds its own.
     static CharacterCtrl* CharacterByEntityId(zk_int32 id) {
-        if (Current() == nullptr) return nullptr;
-        for (const Id& entry : Current()->m_ids)
-            if (entry.id == id) return entry.character;
+        const std::vector<NetTestCharacterRefs*>& live = Live();
+        for (auto it = live.rbegin(); it != live.rend(); ++it)
+            for (const Id& entry : (*it)->m_ids)
+                if (entry.id == id) return entry.character;
         return nullptr;
     }
 
@@ -206,12 +214,17 @@ private:
 class NetTestGenerators {
 public:
     NetTestGenerators() {
-        Current() = this;
+        Live().push_back(this);
         ChrPacketWire::SetGeneratorLookUp(&Find);
     }
     ~NetTestGenerators() {
-        if (Current() == this) Current() = nullptr;
-        ChrPacketWire::SetGeneratorLookUp(nullptr);
+        std::vector<NetTestGenerators*>& live = Live();
+        for (auto it = live.begin(); it != live.end(); ++it)
+            if (*it == this) {
+                live.erase(it);
+                break;
+            }
+        if (live.empty()) ChrPacketWire::SetGeneratorLookUp(nullptr);
     }
     NetTestGenerators(const NetTestGenerators&) = delete;
     NetTestGenerators& operator=(const NetTestGenerators&) = delete;
@@ -223,14 +236,15 @@ private:
         EnemyGeneratorCtrl* generator;
         zk_int32 id;
     };
-    static NetTestGenerators*& Current() {
-        static NetTestGenerators* current = nullptr;
-        return current;
+    static std::vector<NetTestGenerators*>& Live() {
+        static std::vector<NetTestGenerators*>* live = new std::vector<NetTestGenerators*>();
+        return *live;
     }
     static EnemyGeneratorCtrl* Find(zk_int32 enemyId) {
-        if (Current() == nullptr) return nullptr;
-        for (const Entry& entry : Current()->m_generators)
-            if (entry.id == enemyId) return entry.generator;
+        const std::vector<NetTestGenerators*>& live = Live();
+        for (auto it = live.rbegin(); it != live.rend(); ++it)
+            for (const Entry& entry : (*it)->m_generators)
+                if (entry.id == enemyId) return entry.generator;
         return nullptr;
     }
 
