@@ -74,6 +74,8 @@ World& Get() {
         w.generator = new EnemyGeneratorCtrl(EnemyGeneratorCtrl::CreateInfo{});
         w.record = new EnemyGeneratorChrRecord();
         w.generator->SetRecord(w.record);
+        static NetPlayerTableTestSupport::NetTestGenerators generators;
+        generators.Add(w.generator, 40);
         static NetSessionTestSupport::NetEnemyTestTable enemies;
         w.registry->enemies = &enemies.manager;
         enemies.Build({{40, NetSessionTestSupport::NetEnemyTestTable::kRemote}});

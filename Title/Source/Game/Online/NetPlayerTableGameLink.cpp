@@ -86,9 +86,16 @@ bool PlayerNetworkId(const CharacterCtrl* character, zk_int32* id) {
     return true;
 }
 
+// A generated character is named by its generator's packed origin (the generator's id in bits
+// 8-21, the id the enemy synchronisation knows it by); any other by its handle word.
+zk_uint32 EntityWordOf(const CharacterCtrl* character) {
+    return character->generatorOrigin != -1 ? static_cast<zk_uint32>(character->generatorOrigin)
+                                            : character->GetHandleWord();
+}
+
 bool EntityHandleWord(const CharacterCtrl* character, zk_uint32* word) {
     if (character == nullptr) return false;
-    *word = character->GetHandleWord();
+    *word = EntityWordOf(character);
     return true;
 }
 
@@ -97,7 +104,7 @@ CharacterCtrl* CharacterByEntityId(zk_int32 entityId) {
     if (characters == nullptr) return nullptr;
     for (CharacterCtrlBase* base : characters->GetActiveList()) {
         CharacterCtrl* character = base != nullptr ? CharacterCtrl::CastFrom(base) : nullptr;
-        if (character != nullptr && static_cast<zk_int32>((character->GetHandleWord() >> 8) & 0x3FFFu) == entityId)
+        if (character != nullptr && static_cast<zk_int32>((EntityWordOf(character) >> 8) & 0x3FFFu) == entityId)
             return character;
     }
     return nullptr;

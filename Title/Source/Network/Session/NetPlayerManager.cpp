@@ -497,7 +497,7 @@ const NetPlayerEntry* NetPlayerManager::FindActiveEntryByType(zk_int32 type) con
 }
 
 const NetPlayerEntry* NetPlayerManager::FindActiveEntryById(zk_int32 id) const {
-    if (id == kNoId) return nullptr;
+    // 0x7F00 names the world owner too: a guest's table holds the host under it.
     for (const NetPlayerEntry& entry : m_entries)
         if (entry.IsActive() && entry.networkId == id) return &entry;
     return nullptr;

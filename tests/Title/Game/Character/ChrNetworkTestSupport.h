@@ -20,6 +20,8 @@
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
 #include "Title/Network/Session/support/NetSessionManagerFake.h"
 #include "Title/Network/Session/support/NetPlayerTableTestSupport.h"
+#include "Title/Source/Game/EnemyGenerator/EnemyGeneratorCtrl.h"
+#include "Title/Source/Game/World/Entity/GameEntityHandle.h"
 #include "Title/Source/Game/Character/Network/ChrEquipPacketReceiver.h"
 #include "Title/Source/Game/Character/Network/ChrLockOnPacketReceiver.h"
 #include "Title/Source/Game/Character/Network/ChrMotionPacketReceiver.h"
@@ -155,8 +157,13 @@ struct NetWorld {
         SetNetManagerRegistry(nullptr);
     }
     // The character's reference: minus a network id makes it a player of the table (a member of
-    // its own), a positive one its entity id. Other entities get none.
+    // its own), a positive one its entity id; a generator is found by a positive id as its enemy
+    // id. Other entities get none.
     void AddOnlineId(GameEntity* entity, zk_int32 id) {
+        if (GameEntityHandle::KindOf(entity) == kGameEntityHandleGenerator) {
+            generators.Add(static_cast<EnemyGeneratorCtrl*>(entity), id);
+            return;
+        }
         CharacterCtrl* character = CharacterCtrl::CastFrom(entity);
         if (character == nullptr || id == 0) return;
         if (id < 0)
@@ -201,6 +208,7 @@ struct NetWorld {
     NetSyncManager sync;
     NetPlayerManager players;
     NetPlayerTableTestSupport::NetTestCharacterRefs refs;
+    NetPlayerTableTestSupport::NetTestGenerators generators;
     NetPlayerTableTestSupport::NetPlayerTableFakeGame localGame;
     NetSessionTestSupport::NetEnemyManagerFake enemies;
     NetRegistryStandIn registry;

@@ -8,7 +8,10 @@
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Core/Routine/ChrEffectRoutines.h"
 #include "Title/Source/Game/Character/Core/Routine/ChrUtilityRoutines.h"
+#include "Title/Source/Game/EnemyGenerator/EnemyGeneratorAreaCtrl.h"
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorCtrl.h"
+#include "Title/Source/Game/EnemyGenerator/EnemyGeneratorManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
 #include "Title/Source/Network/Session/NetCharacterRefs.h"
 #include "Title/Source/Network/Session/NetPlayerManager.h"
@@ -28,10 +31,21 @@ CharacterCtrl* FromNetCharacterId(zk_int32 id) {
     return id != 0 ? CharacterCtrl::CastFrom(NetGetEntityByRef(id)) : nullptr;
 }
 
+EnemyGeneratorCtrl* (*g_generatorLookUp)(zk_int32 enemyId) = nullptr;
+
+void SetGeneratorLookUp(EnemyGeneratorCtrl* (*lookUp)(zk_int32 enemyId)) { g_generatorLookUp = lookUp; }
+
 EnemyGeneratorCtrl* FromNetGeneratorId(zk_int32 id) {
-    // A reference names characters only (a player's network id or a character's entity id): no
-    // reference names the generator of an absent character.
-    (void)id;
+    if (id <= 0) return nullptr;
+    const zk_int32 enemyId = static_cast<zk_int32>(static_cast<zk_uint32>(id) & 0x3FFFu);
+    if (g_generatorLookUp != nullptr) return g_generatorLookUp(enemyId);
+    GameWorld* game = GetGameWorld();
+    const EnemyGeneratorManager* generators = game != nullptr ? game->GetEnemyGeneratorManager() : nullptr;
+    if (generators == nullptr) return nullptr;
+    for (zk_int32 slot = 0; slot < static_cast<zk_int32>(GameEntityHandle::kGeneratorBlockCount); ++slot) {
+        const EnemyGeneratorAreaCtrl* block = generators->GetAreaCtrlAt(slot);
+        if (EnemyGeneratorCtrl* generator = block != nullptr ? block->FindGenerator(enemyId) : nullptr) return generator;
+    }
     return nullptr;
 }
 

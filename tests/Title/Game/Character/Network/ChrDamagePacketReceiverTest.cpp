@@ -257,17 +257,32 @@ TEST_F(DamagePacketTest, TheSendersNeedASessionAndToOwnerAnOwnerElsewhere) {
     EXPECT_FALSE(SendDamageParts(parts, sizeof(parts)));
 }
 
-TEST_F(DamagePacketTest, PartsOfAnAbsentCharacterReachNoGenerator) {
-    // A reference names characters only: an absent character's generator is not found by it.
+TEST_F(DamagePacketTest, PartsOfAnAbsentCharacterMarkItsGeneratorOnlyInTheNinePlusFourNForm) {
     EnemyGeneratorCtrl generator{EnemyGeneratorCtrl::CreateInfo{}};
     EnemyGeneratorChrRecord record;
     generator.SetRecord(&record);
+    NetPlayerTableTestSupport::NetTestGenerators generators;
+    generators.Add(&generator, 40);
     NetSessionTestSupport::NetEnemyTestTable enemies;
     registry.enemies = &enemies.manager;
     enemies.Build({{40, NetSessionTestSupport::NetEnemyTestTable::kRemote}});
-    ChrPacketWriter::Body body = ChrPacketWriter::DamageParts(0, 40, {5, 0, 3, -1});
+    struct Case {
+        std::vector<zk_int32> values;
+        zk_size_t extra;
+        zk_uint8 destroyed;
+    } cases[] = {{{5, 0, 3, -1}, 0, 0x0A}, {{0}, 1, 0}, {{0, 0, 0, 0, 0}, 0, 0}, {{1, 0}, 0, 0x02}};
+    for (const Case& k : cases) {
+        record.destroyedParts = 0;
+        ChrPacketWriter::Body body = ChrPacketWriter::DamageParts(0, 40, k.values);
+        body.bytes.resize(body.size() + k.extra);
+        receiver.OnReceivePacket(31, body.data(), body.size(), kAttackerOwner);
+        EXPECT_EQ(record.destroyedParts, k.destroyed) << k.values.size() << " " << k.extra;
+    }
+    // An enemy owned here takes no word from elsewhere.
+    enemies.Build({{40, NetSessionTestSupport::NetEnemyTestTable::kOwnedHere}});
+    ChrPacketWriter::Body body = ChrPacketWriter::DamageParts(0, 40, {0});
     receiver.OnReceivePacket(31, body.data(), body.size(), kAttackerOwner);
-    EXPECT_EQ(record.destroyedParts, 0);
+    EXPECT_EQ(record.destroyedParts, 0x02);
     registry.enemies = nullptr;
 }
 

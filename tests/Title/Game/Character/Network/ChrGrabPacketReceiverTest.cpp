@@ -83,6 +83,7 @@ protected:
     NetSessionTestSupport::NetSessionManagerFake session;
     NetRegistryStandIn registry;
     NetPlayerManager players;
+    NetPlayerTableTestSupport::NetTestCharacterRefs refs;
     ZKTest::ChrParamRow row{kGrabId, 120};
     std::unique_ptr<ChrGrabRowTestSupport::GrabRows> grabRows;
     ZKTest::DamageTestCharacter* grabber = nullptr;

@@ -69,6 +69,8 @@ protected:
     void Online(GameEntity* entity, zk_int32 id, zk_uint64 peer) {
         CharacterCtrl* character = CharacterCtrl::CastFrom(entity);
         if (character == nullptr) return;
+        // This machine's own characters are its local player's.
+        if (NetSessionTestSupport::NetTestMember(peer) == session.GetOwnHandle()) tableGame.local = character;
         NetPlayerTableTestSupport::SetActivePlayer(players, NetSessionTestSupport::NetTestMember(peer), character,
                                                    static_cast<zk_int16>(id < 0 ? -id : id));
         if (id > 0) refs.Add(character, id);
@@ -127,6 +129,7 @@ protected:
     NetRegistryStandIn registry;
     NetPlayerManager players;
     NetPlayerTableTestSupport::NetTestCharacterRefs refs;
+    NetPlayerTableTestSupport::NetPlayerTableFakeGame tableGame;
     NetSessionTestSupport::NetSessionManagerFake session;
     MapManager* maps = nullptr;
     MapAreaCtrl area;

@@ -11,6 +11,7 @@
 
 #include "ApplicationLibrary/Tessaline2/Source/JTPlayerData.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
+#include "Title/Source/Game/Character/Network/ChrPacketWire.h"
 #include "Title/Network/Session/support/NetSessionManagerFake.h"
 #include "Title/Source/Network/Session/NetCharacterRefs.h"
 #include "Title/Source/Network/Session/NetPlayerManager.h"
@@ -132,13 +133,14 @@ inline void SetDrivers(NetPlayerManager& table,
 }
 
 // References a test gives characters that the game's character manager does not hold: a positive
-// reference names the character as an entity id does. Players (negative references) come from the
+// reference names the character as an entity id does, even one the player table holds (so that
+// a test can say which member drives a character named by its entity id). Players (negative references) come from the
 // player table as in the game. A character's network object is the character itself here: the
 // session layer never looks inside it, and the entity of that object is the character.
 class NetTestCharacterRefs {
 public:
     NetTestCharacterRefs() : m_previous(NetGetCharacterRefHooks()) {
-        Current() = this;
+        Live().push_back(this);
         NetCharacterRefHooks hooks;
         hooks.playerNetworkId = &PlayerNetworkId;
         hooks.entityHandleWord = &EntityHandleWord;
@@ -150,7 +152,12 @@ public:
         NetSetCharacterRefHooks(hooks);
     }
     ~NetTestCharacterRefs() {
-        if (Current() == this) Current() = nullptr;
+        std::vector<NetTestCharacterRefs*>& live = Live();
+        for (auto it = live.begin(); it != live.end(); ++it)
+            if (*it == this) {
+                live.erase(it);
+                break;
+            }
         NetSetCharacterRefHooks(m_previous);
     }
     NetTestCharacterRefs(const NetTestCharacterRefs&) = delete;
@@ -165,34 +172,83 @@ private:
         CharacterCtrl* character;
         zk_int32 id;
     };
-    static NetTestCharacterRefs*& Current() {
-        static NetTestCharacterRefs* current = nullptr;
-        return current;
+    // Every live object's references count (two test machines may live at once).
+    static std::vector<NetTestCharacterRefs*>& Live() {
+        static std::vector<NetTestCharacterRefs*>* live = new std::vector<NetTestCharacterRefs*>();
+        return *live;
     }
+    // A character the test gave an entity id keeps it even while the table holds it.
     static bool PlayerNetworkId(const CharacterCtrl* character, zk_int32* id) {
+        for (const NetTestCharacterRefs* refs : Live())
+            for (const Id& entry : refs->m_ids)
+                if (entry.character == character) return false;
         const NetPlayerManager* players = NetGetPlayerManager();
         if (players == nullptr || !players->IsPlayerCharacter(character)) return false;
         *id = players->GetIdOfCharacter(character);
         return true;
     }
     static bool EntityHandleWord(const CharacterCtrl* character, zk_uint32* word) {
-        if (Current() == nullptr) return false;
-        for (const Id& entry : Current()->m_ids)
-            if (entry.character == character) {
-                *word = static_cast<zk_uint32>(entry.id) << 8;
-                return true;
-            }
+        for (const NetTestCharacterRefs* refs : Live())
+            for (const Id& entry : refs->m_ids)
+                if (entry.character == character) {
+                    *word = static_cast<zk_uint32>(entry.id) << 8;
+                    return true;
+                }
         return false;
     }
+    // The newest object's character first: each test machine finds its own.
     static CharacterCtrl* CharacterByEntityId(zk_int32 id) {
-        if (Current() == nullptr) return nullptr;
-        for (const Id& entry : Current()->m_ids)
-            if (entry.id == id) return entry.character;
+        const std::vector<NetTestCharacterRefs*>& live = Live();
+        for (auto it = live.rbegin(); it != live.rend(); ++it)
+            for (const Id& entry : (*it)->m_ids)
+                if (entry.id == id) return entry.character;
         return nullptr;
     }
 
     NetCharacterRefHooks m_previous;
     std::vector<Id> m_ids;
+};
+
+// Generators the character packets find by their enemy id while the test lives (instead of the
+// game's loaded generator blocks).
+class NetTestGenerators {
+public:
+    NetTestGenerators() {
+        Live().push_back(this);
+        ChrPacketWire::SetGeneratorLookUp(&Find);
+    }
+    ~NetTestGenerators() {
+        std::vector<NetTestGenerators*>& live = Live();
+        for (auto it = live.begin(); it != live.end(); ++it)
+            if (*it == this) {
+                live.erase(it);
+                break;
+            }
+        if (live.empty()) ChrPacketWire::SetGeneratorLookUp(nullptr);
+    }
+    NetTestGenerators(const NetTestGenerators&) = delete;
+    NetTestGenerators& operator=(const NetTestGenerators&) = delete;
+
+    void Add(EnemyGeneratorCtrl* generator, zk_int32 enemyId) { m_generators.push_back({generator, enemyId & 0x3FFF}); }
+
+private:
+    struct Entry {
+        EnemyGeneratorCtrl* generator;
+        zk_int32 id;
+    };
+    static std::vector<NetTestGenerators*>& Live() {
+        static std::vector<NetTestGenerators*>* live = new std::vector<NetTestGenerators*>();
+        return *live;
+    }
+    static EnemyGeneratorCtrl* Find(zk_int32 enemyId) {
+        const std::vector<NetTestGenerators*>& live = Live();
+        for (auto it = live.rbegin(); it != live.rend(); ++it)
+            for (const Entry& entry : (*it)->m_generators)
+                if (entry.id == enemyId) return entry.generator;
+        return nullptr;
+    }
+
+    std::vector<Entry> m_generators;
 };
 
 }  // namespace NetPlayerTableTestSupport
