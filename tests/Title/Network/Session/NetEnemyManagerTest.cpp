@@ -548,6 +548,33 @@ TEST_F(NetEnemyManagerTest, AiValuesFromTheNetworkWaitWhileAClaimIsPendingAndKee
     EXPECT_EQ(game.entries[0].aiHandOvers, 1);
 }
 
+TEST_F(NetEnemyManagerTest, TheAiPacketsReachTheTableThroughThePacketRegistry) {
+    AddEnemies(1);
+    StartAsGuest();
+    NetP2pPacketObjects::NetP2pPacketRegistry packets;
+    ASSERT_TRUE(packets.Initialize());
+    packets.SetEnemies(&manager);
+    NetPacketReceiver* receiver = session.FindReceiver(NetPacketId::kAiGroup);
+    ASSERT_NE(receiver, nullptr);
+    const zk_uint8 body[12] = {9, 0, 0, 0, 8, 0, 0, 0, 100, 0, 0, 0};
+    receiver->OnReceivePacket(NetPacketId::kAiGroup, body, sizeof body, NetTestMember(1));
+    EXPECT_EQ(game.entries[0].ai.group1, 9u);
+    EXPECT_EQ(game.entries[0].ai.group2, 8u);
+    // A value this machine sets: nothing for an enemy nobody owns; for one owned elsewhere it is
+    // kept here and sent.
+    session.sent.clear();
+    const zk_uint8 payload[8] = {1, 2, 3, 4, 5, 6, 0, 0};
+    packets.SendAiFlag(payload, 100);
+    EXPECT_TRUE(SentOfType(NetPacketId::kAiFlag).empty());
+    EXPECT_EQ(game.entries[0].ai.flagBlock[0], 0);
+    Receive(22, Notice(kThirdId, 0), 1);
+    packets.SendAiFlag(payload, 100);
+    EXPECT_EQ(SentOfType(NetPacketId::kAiFlag).size(), 1u);
+    EXPECT_EQ(game.entries[0].ai.flagBlock[0], 1);
+    packets.SetEnemies(nullptr);
+    packets.Finalize();
+}
+
 TEST_F(NetEnemyManagerTest, TheHostResetGivesEveryEnemyBackToItsOwnAi) {
     AddEnemies(2);
     StartAsHost();
