@@ -11,6 +11,7 @@
 #include "Title/Source/Game/Character/Status/ChrHpCtrl.h"
 #include "Title/Source/Game/World/GameWorld.h"
 #include "Title/Source/Network/Session/NetCharacterRefs.h"
+#include "Title/Source/Network/Session/NetManagerRegistry.h"
 #include "Title/Source/Network/Session/NetPlayerManager.h"
 
 namespace NetPlayerTableGameLinkDetail {

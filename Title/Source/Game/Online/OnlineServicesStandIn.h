@@ -9,12 +9,11 @@
 //
 // Recording stand-ins for the online layer as the characters and the special-effect engine use it,
 // until it lands:
-//   - the network id look-ups and the angles packets carry for a direction;
-//   - the multiplayer registry (GetNetManagerRegistry): packet sending, the player, summon,
-//     server and multiplay managers, the current network parameters, the multiplayer character list,
-//     the characters' synchronisation manager and online ids; without an
-//     installed registry every query answers as offline play does (no packets, no objects, no ids,
-//     every ownership query true).
+//   - the angles packets carry for a direction;
+//   - the multiplayer registry (GetNetManagerRegistry): packet sending, the summon,
+//     server and multiplay managers, the current network parameters and the characters'
+//     synchronisation manager; without an installed registry every query
+//     answers as offline play does (no packets, no objects, every ownership query true).
 //
 // Delete each when the real one lands. Main thread only.
 
