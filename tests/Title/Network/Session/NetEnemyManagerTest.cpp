@@ -528,6 +528,56 @@ TEST_F(NetEnemyManagerTest, AReleaseCarriesTheAiValuesAndTheTakerWritesThemBack)
     EXPECT_EQ(requests[0].body, Request(kThirdId, 0, false));
 }
 
+TEST_F(NetEnemyManagerTest, AGuestGivesUpAnEnemyThatBecameTheWorldOwnersAndTheHostTakesIt) {
+    AddEnemies(1);
+    StartAsGuest();
+    manager.Update(10.0f);
+    Receive(22, Notice(kGuestId, 0), 1);
+    ASSERT_EQ(Record(0).owner, kGuestId);
+    session.sent.clear();
+    game.entries[0].boundToWorldOwner = true;
+    manager.Update(1.0f);
+    const auto releases = SentOfType(23);
+    ASSERT_EQ(releases.size(), 1u);
+    EXPECT_EQ(releases[0].body[21], NetEnemyManager::kReleaseNotKept);
+    EXPECT_EQ(Record(0).owner, 0x7FFF);
+    EXPECT_NE(Record(0).flags & NetEnemyRecord::kWorldOwnerBound, 0);
+
+    // The host's side of the same release: it takes the enemy back at once, wherever it stands.
+    const Bytes release = releases[0].body;
+    TearDown();
+    session.sent.clear();
+    game.entries.clear();
+    SetUp();
+    AddEnemies(1);
+    game.entries[0].position[0] = 500.0f;
+    StartAsHost();
+    Receive(21, Request(kHostId, 0, false), 2);
+    ASSERT_EQ(Record(0).owner, kGuestId);
+    session.sent.clear();
+    Receive(23, release, 2);
+    const auto notices = SentOfType(22);
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_EQ(notices[0].body, Notice(kHostId, 0));
+    EXPECT_EQ(Record(0).owner, kHostId);
+    EXPECT_EQ(game.entries[0].controlMode, NetEnemyManager::kControlHost);
+}
+
+TEST_F(NetEnemyManagerTest, AClaimTheHostLeavesUnansweredForTwoSecondsIsNoLongerTakenBack) {
+    AddEnemies(1);
+    StartAsGuest();
+    manager.Update(10.0f);
+    ASSERT_EQ(Record(0).flags & NetEnemyRecord::kUnsettled, NetEnemyRecord::kUnsettled);
+    manager.Update(1.9f);
+    EXPECT_NE(Record(0).flags & NetEnemyRecord::kUnsettled, 0);
+    manager.Update(0.2f);
+    EXPECT_EQ(Record(0).flags & (NetEnemyRecord::kClaimPending | NetEnemyRecord::kUnsettled),
+              NetEnemyRecord::kClaimPending);
+    Receive(22, Notice(kThirdId, 0), 1);
+    EXPECT_EQ(Record(0).owner, kGuestId);
+    EXPECT_TRUE(manager.IsDrivenLocally(100));
+}
+
 TEST_F(NetEnemyManagerTest, AiValuesFromTheNetworkWaitWhileAClaimIsPendingAndKeepTheDrivenBit) {
     AddEnemies(1);
     StartAsGuest();
