@@ -11,6 +11,7 @@
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorChrRecord.h"
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorCtrl.h"
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorManager.h"
+#include "Title/Source/Game/Map/Entity/MapEntity.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/Online/NetGameLinkStandIn.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
@@ -178,6 +179,16 @@ void NetEnemyGameLink::HandAiFlagToAi(void* entry) {
 bool NetEnemyGameLink::ReadState(void* entry, NetEnemyStateValues& out) {
     const CharacterCtrl* character = NetEnemyGameLinkDetail::CharacterOf(entry);
     if (character == nullptr || !NetEnemyGameLinkDetail::PositionOf(character, out.position)) return false;
+    // The map entity the enemy stands on names it for the others: classes 1 and 5 by the low 11
+    // bits of their index with bit 11 set, class 2 by the low 8 bits; any other sends no state.
+    const GameEntityHandle& part = NetEnemyGameLinkDetail::RecordOf(entry)->spawnPart;
+    const MapEntity* entity = part.GetKind() == 7 ? part.GetMapHit() : part.GetMapEntity();
+    if (entity == nullptr) return false;
+    const zk_uint16 index = static_cast<zk_uint16>(entity->GetIndex());
+    const zk_uint8 partType = entity->GetPartType();
+    if (partType == 1 || partType == 5) out.entityBits = static_cast<zk_uint16>((index & 0x7FFu) | 0x800u);
+    else if (partType == 2) out.entityBits = static_cast<zk_uint16>(index & 0xFFu);
+    else return false;
     Vector4 forward;
     character->GetForward(&forward);
     out.yaw = std::atan2(forward.x, forward.z);
