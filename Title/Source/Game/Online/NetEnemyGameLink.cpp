@@ -197,12 +197,26 @@ bool NetEnemyGameLink::ReadState(void* entry, NetEnemyStateValues& out) {
 }
 
 void NetEnemyGameLink::ApplyState(void* entry, const NetEnemyStateValues& state) {
-    // The generator record keeps the position and the hit points for the character's next
-    // placement; a live character's network data takes the state as a received record.
+    // The part the state names, in the area of the record's block: bit 11 set, a map entity of
+    // the area's part table, else a map hit, each by the whole 12-bit value as its index. The
+    // handles resolve only inside their tables and, for parts, only in a loaded area. When it is
+    // found the record takes the position and hit points and is attached to that part.
     EnemyGeneratorChrRecord* record = NetEnemyGameLinkDetail::RecordOf(entry);
-    std::memcpy(record->position, state.position, sizeof record->position);
-    record->yaw = state.yaw;
-    record->hitPoints = state.hitPoints;
+    const EnemyGeneratorCtrl* generator = record->GetGenerator();
+    const zk_int32 slot = generator != nullptr ? generator->GetBlockSlot() : -1;
+    if (slot >= 0 && slot < 64) {
+        const zk_uint32 index = state.entityBits & 0x0FFFu;
+        const bool part = (index & 0x800u) != 0;
+        const GameEntityHandle handle(part ? (kGameEntityHandleMapEntity | static_cast<zk_uint32>(slot) << 4 | index << 16)
+                                           : (kGameEntityHandleMapHit | static_cast<zk_uint32>(slot) << 4 | index << 10));
+        if ((part ? handle.GetMapEntity() : handle.GetMapHit()) != nullptr) {
+            std::memcpy(record->position, state.position, sizeof record->position);
+            record->yaw = state.yaw;
+            record->hitPoints = state.hitPoints;
+            record->SetSpawnPart(handle);
+        }
+    }
+    // A live character's network data takes the state as a received record.
     CharacterCtrl* character = NetEnemyGameLinkDetail::CharacterOf(entry);
     CharacterOperator* op = character != nullptr ? character->GetOperator() : nullptr;
     ChrNetworkDataCtrl* network = op != nullptr ? op->GetNetworkData() : nullptr;

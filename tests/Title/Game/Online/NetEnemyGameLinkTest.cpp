@@ -70,6 +70,11 @@ TEST(NetEnemyGameLink, AnEntryIsAGeneratorRecordWithItsIdAndItsAiValues) {
     EXPECT_FLOAT_EQ(at[2], 7.5f);
     NetEnemyStateValues state;
     EXPECT_FALSE(link.ReadState(entry, state)) << "nothing to send without a character";
+    // A received state whose part is nowhere leaves the record where it was.
+    state.position[2] = 99.0f;
+    state.entityBits = 0x805;
+    link.ApplyState(entry, state);
+    EXPECT_FLOAT_EQ(enemy.record.position[2], 7.5f);
 }
 
 TEST(NetEnemyGameLink, KindsTwoAndThreeAreTheWorldOwners) {
