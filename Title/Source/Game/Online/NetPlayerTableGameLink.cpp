@@ -7,6 +7,7 @@
 #include "Title/Source/Game/Character/Core/ChrType.h"
 #include "Title/Source/Game/Character/Core/Manager/CharacterManager.h"
 #include "Title/Source/Game/Character/Core/Manager/ChrCreateRequests.h"
+#include "Title/Source/Game/Character/Model/CharacterModelCtrl.h"
 #include "Title/Source/Game/Character/Operator/ChrNetworkDataCtrl.h"
 #include "Title/Source/Game/Character/Status/ChrHpCtrl.h"
 #include "Title/Source/Game/World/GameWorld.h"
@@ -63,6 +64,18 @@ public:
         std::memcpy(record.transform, rotation, sizeof rotation);
         std::memcpy(record.transform + 48, position, sizeof position);
         record.hitPoints = character->GetHpCtrl()->GetHp();
+    }
+
+    // A leaving member's character fades out (hidden at the end) unless it fades out already.
+    void FadeOut(CharacterCtrl* character, zk_float32 seconds) override {
+        CharacterModelCtrl* model = character != nullptr ? character->GetModelCtrl() : nullptr;
+        if (model == nullptr || (model->IsFading() && model->GetFadeOut() != 0)) return;
+        model->StartFade(seconds, 1, 1);
+    }
+
+    bool IsFadeDone(CharacterCtrl* character) override {
+        const CharacterModelCtrl* model = character != nullptr ? character->GetModelCtrl() : nullptr;
+        return model == nullptr || !model->IsFading();
     }
 
     bool IsMotionReady(CharacterCtrl* character) override {
