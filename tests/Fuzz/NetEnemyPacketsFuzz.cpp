@@ -67,7 +67,8 @@ struct Snapshot {
 
 Snapshot Take(World& w) {
     Snapshot out;
-    for (zk_int32 i = 0; i < NetEnemyManager::kRecordCount; ++i) out.records.push_back(*w.manager.GetRecord(i));
+    for (zk_int32 i = 0; i < NetEnemyManager::kRecordCount; ++i)
+        out.records.push_back(*w.manager.GetRecord(i));
     for (const auto& entry : w.game.entries) {
         out.ai.push_back(entry.ai);
         out.modes.push_back(entry.controlMode);
@@ -79,13 +80,14 @@ bool Same(const Snapshot& a, const Snapshot& b) {
     for (size_t i = 0; i < a.records.size(); ++i) {
         const NetEnemyRecord& x = a.records[i];
         const NetEnemyRecord& y = b.records[i];
-        if (x.owner != y.owner || x.previousOwner != y.previousOwner || x.flags != y.flags || x.timer != y.timer)
+        if (x.owner != y.owner || x.previousOwner != y.previousOwner || x.flags != y.flags ||
+            x.timer != y.timer)
             return false;
     }
     for (size_t i = 0; i < a.ai.size(); ++i)
         if (std::memcmp(a.ai[i].flagBlock, b.ai[i].flagBlock, sizeof a.ai[i].flagBlock) != 0 ||
-            a.ai[i].data1 != b.ai[i].data1 || a.ai[i].data2 != b.ai[i].data2 || a.ai[i].group1 != b.ai[i].group1 ||
-            a.ai[i].group2 != b.ai[i].group2 || a.modes[i] != b.modes[i])
+            a.ai[i].data1 != b.ai[i].data1 || a.ai[i].data2 != b.ai[i].data2 ||
+            a.ai[i].group1 != b.ai[i].group1 || a.ai[i].group2 != b.ai[i].group2 || a.modes[i] != b.modes[i])
             return false;
     return true;
 }
@@ -135,7 +137,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const Snapshot before = Take(world);
     NetPacketReceiver* receiver = world.session.FindReceiver(type);
     if (receiver == nullptr) std::abort();
-    receiver->OnReceivePacket(type, bytes, static_cast<zk_uint16>(body.size()), NetSessionTestSupport::NetTestMember(from));
+    receiver->OnReceivePacket(type, bytes, static_cast<zk_uint16>(body.size()),
+                              NetSessionTestSupport::NetTestMember(from));
     if ((type == 22 || type == 24) && from != 1 && !Same(before, Take(world))) std::abort();
     if (from == 4 && !Same(before, Take(world))) std::abort();
     if (type == 20 && !world.session.sent.empty()) std::abort();

@@ -21,7 +21,9 @@
 
 namespace NetEnemyGameLinkDetail {
 
-EnemyGeneratorChrRecord* RecordOf(void* entry) { return static_cast<EnemyGeneratorChrRecord*>(entry); }
+EnemyGeneratorChrRecord* RecordOf(void* entry) {
+    return static_cast<EnemyGeneratorChrRecord*>(entry);
+}
 
 CharacterCtrl* CharacterOf(void* entry) {
     CharacterCtrlBase* base = entry != nullptr ? RecordOf(entry)->GetCharacter() : nullptr;
@@ -104,13 +106,15 @@ zk_int32 NetEnemyGameLink::GetLocalBlock() {
 
 zk_int32 NetEnemyGameLink::GetEntryCount(zk_int32 block) {
     EnemyGeneratorManager* generators = NetEnemyGameLinkDetail::Generators();
-    const EnemyGeneratorAreaChrStatus* records = generators != nullptr && block != -1 ? generators->GetBlock(block) : nullptr;
+    const EnemyGeneratorAreaChrStatus* records =
+        generators != nullptr && block != -1 ? generators->GetBlock(block) : nullptr;
     return records != nullptr ? static_cast<zk_int32>(records->GetCount()) : 0;
 }
 
 void* NetEnemyGameLink::GetEntry(zk_int32 block, zk_int32 index) {
     EnemyGeneratorManager* generators = NetEnemyGameLinkDetail::Generators();
-    const EnemyGeneratorAreaChrStatus* records = generators != nullptr && block != -1 ? generators->GetBlock(block) : nullptr;
+    const EnemyGeneratorAreaChrStatus* records =
+        generators != nullptr && block != -1 ? generators->GetBlock(block) : nullptr;
     return records != nullptr && index >= 0 ? records->GetRecord(static_cast<zk_uint32>(index)) : nullptr;
 }
 
@@ -122,7 +126,9 @@ zk_uint32 NetEnemyGameLink::GetSyncId(void* entry) {
     return static_cast<zk_uint32>(NetEnemyGameLinkDetail::RecordOf(entry)->id);
 }
 
-bool NetEnemyGameLink::HasCharacter(void* entry) { return NetEnemyGameLinkDetail::CharacterOf(entry) != nullptr; }
+bool NetEnemyGameLink::HasCharacter(void* entry) {
+    return NetEnemyGameLinkDetail::CharacterOf(entry) != nullptr;
+}
 
 bool NetEnemyGameLink::HasController(void* entry) {
     const CharacterCtrl* character = NetEnemyGameLinkDetail::CharacterOf(entry);
@@ -130,7 +136,8 @@ bool NetEnemyGameLink::HasController(void* entry) {
 }
 
 bool NetEnemyGameLink::IsBoundToWorldOwner(void* entry) {
-    const EnemyGeneratorCtrl* generator = entry != nullptr ? NetEnemyGameLinkDetail::RecordOf(entry)->GetGenerator() : nullptr;
+    const EnemyGeneratorCtrl* generator =
+        entry != nullptr ? NetEnemyGameLinkDetail::RecordOf(entry)->GetGenerator() : nullptr;
     if (generator == nullptr) return false;
     const zk_uint8 kind = generator->GetKind();
     return kind == 2 || kind == 3 || (kind == 4 && generator->GetModeColumn1() == 0);
@@ -150,7 +157,8 @@ bool NetEnemyGameLink::GetPosition(void* entry, zk_float32 (&out)[3]) {
 
 void NetEnemyGameLink::SetControlMode(void* entry, zk_int32 mode) {
     CharacterCtrl* character = NetEnemyGameLinkDetail::CharacterOf(entry);
-    if (character != nullptr && character->GetOperator() != nullptr) character->GetOperator()->SetControlMode(mode);
+    if (character != nullptr && character->GetOperator() != nullptr)
+        character->GetOperator()->SetControlMode(mode);
 }
 
 void NetEnemyGameLink::GetAiValues(void* entry, NetEnemyAiValues& out) {
@@ -186,9 +194,12 @@ bool NetEnemyGameLink::ReadState(void* entry, NetEnemyStateValues& out) {
     if (entity == nullptr) return false;
     const zk_uint16 index = static_cast<zk_uint16>(entity->GetIndex());
     const zk_uint8 partType = entity->GetPartType();
-    if (partType == 1 || partType == 5) out.entityBits = static_cast<zk_uint16>((index & 0x7FFu) | 0x800u);
-    else if (partType == 2) out.entityBits = static_cast<zk_uint16>(index & 0xFFu);
-    else return false;
+    if (partType == 1 || partType == 5)
+        out.entityBits = static_cast<zk_uint16>((index & 0x7FFu) | 0x800u);
+    else if (partType == 2)
+        out.entityBits = static_cast<zk_uint16>(index & 0xFFu);
+    else
+        return false;
     Vector4 forward;
     character->GetForward(&forward);
     out.yaw = std::atan2(forward.x, forward.z);
@@ -207,8 +218,9 @@ void NetEnemyGameLink::ApplyState(void* entry, const NetEnemyStateValues& state)
     if (slot >= 0 && slot < 64) {
         const zk_uint32 index = state.entityBits & 0x0FFFu;
         const bool part = (index & 0x800u) != 0;
-        const GameEntityHandle handle(part ? (kGameEntityHandleMapEntity | static_cast<zk_uint32>(slot) << 4 | index << 16)
-                                           : (kGameEntityHandleMapHit | static_cast<zk_uint32>(slot) << 4 | index << 10));
+        const GameEntityHandle handle(
+            part ? (kGameEntityHandleMapEntity | static_cast<zk_uint32>(slot) << 4 | index << 16)
+                 : (kGameEntityHandleMapHit | static_cast<zk_uint32>(slot) << 4 | index << 10));
         if ((part ? handle.GetMapEntity() : handle.GetMapHit()) != nullptr) {
             std::memcpy(record->position, state.position, sizeof record->position);
             record->yaw = state.yaw;
@@ -233,4 +245,6 @@ void NetEnemyGameLink::ApplyState(void* entry, const NetEnemyStateValues& state)
     network->ReceiveGhostState(received);
 }
 
-void NetEnemyGameLink::SetUpSpEffectGroup() { SpEffectNet::EnemyPendingGroup().Clear(); }
+void NetEnemyGameLink::SetUpSpEffectGroup() {
+    SpEffectNet::EnemyPendingGroup().Clear();
+}

@@ -32,10 +32,12 @@ constexpr zk_uint32 kReleasedAiBits = 0x3E0000u;
 constexpr zk_int32 kHitPointsMin = -99999;
 constexpr zk_int32 kHitPointsMax = 999999;
 
-zk_uint16 Read16(const zk_uint8* p) { return static_cast<zk_uint16>(p[0] | (p[1] << 8)); }
+zk_uint16 Read16(const zk_uint8* p) {
+    return static_cast<zk_uint16>(p[0] | (p[1] << 8));
+}
 zk_uint32 Read32(const zk_uint8* p) {
-    return static_cast<zk_uint32>(p[0]) | (static_cast<zk_uint32>(p[1]) << 8) | (static_cast<zk_uint32>(p[2]) << 16) |
-           (static_cast<zk_uint32>(p[3]) << 24);
+    return static_cast<zk_uint32>(p[0]) | (static_cast<zk_uint32>(p[1]) << 8) |
+           (static_cast<zk_uint32>(p[2]) << 16) | (static_cast<zk_uint32>(p[3]) << 24);
 }
 void Write16(zk_uint8* p, zk_uint16 v) {
     p[0] = static_cast<zk_uint8>(v);
@@ -63,8 +65,12 @@ zk_float32 Distance2(const zk_float32 (&a)[3], const zk_float32 (&b)[3]) {
 
 }  // namespace NetEnemyManagerDetail
 
-INetEnemyGame* NetGetEnemyGame() { return NetEnemyManagerDetail::InstalledGame(); }
-void NetSetEnemyGame(INetEnemyGame* game) { NetEnemyManagerDetail::InstalledGame() = game; }
+INetEnemyGame* NetGetEnemyGame() {
+    return NetEnemyManagerDetail::InstalledGame();
+}
+void NetSetEnemyGame(INetEnemyGame* game) {
+    NetEnemyManagerDetail::InstalledGame() = game;
+}
 
 // Holds the basic manager's lock for a scope (nothing without one).
 class NetEnemyManager::Lock {
@@ -112,9 +118,12 @@ struct NetEnemyManager::Context {
     }
 };
 
-NetEnemyManager::NetEnemyManager(ZKKR::ZKPlainLightMutex* lock, ZKKR::ZKAllocator* heap) : m_lock(lock), m_heap(heap) {}
+NetEnemyManager::NetEnemyManager(ZKKR::ZKPlainLightMutex* lock, ZKKR::ZKAllocator* heap)
+    : m_lock(lock), m_heap(heap) {}
 
-NetEnemyManager::~NetEnemyManager() { Finalize(); }
+NetEnemyManager::~NetEnemyManager() {
+    Finalize();
+}
 
 bool NetEnemyManager::Initialize() {
     Lock lock(m_lock);
@@ -184,8 +193,10 @@ void NetEnemyManager::MarkSessionStarted() {
 
 void NetEnemyManager::Reset() {
     Lock lock(m_lock);
-    if (m_mode == kModeHost) HostReset();
-    else if (m_mode == kModeGuest) GuestReset();
+    if (m_mode == kModeHost)
+        HostReset();
+    else if (m_mode == kModeGuest)
+        GuestReset();
     m_mode = kModeIdle;
     m_sessionStarted = false;
 }
@@ -345,8 +356,8 @@ void NetEnemyManager::OwnershipPass(const Context& context, zk_float32 frameSeco
         if ((record.flags & NetEnemyRecord::kValid) == 0) continue;
         void* entry = record.entry;
         record.timer += frameSeconds;
-        if (context.host && record.owner == kWorldOwner && (record.flags & NetEnemyRecord::kWorldOwnerBound) == 0 &&
-            game->IsBoundToWorldOwner(entry))
+        if (context.host && record.owner == kWorldOwner &&
+            (record.flags & NetEnemyRecord::kWorldOwnerBound) == 0 && game->IsBoundToWorldOwner(entry))
             record.flags |= NetEnemyRecord::kWorldOwnerBound;
 
         if ((record.flags & NetEnemyRecord::kWorldOwnerBound) != 0) {
@@ -360,7 +371,8 @@ void NetEnemyManager::OwnershipPass(const Context& context, zk_float32 frameSeco
                 game->SetControlMode(entry, kControlGuest);
             }
             if ((record.flags & NetEnemyRecord::kModeHandedOver) == 0 && controller)
-                TakeMode(record, (record.flags & NetEnemyRecord::kClaimPending) != 0 ? kControlGuest : kControlHost);
+                TakeMode(record,
+                         (record.flags & NetEnemyRecord::kClaimPending) != 0 ? kControlGuest : kControlHost);
             continue;
         }
 
@@ -370,10 +382,11 @@ void NetEnemyManager::OwnershipPass(const Context& context, zk_float32 frameSeco
             } else if (!context.host && game->IsBoundToWorldOwner(entry)) {
                 ReleaseEnemy(i, kReleaseNotKept);
             } else {
-                if (record.timer >= kSettleSeconds) record.flags &= static_cast<zk_uint8>(~NetEnemyRecord::kUnsettled);
+                if (record.timer >= kSettleSeconds)
+                    record.flags &= static_cast<zk_uint8>(~NetEnemyRecord::kUnsettled);
                 if ((record.flags & NetEnemyRecord::kModeHandedOver) == 0 && game->HasController(entry))
-                    TakeMode(record,
-                             (record.flags & NetEnemyRecord::kClaimPending) != 0 ? kControlGuest : kControlHost);
+                    TakeMode(record, (record.flags & NetEnemyRecord::kClaimPending) != 0 ? kControlGuest
+                                                                                         : kControlHost);
             }
             continue;
         }
@@ -384,7 +397,8 @@ void NetEnemyManager::OwnershipPass(const Context& context, zk_float32 frameSeco
         const zk_float32 mine = NetEnemyManagerDetail::Distance2(enemy, context.localPosition);
         const zk_float32 range = RangeOf(record);
         if (record.owner == kNoOwner) {
-            if ((context.host || record.timer >= kClaimSeconds) && mine < range && RequestOwnership(i, kNoOwner)) {
+            if ((context.host || record.timer >= kClaimSeconds) && mine < range &&
+                RequestOwnership(i, kNoOwner)) {
                 record.flags &= static_cast<zk_uint8>(~NetEnemyRecord::kModeHandedOver);
                 TakeMode(record, context.host ? kControlHost : kControlGuest);
             }
@@ -470,7 +484,8 @@ void NetEnemyManager::SendStates(const Context& context, zk_float32 frameSeconds
         if ((record.flags & mine) != NetEnemyRecord::kValid || record.owner != context.ownId) continue;
         const zk_uint8 index = static_cast<zk_uint8>(i);
         if (m_queued.count(index) != 0) continue;
-        const zk_int32 priority = (record.flags & NetEnemyRecord::kWorldOwnerBound) != 0 ? m_count * 10 : next--;
+        const zk_int32 priority =
+            (record.flags & NetEnemyRecord::kWorldOwnerBound) != 0 ? m_count * 10 : next--;
         m_sendQueue.emplace(priority, index);
         m_queued.insert(index);
     }
@@ -483,18 +498,20 @@ void NetEnemyManager::SendStates(const Context& context, zk_float32 frameSeconds
         // An enemy given away since it was queued is no longer this machine's to send.
         if ((record.flags & mine) != NetEnemyRecord::kValid || record.owner != context.ownId) continue;
         NetEnemyStateValues state;
-        if (!context.game->HasCharacter(record.entry) || !context.game->ReadState(record.entry, state)) continue;
+        if (!context.game->HasCharacter(record.entry) || !context.game->ReadState(record.entry, state))
+            continue;
         zk_uint8* out = body + states * kStateSize;
         for (int k = 0; k < 3; ++k) NetEnemyManagerDetail::WriteFloat(out + 4 * k, state.position[k]);
         NetEnemyManagerDetail::Write16(out + 12, static_cast<zk_uint16>(NetQuantizeAngle16(state.yaw)));
-        const zk_uint16 bits = static_cast<zk_uint16>((state.entityBits & 0x0FFFu) | ((state.stateBits & 3u) << 12) |
-                                                      (state.entryFlag8 ? 0x4000u : 0u) |
-                                                      (state.statusFlag ? 0x8000u : 0u));
+        const zk_uint16 bits =
+            static_cast<zk_uint16>((state.entityBits & 0x0FFFu) | ((state.stateBits & 3u) << 12) |
+                                   (state.entryFlag8 ? 0x4000u : 0u) | (state.statusFlag ? 0x8000u : 0u));
         NetEnemyManagerDetail::Write16(out + 14, bits);
         zk_int32 hp = state.hitPoints;
         if (hp < NetEnemyManagerDetail::kHitPointsMin) hp = NetEnemyManagerDetail::kHitPointsMin;
         if (hp > NetEnemyManagerDetail::kHitPointsMax) hp = NetEnemyManagerDetail::kHitPointsMax;
-        const zk_uint32 word = (static_cast<zk_uint32>(hp) & 0x1FFFFFu) | (static_cast<zk_uint32>(index) << 21) |
+        const zk_uint32 word = (static_cast<zk_uint32>(hp) & 0x1FFFFFu) |
+                               (static_cast<zk_uint32>(index) << 21) |
                                (state.animationFlag ? (1u << 29) : 0u);
         NetEnemyManagerDetail::Write32(out + 16, word);
         ++states;
@@ -564,7 +581,8 @@ bool NetEnemyManager::IsDrivenLocally(zk_uint16 syncId) const {
     const NetEnemyRecord* record = TrackedRecord(syncId);
     if (record == nullptr || (record->flags & NetEnemyRecord::kValid) == 0) return true;
     INetEnemyGame* game = NetGetEnemyGame();
-    return game != nullptr && record->owner == game->GetOwnId() && (record->flags & NetEnemyRecord::kClaimPending) != 0;
+    return game != nullptr && record->owner == game->GetOwnId() &&
+           (record->flags & NetEnemyRecord::kClaimPending) != 0;
 }
 
 bool NetEnemyManager::IsTrackedAndValid(zk_uint16 syncId) const {
@@ -580,16 +598,19 @@ void NetEnemyManager::ApplyAiPacket(zk_uint8 type, const zk_uint8 (&body)[12], b
         std::memcpy(payload, body, sizeof payload);
         ApplyAiFlag(syncId, payload, fromNetwork);
     } else if (type == NetPacketId::kAiData) {
-        ApplyAiData(syncId, NetEnemyManagerDetail::Read32(body), NetEnemyManagerDetail::Read32(body + 4), fromNetwork);
+        ApplyAiData(syncId, NetEnemyManagerDetail::Read32(body), NetEnemyManagerDetail::Read32(body + 4),
+                    fromNetwork);
     } else if (type == NetPacketId::kAiGroup) {
-        ApplyAiGroup(syncId, NetEnemyManagerDetail::Read32(body), NetEnemyManagerDetail::Read32(body + 4), fromNetwork);
+        ApplyAiGroup(syncId, NetEnemyManagerDetail::Read32(body), NetEnemyManagerDetail::Read32(body + 4),
+                     fromNetwork);
     }
 }
 
 namespace NetEnemyManagerDetail {
 // The entry of a valid record that takes AI values now, or null.
 void* AiEntry(const NetEnemyRecord* record, bool fromNetwork) {
-    if (record == nullptr || (record->flags & NetEnemyRecord::kValid) == 0 || record->entry == nullptr) return nullptr;
+    if (record == nullptr || (record->flags & NetEnemyRecord::kValid) == 0 || record->entry == nullptr)
+        return nullptr;
     if (fromNetwork && (record->flags & NetEnemyRecord::kClaimPending) != 0) return nullptr;
     return NetGetEnemyGame() != nullptr ? record->entry : nullptr;
 }
@@ -646,16 +667,23 @@ void NetEnemyManager::OnReceivePacket(zk_uint8 type, const zk_uint8* body, zk_ui
     // Notices and refusals decide who drives an enemy: only the host may send them.
     const bool fromHost = sender.IsValid() && sender == session->GetHostHandle();
     switch (type) {
-        case NetPacketId::kEnemy: ReceiveStates(body, length, senderId); break;
-        case NetEnemyManagerDetail::kRequest: ReceiveRequest(body, length, sender, senderId); break;
+        case NetPacketId::kEnemy:
+            ReceiveStates(body, length, senderId);
+            break;
+        case NetEnemyManagerDetail::kRequest:
+            ReceiveRequest(body, length, sender, senderId);
+            break;
         case NetEnemyManagerDetail::kNotice:
             if (fromHost) ReceiveNotice(body, length);
             break;
-        case NetEnemyManagerDetail::kRelease: ReceiveRelease(body, length, senderId); break;
+        case NetEnemyManagerDetail::kRelease:
+            ReceiveRelease(body, length, senderId);
+            break;
         case NetEnemyManagerDetail::kRefusal:
             if (fromHost) ReceiveRefusal(body, length);
             break;
-        default: break;
+        default:
+            break;
     }
 }
 
@@ -685,17 +713,18 @@ void NetEnemyManager::ReceiveStates(const zk_uint8* body, zk_uint16 length, zk_i
         state.statusFlag = (bits & 0x8000u) != 0;
         // Bits 0-20 are a signed 21-bit value.
         const zk_uint32 raw = word & 0x1FFFFFu;
-        state.hitPoints = (raw & 0x100000u) != 0 ? static_cast<zk_int32>(raw) - 0x200000 : static_cast<zk_int32>(raw);
+        state.hitPoints =
+            (raw & 0x100000u) != 0 ? static_cast<zk_int32>(raw) - 0x200000 : static_cast<zk_int32>(raw);
         state.animationFlag = (word & (1u << 29)) != 0;
-        state.motionStatus = static_cast<zk_uint8>((state.hitPoints >= 1 ? 0x01u : 0u) | (state.statusFlag ? 0x08u : 0u) |
-                                                   (static_cast<zk_uint32>(state.stateBits) << 4) |
-                                                   (state.animationFlag ? 0x80u : 0u));
+        state.motionStatus = static_cast<zk_uint8>(
+            (state.hitPoints >= 1 ? 0x01u : 0u) | (state.statusFlag ? 0x08u : 0u) |
+            (static_cast<zk_uint32>(state.stateBits) << 4) | (state.animationFlag ? 0x80u : 0u));
         game->ApplyState(record->entry, state);
     }
 }
 
-void NetEnemyManager::ReceiveRequest(const zk_uint8* body, zk_uint16 length, const ZKJT::JTPlayerDataHandle& sender,
-                                     zk_int16 senderId) {
+void NetEnemyManager::ReceiveRequest(const zk_uint8* body, zk_uint16 length,
+                                     const ZKJT::JTPlayerDataHandle& sender, zk_int16 senderId) {
     if (length < NetEnemyManagerDetail::kRequestSize) return;
     Context context;
     if (!MakeContext(context) || !context.host) return;
@@ -713,9 +742,12 @@ void NetEnemyManager::ReceiveRequest(const zk_uint8* body, zk_uint16 length, con
             zk_float32 ownerAt[3], requesterAt[3];
             const bool ownerKnown = context.PositionOf(record->owner, ownerAt);
             const bool requesterKnown = context.PositionOf(senderId, requesterAt);
-            if (madeForUnowned && ownerKnown) test = false;
-            else if (!ownerKnown) test = true;
-            else if (!requesterKnown) test = false;
+            if (madeForUnowned && ownerKnown)
+                test = false;
+            else if (!ownerKnown)
+                test = true;
+            else if (!requesterKnown)
+                test = false;
             else {
                 const zk_float32 range = RangeOf(*record);
                 const zk_float32 theirs = NetEnemyManagerDetail::Distance2(enemy, requesterAt);
@@ -792,8 +824,8 @@ void NetEnemyManager::ReceiveRelease(const zk_uint8* body, zk_uint16 length, zk_
     ai.data1 = NetEnemyManagerDetail::Read32(body + 8);
     const zk_uint32 carried = (static_cast<zk_uint32>((body[7] >> 1) & 1u) << 17) |
                               (static_cast<zk_uint32>((body[7] >> 2) & 0xFu) << 18);
-    ai.data2 = (ai.data2 & ~(0xFFFFu | NetEnemyManagerDetail::kReleasedAiBits)) | NetEnemyManagerDetail::Read16(body + 12) |
-               carried;
+    ai.data2 = (ai.data2 & ~(0xFFFFu | NetEnemyManagerDetail::kReleasedAiBits)) |
+               NetEnemyManagerDetail::Read16(body + 12) | carried;
     ai.group1 = NetEnemyManagerDetail::Read32(body);
     ai.group2 = (ai.group2 & 0xFF000000u) | NetEnemyManagerDetail::Read16(body + 4) |
                 (static_cast<zk_uint32>(body[6]) << 16);
@@ -808,7 +840,8 @@ void NetEnemyManager::ReceiveRelease(const zk_uint8* body, zk_uint16 length, zk_
                 NetEnemyManagerDetail::Distance2(enemy, context.localPosition) < RangeOf(*record);
     }
     if (claim && RequestOwnership(index, senderId)) {
-        TakeMode(*record, (record->flags & NetEnemyRecord::kClaimPending) != 0 ? kControlGuest : kControlHost);
+        TakeMode(*record,
+                 (record->flags & NetEnemyRecord::kClaimPending) != 0 ? kControlGuest : kControlHost);
         return;
     }
     record->previousOwner = record->owner;
@@ -822,7 +855,8 @@ void NetEnemyManager::ReceiveRefusal(const zk_uint8* body, zk_uint16 length) {
     NetEnemyRecord* record = ValidRecord(body[0]);
     INetEnemyGame* game = NetGetEnemyGame();
     const zk_uint8 claimBits = NetEnemyRecord::kClaimPending | NetEnemyRecord::kUnsettled;
-    if (record == nullptr || record->owner != game->GetOwnId() || (record->flags & claimBits) != claimBits) return;
+    if (record == nullptr || record->owner != game->GetOwnId() || (record->flags & claimBits) != claimBits)
+        return;
     record->owner = record->previousOwner;
     record->flags &= static_cast<zk_uint8>(~claimBits);
     record->timer = 0.0f;

@@ -51,7 +51,8 @@ TEST(NetEnemyGameLink, AnEntryIsAGeneratorRecordWithItsIdAndItsAiValues) {
     link.SetAiValues(entry, values);
     EXPECT_EQ(std::memcmp(enemy.record.packedValues, block, 6), 0);
     EXPECT_EQ(enemy.record.words[1], 0x00010002);
-    EXPECT_TRUE(enemy.record.IsLocallyControlled()) << "bit 16 of data word 2 is the record's local-control bit";
+    EXPECT_TRUE(enemy.record.IsLocallyControlled())
+        << "bit 16 of data word 2 is the record's local-control bit";
     EXPECT_EQ(enemy.record.words[3], static_cast<zk_int32>(0xFF000004u));
     NetEnemyAiValues back;
     link.GetAiValues(entry, back);

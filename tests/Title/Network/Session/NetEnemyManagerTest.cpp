@@ -84,8 +84,8 @@ protected:
         session.sent.clear();
     }
     void Receive(zk_uint8 type, const Bytes& body, zk_uint64 from) {
-        manager.OnReceivePacket(type, body.empty() ? nullptr : body.data(), static_cast<zk_uint16>(body.size()),
-                                NetTestMember(from));
+        manager.OnReceivePacket(type, body.empty() ? nullptr : body.data(),
+                                static_cast<zk_uint16>(body.size()), NetTestMember(from));
     }
     std::vector<NetSessionManagerFake::SentPacket> SentOfType(zk_uint8 type) const {
         std::vector<NetSessionManagerFake::SentPacket> out;
@@ -105,7 +105,8 @@ protected:
 TEST_F(NetEnemyManagerTest, InitializeMakesEmptyRecordsAndRegistersTheOwnershipPacketsBeforeTheStates) {
     ASSERT_TRUE(manager.Initialize());
     EXPECT_EQ(session.order, (std::vector<zk_uint8>{21, 22, 23, 24, 20}));
-    for (zk_uint8 type = 21; type <= 24; ++type) EXPECT_EQ(session.minimumStates[type], NetPacketId::kStateReady);
+    for (zk_uint8 type = 21; type <= 24; ++type)
+        EXPECT_EQ(session.minimumStates[type], NetPacketId::kStateReady);
     EXPECT_EQ(session.minimumStates[20], NetPacketId::kStateArriving);
     for (zk_int32 i = 0; i < NetEnemyManager::kRecordCount; ++i) {
         EXPECT_EQ(Record(i).owner, 0x7FFF);
@@ -261,8 +262,11 @@ struct RangeCase {
 };
 
 TEST_F(NetEnemyManagerTest, AGuestClaimsAnUnownedEnemyWithinRangeOnceItsTimerRan) {
-    const RangeCase cases[] = {{29.9f, false, true}, {30.1f, false, false}, {30.1f, true, true},
-                               {69.9f, true, true},  {70.1f, true, false}};
+    const RangeCase cases[] = {{29.9f, false, true},
+                               {30.1f, false, false},
+                               {30.1f, true, true},
+                               {69.9f, true, true},
+                               {70.1f, true, false}};
     AddEnemies(5);
     for (zk_int32 i = 0; i < 5; ++i) {
         game.entries[static_cast<size_t>(i)].position[2] = cases[i].distance;
@@ -326,8 +330,11 @@ struct NearCase {
 };
 
 TEST_F(NetEnemyManagerTest, AGuestTakesAnEnemyFromAPlayerFartherAwayOrByTheNearRule) {
-    const NearCase cases[] = {{20.0f, 31.0f, true}, {20.0f, 25.0f, false}, {9.9f, 10.1f, true},
-                              {10.1f, 11.0f, false}, {9.9f, 9.95f, false}};
+    const NearCase cases[] = {{20.0f, 31.0f, true},
+                              {20.0f, 25.0f, false},
+                              {9.9f, 10.1f, true},
+                              {10.1f, 11.0f, false},
+                              {9.9f, 9.95f, false}};
     for (const NearCase& c : cases) {
         TearDown();
         game.entries.clear();

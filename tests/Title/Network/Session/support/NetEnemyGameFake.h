@@ -59,7 +59,9 @@ public:
         return true;
     }
     zk_int32 GetLocalBlock() override { return block; }
-    zk_int32 GetEntryCount(zk_int32 b) override { return b == block ? static_cast<zk_int32>(entries.size()) : 0; }
+    zk_int32 GetEntryCount(zk_int32 b) override {
+        return b == block ? static_cast<zk_int32>(entries.size()) : 0;
+    }
     void* GetEntry(zk_int32 b, zk_int32 index) override {
         if (b != block || index < 0 || index >= static_cast<zk_int32>(entries.size())) return nullptr;
         return &entries[static_cast<size_t>(index)];
@@ -82,7 +84,9 @@ public:
         out = Of(entry).state;
         return Of(entry).sendable;
     }
-    void ApplyState(void* entry, const NetEnemyStateValues& state) override { Of(entry).applied.push_back(state); }
+    void ApplyState(void* entry, const NetEnemyStateValues& state) override {
+        Of(entry).applied.push_back(state);
+    }
     void SetUpSpEffectGroup() override { ++spEffectGroupSetUps; }
 
     static NetEnemyFakeEntry& Of(void* entry) { return *static_cast<NetEnemyFakeEntry*>(entry); }

@@ -35,7 +35,8 @@ inline Bytes State(zk_uint32 index, zk_float32 x, zk_int32 hitPoints) {
 }
 
 inline Bytes Request(zk_int16 owner, zk_uint8 index, bool unowned) {
-    return {static_cast<zk_uint8>(owner), static_cast<zk_uint8>(owner >> 8), index, static_cast<zk_uint8>(unowned)};
+    return {static_cast<zk_uint8>(owner), static_cast<zk_uint8>(owner >> 8), index,
+            static_cast<zk_uint8>(unowned)};
 }
 
 inline Bytes Notice(zk_int16 owner, zk_uint8 index) {
@@ -54,6 +55,8 @@ inline Bytes Release(zk_uint8 index, zk_uint8 reason, zk_uint32 group1) {
     return out;
 }
 
-inline Bytes Refusal(zk_uint8 index, zk_uint8 code) { return {index, code}; }
+inline Bytes Refusal(zk_uint8 index, zk_uint8 code) {
+    return {index, code};
+}
 
 }  // namespace NetEnemyPacketWriter
