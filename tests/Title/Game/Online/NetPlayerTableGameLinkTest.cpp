@@ -15,16 +15,24 @@ namespace NetPlayerTableGameLinkTest {
 using ChrNetworkTestSupport::NetCharacter;
 using ChrNetworkTestSupport::OwnOperator;
 
+// The registry the game's look-ups read, published while the test runs.
+class NetPlayerTableGameLink : public ::testing::Test {
+protected:
+    void SetUp() override {
+        NetInstallPlayerTableGame();
+        registry.players = &players;
+        SetNetManagerRegistry(&registry);
+    }
+    void TearDown() override { SetNetManagerRegistry(nullptr); }
+
+    NetManagerRegistry registry;
+    NetPlayerManager players;
+};
+
 // The game's own look-ups (no test references): a generated character is named by its generator
 // id, a player of the table by minus its network id, and a reference resolves to the character's
 // network data and back to the character.
-TEST(NetPlayerTableGameLink, ReferencesResolveThroughTheCharactersNetworkData) {
-    NetInstallPlayerTableGame();
-    NetManagerRegistry registry;
-    NetPlayerManager players;
-    registry.players = &players;
-    SetNetManagerRegistry(&registry);
-
+TEST_F(NetPlayerTableGameLink, ReferencesResolveThroughTheCharactersNetworkData) {
     NetCharacter enemy(14);
     enemy.generatorOrigin = EnemyGeneratorCtrl::PackOrigin(3, 0x123, 2);
     NetCharacter player(2);
@@ -40,7 +48,6 @@ TEST(NetPlayerTableGameLink, ReferencesResolveThroughTheCharactersNetworkData) {
     EXPECT_EQ(NetGetEntityByRef(-0x0101), static_cast<GameEntity*>(&player));
     // The enemy is not in any character manager's list here.
     EXPECT_EQ(NetGetEntityByRef(0x123), nullptr);
-    SetNetManagerRegistry(nullptr);
 }
 
 }  // namespace NetPlayerTableGameLinkTest

@@ -361,6 +361,7 @@ TEST_F(PlayerTableTest, WhileSyncIsAllowedAReceivedTimerRunsOutIntoAPlayerEvent)
     table.Update(0.1f);
     EXPECT_EQ(listener.codes.size(), 1u) << "a timer runs out once";
     registry.eventListeners.clear();
+    table.SetBasicManager(nullptr);
 }
 
 TEST_F(PlayerTableTest, RecordsOfTheLocalPlayerAndOfAnEntryCarryTheirIdsTimersAndNames) {
