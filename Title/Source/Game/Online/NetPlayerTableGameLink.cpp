@@ -13,6 +13,7 @@
 #include "Title/Source/Game/World/GameWorld.h"
 #include "Title/Source/Network/Session/NetCharacterRefs.h"
 #include "Title/Source/Network/Session/NetManagerRegistry.h"
+#include "Title/Source/Network/Session/NetPendingManagersStandIn.h"
 #include "Title/Source/Network/Session/NetPlayerManager.h"
 
 namespace NetPlayerTableGameLinkDetail {
@@ -84,6 +85,12 @@ public:
 
     bool IsAlive(CharacterCtrl* character) override {
         return character != nullptr && character->GetHpCtrl()->GetHp() > 0;
+    }
+
+    // The summon manager answers it through the managers' seam until it is built.
+    zk_int32 GetActiveType() override {
+        NetPendingManagers* pending = NetGetPendingManagers();
+        return pending != nullptr ? pending->GetActiveType() : 0;
     }
 
     bool IsPlayerClass(const CharacterCtrl* character) override {

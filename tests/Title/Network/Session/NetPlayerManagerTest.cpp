@@ -223,7 +223,12 @@ TEST_F(PlayerTableTest, AnActiveMemberWhoLeavesFadesOutAndIsGoneAfterHalfASecond
 
 TEST_F(PlayerTableTest, TheOwnEntryAnswersForTheLocalPlayerAndItsStatus) {
     game.local = Fake(characters[5]);
+    game.activeType = 6;
     table.SetOwnEntry(0x0203, 120.0f);
+    // The own multiplay type counts too: type 6 cooperates.
+    EXPECT_EQ(table.GetCooperatorCount(), 1);
+    EXPECT_EQ(table.GetHostileCount(), 0);
+    EXPECT_TRUE(table.IsTypePresent(6));
     EXPECT_EQ(table.GetIdOfCharacter(Fake(characters[5])), 0x0203);
     EXPECT_EQ(table.FindCharacterById(0x0203), Fake(characters[5]));
     EXPECT_EQ(table.GetCharacterOfHandle(session.GetOwnHandle()), Fake(characters[5]));
@@ -235,6 +240,7 @@ TEST_F(PlayerTableTest, TheOwnEntryAnswersForTheLocalPlayerAndItsStatus) {
     EXPECT_FLOAT_EQ(status.remaining, 120.0f);
     EXPECT_FLOAT_EQ(status.totalSeconds, 120.0f);
     EXPECT_STREQ(status.onlineId, "0000000000000001");
+    EXPECT_EQ(status.type, 6);
     table.ResetOwnEntry();
     EXPECT_EQ(table.GetOwnId(), NetPlayerManager::kNoId);
 }
@@ -355,6 +361,7 @@ TEST_F(PlayerTableTest, WhileSyncIsAllowedAReceivedTimerRunsOutIntoAPlayerEvent)
     table.Update(0.1f);
     EXPECT_EQ(listener.codes.size(), 1u) << "a timer runs out once";
     registry.eventListeners.clear();
+    table.SetBasicManager(nullptr);
 }
 
 TEST_F(PlayerTableTest, RecordsOfTheLocalPlayerAndOfAnEntryCarryTheirIdsTimersAndNames) {
