@@ -570,6 +570,17 @@ TEST_F(NetEnemyManagerTest, AGuestGivesUpAnEnemyThatBecameTheWorldOwnersAndTheHo
     EXPECT_EQ(game.entries[0].controlMode, NetEnemyManager::kControlHost);
 }
 
+TEST_F(NetEnemyManagerTest, TheHostMarksItsOwnEnemyThatBecameTheWorldOwnersAndKeepsIt) {
+    AddEnemies(1);
+    StartAsHost();
+    ASSERT_EQ(Record(0).flags & NetEnemyRecord::kWorldOwnerBound, 0);
+    game.entries[0].boundToWorldOwner = true;
+    manager.Update(0.01f);
+    EXPECT_NE(Record(0).flags & NetEnemyRecord::kWorldOwnerBound, 0);
+    EXPECT_EQ(Record(0).owner, kHostId);
+    EXPECT_TRUE(SentOfType(23).empty());
+}
+
 TEST_F(NetEnemyManagerTest, AClaimTheHostLeavesUnansweredForTwoSecondsIsNoLongerTakenBack) {
     AddEnemies(1);
     StartAsGuest();
