@@ -163,6 +163,16 @@ protected:
         return testing::internal::GetCapturedStdout();
     }
 
+    // The start waits for the regulation within a bound of the installed clock, and the background
+    // threads' sleeps move the fixture's manual clock: on a loaded machine the bound ran out first
+    // and the model tables were asked for before there was a regulation to read them from. The
+    // wait is measured on the real clock here, as in the game.
+    void InitializeOnRealClock(AppResourceManager& resources) {
+        ZKKR::SetClock(nullptr);
+        resources.Initialize(ZKKR::GetFallbackHeap());
+        ZKKR::SetClock(&clock);
+    }
+
     ZKTest::SampleTitleKeys keys;
     ZKTest::TitleFolderOptions options;
 };
@@ -188,7 +198,7 @@ TEST_F(SampleFolder, TheKeysOpenTheRegulationAndEveryConsumerAcceptsWhatItAsksFo
     StdoutCapture capture;
     {
         AppResourceManager resources(ZKKR::GetFallbackHeap(), ZKKR::GetFallbackHeap());
-        resources.Initialize(ZKKR::GetFallbackHeap());
+        InitializeOnRealClock(resources);
         ASSERT_TRUE(DrainLoader(app->GetFileLoadingServiceObject()));
         // The regulation, opened with the folder's key: its version from the signature.
         auto* regulation = static_cast<RegulationResourceObject*>(resources.GetRegulationHolder().Get());
@@ -388,7 +398,7 @@ TEST_F(SampleFolder, TheStartMapsAreaFilesLoad) {
     StdoutCapture capture;
     {
         AppResourceManager resources(ZKKR::GetFallbackHeap(), ZKKR::GetFallbackHeap());
-        resources.Initialize(ZKKR::GetFallbackHeap());
+        InitializeOnRealClock(resources);
         constexpr zk_int32 kMap = 0x0A020000;
         ResourceObjectRef held[8];
         held[0].Assign(MapAreaFiles::RequestMapMsb(resources, kMap));
