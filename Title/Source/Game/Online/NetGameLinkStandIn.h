@@ -56,6 +56,7 @@ public:
     // INetBasicManagerGame
     bool GetGameMultiplayFlag() override { return gameMultiplayFlag; }
     INetSvrManagerHost* GetServerHost() override;
+    AppResourceManagerBase* GetParamResources() override;
     void OnServerManagerMade(NetSvrManager& server) override;
     void OnServerManagerUpdated(NetSvrManager& server) override;
     void OnServerManagerEnding(NetSvrManager& server) override;
