@@ -54,9 +54,8 @@ class NetTest : public SpEffectTest {
 protected:
     std::vector<Sent> TakeSent() {
         std::vector<Sent> sent;
-        for (const NetSpEffectSend& s : packets.sent)
-            sent.push_back({s.operation, s.targetKind, s.targetId, s.effectId, s.serial, s.key, s.flag});
-        packets.sent.clear();
+        for (const ZKTest::SpEffectOnline::SentEffect& s : online.TakeSentEffects())
+            sent.push_back({s.operation, s.kind, s.id, s.effectId, s.serial, s.key, s.relay});
         return sent;
     }
     // A player of this machine (index 0) and a remote one (index 1).
@@ -232,8 +231,7 @@ TEST_F(NetTest, AReceivedApplicationChangesNoEquipmentItemsOrMenus) {
     PlayerGameData data;
     GoOnline();
     LocalPlayer()->SetGameData(&data);
-    NetParamBlock param;
-    registry.currentParam = &param;
+    online.SetEventItemThreshold(0);
     // A player of the local player's type that another machine controls.
     Player* remote = RemotePlayer();
     ASSERT_TRUE(frontEnd.Install(game->GetFeManager()));
