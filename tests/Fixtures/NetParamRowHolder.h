@@ -22,14 +22,17 @@ public:
         RegisterFrameworkResourceModule();
         Clear();
     }
-    ~NetParamRowHolder() {
-        m_container.reset();
-        m_resources.reset();
-    }
+    ~NetParamRowHolder() { Release(); }
     NetParamRowHolder(const NetParamRowHolder&) = delete;
     NetParamRowHolder& operator=(const NetParamRowHolder&) = delete;
 
     NetParamContainer* Get() { return m_container.get(); }
+    // No container: its tables go before the heaps they live on (a test's game may take those
+    // down before this holder goes).
+    void Release() {
+        m_container.reset();
+        m_resources.reset();
+    }
 
     // A loaded container without tables: every row empty.
     void Clear() {

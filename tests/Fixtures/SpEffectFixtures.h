@@ -214,6 +214,8 @@ struct SpEffectOnline {
     }
     void Stop(GameWorld* game) {
         packets.Finalize();
+        registry.params = nullptr;
+        params.Release();
         NetSetStandInMultiplay(false);
         if (GetNetManagerRegistry() == &registry) SetNetManagerRegistry(nullptr);
     }

@@ -146,7 +146,7 @@ TEST(ChrSyncRecordTest, BothEndsShareOneYawConventionSoPlusAndMinusPiAreOneDirec
     fields.facing[2] = -1.0f;
     Bytes data(ChrSyncRecord::kSize, 0);
     ChrSyncRecord::Write(fields, data.data());
-    EXPECT_EQ(I16At(data, 26), 32767);
+    EXPECT_EQ(I16At(data, 14), 32767);
     ChrSyncState state;
     ASSERT_TRUE(ChrSyncRecord::Read(data.data(), data.size(), &state));
     EXPECT_NEAR(state.direction[0], 0.0f, 1e-5f);
