@@ -971,13 +971,15 @@ bool ParseKeyFileText(const std::string& text, zk_uint8 (&key)[16]) {
 }
 
 // Row 0 of the network parameter block: the multiplay timings (20 s host join time-out, waits of
-// 5, 5 and 30 s, every time multiplier 1, no penalty), the signs' cylinders (key guide and
-// overlap: 1 m radius, 1 m half-height), display distances (30 m summon signs, 20 m messages and
-// bloodstains), the preview's wait (2 s), the server lifetimes (300 s), the fog gates' pass width
-// (2 m) and the caps of server signs (5 each).
+// 5, 5 and 30 s, every time multiplier 1, a penalty level every 10 points), the signs' cylinders
+// (key guide and overlap: 1 m radius, 1 m half-height), display distances (30 m summon signs, 20 m
+// messages and bloodstains), the preview's wait (2 s), the server lifetimes (300 s), the fog
+// gates' pass width (2 m) and the caps of server signs (5 each).
 Bytes SampleNetworkParamTable() {
     NetworkParamRowValues values;
     values.rowSize = static_cast<zk_uint32>(kSampleNetworkParamRowSize);
+    // A penalty level every 10 points: a player without points is not penalised.
+    values.penaltyThreshold = 10;
     ChrParamRow row(0, values.rowSize);
     row.data = NetworkParamRowBytes(values);
     for (zk_uint32 at : {12u, 16u, 40u, 44u, 96u, 100u, 124u, 128u, 164u, 168u, 172u, 176u, 204u, 208u})

@@ -312,6 +312,13 @@ void NetBasicManagerGame::Attach(NetBasicManager* basic) {
 
 INetSvrManagerHost* NetBasicManagerGame::GetServerHost() { return m_host; }
 
+const MultiPlayPenaltyCtrl& NetBasicManagerGame::GetLocalPenalty() const { return m_host->link.penalty; }
+
+bool NetIsLocalPenaltyOverLimit() {
+    const NetBasicManagerGame* game = NetGetBasicManagerGame();
+    return game != nullptr && game->GetLocalPenalty().IsOverLimit();
+}
+
 AppResourceManagerBase* NetBasicManagerGame::GetParamResources() {
     GameWorld* game = GetGameWorld();
     return game != nullptr ? game->GetResourceManager() : nullptr;

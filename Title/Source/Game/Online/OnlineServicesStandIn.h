@@ -108,8 +108,6 @@ public:
     virtual bool IsDuelAvailable() = 0;
     // The objects the handles stand for (null when missing).
     virtual void* GetDuelManager() = 0;
-    // The 56-byte penalty block of the current online parameter row; false without a row.
-    virtual bool GetPenaltyParams(zk_uint8 (&out)[56]) = 0;
     // The duel manager's first request job and its request state.
     virtual bool IsDuelRequestRunning() = 0;   // either of its two request jobs runs
     virtual void StartDuelRequest(zk_int32 value) = 0;
