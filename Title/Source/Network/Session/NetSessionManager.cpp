@@ -14,6 +14,7 @@
 #include "ClassLibrary/Core/Kernel/ZKSyncObjects.h"
 #include "Framework/Source/Memory/AppMemoryManager.h"
 #include "Title/Source/Network/Session/NetP2pPacketStream.h"
+#include "Title/Source/Network/Session/NetManagerRegistry.h"
 #include "Title/Source/Network/Session/NetSessionGameHooks.h"
 #include "Title/Source/Network/Session/NetSessionNoticesStandIn.h"
 #include "Title/Source/Network/Session/NetSessionRecord.h"
