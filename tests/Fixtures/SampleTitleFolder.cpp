@@ -34,6 +34,7 @@
 #include "Fixtures/MapWorldListWriter.h"
 #include "Fixtures/FilterParamWriter.h"
 #include "Fixtures/MsbWriter.h"
+#include "Fixtures/NetworkParamWriter.h"
 #include "Fixtures/NgpWriter.h"
 #include "Fixtures/SampleWorldFloor.h"
 #include "Fixtures/OrvaneScriptWriter.h"
@@ -969,17 +970,38 @@ bool ParseKeyFileText(const std::string& text, zk_uint8 (&key)[16]) {
     return true;
 }
 
-// Row 0 of the network parameter block: the signs' cylinders (key guide and overlap: 1 m radius, 1 m
-// half-height), display distances (30 m summon signs, 20 m messages and bloodstains), the
-// preview's wait (2 s), the server lifetimes (300 s) and the caps of server signs (5 each).
+// Row 0 of the network parameter block: the multiplay timings (20 s host join time-out, waits of
+// 5, 5 and 30 s, every time multiplier 1, a penalty level every 10 points), the signs' cylinders
+// (key guide and overlap: 1 m radius, 1 m half-height), display distances (30 m summon signs, 20 m
+// messages and bloodstains), the preview's wait (2 s), the server lifetimes (300 s), the fog
+// gates' pass width (2 m) and the caps of server signs (5 each).
 Bytes SampleNetworkParamTable() {
-    ChrParamRow row(0, static_cast<zk_uint32>(kSampleNetworkParamRowSize));
+    NetworkParamRowValues values;
+    values.rowSize = static_cast<zk_uint32>(kSampleNetworkParamRowSize);
+    // A penalty level every 10 points: a player without points is not penalised.
+    values.penaltyThreshold = 10;
+    ChrParamRow row(0, values.rowSize);
+    row.data = NetworkParamRowBytes(values);
     for (zk_uint32 at : {12u, 16u, 40u, 44u, 96u, 100u, 124u, 128u, 164u, 168u, 172u, 176u, 204u, 208u})
         row.F32(at, 1.0f);
     row.F32(48, 2.0f).F32(52, 30.0f).F32(132, 20.0f).F32(200, 20.0f).I32(160, 300).I32(224, 300);
+    row.F32(428, 2.0f);
     row.U8(432, 5).U8(433, 5).U8(434, 5);
-    return WriteChrParamTable({row});
+    return WriteNetworkParamTableOfRow(row.data);
 }
+
+// The other three network tables: the default area row and the sample area's (m10_02_00_00, no
+// feature flags), a zero online-event record and one notice row of zero message ids.
+Bytes SampleNetworkAreaParamTable() {
+    NetworkAreaParamRowValues sampleArea;
+    sampleArea.mapId = 0x0A020000u;
+    return WriteNetworkAreaParamTable({NetworkAreaParamRowValues(), sampleArea});
+}
+Bytes SampleOnlineEventParamTable() {
+    const zk_uint8 record[16] = {};
+    return WriteOnlineEventParamTable(record);
+}
+Bytes SampleNetworkMessageParamTable() { return WriteNetworkMessageParamTable({NetworkMessageParamRowValues()}); }
 
 std::vector<SampleParamTable> SampleParamTables() {
     using namespace SampleTitleFolderParts;
@@ -1123,6 +1145,9 @@ std::vector<SampleParamTable> SampleParamTables() {
     }
     add(Narrow(EventManager::kFlagListPath), EventManager::kFlagListRowSize, PlainTable(EventManager::kFlagListRowSize));
     add("param:/NetworkParam.param", kSampleNetworkParamRowSize, SampleNetworkParamTable());
+    add("param:/NetworkAreaParam.param", kNetworkAreaParamRowSize, SampleNetworkAreaParamTable());
+    add("param:/OnlineEventParam.param", kOnlineEventParamRowSize, SampleOnlineEventParamTable());
+    add("param:/NetworkMessageParam.param", kNetworkMessageParamRowSize, SampleNetworkMessageParamTable());
     // The map manager's sixteen tables, one zero row each, but for the bonfire table (the row of
     // the sample area's bonfire, in map m10_02_00_00) and the play-area table.
     for (zk_int32 i = 0; i < MapParamContainer::kTableCount; ++i) {

@@ -10,7 +10,6 @@
 #include "Framework/Source/Memory/AppMemoryManager.h"
 #include "Framework/Source/Resource/MapWorldHooks.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
-#include "Title/Source/Game/Online/NetNetworkParamRowStandIn.h"
 #include "Title/Source/Game/Online/NetTitleLoginFlowStandIn.h"
 #include "Title/Source/Game/SaveData/SaveSlotSummaryTable.h"
 #include "Title/Source/Game/World/Data/GameDataManager.h"
@@ -30,6 +29,13 @@
 #include "Title/Source/Network/Server/NetSvrBloodstainManager.h"
 #include "Title/Source/Network/Server/NetSvrManager.h"
 #include "Title/Source/Network/Server/NetSvrPlayerManager.h"
+#include "Title/Source/Game/Character/Core/CharacterCtrl.h"
+#include "Title/Source/Game/Character/SpEffect/SpEffectNetCtrl.h"
+#include "Title/Source/Game/Event/Flag/EventFlagManager.h"
+#include "Title/Source/Graphics/AppModel/AppResourceManager.h"
+#include "Title/Source/Network/Session/INetSessionManager.h"
+#include "Title/Source/Network/Session/NetP2pPacketObjects.h"
+#include "Title/Source/Network/Session/NetPacketQuantizers.h"
 
 namespace NetGameLinkDetail {
 
@@ -188,6 +194,82 @@ private:
     bool m_serverConfigured;
 };
 
+// ---- What the session's packets do to the running game
+
+bool IsLocalHost() {
+    const INetSessionManager* session = NetGetSessionManager();
+    if (session == nullptr) return false;
+    const ZKJT::JTPlayerDataHandle own = session->GetOwnHandle();
+    return own.IsValid() && own == session->GetHostHandle();
+}
+
+// A peer's flag is set without being sent again. The host takes from its guests only the flags a
+// guest may change in its world: the rest of the host's world is its own.
+void SetPeerEventFlag(zk_uint32 flagId, bool on) {
+    EventFlagManager* flags = EventFlagManager::GetCurrent();
+    if (flags == nullptr) return;
+    if (IsLocalHost() && !EventFlagManager::IsGuestWritable(flagId)) return;
+    flags->SetFlagRaw(flagId, on);
+}
+
+// The player index the player table knows the sender's character by; false when the sender drives
+// no player character here.
+bool SenderIndex(const ZKJT::JTPlayerDataHandle& sender, zk_int32* index) {
+    const NetPlayerManager* players = NetGetPlayerManager();
+    const CharacterCtrl* character = players != nullptr ? players->GetCharacterOfHandle(sender) : nullptr;
+    zk_uint16 found = 0;
+    if (character == nullptr || !players->GetPlayerIndex(character, &found)) return false;
+    *index = found;
+    return true;
+}
+
+// A received effect goes to the special-effect service, which refuses an effect on a player from
+// any machine but that player's, and on anything this machine drives.
+void ApplyPeerSpEffect(const ZKJT::JTPlayerDataHandle& sender, zk_int32 targetKind, zk_int32 targetId,
+                       zk_int32 effectId, zk_uint32 word, zk_float32 value) {
+    zk_int32 index = -1;
+    if (targetKind == 0 && !SenderIndex(sender, &index)) return;
+    SpEffectNetCtrl::ReceiveApply(index, targetKind, targetId, effectId, word, value);
+}
+
+void CancelPeerSpEffect(const ZKJT::JTPlayerDataHandle& sender, zk_int32 targetKind, zk_int32 targetId,
+                        zk_int32 effectId, zk_uint32 word) {
+    zk_int32 index = -1;
+    if (targetKind == 0 && !SenderIndex(sender, &index)) return;
+    SpEffectNetCtrl::ReceiveRemove(index, targetKind, targetId, effectId, word);
+}
+
+// The world matrix of the map block the local player stands in: the block's origin as its
+// translation.
+bool LocalPlayerBlockWorld(Matrix44* out) {
+    GameWorld* game = GetGameWorld();
+    const MapManager* maps = game != nullptr ? game->GetMapManager() : nullptr;
+    if (maps == nullptr || out == nullptr) return false;
+    const zk_int32 mapId = maps->GetCurrentMapId();
+    if (mapId < 0) return false;
+    const Vector4* origin = maps->GetBlockWorldOrigin(maps->GetBlockIndex(mapId));
+    if (origin == nullptr) return false;
+    *out = Matrix44::Identity();
+    out->row[3] = {origin->x, origin->y, origin->z, 1.0f};
+    return true;
+}
+
+void InstallPacketGameHooks() {
+    NetP2pPacketGameHooks packets;
+    packets.setEventFlag = &SetPeerEventFlag;
+    packets.applySpEffect = &ApplyPeerSpEffect;
+    packets.cancelSpEffect = &CancelPeerSpEffect;
+    NetSetP2pPacketGameHooks(packets);
+    NetQuantizerGameHooks quantizers;
+    quantizers.currentBlockWorld = &LocalPlayerBlockWorld;
+    NetSetQuantizerGameHooks(quantizers);
+}
+
+void RemovePacketGameHooks() {
+    NetSetP2pPacketGameHooks(NetP2pPacketGameHooks{});
+    NetSetQuantizerGameHooks(NetQuantizerGameHooks{});
+}
+
 NetBasicManagerGame*& Current() {
     static NetBasicManagerGame* game = nullptr;
     return game;
@@ -210,13 +292,14 @@ NetBasicManagerGame::NetBasicManagerGame() : m_summon(new NetSummonManager()) {
     m_host = new NetGameLinkDetail::OfflineHost(NetSvrGetLoginSettings().IsComplete());
     NetGameLinkDetail::Current() = this;
     NetSetGameSummonManager(m_summon);
+    NetGameLinkDetail::InstallPacketGameHooks();
 }
 
 NetBasicManagerGame::~NetBasicManagerGame() {
     if (NetGameLinkDetail::Current() == this) NetGameLinkDetail::Current() = nullptr;
     if (NetGetGameSummonManager() == m_summon) NetSetGameSummonManager(nullptr);
     if (&NetSvrQuery::GameReader() == &m_host->link) NetSvrQuery::SetGameReader(nullptr);
-    NetReleaseNetworkParamRow();
+    NetGameLinkDetail::RemovePacketGameHooks();
     delete m_loginFlow;
     delete m_host;
     delete m_summon;
@@ -229,13 +312,24 @@ void NetBasicManagerGame::Attach(NetBasicManager* basic) {
 
 INetSvrManagerHost* NetBasicManagerGame::GetServerHost() { return m_host; }
 
+const MultiPlayPenaltyCtrl& NetBasicManagerGame::GetLocalPenalty() const { return m_host->link.penalty; }
+
+bool NetIsLocalPenaltyOverLimit() {
+    const NetBasicManagerGame* game = NetGetBasicManagerGame();
+    return game != nullptr && game->GetLocalPenalty().IsOverLimit();
+}
+
+AppResourceManagerBase* NetBasicManagerGame::GetParamResources() {
+    GameWorld* game = GetGameWorld();
+    return game != nullptr ? game->GetResourceManager() : nullptr;
+}
+
 void NetBasicManagerGame::OnServerManagerMade(NetSvrManager& server) {
     NetSvrQuery::SetGameReader(&m_host->link);
     server.SetPlayerStatusSource(&NetSvrGamePlayerStatusSource::Instance());
 }
 
 void NetBasicManagerGame::OnServerManagerUpdated(NetSvrManager& server) {
-    NetFollowNetworkParamRow();
     if (m_loginFlow == nullptr && NetSvrGetLoginSettings().IsComplete())
         m_loginFlow = new NetTitleLoginFlow(&NetGameLinkDetail::OfflineHost::SetOnline, m_host);
     if (m_loginFlow != nullptr) m_loginFlow->Step(server);

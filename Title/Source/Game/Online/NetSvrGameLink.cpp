@@ -94,3 +94,7 @@ zk_uint32 NetSvrGameLink::GetLocalIdentity() {
 }
 
 zk_float32 NetSvrGameLink::GetPenaltyTime() { return CurrentPenaltyTime(); }
+
+bool NetSvrGameLink::PenaltyAllows(zk_int32 characterType, zk_int32 mode, zk_int32 value) {
+    return penalty.GetAllowance(characterType, mode == 1, value == 2).allowed != 0;
+}

@@ -8,6 +8,7 @@
 
 #include "Title/Source/Network/Server/NetSvrProperties.h"
 #include "Title/Source/Network/Server/NetSvrQuery.h"
+#include "Title/Source/Network/Session/MultiPlayPenaltyCtrl.h"
 
 class NetSvrGameLink : public INetSvrGameReader, public INetSvrPropertiesHost {
 public:
@@ -29,4 +30,11 @@ public:
     bool IsMultiplayIdle() override;
     zk_uint32 GetLocalIdentity() override;
     zk_float32 GetPenaltyTime() override;
+    // The local player's multiplay penalty, which the properties reset, tick, save and load.
+    INetSvrPenalty* GetPenalty() override { return &penalty; }
+    // Mode 1 asks whether the type may be hosted, mode 0 whether it may be joined; a value of 2
+    // marks the type's kind-2 variant.
+    bool PenaltyAllows(zk_int32 characterType, zk_int32 mode, zk_int32 value) override;
+
+    MultiPlayPenaltyCtrl penalty;
 };

@@ -129,17 +129,6 @@ CharacterCtrl* NetFindMultiplayCharacter(zk_uint16 key) {
 }
 
 namespace OnlineServicesStandInCharacterDetail {
-
-constexpr double kPi = 3.14159265358979323846;
-
-}  // namespace OnlineServicesStandInCharacterDetail
-
-NetSyncObject* NetSyncManager::FindPlayerObject(zk_uint16 playerIndex) {
-    auto it = players.find(playerIndex);
-    return it != players.end() ? &it->second : nullptr;
-}
-
-namespace OnlineServicesStandInCharacterDetail {
 const NetEnemyManager::Entry* FindSynchronised(const std::vector<NetEnemyManager::Entry>& entries, zk_uint16 id) {
     for (const NetEnemyManager::Entry& entry : entries)
         if (entry.id == id && (entry.flags & 1u) != 0) return &entry;
@@ -157,11 +146,6 @@ bool NetEnemyManager::IsHandedOverHere(zk_uint16 id) const {
     return entry == nullptr || (entry->ownedHere && (entry->flags & 4u) != 0);
 }
 
-NetSyncManager* NetGetSyncManager() {
-    const NetRegistryStandIn* registry = NetGetRegistryStandIn();
-    return registry != nullptr ? registry->syncManager : nullptr;
-}
-
 zk_int32 NetCharacterToId(const CharacterCtrl* character) {
     const NetRegistryStandIn* registry = NetGetRegistryStandIn();
     if (registry == nullptr || character == nullptr) return 0;
@@ -176,11 +160,6 @@ GameEntity* NetGetCharacterByOnlineId(zk_int32 id) {
     for (const NetOnlineEntry& entry : registry->onlineIds)
         if (entry.id == id) return entry.entity;
     return nullptr;
-}
-
-zk_float32 NetDequantizeYaw16(const zk_uint16 (&packed)[4]) {
-    return static_cast<zk_float32>(static_cast<zk_int16>(packed[3]) *
-                                   (OnlineServicesStandInCharacterDetail::kPi / 32767.0));
 }
 
 // ---- Sessions
@@ -247,23 +226,6 @@ zk_int32 NetEntityToId(const GameEntity* entity) {
 
 CharacterCtrl* NetIdToCharacter(zk_int32 id) {
     return CharacterCtrl::CastFrom(NetIdToEntity(id));
-}
-
-// The one angle convention of every packet: the sync record's.
-zk_float32 NetWrapAngle(zk_float32 angle) {
-    constexpr zk_float32 kPi = 3.1415927f;
-    constexpr zk_float32 kTwoPi = 2.0f * kPi;
-    const zk_float32 r = std::fmod(std::fabs(angle), kTwoPi);
-    if (angle >= 0.0f) return r >= kPi ? r - kTwoPi : r;
-    return r >= kPi ? kTwoPi - r : -r;
-}
-
-zk_float32 NetPitchFromDirection(const Vector4& d) {
-    return ChrSyncRecord::PitchOf(d.x, d.y, d.z);
-}
-
-zk_float32 NetYawFromDirection(const Vector4& d) {
-    return ChrSyncRecord::YawOf(d.x, d.z);
 }
 
 namespace NetBossAdds {

@@ -13,9 +13,9 @@
 //   - the player table's answers about session members (NetPlayerManager): which member drives
 //     which entity, the player character of a member, the host's character and the flagged
 //     members, and the player-data blocks (packet 64) it is handed;
-//   - the multiplayer registry (GetNetManagerRegistry): packet sending, the player, summon, enemy,
-//     server and multiplay managers, the current network parameters, the multiplayer character list,
-//     the characters' synchronisation manager, enemy synchronisation and online ids; without an
+//   - the multiplayer registry (GetNetManagerRegistry): the player, summon, enemy,
+//     server and multiplay managers, the multiplayer character list, enemy synchronisation and
+//     online ids; without an
 //     installed registry every query answers as offline play does (no packets, no objects, no ids,
 //     every ownership query true).
 //
@@ -108,8 +108,6 @@ public:
     virtual bool IsDuelAvailable() = 0;
     // The objects the handles stand for (null when missing).
     virtual void* GetDuelManager() = 0;
-    // The 56-byte penalty block of the current online parameter row; false without a row.
-    virtual bool GetPenaltyParams(zk_uint8 (&out)[56]) = 0;
     // The duel manager's first request job and its request state.
     virtual bool IsDuelRequestRunning() = 0;   // either of its two request jobs runs
     virtual void StartDuelRequest(zk_int32 value) = 0;
@@ -149,31 +147,10 @@ public:
 void SetOnlineServicesStandInAnswers(OnlineServicesStandInAnswers* answers);
 
 
-class NetSyncManager;
 class CharacterCtrl;
 class GameEntity;
 
 // ---- Multiplayer (delete when the multiplayer layer lands) ----
-
-// The special-effect packet as the sender is asked for it.
-struct NetSpEffectSend {
-    zk_int32 operation = 0;
-    zk_int32 targetKind = 0;
-    zk_int32 targetId = 0;
-    zk_int32 effectId = 0;
-    zk_uint32 serial = 0;
-    zk_float32 key = 0.0f;
-    zk_int32 flag = 0;
-};
-
-class NetP2pPacketRegistry {
-public:
-    void Send(zk_int32 operation, zk_int32 targetKind, zk_int32 targetId, zk_int32 effectId, zk_uint32 serial,
-              zk_float32 key, zk_int32 flag) {
-        sent.push_back({operation, targetKind, targetId, effectId, serial, key, flag});
-    }
-    std::vector<NetSpEffectSend> sent;
-};
 
 class NetPlayerManager {
 public:
@@ -282,16 +259,6 @@ public:
 // The online service manager (Title/Source/Network/Server/NetSvrManager.h).
 class NetSvrManager;
 
-// The current network parameter block's field the event-item window compares with.
-struct NetParamBlock {
-    zk_uint16 spEffectThreshold = 0;
-    // How far a fog gate's pass box reaches past the gate on each side.
-    zk_float32 whiteDoorPassWidth = 2.0f;
-    // Row 0 of "param:/NetworkParam.param" as the regulation holds it (empty: not loaded); the
-    // signs read their sizes, distances, lifetimes and caps at byte offsets of it.
-    std::vector<zk_uint8> networkRow;
-};
-
 // An entry of the multiplayer character list: the character's handle and its 16-bit key.
 struct NetMultiplayCharacter {
     ChrHandle handle;
@@ -327,20 +294,17 @@ struct NetOnlineEntry {
 
 struct NetSummonFlows;
 struct NetSessionPlayer;
-class NetSyncManager;
 
 // Stand-in for: online services — the registry's fields the later managers own
 // A registry a test publishes with the fields the managers not built yet answer from; each may be
 // missing. Reached through the accessors below only while it is the published registry.
 struct NetRegistryStandIn : NetManagerRegistry {
-    NetParamBlock* currentParam = nullptr;
     NetMultiplayManager* multiplay = nullptr;
     // The summon manager's phase groups are both 0 (NetIsMultiplayIdle).
     bool multiplayIdle = true;
     // The multiplay control's state (3: busy).
     zk_int32 multiplayCtrlState = 0;
     std::vector<NetMultiplayCharacter> characters;
-    NetSyncManager* syncManager = nullptr;
     std::vector<NetOnlineEntry> onlineIds;
     NetReference* reference = nullptr;
     // The game manager's network flag: the local game is a guest in another player's world.
@@ -352,8 +316,6 @@ struct NetRegistryStandIn : NetManagerRegistry {
 };
 // The published registry when it is a test's stand-in record, else null.
 NetRegistryStandIn* NetGetRegistryStandIn();
-
-NetParamBlock* NetGetCurrentParam();
 
 NetMultiplayManager* NetGetMultiplayManager();
 
@@ -371,34 +333,14 @@ bool NetIsMultiplayCtrlBusy();
 // The character of the multiplayer character entry of the key (null when none).
 CharacterCtrl* NetFindMultiplayCharacter(zk_uint16 key);
 
-// A synchronisation object: the bytes of one player's per-frame record as the online layer holds
-// them, and whether any record ever arrived (or, for the local object, was written).
-struct NetSyncObject {
-    bool hasData = false;
-    std::vector<zk_uint8> data;
-};
-
-class NetSyncManager {
-public:
-    // The object of a remote player (by the player manager's index), or null when there is none.
-    NetSyncObject* FindPlayerObject(zk_uint16 playerIndex);
-    NetSyncObject local;
-    std::map<zk_uint16, NetSyncObject> players;
-};
-
 // The online enemy synchronisation's ownership queries of a non-player character.
 // ---- Queries over the installed registry (offline answers without one)
-
-NetSyncManager* NetGetSyncManager();
 
 // The character's network id, 0 when it has none.
 zk_int32 NetCharacterToId(const CharacterCtrl* character);
 
 // The entity of an online id, or null.
 GameEntity* NetGetCharacterByOnlineId(zk_int32 id);
-
-// The fourth 16-bit value of a packed position as radians (value times pi / 32767).
-zk_float32 NetDequantizeYaw16(const zk_uint16 (&packed)[4]);
 
 
 
@@ -410,16 +352,6 @@ GameEntity* NetIdToEntity(zk_int32 id);
 zk_int32 NetEntityToId(const GameEntity* entity);
 
 CharacterCtrl* NetIdToCharacter(zk_int32 id);
-
-// The angle wrapped into -pi..pi: r = fmod(|a|, 2 pi); r for a at or above 0 (r - 2 pi when r is
-// at least pi), -r below 0 (2 pi - r when r is at least pi), so pi becomes -pi and -pi becomes pi.
-// In float arithmetic with pi = 3.1415927, as the packets quantise it.
-zk_float32 NetWrapAngle(zk_float32 angle);
-
-// atan2(y, sqrt(x² + z²)) and atan2(x, z), each in [-pi, pi].
-zk_float32 NetPitchFromDirection(const Vector4& direction);
-
-zk_float32 NetYawFromDirection(const Vector4& direction);
 
 // ---- What a boss's add generator asks of the multiplayer layer, until it lands: the game manager's
 // online state, the active boss-add session, the forward test (the host spawns), the local-allowed

@@ -15,8 +15,11 @@
 #include "Title/Source/Network/Server/NetSvrStateChartManager.h"
 #include "Title/Source/Network/Session/NetManagerContextStandIn.h"
 #include "Title/Source/Network/Session/NetManagerRegistry.h"
+#include "Title/Source/Network/Session/NetP2pPacketObjects.h"
+#include "Title/Source/Network/Session/NetParamContainer.h"
 #include "Title/Source/Network/Session/NetPendingManagersStandIn.h"
 #include "Title/Source/Network/Session/NetSessionManager.h"
+#include "Title/Source/Network/Session/NetSyncDataManager.h"
 
 namespace NetBasicManagerDetail {
 
@@ -99,13 +102,16 @@ bool NetBasicManager::Initialize() {
     m_session = MakeOnHeap<NetSessionManager>(this, static_cast<ZKKR::ZKPlainLightMutex&>(m_lock));
     registry->sessionManager = m_session;
     ok = m_session != nullptr && m_session->Initialize() && ok;
-    ok = managers.CreatePacketRegistry() && ok;
-    ok = managers.CreateSyncDataManager(*this) && ok;
+    registry->packets = MakeOnHeap<NetP2pPacketRegistry>();
+    ok = registry->packets != nullptr && registry->packets->Initialize() && ok;
+    registry->syncData = MakeOnHeap<NetSyncDataManager>(m_session, &GetLock());
+    ok = registry->syncData != nullptr && registry->syncData->Initialize(Heap()) && ok;
     // The player watcher is not part of this game yet: it stays null.
     ok = managers.CreateSummonManager(*this) && ok;
     ok = managers.CreatePlayerManager() && ok;
     ok = managers.CreateEnemyManager(*this) && ok;
-    ok = managers.CreateParamContainer() && ok;
+    registry->params = MakeOnHeap<NetParamContainer>();
+    ok = registry->params != nullptr && registry->params->Load(m_game->GetParamResources()) && ok;
     if (INetSvrManagerHost* host = m_game->GetServerHost()) {
         registry->server = MakeOnHeap<NetSvrManager>(Heap(), host);
         if (registry->server == nullptr) {
@@ -127,8 +133,8 @@ void NetBasicManager::Update(zk_float32 frameSeconds) {
     const NetManagerRegistry* registry = GetNetManagerRegistry();
     if (registry == nullptr || !m_registryMade) return;
     NetPendingManagers& managers = NetBasicManagerDetail::Managers();
-    managers.UpdatePacketRegistry(frameSeconds);
-    managers.UpdateSyncData();
+    if (registry->packets != nullptr) registry->packets->Update(frameSeconds);
+    if (registry->syncData != nullptr) registry->syncData->Update();
     managers.UpdateSummonManager(frameSeconds);
     managers.UpdatePlayerManager(frameSeconds);
     managers.UpdateEnemyManager(frameSeconds);
@@ -156,12 +162,12 @@ void NetBasicManager::Finalize() {
             m_game->OnServerManagerEnding(*registry->server);
             FreeOnHeap(registry->server);
         }
-        managers.DestroyParamContainer();
+        FreeOnHeap(registry->params);
         managers.DestroyEnemyManager();
         managers.DestroyPlayerManager();
         managers.DestroySummonManager();
-        managers.DestroySyncDataManager();
-        managers.DestroyPacketRegistry();
+        FreeOnHeap(registry->syncData);
+        FreeOnHeap(registry->packets);
         {
             // The event thread may still deliver an event until the event manager is finalised.
             ZKKR::ScopedLock lock(m_lock);

@@ -14,9 +14,6 @@ public:
     virtual ~NetSessionNotices() = default;
     // The enemy manager's enemies now belong to a new session.
     virtual void MarkEnemiesForNewSession() {}
-    // The sync data manager's member list.
-    virtual void AddSyncMember(const ZKJT::JTPlayerDataHandle& member) { (void)member; }
-    virtual void RemoveSyncMember(const ZKJT::JTPlayerDataHandle& member) { (void)member; }
     // The summon manager's join, leave (with the library's 64-bit reason) and session-end notices.
     virtual void SummonMemberJoined(const ZKJT::JTPlayerDataHandle& member) { (void)member; }
     virtual void SummonMemberLeft(const ZKJT::JTPlayerDataHandle& member, zk_int64 reason) {

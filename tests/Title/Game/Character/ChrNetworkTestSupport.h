@@ -19,6 +19,7 @@
 #include "Title/Source/Game/Character/Operator/ChrManipulator.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
 #include "Title/Network/Session/support/NetSessionManagerFake.h"
+#include "Title/Source/Network/Session/NetSyncDataManager.h"
 #include "Title/Source/Game/Character/Network/ChrEquipPacketReceiver.h"
 #include "Title/Source/Game/Character/Network/ChrLockOnPacketReceiver.h"
 #include "Title/Source/Game/Character/Network/ChrMotionPacketReceiver.h"
@@ -142,7 +143,8 @@ public:
 // the character packet senders send, and a ghost recording.
 struct NetWorld {
     NetWorld() {
-        registry.syncManager = &sync;
+        sync.Initialize(nullptr);
+        registry.syncData = &sync;
         registry.players = &players;
         registry.enemies = &enemies;
         SetNetManagerRegistry(&registry);
@@ -153,8 +155,33 @@ struct NetWorld {
         SetNetManagerRegistry(nullptr);
     }
     void AddOnlineId(GameEntity* entity, zk_int32 id) { registry.onlineIds.push_back({id, entity}); }
+    // The player of the index on the player table, driven by the member MemberOf(index), who is a
+    // ready member with a sync slot.
     void AddPlayer(CharacterCtrl* character, zk_uint16 index) {
         players.players.push_back({index, character});
+        players.driven.push_back({MemberOf(index), character});
+        session.members.push_back(MemberOf(index));
+        sync.AddMember(MemberOf(index));
+    }
+    static ZKJT::JTPlayerDataHandle MemberOf(zk_uint16 index) { return NetSessionTestSupport::NetTestMember(100 + index); }
+    // The player's member sends its whole 20-byte record (a sync packet with every byte marked).
+    void DeliverSync(zk_uint16 index, const std::vector<zk_uint8>& record) {
+        sync.AddMember(MemberOf(index));
+        std::vector<zk_uint8> body = {NetSyncDataManager::kPlayerObjectId, 0xFF, 0xFF, 0x0F};
+        body.insert(body.end(), record.begin(), record.end());
+        sync.OnReceivePacket(0, body.data(), static_cast<zk_uint16>(body.size()), MemberOf(index));
+    }
+    NetPlayerSyncObject* SyncOf(zk_uint16 index) { return sync.GetMemberObject(MemberOf(index)); }
+    // The local player's sync object's bytes, and whether any was written.
+    std::vector<zk_uint8> LocalSync() {
+        zk_uint32 size = 0;
+        const zk_uint8* data = sync.GetOwnObject()->GetData(size);
+        return std::vector<zk_uint8>(data, data + size);
+    }
+    bool LocalSyncWritten() {
+        for (zk_uint8 byte : LocalSync())
+            if (byte != 0) return true;
+        return false;
     }
     // The packets of the type sent so far, as byte lists.
     std::vector<std::vector<zk_uint8>> Sent(zk_int32 type) const {
@@ -173,11 +200,11 @@ struct NetWorld {
         return ids;
     }
 
-    NetSyncManager sync;
     NetPlayerManager players;
     NetEnemyManager enemies;
     NetRegistryStandIn registry;
     NetSessionTestSupport::NetSessionManagerFake session;
+    NetSyncDataManager sync{&session, nullptr};
     GhostRecordingTestSupport::GhostRecording ghosts;
 };
 

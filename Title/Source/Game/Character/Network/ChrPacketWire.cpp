@@ -12,6 +12,7 @@
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
 #include "Title/Source/Game/World/Entity/GameEntityHandle.h"
 #include "Title/Source/Network/Session/INetSessionManager.h"
+#include "Title/Source/Network/Session/NetPacketQuantizers.h"
 
 namespace ChrPacketWire {
 
