@@ -604,14 +604,16 @@ TEST_F(NetSvrBloodstainFlowTest, AnOversizedReplayRemovesTheTouchedSignACancelle
     runner.Update(0.1f);
     EXPECT_EQ(host.log, (std::vector<std::string>{"RemoveSign 590337"}));
 
-    // The use ends before the answer: the fetch is cancelled and the sign stays.
+    // The chart no longer lets touching run: the fetch is cancelled while the stain is still
+    // touched, and the sign stays.
     host.log.clear();
     manager.OnSignUseEnded(0x90201);
     manager.OnSignUsed(0x90201);
-    manager.OnSignUseEnded(0x90201);
-    manager.Update(0.1f);
-    runner.Update(0.1f);
-    for (const std::string& line : host.log) EXPECT_EQ(line.find("RemoveSign"), std::string::npos) << line;
+    ASSERT_EQ(manager.GetTouchedStain(), 0x90201u);
+    manager.OnJobFinished(NetSvrBloodstainManager::kDeadingGhostKind, NetSvrJobResult::Cancelled());
+    EXPECT_TRUE(host.log.empty());
+    manager.OnJobFinished(NetSvrBloodstainManager::kDeadingGhostKind, NetSvrJobResult::Failure());
+    EXPECT_EQ(host.log, (std::vector<std::string>{"RemoveSign 590337"}));
 }
 
 TEST_F(NetSvrBloodstainFlowTest, LoggedOutTheWorldsServerBloodstainsAreCleared) {
