@@ -141,6 +141,8 @@ print(json.dumps(value))' "$1" "$2" 2>/dev/null || echo missing; }
 report() { report_of "$work/out.json" "$1"; }
 [ "$(report exitCode)" = 0 ] || fail "the report's exit code is $(report exitCode)"
 [ "$(report gameManager.reachedInGame)" = true ] || fail "the report does not show the game in game"
+# The story never dies: it leaves no own bloodstain.
+[ "$(report bloodstain.own)" = false ] || fail "the story left an own bloodstain"
 [ "$(report player)" = '"created"' ] || fail "the local player was not created: $(report player)"
 # The start point lies half a metre above the ground; the entry table's one entry (100) sizes the
 # start's probe, which puts the player on the ground. The current user plays the first pad.
