@@ -22,6 +22,7 @@
 #include "Title/Source/Game/World/GameWorld.h"
 #include "Title/Source/Network/Session/NetSessionManager.h"
 #include "Title/Source/Network/Server/NetSvrClientInterface.h"
+#include "Title/Source/Network/Server/NetSvrBloodstainManager.h"
 #include "Title/Source/Network/Server/NetSvrManager.h"
 #include "Title/Source/Network/Server/NetSvrPlayerManager.h"
 
@@ -87,6 +88,11 @@ void SampleNetwork(RunReport::Phase phase) {
         RunReport::SetInt("online.characterId", zk_int64(ids[1]));
         const NetSvrPlayerManager* player = server->GetPlayerManager();
         RunReport::SetInt("online.statusUploads", player != nullptr ? player->GetStatusUploadCount() : 0);
+        // The player's own bloodstain (the currency lost at the last death) and the map it lies on.
+        if (const NetSvrBloodstainManager* bloodstain = server->GetBloodstainManager()) {
+            RunReport::SetBool("bloodstain.own", bloodstain->HasOwnBloodstain());
+            RunReport::SetInt("bloodstain.mapId", bloodstain->GetOwnPlacement().mapId);
+        }
     } else if (onlineManagerSeen) {
         RunReport::SetInt("onlineManager.phase", 0);
     }

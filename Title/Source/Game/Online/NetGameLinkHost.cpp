@@ -26,7 +26,8 @@
 #include "Title/Source/Game/World/Manager/GameApplication.h"
 #include "Title/Source/Game/Ghost/GhostReplaySystem.h"
 #include "Title/Source/Game/SaveData/SaveLoadSystem.h"
-#include "Title/Source/Network/Server/NetSvrBloodstainManager.h"
+#include "Title/Source/Game/Online/NetSvrGameBloodstainHost.h"
+#include "Title/Source/Game/Online/NetSvrGameGhostGame.h"
 #include "Title/Source/Network/Server/NetSvrManager.h"
 #include "Title/Source/Network/Server/NetSvrPlayerManager.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
@@ -38,45 +39,6 @@
 #include "Title/Source/Network/Session/NetPacketQuantizers.h"
 
 namespace NetGameLinkDetail {
-
-// The bloodstain feature's view of the game: the world's replay and save systems. The player
-// character's death, currency and the sign set's bloodstain operations are not reached from here
-// yet, so the game has no player for the feature: no death is recorded and nothing is retrieved.
-class GameBloodstainHost : public INetSvrBloodstainHost {
-public:
-    bool HasReplaySystem() override {
-        GameWorld* game = GetGameWorld();
-        return game != nullptr && game->GetGhostReplaySystem() != nullptr;
-    }
-    bool HasSaveLoadSystem() override {
-        GameWorld* game = GetGameWorld();
-        return game != nullptr && game->GetSaveLoadSystem() != nullptr;
-    }
-    bool HasPlayerCharacter() override { return false; }
-    zk_int32 GetPlayerHitPoints() override { return 0; }
-    bool IsPlayerDead() override { return false; }
-    bool IsDeathRecordable() override { return false; }
-    zk_uint32 GetCarriedCurrency() override { return 0; }
-    void SetCarriedCurrency(zk_uint32) override {}
-    bool IsCurrencyKept() override { return true; }
-    bool GetGameManagerFlag(zk_int32) override { return false; }
-    void GetDeathPlacement(NetSvrSignPlacement& out) override { out = NetSvrSignPlacement(); }
-    void CreateOwnBloodstain(const NetSvrSignPlacement&) override {}
-    bool FindSign(zk_uint32) override { return false; }
-    void RemoveSign(zk_uint32) override {}
-    void StartPlayerEffect(zk_int32, zk_int32, zk_int32) override {}
-    void PlaySound(zk_int32) override {}
-    void ShowNotice(zk_int32) override {}
-    void RequestSave(zk_int32 code) override {
-        GameWorld* game = GetGameWorld();
-        if (game != nullptr && game->GetSaveLoadSystem() != nullptr)
-            game->GetSaveLoadSystem()->RequestSave(static_cast<SaveRequestCode>(code));
-    }
-    void EndAllReplays() override {
-        GameWorld* game = GetGameWorld();
-        if (game != nullptr && game->GetGhostReplaySystem() != nullptr) game->GetGhostReplaySystem()->EndAllGhosts();
-    }
-};
 
 // Offline answers unless a game server is configured: the basic manager is not logged in to the
 // game server, so the connection check never resets; the disconnect reason goes to the registry's
@@ -171,6 +133,8 @@ public:
 
     // What the online queries and properties read of the game.
     NetSvrGameLink link;
+    // What the ghost feature reads of the game.
+    NetSvrGameGhostGame ghostGame;
 
 private:
     static SaveSlotSummaryTable* CurrentSlots() {
@@ -190,7 +154,7 @@ private:
     }
 
     NetBasicManager* m_basic = nullptr;
-    GameBloodstainHost m_bloodstainHost;
+    NetSvrGameBloodstainHost m_bloodstainHost;
     bool m_serverConfigured;
 };
 
@@ -327,6 +291,7 @@ AppResourceManagerBase* NetBasicManagerGame::GetParamResources() {
 void NetBasicManagerGame::OnServerManagerMade(NetSvrManager& server) {
     NetSvrQuery::SetGameReader(&m_host->link);
     server.SetPlayerStatusSource(&NetSvrGamePlayerStatusSource::Instance());
+    server.SetGhostGame(&m_host->ghostGame);
 }
 
 void NetBasicManagerGame::OnServerManagerUpdated(NetSvrManager& server) {
@@ -335,7 +300,8 @@ void NetBasicManagerGame::OnServerManagerUpdated(NetSvrManager& server) {
     if (m_loginFlow != nullptr) m_loginFlow->Step(server);
 }
 
-void NetBasicManagerGame::OnServerManagerEnding(NetSvrManager&) {
+void NetBasicManagerGame::OnServerManagerEnding(NetSvrManager& server) {
+    server.SetGhostGame(nullptr);
     delete m_loginFlow;
     m_loginFlow = nullptr;
     if (&NetSvrQuery::GameReader() == &m_host->link) NetSvrQuery::SetGameReader(nullptr);

@@ -9,6 +9,7 @@
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Operator/ChrNetworkDataCtrl.h"
 #include "Title/Source/Game/Character/Core/ChrType.h"
+#include "Title/Source/Game/Online/NetSvrGameBloodstainHost.h"
 #include "Title/Source/Game/World/GameWorld.h"
 
 namespace OnlineServicesStandIn {
@@ -249,7 +250,13 @@ void Forward(const Vector4&, const Vector4&) {}
 
 namespace NetDeaths {
 void RecordNotice(const ChrDeathNotice&) {}
-void OnlineDeathCall(CharacterCtrl*) {}
+// The local player's death reaches the online features (its bloodstain, the death notice);
+// nothing else goes online yet.
+void OnlineDeathCall(CharacterCtrl* character) {
+    GameWorld* game = GetGameWorld();
+    if (character != nullptr && game != nullptr && character == game->GetLocalPlayerCharacter())
+        NetRecordLocalPlayerDeath();
+}
 bool PollNetworkDeath(CharacterCtrl*, DeathRequest*) {
     return false;
 }

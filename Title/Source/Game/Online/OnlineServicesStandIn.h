@@ -367,8 +367,8 @@ void Forward(const Vector4& position, const Vector4& rotation);
 }  // namespace NetBossAdds
 
 // ---- What a dying character's death control asks of the online layer, until it lands: the event
-// record of the death notice and the online death call go nowhere
-// offline; no network death record waits. The online preview-character service, told of the death
+// record of the death notice goes nowhere offline, and the online death call reaches only the
+// local player's bloodstain and death notice; no network death record waits. The online preview-character service, told of the death
 // of a player character other than the local player, only logs it ("NetDeaths.PreviewDeath").
 struct ChrDeathNotice;
 struct DeathRequest;

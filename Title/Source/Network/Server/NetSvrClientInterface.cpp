@@ -10,6 +10,7 @@
 #include "ClassLibrary/Core/Kernel/ZKTrace.h"
 #include "ClassLibrary/Core/Text/ZKTextEncoding.h"
 #include "Title/Source/Network/Server/NetSvrClientPushNotifyBuffer.h"
+#include "Title/Source/Network/Server/NetSvrBloodstainInterface.h"
 #include "Title/Source/Network/Server/NetSvrFeatureInterfacesStandIn.h"
 #include "Title/Source/Network/Server/NetSvrGhostInterface.h"
 #include "Title/Source/Network/Server/NetSvrJob.h"

@@ -1,4 +1,4 @@
-// Stand-in for: online services — the feature interfaces: the summon-sign, mirror-knight sign, blood-message, bloodstain, break-in and visitor interfaces and the duel message container, which the client interface creates, initialises and destroys but which build no requests yet
+// Stand-in for: online services — the feature interfaces: the summon-sign, mirror-knight sign, blood-message, break-in and visitor interfaces and the duel message container, which the client interface creates, initialises and destroys but which build no requests yet
 // Each keeps its allocator and the place that holds the client, and remembers whether it was
 // initialised (the duel container whether its callbacks are registered), so the client
 // interface's set-up and take-down can be followed. Main thread only.
@@ -54,11 +54,6 @@ public:
 };
 
 class NetSvrBloodMessageInterface : public NetSvrFeatureInterfaceBase {
-public:
-    using NetSvrFeatureInterfaceBase::NetSvrFeatureInterfaceBase;
-};
-
-class NetSvrBloodstainInterface : public NetSvrFeatureInterfaceBase {
 public:
     using NetSvrFeatureInterfaceBase::NetSvrFeatureInterfaceBase;
 };

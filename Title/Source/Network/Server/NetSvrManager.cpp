@@ -138,6 +138,7 @@ bool NetSvrManager::Initialize(const void* watcher) {
         m_bloodstain = ::new (block)
             NetSvrBloodstainManager(m_allocator, m_host != nullptr ? m_host->GetBloodstainHost() : nullptr);
     m_subManagers.push_back(m_bloodstain);
+    if (m_bloodstain != nullptr) m_bloodstain->SetBloodstainInterface(m_client->GetBloodstainInterface());
     if (void* block = m_allocator->Allocate(sizeof(NetSvrGhostManager)))
         m_ghost = new (block) NetSvrGhostManager(m_allocator, m_ghostGame);
     m_subManagers.push_back(m_ghost);
@@ -597,6 +598,7 @@ void NetSvrManager::OnBlockLeave(const zk_int32& mapId, zk_int32 group) {
 
 void NetSvrManager::OnSignUsed(zk_uint32 handle) {
     if (m_bloodMessage != nullptr) m_bloodMessage->Forward("SignUsed", {handle});
+    if (m_bloodstain != nullptr) m_bloodstain->OnSignUsed(handle);
 }
 
 void NetSvrManager::OnSignUseEnded(zk_uint32 handle, zk_int32 reason) {
