@@ -13,6 +13,7 @@
 
 #include "Fixtures/BulletParamWriter.h"
 #include "Title/Network/Session/support/NetSessionManagerFake.h"
+#include "Title/Network/Session/support/NetPlayerTableTestSupport.h"
 #include "Title/StandIns/SfxEffectTestSupport.h"
 #include "Fuzz/FuzzGameInPlay.h"
 #include "Title/Source/Game/World/Manager/GameManagerImp.h"
@@ -25,6 +26,7 @@
 #include "Title/StandIns/BulletStandInControl.h"
 #include "Title/Source/Game/World/Entity/GameEntity.h"
 #include "Title/Source/Game/World/Entity/GameEntityHandle.h"
+#include "Framework/Source/Memory/AppMemoryManager.h"
 
 namespace BulletPacketFuzzDetail {
 
@@ -33,6 +35,7 @@ struct World {
     ZKTest::BulletTableLoader* bulletTables = nullptr;
     NetSessionTestSupport::NetSessionManagerFake* session = nullptr;
     NetRegistryStandIn* registry = nullptr;
+    NetPlayerTableTestSupport::NetTestCharacterRefs* refs = nullptr;
 };
 
 // The game every input shares: a game manager in play, two bullet rows (one that may wait), a
@@ -47,6 +50,7 @@ World& Get() {
         w.session = new NetSessionTestSupport::NetSessionManagerFake();
         w.registry = new NetRegistryStandIn();
         w.registry->players = new NetPlayerManager();
+        w.refs = new NetPlayerTableTestSupport::NetTestCharacterRefs();
         SetNetManagerRegistry(w.registry);
         NetSessionTestSupport::InstallSessionManager(w.session);
         w.bulletTables = new ZKTest::BulletTableLoader();
@@ -62,14 +66,16 @@ World& Get() {
              ZKTest::ChrParamRow(11, ZKTest::kBulletParamRowSize).U8(46, 1).U8(47, 1).F32(72, -1.0f)});
         CharacterManager* characters = manager->GetCharacterManager();
         for (zk_uint32 slot = 0; slot < 2; ++slot) {
-            CharacterCtrlBase* character = new CharacterCtrlBase(nullptr, slot, characters->GetNextSerial());
+            CharacterCtrl* character = new CharacterCtrl(GetGlobalHeapAllocator(), slot, characters->GetNextSerial());
             character->SetChrType(14);
             // Kept for the whole run: the target's own reference outlives the registration.
             character->AddReference();
             characters->RegisterCharacter(character);
             const zk_int32 id = static_cast<zk_int32>(slot + 1);
-            w.registry->onlineIds.push_back({id, character});
-            w.registry->players->driven.emplace_back(NetSessionTestSupport::NetTestMember(static_cast<zk_uint64>(id)), character);
+            NetPlayerTableTestSupport::SetActivePlayer(
+                *w.registry->players, NetSessionTestSupport::NetTestMember(static_cast<zk_uint64>(id)), character,
+                static_cast<zk_int16>(id));
+            w.refs->Add(character, id);
         }
         // The managers were set up before the session existed.
         manager->GetBulletManager()->GetPacketReceiver()->Register();
@@ -101,7 +107,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     emitters->GetPacketReceiver()->OnReceivePacket(type, bytes, static_cast<zk_uint16>(body.size()), sender);
     // Every bullet made belongs to a character the sender drives, at a finite place.
     for (const BulletObject* bullet : bullets->GetBullets()) {
-        if (!world.registry->players->IsDrivenByMember(bullet->GetOwner().GetEntity(), sender)) std::abort();
+        if (!world.registry->players->IsCharacterOfMember(CharacterCtrl::CastFrom(bullet->GetOwner().GetEntity()), sender))
+            std::abort();
         for (const Vector4& row : bullet->GetMatrix().row)
             if (!Finite(row)) std::abort();
     }

@@ -20,7 +20,6 @@
 #include "Title/StandIns/BulletStandInControl.h"
 #include "Title/Source/Game/World/Hit/AttackHitManager.h"
 #include "Title/Source/Game/World/Hit/DamageParamContainer.h"
-#include "Title/StandIns/HitStandInRecords.h"
 #include "Title/Source/Game/Ai/AiManager.h"
 
 namespace BulletRowsFuzzDetail {
@@ -135,7 +134,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     emitters->Clear();
     bullets->Clear();
     // The stand-ins' records and the effects would pile up over the run.
-    ResetHitStandInRecords();
     if (RaveloSfxSystem* effects = world.game->GetSfxSystem()) SfxEffectTestSupport::DeleteEveryEffect(effects);
     for (zk_int32 table = 0; table < BulletManager::kTableCount; ++table)
         world.bulletTables->DeliverImage(table, {});

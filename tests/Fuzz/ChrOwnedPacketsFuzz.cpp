@@ -63,7 +63,7 @@ World& Get() {
         World* w = new World();
         w->net.AddOnlineId(&w->player, -2);
         w->net.AddOnlineId(&w->enemy, 0x4321);
-        w->net.players.driven.push_back({NetSessionTestSupport::NetTestMember(2), &w->player});
+        w->net.SetDriver(&w->player, NetSessionTestSupport::NetTestMember(2));
         w->net.enemies.entries.push_back({kGeneratorId, 1, false});
         if (!w->player.SetOperator(new PlayerRemoteOperator())) std::abort();
         auto* op = new ChrNetworkTestSupport::OwnOperator<ChrNetAiManipulator>();
@@ -97,6 +97,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     if (world.player.equip.GetPendingEvents().size() > DurabilityEventList::kCapacity) std::abort();
     world.net.session.sent.clear();
-    world.net.players.appliedBlocks.clear();
     return 0;
 }

@@ -22,6 +22,7 @@
 #include "Title/Source/Game/Character/Network/ChrPacketReceiver.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
 #include "Title/Network/Session/support/NetSessionManagerFake.h"
+#include "Title/Network/Session/support/NetPlayerTableTestSupport.h"
 #include "Title/Source/Game/World/Manager/GameManagerImp.h"
 
 namespace ChrPacketReceiversFuzzDetail {
@@ -64,13 +65,16 @@ World& Get() {
         w.pair.defender->action.Initialize();
         w.pair.attacker->action.Initialize();
         w.pair.attacker->op.SetModeFlags(false, false);
-        w.registry->onlineIds.push_back({1, w.pair.defender});
-        w.registry->onlineIds.push_back({-2, w.pair.attacker});
-        w.registry->players->driven = {{NetSessionTestSupport::NetTestMember(1), w.pair.defender}, {NetSessionTestSupport::NetTestMember(2), w.pair.attacker}};
+        // The defender is the local player (reference -0x7F00), the attacker peer 2's player (-2).
+        static NetPlayerTableTestSupport::NetPlayerTableFakeGame game;
+        game.local = w.pair.defender;
+        NetPlayerTableTestSupport::SetActivePlayer(*w.registry->players, NetSessionTestSupport::NetTestMember(2),
+                                                   w.pair.attacker, 2);
         w.generator = new EnemyGeneratorCtrl(EnemyGeneratorCtrl::CreateInfo{});
         w.record = new EnemyGeneratorChrRecord();
         w.generator->SetRecord(w.record);
-        w.registry->onlineIds.push_back({40, w.generator});
+        static NetPlayerTableTestSupport::NetTestGenerators generators;
+        generators.Add(w.generator, 40);
         static NetEnemyManager enemies;
         enemies.entries.push_back({40, 1, false});
         w.registry->enemies = &enemies;
@@ -105,9 +109,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     world.pair.defender->Reset(nullptr, 0);
     world.record->deathState = 0;
     world.record->destroyedParts = 0;
-    // The session records what was sent and the player table the blocks applied; left in place,
-    // each input would end holding more than it began with.
+    // The session records what was sent; left in place, each input would end holding more than it
+    // began with.
     world.session->sent.clear();
-    world.registry->players->appliedBlocks.clear();
     return 0;
 }

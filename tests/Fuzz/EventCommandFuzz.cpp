@@ -24,6 +24,7 @@
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
 #include "Title/Network/Session/support/NetSessionManagerFake.h"
 #include "Title/Source/Game/World/Manager/GameManagerImp.h"
+#include "Title/Source/Network/Session/NetPlayerManager.h"
 
 namespace EventCommandFuzzDetail {
 

@@ -41,6 +41,7 @@
 #include "Fixtures/SpEffectStandInControl.h"
 #include "Title/Game/EnemyGenerator/EnemyGeneratorTestWorld.h"
 #include "Title/Source/Network/Server/NetSvrManager.h"
+#include "Title/Source/Network/Session/NetPlayerManager.h"
 
 namespace SpEffectFuzzWorld {
 
@@ -107,9 +108,8 @@ public:
         local->SetVitalsMaximum(500);
         remoteEnemy = Add<Enemy>(6, 14);
         localEnemy = Add<Enemy>(7, 14);
-        players.players = {{0, local}, {1, remote}};
-        registry.characters = {{ChrHandle::FromWord(local->GetHandleWord()), 7},
-                               {ChrHandle::FromWord(remote->GetHandleWord()), 8}};
+        NetPlayerTableTestSupport::PutPlayer(players, 0, local);
+        NetPlayerTableTestSupport::PutPlayer(players, 1, remote);
         (void)characters;
         m_block = std::make_unique<EnemyGeneratorTestWorld::PlacementBlock>(game, 3);
         Place(remoteEnemy, false, 0);

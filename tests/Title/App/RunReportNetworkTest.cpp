@@ -102,9 +102,9 @@ TEST_F(RunReportSessionLibrary, TheBasicManagerRunsTheLibrarysThreadsUntilItGoes
         basic.Initialize();
         EXPECT_NE(basic.GetSessionManager(), nullptr);
         RunReport::Sample(RunReport::Phase::AfterLastFrame);
-        // The session manager, the packet registry, the sync data, the online service manager, the
-        // state chart and the parameter container; the rest are not built.
-        EXPECT_TRUE(Has("\"registrySlots\": [0, 1, 2, 6, 7, 8]"));
+        // The session manager, the packet registry, the sync data, the player table, the online
+        // service manager, the state chart and the parameter container; the rest are not built.
+        EXPECT_TRUE(Has("\"registrySlots\": [0, 1, 2, 4, 6, 7, 8]"));
         EXPECT_TRUE(Has("\"registryAfterLastFrame\": true"));
         EXPECT_EQ(ThreadsField(), "[\"Tessaline Main\",\"Tessaline Event\",\"Tessaline Surveillance\"]");
         EXPECT_TRUE(Has("\"signedIn\": true"));

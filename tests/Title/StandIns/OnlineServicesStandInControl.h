@@ -39,8 +39,6 @@ struct OnlineServicesStandInControl final : OnlineServicesStandInAnswers, Online
     void RecordBulletSyncStop() override { ++netSyncStops; }
     void RecordBulletSyncStep() override { ++netSyncSteps; }
     // The damage notices the stand-in was given, in order (kept by ResetOnlineServicesStandInControl).
-    std::vector<NetDamageSync::Notice> damageNotices;
-    void RecordDamage(const NetDamageSync::Notice& notice) override { damageNotices.push_back(notice); }
 };
 
 inline OnlineServicesStandInControl& GetOnlineServicesStandInControl() {

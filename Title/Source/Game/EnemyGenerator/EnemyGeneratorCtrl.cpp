@@ -21,6 +21,7 @@
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
+#include "Title/Source/Network/Session/NetPlayerManager.h"
 #include "Title/Source/Game/Sign/SignSetCtrlAccess.h"
 #include "Title/Source/Game/Sign/SignSetCtrlInterfaces.h"
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
@@ -96,8 +97,10 @@ void ForEachRemotePlayer(const CharacterCtrlBase* local, Visit visit) {
     if (!NetIsOnlineSetUp()) return;
     const NetPlayerManager* players = NetGetPlayerManager();
     if (players == nullptr) return;
-    for (const NetPlayerManager::Player& player : players->players)
-        if (player.character != nullptr && player.character != local) visit(player.character);
+    for (zk_int32 i = 0; i < NetPlayerManager::kRemoteCount; ++i) {
+        CharacterCtrl* character = players->GetRemoteCharacter(i);
+        if (character != nullptr && character != local) visit(character);
+    }
 }
 
 zk_int32 CountRemotePlayers(const CharacterCtrlBase* local) {

@@ -19,6 +19,7 @@
 #include "Title/Source/Network/Server/NetSvrPlayerAppData.h"
 #include "Title/Source/Game/Online/NetSvrGameLink.h"
 #include "Title/Source/Game/Online/NetSvrGamePlayerStatusSource.h"
+#include "Title/Source/Game/Online/NetPlayerTableGameLink.h"
 #include "Title/Source/Game/Online/NetGameLinkStandIn.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
 #include "Title/Source/Game/Sign/SignManager.h"
@@ -314,7 +315,10 @@ zk_int32 NetGamePendingManagers::GetAcceptPhaseGroup() {
 
 namespace NetGameLinkDetail {
 struct PendingInstaller {
-    PendingInstaller() { NetSetPendingManagers(&NetGetGamePendingManagers()); }
+    PendingInstaller() {
+        NetSetPendingManagers(&NetGetGamePendingManagers());
+        NetInstallPlayerTableGame();
+    }
 };
 const PendingInstaller g_pendingInstaller;
 }  // namespace NetGameLinkDetail

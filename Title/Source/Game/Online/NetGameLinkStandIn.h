@@ -72,16 +72,10 @@ private:
 };
 
 // The managers not built yet, as the basic manager drives them (installed for the whole process):
-// the summon manager's phase groups answer from a test's stand-in registry, the player table from
-// the fields below; every other is missing.
+// the summon manager's phase groups answer from a test's stand-in registry; every other is missing.
 class NetGamePendingManagers : public NetPendingManagers {
 public:
     zk_int32 GetAcceptPhaseGroup() override;
-    zk_int32 CountJoinedRemotePlayers() override { return joinedRemotePlayers; }
-    bool AnyRemoteConnected() override { return anyRemoteConnected; }
-    // What the player table would answer (tests set them).
-    zk_int32 joinedRemotePlayers = 0;
-    bool anyRemoteConnected = false;
 };
 NetGamePendingManagers& NetGetGamePendingManagers();
 // Sets the current game's multiplay flag and has its basic manager take it (a test's lever for

@@ -6,6 +6,7 @@
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/Online/OnlineHandles.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
+#include "Title/Source/Network/Session/NetPlayerManager.h"
 #include "Title/Source/Game/World/Entity/GameEntityHandle.h"
 #include "Title/Source/Game/World/GameWorld.h"
 
@@ -90,7 +91,7 @@ bool NetSvrGameLink::IsMultiplayIdle() { return NetIsMultiplayIdle(); }
 
 zk_uint32 NetSvrGameLink::GetLocalIdentity() {
     const NetPlayerManager* players = NetGetPlayerManager();
-    return players != nullptr ? players->GetLocalNetworkId() : 0;
+    return players != nullptr ? players->GetOwnId() : 0;
 }
 
 zk_float32 NetSvrGameLink::GetPenaltyTime() { return CurrentPenaltyTime(); }

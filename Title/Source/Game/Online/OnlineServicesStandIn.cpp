@@ -46,17 +46,6 @@ bool NetBasicManagerGame::HasPendingJoin() const {
     return answers != nullptr && answers->HasPendingJoin();
 }
 
-void NetDamageSync::OnDamage(GameEntity* attacker, GameEntity* target, const HitDamageResult& result) {
-    if (OnlineServicesStandInAnswers* answers = OnlineServicesStandIn::Answers())
-        answers->RecordDamage(Notice{attacker, target, result.kind});
-}
-
-NetDamageSync* GetNetDamageSync() {
-    static NetDamageSync sync;
-    GameWorld* game = GetGameWorld();
-    return game && game->GetNetBasicManager() ? &sync : nullptr;
-}
-
 void BulletNetSync::SetUp() {
     if (OnlineServicesStandInAnswers* answers = OnlineServicesStandIn::Answers()) answers->RecordBulletSyncSetUp();
 }
@@ -70,21 +59,6 @@ void BulletNetSync::Step(zk_float32) {
 
 
 // ---- Multiplayer
-
-bool NetPlayerManager::GetPlayerIndex(const CharacterCtrl* character, zk_uint16* index) const {
-    for (const Player& player : players) {
-        if (player.character != character) continue;
-        *index = player.index;
-        return true;
-    }
-    return false;
-}
-
-CharacterCtrl* NetPlayerManager::FindCharacterById(zk_int32 index) const {
-    for (const Player& player : players)
-        if (player.index == index) return player.character;
-    return nullptr;
-}
 
 NetRegistryStandIn* NetGetRegistryStandIn() { return dynamic_cast<NetRegistryStandIn*>(GetNetManagerRegistry()); }
 
@@ -118,17 +92,6 @@ bool NetIsMultiplayCtrlBusy() {
     return registry != nullptr && registry->multiplayCtrlState == 3;
 }
 
-CharacterCtrl* NetFindMultiplayCharacter(zk_uint16 key) {
-    NetRegistryStandIn* registry = NetGetRegistryStandIn();
-    if (registry == nullptr) return nullptr;
-    for (const NetMultiplayCharacter& entry : registry->characters) {
-        if (entry.key != key) continue;
-        CharacterCtrlBase* character = entry.handle.GetCharacter();
-        return character != nullptr ? CharacterCtrl::CastFrom(character) : nullptr;
-    }
-    return nullptr;
-}
-
 namespace OnlineServicesStandInCharacterDetail {
 const NetEnemyManager::Entry* FindSynchronised(const std::vector<NetEnemyManager::Entry>& entries, zk_uint16 id) {
     for (const NetEnemyManager::Entry& entry : entries)
@@ -147,20 +110,6 @@ bool NetEnemyManager::IsHandedOverHere(zk_uint16 id) const {
     return entry == nullptr || (entry->ownedHere && (entry->flags & 4u) != 0);
 }
 
-zk_int32 NetCharacterToId(const CharacterCtrl* character) {
-    const NetRegistryStandIn* registry = NetGetRegistryStandIn();
-    if (registry == nullptr || character == nullptr) return 0;
-    for (const NetOnlineEntry& entry : registry->onlineIds)
-        if (entry.entity == character) return entry.id;
-    return 0;
-}
-
-GameEntity* NetGetCharacterByOnlineId(zk_int32 id) {
-    const NetRegistryStandIn* registry = NetGetRegistryStandIn();
-    if (registry == nullptr) return nullptr;
-    for (const NetOnlineEntry& entry : registry->onlineIds)
-        if (entry.id == id) return entry.entity;
-    return nullptr;
 }
 
 // ---- Sessions
@@ -182,51 +131,6 @@ void NetSetOnlineManager(NetOnlineManager* manager) {
     OnlineServicesStandInCharacterDetail::InstalledOnlineManager() = manager;
 }
 
-bool NetPlayerManager::IsDrivenByMember(const GameEntity* entity, const ZKJT::JTPlayerDataHandle& member) const {
-    for (const auto& entry : driven)
-        if (entry.second == entity && entry.first == member) return entity != nullptr;
-    return false;
-}
-
-bool NetPlayerManager::IsDrivenByOtherThan(const GameEntity* entity, const ZKJT::JTPlayerDataHandle& member) const {
-    for (const auto& entry : driven)
-        if (entry.second == entity && entry.first.IsValid() && !(entry.first == member)) return entity != nullptr;
-    return false;
-}
-
-CharacterCtrl* NetPlayerManager::GetCharacterOfHandle(const ZKJT::JTPlayerDataHandle& member) const {
-    for (const auto& entry : driven) {
-        if (!(entry.first == member)) continue;
-        CharacterCtrl* character = CharacterCtrl::CastFrom(const_cast<GameEntity*>(entry.second));
-        if (character != nullptr && ChrType::IsPlayerClass(character->GetChrType())) return character;
-    }
-    return nullptr;
-}
-
-void NetPlayerManager::ApplyPlayerBlock(const zk_uint8* block, zk_size_t size) {
-    if (block == nullptr && size != 0) return;
-    appliedBlocks.emplace_back(block, block + size);
-}
-
-bool NetPlayerManager::IsFlaggedMember(const GameEntity* character) const {
-    return character != nullptr &&
-           std::find(flaggedMembers.begin(), flaggedMembers.end(), character) != flaggedMembers.end();
-}
-
-GameEntity* NetIdToEntity(zk_int32 id) {
-    return id != 0 ? NetGetCharacterByOnlineId(id) : nullptr;
-}
-
-zk_int32 NetEntityToId(const GameEntity* entity) {
-    const NetRegistryStandIn* registry = NetGetRegistryStandIn();
-    if (!registry || !entity) return 0;
-    for (const NetOnlineEntry& entry : registry->onlineIds)
-        if (entry.entity == entity) return entry.id;
-    return 0;
-}
-
-CharacterCtrl* NetIdToCharacter(zk_int32 id) {
-    return CharacterCtrl::CastFrom(NetIdToEntity(id));
 }
 
 namespace NetBossAdds {

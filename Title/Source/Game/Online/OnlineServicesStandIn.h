@@ -9,15 +9,9 @@
 //
 // Recording stand-ins for the online layer as the characters and the special-effect engine use it,
 // until it lands:
-//   - the network id look-ups and the angles packets carry for a direction;
-//   - the player table's answers about session members (NetPlayerManager): which member drives
-//     which entity, the player character of a member, the host's character and the flagged
-//     members, and the player-data blocks (packet 64) it is handed;
-//   - the multiplayer registry (GetNetManagerRegistry): the player, summon, enemy,
-//     server and multiplay managers, the multiplayer character list, enemy synchronisation and
-//     online ids; without an
-//     installed registry every query answers as offline play does (no packets, no objects, no ids,
-//     every ownership query true).
+//   - the multiplayer registry (GetNetManagerRegistry): the summon, enemy, server and multiplay
+//     managers and enemy synchronisation; without an installed registry every query answers as
+//     offline play does (no objects, every ownership query true).
 //
 // Delete each when the real one lands. Main thread only.
 
@@ -87,19 +81,6 @@ public:
     void Step(zk_float32 frameTime);
 };
 
-// The online damage synchronisation: told of every damage that took effect.
-class NetDamageSync {
-public:
-    struct Notice {
-        GameEntity* attacker = nullptr;
-        GameEntity* target = nullptr;
-        zk_int32 resultKind = 0;
-    };
-    void OnDamage(GameEntity* attacker, GameEntity* target, const HitDamageResult& result);
-};
-// The synchronisation while the game manager has online play, else null.
-NetDamageSync* GetNetDamageSync();
-
 // What the penalty list, the watch and the handles ask of the online layer (what they ask of the
 // save system, the player character, the map manager and the front end is in those stand-ins).
 class OnlineServices {
@@ -136,8 +117,6 @@ public:
     virtual bool HasPendingJoin() const = 0;
     virtual bool IsSummonBusy() const = 0;
     virtual bool IsSummonStateSet() const = 0;
-    // Told of each damage notice the synchronisation is given.
-    virtual void RecordDamage(const NetDamageSync::Notice& notice) = 0;
     // Told of each call of the bullets' synchronisation object.
     virtual void RecordBulletSyncSetUp() = 0;
     virtual void RecordBulletSyncStop() = 0;
@@ -152,36 +131,6 @@ class GameEntity;
 
 // ---- Multiplayer (delete when the multiplayer layer lands) ----
 
-class NetPlayerManager {
-public:
-    struct Player {
-        zk_uint16 index = 0;
-        CharacterCtrl* character = nullptr;
-    };
-    // False when the character has no player index.
-    bool GetPlayerIndex(const CharacterCtrl* character, zk_uint16* index) const;
-    CharacterCtrl* FindCharacterById(zk_int32 index) const;
-    // The network id of the world owner (the session host as guests see it).
-    static constexpr zk_int32 kHostNetworkId = 0x7F00;
-    // The local player's network id (the host's, 0x7F00, until a test sets another).
-    zk_uint16 GetLocalNetworkId() const { return localNetworkId; }
-    std::vector<Player> players;
-    zk_uint16 localNetworkId = 0x7F00;
-
-    // Which session member drives which entity (tests list them), as the player table and the
-    // enemy synchronisation answer it.
-    bool IsDrivenByMember(const GameEntity* entity, const ZKJT::JTPlayerDataHandle& member) const;
-    // Whether a member other than this one drives the entity.
-    bool IsDrivenByOtherThan(const GameEntity* entity, const ZKJT::JTPlayerDataHandle& member) const;
-    // The player-class character the member drives, or null.
-    CharacterCtrl* GetCharacterOfHandle(const ZKJT::JTPlayerDataHandle& member) const;
-    std::vector<std::pair<ZKJT::JTPlayerDataHandle, const GameEntity*>> driven;
-    // The player-data blocks (packet 64) the table was handed, in order.
-    void ApplyPlayerBlock(const zk_uint8* block, zk_size_t size);
-    std::vector<std::vector<zk_uint8>> appliedBlocks;
-    // Characters whose network type marks a session member with its member flag set.
-    bool IsFlaggedMember(const GameEntity* character) const;
-    std::vector<const GameEntity*> flaggedMembers;
 };
 
 // A packet held back for a character that is not there yet.
@@ -259,10 +208,6 @@ public:
 // The online service manager (Title/Source/Network/Server/NetSvrManager.h).
 class NetSvrManager;
 
-// An entry of the multiplayer character list: the character's handle and its 16-bit key.
-struct NetMultiplayCharacter {
-    ChrHandle handle;
-    zk_uint16 key = 0;
 };
 
 // The online multiplay manager: whether a multiplayer game is active and the request to end it.
@@ -286,12 +231,6 @@ public:
     Vector4 point = {0.0f, 0.0f, 0.0f, 1.0f};
 };
 
-// An entry of the online layer's id table: a character's network id and its entity.
-struct NetOnlineEntry {
-    zk_int32 id = 0;
-    GameEntity* entity = nullptr;
-};
-
 struct NetSummonFlows;
 struct NetSessionPlayer;
 
@@ -304,8 +243,6 @@ struct NetRegistryStandIn : NetManagerRegistry {
     bool multiplayIdle = true;
     // The multiplay control's state (3: busy).
     zk_int32 multiplayCtrlState = 0;
-    std::vector<NetMultiplayCharacter> characters;
-    std::vector<NetOnlineEntry> onlineIds;
     NetReference* reference = nullptr;
     // The game manager's network flag: the local game is a guest in another player's world.
     bool guestInOtherWorld = false;
@@ -330,28 +267,10 @@ void NetRegisterNpcPhantomGenerator(GameEntity* generator);
 // Whether the multiplay control reports state 3; false without a registry.
 bool NetIsMultiplayCtrlBusy();
 
-// The character of the multiplayer character entry of the key (null when none).
-CharacterCtrl* NetFindMultiplayCharacter(zk_uint16 key);
 
 // The online enemy synchronisation's ownership queries of a non-player character.
 // ---- Queries over the installed registry (offline answers without one)
 
-// The character's network id, 0 when it has none.
-zk_int32 NetCharacterToId(const CharacterCtrl* character);
-
-// The entity of an online id, or null.
-GameEntity* NetGetCharacterByOnlineId(zk_int32 id);
-
-
-
-// The entity of a network id (an online id), or null; NetIdToCharacter answers it as a character.
-GameEntity* NetIdToEntity(zk_int32 id);
-
-// The network id of any entity of the online-id table (the id NetCharacterToId gives a
-// character), 0 for none.
-zk_int32 NetEntityToId(const GameEntity* entity);
-
-CharacterCtrl* NetIdToCharacter(zk_int32 id);
 
 // ---- What a boss's add generator asks of the multiplayer layer, until it lands: the game manager's
 // online state, the active boss-add session, the forward test (the host spawns), the local-allowed

@@ -3,6 +3,7 @@
 // through the registry (NetGetSessionManager).
 #pragma once
 
+#include <cstddef>
 #include <vector>
 
 #include "ApplicationLibrary/Tessaline2/Source/JTPlayerData.h"
@@ -31,6 +32,19 @@ public:
     virtual void GetReadyMembers(std::vector<ZKJT::JTPlayerDataHandle>& out) const = 0;
     virtual zk_int32 GetReadyMemberCount() const = 0;
     virtual bool IsMemberReady(const ZKJT::JTPlayerDataHandle& member) const = 0;
+    // The session's members other than the local player, whatever their state (by default the
+    // ready ones).
+    virtual void GetOtherMembers(std::vector<ZKJT::JTPlayerDataHandle>& out) const {
+        GetReadyMembers(out);
+        const ZKJT::JTPlayerDataHandle own = GetOwnHandle();
+        for (std::size_t i = 0; i < out.size();)
+            if (out[i] == own) out.erase(out.begin() + static_cast<std::ptrdiff_t>(i));
+            else ++i;
+    }
+    // 0 not a member of the session, 2 its host, else 1 (0 by default).
+    virtual zk_int32 GetMemberRole(const ZKJT::JTPlayerDataHandle& member) { (void)member; return 0; }
+    // Marks the member ready (nothing by default).
+    virtual void SetMemberReady(const ZKJT::JTPlayerDataHandle& member) { (void)member; }
     // True when the latency meter has the member's two delay values and either exceeds 5000 ms.
     virtual bool IsMemberLagging(const ZKJT::JTPlayerDataHandle& member) const = 0;
     // Delivers packets of the type to the receiver while the own member state is at least

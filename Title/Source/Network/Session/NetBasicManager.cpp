@@ -18,6 +18,7 @@
 #include "Title/Source/Network/Session/NetP2pPacketObjects.h"
 #include "Title/Source/Network/Session/NetParamContainer.h"
 #include "Title/Source/Network/Session/NetPendingManagersStandIn.h"
+#include "Title/Source/Network/Session/NetPlayerManager.h"
 #include "Title/Source/Network/Session/NetSessionManager.h"
 #include "Title/Source/Network/Session/NetSyncDataManager.h"
 
@@ -108,7 +109,12 @@ bool NetBasicManager::Initialize() {
     ok = registry->syncData != nullptr && registry->syncData->Initialize(Heap()) && ok;
     // The player watcher is not part of this game yet: it stays null.
     ok = managers.CreateSummonManager(*this) && ok;
-    ok = managers.CreatePlayerManager() && ok;
+    registry->players = MakeOnHeap<NetPlayerManager>(Heap());
+    if (registry->players != nullptr) {
+        registry->players->SetBasicManager(this);
+        registry->players->AttachWatcher(m_watcher);
+    }
+    ok = registry->players != nullptr && ok;
     ok = managers.CreateEnemyManager(*this) && ok;
     registry->params = MakeOnHeap<NetParamContainer>();
     ok = registry->params != nullptr && registry->params->Load(m_game->GetParamResources()) && ok;
@@ -136,7 +142,7 @@ void NetBasicManager::Update(zk_float32 frameSeconds) {
     if (registry->packets != nullptr) registry->packets->Update(frameSeconds);
     if (registry->syncData != nullptr) registry->syncData->Update();
     managers.UpdateSummonManager(frameSeconds);
-    managers.UpdatePlayerManager(frameSeconds);
+    if (registry->players != nullptr) registry->players->Update(frameSeconds);
     managers.UpdateEnemyManager(frameSeconds);
     managers.UpdateNpcPhantoms(frameSeconds);
     if (m_session != nullptr) m_session->Update(frameSeconds);
@@ -145,7 +151,7 @@ void NetBasicManager::Update(zk_float32 frameSeconds) {
         m_game->OnServerManagerUpdated(*registry->server);
     }
     m_hosting = m_session != nullptr && m_session->GetSessionRole() == NetSessionManager::kRoleHost;
-    if (m_hosting) m_multiplay = managers.CountJoinedRemotePlayers() > 0;
+    if (m_hosting) m_multiplay = registry->players != nullptr && registry->players->GetRemoteCount() > 0;
 }
 
 void NetBasicManager::Finalize() {
@@ -164,7 +170,7 @@ void NetBasicManager::Finalize() {
         }
         FreeOnHeap(registry->params);
         managers.DestroyEnemyManager();
-        managers.DestroyPlayerManager();
+        FreeOnHeap(registry->players);
         managers.DestroySummonManager();
         FreeOnHeap(registry->syncData);
         FreeOnHeap(registry->packets);
@@ -228,18 +234,20 @@ bool NetBasicManager::IsMultiplayAndGameFlag() const { return IsMultiplay() && m
 zk_int32 NetBasicManager::GetHostileCount() const {
     NetPendingManagers* managers = NetBasicManagerDetail::PresentManagers();
     if (managers == nullptr) return 0;
-    return managers->CountPhantomHostiles() + (m_multiplay ? managers->CountTableHostiles() : 0);
+    const NetPlayerManager* players = NetGetPlayerManager();
+    return managers->CountPhantomHostiles() + (m_multiplay && players != nullptr ? players->GetHostileCount() : 0);
 }
 
 zk_int32 NetBasicManager::GetCooperatorCount() const {
     NetPendingManagers* managers = NetBasicManagerDetail::PresentManagers();
     if (managers == nullptr) return 0;
-    return managers->CountPhantomCooperators() + (m_multiplay ? managers->CountTableCooperators() : 0);
+    const NetPlayerManager* players = NetGetPlayerManager();
+    return managers->CountPhantomCooperators() + (m_multiplay && players != nullptr ? players->GetCooperatorCount() : 0);
 }
 
 zk_int32 NetBasicManager::GetRemotePlayerCount() const {
-    NetPendingManagers* managers = NetBasicManagerDetail::PresentManagers();
-    return managers != nullptr && m_multiplay ? managers->CountJoinedRemotePlayers() : 0;
+    const NetPlayerManager* players = NetGetPlayerManager();
+    return players != nullptr && m_multiplay ? players->GetRemoteCount() : 0;
 }
 
 void NetBasicManager::SetMultiplayFromGame() {
@@ -257,7 +265,7 @@ void NetBasicManager::StartWorld() {
 
 void NetBasicManager::LeaveWorld() {
     NetPendingManagers* managers = NetBasicManagerDetail::PresentManagers();
-    if (managers != nullptr) managers->DropRemotePlayers();
+    if (NetPlayerManager* players = NetGetPlayerManager()) players->LeaveWorld();
     if (NetSvrManager* server = NetGetSvrManager()) server->LeaveWorld();
     if (managers != nullptr) managers->DropPhantoms();
 }

@@ -10,6 +10,8 @@ void NetSetCharacterRefHooks(const NetCharacterRefHooks& hooks) {
     NetCharacterRefsDetail::g_hooks = hooks;
 }
 
+const NetCharacterRefHooks& NetGetCharacterRefHooks() { return NetCharacterRefsDetail::g_hooks; }
+
 zk_int32 NetGetCharacterRef(const CharacterCtrl* character) {
     using NetCharacterRefsDetail::g_hooks;
     if (character == nullptr) return 0;

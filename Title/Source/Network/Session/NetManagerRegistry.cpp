@@ -6,6 +6,7 @@
 #include "ClassLibrary/Core/Kernel/ZKAllocator.h"
 #include "Framework/Source/Memory/AppMemoryManager.h"
 #include "Title/Source/Network/Session/NetPendingManagersStandIn.h"
+#include "Title/Source/Network/Session/NetPlayerManager.h"
 
 namespace NetManagerRegistryDetail {
 
@@ -118,8 +119,15 @@ bool NetIsMultiplayIdle() {
 }
 
 bool NetAnyRemoteConnected() {
-    NetPendingManagers* pending = GetNetManagerRegistry() != nullptr ? NetGetPendingManagers() : nullptr;
-    return pending != nullptr && pending->AnyRemoteConnected();
+    const NetPlayerManager* players = NetGetPlayerManager();
+    if (players == nullptr) return false;
+    if (players->AnyRemoteHandle()) return true;
+    INetPlayerTableGame& game = NetGetPlayerTableGame();
+    for (zk_int32 i = 0; i < NetPlayerManager::kRemoteCount; ++i) {
+        CharacterCtrl* character = players->GetRemoteCharacter(i);
+        if (character != nullptr && game.IsControllerConnected(character)) return true;
+    }
+    return false;
 }
 
 NetPendingManagers* NetGetPendingManagers() { return NetManagerRegistryDetail::g_pending; }

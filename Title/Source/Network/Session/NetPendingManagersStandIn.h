@@ -1,4 +1,4 @@
-// Stand-in for: online services — what the basic manager asks of the summon manager, player table, enemy and NPC phantom managers
+// Stand-in for: online services — what the basic manager asks of the summon manager, enemy and NPC phantom managers
 // The basic manager drives these managers through this interface until each is built; the game's
 // online layer installs an answer over today's stand-in classes (TitleOnline). Without one
 // installed, or with the registry's slot empty, each call answers as a missing manager does.
@@ -14,24 +14,13 @@ public:
     virtual ~NetPendingManagers() = default;
     // Creation in the basic manager's order; each answers whether its manager reported success.
     virtual bool CreateSummonManager(NetBasicManager& basic) { (void)basic; return true; }
-    virtual bool CreatePlayerManager() { return true; }
     virtual bool CreateEnemyManager(NetBasicManager& basic) { (void)basic; return true; }
     // Destruction in the basic manager's order.
     virtual void DestroyEnemyManager() {}
-    virtual void DestroyPlayerManager() {}
     virtual void DestroySummonManager() {}
 
     virtual void UpdateSummonManager(zk_float32 frameSeconds) { (void)frameSeconds; }
-    virtual void UpdatePlayerManager(zk_float32 frameSeconds) { (void)frameSeconds; }
     virtual void UpdateEnemyManager(zk_float32 frameSeconds) { (void)frameSeconds; }
-
-    // The player table: joined remote players, its hostile and cooperator counts, dropping its
-    // remote entries, and whether a remote entry is connected.
-    virtual zk_int32 CountJoinedRemotePlayers() { return 0; }
-    virtual zk_int32 CountTableHostiles() { return 0; }
-    virtual zk_int32 CountTableCooperators() { return 0; }
-    virtual void DropRemotePlayers() {}
-    virtual bool AnyRemoteConnected() { return false; }
 
     // The NPC phantom manager: its hostile and cooperator phantoms, its update and dropping them.
     virtual zk_int32 CountPhantomHostiles() { return 0; }

@@ -107,13 +107,13 @@ public:
     bool KickMember(const ZKJT::JTPlayerDataHandle& member);
     bool SetMemberMuted(const ZKJT::JTPlayerDataHandle& member, bool muted);
     // 0 not a member of the session, 2 its host, else 1.
-    zk_int32 GetMemberRole(const ZKJT::JTPlayerDataHandle& member);
+    zk_int32 GetMemberRole(const ZKJT::JTPlayerDataHandle& member) override;
     // The record that describes the session to joiners, with the stream key.
     bool GetSessionInfo(NetSessionRecord& record);
-    void GetOtherMembers(std::vector<ZKJT::JTPlayerDataHandle>& out) const;
+    void GetOtherMembers(std::vector<ZKJT::JTPlayerDataHandle>& out) const override;
     void SetOwnArriving();
     void SetOwnReady();
-    void SetMemberReady(const ZKJT::JTPlayerDataHandle& member);
+    void SetMemberReady(const ZKJT::JTPlayerDataHandle& member) override;
     bool IsOwnStateAtLeast(zk_int32 level) const override;
     // Leaves and releases the session and empties the member table.
     void ClearMembers();

@@ -20,6 +20,9 @@
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
 #include "Title/Network/Session/support/NetSessionManagerFake.h"
 #include "Title/Source/Network/Session/NetSyncDataManager.h"
+#include "Title/Network/Session/support/NetPlayerTableTestSupport.h"
+#include "Title/Source/Game/EnemyGenerator/EnemyGeneratorCtrl.h"
+#include "Title/Source/Game/World/Entity/GameEntityHandle.h"
 #include "Title/Source/Game/Character/Network/ChrEquipPacketReceiver.h"
 #include "Title/Source/Game/Character/Network/ChrLockOnPacketReceiver.h"
 #include "Title/Source/Game/Character/Network/ChrMotionPacketReceiver.h"
@@ -154,16 +157,30 @@ struct NetWorld {
         NetSessionTestSupport::InstallSessionManager(nullptr);
         SetNetManagerRegistry(nullptr);
     }
-    void AddOnlineId(GameEntity* entity, zk_int32 id) { registry.onlineIds.push_back({id, entity}); }
-    // The player of the index on the player table, driven by the member MemberOf(index), who is a
-    // ready member with a sync slot.
+    // The character's reference: minus a network id makes it a player of the table (a member of
+    // its own), a positive one its entity id; a generator is found by a positive id as its enemy
+    // id. Other entities get none.
+    void AddOnlineId(GameEntity* entity, zk_int32 id) {
+        if (GameEntityHandle::KindOf(entity) == kGameEntityHandleGenerator) {
+            generators.Add(static_cast<EnemyGeneratorCtrl*>(entity), id);
+            return;
+        }
+        CharacterCtrl* character = CharacterCtrl::CastFrom(entity);
+        if (character == nullptr || id == 0) return;
+        if (id < 0)
+            NetPlayerTableTestSupport::SetActivePlayer(players, NetSessionTestSupport::NetTestMember(static_cast<zk_uint64>(1000 - id)),
+                                                       character, static_cast<zk_int16>(-id));
+        else
+            refs.Add(character, id & 0x3FFF);
+    }
+    // The character is a player of the table with that network id, driven by the member
+    // MemberOf(index), who is a ready member with a sync slot.
     void AddPlayer(CharacterCtrl* character, zk_uint16 index) {
-        players.players.push_back({index, character});
-        players.driven.push_back({MemberOf(index), character});
+        NetPlayerTableTestSupport::SetActivePlayer(players, MemberOf(index), character, static_cast<zk_int16>(index));
         session.members.push_back(MemberOf(index));
         sync.AddMember(MemberOf(index));
     }
-    static ZKJT::JTPlayerDataHandle MemberOf(zk_uint16 index) { return NetSessionTestSupport::NetTestMember(100 + index); }
+    static ZKJT::JTPlayerDataHandle MemberOf(zk_uint16 index) { return NetSessionTestSupport::NetTestMember(2000u + index); }
     // The player's member sends its whole 20-byte record (a sync packet with every byte marked).
     void DeliverSync(zk_uint16 index, const std::vector<zk_uint8>& record) {
         sync.AddMember(MemberOf(index));
@@ -183,6 +200,17 @@ struct NetWorld {
             if (byte != 0) return true;
         return false;
     }
+    // The member drives the character: the local player for this machine's own handle, else the
+    // member's entry of the table holds it.
+    void SetDriver(CharacterCtrl* character, const ZKJT::JTPlayerDataHandle& member) {
+        if (member == session.GetOwnHandle()) {
+            localGame.local = character;
+            return;
+        }
+        const NetPlayerEntry* entry = players.FindEntryByCharacter(character);
+        NetPlayerTableTestSupport::SetActivePlayer(players, member, character,
+                                                   entry != nullptr ? entry->networkId : static_cast<zk_int16>(0x100 + ++m_drivers));
+    }
     // The packets of the type sent so far, as byte lists.
     std::vector<std::vector<zk_uint8>> Sent(zk_int32 type) const {
         std::vector<std::vector<zk_uint8>> out;
@@ -201,11 +229,17 @@ struct NetWorld {
     }
 
     NetPlayerManager players;
+    NetPlayerTableTestSupport::NetTestCharacterRefs refs;
+    NetPlayerTableTestSupport::NetTestGenerators generators;
+    NetPlayerTableTestSupport::NetPlayerTableFakeGame localGame;
     NetEnemyManager enemies;
     NetRegistryStandIn registry;
     NetSessionTestSupport::NetSessionManagerFake session;
     NetSyncDataManager sync{&session, nullptr};
     GhostRecordingTestSupport::GhostRecording ghosts;
+
+private:
+    zk_int32 m_drivers = 0;
 };
 
 }  // namespace ChrNetworkTestSupport

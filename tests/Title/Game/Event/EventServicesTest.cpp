@@ -45,6 +45,7 @@
 #include "Title/Source/Game/Sign/SignManager.h"
 #include "Title/Source/Game/Sign/SignSetCtrlInterfaces.h"
 #include "Title/Source/Network/Server/NetSvrSignEventListener.h"
+#include "Title/Network/Session/support/NetPlayerTableTestSupport.h"
 
 namespace EventServicesTest {
 
@@ -394,7 +395,7 @@ TEST_F(EventServiceTest, EntityKindsFollowTheModeByteAndTheTypesRole) {
     game->TakePlayer(&character);
     EXPECT_EQ(GetEntityEventKind(&character), 2 + 1);
     NetPlayerManager players;
-    players.players.push_back({0x7F00, &host});
+    NetPlayerTableTestSupport::PutPlayer(players, 0x7F00, &host);
     NetRegistryStandIn registry;
     registry.players = &players;
     NetBasicManager* net = game->GetNetBasicManager();

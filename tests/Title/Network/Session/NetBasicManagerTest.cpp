@@ -19,6 +19,7 @@
 #include "Title/Source/Network/Session/NetParamContainer.h"
 #include "Title/Source/Network/Session/NetSessionManager.h"
 #include "Title/Source/Network/Session/NetSyncDataManager.h"
+#include "Title/Network/Session/support/NetPlayerTableTestSupport.h"
 
 namespace NetBasicManagerTest {
 
@@ -44,17 +45,13 @@ public:
     void DestroySummonManager() override { Note("destroy summons", true); }
     void UpdateSummonManager(zk_float32) override { Note("update summons", true); }
     void UpdateNpcPhantoms(zk_float32) override { Note("update phantoms", true); }
-    zk_int32 CountJoinedRemotePlayers() override { return joined; }
-    zk_int32 CountTableHostiles() override { return tableHostiles; }
-    zk_int32 CountTableCooperators() override { return tableCooperators; }
     zk_int32 CountPhantomHostiles() override { return phantomHostiles; }
     zk_int32 CountPhantomCooperators() override { return phantomCooperators; }
-    void DropRemotePlayers() override { Note("drop players", true); }
     void DropPhantoms() override { Note("drop phantoms", true); }
     void EndAllFlows() override { Note("end flows", true); }
 
     bool summonsMade = true;
-    zk_int32 joined = 0, tableHostiles = 0, tableCooperators = 0, phantomHostiles = 0, phantomCooperators = 0;
+    zk_int32 phantomHostiles = 0, phantomCooperators = 0;
     std::vector<std::string> calls;
 
 private:
@@ -137,9 +134,10 @@ TEST_F(BasicManagerTest, OnThePlatformTheRegistryHoldsTheSessionManagerTheChartA
         EXPECT_TRUE(registry->params->IsLoaded());
         EXPECT_TRUE(registry->params->GetCurrentParam().IsEmpty());
         EXPECT_EQ(registry->summons, nullptr);
-        EXPECT_EQ(registry->players, nullptr);
+        ASSERT_NE(registry->players, nullptr);
         ASSERT_NE(basic.GetNetContext(), nullptr);
         EXPECT_EQ(basic.GetNetContext()->server, registry->server);
+        EXPECT_EQ(basic.GetNetContext()->players, registry->players);
         EXPECT_EQ(managers.calls, (std::vector<std::string>{"create summons"}));
         EXPECT_EQ(game.calls, (std::vector<std::string>{"voice+", "server made"}));
 
@@ -151,9 +149,11 @@ TEST_F(BasicManagerTest, OnThePlatformTheRegistryHoldsTheSessionManagerTheChartA
         basic.StartWorld();
         EXPECT_EQ(server->GetPhase(), 3);
         managers.calls.clear();
+        ASSERT_NE(registry->players->ReserveEntry(NetSessionTestSupport::NetTestMember(5)), NetPlayerManager::kNoId);
         basic.LeaveWorld();
         EXPECT_EQ(server->GetPhase(), 2);
-        EXPECT_EQ(managers.calls, (std::vector<std::string>{"drop players", "drop phantoms"}));
+        EXPECT_EQ(registry->players->GetEntry(0)->state, NetPlayerEntry::kFree) << "the player table dropped its entries";
+        EXPECT_EQ(managers.calls, std::vector<std::string>{"drop phantoms"});
         managers.calls.clear();
         basic.ResetOnline();
         EXPECT_EQ(server->GetPhase(), 1);
@@ -208,13 +208,21 @@ TEST_F(BasicManagerTest, ARegistryPublishedElsewhereAndItsManagersAreLeftAlone) 
 
 TEST_F(BasicManagerTest, TheMultiplayQueriesCombineTheFlagsThePhantomsAndThePlayerTable) {
     NetManagerRegistry registry;
+    // Two hostile participants (type 5) and a cooperating one (type 6).
+    NetPlayerManager players;
+    NetPlayerTableTestSupport::NetPlayerTableFakeGame world;
+    int characters[3];
+    NetPlayerTableTestSupport::AddActivePlayer(players, NetSessionTestSupport::NetTestMember(2),
+                                               reinterpret_cast<CharacterCtrl*>(&characters[0]), 0x101, 5);
+    NetPlayerTableTestSupport::AddActivePlayer(players, NetSessionTestSupport::NetTestMember(3),
+                                               reinterpret_cast<CharacterCtrl*>(&characters[1]), 0x102, 5);
+    NetPlayerTableTestSupport::AddActivePlayer(players, NetSessionTestSupport::NetTestMember(4),
+                                               reinterpret_cast<CharacterCtrl*>(&characters[2]), 0x103, 6);
+    registry.players = &players;
     SetNetManagerRegistry(&registry);
     NetBasicManager basic(&game);
     managers.phantomHostiles = 1;
     managers.phantomCooperators = 2;
-    managers.tableHostiles = 3;
-    managers.tableCooperators = 4;
-    managers.joined = 2;
     // Without the multiplay flag only the phantoms count.
     EXPECT_TRUE(basic.IsMultiplay());
     EXPECT_EQ(basic.GetHostileCount(), 1);
@@ -224,9 +232,9 @@ TEST_F(BasicManagerTest, TheMultiplayQueriesCombineTheFlagsThePhantomsAndThePlay
     game.multiplayFlag = true;
     basic.SetMultiplayFromGame();
     EXPECT_TRUE(basic.IsMultiplayFlagSet());
-    EXPECT_EQ(basic.GetHostileCount(), 4);
-    EXPECT_EQ(basic.GetCooperatorCount(), 6);
-    EXPECT_EQ(basic.GetRemotePlayerCount(), 2);
+    EXPECT_EQ(basic.GetHostileCount(), 3);
+    EXPECT_EQ(basic.GetCooperatorCount(), 3);
+    EXPECT_EQ(basic.GetRemotePlayerCount(), 3);
     EXPECT_TRUE(basic.IsMultiplayAndGameFlag());
     EXPECT_FALSE(basic.IsHostingMultiplay()) << "not hosting";
     // Without phantoms the flag alone decides.

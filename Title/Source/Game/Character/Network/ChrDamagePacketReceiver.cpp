@@ -14,6 +14,7 @@
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorChrRecord.h"
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorCtrl.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
+#include "Title/Source/Network/Session/NetPlayerManager.h"
 #include "Title/Source/Network/Session/INetSessionManager.h"
 #include "Title/Source/Game/Online/NetSessionQueries.h"
 #include "Title/Source/Game/World/Hit/AttackHitManager.h"
@@ -236,7 +237,7 @@ bool SendDamageToOwner(const ChrDamageEvent& event) {
     INetSessionManager* session = NetGetSessionManager();
     if (session == nullptr || event.target == nullptr) return false;
     const NetPlayerManager* players = NetGetPlayerManager();
-    if (players == nullptr || !players->IsDrivenByOtherThan(event.target, session->GetOwnHandle())) return false;
+    if (players == nullptr || !players->IsCharacterOfOtherMember(event.target, session->GetOwnHandle())) return false;
     zk_uint8 body[ChrDamagePacketReceiver::kDamageSize];
     PackDamagePacket(event, body);
     return session->SendToAll(ChrDamagePacketReceiver::kTypeToOwner, body, sizeof(body));

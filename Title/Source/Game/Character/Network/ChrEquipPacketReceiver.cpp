@@ -14,6 +14,7 @@
 #include "Title/Source/Game/Character/Network/ChrPacketWire.h"
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorChrRecord.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
+#include "Title/Source/Network/Session/NetPlayerManager.h"
 #include "ApplicationLibrary/Tessaline2/Source/JTPlayerData.h"
 #include "Title/Source/Game/Ghost/GhostReplaySystem.h"
 #include "Title/Source/Game/World/Data/GameDataStandIns.h"
@@ -112,9 +113,8 @@ void ChrEquipPacketReceiver::OnReceivePacket(zk_uint8 type, const zk_uint8* body
             if (size == kShortSize) ApplyToSendersPlayer(type, body, sender);
             return;
         case kTypePlayerBlock:
-            // Only while a session manager delivers them.
-            if (NetPlayerManager* players = NetGetSessionManager() != nullptr ? NetGetPlayerManager() : nullptr)
-                players->ApplyPlayerBlock(body, size);
+            // The player table takes a joining player's description through the join flows'
+            // records, not this packet: nothing here applies it.
             return;
         case kTypeEnemyState:
             if (size == kEnemyStateSize) ApplyEnemyState(body, sender);

@@ -8,8 +8,13 @@
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Core/Routine/ChrEffectRoutines.h"
 #include "Title/Source/Game/Character/Core/Routine/ChrUtilityRoutines.h"
+#include "Title/Source/Game/EnemyGenerator/EnemyGeneratorAreaCtrl.h"
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorCtrl.h"
+#include "Title/Source/Game/EnemyGenerator/EnemyGeneratorManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
+#include "Title/Source/Network/Session/NetCharacterRefs.h"
+#include "Title/Source/Network/Session/NetPlayerManager.h"
 #include "Title/Source/Game/World/Entity/GameEntityHandle.h"
 #include "Title/Source/Network/Session/INetSessionManager.h"
 #include "Title/Source/Network/Session/NetPacketQuantizers.h"
@@ -20,18 +25,29 @@ constexpr zk_float32 kPlacementUnitsPerMetre = 32.0f;
 constexpr zk_float32 kPlacementPi = 3.1415927f;
 
 zk_int32 ToNetCharacterId(const CharacterCtrl* character) {
-    return NetCharacterToId(character);
+    return NetGetCharacterRef(character);
 }
 
 CharacterCtrl* FromNetCharacterId(zk_int32 id) {
-    return id != 0 ? NetIdToCharacter(id) : nullptr;
+    return id != 0 ? CharacterCtrl::CastFrom(NetGetEntityByRef(id)) : nullptr;
 }
+
+EnemyGeneratorCtrl* (*g_generatorLookUp)(zk_int32 enemyId) = nullptr;
+
+void SetGeneratorLookUp(EnemyGeneratorCtrl* (*lookUp)(zk_int32 enemyId)) { g_generatorLookUp = lookUp; }
 
 EnemyGeneratorCtrl* FromNetGeneratorId(zk_int32 id) {
     if (id <= 0) return nullptr;
-    GameEntity* entity = NetIdToEntity(id);
-    if (GameEntityHandle::KindOf(entity) != kGameEntityHandleGenerator) return nullptr;
-    return static_cast<EnemyGeneratorCtrl*>(entity);
+    const zk_int32 enemyId = static_cast<zk_int32>(static_cast<zk_uint32>(id) & 0x3FFFu);
+    if (g_generatorLookUp != nullptr) return g_generatorLookUp(enemyId);
+    GameWorld* game = GetGameWorld();
+    const EnemyGeneratorManager* generators = game != nullptr ? game->GetEnemyGeneratorManager() : nullptr;
+    if (generators == nullptr) return nullptr;
+    for (zk_int32 slot = 0; slot < static_cast<zk_int32>(GameEntityHandle::kGeneratorBlockCount); ++slot) {
+        const EnemyGeneratorAreaCtrl* block = generators->GetAreaCtrlAt(slot);
+        if (EnemyGeneratorCtrl* generator = block != nullptr ? block->FindGenerator(enemyId) : nullptr) return generator;
+    }
+    return nullptr;
 }
 
 zk_uint16 EnemyIdOf(zk_int32 id) {
@@ -85,7 +101,7 @@ bool IsSentByOwner(const CharacterCtrl* character, const ZKJT::JTPlayerDataHandl
     if (session == nullptr || character == nullptr) return false;
     if (HasGeneratorId(character)) return !IsEnemyOwnedHere(GeneratorIdOf(character));
     const NetPlayerManager* players = NetGetPlayerManager();
-    return players != nullptr && players->IsDrivenByMember(character, sender);
+    return players != nullptr && players->IsCharacterOfMember(character, sender);
 }
 
 bool IsOwnedHere(const CharacterCtrl* character) {
@@ -93,7 +109,7 @@ bool IsOwnedHere(const CharacterCtrl* character) {
     if (session == nullptr || character == nullptr) return false;
     if (HasGeneratorId(character)) return IsEnemyOwnedHere(GeneratorIdOf(character));
     const NetPlayerManager* players = NetGetPlayerManager();
-    return players != nullptr && players->IsDrivenByMember(character, session->GetOwnHandle());
+    return players != nullptr && players->IsCharacterOfMember(character, session->GetOwnHandle());
 }
 
 bool SendToAll(zk_uint8 type, const void* body, zk_size_t size) {

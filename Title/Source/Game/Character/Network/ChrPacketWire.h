@@ -31,9 +31,13 @@ zk_int32 ToNetCharacterId(const CharacterCtrl* character);
 // The character of an id word, or null (0, an unknown id or an entity that is not a character).
 CharacterCtrl* FromNetCharacterId(zk_int32 id);
 
-// The enemy generator a positive id word names while its character is absent (the online-id
-// table also lists generator entities), or null.
+// The enemy generator a positive id word names while its character is absent: a generated
+// character's id word is its generator's 14-bit id (bits 8-21 of its packed origin), so the first
+// loaded generator block holding a generator of that id; null for other words.
 EnemyGeneratorCtrl* FromNetGeneratorId(zk_int32 id);
+// Replaces the generator look-up (tests that hold generators outside a loaded block; null: the
+// game's generator manager).
+void SetGeneratorLookUp(EnemyGeneratorCtrl* (*lookUp)(zk_int32 enemyId));
 // The 14-bit enemy id of a generated character's id word, as the online enemy synchronisation
 // knows it.
 zk_uint16 EnemyIdOf(zk_int32 id);

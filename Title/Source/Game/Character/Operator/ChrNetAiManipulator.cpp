@@ -12,6 +12,7 @@
 #include "Title/Source/Game/Character/Status/ChrMotionStateRecord.h"
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
+#include "Title/Source/Network/Session/NetCharacterRefs.h"
 #include "Title/Source/Game/World/Entity/GameEntityHandle.h"
 #include "Title/Source/Game/World/GameFrameRecord.h"
 
@@ -358,7 +359,7 @@ void ChrNetAiManipulator::GetTargetInfo(ChrTargetInfo* out) const {
     out->value = m_targetKind;
     // The owner names the target by its online id, which means nothing as a handle here: the
     // target is whatever this machine knows by that id, none when it knows nothing by it.
-    GameEntity* target = m_targetId != 0 ? NetGetCharacterByOnlineId(m_targetId) : nullptr;
+    GameEntity* target = m_targetId != 0 ? NetGetEntityByRef(m_targetId) : nullptr;
     out->target = target != nullptr ? GameEntityHandle::FromEntity(target) : GameEntityHandle();
     out->words[0] = m_targetExtra;
     out->words[1] = m_targetValue;

@@ -18,6 +18,8 @@
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
 #include "Title/Source/Network/Session/INetSessionManager.h"
 #include "Title/Source/Network/Session/NetSyncDataManager.h"
+#include "Title/Source/Network/Session/NetCharacterRefs.h"
+#include "Title/Source/Network/Session/NetPlayerManager.h"
 #include "Title/Source/Game/Character/Equip/ChrAsmStandIns.h"
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
 #include "Title/Source/Game/Character/Status/ChrTargetRecord.h"
@@ -77,7 +79,7 @@ struct Message {
 Message Action(const CharacterCtrl* owner, zk_uint8 id, zk_size_t size) {
     Message m;
     m.size = size;
-    m.I32(0, NetCharacterToId(owner));
+    m.I32(0, NetGetCharacterRef(owner));
     m.U8(4, id);
     return m;
 }
@@ -716,8 +718,8 @@ void ChrNetworkDataCtrl::SendLockTarget(const CharacterCtrl* target) {
     D::Message m;
     m.size = 8;
     if (IsPlayerBodied()) {
-        m.I32(0, NetCharacterToId(m_owner));
-        m.I32(4, NetCharacterToId(target));
+        m.I32(0, NetGetCharacterRef(m_owner));
+        m.I32(4, NetGetCharacterRef(target));
         ChrPacketSender::SendLockTargetPacket(m_owner, m.bytes, ChrLockOnPacketReceiver::kTypePlayer);
         return;
     }
@@ -725,7 +727,7 @@ void ChrNetworkDataCtrl::SendLockTarget(const CharacterCtrl* target) {
     const zk_int32 index = GetNetworkIndex(m_owner);
     if (index < 0) return;
     m.I32(0, index);
-    m.I32(4, NetCharacterToId(target));
+    m.I32(4, NetGetCharacterRef(target));
     ChrPacketSender::SendLockTargetPacket(m_owner, m.bytes, ChrLockOnPacketReceiver::kTypeCharacter);
 }
 
@@ -865,7 +867,7 @@ void ChrNetworkDataCtrl::ReceiveLockOn(CharacterCtrl* target, zk_int32 value) {
 void ChrNetworkDataCtrl::ReceiveStatus(zk_int32 value) {
     const NetPlayerManager* players = NetGetPlayerManager();
     zk_uint16 index = 0;
-    const bool local = m_owner != nullptr && players != nullptr && players->GetPlayerIndex(m_owner, &index);
+    const bool local = m_owner != nullptr && players != nullptr && players->FindIdOfPlayer(m_owner, &index);
     if (local) ChrStatusPacketReceiver::ApplyStatusByte(m_owner, value);
 }
 

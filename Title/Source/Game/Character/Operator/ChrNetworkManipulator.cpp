@@ -10,6 +10,7 @@
 #include "Title/Source/Game/Character/Status/ChrAttributeRecord.h"
 #include "Title/Source/Game/Character/Operator/ChrNetworkDataCtrl.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
+#include "Title/Source/Network/Session/NetCharacterRefs.h"
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
 #include "Title/Source/Game/Character/Status/ChrTargetRecord.h"
 #include "Title/Source/Game/Character/Core/ChrType.h"
@@ -262,7 +263,7 @@ void ChrNetActionRecord::Decode(ChrReceivedState* out) const {
     packed.yaw = static_cast<zk_int16>(reader.ReadU16LE());
     reader.ReadU32LE();
     const zk_uint32 word = reader.ReadU32LE();
-    state.character = CharacterCtrl::CastFrom(NetGetCharacterByOnlineId(onlineId));
+    state.character = CharacterCtrl::CastFrom(NetGetEntityByRef(onlineId));
     state.yaw = NetDequantizeYaw16(packed);
     state.value16 = static_cast<zk_uint16>(word & 0xFFFFu);
     state.value8 = static_cast<zk_uint8>((word >> 16) & 0xFFu);

@@ -8,6 +8,7 @@
 #include "Title/Source/Game/Character/Status/ChrTargetRecord.h"
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorChrRecord.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
+#include "Title/Source/Network/Session/NetCharacterRefs.h"
 #include "Title/Source/Game/Target/TargetManager.h"
 #include "Title/Source/Game/World/Entity/GameEntityHandle.h"
 #include "Title/Source/Game/World/GameWorld.h"
@@ -64,7 +65,7 @@ void EnemyLockTargetCtrl::Update(const GameFrameRecord& frame) {
             m_engageRequest = 0;
         }
         if (m_pendingTargetId != 0) {
-            if (CharacterCtrl* pending = NetIdToCharacter(m_pendingTargetId)) Decide(pending, 0);
+            if (CharacterCtrl* pending = CharacterCtrl::CastFrom(NetGetEntityByRef(m_pendingTargetId))) Decide(pending, 0);
             m_pendingTargetId = 0;
         }
         // The request bit stays set until the record's frame requests clear, so it applies again
@@ -79,5 +80,5 @@ void EnemyLockTargetCtrl::Update(const GameFrameRecord& frame) {
     if (ChrNetworkDataCtrl* network = owner->GetManipulatorOwner()) network->SendLockTarget(target);
     // The word the generator hands the character's next creation, so it locks on again.
     if (EnemyGeneratorChrRecord* record = GameEntityHandle::GetGeneratorRecordFromPacked(owner->generatorOrigin))
-        record->lockTargetId = target != nullptr ? NetCharacterToId(target) : 0;
+        record->lockTargetId = target != nullptr ? NetGetCharacterRef(target) : 0;
 }

@@ -3,6 +3,7 @@
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Status/ChrTargetRecord.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
+#include "Title/Source/Network/Session/NetCharacterRefs.h"
 
 namespace NetworkPlayerLockTargetCtrlDetail {
 zk_int32 Word(const zk_uint8* bytes) {
@@ -24,7 +25,7 @@ void NetworkPlayerLockTargetCtrl::Update(const GameFrameRecord& frame) {
     (void)frame;
     if (m_owner == nullptr) return;
     if (m_pendingKind == kRequestPending && m_pendingId != 0) {
-        if (CharacterCtrl* target = NetIdToCharacter(m_pendingId)) {
+        if (CharacterCtrl* target = CharacterCtrl::CastFrom(NetGetEntityByRef(m_pendingId))) {
             LockOn(target, m_pendingExtra);
             m_pendingKind = 0;
             m_pendingId = 0;

@@ -5,6 +5,7 @@
 #include "Title/Source/Game/Character/Core/Routine/ChrEffectRoutines.h"
 #include "Title/Source/Game/Character/Operator/PlayerNetworkManipulator.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
+#include "Title/Source/Network/Session/NetCharacterRefs.h"
 #include "Title/Source/Game/World/Manager/GameObjectCreation.h"
 
 PlayerAiOperator::PlayerAiOperator(CharacterCtrl* owner, const ChrAiInitRecord* setup, const ChrAiValues& values)
@@ -24,7 +25,7 @@ ChrManipulator* PlayerAiOperator::GetNetworkManipulator() const {
 
 zk_int32 PlayerAiOperator::ChooseMode() const {
     // The enemy id the online layer knows the character by: its network id's low 16 bits.
-    const zk_uint16 enemyId = static_cast<zk_uint16>(NetCharacterToId(GetOwner()));
+    const zk_uint16 enemyId = static_cast<zk_uint16>(NetGetCharacterRef(GetOwner()));
     if (m_setup == nullptr || IsEnemyOwnedHere(enemyId)) return 1;
     return IsEnemyOwnedHereWithHandOver(enemyId) ? 2 : 0;
 }

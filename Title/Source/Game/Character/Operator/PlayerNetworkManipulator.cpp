@@ -10,6 +10,7 @@
 #include "Title/Source/Game/Character/Status/ChrMotionStateRecord.h"
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
+#include "Title/Source/Network/Session/NetCharacterRefs.h"
 #include "Title/Source/Game/World/GameWorld.h"
 #include "Title/Source/Game/World/GameFrameRecord.h"
 
@@ -102,7 +103,7 @@ zk_uint32 PlayerNetworkManipulator::EventSize(zk_uint32 index) {
 }
 
 bool PlayerNetworkManipulator::IsFromDriver(zk_uint32 sender) const {
-    const zk_int32 own = NetCharacterToId(GetCharacter());
+    const zk_int32 own = NetGetCharacterRef(GetCharacter());
     return own != 0 && static_cast<zk_uint32>(own) == sender;
 }
 

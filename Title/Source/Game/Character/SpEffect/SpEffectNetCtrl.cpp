@@ -5,6 +5,7 @@
 
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
 #include "Title/Source/Network/Session/NetP2pPacketObjects.h"
+#include "Title/Source/Network/Session/NetPlayerManager.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Core/ChrType.h"
 #include "Title/Source/Game/Character/SpEffect/SpEffectCtrl.h"
@@ -107,7 +108,7 @@ bool Address(CharacterCtrl* character, zk_int32* kind, zk_int32* id, zk_int32* f
     if (ChrType::GetRole(ChrType::FromCharacter(character)) == 0) {
         NetPlayerManager* players = NetGetPlayerManager();
         zk_uint16 index = 0;
-        if (players == nullptr || !players->GetPlayerIndex(character, &index)) return false;
+        if (players == nullptr || !players->FindIdOfPlayer(character, &index)) return false;
         *kind = 0;
         *id = index;
         *flag = 0;
@@ -231,22 +232,24 @@ void SpEffectNetCtrl::CollectSnapshot(CharacterCtrl* character, RecordVector& re
 }
 
 void SpEffectNetCtrl::BuildSnapshot(Snapshot& snapshot) {
-    NetRegistryStandIn* registry = NetGetRegistryStandIn();
-    if (registry == nullptr) return;
-    for (const NetMultiplayCharacter& entry : registry->characters) {
-        CharacterCtrlBase* base = entry.handle.GetActiveCharacter();
-        CharacterCtrl* character = base != nullptr ? CharacterCtrl::CastFrom(base) : nullptr;
-        if (character == nullptr) continue;
+    const NetPlayerManager* players = NetGetPlayerManager();
+    if (players == nullptr) return;
+    auto collect = [&snapshot](CharacterCtrl* character, zk_int16 id) {
+        if (character == nullptr) return;
         RecordVector records;
         CollectSnapshot(character, records);
-        if (!records.empty()) snapshot.emplace(entry.key, std::move(records));
-    }
+        if (!records.empty()) snapshot.emplace(static_cast<zk_uint16>(id), std::move(records));
+    };
+    collect(players->FindCharacterById(players->GetOwnId()), players->GetOwnId());
+    for (zk_int32 i = 0; i < NetPlayerManager::kRemoteCount; ++i)
+        if (const NetPlayerEntry* entry = players->GetEntry(i); entry != nullptr && entry->IsActive())
+            collect(entry->character, entry->networkId);
 }
 
 void SpEffectNetCtrl::ReplaySnapshot(const Snapshot& snapshot, zk_float32 elapsed) {
     for (const auto& entry : snapshot) {
         ChrSpEffectCtrl* component =
-            SpEffectNetCtrlDetail::ComponentOf(NetFindMultiplayCharacter(entry.first));
+            SpEffectNetCtrlDetail::ComponentOf(NetGetPlayerManager() != nullptr ? NetGetPlayerManager()->FindCharacterById(entry.first) : nullptr);
         if (component == nullptr) continue;
         for (const SpEffectNetRecord& record : entry.second) {
             const zk_float32 key = record.key - elapsed;

@@ -11,6 +11,7 @@
 #include "Title/Source/Game/Map/Location/MapGeneralLocation.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
+#include "Title/Source/Network/Session/NetPlayerManager.h"
 #include "Title/Source/Game/World/GameWorld.h"
 
 namespace EventPointManagerRoom {
@@ -84,8 +85,8 @@ bool EventPointManager::ReadAdviceMark() {
     // Else any session member's character that holds it shows the messages here too.
     const NetPlayerManager* members = NetIsOnlineSetUp() ? NetGetPlayerManager() : nullptr;
     if (members == nullptr) return false;
-    for (const NetPlayerManager::Player& member : members->players)
-        if (holds(member.character)) return true;
+    for (zk_int32 i = 0; i < NetPlayerManager::kRemoteCount; ++i)
+        if (holds(members->GetRemoteCharacter(i))) return true;
     return false;
 }
 

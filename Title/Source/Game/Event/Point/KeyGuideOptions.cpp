@@ -4,6 +4,8 @@
 #include "Title/Source/Game/Character/Core/Player/PlayerCtrl.h"
 #include "Title/Source/Game/Character/Core/Player/PlayerGameData.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
+#include "Title/Source/Network/Session/NetManagerRegistry.h"
+#include "Title/Source/Network/Session/NetPlayerManager.h"
 
 void KeyGuideOptions::SetBit(zk_int32 bit, bool on) {
     if (bit < 0 || bit >= 24) return;
@@ -96,6 +98,7 @@ KeyGuideOptions::Candidate KeyGuideOptions::CandidateOf(CharacterCtrlBase* base)
         candidate.isPlayer = true;
         if (const PlayerGameData* data = player->GetGameData()) candidate.affiliation = data->GetAffiliation();
     }
-    candidate.isOnlineHost = NetIsOnlineSetUp() && NetEntityToId(character) == 0x7F00;
+    candidate.isOnlineHost = NetIsOnlineSetUp() && NetGetPlayerManager() != nullptr &&
+                            NetGetPlayerManager()->FindCharacterById(NetPlayerManager::kHostNetworkId) == character;
     return candidate;
 }

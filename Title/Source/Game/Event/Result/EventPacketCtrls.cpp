@@ -14,6 +14,7 @@
 #include "Title/Source/Game/Event/Flag/EventValueManager.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
+#include "Title/Source/Network/Session/NetPlayerManager.h"
 #include "Title/Source/Network/Session/INetSessionManager.h"
 #include "Title/Source/Game/Online/NetSessionQueries.h"
 #include "Title/Source/Game/World/GameWorld.h"
@@ -55,7 +56,7 @@ bool SenderPlayerId(const ZKJT::JTPlayerDataHandle& sender, zk_uint16* id) {
     }
     const NetPlayerManager* players = NetGetPlayerManager();
     const CharacterCtrl* player = players != nullptr ? players->GetCharacterOfHandle(sender) : nullptr;
-    return player != nullptr && players->GetPlayerIndex(player, id);
+    return player != nullptr && players->FindIdOfPlayer(player, id);
 }
 
 EventManager* Events() { return GetEventManagerOfGame(); }

@@ -8,6 +8,7 @@
 #include "Title/Source/Game/Event/Point/EventKeyGuideManager.h"
 #include "Title/Source/Game/Event/EventManager.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
+#include "Title/Source/Network/Session/NetPlayerManager.h"
 #include "Title/Source/Game/World/Manager/GameCallLog.h"
 #include "Title/Source/Game/World/Entity/GameEntityHandle.h"
 #include "Title/Source/Game/World/GameWorld.h"
@@ -199,7 +200,7 @@ void EventResultManager::OnCharacterDead(CharacterCtrlBase* victim, CharacterCtr
         NetSummonFlows* flows = NetGetSummonFlows();
         zk_uint16 index = 0;
         const CharacterCtrl* asCharacter = dynamic_cast<const CharacterCtrl*>(victim);
-        if (players != nullptr && flows != nullptr && players->GetPlayerIndex(asCharacter, &index))
+        if (players != nullptr && flows != nullptr && players->FindIdOfPlayer(asCharacter, &index))
             flows->deaths.push_back({asCharacter, killerIsLocal});
     }
 

@@ -7,6 +7,7 @@
 #include "Title/Source/Game/Event/Flag/EventFlagManager.h"
 #include "Title/Source/Game/Event/Script/EventTaskCtrl.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
+#include "Title/Source/Network/Session/NetPlayerManager.h"
 #include "Title/Source/Network/Session/INetSessionManager.h"
 
 EventConditionGroup::~EventConditionGroup() {
@@ -73,7 +74,7 @@ EventConditionHolder::~EventConditionHolder() {
 zk_uint16 EventConditionHolder::LocalNetworkId() {
     if (!NetIsOnlineSetUp()) return kHostNetworkId;
     const NetPlayerManager* players = NetGetPlayerManager();
-    return players != nullptr ? players->GetLocalNetworkId() : kHostNetworkId;
+    return players != nullptr ? players->GetOwnId() : kHostNetworkId;
 }
 
 zk_uint8 EventConditionHolder::TaskGeneration() const {

@@ -8,6 +8,7 @@
 #include "Title/Source/Game/Map/Entity/MapEntity.h"
 #include "Title/Source/Game/Map/Object/MapObjStateActComponent.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
+#include "Title/Source/Network/Session/NetPlayerManager.h"
 #include "Title/Source/Physics/Body/PXBulletBase.h"
 #include "Title/Source/Game/StateAct/IStateActCtrl.h"
 #include "Title/Source/Game/World/Entity/GameEntity.h"
@@ -31,7 +32,7 @@ bool IsSessionMember(const CharacterCtrlBase* character) {
     const NetPlayerManager* players = NetGetPlayerManager();
     const CharacterCtrl* asCharacter = GetMapCharacterServices().AsCharacterType(character);
     zk_uint16 index = 0;
-    return players != nullptr && asCharacter != nullptr && players->GetPlayerIndex(asCharacter, &index);
+    return players != nullptr && asCharacter != nullptr && players->FindIdOfPlayer(asCharacter, &index);
 }
 
 bool Finite(const Vector4& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }

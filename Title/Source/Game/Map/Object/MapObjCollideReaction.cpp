@@ -19,6 +19,7 @@
 #include "Title/Source/Game/Map/MapQueries.h"
 #include "Title/Source/Game/Map/MapReplaceableService.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
+#include "Title/Source/Network/Session/NetPlayerManager.h"
 #include "Title/Source/Game/World/Bullet/BulletObject.h"
 #include "Title/Source/Game/World/Hit/AttackHitManager.h"
 #include "Title/Source/Game/World/Hit/DamageRowFields.h"

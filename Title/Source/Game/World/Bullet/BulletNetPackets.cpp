@@ -1,5 +1,7 @@
 #include "Title/Source/Game/World/Bullet/BulletNetPackets.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
+#include "Title/Source/Network/Session/NetCharacterRefs.h"
+#include "Title/Source/Network/Session/NetPlayerManager.h"
 #include "Title/Source/Network/Session/INetSessionManager.h"
 #include "Title/Source/Game/Online/NetSessionQueries.h"
 
@@ -130,7 +132,7 @@ zk_int32 TargetNetId(zk_uint32 targetId) {
     const TargetCtrl* target = targets->GetTarget(targetId);
     const GameEntity* entity = target ? target->GetEntity() : nullptr;
     return GameEntityHandle::FromEntity(entity).GetKind() == kGameEntityHandleCharacter
-               ? NetEntityToId(entity)
+               ? NetGetCharacterRef(CharacterCtrl::CastFrom(const_cast<GameEntity*>(entity)))
                : 0;
 }
 
@@ -138,7 +140,7 @@ zk_int32 TargetNetId(zk_uint32 targetId) {
 zk_uint32 TargetFromNetId(zk_int32 id) {
     TargetManager* targets = Targets();
     if (!targets || id == 0) return 0;
-    GameEntity* character = NetIdToEntity(id);
+    GameEntity* character = NetGetEntityByRef(id);
     if (GameEntityHandle::FromEntity(character).GetKind() != kGameEntityHandleCharacter) return 0;
     return targets->MakeHandle(GetEntityTargetCtrl(character));
 }
@@ -149,7 +151,7 @@ bool EncodeOwner(GameEntityHandle owner, zk_uint8* kind, zk_int32* id) {
     if (owner.IsEmpty()) return false;
     if (owner.GetKind() == kGameEntityHandleCharacter) {
         *kind = BulletNetPacket::kCharacterOwner;
-        *id = NetEntityToId(owner.GetEntity());
+        *id = NetGetCharacterRef(CharacterCtrl::CastFrom(owner.GetEntity()));
         return true;
     }
     if (owner.GetKind() == kGameEntityHandleMapEntity) {
@@ -172,13 +174,13 @@ enum OwnerResult { kOwnerFound, kOwnerAbsent, kOwnerRefused };
 OwnerResult ResolveOwner(zk_uint8 kind, zk_int32 id, const ZKJT::JTPlayerDataHandle& sender, GameEntity** owner, zk_int32* group) {
     const INetSessionManager* session = NetGetSessionManager();
     if (kind == BulletNetPacket::kCharacterOwner) {
-        GameEntity* entity = NetIdToEntity(id);
+        GameEntity* entity = NetGetEntityByRef(id);
         const GameEntityHandle handle = GameEntityHandle::FromEntity(entity);
         CharacterCtrlBase* character =
             handle.GetKind() == kGameEntityHandleCharacter ? handle.GetActiveCharacter() : nullptr;
         if (!entity || !character) return kOwnerAbsent;
         const NetPlayerManager* players = NetGetPlayerManager();
-        if (!session || !players || !players->IsDrivenByMember(entity, sender)) return kOwnerRefused;
+        if (!session || !players || !players->IsCharacterOfMember(CharacterCtrl::CastFrom(entity), sender)) return kOwnerRefused;
         *owner = entity;
         *group = CharacterGroup(character);
         return kOwnerFound;
@@ -417,7 +419,7 @@ bool BulletPacketReceiver::OwnerMissing(const BulletNetRecord& record) {
     using namespace BulletNetPacketsDetail;
     if (record.bytes[kBuOwnerKind] != BulletNetPacket::kCharacterOwner) return false;
     const GameEntityHandle handle =
-        GameEntityHandle::FromEntity(NetIdToEntity(GetInt(record.bytes, kBuOwnerId)));
+        GameEntityHandle::FromEntity(NetGetEntityByRef(GetInt(record.bytes, kBuOwnerId)));
     return handle.GetKind() != kGameEntityHandleCharacter || handle.GetActiveCharacter() == nullptr;
 }
 

@@ -22,6 +22,7 @@
 #include "Title/Source/Game/World/Manager/RumbleManager.h"
 #include "Title/Source/Game/Ai/AiManager.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
+#include "Title/Source/Network/Session/NetPlayerManager.h"
 
 namespace AttackHitManagerDetail {
 
@@ -491,7 +492,8 @@ void AttackHitManager::Dispatch(const PendingHitDamage& pending) {
         EventManager* events = game != nullptr ? game->GetEventManager() : nullptr;
         if (EventNotifyManager* notices = events != nullptr ? events->GetNotifyManager() : nullptr)
             notices->AddHit(owner, target, info);
-        if (NetDamageSync* online = GetNetDamageSync()) online->OnDamage(attacker, struck, result);
+        if (NetPlayerManager* players = NetGetPlayerManager())
+            players->OnPlayerHitPlayer(CharacterCtrl::CastFrom(attacker), CharacterCtrl::CastFrom(struck));
 
         // A receiver that erased the hit leaves nothing to lock out.
         record = FindRecord(hitId);

@@ -16,6 +16,7 @@
 #include "Title/Source/Game/World/Bullet/BulletCreateInfo.h"
 #include "Title/Source/Game/World/Bullet/BulletManager.h"
 #include "Title/Source/Game/World/Bullet/BulletObject.h"
+#include "Title/Network/Session/support/NetPlayerTableTestSupport.h"
 
 namespace ChrDeadActionCtrlTestDetail {
 
@@ -360,7 +361,7 @@ TEST_F(DeadTest, DeadEndDropsTheItemLotUnlessTheLocalPlayerIsAnotherEntryOutside
         player.attributes.mode = c.mode;
         services.localPlayer = &player;
         NetPlayerManager players;
-        players.players.push_back({0x7F00, c.playerIsEntry ? &player : &host});
+        NetPlayerTableTestSupport::PutPlayer(players, 0x7F00, c.playerIsEntry ? &player : &host);
         NetRegistryStandIn registry;
         registry.players = &players;
         SetNetManagerRegistry(c.playerTable ? &registry : nullptr);
@@ -395,7 +396,7 @@ TEST_F(DeadTest, RewardTargetKindOfTheHostEntryAndOfOtherPlayerBodies) {
         victim.SetChrType(c.type);
         victim.main.I32(64, 500);
         NetPlayerManager players;
-        players.players.push_back({0x7F00, c.isEntry ? &victim : &other});
+        NetPlayerTableTestSupport::PutPlayer(players, 0x7F00, c.isEntry ? &victim : &other);
         NetRegistryStandIn registry;
         registry.players = &players;
         SetNetManagerRegistry(&registry);

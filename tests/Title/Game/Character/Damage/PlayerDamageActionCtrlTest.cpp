@@ -24,6 +24,7 @@
 #include "Title/Source/Game/Character/Status/ChrMotionStateRecord.h"
 #include "Title/Source/Game/Character/Status/ChrStatusFlags.h"
 #include "Title/Source/Game/World/Hit/DamageRowFields.h"
+#include "Title/Network/Session/support/NetPlayerTableTestSupport.h"
 
 namespace PlayerDamageActionCtrlTest {
 
@@ -343,7 +344,7 @@ TEST(PlayerDamageActionCtrl, OnlyAPlayerLikeCharacterDrivenElsewhereSendsItsDama
         DamageResult result;
         session.sent.clear();
         // The peer that drives the character owns it.
-        players.driven = {{NetSessionTestSupport::NetTestMember(2), &c}};
+        NetPlayerTableTestSupport::SetDrivers(players, {{NetSessionTestSupport::NetTestMember(2), &c}});
         ChrAttackPower power;
         power[ChrAttackPower::kAttack] = 42.0f;
         ctrl.ApplyDamageValues(&result, values, HitContext(), power);

@@ -16,6 +16,7 @@
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorCtrl.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
 #include "Title/Network/Session/support/NetSessionManagerFake.h"
+#include "Title/Network/Session/support/NetPlayerTableTestSupport.h"
 
 namespace ChrDamagePacketReceiverTest {
 
@@ -23,11 +24,12 @@ constexpr zk_int32 kDamageId = 1000;
 constexpr zk_int32 kControlId = 77;
 const ZKJT::JTPlayerDataHandle kLocal = NetSessionTestSupport::NetTestMember(1);
 const ZKJT::JTPlayerDataHandle kAttackerOwner = NetSessionTestSupport::NetTestMember(2);
-constexpr zk_int32 kDefenderId = 11;
+// The local player's reference (minus the own network id 0x7F00) and peer 2's player (id 2).
+constexpr zk_int32 kDefenderId = -0x7F00;
 constexpr zk_int32 kAttackerId = -2;
 
-// A defender driven here (id 11) and an attacker driven by peer 2 (id -2), with damage row 1000
-// naming control row 77.
+// A defender driven here (the local player) and an attacker driven by peer 2 (id -2), with damage
+// row 1000 naming control row 77.
 class DamagePacketTest : public HitTestSupport::HitWorldTest {
 protected:
     void SetUp() override {
@@ -40,9 +42,8 @@ protected:
         attacker = ZKTest::MakeDamageTestCharacter(characters, 51, 14, false);
         defender->action.Initialize();
         attacker->op.SetModeFlags(false, false);
-        registry.onlineIds.push_back({kDefenderId, defender});
-        registry.onlineIds.push_back({kAttackerId, attacker});
-        players.driven = {{kLocal, defender}, {kAttackerOwner, attacker}};
+        game.local = defender;
+        NetPlayerTableTestSupport::SetActivePlayer(players, kAttackerOwner, attacker, static_cast<zk_int16>(-kAttackerId));
     }
     void TearDown() override {
         defender->action.Finalize();
@@ -66,9 +67,19 @@ protected:
         return hit;
     }
 
+    // The defender becomes peer 3's player of network id 0x7F00 (the local player takes another).
+    void DriveDefenderElsewhere() {
+        game.local = nullptr;
+        NetPlayerTableTestSupport::PutPlayer(players, -kDefenderId, defender);
+        NetPlayerTableTestSupport::SetActivePlayer(players, NetSessionTestSupport::NetTestMember(3), defender,
+                                                   static_cast<zk_int16>(-kDefenderId));
+    }
+
     NetSessionTestSupport::NetSessionManagerFake session;
     NetRegistryStandIn registry;
     NetPlayerManager players;
+    NetPlayerTableTestSupport::NetPlayerTableFakeGame game;
+    NetPlayerTableTestSupport::NetTestCharacterRefs refs;
     ZKTest::DamageTestCharacter* defender = nullptr;
     ZKTest::DamageTestCharacter* attacker = nullptr;
     ChrDamagePacketReceiver receiver;
@@ -80,7 +91,7 @@ TEST_F(DamagePacketTest, ThirtyActsAsTwentyEightFromTheAttackersOwnerOnly) {
     EXPECT_FALSE(Damages(28, Hit(), NetSessionTestSupport::NetTestMember(3)));
     EXPECT_FALSE(Damages(30, Hit(), NetSessionTestSupport::NetTestMember(3)));
     // A 28 is for the owner: a copy driven elsewhere takes none.
-    players.driven = {{NetSessionTestSupport::NetTestMember(3), defender}, {kAttackerOwner, attacker}};
+    DriveDefenderElsewhere();
     EXPECT_FALSE(Damages(28, Hit()));
 }
 
@@ -89,7 +100,7 @@ TEST_F(DamagePacketTest, TwentyNineComesFromTheTargetsOwnerOrFromTheAttackersOwn
     EXPECT_TRUE(Damages(29, Hit()));
     EXPECT_FALSE(Damages(29, Hit(), NetSessionTestSupport::NetTestMember(3)));
     // A copy driven elsewhere follows its owner, not the attacker's machine.
-    players.driven = {{NetSessionTestSupport::NetTestMember(3), defender}, {kAttackerOwner, attacker}};
+    DriveDefenderElsewhere();
     EXPECT_TRUE(Damages(29, Hit(), NetSessionTestSupport::NetTestMember(3)));
     EXPECT_FALSE(Damages(29, Hit()));
 }
@@ -249,7 +260,8 @@ TEST_F(DamagePacketTest, PartsOfAnAbsentCharacterMarkItsGeneratorOnlyInTheNinePl
     EnemyGeneratorCtrl generator{EnemyGeneratorCtrl::CreateInfo{}};
     EnemyGeneratorChrRecord record;
     generator.SetRecord(&record);
-    registry.onlineIds.push_back({40, &generator});
+    NetPlayerTableTestSupport::NetTestGenerators generators;
+    generators.Add(&generator, 40);
     NetEnemyManager enemies;
     enemies.entries.push_back({40, 1, false});
     registry.enemies = &enemies;

@@ -40,7 +40,7 @@ protected:
         ASSERT_TRUE(remote->SetOperator(op));
         op->SetControlMode(0);
         world.AddOnlineId(remote.get(), kRemoteId);
-        world.players.driven.emplace_back(kOwner, remote.get());
+        world.SetDriver(remote.get(), kOwner);
         generator.SetRecord(&record);
         record.id = 9;
         world.AddOnlineId(&generator, kGeneratorId);

@@ -204,17 +204,6 @@ TEST_F(EquipPacketTest, TheExtendedRecordIsExactlyFivePlusFourPerValueAndAtMostF
     EXPECT_TRUE(pending.empty()) << "an empty record is five bytes";
 }
 
-TEST_F(EquipPacketTest, PlayerBlocksGoToTheSessionsPlayerTable) {
-    Receive(64, {1, 2, 3});
-    Receive(64, {});
-    ASSERT_EQ(world.players.appliedBlocks.size(), 2u);
-    EXPECT_EQ(world.players.appliedBlocks[0], (Bytes{1, 2, 3}));
-    NetSessionTestSupport::InstallSessionManager(nullptr);
-    Receive(64, {4});
-    NetSessionTestSupport::InstallSessionManager(&world.session);
-    EXPECT_EQ(world.players.appliedBlocks.size(), 2u);
-}
-
 TEST_F(EquipPacketTest, TheEnemyStateIsTwoBytesForTheEnemysEquipWeaponControl) {
     EnemyEquipWeaponCtrl weapons;
     WeaponAction action(enemy.get());

@@ -20,6 +20,7 @@
 #include "Title/Source/Game/Character/Action/Grab/ChrThrowMessage.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
 #include "Title/Network/Session/support/NetSessionManagerFake.h"
+#include "Title/Network/Session/support/NetPlayerTableTestSupport.h"
 
 namespace ChrGrabPacketReceiverTest {
 
@@ -45,9 +46,9 @@ protected:
         ASSERT_TRUE(grabRows->Place(row));
         grabber = Make(60);
         grabbed = Make(61);
-        registry.onlineIds.push_back({kGrabberId, grabber});
-        registry.onlineIds.push_back({kGrabbedId, grabbed});
-        players.driven.emplace_back(kOwner, grabber);
+        NetPlayerTableTestSupport::SetActivePlayer(players, kOwner, grabber, static_cast<zk_int16>(-kGrabberId));
+        NetPlayerTableTestSupport::SetActivePlayer(players, NetSessionTestSupport::NetTestMember(4), grabbed,
+                                                   static_cast<zk_int16>(-kGrabbedId));
     }
     void TearDown() override {
         sync->Reset();
@@ -82,6 +83,7 @@ protected:
     NetSessionTestSupport::NetSessionManagerFake session;
     NetRegistryStandIn registry;
     NetPlayerManager players;
+    NetPlayerTableTestSupport::NetTestCharacterRefs refs;
     ZKTest::ChrParamRow row{kGrabId, 120};
     std::unique_ptr<ChrGrabRowTestSupport::GrabRows> grabRows;
     ZKTest::DamageTestCharacter* grabber = nullptr;
@@ -105,7 +107,10 @@ TEST_F(GrabPacketTest, OnlyTheGrabbingCharactersOwnerStartsAGrabOfKnownCharacter
     unknown.I32(4, -9);
     EXPECT_EQ(Receive(50, unknown), 0);
     // The grabbed side's owner does not speak for the grabbing one.
-    players.driven = {{NetSessionTestSupport::NetTestMember(3), grabbed}};
+    NetPlayerTableTestSupport::SetActivePlayer(players, NetSessionTestSupport::NetTestMember(3), grabbed,
+                                               static_cast<zk_int16>(-kGrabbedId));
+    NetPlayerTableTestSupport::SetActivePlayer(players, NetSessionTestSupport::NetTestMember(5), grabber,
+                                               static_cast<zk_int16>(-kGrabberId));
     EXPECT_EQ(Receive(50, Record(), NetSessionTestSupport::NetTestMember(3)), 0);
 }
 

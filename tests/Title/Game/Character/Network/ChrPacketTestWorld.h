@@ -70,7 +70,7 @@ protected:
         // The game's own ghost replays came with the world: record into the test's again.
         world.ghosts.Install();
         player = Make(kRemotePlayerType, kPlayerId);
-        world.players.driven.push_back({kOwnerPeer, player.get()});
+        world.SetDriver(player.get(), kOwnerPeer);
         target = Make(kEnemyType, kTargetId);
         enemy = Make(kEnemyType, kEnemyId);
         enemy->SetPlacement(static_cast<zk_int32>((static_cast<zk_uint32>(kEnemyIndex) << 22) |

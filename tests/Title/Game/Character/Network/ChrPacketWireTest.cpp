@@ -59,7 +59,8 @@ TEST(ChrPacketWire, OnlyTheDrivingPeerOrTheEnemysOwnerSpeaksForACharacter) {
     EXPECT_FALSE(ChrPacketWire::IsSentByOwner(&player, NetSessionTestSupport::NetTestMember(2)));
     NetSessionTestSupport::NetSessionManagerFake session;
     NetSessionTestSupport::InstallSessionManager(&session);
-    world.players.driven = {{NetSessionTestSupport::NetTestMember(2), &player}, {NetSessionTestSupport::NetTestMember(1), &enemy}};
+    world.SetDriver(&player, NetSessionTestSupport::NetTestMember(2));
+    world.SetDriver(&enemy, NetSessionTestSupport::NetTestMember(1));
     EXPECT_TRUE(ChrPacketWire::IsSentByOwner(&player, NetSessionTestSupport::NetTestMember(2)));
     EXPECT_FALSE(ChrPacketWire::IsSentByOwner(&player, NetSessionTestSupport::NetTestMember(3)));
     EXPECT_FALSE(ChrPacketWire::IsOwnedHere(&player));

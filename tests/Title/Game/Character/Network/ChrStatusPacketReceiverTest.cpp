@@ -13,6 +13,8 @@ using namespace ChrPacketTestWorld;
 using ChrPacketWriter::Status;
 
 constexpr zk_int32 kStatusPlayerId = -3;
+// A member drives one player: the status player is peer 4's.
+const ZKJT::JTPlayerDataHandle kStatusPeer = NetSessionTestSupport::NetTestMember(4);
 
 class StatusPacketTest : public PacketTest<ChrStatusPacketReceiver> {
 protected:
@@ -20,7 +22,7 @@ protected:
         PacketTest::SetUp();
         statusPlayer = std::make_unique<PlayerActionTestCharacter::PlayerCharacter>(kRemotePlayerType);
         world.AddOnlineId(statusPlayer.get(), kStatusPlayerId);
-        world.players.driven.push_back({kOwnerPeer, statusPlayer.get()});
+        world.SetDriver(statusPlayer.get(), kStatusPeer);
     }
     void TearDown() override {
         statusPlayer.reset();
@@ -31,7 +33,7 @@ protected:
 };
 
 TEST_F(StatusPacketTest, APlayersOwnPeerSetsTheLowByte) {
-    Receive(66, Status(kStatusPlayerId, 0x1234));
+    Receive(66, Status(kStatusPlayerId, 0x1234), kStatusPeer);
     EXPECT_EQ(Synced(), 0x34);
     EXPECT_FALSE(statusPlayer->data.SetSyncedStatusByte(0x34)) << "unchanged";
     EXPECT_TRUE(statusPlayer->data.SetSyncedStatusByte(0x35));
@@ -43,10 +45,11 @@ TEST_F(StatusPacketTest, OtherSizesPeersAndCharactersChangeNothing) {
     Receive(66, longer);
     Receive(66, {9, 0, 0, 0});
     Receive(66, Status(kStatusPlayerId, 9), kOtherPeer);
+    Receive(66, Status(kStatusPlayerId, 9), kOwnerPeer);
     EXPECT_EQ(Synced(), 0);
     // Characters that are not players have no game data to take it.
-    Receive(66, Status(kEnemyId, 9));
-    Receive(66, Status(kPlayerId, 9));
+    Receive(66, Status(kEnemyId, 9), kStatusPeer);
+    Receive(66, Status(kPlayerId, 9), kStatusPeer);
     EXPECT_EQ(Synced(), 0);
 }
 

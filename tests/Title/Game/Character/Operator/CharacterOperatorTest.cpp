@@ -184,7 +184,7 @@ TEST(CharacterOperatorTest, TheEnemySynchronisationChoosesTheStartingMode) {
                           {true, true, 1, true, 1},   {true, true, 5, false, 0}, {true, true, 1, false, 0}};
     for (const Case& c : cases) {
         NetCharacter character(6);
-        world.registry.onlineIds.clear();
+        world.refs.Clear();
         world.AddOnlineId(&character, 0x1234);
         world.enemies.entries.clear();
         if (c.hasEntry) world.enemies.entries.push_back({0x1234, c.flags, c.ownedHere});

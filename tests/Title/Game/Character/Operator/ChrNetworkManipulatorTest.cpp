@@ -16,6 +16,7 @@
 #include "Title/Source/Game/Character/Operator/ChrNetworkDataCtrl.h"
 #include "Title/Source/Game/World/GameFrameRecord.h"
 #include "Title/Source/Game/Map/Object/MapObjReactionComponent.h"
+#include "Title/Network/Session/support/NetPlayerTableTestSupport.h"
 
 namespace ChrNetworkManipulatorTest {
 
@@ -38,7 +39,7 @@ protected:
         op = new OwnOperator<ChrNetworkManipulator>();
         ASSERT_TRUE(character->SetOperator(op));
         op->SetControlMode(0);
-        world.players.players.clear();
+        NetPlayerTableTestSupport::ClearPlayers(world.players);
         world.AddPlayer(character.get(), 3);
     }
     ChrNetworkManipulator* M() const { return op->Own(); }

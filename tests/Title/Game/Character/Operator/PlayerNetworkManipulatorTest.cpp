@@ -127,7 +127,7 @@ TEST_F(PlayerNetworkTest, DropsMalformedForeignAndNonFiniteEvents) {
     EXPECT_EQ(M()->GetPendingAction(), 20) << "a finite jump is taken";
 
     // A character the online layer has no id for takes no event at all.
-    world.registry.onlineIds.clear();
+    world.refs.Clear();
     Send(EventBuilder(13, 8).Sender(0));
     EXPECT_EQ(M()->GetPendingBits(), 0u);
 }

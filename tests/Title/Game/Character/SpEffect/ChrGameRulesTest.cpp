@@ -32,6 +32,7 @@
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Game/Character/Action/ChrRoutineStandInControl.h"
 #include "Title/Source/Game/Character/Action/ChrRoutineStandIns.h"
+#include "Title/Network/Session/support/NetPlayerTableTestSupport.h"
 
 namespace ChrGameRulesTest {
 
@@ -471,11 +472,8 @@ protected:
     // The session's host (player index 0x7F00) is the character.
     void Host(CharacterCtrl* host) {
         GoOnline();
-        players.players.clear();
-        NetPlayerManager::Player entry;
-        entry.index = 0x7F00;
-        entry.character = host;
-        players.players.push_back(entry);
+        NetPlayerTableTestSupport::ClearPlayers(players);
+        NetPlayerTableTestSupport::PutPlayer(players, 0x7F00, host);
     }
     ZKTest::RecordingFullBodySfxCtrl& FullBody() { return player->parts.fullBody; }
 };

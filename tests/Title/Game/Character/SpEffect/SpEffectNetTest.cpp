@@ -20,6 +20,7 @@
 #include "Title/Source/Game/World/Data/GameDataStandIns.h"
 #include "Title/Game/Item2/ItemTableTestSupport.h"
 #include "Title/Source/Game/World/AppLog.h"
+#include "Title/Network/Session/support/NetPlayerTableTestSupport.h"
 
 namespace SpEffectNetTest {
 
@@ -63,13 +64,13 @@ protected:
     // A player of this machine (index 0) and a remote one (index 1).
     Player* LocalPlayer() {
         Player* player = AddPlayer(1);
-        players.players.push_back({0, player});
+        NetPlayerTableTestSupport::PutPlayer(players, 0, player);
         return player;
     }
     Player* RemotePlayer(zk_uint32 slot = 5) {
         Player* player = AddPlayer(slot);
         player->netRecord.controlledHere = 0;
-        players.players.push_back({1, player});
+        NetPlayerTableTestSupport::PutPlayer(players, 1, player);
         return player;
     }
     // The front end's common operator, for the event item window (installed by the tests that read it).
@@ -139,7 +140,7 @@ TEST_F(NetTest, ApplicationsAndRemovalsAreAddressedByPlayerIndexOrPlacement) {
     EXPECT_EQ(TakeSent(), (std::vector<Sent>{{1, 1, placement, kA, 1, 0.0f, 1}}));
 
     // Without a player index, or with no multiplay flow, nothing goes out.
-    players.players.clear();
+    NetPlayerTableTestSupport::ClearPlayers(players);
     player->Ctrl()->Add(Request(kA, IndexOf(0), 4));
     registry.multiplayIdle = true;
     enemy->Ctrl()->Add(Request(kA));
@@ -366,9 +367,10 @@ TEST_F(NetTest, AJoiningPlayersSnapshotCarriesEachSerialsBestKeyLessTheTimeSince
     Player* player = LocalPlayer();
     ASSERT_NE(player->Ctrl()->Add(Request(kA)), 0);
     ASSERT_NE(player->Ctrl()->Add(Request(kB)), 0);
+    // Keyed by network id: the player is 7, its copy 8.
     Player* copy = RemotePlayer();
-    registry.characters = {{ChrHandle::FromWord(player->GetHandleWord()), 7},
-                           {ChrHandle::FromWord(copy->GetHandleWord()), 8}};
+    NetPlayerTableTestSupport::PutPlayer(players, 7, player);
+    NetPlayerTableTestSupport::PutPlayer(players, 8, copy);
 
     SpEffectNetCtrl::RecordVector records;
     SpEffectNetCtrl::CollectSnapshot(player, records);

@@ -39,6 +39,7 @@
 #include "Fixtures/SpEffectStandInControl.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Network/Server/NetSvrManager.h"
+#include "Title/Source/Network/Session/NetPlayerManager.h"
 
 namespace SpEffectTestSupport {
 

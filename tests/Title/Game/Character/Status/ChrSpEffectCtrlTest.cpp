@@ -14,6 +14,7 @@
 #include "Title/Source/Game/World/Hit/DamageParamContainer.h"
 #include "Title/Source/Game/Character/Core/Routine/ChrEffectRoutines.h"
 #include "Title/Source/Network/Server/NetSvrManager.h"
+#include "Title/Network/Session/support/NetPlayerTableTestSupport.h"
 
 namespace ChrSpEffectCtrlTest {
 
@@ -424,7 +425,7 @@ TEST_F(RegenerationTest, AFrameHandsTheOnlineResultsToTheServerAndTheLocalPlayer
     Enemy* enemy = Healthy(10, 100, 2);
     PlaceOnGenerator(enemy, true);
     Enemy* localPlayer = Healthy(10, 100, 3);
-    players.players.push_back({static_cast<zk_uint16>(kLocalPlayerEntry), localPlayer});
+    NetPlayerTableTestSupport::PutPlayer(players, static_cast<zk_uint16>(kLocalPlayerEntry), localPlayer);
     ChrSpEffectCtrl& effects = *enemy->component;
     for (const zk_int32 id : {kNoticeA, kNoticeB, kSwitch, kDamage, kGroundOne, kGroundTwo})
         ASSERT_NE(effects.AddSpEffect(Request(id, IndexOf(0), 2, 10.0f)), 0) << id;

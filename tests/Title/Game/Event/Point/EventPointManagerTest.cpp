@@ -25,6 +25,7 @@
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
 #include "Title/Source/Physics/PXUserData.h"
 #include "Title/StandIns/PlacedMapAreas.h"
+#include "Title/Network/Session/support/NetPlayerTableTestSupport.h"
 
 namespace EventPointManagerTest {
 
@@ -319,7 +320,7 @@ TEST_F(EventPointTest, TheAdviceMarkIsThePlayersEffectOrOnlineAMembersCharacters
     player.effects.holds = false;
     member.effects.holds = true;
     NetPlayerManager members;
-    members.players.push_back({1, &member});
+    NetPlayerTableTestSupport::PutPlayer(members, 1, &member);
     registry.players = &members;
     EXPECT_FALSE(EventPointManager::ReadAdviceMark()) << "offline no member is asked";
     GoOnline();

@@ -14,6 +14,7 @@
 #include "Title/Source/Game/Event/EventServices.h"
 #include "Title/Source/Game/Event/Script/EventTaskCtrl.h"
 #include "Title/Source/Game/Event/Script/EventTaskManager.h"
+#include "Title/Network/Session/support/NetPlayerTableTestSupport.h"
 
 namespace EventPacketCtrlsTestDetail {
 
@@ -252,9 +253,8 @@ TEST_F(EventPacketTest, ConditionsReachTheWatchedMapsTaskWithTheSendersIdInTheir
     auto phantom = std::make_unique<PlayerCtrl>(ZKKR::GetDefaultHeap(), 8, 2);
     phantom->SetChrType(2);
     NetPlayerManager players;
-    players.players.push_back({3, phantom.get()});
+    NetPlayerTableTestSupport::SetActivePlayer(players, kGuest, phantom.get(), 3);
     registry.players = &players;
-    players.driven.push_back({kGuest, phantom.get()});
     std::vector<zk_uint8> result = record;
     result[2] = 3;
     FromPeer(guest, 68, result);

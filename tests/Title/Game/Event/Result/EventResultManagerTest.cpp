@@ -14,6 +14,7 @@
 #include "Title/Source/Game/Event/Result/EventPhantomReturn.h"
 #include "Title/Source/Game/Event/Result/EventResultManager.h"
 #include "Title/Source/Game/FrontEnd/FeManager.h"
+#include "Title/Network/Session/support/NetPlayerTableTestSupport.h"
 
 namespace EventResultManagerTest {
 
@@ -248,7 +249,7 @@ TEST_F(ResultManagerTest, OnlineAnotherPlayersDeathReachesTheSummonManagerAndAVi
     ModedPlayer owner(0);
     ModedPlayer visitor(1);
     ModedPlayer stranger(1);
-    players.players.push_back({3, &visitor});
+    NetPlayerTableTestSupport::PutPlayer(players, 3, &visitor);
     Play(&owner);
     results->OnCharacterDead(&visitor, &owner);
     ASSERT_EQ(flows.deaths.size(), 1u);

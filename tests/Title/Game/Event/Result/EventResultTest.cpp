@@ -21,6 +21,7 @@
 #include "Title/Source/Game/Event/Result/EventResultJob.h"
 #include "Title/Source/Game/FrontEnd/FeManager.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
+#include "Title/Network/Session/support/NetPlayerTableTestSupport.h"
 
 namespace EventResultTest {
 
@@ -427,7 +428,7 @@ TEST(EventResultChainTest, MessagesShowTheirTextAndTheHostsNameOnlyAsAShortenedP
     NamedPlayer host(u"<b>%s%n#1 and a name far longer than thirty-one units");
     // The player table names the session's host.
     NetPlayerManager players;
-    players.players.push_back({NetPlayerManager::kHostNetworkId, &host});
+    NetPlayerTableTestSupport::PutPlayer(players, NetPlayerManager::kHostNetworkId, &host);
     NetManagerRegistry registry;
     registry.players = &players;
     SetNetManagerRegistry(&registry);

@@ -6,6 +6,7 @@
 #include "Title/Network/Session/support/NetSessionManagerFake.h"
 #include "Title/Source/Game/Event/Script/EventConditionHolder.h"
 #include "Title/Source/Game/Event/Script/EventTaskCtrl.h"
+#include "Title/Network/Session/support/NetPlayerTableTestSupport.h"
 
 namespace EventConditionHolderTest {
 
@@ -201,7 +202,7 @@ protected:
 
 TEST_F(SynchronisedGroupTest, AGuestAsksTheHostOncePerStateAndWaits) {
     BecomeGuest();
-    players.localNetworkId = 0x0102;
+    players.SetOwnEntry(0x0102, -1.0f);
     EventTaskCtrl task(Synchronised(3));
     task.SetSequence(7);
     Holder* holder = task.GetConditions();

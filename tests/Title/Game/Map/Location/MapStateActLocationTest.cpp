@@ -19,6 +19,7 @@
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
 #include "Title/StandIns/PlacedMapAreas.h"
+#include "Title/Network/Session/support/NetPlayerTableTestSupport.h"
 
 namespace MapStateActLocationTest {
 
@@ -86,7 +87,7 @@ protected:
         if (local) game->TakePlayer(character);
         checks.RegisterCharacter(character);
         if (local) game->TakePlayer(nullptr);
-        if (member) players.players.push_back({static_cast<zk_uint16>(players.players.size() + 1), character});
+        if (member) NetPlayerTableTestSupport::PutPlayer(players, players.GetRemoteCount() + 1, character);
         return character;
     }
     // A location at the map object, tracked by the test's inside checks.

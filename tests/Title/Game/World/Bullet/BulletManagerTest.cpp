@@ -11,6 +11,7 @@
 
 #include "BulletTestSupport.h"
 #include "Title/Network/Session/support/NetSessionManagerFake.h"
+#include "Title/Network/Session/support/NetPlayerTableTestSupport.h"
 #include "Title/Source/Game/World/Bullet/BulletNetPackets.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrlBase.h"
@@ -51,8 +52,13 @@ protected:
     }
     // The entity gets the network id and is driven by the peer.
     void Online(GameEntity* entity, zk_int32 id, zk_uint64 peer) {
-        registry.onlineIds.push_back({id, entity});
-        players.driven.emplace_back(NetSessionTestSupport::NetTestMember(peer), entity);
+        CharacterCtrl* character = CharacterCtrl::CastFrom(entity);
+        if (character == nullptr) return;
+        // This machine's own characters are its local player's.
+        if (NetSessionTestSupport::NetTestMember(peer) == session.GetOwnHandle()) tableGame.local = character;
+        NetPlayerTableTestSupport::SetActivePlayer(players, NetSessionTestSupport::NetTestMember(peer), character,
+                                                   static_cast<zk_int16>(id < 0 ? -id : id));
+        if (id > 0) refs.Add(character, id);
     }
     zk_int32 Count() const { return static_cast<zk_int32>(bullets->GetBullets().size()); }
     std::vector<zk_int32> SentBulletIds() const {
@@ -69,6 +75,8 @@ protected:
 
     NetRegistryStandIn registry;
     NetPlayerManager players;
+    NetPlayerTableTestSupport::NetTestCharacterRefs refs;
+    NetPlayerTableTestSupport::NetPlayerTableFakeGame tableGame;
     NetSessionTestSupport::NetSessionManagerFake session;
 };
 

@@ -4,6 +4,7 @@
 // loopback session whose other peer is this world, as peer 2.
 #include "Title/Source/Game/World/Bullet/BulletNetPackets.h"
 #include "Title/Network/Session/support/NetSessionManagerFake.h"
+#include "Title/Network/Session/support/NetPlayerTableTestSupport.h"
 
 #include "Fixtures/FakeTargets.h"
 
@@ -66,8 +67,13 @@ protected:
         BulletWorldTest::TearDown();
     }
     void Online(GameEntity* entity, zk_int32 id, zk_uint64 peer) {
-        registry.onlineIds.push_back({id, entity});
-        players.driven.emplace_back(NetSessionTestSupport::NetTestMember(peer), entity);
+        CharacterCtrl* character = CharacterCtrl::CastFrom(entity);
+        if (character == nullptr) return;
+        // This machine's own characters are its local player's.
+        if (NetSessionTestSupport::NetTestMember(peer) == session.GetOwnHandle()) tableGame.local = character;
+        NetPlayerTableTestSupport::SetActivePlayer(players, NetSessionTestSupport::NetTestMember(peer), character,
+                                                   static_cast<zk_int16>(id < 0 ? -id : id));
+        if (id > 0) refs.Add(character, id);
     }
     // The object fires bullets (bullet row word non-zero), so its physics takes a collision group
     // of its own, which the slot hands its bullets.
@@ -122,6 +128,8 @@ protected:
 
     NetRegistryStandIn registry;
     NetPlayerManager players;
+    NetPlayerTableTestSupport::NetTestCharacterRefs refs;
+    NetPlayerTableTestSupport::NetPlayerTableFakeGame tableGame;
     NetSessionTestSupport::NetSessionManagerFake session;
     MapManager* maps = nullptr;
     MapAreaCtrl area;

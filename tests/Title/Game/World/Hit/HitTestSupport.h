@@ -27,7 +27,6 @@
 #include "Title/Source/Game/World/Hit/DamageParamContainer.h"
 #include "Title/Source/Game/World/Manager/RumbleManager.h"
 #include "Title/Source/Game/World/WorldModule.h"
-#include "Title/StandIns/HitStandInRecords.h"
 #include "Title/StandIns/PlacedMapAreas.h"
 
 namespace HitTestSupport {
@@ -118,7 +117,6 @@ protected:
     void SetUp() override {
         GameTest::SetUp();
         ZKTest::RegisterGameModules();
-        ResetHitStandInRecords();
         // Everything but the physics world.
         game = Start(0xFFC01FF7u & ~0x400000u);
         ASSERT_NE(game, nullptr);
@@ -150,7 +148,6 @@ protected:
         m_characters.clear();
         m_mapEntities.clear();
         GameTest::TearDown();
-        ResetHitStandInRecords();
     }
 
     // Loads the rows into the damage table (player, enemy or system by the first id's range), the

@@ -11,6 +11,7 @@
 #include "Title/Source/Game/Character/Core/Player/PlayerGameData.h"
 #include "Title/Source/Game/World/Data/GameDataStandIns.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
+#include "Title/Source/Network/Session/NetPlayerManager.h"
 #include "Title/Source/Game/Character/Core/Manager/ChrParamTables.h"
 #include "Title/Source/Game/Character/Core/ChrType.h"
 #include "Title/Source/Game/Character/Status/ChrSpEffectCtrl.h"
@@ -455,7 +456,7 @@ zk_float32 ChrGameParamCalculator::GetMultiplayAdjust(GameEntity* target) const 
     // Only against the session's host or a flagged session member.
     const NetPlayerManager* players = NetGetPlayerManager();
     if (players == nullptr ||
-        (other != players->FindCharacterById(NetPlayerManager::kHostNetworkId) && !players->IsFlaggedMember(other)))
+        (other != players->FindCharacterById(NetPlayerManager::kHostNetworkId) && !players->IsActiveMemberCharacter(other)))
         return 1.0f;
     return D::F32(adjust, mode == 1 ? 0xCC : 0xD0);
 }

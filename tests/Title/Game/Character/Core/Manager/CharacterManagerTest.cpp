@@ -49,6 +49,7 @@
 #include "Title/Source/Game/World/GameFrameRecord.h"
 #include "Title/Source/Game/Character/Core/Manager/CharacterPairTable.h"
 #include "Title/Source/Game/Character/Equip/ChrAsmStandIns.h"
+#include "Title/Network/Session/support/NetPlayerTableTestSupport.h"
 
 namespace CharacterManagerTest {
 
@@ -691,18 +692,22 @@ TEST_F(ManagerGameTest, TheSessionsCountIsTakenEachFrameAndThePlayerHeapsAreTheC
     EXPECT_EQ(characters->GetMultiplayCount(), 0);
     // Three remote players joined a session with others in it.
     NetRegistryStandIn registry;
+    NetPlayerManager players;
+    NetPlayerTableTestSupport::NetPlayerTableFakeGame world;
+    int remote[3];
+    for (zk_int32 i = 0; i < 3; ++i)
+        NetPlayerTableTestSupport::AddActivePlayer(players, NetSessionTestSupport::NetTestMember(2u + i),
+                                                   reinterpret_cast<CharacterCtrl*>(&remote[i]),
+                                                   static_cast<zk_int16>(0x101 + i));
+    registry.players = &players;
     SetNetManagerRegistry(&registry);
-    NetGamePendingManagers& pending = NetGetGamePendingManagers();
-    pending.anyRemoteConnected = true;
-    pending.joinedRemotePlayers = 3;
     NetSetStandInMultiplay(true);
     characters->Update(Frame(0.1f));
     EXPECT_EQ(characters->GetMultiplayCount(), 3);
-    // Without a session the last count stays.
-    pending.anyRemoteConnected = false;
+    // Without a connected remote entry the last count stays.
+    NetPlayerTableTestSupport::ClearPlayers(players);
     characters->Update(Frame(0.1f));
     EXPECT_EQ(characters->GetMultiplayCount(), 3);
-    pending.joinedRemotePlayers = 0;
     NetSetStandInMultiplay(false);
     SetNetManagerRegistry(nullptr);
     characters->EndFrameUpdate(Frame(0.1f));

@@ -35,6 +35,7 @@
 #include "Fixtures/ChrStandInControl.h"
 #include "Title/Source/Game/Character/Equip/ChrAsmStandIns.h"
 #include "Fixtures/ChrAsmTestCtrl.h"
+#include "Title/Network/Session/support/NetPlayerTableTestSupport.h"
 
 namespace ChrGameParamCalculatorTest {
 
@@ -701,8 +702,9 @@ TEST_F(CalculatorTest, TheMultiplayAdjustmentAppliesToSessionMembersOfThePlayers
     CharacterCtrl* enemy = Make(14);
     // The player table names the session's host (0x7F00) and its flagged members.
     NetPlayerManager players;
-    players.players.push_back({NetPlayerManager::kHostNetworkId, host});
-    players.flaggedMembers = {member, enemy};
+    NetPlayerTableTestSupport::PutPlayer(players, NetPlayerManager::kHostNetworkId, host);
+    NetPlayerTableTestSupport::SetActivePlayer(players, NetSessionTestSupport::NetTestMember(4000), member, 513);
+    NetPlayerTableTestSupport::SetActivePlayer(players, NetSessionTestSupport::NetTestMember(4001), enemy, 514);
     NetManagerRegistry registry;
     registry.players = &players;
     SetNetManagerRegistry(&registry);

@@ -26,6 +26,7 @@
 #include "Fixtures/ChrParamWriter.h"
 #include "Framework/Source/Resource/ParamFileResourceObject.h"
 #include "Title/Source/Game/Sound/SoundID.h"
+#include "Title/Network/Session/support/NetPlayerTableTestSupport.h"
 
 namespace ChrEffectRoutinesTest {
 
@@ -139,8 +140,8 @@ TEST(ChrPlayerTable, TheLocalEntryAndRemotePlayers) {
     NetRegistryStandIn registry;
     registry.players = &players;
     SetNetManagerRegistry(&registry);
-    players.players.push_back({static_cast<zk_uint16>(kLocalPlayerEntry), &local});
-    players.players.push_back({3, &remote});
+    NetPlayerTableTestSupport::PutPlayer(players, static_cast<zk_uint16>(kLocalPlayerEntry), &local);
+    NetPlayerTableTestSupport::PutPlayer(players, 3, &remote);
     EXPECT_FALSE(HasNoLocalPlayerEntry());
     EXPECT_TRUE(IsLocalPlayerEntity(&local));
     EXPECT_FALSE(IsLocalPlayerEntity(&remote));

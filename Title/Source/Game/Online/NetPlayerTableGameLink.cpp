@@ -1,0 +1,133 @@
+#include "Title/Source/Game/Online/NetPlayerTableGameLink.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "Title/Source/Game/Character/Core/CharacterCtrl.h"
+#include "Title/Source/Game/Character/Core/ChrType.h"
+#include "Title/Source/Game/Character/Core/Manager/CharacterManager.h"
+#include "Title/Source/Game/Character/Core/Manager/ChrCreateRequests.h"
+#include "Title/Source/Game/Character/Operator/ChrNetworkDataCtrl.h"
+#include "Title/Source/Game/Character/Status/ChrHpCtrl.h"
+#include "Title/Source/Game/World/GameWorld.h"
+#include "Title/Source/Network/Session/NetCharacterRefs.h"
+#include "Title/Source/Network/Session/NetPlayerManager.h"
+
+namespace NetPlayerTableGameLinkDetail {
+
+CharacterManager* Characters() {
+    GameWorld* world = GetGameWorld();
+    return world != nullptr ? world->GetCharacterManager() : nullptr;
+}
+
+class GameLink final : public INetPlayerTableGame {
+public:
+    CharacterCtrl* GetLocalPlayer() override { return LocalPlayerCharacter(); }
+
+    zk_int32 CountNetworkPlayers() override {
+        const CharacterManager* characters = Characters();
+        return characters != nullptr ? characters->GetPlayerCount() : 0;
+    }
+
+    CharacterCtrl* CreateRemoteCharacter(const NetRemotePlayerRequest& request, const NetPlayerRecord& record) override {
+        CharacterManager* characters = Characters();
+        if (characters == nullptr) return nullptr;
+        NetworkPlayerCreateRequest create;
+        create.position = {request.position[0], request.position[1], request.position[2], 1.0f};
+        create.orientation = {request.rotation[0], request.rotation[1], request.rotation[2], request.rotation[3]};
+        create.classValue = request.kind;
+        create.phantomType = request.type;
+        create.displayFlag = request.appearanceOption ? 1 : 0;
+        CharacterCtrl* character = characters->CreateNetworkPlayerCharacter(create);
+        if (character == nullptr) return nullptr;
+        // The hit points are clamped into the character's range by the setter.
+        character->GetHpCtrl()->SetHp(record.hitPoints);
+        character->AddReference();
+        return character;
+    }
+
+    void ReleaseRemoteCharacter(CharacterCtrl* character) override {
+        if (character == nullptr) return;
+        if (CharacterManager* characters = Characters()) characters->DeleteCharacter(character);
+        GameObject::ReleaseReference(character);
+    }
+
+    void FillRecordFromCharacter(CharacterCtrl* character, NetPlayerRecord& record) override {
+        if (character == nullptr) return;
+        const Matrix44& world = character->GetWorldMatrix();
+        const zk_float32 position[4] = {world.row[3].x, world.row[3].y, world.row[3].z, 1.0f};
+        // Yaw about the vertical axis from the forward row.
+        const zk_float32 yaw = std::atan2(world.row[2].x, world.row[2].z);
+        const zk_float32 rotation[4] = {0.0f, std::sin(yaw * 0.5f), 0.0f, std::cos(yaw * 0.5f)};
+        std::memcpy(record.transform, rotation, sizeof rotation);
+        std::memcpy(record.transform + 48, position, sizeof position);
+        record.hitPoints = character->GetHpCtrl()->GetHp();
+    }
+
+    bool IsMotionReady(CharacterCtrl* character) override {
+        return character != nullptr && character->GetManipulatorOwner() != nullptr;
+    }
+
+    bool IsAlive(CharacterCtrl* character) override {
+        return character != nullptr && character->GetHpCtrl()->GetHp() > 0;
+    }
+
+    bool IsPlayerClass(const CharacterCtrl* character) override {
+        return character != nullptr && ChrType::IsPlayerClass(character->GetChrType());
+    }
+};
+
+GameLink g_link;
+
+bool PlayerNetworkId(const CharacterCtrl* character, zk_int32* id) {
+    const NetPlayerManager* players = NetGetPlayerManager();
+    if (players == nullptr || !players->IsPlayerCharacter(character)) return false;
+    *id = players->GetIdOfCharacter(character);
+    return true;
+}
+
+// A generated character is named by its generator's packed origin (the generator's id in bits
+// 8-21, the id the enemy synchronisation knows it by); any other by its handle word.
+zk_uint32 EntityWordOf(const CharacterCtrl* character) {
+    return character->generatorOrigin != -1 ? static_cast<zk_uint32>(character->generatorOrigin)
+                                            : character->GetHandleWord();
+}
+
+bool EntityHandleWord(const CharacterCtrl* character, zk_uint32* word) {
+    if (character == nullptr) return false;
+    *word = EntityWordOf(character);
+    return true;
+}
+
+CharacterCtrl* CharacterByEntityId(zk_int32 entityId) {
+    const CharacterManager* characters = Characters();
+    if (characters == nullptr) return nullptr;
+    for (CharacterCtrlBase* base : characters->GetActiveList()) {
+        CharacterCtrl* character = base != nullptr ? CharacterCtrl::CastFrom(base) : nullptr;
+        if (character != nullptr && static_cast<zk_int32>((EntityWordOf(character) >> 8) & 0x3FFFu) == entityId)
+            return character;
+    }
+    return nullptr;
+}
+
+ChrNetworkDataCtrl* NetworkObject(CharacterCtrl* character) {
+    return character != nullptr ? character->GetManipulatorOwner() : nullptr;
+}
+
+GameEntity* EntityOfNetworkObject(ChrNetworkDataCtrl* object) {
+    return object != nullptr ? object->GetOwner() : nullptr;
+}
+
+}  // namespace NetPlayerTableGameLinkDetail
+
+void NetInstallPlayerTableGame() {
+    using namespace NetPlayerTableGameLinkDetail;
+    NetSetPlayerTableGame(&g_link);
+    NetCharacterRefHooks hooks;
+    hooks.playerNetworkId = &PlayerNetworkId;
+    hooks.entityHandleWord = &EntityHandleWord;
+    hooks.characterByEntityId = &CharacterByEntityId;
+    hooks.networkObject = &NetworkObject;
+    hooks.entityOfNetworkObject = &EntityOfNetworkObject;
+    NetSetCharacterRefHooks(hooks);
+}
