@@ -37,6 +37,7 @@
 #include "Title/Source/Graphics/AppModel/AppResourceManager.h"
 #include "Title/Source/Network/Session/INetSessionManager.h"
 #include "Title/Source/Network/Session/NetP2pPacketObjects.h"
+#include "Title/Source/Network/Session/NetPlayerManager.h"
 #include "Title/Source/Network/Session/NetPacketQuantizers.h"
 
 namespace NetGameLinkDetail {
@@ -183,7 +184,7 @@ bool SenderIndex(const ZKJT::JTPlayerDataHandle& sender, zk_int32* index) {
     const NetPlayerManager* players = NetGetPlayerManager();
     const CharacterCtrl* character = players != nullptr ? players->GetCharacterOfHandle(sender) : nullptr;
     zk_uint16 found = 0;
-    if (character == nullptr || !players->GetPlayerIndex(character, &found)) return false;
+    if (character == nullptr || !players->FindIdOfPlayer(character, &found)) return false;
     *index = found;
     return true;
 }

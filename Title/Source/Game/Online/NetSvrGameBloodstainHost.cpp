@@ -29,15 +29,15 @@
 namespace NetSvrGameParams {
 
 // The one place the online features' adapters take the current network parameter row from.
-const std::vector<zk_uint8>* CurrentRow() {
-    const NetParamBlock* block = NetGetCurrentParam();
-    return block != nullptr && !block->networkRow.empty() ? &block->networkRow : nullptr;
+NetParamRow CurrentRow() {
+    const NetParamContainer* params = NetGetParamContainer();
+    return params != nullptr ? params->GetCurrentParam() : NetParamRow{};
 }
 
 bool ReadU32(zk_uint32 offset, zk_uint32& out) {
-    const std::vector<zk_uint8>* row = CurrentRow();
-    if (row == nullptr || offset > row->size() || row->size() - offset < 4) return false;
-    const zk_uint8* at = row->data() + offset;
+    const NetParamRow row = CurrentRow();
+    if (row.IsEmpty() || offset > row.size || row.size - offset < 4) return false;
+    const zk_uint8* at = row.data + offset;
     out = zk_uint32(at[0]) | zk_uint32(at[1]) << 8 | zk_uint32(at[2]) << 16 | zk_uint32(at[3]) << 24;
     return true;
 }

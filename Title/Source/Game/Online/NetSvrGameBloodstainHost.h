@@ -14,12 +14,14 @@
 
 // The current network parameter row (row 0 of "param:/NetworkParam.param") and the flag byte
 // (byte 24) of the player's area's online parameter record, for the online features' adapters.
+struct NetParamRow;
+
 namespace NetSvrGameParams {
 // False (out untouched) when the row is missing or does not own the bytes.
 bool ReadU32(zk_uint32 offset, zk_uint32& out);
 bool ReadFloat(zk_uint32 offset, zk_float32& out);
-// The row itself (null while it is missing).
-const std::vector<zk_uint8>* CurrentRow();
+// The row itself (empty while it is missing).
+NetParamRow CurrentRow();
 // 0 while the game has no network parameters or the area no record.
 zk_uint8 AreaFlags();
 inline constexpr zk_uint8 kAreaBloodstains = 1;

@@ -6,6 +6,7 @@
 #include "Title/Source/Game/Camera/CameraManager.h"
 #include "Title/Source/Game/Ghost/GhostReplaySystem.h"
 #include "Title/Source/Game/Online/NetSvrGameBloodstainHost.h"
+#include "Title/Source/Network/Session/NetParamContainer.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
 #include "Title/Source/Game/Sign/SignManager.h"
 #include "Title/Source/Game/Sign/SignWorld.h"
@@ -59,8 +60,8 @@ bool NetSvrGameGhostGame::ReadParams(const zk_uint8* row, zk_size_t size, NetSvr
 bool NetSvrGameGhostGame::HasReplayManager() { return NetSvrGameGhostGameDetail::Replays() != nullptr; }
 
 bool NetSvrGameGhostGame::GetParams(NetSvrGhostParams& out) {
-    const std::vector<zk_uint8>* row = NetSvrGameParams::CurrentRow();
-    return row != nullptr && ReadParams(row->data(), row->size(), out);
+    const NetParamRow row = NetSvrGameParams::CurrentRow();
+    return !row.IsEmpty() && ReadParams(row.data, row.size, out);
 }
 
 bool NetSvrGameGhostGame::IsGhostAreaOn() {

@@ -110,8 +110,6 @@ bool NetEnemyManager::IsHandedOverHere(zk_uint16 id) const {
     return entry == nullptr || (entry->ownedHere && (entry->flags & 4u) != 0);
 }
 
-}
-
 // ---- Sessions
 
 namespace OnlineServicesStandInCharacterDetail {
@@ -129,8 +127,6 @@ NetOnlineManager* NetGetOnlineManager() {
 
 void NetSetOnlineManager(NetOnlineManager* manager) {
     OnlineServicesStandInCharacterDetail::InstalledOnlineManager() = manager;
-}
-
 }
 
 namespace NetBossAdds {

@@ -131,8 +131,6 @@ class GameEntity;
 
 // ---- Multiplayer (delete when the multiplayer layer lands) ----
 
-};
-
 // A packet held back for a character that is not there yet.
 struct NetPendingSpEffect {
     zk_int32 targetId = 0;
@@ -207,8 +205,6 @@ public:
 
 // The online service manager (Title/Source/Network/Server/NetSvrManager.h).
 class NetSvrManager;
-
-};
 
 // The online multiplay manager: whether a multiplayer game is active and the request to end it.
 class NetMultiplayManager {

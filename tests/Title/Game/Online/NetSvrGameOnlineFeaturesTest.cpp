@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "Fixtures/NetParamRowHolder.h"
 #include "Title/Source/Game/Online/NetSvrGameBloodstainHost.h"
 #include "Title/Source/Game/Online/NetSvrGameGhostGame.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
@@ -25,13 +26,14 @@ TEST(NetSvrGameParams, TheRowIsReadAtByteOffsetsWithinItsLength) {
     zk_uint32 word = 7;
     zk_float32 seconds = 7.0f;
     EXPECT_FALSE(NetSvrGameParams::ReadU32(180, word)) << "no registry";
-    NetParamBlock block;
-    block.networkRow.assign(240, 0);
-    PutWord(block.networkRow, 180, 20);
-    PutFloat(block.networkRow, 196, 30.5f);
-    PutWord(block.networkRow, 236, 0x01020304u);
-    NetRegistryStandIn registry;
-    registry.currentParam = &block;
+    std::vector<zk_uint8> row(240, 0);
+    PutWord(row, 180, 20);
+    PutFloat(row, 196, 30.5f);
+    PutWord(row, 236, 0x01020304u);
+    ZKTest::NetParamRowHolder holder;
+    holder.SetNetworkRow(row);
+    NetManagerRegistry registry;
+    registry.params = holder.Get();
     SetNetManagerRegistry(&registry);
     EXPECT_TRUE(NetSvrGameParams::ReadU32(180, word));
     EXPECT_EQ(word, 20u);
@@ -50,7 +52,8 @@ TEST(NetSvrGameParams, TheRowIsReadAtByteOffsetsWithinItsLength) {
     NetSvrGameGhostGame ghosts;
     NetSvrGhostParams params;
     EXPECT_FALSE(ghosts.GetParams(params));
-    block.networkRow.clear();
+    holder.Clear();
+    registry.params = holder.Get();
     EXPECT_FALSE(NetSvrGameParams::ReadU32(180, word)) << "a row not loaded";
     SetNetManagerRegistry(nullptr);
 }

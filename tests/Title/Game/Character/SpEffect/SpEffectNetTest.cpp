@@ -253,7 +253,7 @@ TEST_F(NetTest, AnEffectPacketReachesThePlayerOnlyFromTheMemberWhoDrivesIt) {
     GoOnline();
     Player* remote = RemotePlayer();
     const ZKJT::JTPlayerDataHandle driver = NetSessionTestSupport::NetTestMember(5);
-    players.driven.push_back({driver, remote});
+    NetPlayerTableTestSupport::SetActivePlayer(players, driver, remote, 1);
     NetP2pPacketBase* effects = packets.GetObject(9);
     ASSERT_NE(effects, nullptr);
     const auto receive = [&](const ZKJT::JTPlayerDataHandle& sender) {
