@@ -9,7 +9,7 @@
 #include "Title/Source/Network/Server/NetSvrStateChartManager.h"
 #include "Title/Source/Network/Server/NetSvrSummonJobBase.h"
 
-namespace {
+namespace NetSvrSummonJobBaseTestSupport {
 
 // The multiplayer layer as the summon-job base reads it through the hooks.
 struct SummonLayer {
@@ -132,7 +132,6 @@ protected:
     SummonLayer layer;
 };
 
-}  // namespace
 
 TEST_F(NetSvrSummonJobBaseTest, RunsThroughTheThreePhasesWithTheLimitRestartedForEach) {
     ScriptedSummonJob job;
@@ -313,8 +312,6 @@ TEST_F(NetSvrSummonJobBaseTest, CancelKeepsAFailureButCancelsASuccessOrARunningJ
     }
 }
 
-namespace {
-
 struct MySignSink : public INetSvrJobResultSink {
     struct Report {
         zk_int32 owner;
@@ -326,8 +323,6 @@ struct MySignSink : public INetSvrJobResultSink {
         reports.push_back({ownerId, kind, result});
     }
 };
-
-}  // namespace
 
 TEST(AbstractNetSvrMySignManagerTest, JobsRunUnderTheOwnerIdAndAMissingJobStillTakesItsEntry) {
     NetSvrStateChartManager chart;
@@ -368,3 +363,5 @@ TEST(AbstractNetSvrMySignManagerTest, JobsRunUnderTheOwnerIdAndAMissingJobStillT
     EXPECT_FALSE(duel.IsJobRunning(6));
     EXPECT_FALSE(duel.IsActivityAllowed(0));
 }
+
+}  // namespace NetSvrSummonJobBaseTestSupport

@@ -5,7 +5,7 @@
 
 #include "Title/Source/Network/Server/NetSvrSummonSignAppData.h"
 
-namespace {
+namespace NetSvrSummonSignDataTest {
 
 constexpr zk_float32 kPi = 3.14159265358979323846f;
 
@@ -38,7 +38,6 @@ std::vector<zk_uint8> SessionBlob(zk_uint32 format, zk_uint32 map, zk_uint32 cel
     return b;
 }
 
-}  // namespace
 
 TEST(NetSvrSummonSignDataTest, SignBlobLayoutAndReadBack) {
     std::vector<zk_uint8> blob;
@@ -186,3 +185,5 @@ TEST(NetSvrSummonSignDataTest, SessionBlobsThatDoNotRead) {
         EXPECT_EQ(out.mapNumber, c.reads ? 1u : 77u) << c.what;
     }
 }
+
+}  // namespace NetSvrSummonSignDataTest
