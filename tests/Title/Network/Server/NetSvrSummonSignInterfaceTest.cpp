@@ -8,6 +8,7 @@
 #include "ClassLibrary/Core/Kernel/ZKApplicationHooks.h"
 #include "Fixtures/FakeNetLayer.h"
 #include "Fixtures/RecordingNetClient.h"
+#include "Fixtures/RecordingSignClient.h"
 #include "Title/Source/Network/Server/NetSvrClientInterface.h"
 #include "Title/Source/Network/Server/NetSvrJob.h"
 #include "Title/Source/Network/Server/NetSvrQuery.h"
@@ -69,83 +70,6 @@ public:
     void* CheckBlock(void* block) override { return block; }
 };
 
-// The sign client's requests, as "Name v1 v2 ...", and the data they carried.
-class RecordingSignClient : public Marn2ClientLib::Marn2Sign {
-public:
-    std::vector<std::string> calls;
-    std::vector<zk_uint8> data;
-    Marn2Sv::MatchingParameter parameter{};
-    Marn2ClientLib::Marn2Vector<Marn2ClientLib::SignCellGetInfo> cells;
-    zk_uint32 newSignId = 0;
-    Marn2Sv::SignInfo validSign{};
-    Callback callback;
-    // Handed to each request (the job takes a reference); null: none.
-    Marn2Sv::RequestStatusEntityBase* nextStatus = nullptr;
-
-    zk_int32 Note(Status** handle, const char* name, std::initializer_list<zk_uint32> values) {
-        std::string line = name;
-        for (zk_uint32 v : values) line += " " + std::to_string(v);
-        calls.push_back(line);
-        if (nextStatus != nullptr) {
-            nextStatus->AddRef();
-            *handle = nextStatus;
-        }
-        return 0;
-    }
-    zk_int32 CreateSign(Status** handle, zk_uint32 area, zk_uint32 cell, const Marn2Sv::MatchingParameter& p,
-                        Marn2Sv::Marn2SignType type, const Marn2ClientLib::Marn2Vector<zk_uint8>& signData) override {
-        parameter = p;
-        data.assign(signData.begin(), signData.end());
-        return Note(handle, "CreateSign", {area, cell, type});
-    }
-    zk_int32 CreateSignResult(Status*, zk_uint32* signId) override {
-        if (signId != nullptr) *signId = newSignId;
-        return 0;
-    }
-    zk_int32 UpdateSign(Status** handle, zk_uint32 area, zk_uint32 cell, zk_uint32 sign) override {
-        return Note(handle, "UpdateSign", {area, cell, sign});
-    }
-    zk_int32 RemoveSign(Status** handle, zk_uint32 area, zk_uint32 cell, zk_uint32 sign) override {
-        return Note(handle, "RemoveSign", {area, cell, sign});
-    }
-    zk_int32 GetSignList(Status** handle, zk_uint32 area, const Marn2ClientLib::Marn2Vector<Marn2ClientLib::SignCellGetInfo>& c,
-                         zk_uint32 total, const Marn2Sv::MatchingParameter& p, zk_uint8 a, zk_uint8 b, zk_uint8 d) override {
-        cells = c;
-        parameter = p;
-        return Note(handle, "GetSignList", {area, total, a, b, d});
-    }
-    zk_int32 GetSignListResult(Status*, Marn2ClientLib::Marn2Vector<Marn2Sv::SignInfo>* valid,
-                               Marn2ClientLib::Marn2Vector<Marn2ClientLib::SignData>* newSigns) override {
-        valid->push_back(validSign);
-        newSigns->resize(2);
-        return 0;
-    }
-    zk_int32 SummonSign(Status** handle, zk_uint32 area, zk_uint32 cell, zk_uint32 owner, zk_uint32 sign,
-                        const Marn2ClientLib::Marn2Vector<zk_uint8>& session) override {
-        data.assign(session.begin(), session.end());
-        return Note(handle, "SummonSign", {area, cell, owner, sign});
-    }
-    zk_int32 RejectSign(Status** handle, zk_uint32 area, zk_uint32 cell, zk_uint32 sign, zk_uint32 summoner,
-                        Marn2Sv::Marn2RejectCode code) override {
-        return Note(handle, "RejectSign", {area, cell, sign, summoner, code});
-    }
-    void SetCallback(Callback c) override { callback = c; }
-};
-
-// The tests' client with the recording sign client in place of the library's.
-class SignRecordingNetClient : public ZKTest::RecordingNetClient {
-public:
-    explicit SignRecordingNetClient(Marn2Sv::RPCSystem* system) : RecordingNetClient(system) {}
-    Marn2ClientLib::Marn2Sign* GetSignClient() override { return &signs; }
-    RecordingSignClient signs;
-};
-
-Marn2Sv::RPCSystem* NewSystem() {
-    void* block = ZKKR::HeapNew(sizeof(Marn2Sv::RPCSystemImpl), alignof(Marn2Sv::RPCSystemImpl),
-                                Marn2ClientLib::GetMainAllocator());
-    return ::new (block) Marn2Sv::RPCSystemImpl(false);
-}
-
 NetSvrSummonSignAppData SignData(zk_float32 x) {
     NetSvrSummonSignAppData data;
     data.position[0] = x;
@@ -163,7 +87,7 @@ NetSvrSummonSignSessionAppData Session(std::vector<zk_uint8> bytes) {
 }
 
 // Starts a job, answers its request and steps it to its end.
-NetSvrJobResult RunToEnd(INetSvrJob* job, RecordingSignClient& signs) {
+NetSvrJobResult RunToEnd(INetSvrJob* job, ZKTest::RecordingSignClient& signs) {
     Marn2ClientLib::RequestStatusForDefault* status = ZKTest::NewRequestStatus();
     signs.nextStatus = status;
     EXPECT_TRUE(job->Start());
@@ -191,7 +115,7 @@ protected:
 
     OneMapReader reader;
     CountingAllocator counting;
-    SignRecordingNetClient client{NewSystem()};
+    ZKTest::SignRecordingNetClient client{ZKTest::NewUnthreadedSystem()};
     Marn2ClientLib::Marn2Client* place = &client;
     Marn2ClientLib::Marn2Client* none = nullptr;
     NetSvrSummonSignInterface signs{GetSystemHeapAllocator(), &place};

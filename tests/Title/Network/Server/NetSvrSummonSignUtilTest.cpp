@@ -6,6 +6,7 @@
 #include "ClassLibrary/Core/Kernel/ZKApplicationHooks.h"
 #include "Fixtures/FakeNetLayer.h"
 #include "Fixtures/RecordingNetClient.h"
+#include "Fixtures/RecordingSignClient.h"
 #include "Fixtures/RecordingSummonSignGame.h"
 #include "Title/Source/Network/Server/NetSvrClientInterface.h"
 #include "Title/Source/Network/Server/NetSvrJob.h"
@@ -316,7 +317,7 @@ protected:
         NetSvrSummonSignUtilTest::TearDown();
     }
 
-    ZKTest::RecordingNetClientMaker clients;
+    ZKTest::SignRecordingNetClientMaker clients;
     NetSvrClientInterface* made = nullptr;
     NetSvrSummonSlot slot;
     NetSvrPlayerIdentity owner;
@@ -350,9 +351,18 @@ TEST_F(NetSvrSummonSignSummonJobTest, PreparesHostingWithThePlaceOnlyForKindsTha
 }
 
 TEST_F(NetSvrSummonSignSummonJobTest, TheSummonRequestCarriesTheSignsCellAndTheOwnSession) {
+    ASSERT_NE(clients.made, nullptr);
     NetSvrSummonSignSummonJob job(owner, place, &slot, made);
     INetSvrJob* child = job.CreateChildJob();
     ASSERT_NE(child, nullptr);
+    EXPECT_TRUE(child->Start());
+    // The sign's map and cell, its owner and id, and the player's own session behind the head.
+    EXPECT_EQ(clients.made->signs.calls, std::vector<std::string>({"SummonSign 10010203 119 9 501"}));
+    NetSvrSummonSignSessionAppData sent;
+    ASSERT_TRUE(NetSvrSummonSignSessionAppData::Read(clients.made->signs.data.data(), clients.made->signs.data.size(), sent));
+    EXPECT_EQ(sent.mapNumber, kMap);
+    EXPECT_EQ(sent.cellId, 0x77u);
+    EXPECT_EQ(sent.session.GetBytes(), game.ownSession);
     DestroyJob(child);
     // Gone from the world: no request.
     game.signs.erase(0x80000005u);
