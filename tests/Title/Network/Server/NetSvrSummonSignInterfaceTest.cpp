@@ -9,6 +9,7 @@
 #include "Fixtures/FakeNetLayer.h"
 #include "Fixtures/RecordingNetClient.h"
 #include "Fixtures/RecordingSignClient.h"
+#include "Fixtures/SummonSignBlobWriter.h"
 #include "Title/Source/Network/Server/NetSvrClientInterface.h"
 #include "Title/Source/Network/Server/NetSvrJob.h"
 #include "Title/Source/Network/Server/NetSvrQuery.h"
@@ -307,6 +308,17 @@ TEST(NetSvrSummonSignInterfaceSetUpTest, TheClientInterfacesSignInterfaceTakesTh
     RecordingReceiver receiver;
     signs->DispatchPushes(receiver);
     EXPECT_EQ(receiver.seen, std::vector<std::string>({"rejection 77 1"}));
+
+    // A summons as the server sends it reaches the buffer with its session information decoded.
+    const std::vector<zk_uint8> summons = ZKTest::SummonSignBlobWriter::SummonsPush(
+        923, 301, 78, ZKTest::SummonSignBlobWriter::Session(kMap, 41, {1, 2}), "0110000100000aaa");
+    sign->OnPush(Marn2ClientLib::Marn2SignImpl::kPushSummonSign, summons.data(), zk_uint32(summons.size()));
+    RecordingReceiver second;
+    signs->DispatchPushes(second);
+    ASSERT_EQ(second.summons.size(), 1u);
+    EXPECT_EQ(second.summons[0].summonerPlayerId, 301u);
+    EXPECT_EQ(second.summons[0].session.cellId, 41u);
+    EXPECT_EQ(second.summons[0].session.session.GetBytes(), std::vector<zk_uint8>({1, 2}));
     DestroyClientInterface(made);
 }
 
