@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Belko/common/src/Marn2/Marn2RequestMessage.pb.h"
@@ -279,6 +280,30 @@ TEST_F(NetSvrSummonSignInterfaceTest, PushesComeOutByKindInArrivalOrder) {
     RecordingReceiver again;
     signs.DispatchPushes(again);
     EXPECT_TRUE(again.seen.empty());
+}
+
+TEST(NetSvrSummonSignPushBufferTest, PushesFromTheRemoteCallThreadAreNeitherLostNorRepeated) {
+    NetSvrSummonSignPushNotifyBuffer buffer(GetSystemHeapAllocator());
+    constexpr zk_uint32 kPushes = 300;
+    std::thread remote([&buffer] {
+        for (zk_uint32 i = 0; i < kPushes; ++i) {
+            const Marn2ClientLib::SignRemovePushRecord removal{i, 1000 + i};
+            buffer.StorePush(NetSvrSummonSignPushNotifyBuffer::kRemovalPush, &removal, sizeof removal);
+        }
+    });
+    RecordingReceiver receiver;
+    while (receiver.seen.size() < kPushes) {
+        buffer.Lock();
+        buffer.FlushTo(receiver);
+        buffer.Unlock();
+    }
+    remote.join();
+    buffer.Lock();
+    buffer.FlushTo(receiver);
+    buffer.Unlock();
+    ASSERT_EQ(receiver.seen.size(), kPushes);
+    for (zk_uint32 i = 0; i < kPushes; ++i)
+        EXPECT_EQ(receiver.seen[i], "removal " + std::to_string(1000 + i) + " " + std::to_string(i));
 }
 
 TEST(NetSvrSummonSignInterfaceSetUpTest, TheClientInterfacesSignInterfaceTakesTheSignClientsPushes) {
