@@ -22,6 +22,7 @@ class ZKAllocator;
 namespace Marn2Sv {
 class RequestStatusEntityBase;
 }
+class NetEventListener;
 
 enum NetSvrJobState : zk_int32 {
     kNetSvrJobUnbound = 0,
@@ -62,6 +63,11 @@ struct NetSvrMultiplayHooks {
     bool (*holdsSession)() = nullptr;              // a non-zero session value, read under its lock
     void (*sendJoinStopPacket)(zk_uint8) = nullptr;  // peer-to-peer packet 18 with one byte
     void (*stopMultiplayControl)() = nullptr;      // stops the summon manager's current control
+    // The registry's listener list, reached only while the game's network manager exists.
+    void (*addEventListener)(NetEventListener*) = nullptr;
+    void (*removeEventListener)(NetEventListener*) = nullptr;
+    // A float of the current network parameter row by byte offset; false without parameters.
+    bool (*networkParamFloat)(zk_uint32 offset, zk_float32* out) = nullptr;
 };
 void NetSvrSetMultiplayHooks(const NetSvrMultiplayHooks& hooks);
 const NetSvrMultiplayHooks& NetSvrGetMultiplayHooks();
