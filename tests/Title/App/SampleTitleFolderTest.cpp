@@ -163,14 +163,10 @@ protected:
         return testing::internal::GetCapturedStdout();
     }
 
-    // The start waits for the regulation within a bound of the installed clock, and the background
-    // threads' sleeps move the fixture's manual clock: on a loaded machine the bound ran out first
-    // and the model tables were asked for before there was a regulation to read them from. The
-    // wait is measured on the real clock here, as in the game.
+    // The start waits for the regulation (else the model tables are asked for before there is a
+    // regulation to read them from).
     void InitializeOnRealClock(AppResourceManager& resources) {
-        ZKKR::SetClock(nullptr);
-        resources.Initialize(ZKKR::GetFallbackHeap());
-        ZKKR::SetClock(&clock);
+        OnRealClock([&] { resources.Initialize(ZKKR::GetFallbackHeap()); });
     }
 
     ZKTest::SampleTitleKeys keys;
