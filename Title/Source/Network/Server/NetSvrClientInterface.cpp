@@ -17,6 +17,7 @@
 #include "Title/Source/Network/Server/NetSvrPlayerInterface.h"
 #include "Title/Source/Network/Server/NetSvrQuery.h"
 #include "Title/Source/Network/Server/NetSvrRegulationDiffList.h"
+#include "Title/Source/Network/Server/NetSvrSummonSignInterface.h"
 
 namespace NetSvrClientInterfaceJobs {
 
