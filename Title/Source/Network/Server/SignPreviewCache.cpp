@@ -3,6 +3,7 @@
 #include "Title/Source/Network/Server/AbstractNetSvrSubManager.h"
 #include "Title/Source/Network/Server/NetSvrJob.h"
 #include "Title/Source/Network/Server/NetSvrPreviewChrManager.h"
+#include "Title/Source/Network/Server/NetSvrSummonSignUtil.h"
 
 SignPreviewCache::SignPreviewCache(AbstractNetSvrSubManager* owner, NetSvrPreviewChrManager* previews,
                                    NetSvrPlayerInterface* players, INetSvrSignPreviewGame* game)
@@ -43,11 +44,11 @@ bool SignPreviewCache::RequestPreview(zk_uint32 handle) {
     if (origin == kCharacterSign) {
         m_currentSign = handle;
         ClearShown();
-        NetSvrSignPlacement placement;
+        const NetSvrCharacterSignInfo sign = NetSvrSummonSignUtil::GetCharacterSignInfo(handle);
         zk_int32 paramId = 0;
         INetSvrJob* job = nullptr;
-        if (m_game->GetCharacterSignInfo(handle, placement, paramId) && m_previews != nullptr)
-            job = m_previews->CreateNpcPreview(placement, paramId);
+        if (sign.valid && m_game->GetGeneratorParamId(sign.generatorEntry, paramId) && m_previews != nullptr)
+            job = m_previews->CreateNpcPreview(sign.placement, paramId);
         if (job == nullptr) {
             m_currentSign = 0;
             return false;
@@ -63,23 +64,23 @@ bool SignPreviewCache::RequestPreview(zk_uint32 handle) {
 
 void SignPreviewCache::FetchOrShow() {
     if (!m_owner->IsActivityAllowed(kFetchActivity) || !AreFetchAndCharacterIdle()) return;
-    const NetSvrPreviewSignInfo info = m_game->GetSignInfo(m_currentSign);
+    const NetSvrSummonSignInfo info = NetSvrSummonSignUtil::GetSignInfo(m_currentSign);
     if (!info.valid) return;
-    if (FindEntry(info.signId) != nullptr) {
+    if (FindEntry(info.firstValue) != nullptr) {
         ShowPreview();
         return;
     }
-    INetSvrJob* job = m_players != nullptr ? m_players->GetLoginPlayerCharacter(info.ownerPlayerId, &m_fetched) : nullptr;
+    INetSvrJob* job = m_players != nullptr ? m_players->GetLoginPlayerCharacter(info.secondValue, &m_fetched) : nullptr;
     m_owner->StartJob(kFetchJob, kFetchActivity, job);
 }
 
 void SignPreviewCache::ShowPreview() {
-    const NetSvrPreviewSignInfo info = m_game->GetSignInfo(m_currentSign);
+    const NetSvrSummonSignInfo info = NetSvrSummonSignUtil::GetSignInfo(m_currentSign);
     if (!info.valid) {
         m_currentSign = 0;
         return;
     }
-    const Entry* entry = FindEntry(info.signId);
+    const Entry* entry = FindEntry(info.firstValue);
     if (entry == nullptr) return;
     ClearShown();
     INetSvrJob* job = m_previews != nullptr ? m_previews->CreateNetPreview(info.placement, entry->info, 0) : nullptr;
@@ -93,15 +94,15 @@ void SignPreviewCache::ShowPreview() {
 
 bool SignPreviewCache::IsPreviewReady(zk_uint32 handle) {
     if (m_count == 0 || m_currentSign == 0 || m_currentSign != handle || m_game == nullptr) return false;
-    const NetSvrPreviewSignInfo info = m_game->GetSignInfo(handle);
+    const NetSvrSummonSignInfo info = NetSvrSummonSignUtil::GetSignInfo(handle);
     if (!info.valid) return false;
-    const Entry* entry = FindEntry(info.signId);
-    return entry != nullptr && entry->words[0] == info.ownerPlayerId;
+    const Entry* entry = FindEntry(info.firstValue);
+    return entry != nullptr && entry->words[0] == info.secondValue;
 }
 
 bool SignPreviewCache::CopyPreview(zk_uint32 handle, App_PlayerCharacterInfo& out) {
     if (!IsPreviewReady(handle)) return false;
-    out = FindEntry(m_game->GetSignInfo(handle).signId)->info;
+    out = FindEntry(NetSvrSummonSignUtil::GetSignInfo(handle).firstValue)->info;
     return true;
 }
 
@@ -134,12 +135,12 @@ void SignPreviewCache::OnJobFinished(zk_int32 kind, NetSvrJobResult result) {
             m_currentSign = 0;
             return;
         }
-        const NetSvrPreviewSignInfo info = m_game->GetSignInfo(m_currentSign);
+        const NetSvrSummonSignInfo info = NetSvrSummonSignUtil::GetSignInfo(m_currentSign);
         if (!info.valid) {
             m_currentSign = 0;
             return;
         }
-        Store(info.signId);
+        Store(info.firstValue);
         ShowPreview();
     } else if (kind == kCharacterSignJob) {
         if (result.IsSuccess()) {

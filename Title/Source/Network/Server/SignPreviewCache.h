@@ -6,7 +6,8 @@
 // kinds; the cache is that manager's member and is stepped by it.
 //
 // Contract: main thread only; every operation is O(kEntryCount). What the cache reads of the
-// world's signs comes through INetSvrSignPreviewGame (null: no sign exists).
+// world's signs comes through INetSvrSignPreviewGame (null: no sign exists) and the sign records
+// of NetSvrSummonSignUtil.
 #pragma once
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
@@ -18,15 +19,8 @@
 class AbstractNetSvrSubManager;
 class NetSvrPreviewChrManager;
 
-// What a summon sign's record gives the preview.
-struct NetSvrPreviewSignInfo {
-    bool valid = false;
-    zk_uint32 signId = 0;
-    zk_uint32 ownerPlayerId = 0;
-    NetSvrSignPlacement placement;
-};
-
-// What the preview reads of the world's signs.
+// What the preview reads of the world's signs beyond their records (which it reads through
+// NetSvrSummonSignUtil).
 class INetSvrSignPreviewGame {
 public:
     virtual ~INetSvrSignPreviewGame() {}
@@ -34,11 +28,11 @@ public:
     virtual bool IsSummonSignType(zk_uint32 handle) = 0;
     // The sign's origin: 2 a server sign, 3 a character sign.
     virtual zk_uint32 GetSignOrigin(zk_uint32 handle) = 0;
+    // The summon-sign controller's look-ups.
     virtual bool FindSign(zk_uint32 handle) = 0;
     virtual bool IsVisible(zk_uint32 handle) = 0;
-    virtual NetSvrPreviewSignInfo GetSignInfo(zk_uint32 handle) = 0;
-    // A character sign's placement and the character parameter id of its generator entry.
-    virtual bool GetCharacterSignInfo(zk_uint32 handle, NetSvrSignPlacement& placement, zk_int32& paramId) = 0;
+    // The character parameter id of an enemy-generator entry; false for an unknown entry.
+    virtual bool GetGeneratorParamId(zk_uint32 generatorEntry, zk_int32& paramId) = 0;
     // Moves the sign's preview control to its ending state.
     virtual void EndPreview(zk_uint32 handle) = 0;
 };

@@ -11,6 +11,7 @@
 #include "Title/Source/Network/Server/NetSvrJobRunner.h"
 #include "Title/Source/Network/Server/NetSvrPreviewChrManager.h"
 #include "Title/Source/Network/Server/NetSvrStateChartManager.h"
+#include "Title/Source/Network/Server/NetSvrSummonSignUtil.h"
 #include "Title/Source/Network/Server/SignPreviewCache.h"
 
 namespace {
@@ -18,22 +19,24 @@ namespace {
 using ZKTest::RecordingPreviewChrGame;
 
 // Signs by handle; handles of origin 2 (server) or 3 (character) as the test makes them.
-struct SignWorld : INetSvrSignPreviewGame {
+struct SignWorld : INetSvrSignPreviewGame, INetSvrSummonSignGame {
     struct Sign {
         bool visible = true;
+        bool valid = true;
         zk_uint32 origin = 2;
-        NetSvrPreviewSignInfo info;
-        zk_int32 paramId = 0;
+        NetSvrSummonSignInfo info;
+        zk_uint32 generatorEntry = 0;
     };
     std::map<zk_uint32, Sign> signs;
+    std::map<zk_uint32, zk_int32> generatorParams;
     std::vector<zk_uint32> endedPreviews;
 
     Sign& Add(zk_uint32 handle, zk_uint32 signId, zk_uint32 owner, zk_uint32 origin = 2) {
         Sign& sign = signs[handle];
         sign.origin = origin;
-        sign.info.valid = true;
-        sign.info.signId = signId;
-        sign.info.ownerPlayerId = owner;
+        sign.info.handle = handle;
+        sign.info.firstValue = signId;
+        sign.info.secondValue = owner;
         sign.info.placement.x = zk_float32(signId);
         return sign;
     }
@@ -41,16 +44,24 @@ struct SignWorld : INetSvrSignPreviewGame {
     zk_uint32 GetSignOrigin(zk_uint32 handle) override { return signs.count(handle) ? signs[handle].origin : 0; }
     bool FindSign(zk_uint32 handle) override { return signs.count(handle) != 0; }
     bool IsVisible(zk_uint32 handle) override { return signs.count(handle) && signs[handle].visible; }
-    NetSvrPreviewSignInfo GetSignInfo(zk_uint32 handle) override {
-        return signs.count(handle) ? signs[handle].info : NetSvrPreviewSignInfo();
-    }
-    bool GetCharacterSignInfo(zk_uint32 handle, NetSvrSignPlacement& placement, zk_int32& paramId) override {
-        if (!signs.count(handle)) return false;
-        placement = signs[handle].info.placement;
-        paramId = signs[handle].paramId;
+    bool GetGeneratorParamId(zk_uint32 entry, zk_int32& paramId) override {
+        if (!generatorParams.count(entry)) return false;
+        paramId = generatorParams[entry];
         return true;
     }
     void EndPreview(zk_uint32 handle) override { endedPreviews.push_back(handle); }
+    // The sign records.
+    bool ReadSign(zk_uint32 handle, NetSvrSummonSignInfo& out) override {
+        if (!signs.count(handle) || !signs[handle].valid || signs[handle].origin == 3) return false;
+        out = signs[handle].info;
+        return true;
+    }
+    bool ReadCharacterSign(zk_uint32 handle, NetSvrCharacterSignInfo& out) override {
+        if (!signs.count(handle) || signs[handle].origin != 3) return false;
+        out.placement = signs[handle].info.placement;
+        out.generatorEntry = signs[handle].generatorEntry;
+        return true;
+    }
 };
 
 // The game server's character read: the owner's id, 100 + it, and a character whose soul level is
@@ -102,11 +113,13 @@ protected:
         sink.owner = &owner;
         owner.cache = &cache;
         AbstractNetSvrSubManager::SetServices(&runner, &chart);
+        NetSvrSummonSignUtil::SetGame(&signs);
     }
     void TearDown() override {
         cache.Reset();
         runner.Update(0.0f);
         AbstractNetSvrSubManager::SetServices(nullptr, nullptr);
+        NetSvrSummonSignUtil::SetGame(nullptr);
     }
     // One frame of the manager: the runner, the preview manager, the cache.
     void Frames(int count) {
@@ -186,11 +199,11 @@ TEST_F(SignPreviewCacheTest, AnOwnerChangeUnderTheSameSignIdIsNotReady) {
     ASSERT_TRUE(cache.CopyPreview(0x11, copy));
     EXPECT_EQ(copy.soulLevel, 41);
 
-    signs.signs[0x11].info.ownerPlayerId = 99;
+    signs.signs[0x11].info.secondValue = 99;
     EXPECT_FALSE(cache.IsPreviewReady(0x11));
     EXPECT_FALSE(cache.CopyPreview(0x11, copy));
-    signs.signs[0x11].info.valid = false;
-    signs.signs[0x11].info.ownerPlayerId = 41;
+    signs.signs[0x11].valid = false;
+    signs.signs[0x11].info.secondValue = 41;
     EXPECT_FALSE(cache.IsPreviewReady(0x11));
 }
 
@@ -224,7 +237,8 @@ TEST_F(SignPreviewCacheTest, StoppingWhileThePreviewIsStillMadeLeavesNoCharacter
 
 TEST_F(SignPreviewCacheTest, ACharacterSignIsPreviewedFromItsGeneratorEntryWithoutAFetch) {
     SignWorld::Sign& sign = signs.Add(0x31, 0, 0, 3);
-    sign.paramId = 600;
+    sign.generatorEntry = 0x4000123;
+    signs.generatorParams[0x4000123] = 600;
     characters.npcParams[600] = NetSvrNpcParamParts();
     ASSERT_TRUE(cache.RequestPreview(0x31));
     Frames(3);
