@@ -20,6 +20,7 @@
 #include "Title/Source/Network/Server/NetSvrPlayerAppData.h"
 #include "Title/Source/Game/Online/NetSvrGameLink.h"
 #include "Title/Source/Game/Online/NetSvrGamePlayerStatusSource.h"
+#include "Title/Source/Game/Online/NetSvrGamePreviewChr.h"
 #include "Title/Source/Game/Online/NetGameLinkStandIn.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
 #include "Title/Source/Game/Sign/SignManager.h"
@@ -232,6 +233,7 @@ INetSvrManagerHost* NetBasicManagerGame::GetServerHost() { return m_host; }
 void NetBasicManagerGame::OnServerManagerMade(NetSvrManager& server) {
     NetSvrQuery::SetGameReader(&m_host->link);
     server.SetPlayerStatusSource(&NetSvrGamePlayerStatusSource::Instance());
+    server.SetPreviewChrGame(&NetSvrGamePreviewChr::Instance());
 }
 
 void NetBasicManagerGame::OnServerManagerUpdated(NetSvrManager& server) {
