@@ -15,7 +15,7 @@
 #include "Title/Source/Network/Server/NetSvrSummonSignPushNotifyBuffer.h"
 #include "Title/Source/Network/Server/NetSvrSummonSignUtil.h"
 
-namespace {
+namespace NetSvrMirrorKnightSignTestSupport {
 
 // The mirror-knight sign client as the requests reach it: one line a call.
 class RecordingKnightSign : public Marn2ClientLib::Marn2MirrorKnightSign {
@@ -107,8 +107,6 @@ protected:
     Marn2Sv::MatchingParameter parameter = {};
 };
 
-}  // namespace
-
 TEST_F(NetSvrMirrorKnightSignTest, OnlyTheSignIdTravelsAndOnlyTheCreateIgnoresTheMap) {
     NetSvrMirrorKnightSignInterface knights(GetSystemHeapAllocator(), &place);
     parameter.level = 40;
@@ -193,8 +191,6 @@ TEST_F(NetSvrMirrorKnightSignTest, PushesAreBufferedUntilDispatchedAndTheCallbac
     EXPECT_EQ(client.knight.callbackSets, 2);  // emptied by the destructor
 }
 
-namespace {
-
 // The multiplayer layer as the summon job sees it.
 struct SummonLayer : INetSvrSummonSignGame {
     bool prepares = true;
@@ -248,8 +244,6 @@ protected:
     NetSvrSignPlacement place;
     NetSvrSummonSlot slot;
 };
-
-}  // namespace
 
 TEST_F(NetSvrMirrorKnightSummonJobTest, AnEndedSlotStillAtStateZeroEndsTheJobThroughAbortAtTheNextUpdate) {
     NetSvrMirrorKnightSignSummonJob job(sign, place, &slot, nullptr);
@@ -312,3 +306,5 @@ TEST_F(NetSvrMirrorKnightSummonJobTest, RefusedHostingFailsAtOnceAndATimeOutShow
     EXPECT_EQ(layer.calls, (std::vector<std::string>{"Prepare 0110000100000aaa 14 12 3 1 10020000", "Notice 14 54",
                                                      "Drop 0110000100000aaa"}));
 }
+
+}  // namespace NetSvrMirrorKnightSignTestSupport

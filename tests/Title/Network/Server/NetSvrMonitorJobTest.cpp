@@ -8,7 +8,7 @@
 #include "Title/Source/Network/Server/NetSvrProperties.h"
 #include "Title/Source/Network/Server/NetSvrQuery.h"
 
-namespace {
+namespace NetSvrMonitorJobTestSupport {
 
 // The multiplayer layer and the game the monitor reads, switched by the test.
 struct MonitorWorld : INetSvrGameReader, INetSvrPropertiesHost {
@@ -64,8 +64,6 @@ protected:
     ZKTest::InitializedNetSvrManager server;
     MonitorWorld world;
 };
-
-}  // namespace
 
 TEST_F(NetSvrMonitorJobTest, UpdateEndsOnTheFirstBrokenConditionInOrder) {
     struct Case {
@@ -164,3 +162,5 @@ TEST_F(NetSvrMonitorJobTest, CancelKeepsASuccessButEndsAFailureOrAWait) {
     waiting.OnLocalPlayerDied();  // a notice after the end changes nothing
     EXPECT_EQ(waiting.GetResult(), NetSvrJobResult::Cancelled());
 }
+
+}  // namespace NetSvrMonitorJobTestSupport

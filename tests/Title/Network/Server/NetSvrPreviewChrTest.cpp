@@ -11,7 +11,7 @@
 #include "Title/Source/Network/Server/NetSvrJob.h"
 #include "Title/Source/Network/Server/NetSvrPreviewChrManager.h"
 
-namespace {
+namespace NetSvrPreviewChrTestSupport {
 
 using ZKTest::RecordingPreviewChrGame;
 
@@ -47,8 +47,6 @@ protected:
     App_PlayerCharacterInfo info;
     NetSvrPreviewChrProduct product;
 };
-
-}  // namespace
 
 TEST_F(NetSvrDisplayGhostJobTest, CreationWaitsForRoomAndForTheDemoToEndThenDeliversOnceLoaded) {
     struct Blocker {
@@ -192,8 +190,6 @@ TEST_F(NetSvrDisplayGhostJobTest, NpcGhostComposesTheCharacterIdAndFailsForAnUnk
     EXPECT_FLOAT_EQ(record.rotation[3], 1.0f);
 }
 
-namespace {
-
 class NetSvrPreviewChrManagerTest : public ::testing::Test {
 protected:
     // Runs the job until it ends (bounded).
@@ -213,8 +209,6 @@ protected:
     App_PlayerCharacterInfo info;
     NetSvrPreviewChrManager manager{GetSystemHeapAllocator(), &game};
 };
-
-}  // namespace
 
 TEST_F(NetSvrPreviewChrManagerTest, ASecondPreviewIsRefusedWhileOneIsShownAndChangesNothing) {
     EXPECT_EQ(manager.GetId(), 3);
@@ -283,3 +277,5 @@ TEST_F(NetSvrPreviewChrManagerTest, LogoutAndDestructionRemoveADeliveredCharacte
     }
     EXPECT_EQ(game.deleted, (std::vector<zk_uint32>{1, 2}));
 }
+
+}  // namespace NetSvrPreviewChrTestSupport

@@ -14,7 +14,7 @@
 #include "Title/Source/Network/Server/NetSvrSummonSignUtil.h"
 #include "Title/Source/Network/Server/SignPreviewCache.h"
 
-namespace {
+namespace SignPreviewCacheTestSupport {
 
 using ZKTest::RecordingPreviewChrGame;
 
@@ -147,8 +147,6 @@ protected:
     SignPreviewCache cache{&owner, &previews, &players, &signs};
 };
 
-}  // namespace
-
 TEST_F(SignPreviewCacheTest, ElevenSignsInTurnKeepTheTenMostRecentOwners) {
     for (zk_uint32 i = 1; i <= 11; ++i) {
         const zk_uint32 handle = (i << 4) | 1;
@@ -251,3 +249,5 @@ TEST_F(SignPreviewCacheTest, ACharacterSignIsPreviewedFromItsGeneratorEntryWitho
     EXPECT_FALSE(cache.RequestPreview(0x32));
     EXPECT_FALSE(cache.RequestPreview(0x41));
 }
+
+}  // namespace SignPreviewCacheTestSupport
