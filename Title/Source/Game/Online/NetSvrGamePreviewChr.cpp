@@ -6,6 +6,7 @@
 #include "Title/Source/Game/Character/Core/Manager/CharacterManager.h"
 #include "Title/Source/Game/Character/Core/Manager/ChrCreateRequests.h"
 #include "Title/Source/Game/Character/Equip/EquipSet.h"
+#include "Title/Source/Game/Character/Equip/PlayerAppearance.h"
 #include "Title/Source/Game/Character/Model/Asm/ChrAsmCtrl.h"
 #include "Title/Source/Game/Character/Model/CharacterModelCtrl.h"
 #include "Title/Source/Game/Demo/DemoManager.h"
@@ -70,9 +71,7 @@ bool NetSvrGamePreviewChr::ReadAppearance(CharacterCtrl* character, const zk_uin
     ChrAsmCtrl* appearance = character != nullptr ? character->GetAppearance() : nullptr;
     if (appearance == nullptr || bytes == nullptr || size < EquipSet::kIdBlockSize) return false;
     ZKIO::ZKMemoryInputStream stream(bytes, EquipSet::kIdBlockSize);
-    if (!appearance->GetEquipSet().Read(stream, EquipSet::kFlagIdBlock, nullptr)) return false;
-    appearance->ReapplyAppearance();
-    return true;
+    return PlayerAppearance::Read(stream, PlayerAppearance::kFlagEquipment, nullptr, appearance);
 }
 
 void NetSvrGamePreviewChr::SetDisplayFlag(CharacterCtrl* character, zk_uint8 flag) {

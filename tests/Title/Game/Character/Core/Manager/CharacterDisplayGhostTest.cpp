@@ -13,6 +13,8 @@
 #include "Title/Source/Game/Character/Core/Manager/CharacterManager.h"
 #include "Title/Source/Game/Character/Core/Manager/CharacterResourceList.h"
 #include "Title/Source/Game/Character/Core/Manager/ChrCreateRequests.h"
+#include "Title/Source/Game/Character/Equip/EquipSet.h"
+#include "Title/Source/Game/Character/Model/Asm/ChrAsmCtrl.h"
 #include "Title/Source/Game/Online/NetSvrGamePreviewChr.h"
 #include "Title/Source/Game/World/Manager/GameManagerImp.h"
 
@@ -98,6 +100,18 @@ TEST_F(DisplayGhostTest, ThePreviewGameSideMakesFindsAndRemovesDisplayGhosts) {
     side.SetModelVisible(ghost, false);
     EXPECT_FALSE(ghost->IsVisible());
     EXPECT_FALSE(side.ReadAppearance(ghost, nullptr, 208));
+    // The appearance block is the equipment id block: id 777 at slot 6; a short block is refused.
+    zk_uint8 block[208] = {};
+    block[24] = 0x09;
+    block[25] = 0x03;
+    ASSERT_NE(ghost->GetAppearance(), nullptr);
+    EXPECT_FALSE(side.ReadAppearance(ghost, block, 207));
+    EXPECT_TRUE(side.ReadAppearance(ghost, block, sizeof block));
+    EXPECT_EQ(ghost->GetAppearance()->GetEquipSet().GetMirrorId(6), 777);
+    const zk_uint8 dirtyBefore = ghost->GetAppearance()->displayFlag;
+    side.SetDisplayFlag(ghost, dirtyBefore == 0 ? 1 : 0);
+    EXPECT_NE(ghost->GetAppearance()->displayFlag, dirtyBefore);
+    EXPECT_TRUE(ghost->GetAppearance()->GetEquipSet().IsDirty());
 
     side.DeleteCharacter(ghost);
     characters->ProcessPendingDeletes();
