@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "ClassLibrary/Core/Kernel/ZKApplicationHooks.h"
+#include "Fixtures/FakeNetLayer.h"
 #include "Fixtures/RecordingPreviewChrGame.h"
 #include "Title/Source/Network/Server/NetSvrDisplayGhostJobs.h"
 #include "Title/Source/Network/Server/NetSvrJob.h"
@@ -276,6 +277,28 @@ TEST_F(NetSvrPreviewChrManagerTest, LogoutAndDestructionRemoveADeliveredCharacte
         ASSERT_TRUE(game.IsLive(2));
     }
     EXPECT_EQ(game.deleted, (std::vector<zk_uint32>{1, 2}));
+}
+
+TEST(NetSvrPreviewChrManagerInOnlineManagerTest, IsSubManagerThreeAndRemovesItsPreviewWhenTheWorldIsLeft) {
+    ZKTest::InitializedNetSvrManager online;
+    ASSERT_TRUE(online.IsInitialised());
+    RecordingPreviewChrGame game;
+    online.SetPreviewChrGame(&game);
+    NetSvrPreviewChrManager* previews = online.GetPreviewChrManager();
+    ASSERT_NE(previews, nullptr);
+    EXPECT_EQ(previews->GetGame(), &game);
+    ASSERT_TRUE(online.Open());
+    online.EnterWorld();
+    JobPtr job(previews->CreateNetPreview(PlacementAt(0.0f, 0.0f), App_PlayerCharacterInfo(), 0));
+    ASSERT_NE(job, nullptr);
+    job->Start();
+    job->Update(0.1f);
+    job->Update(0.1f);
+    online.Update(0.1f);  // the sub-managers' update takes the delivered character
+    EXPECT_EQ(previews->GetSlotReference(NetSvrPreviewChrManager::kNetSlot), 1u);
+    online.LeaveWorld();
+    EXPECT_EQ(game.deleted, (std::vector<zk_uint32>{1}));
+    online.Close();
 }
 
 }  // namespace NetSvrPreviewChrTestSupport
