@@ -29,10 +29,22 @@
 #include "Title/Source/Game/Ghost/GhostReplaySystem.h"
 #include "Title/Source/Game/SaveData/SaveLoadSystem.h"
 #include "Title/Source/Network/Server/NetSvrBloodstainManager.h"
+#include "Title/Source/Network/Server/NetSvrJob.h"
+#include "Title/Source/Network/Session/NetManagerRegistry.h"
 #include "Title/Source/Network/Server/NetSvrManager.h"
 #include "Title/Source/Network/Server/NetSvrPlayerManager.h"
 
 namespace NetGameLinkDetail {
+
+// The online jobs that watch the multiplayer session listen through the registry while the basic
+// manager's server manager lives; the other hooks are left as they are.
+void SetListenerHooks(bool on) {
+    NetSvrMultiplayHooks hooks = NetSvrGetMultiplayHooks();
+    hooks.addEventListener = on ? &NetAddEventListener : nullptr;
+    hooks.removeEventListener = on ? &NetRemoveEventListener : nullptr;
+    NetSvrSetMultiplayHooks(hooks);
+}
+
 
 // The bloodstain feature's view of the game: the world's replay and save systems. The player
 // character's death, currency and the sign set's bloodstain operations are not reached from here
@@ -217,6 +229,7 @@ NetBasicManagerGame::~NetBasicManagerGame() {
     if (NetGameLinkDetail::Current() == this) NetGameLinkDetail::Current() = nullptr;
     if (NetGetGameSummonManager() == m_summon) NetSetGameSummonManager(nullptr);
     if (&NetSvrQuery::GameReader() == &m_host->link) NetSvrQuery::SetGameReader(nullptr);
+    if (NetSvrGetMultiplayHooks().addEventListener == &NetAddEventListener) NetGameLinkDetail::SetListenerHooks(false);
     NetReleaseNetworkParamRow();
     delete m_loginFlow;
     delete m_host;
@@ -234,6 +247,7 @@ void NetBasicManagerGame::OnServerManagerMade(NetSvrManager& server) {
     NetSvrQuery::SetGameReader(&m_host->link);
     server.SetPlayerStatusSource(&NetSvrGamePlayerStatusSource::Instance());
     server.SetPreviewChrGame(&NetSvrGamePreviewChr::Instance());
+    NetGameLinkDetail::SetListenerHooks(true);
 }
 
 void NetBasicManagerGame::OnServerManagerUpdated(NetSvrManager& server) {
@@ -244,6 +258,7 @@ void NetBasicManagerGame::OnServerManagerUpdated(NetSvrManager& server) {
 }
 
 void NetBasicManagerGame::OnServerManagerEnding(NetSvrManager&) {
+    NetGameLinkDetail::SetListenerHooks(false);
     delete m_loginFlow;
     m_loginFlow = nullptr;
     if (&NetSvrQuery::GameReader() == &m_host->link) NetSvrQuery::SetGameReader(nullptr);
