@@ -3,6 +3,7 @@
 #include <cmath>
 #include <vector>
 
+#include "Fixtures/SummonSignBlobWriter.h"
 #include "Title/Source/Network/Server/NetSvrSummonSignAppData.h"
 
 namespace NetSvrSummonSignDataTest {
@@ -67,6 +68,9 @@ TEST(NetSvrSummonSignDataTest, SignBlobLayoutAndReadBack) {
     EXPECT_EQ(read.matchingValue, 3);
     EXPECT_EQ(read.floorByte, 12);
     EXPECT_EQ(std::u16string(read.name), u"Solaire");
+
+    // The corpus writer lays the blob out the same way.
+    EXPECT_EQ(blob, ZKTest::SummonSignBlobWriter::SignData(32000, -65, -32768, -63, 7, 3, 12, u"Solaire"));
 }
 
 TEST(NetSvrSummonSignDataTest, YawWrapsIntoHalfTurnsBothWays) {
@@ -149,6 +153,7 @@ TEST(NetSvrSummonSignDataTest, SessionBlobHeadThenSessionBytes) {
     std::vector<zk_uint8> blob;
     ASSERT_TRUE(NetSvrSummonSignSessionAppData::Write(in, blob));
     EXPECT_EQ(blob, SessionBlob(4, 10010203, 0x00400802, {9, 8, 7, 6, 5}));
+    EXPECT_EQ(blob, ZKTest::SummonSignBlobWriter::Session(10010203, 0x00400802, {9, 8, 7, 6, 5}));
 
     NetSvrSummonSignSessionAppData out;
     ASSERT_TRUE(NetSvrSummonSignSessionAppData::Read(blob.data(), blob.size(), out));

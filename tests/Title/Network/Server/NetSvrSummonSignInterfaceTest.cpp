@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Belko/common/src/Marn2/Marn2RequestMessage.pb.h"
@@ -9,6 +10,7 @@
 #include "Fixtures/FakeNetLayer.h"
 #include "Fixtures/RecordingNetClient.h"
 #include "Fixtures/RecordingSignClient.h"
+#include "Fixtures/SummonSignBlobWriter.h"
 #include "Title/Source/Network/Server/NetSvrClientInterface.h"
 #include "Title/Source/Network/Server/NetSvrJob.h"
 #include "Title/Source/Network/Server/NetSvrQuery.h"
@@ -280,6 +282,30 @@ TEST_F(NetSvrSummonSignInterfaceTest, PushesComeOutByKindInArrivalOrder) {
     EXPECT_TRUE(again.seen.empty());
 }
 
+TEST(NetSvrSummonSignPushBufferTest, PushesFromTheRemoteCallThreadAreNeitherLostNorRepeated) {
+    NetSvrSummonSignPushNotifyBuffer buffer(GetSystemHeapAllocator());
+    constexpr zk_uint32 kPushes = 300;
+    std::thread remote([&buffer] {
+        for (zk_uint32 i = 0; i < kPushes; ++i) {
+            const Marn2ClientLib::SignRemovePushRecord removal{i, 1000 + i};
+            buffer.StorePush(NetSvrSummonSignPushNotifyBuffer::kRemovalPush, &removal, sizeof removal);
+        }
+    });
+    RecordingReceiver receiver;
+    while (receiver.seen.size() < kPushes) {
+        buffer.Lock();
+        buffer.FlushTo(receiver);
+        buffer.Unlock();
+    }
+    remote.join();
+    buffer.Lock();
+    buffer.FlushTo(receiver);
+    buffer.Unlock();
+    ASSERT_EQ(receiver.seen.size(), kPushes);
+    for (zk_uint32 i = 0; i < kPushes; ++i)
+        EXPECT_EQ(receiver.seen[i], "removal " + std::to_string(1000 + i) + " " + std::to_string(i));
+}
+
 TEST(NetSvrSummonSignInterfaceSetUpTest, TheClientInterfacesSignInterfaceTakesTheSignClientsPushes) {
     ZKTest::RecordingNetClientMaker clients;
     ZKKR::ZKAllocator* heap = GetSystemHeapAllocator();
@@ -307,6 +333,17 @@ TEST(NetSvrSummonSignInterfaceSetUpTest, TheClientInterfacesSignInterfaceTakesTh
     RecordingReceiver receiver;
     signs->DispatchPushes(receiver);
     EXPECT_EQ(receiver.seen, std::vector<std::string>({"rejection 77 1"}));
+
+    // A summons as the server sends it reaches the buffer with its session information decoded.
+    const std::vector<zk_uint8> summons = ZKTest::SummonSignBlobWriter::SummonsPush(
+        923, 301, 78, ZKTest::SummonSignBlobWriter::Session(kMap, 41, {1, 2}), "0110000100000aaa");
+    sign->OnPush(Marn2ClientLib::Marn2SignImpl::kPushSummonSign, summons.data(), zk_uint32(summons.size()));
+    RecordingReceiver second;
+    signs->DispatchPushes(second);
+    ASSERT_EQ(second.summons.size(), 1u);
+    EXPECT_EQ(second.summons[0].summonerPlayerId, 301u);
+    EXPECT_EQ(second.summons[0].session.cellId, 41u);
+    EXPECT_EQ(second.summons[0].session.session.GetBytes(), std::vector<zk_uint8>({1, 2}));
     DestroyClientInterface(made);
 }
 
