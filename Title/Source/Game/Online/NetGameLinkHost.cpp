@@ -20,6 +20,7 @@
 #include "Title/Source/Game/Online/NetSvrGameLink.h"
 #include "Title/Source/Game/Online/NetSvrGamePlayerStatusSource.h"
 #include "Title/Source/Game/Online/NetPlayerTableGameLink.h"
+#include "Title/Source/Game/Online/NetSvrGamePreviewChr.h"
 #include "Title/Source/Game/Online/NetGameLinkStandIn.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
 #include "Title/Source/Game/Sign/SignManager.h"
@@ -29,6 +30,9 @@
 #include "Title/Source/Game/SaveData/SaveLoadSystem.h"
 #include "Title/Source/Game/Online/NetSvrGameBloodstainHost.h"
 #include "Title/Source/Game/Online/NetSvrGameGhostGame.h"
+#include "Title/Source/Network/Server/NetSvrBloodstainManager.h"
+#include "Title/Source/Network/Server/NetSvrJob.h"
+#include "Title/Source/Network/Session/NetManagerRegistry.h"
 #include "Title/Source/Network/Server/NetSvrManager.h"
 #include "Title/Source/Network/Server/NetSvrPlayerManager.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
@@ -41,6 +45,15 @@
 #include "Title/Source/Network/Session/NetPacketQuantizers.h"
 
 namespace NetGameLinkDetail {
+
+// The online jobs that watch the multiplayer session listen through the registry while the basic
+// manager's server manager lives; the other hooks are left as they are.
+void SetListenerHooks(bool on) {
+    NetSvrMultiplayHooks hooks = NetSvrGetMultiplayHooks();
+    hooks.addEventListener = on ? &NetAddEventListener : nullptr;
+    hooks.removeEventListener = on ? &NetRemoveEventListener : nullptr;
+    NetSvrSetMultiplayHooks(hooks);
+}
 
 // Offline answers unless a game server is configured: the basic manager is not logged in to the
 // game server, so the connection check never resets; the disconnect reason goes to the registry's
@@ -266,6 +279,7 @@ NetBasicManagerGame::~NetBasicManagerGame() {
     if (NetGetGameSummonManager() == m_summon) NetSetGameSummonManager(nullptr);
     if (&NetSvrQuery::GameReader() == &m_host->link) NetSvrQuery::SetGameReader(nullptr);
     NetGameLinkDetail::RemovePacketGameHooks();
+    if (NetSvrGetMultiplayHooks().addEventListener == &NetAddEventListener) NetGameLinkDetail::SetListenerHooks(false);
     delete m_loginFlow;
     delete m_host;
     delete m_summon;
@@ -294,6 +308,8 @@ void NetBasicManagerGame::OnServerManagerMade(NetSvrManager& server) {
     NetSvrQuery::SetGameReader(&m_host->link);
     server.SetPlayerStatusSource(&NetSvrGamePlayerStatusSource::Instance());
     server.SetGhostGame(&m_host->ghostGame);
+    server.SetPreviewChrGame(&NetSvrGamePreviewChr::Instance());
+    NetGameLinkDetail::SetListenerHooks(true);
 }
 
 void NetBasicManagerGame::OnServerManagerUpdated(NetSvrManager& server) {
@@ -304,6 +320,7 @@ void NetBasicManagerGame::OnServerManagerUpdated(NetSvrManager& server) {
 
 void NetBasicManagerGame::OnServerManagerEnding(NetSvrManager& server) {
     server.SetGhostGame(nullptr);
+    NetGameLinkDetail::SetListenerHooks(false);
     delete m_loginFlow;
     m_loginFlow = nullptr;
     if (&NetSvrQuery::GameReader() == &m_host->link) NetSvrQuery::SetGameReader(nullptr);

@@ -14,6 +14,7 @@
 #include "Title/Source/Network/Server/NetSvrFeatureInterfacesStandIn.h"
 #include "Title/Source/Network/Server/NetSvrGhostInterface.h"
 #include "Title/Source/Network/Server/NetSvrJob.h"
+#include "Title/Source/Network/Server/NetSvrMirrorKnightSignInterface.h"
 #include "Title/Source/Network/Server/NetSvrNotifyInterface.h"
 #include "Title/Source/Network/Server/NetSvrPlayerInterface.h"
 #include "Title/Source/Network/Server/NetSvrQuery.h"

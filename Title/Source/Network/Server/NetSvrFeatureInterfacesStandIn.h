@@ -1,4 +1,4 @@
-// Stand-in for: online services — the feature interfaces: the mirror-knight sign, blood-message, break-in and visitor interfaces and the duel message container, which the client interface creates, initialises and destroys but which build no requests yet
+// Stand-in for: online services — the feature interfaces: the blood-message, break-in and visitor interfaces and the duel message container, which the client interface creates, initialises and destroys but which build no requests yet
 // Each keeps its allocator and the place that holds the client, and remembers whether it was
 // initialised (the duel container whether its callbacks are registered), so the client
 // interface's set-up and take-down can be followed. Main thread only.
@@ -41,19 +41,6 @@ class NetSvrSignInterface : public NetSvrFeatureInterfaceBase, public INetSvrSum
 public:
     using NetSvrFeatureInterfaceBase::NetSvrFeatureInterfaceBase;
     virtual bool IsMirrorKnight() const = 0;
-};
-
-class NetSvrMirrorKnightSignInterface : public NetSvrSignInterface {
-public:
-    using NetSvrSignInterface::NetSvrSignInterface;
-    bool IsMirrorKnight() const override { return true; }
-    INetSvrJob* CreateSummonSign(zk_uint32, zk_uint32, const Marn2Sv::MatchingParameter&, zk_uint32,
-                                 const NetSvrSummonSignAppData&, zk_uint32*) override {
-        return nullptr;
-    }
-    INetSvrJob* UpdateSummonSign(const SUMMON_SIGN_ID&) override { return nullptr; }
-    INetSvrJob* RemoveSummonSign(const SUMMON_SIGN_ID&) override { return nullptr; }
-    INetSvrJob* RejectSummonSign(const SUMMON_SIGN_ID&, zk_uint32, zk_uint32) override { return nullptr; }
 };
 
 class NetSvrBloodMessageInterface : public NetSvrFeatureInterfaceBase {

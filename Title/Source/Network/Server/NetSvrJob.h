@@ -68,6 +68,12 @@ struct NetSvrMultiplayHooks {
     void (*removeEventListener)(NetEventListener*) = nullptr;
     // A float of the current network parameter row by byte offset; false without parameters.
     bool (*networkParamFloat)(zk_uint32 offset, zk_float32* out) = nullptr;
+    // What the request monitors watch: the state of the summon manager's current multiplay
+    // control (2: its flow has started; 0 without a control), whether any of its flows is in
+    // progress, and whether the player's online role permits a request kind (false without it).
+    zk_int32 (*multiplayControlState)() = nullptr;
+    bool (*anyFlowInProgress)() = nullptr;
+    bool (*permitsRequestKind)(zk_int32 kind) = nullptr;
 };
 void NetSvrSetMultiplayHooks(const NetSvrMultiplayHooks& hooks);
 const NetSvrMultiplayHooks& NetSvrGetMultiplayHooks();

@@ -21,6 +21,7 @@
 #include "Title/Source/Network/Server/NetSvrNotifyInterface.h"
 #include "Title/Source/Network/Server/NetSvrOnlineSaveRecord.h"
 #include "Title/Source/Network/Server/NetSvrPlayerManager.h"
+#include "Title/Source/Network/Server/NetSvrPreviewChrManager.h"
 #include "Title/Source/Network/Server/NetSvrProperties.h"
 #include "Title/Source/Network/Server/NetSvrQuery.h"
 #include "Title/Source/Network/Server/NetSvrSubManagersStandIn.h"
@@ -132,7 +133,9 @@ bool NetSvrManager::Initialize(const void* watcher) {
     if (m_player != nullptr) m_player->SetPlayerInterface(m_client->GetPlayerInterface());
     m_bloodMessage = CreateFake(kBloodMessage, "blood message", kBloodMessageParts);
     if (m_bloodMessage != nullptr) m_bloodMessage->hasHistory = true;  // an empty history
-    m_previewChr = CreateFake(kPreviewChr, "preview character", kNoParts);
+    if (void* block = m_allocator->Allocate(sizeof(NetSvrPreviewChrManager)))
+        m_previewChr = ::new (block) NetSvrPreviewChrManager(m_allocator, m_previewChrGame);
+    m_subManagers.push_back(m_previewChr);
     m_summonSign = CreateFake(kSummonSign, "summon sign", kSummonSignParts);
     if (void* block = m_allocator->Allocate(sizeof(NetSvrBloodstainManager)))
         m_bloodstain = ::new (block)
@@ -224,7 +227,8 @@ void NetSvrManager::DestroySubManagers() {
     m_properties = nullptr;
     m_bloodstain = nullptr;
     m_ghost = nullptr;
-    m_summonSign = m_previewChr = m_bloodMessage =
+    m_previewChr = nullptr;
+    m_summonSign = m_bloodMessage =
         m_breakIn = m_visitor = m_duel = nullptr;
 }
 
@@ -432,6 +436,11 @@ void NetSvrManager::MarkPlayerStatusChanged(zk_int32 item) {
 
 void NetSvrManager::RequestPlayerStatusUpload() {
     if (m_player != nullptr) m_player->RequestUpload();
+}
+
+void NetSvrManager::SetPreviewChrGame(INetSvrPreviewChrGame* game) {
+    m_previewChrGame = game;
+    if (m_previewChr != nullptr) m_previewChr->SetGame(game);
 }
 
 void NetSvrManager::SetGhostGame(INetSvrGhostGame* game) {

@@ -43,6 +43,8 @@ class NetSvrMirrorKnightAvailability;
 class NetSvrProperties;
 class NetSvrGhostManager;
 class INetSvrGhostGame;
+class INetSvrPreviewChrGame;
+class NetSvrPreviewChrManager;
 class INetSvrPropertiesHost;
 class INetSvrBloodstainHost;
 class NetSvrBloodstainManager;
@@ -220,6 +222,8 @@ public:
     // What the player manager reads of the game (null: nothing is collected); kept for a player
     // manager made later.
     void SetPlayerStatusSource(INetSvrPlayerStatusSource* source);
+    // What the preview characters are made through (null: none is made).
+    void SetPreviewChrGame(INetSvrPreviewChrGame* game);
     // What the ghost manager reads of the game (null: ghosts stay inert).
     void SetGhostGame(INetSvrGhostGame* game);
     // How Initialize gets the client library's client (not owned; null: the library's own).
@@ -237,6 +241,7 @@ public:
     NetSvrBloodstainManager* GetBloodstainManager() const { return m_bloodstain; }
     NetSvrFakeSubManager* GetSummonSignManager() const { return m_summonSign; }
     NetSvrGhostManager* GetGhostManager() const { return m_ghost; }
+    NetSvrPreviewChrManager* GetPreviewChrManager() const { return m_previewChr; }
 
     // Operations the rest of the game calls.
     // The login manager's operations (false, none or 0 without it).
@@ -357,7 +362,8 @@ private:
     NetSvrPlayerManager* m_player = nullptr;
     INetSvrPlayerStatusSource* m_playerSource = nullptr;
     NetSvrFakeSubManager* m_summonSign = nullptr;
-    NetSvrFakeSubManager* m_previewChr = nullptr;
+    NetSvrPreviewChrManager* m_previewChr = nullptr;
+    INetSvrPreviewChrGame* m_previewChrGame = nullptr;
     NetSvrFakeSubManager* m_bloodMessage = nullptr;
     NetSvrBloodstainManager* m_bloodstain = nullptr;
     NetSvrGhostManager* m_ghost = nullptr;

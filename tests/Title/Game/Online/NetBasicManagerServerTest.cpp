@@ -6,6 +6,9 @@
 #include "Platform/Steam/SteamTesting.h"
 #include "Title/Source/Game/Online/NetGameLinkStandIn.h"
 #include "Title/Source/Network/Server/NetSvrManager.h"
+#include "Title/Source/Network/Server/NetSvrMonitorJobBase.h"
+#include "Title/Source/Network/Server/NetSvrPreviewChrManager.h"
+#include "Title/Source/Network/Session/NetManagerRegistry.h"
 
 namespace NetBasicManagerServerTest {
 
@@ -88,6 +91,31 @@ TEST_F(NetSvrInTheRunningGame, WithoutAnApplicationTheRateIsNotLow) {
     ASSERT_NE(NetGetSvrManager(), nullptr);
     RunFor(online.basic, 31);
     EXPECT_NE(NetGetSvrManager()->GetWatchdog().GetState(), LowFrameRateWatch::kFired);
+}
+
+}  // namespace NetBasicManagerServerTest
+
+namespace NetBasicManagerServerTest {
+
+// While the basic manager's server manager lives, the online request monitors listen to the
+// session through the registry, and the preview characters are made through the game.
+TEST_F(NetSvrInTheRunningGame, OnlineMonitorsListenThroughTheRegistryWhileTheServerManagerLives) {
+    {
+        Online online;
+        NetSvrManager* server = NetGetSvrManager();
+        ASSERT_NE(server, nullptr);
+        ASSERT_NE(server->GetPreviewChrManager(), nullptr);
+        EXPECT_NE(server->GetPreviewChrManager()->GetGame(), nullptr);
+        const zk_size_t before = NetGetEventListeners().size();
+        {
+            NetSvrMonitorJobBase monitor(6, 1);
+            ASSERT_EQ(NetGetEventListeners().size(), before + 1);
+            EXPECT_EQ(NetGetEventListeners().back(), &monitor);
+        }
+        EXPECT_EQ(NetGetEventListeners().size(), before);
+        online.basic.Finalize();
+    }
+    EXPECT_EQ(NetSvrGetMultiplayHooks().addEventListener, nullptr);
 }
 
 }  // namespace NetBasicManagerServerTest

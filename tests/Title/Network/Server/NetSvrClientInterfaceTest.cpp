@@ -15,6 +15,7 @@
 #include "Title/Source/Network/Server/NetSvrBloodstainInterface.h"
 #include "Title/Source/Network/Server/NetSvrGhostInterface.h"
 #include "Title/Source/Network/Server/NetSvrJob.h"
+#include "Title/Source/Network/Server/NetSvrMirrorKnightSignInterface.h"
 #include "Title/Source/Network/Server/NetSvrNotifyInterface.h"
 #include "Title/Source/Network/Server/NetSvrPlayerInterface.h"
 #include "Title/Source/Network/Server/NetSvrQuery.h"

@@ -85,7 +85,9 @@ TEST_F(NetSvrManagerTest, PhasesAreRefusedOutsideTheirOrderAndTeardownWorksFromA
     ASSERT_TRUE(manager.Initialize(nullptr));
     EXPECT_FALSE(manager.Initialize(nullptr));
     EXPECT_EQ(manager.CountSubManagers(), 11);
-    EXPECT_EQ(manager.CountFakeSubManagers(), 6);
+    EXPECT_EQ(manager.CountFakeSubManagers(), 5);
+    EXPECT_NE(manager.GetPreviewChrManager(), nullptr);
+    EXPECT_EQ(manager.GetSubManagers()[4], manager.GetPreviewChrManager());
     EXPECT_NE(manager.GetPlayerManager(), nullptr);
     const zk_int32 ids[11] = {8, 11, 3, 5, 3, 2, 6, 7, 9, 10, 13};
     for (zk_int32 i = 0; i < 11; ++i) EXPECT_EQ(manager.GetSubManagers()[i]->GetId(), ids[i]) << i;
@@ -108,7 +110,7 @@ TEST_F(NetSvrManagerTest, PhasesAreRefusedOutsideTheirOrderAndTeardownWorksFromA
 
 TEST_F(NetSvrManagerTest, ARefusedSubManagerInitializeDestroysAll) {
     const zk_uint32 heapsBefore = AppMemoryManager::GetHeapCount();
-    RefusingManager refusing(network.GetAllocator(), 4);
+    RefusingManager refusing(network.GetAllocator(), 5);
     refusing.SetClientMaker(&clients.maker);
     EXPECT_FALSE(refusing.Initialize(nullptr));
     EXPECT_EQ(refusing.GetPhase(), NetSvrManager::kPhaseCreated);
@@ -119,13 +121,13 @@ TEST_F(NetSvrManagerTest, ARefusedSubManagerInitializeDestroysAll) {
 
 TEST_F(NetSvrManagerTest, JobResultsReachEveryManagerOfTheOwnerId) {
     ASSERT_TRUE(manager.Initialize(nullptr));
-    manager.DispatchJobResult(3, 7, NetSvrJobResult::Success());
+    manager.DispatchJobResult(2, 7, NetSvrJobResult::Success());
     manager.DispatchJobResult(16, 1, NetSvrJobResult::Success());
     std::vector<zk_int32> reached;
     for (zk_int32 i = 0; i < 11; ++i)
         if (Fake(i) != nullptr && !Fake(i)->calls.finishedKinds.empty()) reached.push_back(i);
-    // The preview-character manager; the player manager, also id 3, keeps nothing of job results.
-    EXPECT_EQ(reached, (std::vector<zk_int32>{4}));
+    // The summon-sign stand-in alone; no sub-manager has id 16.
+    EXPECT_EQ(reached, (std::vector<zk_int32>{5}));
 
     // A sub-manager's job goes through the runner to the job heap and back to its owner.
     Fake(10)->StartJob(2, 0, nullptr);
