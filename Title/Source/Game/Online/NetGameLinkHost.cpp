@@ -18,6 +18,7 @@
 #include "Platform/Steam/SteamUserStats.h"
 #include "Title/Source/Network/Server/NetSvrLoginManager.h"
 #include "Title/Source/Network/Server/NetSvrPlayerAppData.h"
+#include "Title/Source/Game/Online/NetSvrGameBloodMessage.h"
 #include "Title/Source/Game/Online/NetSvrGameLink.h"
 #include "Title/Source/Game/Online/NetSvrGamePlayerStatusSource.h"
 #include "Title/Source/Game/Online/NetGameLinkStandIn.h"
@@ -162,6 +163,7 @@ public:
     void ShowReturnPrompt() override {}
     INetSvrPropertiesHost* GetPropertiesHost() override { return &link; }
     INetSvrBloodstainHost* GetBloodstainHost() override { return &m_bloodstainHost; }
+    INetSvrBloodMessageGame* GetBloodMessageGame() override { return &m_bloodMessageGame; }
 
     // What the online queries and properties read of the game.
     NetSvrGameLink link;
@@ -185,6 +187,7 @@ private:
 
     NetBasicManager* m_basic = nullptr;
     GameBloodstainHost m_bloodstainHost;
+    NetSvrGameBloodMessage m_bloodMessageGame;
     bool m_serverConfigured;
 };
 

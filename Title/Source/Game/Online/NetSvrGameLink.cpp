@@ -8,6 +8,8 @@
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
 #include "Title/Source/Game/World/Entity/GameEntityHandle.h"
 #include "Title/Source/Game/World/GameWorld.h"
+#include "Title/Source/Network/Session/NetManagerRegistry.h"
+#include "Title/Source/Network/Session/NetParamContainer.h"
 
 zk_int32 NetSvrGameLink::GetLanguageSetting() { return GetMessageLanguage(); }
 
@@ -84,6 +86,16 @@ bool NetSvrGameLink::IsLoadedMapId(zk_uint32 mapId) {
     for (zk_int32 k = 0; k < MapManager::kLoadedMapCount; ++k)
         if (maps->GetLoadedMapId(k) == static_cast<zk_int32>(mapId)) return true;
     return false;
+}
+
+void NetSvrGameLink::GetMapRecords(std::vector<MapRecord>& out) {
+    out.clear();
+    const NetParamContainer* params = NetGetParamContainer();
+    if (params == nullptr) return;
+    std::vector<zk_uint32> maps;
+    params->ListAreaMapIds(maps);
+    constexpr zk_size_t kFlagsAt = 24;
+    for (zk_uint32 mapId : maps) out.push_back({mapId, params->GetAreaParam(mapId).U8(kFlagsAt, 0)});
 }
 
 bool NetSvrGameLink::IsMultiplayIdle() { return NetIsMultiplayIdle(); }

@@ -1,4 +1,4 @@
-// Stand-in for: online services — the feature interfaces: the summon-sign, mirror-knight sign, blood-message, bloodstain, break-in and visitor interfaces and the duel message container, which the client interface creates, initialises and destroys but which build no requests yet
+// Stand-in for: online services — the feature interfaces: the summon-sign, mirror-knight sign, bloodstain, break-in and visitor interfaces and the duel message container, which the client interface creates, initialises and destroys but which build no requests yet
 // Each keeps its allocator and the place that holds the client, and remembers whether it was
 // initialised (the duel container whether its callbacks are registered), so the client
 // interface's set-up and take-down can be followed. Main thread only.
@@ -51,11 +51,6 @@ class NetSvrMirrorKnightSignInterface : public NetSvrSignInterface {
 public:
     using NetSvrSignInterface::NetSvrSignInterface;
     bool IsMirrorKnight() const override { return true; }
-};
-
-class NetSvrBloodMessageInterface : public NetSvrFeatureInterfaceBase {
-public:
-    using NetSvrFeatureInterfaceBase::NetSvrFeatureInterfaceBase;
 };
 
 class NetSvrBloodstainInterface : public NetSvrFeatureInterfaceBase {

@@ -329,20 +329,46 @@ TEST_F(BloodMessageManagerTest, OwnMessagesArePlacedAfterLoginAndOnTheFirstOnlin
     EXPECT_EQ(manager.GetHistory()->GetOwn(0).signHandle, 70u);
     EXPECT_EQ(manager.GetHistory()->GetOwn(1).signHandle, 500u);
     EXPECT_EQ(manager.GetHistory()->GetOwn(2).signHandle, 501u);
+    // The first online frame places what is not in the world yet, in the active blocks only:
+    // what login placed is never placed twice.
     game.log.clear();
+    manager.GetHistory()->SetSignHandle(1, 0);
+    manager.GetHistory()->SetSignHandle(2, 0);
     manager.OnFirstOnlineUpdate();
-    EXPECT_EQ(game.log, (std::vector<std::string>{"Place 502", "Place 503"}));
+    EXPECT_EQ(game.log, (std::vector<std::string>{"Place 502"}));
+    EXPECT_EQ(manager.GetHistory()->GetOwn(0).signHandle, 70u);
+    EXPECT_EQ(manager.GetHistory()->GetOwn(1).signHandle, 502u);
+    EXPECT_EQ(manager.GetHistory()->GetOwn(2).signHandle, 0u);
     EXPECT_FALSE(manager.IsListFetched());
 }
 
-TEST_F(BloodMessageManagerTest, InitializeNeedsTheCapacities) {
+TEST_F(BloodMessageManagerTest, HistoryBoundsComeFromTheParametersOnceTheyAreThere) {
     EXPECT_EQ(manager.GetHistory()->GetOwnCapacity(), 3u);
     EXPECT_EQ(manager.GetHistory()->GetReadCapacity(), 4u);
-    BloodMsgGame bare;
-    bare.params.clear();
-    NetSvrBloodMessageManager other(&bare);
-    EXPECT_FALSE(other.Initialize());
-    EXPECT_EQ(other.GetHistory(), nullptr);
+    // Parameters that load after the set-up: the saved area's room first, the parameters' at login.
+    BloodMsgGame late;
+    late.params.clear();
+    NetSvrBloodMessageManager other(&late);
+    ASSERT_TRUE(other.Initialize());
+    EXPECT_EQ(other.GetHistory()->GetOwnCapacity(), NetSvrBloodMessageManager::kFallbackCapacity);
+    EXPECT_EQ(other.GetHistory()->GetReadCapacity(), NetSvrBloodMessageManager::kFallbackCapacity);
+    late.params = {{136, 2}, {140, 1}};
+    other.OnLogin();
+    EXPECT_EQ(other.GetHistory()->GetOwnCapacity(), 2u);
+    // A read list over its new bound drops its oldest records when the next one comes.
+    for (zk_uint32 id : {1u, 2u, 3u}) other.GetHistory()->AddRead(Message(id));
+    ASSERT_EQ(other.GetHistory()->GetReadCount(), 1u);
+    EXPECT_EQ(other.GetHistory()->GetRead(0).messageId, 3u);
+
+    // Without a game the feature is inert but safe: nothing is written, removed or rated.
+    NetSvrBloodMessageManager inert(nullptr);
+    ASSERT_TRUE(inert.Initialize());
+    inert.GetHistory()->AddOwn(Message(5, 9));
+    EXPECT_FALSE(inert.CreateBloodMessage(BloodMessageContent()));
+    inert.RemoveBloodMessage(5);
+    EXPECT_FALSE(inert.EvaluateBloodMessage(5));
+    inert.OnSignUsed(9);
+    inert.Update(0.016f);
 }
 
 TEST_F(BloodMessageManagerTest, RatingIsOncePerReadMessageAndKeepsTheLast100) {

@@ -9,6 +9,7 @@
 #include "Belko/common/src/Marn2Sv/RPCSystem.h"
 #include "ClassLibrary/Core/Kernel/ZKApplicationHooks.h"
 #include "Fixtures/RecordingNetClient.h"
+#include "Title/Source/Network/Server/NetSvrBloodMessageInterface.h"
 #include "Title/Source/Network/Server/NetSvrClientInterface.h"
 #include "Title/Source/Network/Server/NetSvrClientPushNotifyBuffer.h"
 #include "Title/Source/Network/Server/NetSvrFeatureInterfacesStandIn.h"
