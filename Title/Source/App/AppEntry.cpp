@@ -36,6 +36,7 @@
 #include "Framework/Source/Draw/GX/FrameworkDrawGXModule.h"
 #include "Framework/Source/Resource/FrameworkResourceModule.h"
 #include "GuiFramework/GuiFrameworkModule.h"
+#include "Title/Source/Game/FrontEnd/FeDebugBloodMessageStandIn.h"
 #include "Title/Source/Game/Demo/DemoModule.h"
 #include "Title/Source/Game/Sound/SoundModule.h"
 #include "Title/Source/Game/FaceGen/FaceGenModule.h"
@@ -475,6 +476,8 @@ int GreyvaultMain(int argc, char** argv) {
         return 2;
     }
     AppEntry::WarnUnknownOptions(arguments);
+    // A message to write once online (a malformed one is named and left out).
+    FeDebugBloodMessage::TakeCommandLine(arguments);
     if (!AppEntry::PlayInputFile(error) || !AppEntry::CheckReportPath(error)) {
         std::fprintf(stderr, "Greyvault2: %s\n", error.c_str());
         return 2;

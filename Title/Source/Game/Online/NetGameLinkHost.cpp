@@ -9,6 +9,7 @@
 #include "ClassLibrary/Core/Kernel/ZKTrace.h"
 #include "Framework/Source/Memory/AppMemoryManager.h"
 #include "Framework/Source/Resource/MapWorldHooks.h"
+#include "Title/Source/Game/FrontEnd/FeDebugBloodMessageStandIn.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/Online/NetNetworkParamRowStandIn.h"
 #include "Title/Source/Game/Online/NetTitleLoginFlowStandIn.h"
@@ -242,6 +243,7 @@ void NetBasicManagerGame::OnServerManagerUpdated(NetSvrManager& server) {
     if (m_loginFlow == nullptr && NetSvrGetLoginSettings().IsComplete())
         m_loginFlow = new NetTitleLoginFlow(&NetGameLinkDetail::OfflineHost::SetOnline, m_host);
     if (m_loginFlow != nullptr) m_loginFlow->Step(server);
+    FeDebugBloodMessage::Step(server);
 }
 
 void NetBasicManagerGame::OnServerManagerEnding(NetSvrManager&) {
