@@ -8,6 +8,7 @@
 #include "Title/Source/Game/Character/Core/ChrType.h"
 #include "Title/Source/Game/Character/Status/ChrHpCtrl.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
+#include "Title/Source/Game/Online/NetNetworkParamRowStandIn.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
 #include "Title/Source/Game/Sign/SignParam.h"
 #include "Title/Source/Game/Sign/SignSetCtrlAccess.h"
@@ -16,8 +17,6 @@
 #include "Title/Source/Network/Server/NetSvrBloodMessageInterface.h"
 #include "Title/Source/Network/Server/NetSvrClientInterface.h"
 #include "Title/Source/Network/Server/NetSvrQuery.h"
-#include "Title/Source/Network/Session/NetManagerRegistry.h"
-#include "Title/Source/Network/Session/NetParamContainer.h"
 
 namespace NetSvrGameBloodMessageDetail {
 
@@ -228,10 +227,9 @@ zk_uint32 NetSvrGameBloodMessage::GetOwnPlayerId() const {
 }
 
 bool NetSvrGameBloodMessage::IsAreaOnline() const {
-    const NetParamContainer* params = NetGetParamContainer();
     const zk_int32 mapId = CurrentMapId();
-    if (params == nullptr || mapId < 0) return false;
-    return (params->GetAreaParam(zk_uint32(mapId)).U8(kAreaFlagsOffset, 0) & kAreaMessagesBit) != 0;
+    zk_uint8 flags = 0;
+    return mapId >= 0 && NetGetNetworkAreaFlags(zk_uint32(mapId), flags) && (flags & kAreaMessagesBit) != 0;
 }
 
 // The player character's message-writing state is not reached from the online layer yet.

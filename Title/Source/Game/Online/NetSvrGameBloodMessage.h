@@ -11,7 +11,6 @@
 
 class NetSvrGameBloodMessage : public INetSvrBloodMessageGame {
 public:
-    static constexpr zk_size_t kAreaFlagsOffset = 24;
     static constexpr zk_uint8 kAreaMessagesBit = 2;
 
     // The current network parameter row: its bytes, false while it has not loaded. Every

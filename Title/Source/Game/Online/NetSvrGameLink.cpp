@@ -4,12 +4,11 @@
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/FrontEnd/Text/FeMessageRepository.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
+#include "Title/Source/Game/Online/NetNetworkParamRowStandIn.h"
 #include "Title/Source/Game/Online/OnlineHandles.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
 #include "Title/Source/Game/World/Entity/GameEntityHandle.h"
 #include "Title/Source/Game/World/GameWorld.h"
-#include "Title/Source/Network/Session/NetManagerRegistry.h"
-#include "Title/Source/Network/Session/NetParamContainer.h"
 
 zk_int32 NetSvrGameLink::GetLanguageSetting() { return GetMessageLanguage(); }
 
@@ -90,12 +89,13 @@ bool NetSvrGameLink::IsLoadedMapId(zk_uint32 mapId) {
 
 void NetSvrGameLink::GetMapRecords(std::vector<MapRecord>& out) {
     out.clear();
-    const NetParamContainer* params = NetGetParamContainer();
-    if (params == nullptr) return;
     std::vector<zk_uint32> maps;
-    params->ListAreaMapIds(maps);
-    constexpr zk_size_t kFlagsAt = 24;
-    for (zk_uint32 mapId : maps) out.push_back({mapId, params->GetAreaParam(mapId).U8(kFlagsAt, 0)});
+    NetListNetworkAreaMaps(maps);
+    for (zk_uint32 mapId : maps) {
+        zk_uint8 flags = 0;
+        NetGetNetworkAreaFlags(mapId, flags);
+        out.push_back({mapId, flags});
+    }
 }
 
 bool NetSvrGameLink::IsMultiplayIdle() { return NetIsMultiplayIdle(); }
