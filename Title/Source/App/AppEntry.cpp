@@ -477,7 +477,8 @@ int GreyvaultMain(int argc, char** argv) {
     }
     AppEntry::WarnUnknownOptions(arguments);
     // A message to write once online (a malformed one is named and left out).
-    FeDebugBloodMessage::TakeCommandLine(arguments);
+    if (!FeDebugBloodMessage::TakeCommandLine(arguments))
+        std::fprintf(stderr, "Greyvault2: Debug.Online.BloodMessage takes 1 to 5 whole numbers; no message is written\n");
     if (!AppEntry::PlayInputFile(error) || !AppEntry::CheckReportPath(error)) {
         std::fprintf(stderr, "Greyvault2: %s\n", error.c_str());
         return 2;

@@ -69,7 +69,6 @@ bool FeDebugBloodMessage::TakeCommandLine(const std::vector<std::u16string>& arg
     FeDebugBloodMessageDetail::State& state = FeDebugBloodMessageDetail::TheState();
     state.propertyAsked = true;
     if (!ParseContent(found->substr(prefix.size()), state.content)) {
-        ZKKR::TraceWithCategory("FrontEnd", "Debug.Online.BloodMessage: the content is not 1 to 5 numbers; nothing is written");
         state.pending = false;
         return false;
     }
