@@ -399,5 +399,13 @@ bool NetSvrBloodMessageManager::LoadData(const NetSvrOnlineSaveRecord& record) {
         if (id == 0) break;
         m_rated.push_back(id);
     }
-    return m_history != nullptr && m_history->Load(record.bytes + R::kHistoryStream, R::kHistoryStreamSize);
+    if (m_history == nullptr) return false;
+    // An area of zeros was never written by a history (saves of builds that kept none): it holds
+    // no message, and refusing it would refuse the whole save.
+    const zk_uint8* area = record.bytes + R::kHistoryStream;
+    if (std::all_of(area, area + R::kHistoryStreamSize, [](zk_uint8 b) { return b == 0; })) {
+        while (m_history->GetOwnCount() > 0) m_history->RemoveOwn(m_history->GetOwn(0).messageId);
+        return true;
+    }
+    return m_history->Load(area, R::kHistoryStreamSize);
 }

@@ -512,6 +512,10 @@ TEST_F(BloodMessageManagerTest, SaveAndLoadKeepFallbackRatedListAndHistory) {
     // A history the reader refuses fails the load.
     record.WriteU32(124, 4);
     EXPECT_FALSE(loaded.LoadData(record));
+    // A history area of zeros was never written: an empty history, the save is taken.
+    std::memset(record.bytes + 124, 0, 538);
+    ASSERT_TRUE(loaded.LoadData(record));
+    EXPECT_EQ(loaded.GetHistory()->GetOwnCount(), 0u);
 }
 
 }  // namespace
