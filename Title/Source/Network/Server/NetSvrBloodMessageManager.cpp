@@ -376,17 +376,19 @@ inline NetSvrSignPlacement GetPlacement(const NetSvrOnlineSaveRecord& r, zk_uint
 
 }  // namespace NetSvrBloodMessageSave
 
-void NetSvrBloodMessageManager::SaveData(NetSvrOnlineSaveRecord& record) {
+bool NetSvrBloodMessageManager::SaveData(NetSvrOnlineSaveRecord& record) {
     using R = NetSvrOnlineSaveRecord;
+    bool fits = false;
     if (m_history != nullptr) {
         std::memset(record.bytes + R::kHistoryStream, 0, R::kHistoryStreamSize);
-        m_history->Save(record.bytes + R::kHistoryStream, R::kHistoryStreamSize);
+        fits = m_history->Save(record.bytes + R::kHistoryStream, R::kHistoryStreamSize);
     }
     KeepWritePlacement();
     NetSvrBloodMessageSave::PutPlacement(record, R::kMessageFallbackPlacement, m_fallback);
     record.bytes[R::kMessageFallbackByte] = m_fallbackFloor;
     for (zk_uint32 i = 0; i < R::kRatedListEntries; ++i)
         record.WriteU32(R::kRatedList + 4 * i, i < m_rated.size() ? m_rated[i] : 0);
+    return fits;
 }
 
 bool NetSvrBloodMessageManager::LoadData(const NetSvrOnlineSaveRecord& record) {

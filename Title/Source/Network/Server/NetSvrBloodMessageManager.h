@@ -171,8 +171,9 @@ public:
     void OnEvaluated(const NetSvrBloodMessageEvaluation& record) override;
 
     // The fallback placement at 76, its floor index at 100, the rated list at 1164, and the
-    // history's own list in the 538-byte area at 124.
-    void SaveData(NetSvrOnlineSaveRecord& record);
+    // history's own list in the 538-byte area at 124; false without a history or when the own
+    // list does not fit the area.
+    bool SaveData(NetSvrOnlineSaveRecord& record);
     bool LoadData(const NetSvrOnlineSaveRecord& record);
 
     const std::vector<zk_uint32>& GetRatedIds() const { return m_rated; }

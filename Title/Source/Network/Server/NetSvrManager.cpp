@@ -659,11 +659,11 @@ const NetSvrManager::PlayerRecord* NetSvrManager::GetPlayerRecord() const {
 void NetSvrManager::ClearOnlineSaveRecord(NetSvrOnlineSaveRecord& record) const { ClearNetSvrOnlineSaveRecord(record); }
 
 bool NetSvrManager::SaveOnlineData(NetSvrOnlineSaveRecord& record) {
-    if (m_bloodMessage == nullptr || m_bloodMessage->GetHistory() == nullptr) return false;
+    // The message history (bytes 124-661) and the blood-message manager's own fields first: a
+    // history that does not fit its area (or none) saves nothing.
+    if (m_bloodMessage == nullptr || !m_bloodMessage->SaveData(record)) return false;
     if (m_properties != nullptr) m_properties->Save(record);
     if (m_bloodstain != nullptr) m_bloodstain->SaveData(record);
-    // The message history (bytes 124-661) and the blood-message manager's own fields.
-    m_bloodMessage->SaveData(record);
     if (m_summonSign != nullptr) m_summonSign->SaveOnlinePart(record);
     return true;
 }

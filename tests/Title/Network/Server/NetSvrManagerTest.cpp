@@ -434,6 +434,17 @@ TEST_F(NetSvrManagerTest, OnlineSaveRecordRoundTripsAndLoadsOlderVersions) {
     record.WriteU32(NetSvrOnlineSaveRecord::kHistoryStream, 4);
     EXPECT_FALSE(manager.LoadOnlineData(record));
     EXPECT_EQ(history->GetOwnCount(), 1u);
+
+    // Eleven own messages (the parameters allowed more) do not fit the area: nothing is saved.
+    history->SetCapacities(12, 10);
+    for (zk_uint32 id = 100; id < 110; ++id) {
+        own.messageId = id;
+        history->AddOwn(own);
+    }
+    ASSERT_EQ(history->GetOwnCount(), 11u);
+    properties->AddToCounter4(1);
+    EXPECT_FALSE(manager.SaveOnlineData(record));
+    EXPECT_EQ(record.ReadU32(NetSvrOnlineSaveRecord::kCounter4), 12u) << "no part written";
 }
 
 TEST_F(NetSvrManagerTest, SignListenerIsRegisteredWhileOpenAndEventsReachTheirFeatures) {
