@@ -169,6 +169,8 @@ void NetSvrBloodMessageManager::PlaceOwnMessages(bool onlyUnplaced) {
             continue;
         }
         own.signHandle = handle;
+        // The sign shows the ratings the saved message has had so far.
+        if (own.ratingCount != 0) m_game->SetSignRatingCount(handle, own.ratingCount);
     }
 }
 

@@ -319,13 +319,14 @@ TEST_F(BloodMessageManagerTest, AllCellsFullSendsNothingButWaitsTheIntervalNext)
 TEST_F(BloodMessageManagerTest, OwnMessagesArePlacedAfterLoginAndOnTheFirstOnlineFrame) {
     BloodMessageInfo placed = Message(1, 70);
     BloodMessageInfo unplaced = Message(2);
+    unplaced.ratingCount = 4;  // rated before it was saved: its sign shows it
     BloodMessageInfo elsewhere = Message(3);
     elsewhere.placement.mapId = 0x0B000000;  // block not active
     for (const BloodMessageInfo& r : {placed, unplaced, elsewhere}) manager.GetHistory()->AddOwn(r);
     ASSERT_TRUE(chart.CanStartActivity(NetSvrBloodMessageManager::kShowOwnAfterLogin));
     EXPECT_TRUE(manager.OnLogin());
     // Login places every own message without a sign; the first online frame only those in active blocks.
-    EXPECT_EQ(game.log, (std::vector<std::string>{"Place 500", "Place 501"}));
+    EXPECT_EQ(game.log, (std::vector<std::string>{"Place 500", "Count 500 4", "Place 501"}));
     EXPECT_EQ(manager.GetHistory()->GetOwn(0).signHandle, 70u);
     EXPECT_EQ(manager.GetHistory()->GetOwn(1).signHandle, 500u);
     EXPECT_EQ(manager.GetHistory()->GetOwn(2).signHandle, 501u);
@@ -335,7 +336,7 @@ TEST_F(BloodMessageManagerTest, OwnMessagesArePlacedAfterLoginAndOnTheFirstOnlin
     manager.GetHistory()->SetSignHandle(1, 0);
     manager.GetHistory()->SetSignHandle(2, 0);
     manager.OnFirstOnlineUpdate();
-    EXPECT_EQ(game.log, (std::vector<std::string>{"Place 502"}));
+    EXPECT_EQ(game.log, (std::vector<std::string>{"Place 502", "Count 502 4"}));
     EXPECT_EQ(manager.GetHistory()->GetOwn(0).signHandle, 70u);
     EXPECT_EQ(manager.GetHistory()->GetOwn(1).signHandle, 502u);
     EXPECT_EQ(manager.GetHistory()->GetOwn(2).signHandle, 0u);
