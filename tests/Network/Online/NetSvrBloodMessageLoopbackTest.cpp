@@ -293,5 +293,22 @@ TEST_F(NetSvrBloodMessageLoopbackTest, AWrittenMessageIsListedAndItsRatingGivesH
     EXPECT_EQ(game.hp, 200) << "100 + a quarter of 400";
     EXPECT_EQ(game.effects, std::vector<zk_int32>{NetSvrBloodMessageManager::kHealEffect});
     EXPECT_EQ(manager.GetBloodMessageHistory()->GetOwn(0).ratingCount, 1u);
+
+    // The player erases it: it leaves the history and the server. The login's requests enter it
+    // again and read its rating back.
+    manager.RemoveBloodMessage(id);
+    EXPECT_EQ(manager.GetBloodMessageHistory()->GetOwnCount(), 0u);
+    ASSERT_TRUE(StepUntil([&] { return world.FindBloodMessage(id)->removed; }));
+    NetSvrBloodMessageInterface* requests = manager.GetClientInterface()->GetBloodMessageInterface();
+    constexpr zk_int32 kNoFeature = 99;  // results reach no sub-manager
+    manager.GetJobRunner()->AddJob(kNoFeature, 0, NetSvrBloodMessageManager::kRateActivity,
+                                   requests->ReentryBloodMessage(10020000, stored.cellId, id));
+    ASSERT_TRUE(StepUntil([&] { return !world.FindBloodMessage(id)->removed; }));
+    Marn2ClientLib::BloodMessageEvaluationData evaluation{};
+    manager.GetJobRunner()->AddJob(kNoFeature, 1, NetSvrBloodMessageManager::kRateActivity,
+                                   requests->GetBloodMessageEvaluation(10020000, stored.cellId, id, &evaluation));
+    ASSERT_TRUE(StepUntil([&] { return evaluation.first_value != 0; }));
+    EXPECT_EQ(evaluation.first_value, id);
+    EXPECT_EQ(evaluation.second_value, 1u);
     EXPECT_TRUE(world.protocolErrors.empty());
 }
