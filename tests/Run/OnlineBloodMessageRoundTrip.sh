@@ -8,11 +8,13 @@
 # the message among its signs (the sample area's fixed message and A's). Last the server is stopped
 # and must end with 0. Every wait is bounded, so the test ends by itself.
 # Usage: OnlineBloodMessageRoundTrip.sh MAKE_TITLE_FOLDER GREYVAULT2 LOOPBACK_GAME_SERVER [FRAMES]
+# FRAMES (4000 unless given) leaves the server time to answer on a busy machine: the games run on
+# the virtual clock, so their frames do not wait for it.
 set -u
 make_title="$1"
 game="$2"
 server="$3"
-frames="${4:-2072}"
+frames="${4:-4000}"
 input="$(cd "$(dirname "$0")/../.." && pwd)/tools/MakeTitleFolder/SampleWorld.input"
 work="$(mktemp -d /tmp/greyvault2-messages-XXXXXX)"
 server_pid=""
