@@ -987,16 +987,21 @@ Bytes SampleNetworkParamTable() {
     row.F32(48, 2.0f).F32(52, 30.0f).F32(132, 20.0f).F32(200, 20.0f).I32(160, 300).I32(224, 300);
     row.F32(428, 2.0f);
     row.U8(432, 5).U8(433, 5).U8(434, 5);
+    // The blood messages: 20 a list request, 3 and 2 a cell, at most 5 held a cell, 10 own and 10
+    // read ones kept, a list every 10 s over the cells next to the player's and the levels above
+    // and below, and a quarter of the hit points back when another player rates an own message.
+    row.I32(104, 20).I32(108, 3).I32(112, 2).I32(120, 5).I32(136, 10).I32(140, 10).F32(144, 10.0f);
+    row.I32(148, 1).I32(152, 1).I32(156, 1).U8(423, 25);
     return WriteNetworkParamTableOfRow(row.data);
 }
 
-// The other three network tables: the default area row and the sample area's (m10_02_00_00, no
-// feature flags), a zero online-event record and one notice row of zero message ids.
+// The network area rows: the default row (no online feature) and the sample area's, whose flags
+// 1, 2 and 4 open its online features.
 Bytes SampleNetworkAreaParamTable() {
-    NetworkAreaParamRowValues sampleArea;
-    sampleArea.mapId = 0x0A020000u;
-    return WriteNetworkAreaParamTable({NetworkAreaParamRowValues(), sampleArea});
+    return WriteNetworkAreaParamTable({{0, 0}, {0x0A020000u, 1 | 2 | 4}});
 }
+
+// A zero online-event record and one notice row of zero message ids.
 Bytes SampleOnlineEventParamTable() {
     const zk_uint8 record[16] = {};
     return WriteOnlineEventParamTable(record);

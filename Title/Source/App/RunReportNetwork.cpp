@@ -21,6 +21,7 @@
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
 #include "Title/Source/Game/World/GameWorld.h"
 #include "Title/Source/Network/Session/NetSessionManager.h"
+#include "Title/Source/Network/Server/NetSvrBloodMessageManager.h"
 #include "Title/Source/Network/Server/NetSvrClientInterface.h"
 #include "Title/Source/Network/Server/NetSvrBloodstainManager.h"
 #include "Title/Source/Network/Server/NetSvrManager.h"
@@ -92,6 +93,12 @@ void SampleNetwork(RunReport::Phase phase) {
         if (const NetSvrBloodstainManager* bloodstain = server->GetBloodstainManager()) {
             RunReport::SetBool("bloodstain.own", bloodstain->HasOwnBloodstain());
             RunReport::SetInt("bloodstain.mapId", bloodstain->GetOwnPlacement().mapId);
+        }
+        if (const NetSvrBloodMessageManager* messages = server->GetBloodMessageManager()) {
+            const auto ids = [](const std::vector<zk_uint32>& from) { return std::vector<long long>(from.begin(), from.end()); };
+            RunReport::SetInt("bloodMessages.written", zk_int64(messages->GetWrittenIds().size()));
+            RunReport::SetInts("bloodMessages.writtenIds", ids(messages->GetWrittenIds()));
+            RunReport::SetInts("bloodMessages.fetchedIds", ids(messages->GetFetchedIds()));
         }
     } else if (onlineManagerSeen) {
         RunReport::SetInt("onlineManager.phase", 0);

@@ -9,6 +9,7 @@
 #include "ClassLibrary/Core/Kernel/ZKTrace.h"
 #include "Framework/Source/Memory/AppMemoryManager.h"
 #include "Framework/Source/Resource/MapWorldHooks.h"
+#include "Title/Source/Game/FrontEnd/FeDebugBloodMessageStandIn.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/Online/NetTitleLoginFlowStandIn.h"
 #include "Title/Source/Game/SaveData/SaveSlotSummaryTable.h"
@@ -17,6 +18,7 @@
 #include "Platform/Steam/SteamUserStats.h"
 #include "Title/Source/Network/Server/NetSvrLoginManager.h"
 #include "Title/Source/Network/Server/NetSvrPlayerAppData.h"
+#include "Title/Source/Game/Online/NetSvrGameBloodMessage.h"
 #include "Title/Source/Game/Online/NetSvrGameLink.h"
 #include "Title/Source/Game/Online/NetSvrGamePlayerStatusSource.h"
 #include "Title/Source/Game/Online/NetPlayerTableGameLink.h"
@@ -145,6 +147,7 @@ public:
     void ShowReturnPrompt() override {}
     INetSvrPropertiesHost* GetPropertiesHost() override { return &link; }
     INetSvrBloodstainHost* GetBloodstainHost() override { return &m_bloodstainHost; }
+    INetSvrBloodMessageGame* GetBloodMessageGame() override { return &m_bloodMessageGame; }
 
     // What the online queries and properties read of the game.
     NetSvrGameLink link;
@@ -170,6 +173,7 @@ private:
 
     NetBasicManager* m_basic = nullptr;
     NetSvrGameBloodstainHost m_bloodstainHost;
+    NetSvrGameBloodMessage m_bloodMessageGame;
     bool m_serverConfigured;
 };
 
@@ -316,6 +320,7 @@ void NetBasicManagerGame::OnServerManagerUpdated(NetSvrManager& server) {
     if (m_loginFlow == nullptr && NetSvrGetLoginSettings().IsComplete())
         m_loginFlow = new NetTitleLoginFlow(&NetGameLinkDetail::OfflineHost::SetOnline, m_host);
     if (m_loginFlow != nullptr) m_loginFlow->Step(server);
+    FeDebugBloodMessage::Step(server);
 }
 
 void NetBasicManagerGame::OnServerManagerEnding(NetSvrManager& server) {

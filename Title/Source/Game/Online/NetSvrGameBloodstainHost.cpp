@@ -50,11 +50,21 @@ bool ReadFloat(zk_uint32 offset, zk_float32& out) {
 }
 
 zk_uint8 AreaFlags() {
-    const NetParamContainer* params = NetGetParamContainer();
     zk_uint32 mapId = 0;
     zk_int32 areaId = 0;
-    if (params == nullptr || !NetSvrQuery::GameReader().GetOwnLocation(&mapId, &areaId)) return 0;
-    return params->GetAreaParam(mapId).U8(24, 0);
+    zk_uint8 flags = 0;
+    if (!NetSvrQuery::GameReader().GetOwnLocation(&mapId, &areaId)) return 0;
+    AreaFlagsOf(mapId, flags);
+    return flags;
+}
+
+bool AreaFlagsOf(zk_uint32 mapId, zk_uint8& flags) {
+    constexpr zk_size_t kFlagsAt = 24;
+    const NetParamContainer* params = NetGetParamContainer();
+    const NetParamRow row = params != nullptr ? params->GetAreaParam(mapId) : NetParamRow{};
+    if (!row.Holds(kFlagsAt, 1)) return false;
+    flags = row.U8(kFlagsAt, 0);
+    return true;
 }
 
 }  // namespace NetSvrGameParams

@@ -24,6 +24,9 @@ bool ReadFloat(zk_uint32 offset, zk_float32& out);
 NetParamRow CurrentRow();
 // 0 while the game has no network parameters or the area no record.
 zk_uint8 AreaFlags();
+// The flag byte of a map's area row (the default row, id 0, for a map without one); false (flags
+// untouched) while there is no such row.
+bool AreaFlagsOf(zk_uint32 mapId, zk_uint8& flags);
 inline constexpr zk_uint8 kAreaBloodstains = 1;
 inline constexpr zk_uint8 kAreaGhosts = 4;
 }  // namespace NetSvrGameParams

@@ -4,6 +4,9 @@
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/FrontEnd/Text/FeMessageRepository.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
+#include "Title/Source/Game/Online/NetSvrGameBloodstainHost.h"
+#include "Title/Source/Network/Session/NetManagerRegistry.h"
+#include "Title/Source/Network/Session/NetParamContainer.h"
 #include "Title/Source/Game/Online/OnlineHandles.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
 #include "Title/Source/Network/Session/NetPlayerManager.h"
@@ -85,6 +88,19 @@ bool NetSvrGameLink::IsLoadedMapId(zk_uint32 mapId) {
     for (zk_int32 k = 0; k < MapManager::kLoadedMapCount; ++k)
         if (maps->GetLoadedMapId(k) == static_cast<zk_int32>(mapId)) return true;
     return false;
+}
+
+void NetSvrGameLink::GetMapRecords(std::vector<MapRecord>& out) {
+    out.clear();
+    const NetParamContainer* params = NetGetParamContainer();
+    if (params == nullptr) return;
+    std::vector<zk_uint32> maps;
+    params->ListAreaMapIds(maps);
+    for (zk_uint32 mapId : maps) {
+        zk_uint8 flags = 0;
+        NetSvrGameParams::AreaFlagsOf(mapId, flags);
+        out.push_back({mapId, flags});
+    }
 }
 
 bool NetSvrGameLink::IsMultiplayIdle() { return NetIsMultiplayIdle(); }

@@ -26,6 +26,9 @@ public:
     NetSvrManager* GetServerManager() override;
     bool GetLoadedBlockOrigin(zk_uint32 mapId, zk_float32 (&origin)[3]) override;
     bool IsLoadedMapId(zk_uint32 mapId) override;
+    // The area rows of the network parameters (the default row left out): map id and the flag
+    // byte at 24; none while the parameters have not loaded.
+    void GetMapRecords(std::vector<MapRecord>& out) override;
     // INetSvrPropertiesHost
     bool IsMultiplayIdle() override;
     zk_uint32 GetLocalIdentity() override;

@@ -42,6 +42,10 @@ struct NetSvrClientMaker;
 class NetSvrMirrorKnightAvailability;
 class NetSvrProperties;
 class NetSvrGhostManager;
+class NetSvrBloodMessageManager;
+class NetSvrBloodMessageHistory;
+class INetSvrBloodMessageGame;
+struct PlayerMessageContent;
 class INetSvrGhostGame;
 class INetSvrPreviewChrGame;
 class NetSvrPreviewChrManager;
@@ -139,6 +143,8 @@ public:
     virtual INetSvrPropertiesHost* GetPropertiesHost() { return nullptr; }
     // The game as the bloodstain feature reads it (null: the feature cannot open).
     virtual INetSvrBloodstainHost* GetBloodstainHost() { return nullptr; }
+    // The game as the blood-message feature reads it (null: the feature stays inert).
+    virtual INetSvrBloodMessageGame* GetBloodMessageGame() { return nullptr; }
 };
 
 // What the multiplayer flows report of a session: the other player's character type, three
@@ -237,7 +243,7 @@ public:
     NetSvrLoginManager* GetLoginManager() const { return m_login; }
     NetSvrProperties* GetProperties() const { return m_properties; }
     NetSvrPlayerManager* GetPlayerManager() const { return m_player; }
-    NetSvrFakeSubManager* GetBloodMessageManager() const { return m_bloodMessage; }
+    NetSvrBloodMessageManager* GetBloodMessageManager() const { return m_bloodMessage; }
     NetSvrBloodstainManager* GetBloodstainManager() const { return m_bloodstain; }
     NetSvrFakeSubManager* GetSummonSignManager() const { return m_summonSign; }
     NetSvrGhostManager* GetGhostManager() const { return m_ghost; }
@@ -292,6 +298,13 @@ public:
     bool IsVisitKindEnabled(zk_int32 code) const;
     // Clears the flag, then lets the visitor feature set it.
     void HasAvailableVisitKind(bool* flag) const;
+    // The blood-message feature's operations (false or null without it).
+    bool CreateBloodMessage(const PlayerMessageContent& content);
+    bool CanCreateBloodMessage() const;
+    void RemoveBloodMessage(zk_uint32 messageId);
+    bool EvaluateBloodMessage(zk_uint32 messageId);
+    bool CanEvaluateBloodMessage(zk_uint32 messageId) const;
+    NetSvrBloodMessageHistory* GetBloodMessageHistory() const;
     // (previous currency, new currency); (0, 0) without the bloodstain feature.
     void RecordDeath(zk_int32 out[2]);
     void RetrieveOwnBloodstain(zk_uint32 handle);
@@ -364,7 +377,7 @@ private:
     NetSvrFakeSubManager* m_summonSign = nullptr;
     NetSvrPreviewChrManager* m_previewChr = nullptr;
     INetSvrPreviewChrGame* m_previewChrGame = nullptr;
-    NetSvrFakeSubManager* m_bloodMessage = nullptr;
+    NetSvrBloodMessageManager* m_bloodMessage = nullptr;
     NetSvrBloodstainManager* m_bloodstain = nullptr;
     NetSvrGhostManager* m_ghost = nullptr;
     INetSvrGhostGame* m_ghostGame = nullptr;
