@@ -7,10 +7,13 @@
 #include "Title/Source/Game/Character/Core/ChrType.h"
 #include "Title/Source/Game/Character/Core/Manager/CharacterManager.h"
 #include "Title/Source/Game/Character/Core/Manager/ChrCreateRequests.h"
+#include "Title/Source/Game/Character/Model/CharacterModelCtrl.h"
 #include "Title/Source/Game/Character/Operator/ChrNetworkDataCtrl.h"
 #include "Title/Source/Game/Character/Status/ChrHpCtrl.h"
 #include "Title/Source/Game/World/GameWorld.h"
 #include "Title/Source/Network/Session/NetCharacterRefs.h"
+#include "Title/Source/Network/Session/NetManagerRegistry.h"
+#include "Title/Source/Network/Session/NetPendingManagersStandIn.h"
 #include "Title/Source/Network/Session/NetPlayerManager.h"
 
 namespace NetPlayerTableGameLinkDetail {
@@ -64,12 +67,30 @@ public:
         record.hitPoints = character->GetHpCtrl()->GetHp();
     }
 
+    // A leaving member's character fades out (hidden at the end) unless it fades out already.
+    void FadeOut(CharacterCtrl* character, zk_float32 seconds) override {
+        CharacterModelCtrl* model = character != nullptr ? character->GetModelCtrl() : nullptr;
+        if (model == nullptr || (model->IsFading() && model->GetFadeOut() != 0)) return;
+        model->StartFade(seconds, 1, 1);
+    }
+
+    bool IsFadeDone(CharacterCtrl* character) override {
+        const CharacterModelCtrl* model = character != nullptr ? character->GetModelCtrl() : nullptr;
+        return model == nullptr || !model->IsFading();
+    }
+
     bool IsMotionReady(CharacterCtrl* character) override {
         return character != nullptr && character->GetManipulatorOwner() != nullptr;
     }
 
     bool IsAlive(CharacterCtrl* character) override {
         return character != nullptr && character->GetHpCtrl()->GetHp() > 0;
+    }
+
+    // The summon manager answers it through the managers' seam until it is built.
+    zk_int32 GetActiveType() override {
+        NetPendingManagers* pending = NetGetPendingManagers();
+        return pending != nullptr ? pending->GetActiveType() : 0;
     }
 
     bool IsPlayerClass(const CharacterCtrl* character) override {

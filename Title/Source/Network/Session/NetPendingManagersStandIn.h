@@ -28,6 +28,8 @@ public:
     virtual void UpdateNpcPhantoms(zk_float32 frameSeconds) { (void)frameSeconds; }
     virtual void DropPhantoms() {}
 
+    // The summon manager's active multiplay type of the local player (0: none that counts).
+    virtual zk_int32 GetActiveType() { return 0; }
     // The summon manager's flows.
     virtual zk_int32 GetAcceptPhaseGroup() { return 0; }
     virtual zk_int32 GetJoinPhaseGroup() { return 0; }

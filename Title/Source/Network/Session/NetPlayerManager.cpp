@@ -326,6 +326,11 @@ bool NetPlayerManager::RegisterRemotePlayer(PendingRecord& pending) {
     const zk_int32 type = record.GetType();
     NetRemotePlayerRequest request;
     std::memcpy(request.position, record.transform + 48, sizeof request.position);
+    // The record comes from another machine: a position that is not finite places the character at
+    // the origin rather than handing the world a NaN.
+    for (zk_float32& component : request.position)
+        if (!std::isfinite(component)) component = 0.0f;
+    request.position[3] = 1.0f;
     std::memcpy(request.rotation, record.transform, sizeof request.rotation);
     const zk_float32 length = std::sqrt(request.rotation[0] * request.rotation[0] + request.rotation[1] * request.rotation[1] +
                                         request.rotation[2] * request.rotation[2] + request.rotation[3] * request.rotation[3]);

@@ -9,6 +9,9 @@
 #include "Platform/Steam/SteamTesting.h"
 #include "Title/Network/Session/support/NetPlayerTableTestSupport.h"
 #include "Title/Network/Session/support/NetSessionManagerFake.h"
+#include "Title/Network/Session/support/NetSmallPacketWriter.h"
+#include "Fixtures/FakeNetLayer.h"
+#include "Title/Source/Network/Session/NetBasicManager.h"
 #include "Title/Source/Network/Session/NetCharacterRefs.h"
 #include "Title/Source/Network/Session/NetEventListener.h"
 
@@ -220,7 +223,12 @@ TEST_F(PlayerTableTest, AnActiveMemberWhoLeavesFadesOutAndIsGoneAfterHalfASecond
 
 TEST_F(PlayerTableTest, TheOwnEntryAnswersForTheLocalPlayerAndItsStatus) {
     game.local = Fake(characters[5]);
+    game.activeType = 6;
     table.SetOwnEntry(0x0203, 120.0f);
+    // The own multiplay type counts too: type 6 cooperates.
+    EXPECT_EQ(table.GetCooperatorCount(), 1);
+    EXPECT_EQ(table.GetHostileCount(), 0);
+    EXPECT_TRUE(table.IsTypePresent(6));
     EXPECT_EQ(table.GetIdOfCharacter(Fake(characters[5])), 0x0203);
     EXPECT_EQ(table.FindCharacterById(0x0203), Fake(characters[5]));
     EXPECT_EQ(table.GetCharacterOfHandle(session.GetOwnHandle()), Fake(characters[5]));
@@ -232,6 +240,7 @@ TEST_F(PlayerTableTest, TheOwnEntryAnswersForTheLocalPlayerAndItsStatus) {
     EXPECT_FLOAT_EQ(status.remaining, 120.0f);
     EXPECT_FLOAT_EQ(status.totalSeconds, 120.0f);
     EXPECT_STREQ(status.onlineId, "0000000000000001");
+    EXPECT_EQ(status.type, 6);
     table.ResetOwnEntry();
     EXPECT_EQ(table.GetOwnId(), NetPlayerManager::kNoId);
 }
@@ -321,6 +330,78 @@ TEST_F(PlayerTableTest, CharacterReferencesOfPlayersComeFromTheTable) {
     EXPECT_EQ(NetFindNetObjectByRef(-0x0202), nullptr);
     EXPECT_EQ(NetFindNetObjectByRef(0), nullptr);
     EXPECT_EQ(NetFindNetObjectByRef(static_cast<zk_int32>(0x80000000u)), nullptr);
+}
+
+TEST_F(PlayerTableTest, WhileSyncIsAllowedAReceivedTimerRunsOutIntoAPlayerEvent) {
+    ZKTest::NetworkHeapFixture network;
+    NetBasicManager basic;
+    table.SetBasicManager(&basic);
+    RecordingListener listener;
+    registry.eventListeners.push_back(&listener);
+    table.SetOwnEntry(0x0203, -1.0f);
+    Join(2);
+    ASSERT_TRUE(table.AddPendingRecord(NetTestMember(2), Record(6, 0x0101, "0000000000000002"), false));
+    game.toCreate = {Fake(characters[0])};
+    table.Update(0.1f);
+    // Member 2 says its timer has 0.3 s left.
+    const std::vector<std::uint8_t> value = NetSmallPacketWriter::PlayerValue(0x0101, 0x3E99999Au, 0);
+    table.GetSync().OnReceivePacket(84, value.data(), static_cast<zk_uint16>(value.size()), NetTestMember(2));
+    // Not logged in to the game server: the value waits and nothing ticks.
+    table.Update(0.5f);
+    EXPECT_TRUE(listener.codes.empty());
+    EXPECT_EQ(table.GetSync().GetWaitingValueCount(), 1u);
+    basic.SetGameServerLoggedIn(true);
+    table.Update(0.2f);
+    EXPECT_EQ(table.GetSync().GetWaitingValueCount(), 0u);
+    EXPECT_NEAR(table.GetEntry(0)->timer.remaining, 0.1f, 1e-5f);
+    EXPECT_TRUE(listener.codes.empty());
+    table.AddToPlayerTotal(0x0101, 0.05f);
+    table.Update(0.1f);
+    EXPECT_EQ(listener.codes, std::vector<zk_uint32>{0x02030101u});
+    table.Update(0.1f);
+    EXPECT_EQ(listener.codes.size(), 1u) << "a timer runs out once";
+    registry.eventListeners.clear();
+    table.SetBasicManager(nullptr);
+}
+
+TEST_F(PlayerTableTest, RecordsOfTheLocalPlayerAndOfAnEntryCarryTheirIdsTimersAndNames) {
+    game.local = Fake(characters[5]);
+    table.SetOwnEntry(0x0203, 50.0f);
+    const zk_uint8 partner[28] = {6, 0, 0, 0, 9};
+    NetPlayerRecord own;
+    ASSERT_TRUE(table.GetPlayerRecord(session.GetOwnHandle(), partner, own));
+    EXPECT_EQ(own.networkId, 0x0203);
+    EXPECT_EQ(own.GetType(), 6);
+    EXPECT_FLOAT_EQ(own.timer.remaining, 50.0f);
+    EXPECT_STREQ(own.onlineId, "0000000000000001");
+    Join(2);
+    NetPlayerRecord sent = Record(1, 0x0101, "0000000000000002");
+    sent.serverValue = 77;
+    sent.name[0] = u'B';
+    ASSERT_TRUE(table.AddPendingRecord(NetTestMember(2), sent, false));
+    game.toCreate = {Fake(characters[0])};
+    table.Update(0.1f);
+    NetPlayerRecord remote;
+    ASSERT_TRUE(table.GetPlayerRecord(NetTestMember(2), partner, remote));
+    EXPECT_EQ(remote.networkId, 0x0101);
+    EXPECT_EQ(remote.GetType(), 1) << "the entry's own partner record";
+    EXPECT_EQ(remote.serverValue, 77);
+    EXPECT_EQ(remote.name[0], u'B');
+    EXPECT_FALSE(table.GetPlayerRecord(NetTestMember(3), partner, remote));
+}
+
+TEST_F(PlayerTableTest, ATypeFourteenPlaceGoesIntoItsPendingRecord) {
+    ASSERT_TRUE(table.AddPendingRecord(NetTestMember(2), Record(14, 0x0101, "0"), false));
+    const zk_float32 place[4] = {4.0f, 5.0f, 6.0f, 3.14159265f};
+    table.SetType14Place(place);
+    zk_float32 rotation[4];
+    zk_float32 position[4];
+    std::memcpy(rotation, table.GetPendingRecord(0).record.transform, sizeof rotation);
+    std::memcpy(position, table.GetPendingRecord(0).record.transform + 48, sizeof position);
+    EXPECT_FLOAT_EQ(position[0], 4.0f);
+    EXPECT_FLOAT_EQ(position[2], 6.0f);
+    EXPECT_NEAR(rotation[1], 1.0f, 1e-6f);
+    EXPECT_NEAR(rotation[3], 0.0f, 1e-6f);
 }
 
 }  // namespace NetPlayerManagerTest

@@ -3,7 +3,8 @@
 // speak for a character, and the send through the session. All reads are bounded by the caller's
 // size check; these functions read exactly the bytes they name.
 //
-// Main thread only; every call is O(1) apart from the id look-ups of the online-id table.
+// Main thread only; every call is O(1) apart from the reference look-ups (the player table's three
+// entries, the character list, the loaded generator blocks).
 #pragma once
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
