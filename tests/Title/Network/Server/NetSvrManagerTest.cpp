@@ -103,7 +103,7 @@ TEST_F(NetSvrManagerTest, PhasesAreRefusedOutsideTheirOrderAndTeardownWorksFromA
     EXPECT_FALSE(manager.Open());
     manager.Close();  // refused in the world
     EXPECT_EQ(manager.GetPhase(), NetSvrManager::kPhaseInWorld);
-    EXPECT_EQ(Fake(4)->calls.login, 1);
+    EXPECT_EQ(Fake(5)->calls.login, 1);
 
     // Destroyed from the world: its heaps are gone (the object is made again for the fixture).
     manager.~NetSvrManager();
@@ -225,14 +225,14 @@ TEST_F(NetSvrManagerTest, ResetWithoutPermissionForActivitySevenLogsOutOnly) {
     ZKTest::SetLoginStatus(manager, 1);
     manager.ResetOnline();  // a fresh chart does not permit 7
     EXPECT_EQ(manager.GetLoginStatus(), 0);
-    EXPECT_EQ(Fake(4)->calls.reset, 0);
+    EXPECT_EQ(Fake(5)->calls.reset, 0);
     EXPECT_EQ(layer.summonResets, 0);
     EXPECT_TRUE(layer.storedReasons.empty());
 
     manager.GetStateChart().BeginActivity(6);
     manager.GetStateChart().CompleteActivity(6);
     manager.ResetOnline();
-    EXPECT_EQ(Fake(4)->calls.reset, 1);
+    EXPECT_EQ(Fake(5)->calls.reset, 1);
     EXPECT_EQ(layer.summonResets, 1);
 }
 
