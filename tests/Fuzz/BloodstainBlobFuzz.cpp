@@ -17,7 +17,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const zk_uint8* blob = data + 1;
     const zk_uint32 length = zk_uint32(size - 1);
     if (data[0] == 2) {
-        Marn2ClientLib::Marn2Vector<Marn2ClientLib::BloodstainListData> results(1);
+        Marn2ClientLib::Marn2Vector<Marn2ClientLib::BloodstainListData> results;
+        results.emplace_back();
         results[0].bloodstain_id = 7;
         results[0].data.assign(blob, blob + length);
         std::vector<App_BloodstainData> out;
