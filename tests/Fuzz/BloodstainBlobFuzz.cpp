@@ -23,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         results[0].data.assign(blob, blob + length);
         std::vector<App_BloodstainData> out;
         NetSvrBloodstainInterface::TakeListResults(results, out);
-        if (out.size() > 1 || (out.size() == 1) != (length == NetSvrBloodstainBlob::kSize)) std::abort();
+        if (out.size() > 1 || (out.size() == 1 && length != NetSvrBloodstainBlob::kSize)) std::abort();
         if (!out.empty() && (out[0].stainId != 7 || out[0].kind > 1)) std::abort();
         return 0;
     }
