@@ -55,10 +55,6 @@ struct OneStainArea : INetSvrGameReader {
     void GetMapRecords(std::vector<MapRecord>& out) override { out = {{kMapId, 7}}; }
 };
 
-}  // namespace NetSvrBloodstainLoopbackTestDetail
-
-using namespace NetSvrBloodstainLoopbackTestDetail;
-
 class NetSvrBloodstainLoopbackTest : public NetworkTest::NetworkFixture {
 protected:
     void SetUp() override {
@@ -214,3 +210,5 @@ TEST_F(NetSvrBloodstainLoopbackTest, AnothersBloodstainPlaysItsReplayAndTheOwnDe
     EXPECT_EQ(std::vector<zk_uint8>(own.replay.begin(), own.replay.end()), sent);
     EXPECT_TRUE(world.protocolErrors.empty());
 }
+
+}  // namespace NetSvrBloodstainLoopbackTestDetail
