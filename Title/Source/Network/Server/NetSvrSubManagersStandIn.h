@@ -78,8 +78,6 @@ public:
     bool pendingMirrorKnightSign = false;
     bool summonMirrorKnightResult = false;
     bool mirrorKnightSummonRunning = false;
-    // Bloodstain fake: the (previous, new) currency pair RecordDeath hands back.
-    zk_int32 deathCurrency[2] = {0, 0};
     // Blood-message fake: the history stream's contents (absent: no history to save).
     bool hasHistory = false;
     std::vector<zk_uint8> history;
