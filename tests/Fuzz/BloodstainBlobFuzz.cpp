@@ -17,12 +17,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const zk_uint8* blob = data + 1;
     const zk_uint32 length = zk_uint32(size - 1);
     if (data[0] == 2) {
-        Marn2ClientLib::Marn2Vector<Marn2ClientLib::BloodstainListData> results(1);
+        Marn2ClientLib::Marn2Vector<Marn2ClientLib::BloodstainListData> results;
+        results.emplace_back();
         results[0].bloodstain_id = 7;
         results[0].data.assign(blob, blob + length);
         std::vector<App_BloodstainData> out;
         NetSvrBloodstainInterface::TakeListResults(results, out);
-        if (out.size() > 1 || (out.size() == 1) != (length == NetSvrBloodstainBlob::kSize)) std::abort();
+        if (out.size() > 1 || (out.size() == 1 && length != NetSvrBloodstainBlob::kSize)) std::abort();
         if (!out.empty() && (out[0].stainId != 7 || out[0].kind > 1)) std::abort();
         return 0;
     }

@@ -333,10 +333,3 @@ bool NetSvrGameBloodstainHost::IsDeathReplayActive() {
 void NetSvrGameBloodstainHost::EndDeathReplays() {
     if (GhostReplaySystem* replays = NetSvrGameBloodstainHostDetail::Replays()) replays->EndGhostsOfKind(NetSvrGameBloodstainHostDetail::kDeathReplayKind);
 }
-
-void NetRecordLocalPlayerDeath() {
-    NetSvrManager* online = NetGetSvrManager();
-    zk_int32 currencies[2] = {0, 0};
-    if (online != nullptr) online->RecordDeath(currencies);
-    NetSvrQuery::NotifyDeath(zk_uint32(currencies[1]), zk_uint32(currencies[0]));
-}

@@ -77,8 +77,3 @@ public:
     bool IsDeathReplayActive() override;
     void EndDeathReplays() override;
 };
-
-// The local player's death as the online features see it: the currency it carried moves into
-// the own bloodstain (when the death is recordable) and the server is told of the death with the
-// two currencies, or the properties count an offline death. Called once at each death start.
-void NetRecordLocalPlayerDeath();

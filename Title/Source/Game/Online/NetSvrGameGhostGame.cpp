@@ -33,6 +33,13 @@ zk_float32 Float(const zk_uint8* at) {
     return value;
 }
 
+// A cell range of the row, 0 to 16: the row comes from the parameter file, and a damaged value
+// must not make the neighbour walk endless.
+zk_int32 CellRange(const zk_uint8* at) {
+    const zk_int32 value = zk_int32(Word(at));
+    return value < 0 ? 0 : value > 16 ? 16 : value;
+}
+
 // The whole screen: a point counts as in view anywhere inside it.
 constexpr zk_float32 kScreenLimit = 1.0f;
 
@@ -51,9 +58,9 @@ bool NetSvrGameGhostGame::ReadParams(const zk_uint8* row, zk_size_t size, NetSvr
     out.delayMin = NetSvrGameGhostGameDetail::Float(row + 296);
     out.delayMax = NetSvrGameGhostGameDetail::Float(row + 300);
     out.reloadInterval = NetSvrGameGhostGameDetail::Float(row + 304);
-    out.cellRadius = zk_int32(NetSvrGameGhostGameDetail::Word(row + 308));
-    out.cellsAbove = zk_int32(NetSvrGameGhostGameDetail::Word(row + 312));
-    out.cellsBelow = zk_int32(NetSvrGameGhostGameDetail::Word(row + 316));
+    out.cellRadius = NetSvrGameGhostGameDetail::CellRange(row + 308);
+    out.cellsAbove = NetSvrGameGhostGameDetail::CellRange(row + 312);
+    out.cellsBelow = NetSvrGameGhostGameDetail::CellRange(row + 316);
     return true;
 }
 

@@ -9,7 +9,7 @@
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Operator/ChrNetworkDataCtrl.h"
 #include "Title/Source/Game/Character/Core/ChrType.h"
-#include "Title/Source/Game/Online/NetSvrGameBloodstainHost.h"
+#include "Title/Source/Game/Online/NetLocalPlayerDeath.h"
 #include "Title/Source/Game/World/GameWorld.h"
 
 namespace OnlineServicesStandIn {

@@ -139,9 +139,14 @@ void NetSvrBloodstainManager::Update(float) {
 
 void NetSvrBloodstainManager::RequestBloodstainList() {
     if (!m_open || !MayStart(kListActivity)) return;
+    // The range comes from the parameter file: a value past what the cell field can hold asks for
+    // no more cells than kMostCellRange, so a damaged row cannot make the walk endless.
+    const auto range = [this](zk_uint32 offset) {
+        const zk_uint32 value = ParamU32(offset);
+        return zk_int32(value < kMostCellRange ? value : kMostCellRange);
+    };
     std::vector<zk_uint32> cells;
-    m_host->GetCellsAboutPlayer(zk_int32(ParamU32(kCellRadiusParam)), zk_int32(ParamU32(kCellsAboveParam)),
-                                zk_int32(ParamU32(kCellsBelowParam)), cells);
+    m_host->GetCellsAboutPlayer(range(kCellRadiusParam), range(kCellsAboveParam), range(kCellsBelowParam), cells);
     const zk_int32 mapId = zk_int32(NetSvrQuery::MapIdFromNumber(zk_int32(m_mapNumber)));
     std::vector<zk_uint32> held;
     held.reserve(cells.size());

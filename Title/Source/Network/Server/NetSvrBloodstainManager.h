@@ -140,6 +140,8 @@ public:
     static constexpr zk_uint32 kListIntervalParam = 196;
     static constexpr zk_uint32 kCellRadiusParam = 212, kCellsAboveParam = 216, kCellsBelowParam = 220;
     static constexpr zk_uint32 kRecordSecondsParam = 228, kCreateDelayParam = 232;
+    // The widest cell range a list request walks (radius and levels each).
+    static constexpr zk_uint32 kMostCellRange = 16;
 
     NetSvrBloodstainManager(ZKKR::ZKAllocator* allocator, INetSvrBloodstainHost* host);
     ~NetSvrBloodstainManager() override;

@@ -77,8 +77,6 @@ public:
     bool pendingMirrorKnightSign = false;
     bool summonMirrorKnightResult = false;
     bool mirrorKnightSummonRunning = false;
-    // Bloodstain fake: the (previous, new) currency pair RecordDeath hands back.
-    zk_int32 deathCurrency[2] = {0, 0};
 
 private:
     zk_int32 m_id;

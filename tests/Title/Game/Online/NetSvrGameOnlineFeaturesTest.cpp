@@ -87,7 +87,10 @@ TEST(NetSvrGameGhostGame, GhostParametersComeFromOffsets236To316) {
     EXPECT_EQ(p.reloadInterval, 90.0f);
     EXPECT_EQ(p.cellRadius, 1);
     EXPECT_EQ(p.cellsAbove, 2);
-    EXPECT_EQ(p.cellsBelow, -1);
+    EXPECT_EQ(p.cellsBelow, 0) << "a negative range walks no levels";
+    PutWord(row, 308, 1000000);
+    ASSERT_TRUE(NetSvrGameGhostGame::ReadParams(row.data(), row.size(), p));
+    EXPECT_EQ(p.cellRadius, 16) << "a damaged range is held to 16";
     EXPECT_FALSE(NetSvrGameGhostGame::ReadParams(row.data(), 319, p));
     EXPECT_FALSE(NetSvrGameGhostGame::ReadParams(nullptr, 320, p));
 }

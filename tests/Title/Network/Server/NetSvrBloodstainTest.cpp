@@ -512,6 +512,14 @@ TEST_F(NetSvrBloodstainFlowTest, WithEveryCellFullNothingIsAskedButTheListCounts
     EXPECT_FALSE(other.IsListFetched());
 }
 
+TEST_F(NetSvrBloodstainFlowTest, ADamagedRowsCellRangeWalksNoMoreThanSixteenCellsEachWay) {
+    host.paramsU32[212] = 1000000;
+    host.paramsU32[216] = 0xFFFFFFFFu;
+    manager.RequestBloodstainList();
+    ASSERT_FALSE(host.log.empty());
+    EXPECT_EQ(host.log.front(), "Cells 16 16 3");
+}
+
 TEST_F(NetSvrBloodstainFlowTest, DeathSendsTheRecordingAfterTheDelayOrAStatueWithoutOne) {
     host.recording = {0xAB, 1, 2, 3, 4, 5};
     host.recordingStart.mapId = zk_int32(NetSvrQuery::MapIdFromNumber(kMap));
