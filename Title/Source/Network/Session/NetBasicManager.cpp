@@ -172,7 +172,12 @@ void NetBasicManager::Finalize() {
         managers.DestroyEnemyManager();
         FreeOnHeap(registry->players);
         managers.DestroySummonManager();
-        FreeOnHeap(registry->syncData);
+        {
+            // The session manager's event handling fills the sync data's member slots on the
+            // event thread, under the same lock.
+            ZKKR::ScopedLock lock(m_lock);
+            FreeOnHeap(registry->syncData);
+        }
         FreeOnHeap(registry->packets);
         {
             // The event thread may still deliver an event until the event manager is finalised.
