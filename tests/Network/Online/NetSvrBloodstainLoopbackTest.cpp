@@ -19,6 +19,7 @@
 #include "Network/Loopback/LoopbackGameServer.h"
 #include "Network/Loopback/LoopbackHandlers.h"
 #include "Network/Loopback/LoopbackLoginServer.h"
+#include "Network/Loopback/LoopbackOnlineManager.h"
 #include "Network/Loopback/LoopbackWorld.h"
 #include "Network/Loopback/NetworkTestSupport.h"
 #include "Platform/Steam/SteamTesting.h"
@@ -31,51 +32,19 @@
 
 namespace NetSvrBloodstainLoopbackTestDetail {
 
-namespace steam = plat::steam::testing;
 constexpr zk_uint32 kMapId = 0x0A020000u;
 constexpr zk_int32 kMapNumber = 10020000;
 constexpr zk_uint32 kOtherPlayer = 77;
-
-struct SteppedStainClient {
-    Marn2Sv::RPCSystemImpl* system = nullptr;
-    static Marn2ClientLib::Marn2Client* Create(void* context) {
-        auto* self = static_cast<SteppedStainClient*>(context);
-        self->system = RPCSystemTest::NewOnMain<Marn2Sv::RPCSystemImpl>(false);
-        self->system->GetRequestCache().SetDiskCapacity(0);
-        return RPCSystemTest::NewOnMain<Marn2ClientLib::Marn2ClientImpl>(self->system);
-    }
-    static void Destroy(void* context, Marn2ClientLib::Marn2Client* client) {
-        static_cast<SteppedStainClient*>(context)->system = nullptr;
-        Marn2ClientLib::DestroyClient(static_cast<Marn2ClientLib::Marn2ClientImpl*>(client));
-    }
-};
 
 // The parameters' one online area.
 struct OneStainArea : INetSvrGameReader {
     void GetMapRecords(std::vector<MapRecord>& out) override { out = {{kMapId, 7}}; }
 };
 
-class NetSvrBloodstainLoopbackTest : public NetworkTest::NetworkFixture {
+class NetSvrBloodstainLoopbackTest : public NetworkTest::LoopbackOnlineManager<ZKTest::FakeNetLayer> {
 protected:
     void SetUp() override {
-        steam::Reset();
-        ASSERT_TRUE(SteamAPI_Init());
-        steam::SetSteamId(0x0110000100000cccull);
-        ASSERT_TRUE(Belko::Security::InitializeSecurity(false));
-        NetSvrQuery::SetGameReader(&areas);
-        plat::winsock::testing::AddHost("login.test", 0x7F000001u);
-        loginServer = std::make_unique<NetworkTest::LoopbackLoginServer>();
-        loginServer->script.distinctClientIds = true;
-        NetSvrLoginSettings settings;
-        settings.host = "login.test";
-        settings.port = loginServer->GetPort();
-        const std::string pem = NetworkTest::LoginServerKeys::Get().PublicPem();
-        settings.publicKeyPem.assign(pem.begin(), pem.end());
-        NetSvrSetLoginSettings(settings);
-        maker.create = &SteppedStainClient::Create;
-        maker.destroy = &SteppedStainClient::Destroy;
-        maker.context = &stepped;
-        manager.SetClientMaker(&maker);
+        StartLogin(0x0110000100000cccull, &areas);
         // A player alone in an area with bloodstains, one cell, its block loaded.
         ZKTest::RecordingBloodstainHost& host = layer.bloodstainHost;
         host.signsShown = host.areaOn = host.inGame = true;
@@ -84,61 +53,14 @@ protected:
         host.loadedMaps = {kMapNumber};
         host.paramsU32 = {{180, 20}, {184, 4}, {192, 6}};
         host.paramsFloat = {{196, 30.0f}, {228, 8.0f}, {232, 0.5f}};
-        ASSERT_TRUE(network.IsLive());
-        ASSERT_TRUE(manager.Initialize(nullptr));
-        ASSERT_TRUE(manager.Open());
-        gameServer = std::make_unique<NetworkTest::LoopbackGameServer>();
-        ASSERT_TRUE(gameServer->Open());
-        gameServer->AttachWorld(world);
-        loginServer->script.gamePort = gameServer->GetPort();
-    }
-    void TearDown() override {
-        if (gameServer != nullptr) gameServer->Close();
-        gameServer.reset();
-        loginServer.reset();
-        manager.LeaveWorld();
-        manager.Close();
-        manager.Finalize();
-        NetSvrSetLoginSettings(NetSvrLoginSettings());
-        NetSvrQuery::SetGameReader(nullptr);
-        Marn2ClientLib::SetContextAllocator(GetSystemHeapAllocator());
-        Belko::Security::FinalizeSecurity();
-        SteamAPI_Shutdown();
-        steam::Reset();
-    }
-    void Step() {
-        if (stepped.system != nullptr) stepped.system->Update(true);
-        loginServer->Serve(loginServer->Serving() ? 1 : 0);
-        SteamAPI_RunCallbacks();
-        gameServer->AdmitFrom(*loginServer);
-        gameServer->Update();
-        clock.AdvanceMilliseconds(5);
-        gameServer->Serve();
-        manager.Update(0.005f);
-    }
-    // Bounded by rounds, never by time (each round moves the manual clock 5 ms on).
-    template <class Done>
-    bool StepUntil(Done done, int rounds = 4000) {
-        for (int i = 0; i < rounds; ++i) {
-            if (done()) return true;
-            Step();
-        }
-        return done();
+        OpenServers();
     }
     bool Logged(const std::string& prefix) const {
         const std::vector<std::string>& log = layer.bloodstainHost.log;
         return std::any_of(log.begin(), log.end(), [&](const std::string& line) { return line.rfind(prefix, 0) == 0; });
     }
 
-    ZKTest::NetworkHeapFixture network;
-    ZKTest::FakeNetLayer layer;
-    NetSvrManager manager{network.GetAllocator(), &layer};
-    NetSvrClientMaker maker;
-    SteppedStainClient stepped;
     OneStainArea areas;
-    NetworkTest::LoopbackWorld world;
-    std::unique_ptr<NetworkTest::LoopbackLoginServer> loginServer;
-    std::unique_ptr<NetworkTest::LoopbackGameServer> gameServer;
 };
 
 TEST_F(NetSvrBloodstainLoopbackTest, AnothersBloodstainPlaysItsReplayAndTheOwnDeathIsStoredWithItsRecording) {

@@ -19,6 +19,7 @@
 #include "Network/Loopback/LoopbackGameServer.h"
 #include "Network/Loopback/LoopbackHandlers.h"
 #include "Network/Loopback/LoopbackLoginServer.h"
+#include "Network/Loopback/LoopbackOnlineManager.h"
 #include "Network/Loopback/LoopbackWorld.h"
 #include "Network/Loopback/NetworkTestSupport.h"
 #include "Platform/Steam/SteamTesting.h"
@@ -32,24 +33,9 @@
 
 namespace NetSvrGhostLoopbackTestDetail {
 
-namespace steam = plat::steam::testing;
 constexpr zk_uint32 kMapId = 0x0A020000u;
 constexpr zk_int32 kMapNumber = 10020000;
 constexpr zk_uint32 kOtherPlayer = 78;
-
-struct SteppedGhostClient {
-    Marn2Sv::RPCSystemImpl* system = nullptr;
-    static Marn2ClientLib::Marn2Client* Create(void* context) {
-        auto* self = static_cast<SteppedGhostClient*>(context);
-        self->system = RPCSystemTest::NewOnMain<Marn2Sv::RPCSystemImpl>(false);
-        self->system->GetRequestCache().SetDiskCapacity(0);
-        return RPCSystemTest::NewOnMain<Marn2ClientLib::Marn2ClientImpl>(self->system);
-    }
-    static void Destroy(void* context, Marn2ClientLib::Marn2Client* client) {
-        static_cast<SteppedGhostClient*>(context)->system = nullptr;
-        Marn2ClientLib::DestroyClient(static_cast<Marn2ClientLib::Marn2ClientImpl*>(client));
-    }
-};
 
 // The game: one online area whose block is loaded at the origin, the player standing there, a
 // replay manager that records and plays kind-1 ghosts, ghosts switched on, everything in view.
@@ -114,78 +100,15 @@ struct LoopbackGhostGame : INetSvrGhostGame, INetSvrGameReader {
     }
 };
 
-class NetSvrGhostLoopbackTest : public NetworkTest::NetworkFixture {
+class NetSvrGhostLoopbackTest : public NetworkTest::LoopbackOnlineManager<ZKTest::FakeNetLayer> {
 protected:
     void SetUp() override {
-        steam::Reset();
-        ASSERT_TRUE(SteamAPI_Init());
-        steam::SetSteamId(0x0110000100000dddull);
-        ASSERT_TRUE(Belko::Security::InitializeSecurity(false));
-        NetSvrQuery::SetGameReader(&game);
-        plat::winsock::testing::AddHost("login.test", 0x7F000001u);
-        loginServer = std::make_unique<NetworkTest::LoopbackLoginServer>();
-        loginServer->script.distinctClientIds = true;
-        NetSvrLoginSettings settings;
-        settings.host = "login.test";
-        settings.port = loginServer->GetPort();
-        const std::string pem = NetworkTest::LoginServerKeys::Get().PublicPem();
-        settings.publicKeyPem.assign(pem.begin(), pem.end());
-        NetSvrSetLoginSettings(settings);
-        maker.create = &SteppedGhostClient::Create;
-        maker.destroy = &SteppedGhostClient::Destroy;
-        maker.context = &stepped;
-        manager.SetClientMaker(&maker);
+        StartLogin(0x0110000100000dddull, &game);
         manager.SetGhostGame(&game);
-        ASSERT_TRUE(network.IsLive());
-        ASSERT_TRUE(manager.Initialize(nullptr));
-        ASSERT_TRUE(manager.Open());
-        gameServer = std::make_unique<NetworkTest::LoopbackGameServer>();
-        ASSERT_TRUE(gameServer->Open());
-        gameServer->AttachWorld(world);
-        loginServer->script.gamePort = gameServer->GetPort();
+        OpenServers();
     }
-    void TearDown() override {
-        if (gameServer != nullptr) gameServer->Close();
-        gameServer.reset();
-        loginServer.reset();
-        manager.LeaveWorld();
-        manager.Close();
-        manager.Finalize();
-        NetSvrSetLoginSettings(NetSvrLoginSettings());
-        NetSvrQuery::SetGameReader(nullptr);
-        Marn2ClientLib::SetContextAllocator(GetSystemHeapAllocator());
-        Belko::Security::FinalizeSecurity();
-        SteamAPI_Shutdown();
-        steam::Reset();
-    }
-    void Step() {
-        if (stepped.system != nullptr) stepped.system->Update(true);
-        loginServer->Serve(loginServer->Serving() ? 1 : 0);
-        SteamAPI_RunCallbacks();
-        gameServer->AdmitFrom(*loginServer);
-        gameServer->Update();
-        clock.AdvanceMilliseconds(5);
-        gameServer->Serve();
-        manager.Update(0.005f);
-    }
-    // Bounded by rounds, never by time (each round moves the manual clock 5 ms on).
-    template <class Done>
-    bool StepUntil(Done done, int rounds = 4000) {
-        for (int i = 0; i < rounds; ++i) {
-            if (done()) return true;
-            Step();
-        }
-        return done();
-    }
-    ZKTest::NetworkHeapFixture network;
-    ZKTest::FakeNetLayer layer;
-    NetSvrManager manager{network.GetAllocator(), &layer};
-    NetSvrClientMaker maker;
-    SteppedGhostClient stepped;
+
     LoopbackGhostGame game;
-    NetworkTest::LoopbackWorld world;
-    std::unique_ptr<NetworkTest::LoopbackLoginServer> loginServer;
-    std::unique_ptr<NetworkTest::LoopbackGameServer> gameServer;
 };
 
 TEST_F(NetSvrGhostLoopbackTest, TheRecordingIsUploadedAndTheNearestDownloadedGhostPlays) {
