@@ -54,6 +54,8 @@
 #include "Title/Source/Network/Session/NetP2pPacketObjects.h"
 #include "Title/Network/Session/support/NetSessionManagerFake.h"
 #include "Fixtures/NetParamRowHolder.h"
+#include "Title/Network/Session/support/NetEnemyManagerFake.h"
+#include "Title/Source/Game/Character/SpEffect/SpEffectNetCtrl.h"
 
 namespace ZKTest {
 
@@ -196,7 +198,7 @@ struct SpEffectOnline {
     NetP2pPacketRegistry packets;
     NetPlayerManager players;
     NetSummonPendingStore summons;
-    NetEnemyManager enemies;
+    NetSessionTestSupport::NetEnemyManagerFake enemies;
     ZKTest::InitializedNetSvrManager server;
     ZKTest::NetParamRowHolder params;
 
@@ -204,6 +206,7 @@ struct SpEffectOnline {
         NetSetStandInMultiplay(true);
         session.hostPeer = NetSessionTestSupport::NetTestMember(2);
         registry.sessionManager = &session;
+        SpEffectNet::EnemyPendingGroup().Clear();
         registry.packets = &packets;
         registry.players = &players;
         registry.summons = &summons;

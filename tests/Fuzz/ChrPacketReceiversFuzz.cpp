@@ -24,6 +24,7 @@
 #include "Title/Network/Session/support/NetSessionManagerFake.h"
 #include "Title/Network/Session/support/NetPlayerTableTestSupport.h"
 #include "Title/Source/Game/World/Manager/GameManagerImp.h"
+#include "Title/Network/Session/support/NetEnemyTestTable.h"
 
 namespace ChrPacketReceiversFuzzDetail {
 
@@ -75,9 +76,9 @@ World& Get() {
         w.generator->SetRecord(w.record);
         static NetPlayerTableTestSupport::NetTestGenerators generators;
         generators.Add(w.generator, 40);
-        static NetEnemyManager enemies;
-        enemies.entries.push_back({40, 1, false});
-        w.registry->enemies = &enemies;
+        static NetSessionTestSupport::NetEnemyTestTable enemies;
+        w.registry->enemies = &enemies.manager;
+        enemies.Build({{40, NetSessionTestSupport::NetEnemyTestTable::kRemote}});
         for (zk_int32 i = 0; i < CharacterManager::kPacketReceiverCount; ++i)
             if (ChrPacketReceiver* receiver = characters->GetPacketReceiver(i)) receiver->Register();
         return w;

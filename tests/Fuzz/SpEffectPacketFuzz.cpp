@@ -64,8 +64,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     if (LiveSlots(local) != localSlots || LiveSlots(localEnemy) != enemySlots) std::abort();
 
-    session.enemies.pending.Deliver(session.enemies.pending.GetKey(), session.remoteEnemy->component.get());
-    session.enemies.pending.Clear();
+    SpEffectNet::EnemyPendingGroup().Deliver(SpEffectNet::EnemyPendingGroup().GetKey(), session.remoteEnemy->component.get());
+    SpEffectNet::EnemyPendingGroup().Clear();
     SpEffectNetCtrl::Snapshot snapshot;
     SpEffectNetCtrl::BuildSnapshot(snapshot);
     SpEffectNetCtrl::ReplaySnapshot(snapshot, 1.0f);

@@ -93,21 +93,6 @@ bool NetIsMultiplayCtrlBusy() {
 }
 
 namespace OnlineServicesStandInCharacterDetail {
-const NetEnemyManager::Entry* FindSynchronised(const std::vector<NetEnemyManager::Entry>& entries, zk_uint16 id) {
-    for (const NetEnemyManager::Entry& entry : entries)
-        if (entry.id == id && (entry.flags & 1u) != 0) return &entry;
-    return nullptr;
-}
-}  // namespace OnlineServicesStandInCharacterDetail
-
-bool NetEnemyManager::IsOwnedHere(zk_uint16 id) const {
-    const Entry* entry = OnlineServicesStandInCharacterDetail::FindSynchronised(entries, id);
-    return entry == nullptr || entry->ownedHere;
-}
-
-bool NetEnemyManager::IsHandedOverHere(zk_uint16 id) const {
-    const Entry* entry = OnlineServicesStandInCharacterDetail::FindSynchronised(entries, id);
-    return entry == nullptr || (entry->ownedHere && (entry->flags & 4u) != 0);
 }
 
 // ---- Sessions

@@ -9,9 +9,8 @@
 //
 // Recording stand-ins for the online layer as the characters and the special-effect engine use it,
 // until it lands:
-//   - the multiplayer registry (GetNetManagerRegistry): the summon, enemy, server and multiplay
-//     managers and enemy synchronisation; without an installed registry every query answers as
-//     offline play does (no objects, every ownership query true).
+//   - the multiplayer registry (GetNetManagerRegistry): the summon, server and multiplay managers;
+//     without an installed registry every query answers as offline play does (no objects).
 //
 // Delete each when the real one lands. Main thread only.
 
@@ -186,23 +185,6 @@ private:
     }
 };
 
-// The online layer's enemy manager: per synchronised enemy (16-bit id) its flag bits (bit 0
-// synchronised, bit 2 handed over) and whether this machine owns it.
-class NetEnemyManager {
-public:
-    struct Entry {
-        zk_uint16 id = 0;
-        zk_uint8 flags = 0;
-        bool ownedHere = false;
-    };
-    // Without a synchronised entry the enemy is this machine's; else only when it owns it.
-    bool IsOwnedHere(zk_uint16 id) const;
-    // Without a synchronised entry true; else only when owned here and handed over.
-    bool IsHandedOverHere(zk_uint16 id) const;
-    SpEffectNetPending pending;
-    std::vector<Entry> entries;
-};
-
 // The online service manager (Title/Source/Network/Server/NetSvrManager.h).
 class NetSvrManager;
 
@@ -264,7 +246,6 @@ void NetRegisterNpcPhantomGenerator(GameEntity* generator);
 bool NetIsMultiplayCtrlBusy();
 
 
-// The online enemy synchronisation's ownership queries of a non-player character.
 // ---- Queries over the installed registry (offline answers without one)
 
 

@@ -13,6 +13,7 @@
 #include "Title/Source/Network/Server/NetSvrClientInterface.h"
 #include "Title/Source/Network/Server/NetSvrManager.h"
 #include "Title/Source/Network/Server/NetSvrStateChartManager.h"
+#include "Title/Source/Network/Session/NetEnemyManager.h"
 #include "Title/Source/Network/Session/NetManagerContextStandIn.h"
 #include "Title/Source/Network/Session/NetManagerRegistry.h"
 #include "Title/Source/Network/Session/NetP2pPacketObjects.h"
@@ -115,7 +116,10 @@ bool NetBasicManager::Initialize() {
         registry->players->AttachWatcher(m_watcher);
     }
     ok = registry->players != nullptr && ok;
-    ok = managers.CreateEnemyManager(*this) && ok;
+    registry->enemies = MakeOnHeap<NetEnemyManager>(&static_cast<ZKKR::ZKPlainLightMutex&>(m_lock), Heap());
+    ok = registry->enemies != nullptr && registry->enemies->Initialize() && ok;
+    // The AI packets reach the enemies through the packet registry.
+    if (registry->packets != nullptr) registry->packets->SetEnemies(registry->enemies);
     registry->params = MakeOnHeap<NetParamContainer>();
     ok = registry->params != nullptr && registry->params->Load(m_game->GetParamResources()) && ok;
     if (INetSvrManagerHost* host = m_game->GetServerHost()) {
@@ -143,7 +147,7 @@ void NetBasicManager::Update(zk_float32 frameSeconds) {
     if (registry->syncData != nullptr) registry->syncData->Update();
     managers.UpdateSummonManager(frameSeconds);
     if (registry->players != nullptr) registry->players->Update(frameSeconds);
-    managers.UpdateEnemyManager(frameSeconds);
+    if (registry->enemies != nullptr) registry->enemies->Update(frameSeconds);
     managers.UpdateNpcPhantoms(frameSeconds);
     if (m_session != nullptr) m_session->Update(frameSeconds);
     if (registry->server != nullptr) {
@@ -169,7 +173,8 @@ void NetBasicManager::Finalize() {
             FreeOnHeap(registry->server);
         }
         FreeOnHeap(registry->params);
-        managers.DestroyEnemyManager();
+        if (registry->packets != nullptr) registry->packets->SetEnemies(nullptr);
+        FreeOnHeap(registry->enemies);
         FreeOnHeap(registry->players);
         managers.DestroySummonManager();
         {

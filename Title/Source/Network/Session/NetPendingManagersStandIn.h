@@ -1,4 +1,4 @@
-// Stand-in for: online services — what the basic manager asks of the summon manager, enemy and NPC phantom managers
+// Stand-in for: online services — what the basic manager asks of the summon manager and the NPC phantom manager
 // The basic manager drives these managers through this interface until each is built; the game's
 // online layer installs an answer over today's stand-in classes (TitleOnline). Without one
 // installed, or with the registry's slot empty, each call answers as a missing manager does.
@@ -14,13 +14,10 @@ public:
     virtual ~NetPendingManagers() = default;
     // Creation in the basic manager's order; each answers whether its manager reported success.
     virtual bool CreateSummonManager(NetBasicManager& basic) { (void)basic; return true; }
-    virtual bool CreateEnemyManager(NetBasicManager& basic) { (void)basic; return true; }
     // Destruction in the basic manager's order.
-    virtual void DestroyEnemyManager() {}
     virtual void DestroySummonManager() {}
 
     virtual void UpdateSummonManager(zk_float32 frameSeconds) { (void)frameSeconds; }
-    virtual void UpdateEnemyManager(zk_float32 frameSeconds) { (void)frameSeconds; }
 
     // The NPC phantom manager: its hostile and cooperator phantoms, its update and dropping them.
     virtual zk_int32 CountPhantomHostiles() { return 0; }

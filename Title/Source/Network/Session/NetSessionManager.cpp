@@ -13,6 +13,8 @@
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
 #include "ClassLibrary/Core/Kernel/ZKSyncObjects.h"
 #include "Framework/Source/Memory/AppMemoryManager.h"
+#include "Title/Source/Network/Session/NetEnemyManager.h"
+#include "Title/Source/Network/Session/NetManagerRegistry.h"
 #include "Title/Source/Network/Session/NetP2pPacketStream.h"
 #include "Title/Source/Network/Session/NetManagerRegistry.h"
 #include "Title/Source/Network/Session/NetSessionGameHooks.h"
@@ -446,7 +448,7 @@ void NetSessionManager::OnSessionStarted(const JTEvent& event, zk_int32 role, zk
     m_sessionRole = role;
     m_members[0].handle = ZKJT::GetCurrentPlayer();
     m_members[0].state = ownState;
-    if (m_notices != nullptr) m_notices->MarkEnemiesForNewSession();
+    if (NetEnemyManager* enemies = NetGetEnemyManager()) enemies->MarkSessionStarted();
 }
 
 void NetSessionManager::OnPlayerJoined(const JTEvent& event) {

@@ -1,4 +1,4 @@
-// Stand-in for: online services — the session manager's notices to the summon, sync data and enemy managers (a session begins, a member joins or leaves, the session ends)
+// Stand-in for: online services — the session manager's notices to the summon and sync data managers (a session begins, a member joins or leaves, the session ends)
 // The session manager tells these managers through this interface until each is built; without
 // one installed nothing is told.
 #pragma once
@@ -12,8 +12,6 @@ class JTPlayerDataHandle;
 class NetSessionNotices {
 public:
     virtual ~NetSessionNotices() = default;
-    // The enemy manager's enemies now belong to a new session.
-    virtual void MarkEnemiesForNewSession() {}
     // The summon manager's join, leave (with the library's 64-bit reason) and session-end notices.
     virtual void SummonMemberJoined(const ZKJT::JTPlayerDataHandle& member) { (void)member; }
     virtual void SummonMemberLeft(const ZKJT::JTPlayerDataHandle& member, zk_int64 reason) {

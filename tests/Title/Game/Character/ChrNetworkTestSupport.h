@@ -32,6 +32,7 @@
 #include "Title/Game/Character/ChrPhysicalProxyTestAccess.h"
 #include "Fixtures/SpEffectStandInControl.h"
 #include "Title/Source/Game/World/Manager/GameObjectCreation.h"
+#include "Title/Network/Session/support/NetEnemyManagerFake.h"
 
 namespace ChrNetworkTestSupport {
 
@@ -232,7 +233,7 @@ struct NetWorld {
     NetPlayerTableTestSupport::NetTestCharacterRefs refs;
     NetPlayerTableTestSupport::NetTestGenerators generators;
     NetPlayerTableTestSupport::NetPlayerTableFakeGame localGame;
-    NetEnemyManager enemies;
+    NetSessionTestSupport::NetEnemyManagerFake enemies;
     NetRegistryStandIn registry;
     NetSessionTestSupport::NetSessionManagerFake session;
     NetSyncDataManager sync{&session, nullptr};

@@ -3,6 +3,7 @@
 
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorSlotSyncStatus.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
+#include "Title/Network/Session/support/NetEnemyManagerFake.h"
 
 namespace EnemyGeneratorSlotSyncStatusTest {
 
@@ -50,7 +51,7 @@ TEST(EnemyGeneratorSlotSyncStatus, ClearAndResetSetTheFlagsAndZeroTheRest) {
     EXPECT_EQ(status.flags, EnemyGeneratorSlotSyncStatus::kFlagSynced);
 
     // Online, with an enemy manager: Reset keeps bit 0 as it was.
-    NetEnemyManager enemies;
+    NetSessionTestSupport::NetEnemyManagerFake enemies;
     NetRegistryStandIn registry;
     registry.enemies = &enemies;
     SetNetManagerRegistry(&registry);

@@ -13,6 +13,7 @@
 #include "Platform/Steam/SteamTesting.h"
 #include "Title/Source/Network/Server/NetSvrManager.h"
 #include "Title/Source/Network/Session/NetManagerContextStandIn.h"
+#include "Title/Source/Network/Session/NetEnemyManager.h"
 #include "Title/Source/Network/Session/NetManagerRegistry.h"
 #include "Title/Source/Network/Session/NetPendingManagersStandIn.h"
 #include "Title/Source/Network/Session/NetP2pPacketObjects.h"
@@ -135,6 +136,13 @@ TEST_F(BasicManagerTest, OnThePlatformTheRegistryHoldsTheSessionManagerTheChartA
         EXPECT_TRUE(registry->params->GetCurrentParam().IsEmpty());
         EXPECT_EQ(registry->summons, nullptr);
         ASSERT_NE(registry->players, nullptr);
+        // The enemy table is made and initialised: its records exist and it took types 20 to 24.
+        ASSERT_NE(registry->enemies, nullptr);
+        EXPECT_NE(registry->enemies->GetRecord(0), nullptr);
+        for (zk_uint8 type = 20; type <= 24; ++type)
+            EXPECT_FALSE(basic.GetSessionManager()->RegisterPacketReceiver(type, 3, registry->enemies)) << int(type);
+        ASSERT_TRUE(basic.GetSessionManager()->RegisterPacketReceiver(19, 3, registry->enemies)) << "a free type";
+        basic.GetSessionManager()->UnregisterPacketReceiver(19);
         ASSERT_NE(basic.GetNetContext(), nullptr);
         EXPECT_EQ(basic.GetNetContext()->server, registry->server);
         EXPECT_EQ(basic.GetNetContext()->players, registry->players);

@@ -15,6 +15,8 @@
 #include "ApplicationLibrary/Tessaline2/Source/JTSessionManager.h"
 #include "Platform/Steam/SteamApi.h"
 #include "Title/Network/Session/support/NetSessionTestSupport.h"
+#include "Title/Source/Network/Session/NetEnemyManager.h"
+#include "Title/Source/Network/Session/NetManagerRegistry.h"
 #include "Title/Source/Network/Session/NetP2pPacketStream.h"
 #include "Title/Source/Network/Session/NetSessionGameHooks.h"
 #include "Title/Source/Network/Session/NetSessionNoticesStandIn.h"
@@ -37,7 +39,6 @@ public:
 class RecordingNotices : public NetSessionNotices {
 public:
     std::vector<std::string> seen;
-    void MarkEnemiesForNewSession() override { seen.push_back("enemies"); }
     void SummonMemberJoined(const ZKJT::JTPlayerDataHandle& member) override { seen.push_back("joined " + Id(member)); }
     void SummonMemberLeft(const ZKJT::JTPlayerDataHandle& member, zk_int64 reason) override {
         seen.push_back("left " + Id(member) + " " + std::to_string(reason));
@@ -90,6 +91,7 @@ protected:
         ASSERT_TRUE(manager->Initialize());
     }
     void TearDown() override {
+        if (GetNetManagerRegistry() == &registry) SetNetManagerRegistry(nullptr);
         // The library finishes what the test started (its tasks move on the platform's
         // callbacks, which only this thread runs), and a session left behind is left.
         Settle();
@@ -140,6 +142,8 @@ protected:
     ZKUT::ZKLifecycleAdapter<ZKKR::ZKPlainLightMutex> lock;
     RecordingNotices notices;
     NetSessionManager* manager = nullptr;
+    NetManagerRegistry registry;
+    NetEnemyManager enemies{nullptr, nullptr};
 };
 
 TEST_F(NetSessionManagerTest, TheServerAndWorldListsStepThroughFiveStatesAndFallBackAfterTenSeconds) {
@@ -232,14 +236,15 @@ TEST_F(NetSessionManagerTest, EachSessionGetsAFreshKeyAndAJoinTakesTheHostsKey) 
 }
 
 TEST_F(NetSessionManagerTest, TheSessionEventsFillAndEmptyTheMemberTable) {
+    syncRegistry.enemies = &enemies;
     PublishSyncData();
     Host();
+    EXPECT_TRUE(enemies.IsSessionStarted());
     const ZKJT::JTPlayerDataHandle own = ZKJT::GetCurrentPlayer();
     EXPECT_TRUE(manager->GetMember(0).handle == own);
     EXPECT_EQ(manager->GetMember(0).state, 3);
     EXPECT_TRUE(manager->GetStream()->IsSessionAttached());
-    EXPECT_EQ(notices.seen, std::vector<std::string>{"enemies"});
-    notices.seen.clear();
+    EXPECT_TRUE(notices.seen.empty());
 
     // The library's report of the local player, and an empty handle, change nothing.
     manager->OnLibraryEvent(PlayerEvent(ZKJT::EVENT_JOIN_PLAYER, own));

@@ -18,6 +18,7 @@
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorChrRecord.h"
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorCtrl.h"
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorManager.h"
+#include "Title/Source/Network/Session/NetManagerRegistry.h"
 
 namespace SpEffectNetCtrlDetail {
 
@@ -175,8 +176,7 @@ SpEffectNetCtrl::ReceiveResult Receive(zk_int32 sender, zk_int32 targetKind, zk_
             summons->Add(targetId, packet);
             return SpEffectNetCtrl::kReceivePending;
         }
-        NetEnemyManager* enemies = NetGetEnemyManager();
-        if (enemies == nullptr || !enemies->pending.Add(targetId, packet))
+        if (NetGetEnemyManager() == nullptr || !SpEffectNet::EnemyPendingGroup().Add(targetId, packet))
             return SpEffectNetCtrl::kReceiveRefused;
         return SpEffectNetCtrl::kReceivePending;
     }
@@ -259,6 +259,11 @@ void SpEffectNetCtrl::ReplaySnapshot(const Snapshot& snapshot, zk_float32 elapse
 }
 
 // ---- The pending buffer
+
+SpEffectNetPending& SpEffectNet::EnemyPendingGroup() {
+    static SpEffectNetPending group;
+    return group;
+}
 
 bool SpEffectNetPending::Add(zk_int32 targetKey, const Packet& packet) {
     const EnemyGeneratorCtrl* entry = SpEffectNetCtrlDetail::GeneratorEntryOf(targetKey);

@@ -130,4 +130,8 @@ namespace SpEffectNet {
 // the flag word of the enemy-generator entry its generator origin names.
 bool IsNetOwnerOrSolo(const CharacterCtrl* character);
 
+// The enemy table's special-effect group: the packets held for one enemy that is not ready yet.
+// The enemy table empties it when it is set up.
+SpEffectNetPending& EnemyPendingGroup();
+
 }  // namespace SpEffectNet

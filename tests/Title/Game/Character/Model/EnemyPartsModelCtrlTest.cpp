@@ -16,6 +16,7 @@
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorManager.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
 #include "Title/Network/Session/support/NetSessionManagerFake.h"
+#include "Title/Network/Session/support/NetEnemyTestTable.h"
 #include "Title/Source/Game/Online/NetGameLinkStandIn.h"
 #include "Title/Source/Game/Character/Model/ChrCullingGroupCtrl.h"
 #include "Title/Source/Game/Character/Model/EnemyPartsModelCtrl.h"
@@ -92,7 +93,7 @@ protected:
     EnemyPartsModelCtrl parts;
     NetSessionTestSupport::NetSessionManagerFake session;
     NetRegistryStandIn onlineRegistry;
-    NetEnemyManager onlineEnemies;
+    NetSessionTestSupport::NetEnemyTestTable onlineEnemies;
 };
 
 TEST_F(PartsModelTest, PartsTakeTheirBoundsAndChangesAreReportedOnePerUpdateLowestFirst) {
@@ -238,8 +239,8 @@ TEST_F(PartsModelTest, TheDamagePartsPacketGoesOutOnlyOnlineAndForAnEnemyOwnedHe
 
     NetSetStandInMultiplay(true);
     // The fixture holds the online registry: its tear-down still reaches it.
-    NetEnemyManager& enemies = onlineEnemies;
-    onlineRegistry.enemies = &enemies;
+    NetSessionTestSupport::NetEnemyTestTable& enemies = onlineEnemies;
+    onlineRegistry.enemies = &enemies.manager;
     SetNetManagerRegistry(&onlineRegistry);
     NetSessionTestSupport::InstallSessionManager(&session);
     parts.Update();  // unchanged since the offline update
@@ -262,11 +263,11 @@ TEST_F(PartsModelTest, TheDamagePartsPacketGoesOutOnlyOnlineAndForAnEnemyOwnedHe
     EXPECT_EQ(read.values[1], 35);
 
     // Owned by another machine: nothing, though the sent values still follow.
-    enemies.entries.push_back({5, 1, false});
+    enemies.Build({{5, NetSessionTestSupport::NetEnemyTestTable::kRemote}});
     Part(1)[0] = 20;
     parts.Update();
     EXPECT_EQ(session.sent.size(), 1u);
-    enemies.entries.clear();
+    enemies.Build({});
     parts.Update();
     EXPECT_EQ(session.sent.size(), 1u);
 

@@ -16,6 +16,7 @@
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorCtrl.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
 #include "Title/Network/Session/support/NetSessionManagerFake.h"
+#include "Title/Network/Session/support/NetEnemyTestTable.h"
 #include "Title/Network/Session/support/NetPlayerTableTestSupport.h"
 
 namespace ChrDamagePacketReceiverTest {
@@ -262,9 +263,9 @@ TEST_F(DamagePacketTest, PartsOfAnAbsentCharacterMarkItsGeneratorOnlyInTheNinePl
     generator.SetRecord(&record);
     NetPlayerTableTestSupport::NetTestGenerators generators;
     generators.Add(&generator, 40);
-    NetEnemyManager enemies;
-    enemies.entries.push_back({40, 1, false});
-    registry.enemies = &enemies;
+    NetSessionTestSupport::NetEnemyTestTable enemies;
+    registry.enemies = &enemies.manager;
+    enemies.Build({{40, NetSessionTestSupport::NetEnemyTestTable::kRemote}});
     struct Case {
         std::vector<zk_int32> values;
         zk_size_t extra;
@@ -278,7 +279,7 @@ TEST_F(DamagePacketTest, PartsOfAnAbsentCharacterMarkItsGeneratorOnlyInTheNinePl
         EXPECT_EQ(record.destroyedParts, k.destroyed) << k.values.size() << " " << k.extra;
     }
     // An enemy owned here takes no word from elsewhere.
-    enemies.entries[0].ownedHere = true;
+    enemies.Build({{40, NetSessionTestSupport::NetEnemyTestTable::kOwnedHere}});
     ChrPacketWriter::Body body = ChrPacketWriter::DamageParts(0, 40, {0});
     receiver.OnReceivePacket(31, body.data(), body.size(), kAttackerOwner);
     EXPECT_EQ(record.destroyedParts, 0x02);

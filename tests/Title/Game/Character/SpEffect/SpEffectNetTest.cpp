@@ -310,8 +310,8 @@ TEST_F(NetTest, ReceivedPacketsReachOnlyCharactersTheirSenderControlsOrWaitForTh
     EXPECT_EQ(mine->Ctrl()->GetGroups()->status.GetCount(0), 0u);
     ASSERT_EQ(summons.held.size(), 1u);
     EXPECT_EQ(summons.held[0].targetId, 3);
-    EXPECT_EQ(enemies.pending.GetKey(), waiting);
-    EXPECT_EQ(enemies.pending.GetCount(), 1);
+    EXPECT_EQ(SpEffectNet::EnemyPendingGroup().GetKey(), waiting);
+    EXPECT_EQ(SpEffectNet::EnemyPendingGroup().GetCount(), 1);
 
     EXPECT_EQ(SpEffectNetCtrl::ReceiveRemove(1, 1, placement, kA, 2), SpEffectNetCtrl::kReceiveApplied);
     enemy->Ctrl()->Update(0.0f);

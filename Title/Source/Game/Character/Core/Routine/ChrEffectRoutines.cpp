@@ -20,6 +20,7 @@
 #include "Title/Source/Game/World/Hit/AttackHitManager.h"
 #include "Title/Source/Game/World/Hit/HitDamageModifiers.h"
 #include "Title/Source/Game/World/Hit/HitReactions.h"
+#include "Title/Source/Network/Session/NetEnemyManager.h"
 
 namespace ChrEffectRoutinesDetail {
 bool IsZero(const Vector4& v) {
@@ -166,10 +167,10 @@ bool HasNoLocalPlayerEntry() {
 
 bool IsEnemyOwnedHere(zk_uint16 enemyId) {
     const NetEnemyManager* enemies = NetGetEnemyManager();
-    return enemies == nullptr || enemies->IsOwnedHere(enemyId);
+    return enemies == nullptr || enemies->IsOwnedLocally(enemyId);
 }
 
 bool IsEnemyOwnedHereWithHandOver(zk_uint16 enemyId) {
     const NetEnemyManager* enemies = NetGetEnemyManager();
-    return enemies == nullptr || enemies->IsHandedOverHere(enemyId);
+    return enemies == nullptr || enemies->IsDrivenLocally(enemyId);
 }

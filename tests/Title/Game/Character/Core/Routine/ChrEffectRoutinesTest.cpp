@@ -26,6 +26,7 @@
 #include "Fixtures/ChrParamWriter.h"
 #include "Framework/Source/Resource/ParamFileResourceObject.h"
 #include "Title/Source/Game/Sound/SoundID.h"
+#include "Title/Network/Session/support/NetEnemyTestTable.h"
 #include "Title/Network/Session/support/NetPlayerTableTestSupport.h"
 
 namespace ChrEffectRoutinesTest {
@@ -103,21 +104,24 @@ TEST(ChrSoundNames, PlaysAtThePositionUnlessSuppressed) {
 TEST(ChrEnemyOwnership, OfflineEverythingIsOwnedHereOnlineTheManagerAnswers) {
     EXPECT_TRUE(IsEnemyOwnedHere(7));
     EXPECT_TRUE(IsEnemyOwnedHereWithHandOver(7));
-    NetEnemyManager enemies;
+    using NetSessionTestSupport::NetEnemyTestTable;
+    NetEnemyTestTable enemies;
     NetRegistryStandIn registry;
-    registry.enemies = &enemies;
+    registry.enemies = &enemies.manager;
     SetNetManagerRegistry(&registry);
-    // id, flags, owned here → owned, handed over.
+    // ownership → owned here, driven here.
     const struct {
-        zk_uint8 flags;
-        bool ownedHere, owned, handedOver;
-    } cases[] = {{0, false, true, true}, {1, false, false, false}, {1, true, true, false},
-                 {5, true, true, true},  {5, false, false, false}, {4, false, true, true}};
+        NetEnemyTestTable::Ownership ownership;
+        bool owned, driven;
+    } cases[] = {{NetEnemyTestTable::kRemote, false, false},
+                 {NetEnemyTestTable::kOwnedHere, true, false},
+                 {NetEnemyTestTable::kClaimedHere, true, true}};
     for (const auto& c : cases) {
-        enemies.entries = {{7, c.flags, c.ownedHere}};
-        EXPECT_EQ(IsEnemyOwnedHere(7), c.owned) << int(c.flags) << c.ownedHere;
-        EXPECT_EQ(IsEnemyOwnedHereWithHandOver(7), c.handedOver) << int(c.flags) << c.ownedHere;
+        enemies.Build({{7, c.ownership}});
+        EXPECT_EQ(IsEnemyOwnedHere(7), c.owned) << c.ownership;
+        EXPECT_EQ(IsEnemyOwnedHereWithHandOver(7), c.driven) << c.ownership;
         EXPECT_TRUE(IsEnemyOwnedHere(8));  // an enemy the manager does not hold
+        EXPECT_TRUE(IsEnemyOwnedHereWithHandOver(8));
     }
     SetNetManagerRegistry(nullptr);
 }
