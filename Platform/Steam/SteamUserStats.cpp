@@ -1,6 +1,7 @@
 // The offline user's statistics: achievements in memory, answers queued as callbacks.
 #include "Platform/Steam/SteamUserStats.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <mutex>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "Platform/Steam/SteamHubInternal.h"
+#include "Platform/Steam/SteamIdText.h"
 #include "Platform/Steam/SteamTesting.h"
 
 namespace SteamUserStatsDetail {
@@ -19,6 +21,12 @@ struct Achievement {
     bool pendingStore = false;
 };
 
+inline uint64_t InitialSteamId() {
+    uint64_t id = plat::steam::testing::kDefaultSteamId;
+    plat::steam::ParseSteamIdText(std::getenv("PLAT_STEAM_ID"), &id);
+    return id;
+}
+
 struct StatsState {
     std::recursive_mutex mutex;
     bool loggedOn = true;
@@ -28,7 +36,8 @@ struct StatsState {
     std::map<std::string, Achievement> achievements;
     plat::steam::testing::StatsCalls calls;
     std::string attribute;
-    uint64_t steamId = plat::steam::testing::kDefaultSteamId;
+    // PLAT_STEAM_ID names another user for a process of its own (two games on one machine).
+    uint64_t steamId = InitialSteamId();
     int32_t ticketResult = 1;
     HAuthTicket lastTicket = 0;
     std::vector<std::vector<uint8_t>> issuedTickets;

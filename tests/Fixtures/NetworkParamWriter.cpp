@@ -64,6 +64,11 @@ Bytes WriteNetworkParamTable(const NetworkParamRowValues& values) {
     return Table({Row(0, NetworkParamRowBytes(values))});
 }
 
+Bytes WriteNetworkParamTableOfRow(const Bytes& row) {
+    using namespace NetworkParamWriterDetail;
+    return Table({Row(0, row)});
+}
+
 Bytes WriteNetworkAreaParamTable(const std::vector<NetworkAreaParamRowValues>& rows) {
     using namespace NetworkParamWriterDetail;
     std::vector<ParamTableRow> out;

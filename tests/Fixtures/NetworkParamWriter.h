@@ -51,6 +51,8 @@ struct NetworkMessageParamRowValues {
 // The network row of the values, as row 0 of its table.
 Bytes NetworkParamRowBytes(const NetworkParamRowValues& values);
 Bytes WriteNetworkParamTable(const NetworkParamRowValues& values);
+// A network table whose row 0 is the bytes as they stand.
+Bytes WriteNetworkParamTableOfRow(const Bytes& row);
 // One row per entry, the row id AA·1000000 + BB·10000 + CC·100 + DD of the map id AA..DD.
 Bytes WriteNetworkAreaParamTable(const std::vector<NetworkAreaParamRowValues>& rows);
 // Row 0 holding the 16 record bytes.

@@ -34,6 +34,7 @@
 #include "Fixtures/MapWorldListWriter.h"
 #include "Fixtures/FilterParamWriter.h"
 #include "Fixtures/MsbWriter.h"
+#include "Fixtures/NetworkParamWriter.h"
 #include "Fixtures/NgpWriter.h"
 #include "Fixtures/SampleWorldFloor.h"
 #include "Fixtures/OrvaneScriptWriter.h"
@@ -969,17 +970,43 @@ bool ParseKeyFileText(const std::string& text, zk_uint8 (&key)[16]) {
     return true;
 }
 
-// Row 0 of the network parameter block: the signs' cylinders (key guide and overlap: 1 m radius, 1 m
-// half-height), display distances (30 m summon signs, 20 m messages and bloodstains), the
-// preview's wait (2 s), the server lifetimes (300 s) and the caps of server signs (5 each).
+// Row 0 of the network parameter block: the multiplay timings (20 s host join time-out, waits of
+// 5, 5 and 30 s, every time multiplier 1, a penalty level every 10 points), the signs' cylinders
+// (key guide and overlap: 1 m radius, 1 m half-height), display distances (30 m summon signs, 20 m
+// messages and bloodstains), the preview's wait (2 s), the server lifetimes (300 s), the fog
+// gates' pass width (2 m) and the caps of server signs (5 each).
 Bytes SampleNetworkParamTable() {
-    ChrParamRow row(0, static_cast<zk_uint32>(kSampleNetworkParamRowSize));
+    NetworkParamRowValues values;
+    values.rowSize = static_cast<zk_uint32>(kSampleNetworkParamRowSize);
+    // A penalty level every 10 points: a player without points is not penalised.
+    values.penaltyThreshold = 10;
+    ChrParamRow row(0, values.rowSize);
+    row.data = NetworkParamRowBytes(values);
     for (zk_uint32 at : {12u, 16u, 40u, 44u, 96u, 100u, 124u, 128u, 164u, 168u, 172u, 176u, 204u, 208u})
         row.F32(at, 1.0f);
     row.F32(48, 2.0f).F32(52, 30.0f).F32(132, 20.0f).F32(200, 20.0f).I32(160, 300).I32(224, 300);
+    row.F32(428, 2.0f);
     row.U8(432, 5).U8(433, 5).U8(434, 5);
-    return WriteChrParamTable({row});
+    // The blood messages: 20 a list request, 3 and 2 a cell, at most 5 held a cell, 10 own and 10
+    // read ones kept, a list every 10 s over the cells next to the player's and the levels above
+    // and below, and a quarter of the hit points back when another player rates an own message.
+    row.I32(104, 20).I32(108, 3).I32(112, 2).I32(120, 5).I32(136, 10).I32(140, 10).F32(144, 10.0f);
+    row.I32(148, 1).I32(152, 1).I32(156, 1).U8(423, 25);
+    return WriteNetworkParamTableOfRow(row.data);
 }
+
+// The network area rows: the default row (no online feature) and the sample area's, whose flags
+// 1, 2 and 4 open its online features.
+Bytes SampleNetworkAreaParamTable() {
+    return WriteNetworkAreaParamTable({{0, 0}, {0x0A020000u, 1 | 2 | 4}});
+}
+
+// A zero online-event record and one notice row of zero message ids.
+Bytes SampleOnlineEventParamTable() {
+    const zk_uint8 record[16] = {};
+    return WriteOnlineEventParamTable(record);
+}
+Bytes SampleNetworkMessageParamTable() { return WriteNetworkMessageParamTable({NetworkMessageParamRowValues()}); }
 
 std::vector<SampleParamTable> SampleParamTables() {
     using namespace SampleTitleFolderParts;
@@ -1123,6 +1150,9 @@ std::vector<SampleParamTable> SampleParamTables() {
     }
     add(Narrow(EventManager::kFlagListPath), EventManager::kFlagListRowSize, PlainTable(EventManager::kFlagListRowSize));
     add("param:/NetworkParam.param", kSampleNetworkParamRowSize, SampleNetworkParamTable());
+    add("param:/NetworkAreaParam.param", kNetworkAreaParamRowSize, SampleNetworkAreaParamTable());
+    add("param:/OnlineEventParam.param", kOnlineEventParamRowSize, SampleOnlineEventParamTable());
+    add("param:/NetworkMessageParam.param", kNetworkMessageParamRowSize, SampleNetworkMessageParamTable());
     // The map manager's sixteen tables, one zero row each, but for the bonfire table (the row of
     // the sample area's bonfire, in map m10_02_00_00) and the play-area table.
     for (zk_int32 i = 0; i < MapParamContainer::kTableCount; ++i) {

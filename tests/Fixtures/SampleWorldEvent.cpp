@@ -77,6 +77,11 @@ constexpr zk_int32 kStateTimePastQuery = 131201;
 constexpr zk_uint8 kIntrudePointType = 1;
 constexpr zk_uint32 kIntrudeRowSize = 64;
 constexpr zk_uint32 kPlayAreaRowSize = 16;
+// The pit's map and its task, and the command that makes the player's fall deadly (its one
+// argument 0: the local player).
+constexpr zk_int32 kPitMap = 5;
+constexpr zk_uint32 kPitTaskId = 5;
+constexpr zk_int32 kFallKillCommand = 132331;
 }  // namespace SampleWorldEventDetail
 
 MsbPartSpec SampleDoorPart(zk_int16 index, zk_int16 model) {
@@ -134,7 +139,15 @@ Bytes SampleEventLocationTable() {
     message.group = kSampleBloodMessageGroup;
     message.parameter = kSampleBloodMessageId;
     for (int i = 0; i < 3; ++i) message.position[i] = kSampleBloodMessagePosition[i];
-    return WriteEventPointTable({region, speaker, intrusion, message});
+    EventPointRowSpec pit;
+    pit.id = static_cast<zk_uint32>(kSamplePitRegionId);
+    pit.type = SampleWorldEventDetail::kEventTriggerType;
+    pit.shape = 3;  // a box
+    for (int i = 0; i < 3; ++i) {
+        pit.position[i] = kSamplePitRegionPosition[i];
+        pit.size[i] = kSamplePitRegionSize[i];
+    }
+    return WriteEventPointTable({region, speaker, intrusion, message, pit});
 }
 
 Bytes SampleIntrudePointTable() {
@@ -164,7 +177,7 @@ Bytes SampleEventTaskTable() {
                                    .I32(0, kDoorMap)
                                    .I32(kTaskTargetAt, kSampleDoorInstanceId)
                                    .U8(kTaskKindAt, kObjectTaskKind),
-                               SampleTalkTaskRow()});
+                               SampleTalkTaskRow(), ChrParamRow(kPitTaskId, kTaskRowSize).I32(0, kPitMap)});
 }
 
 Bytes SampleEventScript(const std::string& mapName) {
@@ -209,7 +222,15 @@ Bytes SampleEventScript(const std::string& mapName) {
     OrvaneScriptCondition doorShown;
     doorShown.test = OrvaneByteCode().Int(kStateTimePastQuery).Int(1).Op(133).End();
     doorShown.target = door + 4;
-    writer.conditions = {inside, start, flagged, regionStart, unflagged, doorStart, doorClear, doorOpened, doorShown};
+    const zk_int32 pit = writer.AddMap(kPitMap, 2);
+    OrvaneScriptCondition inPit;
+    inPit.test = OrvaneByteCode().Int(kPlayerInPointQuery).Int(kSamplePitRegionId).Op(133).End();
+    inPit.target = pit + 1;
+    writer.conditions = {inside, start, flagged, regionStart, unflagged, doorStart, doorClear, doorOpened, doorShown,
+                         inPit};
+    writer.states[pit].conditions = {9};
+    // One fall-kill a play: the state stays, and the reload after the death starts the map anew.
+    writer.states[pit + 1].entryEvents = {ScriptCommandOfInts(kFallKillCommand, {0})};
     writer.states[first].conditions = {3};
     writer.states[first + 1].entryEvents = {
         ScriptCommandOfInts(kFlagCondition, {kFlagGroup, static_cast<zk_int32>(kSampleDoorEventFlag), 0})};

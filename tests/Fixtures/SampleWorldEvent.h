@@ -49,6 +49,12 @@ constexpr zk_int32 kSampleBloodMessageId = 10020001;
 inline constexpr const char16_t* kSampleBloodMessageText = u"Rest by the fire";
 constexpr zk_int32 kSampleAppearanceSetId = 1002975;
 constexpr zk_float32 kSampleAppearanceRadii[2] = {5.0f, 15.0f};
+// The pit: an event region beside the start, past the ground's -x edge (x = -20) and below its
+// top, away from every walk the other inputs play (they keep to x = 0 and +x). A player that runs
+// off that edge falls into it, and the event script applies the fall-kill at once.
+constexpr zk_int32 kSamplePitRegionId = 2020;
+constexpr zk_float32 kSamplePitRegionPosition[3] = {-24.5f, -15.0f, 0.0f};
+constexpr zk_float32 kSamplePitRegionSize[3] = {8.0f, 15.0f, 8.0f};
 // The resident prefab that holds the state-act states of doors of instance kind 2.
 inline constexpr const char16_t* kSampleDoorPrefabName = u"o85_0300";
 
@@ -59,7 +65,8 @@ MsbModelSpec SampleDoorModel(zk_int16 index);
 ChrParamRow SampleDoorInstanceRow();
 // The door prefab: state 10, whose judge asks for 30 when the signal is 30, and state 30.
 Bytes SampleDoorPrefab();
-// The area's EventLocation table: the region, a box, the speaker's point and the intrusion point.
+// The area's EventLocation table: the region, a box, the speaker's point, the intrusion point,
+// the blood message's point and the pit, a box.
 Bytes SampleEventLocationTable();
 // The area's IntrudePointParam table: a zero row and the intrusion point's, naming its set.
 Bytes SampleIntrudePointTable();
@@ -67,7 +74,8 @@ Bytes SampleIntrudePointTable();
 Bytes SamplePlayAreaTable();
 // The area's EventParam table: two tasks without owner, one running map 0 of the event script
 // and one running map 1, the region's task (an event point's), running map 2, the door's task
-// (a map object's, on the door's event id), running map 3, and the talk script's task on the enemy.
+// (a map object's, on the door's event id), running map 3, the talk script's task on the enemy,
+// and the pit's task without owner, running map 5.
 Bytes SampleEventTaskTable();
 // The event script ("event_<map>"): map 0, while the flag is clear (its task's condition group 0),
 // waits until the local player is inside the region (query 131101), then its last state sets the
@@ -78,6 +86,8 @@ Bytes SampleEventTaskTable();
 // has one state and no conditions. Map 3, in a play that starts with the flag clear (its task's
 // group 1), waits until the flag is set (group 2), then turns the event camera to the door
 // (130921) and plays the sample cut scene (130801), and a second later lets the camera go (130922).
+// Map 5 waits until the local player is inside the pit (query 131101), then applies the fall-kill
+// to the player (132331), once a play.
 Bytes SampleEventScript(const std::string& mapName);
 
 }  // namespace ZKTest

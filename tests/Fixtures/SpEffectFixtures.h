@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -50,6 +51,9 @@
 #include "Fixtures/ChrAsmTestCtrl.h"
 #include "Fixtures/FakeNetLayer.h"
 #include "Title/Source/Network/Server/NetSvrManager.h"
+#include "Title/Source/Network/Session/NetP2pPacketObjects.h"
+#include "Title/Network/Session/support/NetSessionManagerFake.h"
+#include "Fixtures/NetParamRowHolder.h"
 #include "Title/Network/Session/support/NetEnemyManagerFake.h"
 #include "Title/Source/Game/Character/SpEffect/SpEffectNetCtrl.h"
 
@@ -183,18 +187,25 @@ private:
 };
 
 // A multiplayer session as the special effects see it: the game's online manager with an active
-// connection and a recording registry (packets, players, summons, enemies, server) with a
-// multiplay flow running.
+// connection and a registry (a recording session in which this machine is a guest, the packet
+// registry, players, summons, enemies, server) with a multiplay flow running.
 struct SpEffectOnline {
+    // The row byte the event-item window's threshold is read from.
+    static constexpr zk_size_t kEventItemThresholdOffset = 92;
+
     NetRegistryStandIn registry;
+    NetSessionTestSupport::NetSessionManagerFake session;
     NetP2pPacketRegistry packets;
     NetPlayerManager players;
     NetSummonPendingStore summons;
     NetSessionTestSupport::NetEnemyManagerFake enemies;
     ZKTest::InitializedNetSvrManager server;
+    ZKTest::NetParamRowHolder params;
 
     void Start(GameWorld* game) {
         NetSetStandInMultiplay(true);
+        session.hostPeer = NetSessionTestSupport::NetTestMember(2);
+        registry.sessionManager = &session;
         SpEffectNet::EnemyPendingGroup().Clear();
         registry.packets = &packets;
         registry.players = &players;
@@ -203,10 +214,49 @@ struct SpEffectOnline {
         registry.server = &server;
         registry.multiplayIdle = false;
         SetNetManagerRegistry(&registry);
+        packets.Initialize();
     }
     void Stop(GameWorld* game) {
+        packets.Finalize();
+        registry.params = nullptr;
+        params.Release();
         NetSetStandInMultiplay(false);
         if (GetNetManagerRegistry() == &registry) SetNetManagerRegistry(nullptr);
+    }
+    // The current network row holds the event-item window's threshold.
+    void SetEventItemThreshold(zk_uint16 threshold) {
+        Bytes row(NetParamContainer::kPenaltyBlockOffset + NetParamContainer::kPenaltyBlockSize, 0);
+        row[kEventItemThresholdOffset] = static_cast<zk_uint8>(threshold);
+        row[kEventItemThresholdOffset + 1] = static_cast<zk_uint8>(threshold >> 8);
+        params.SetNetworkRow(row);
+        registry.params = params.Get();
+    }
+    // A sent special-effect packet: operation, target kind, target id, effect id, serial, key and
+    // whether it asked the host to relay it.
+    struct SentEffect {
+        zk_int32 operation, kind, id, effectId;
+        zk_uint32 serial;
+        zk_float32 key;
+        zk_int32 relay;
+    };
+    std::vector<SentEffect> TakeSentEffects() {
+        std::vector<SentEffect> out;
+        for (const NetSessionTestSupport::NetSessionManagerFake::SentPacket& packet : session.sent) {
+            if (packet.type != 48 || packet.body.size() != 20) continue;
+            const zk_uint8* b = packet.body.data();
+            auto word = [b](int at) {
+                return zk_uint32(b[at]) | zk_uint32(b[at + 1]) << 8 | zk_uint32(b[at + 2]) << 16 | zk_uint32(b[at + 3]) << 24;
+            };
+            const zk_uint32 control = word(0);
+            zk_float32 key;
+            const zk_uint32 keyBits = word(16);
+            std::memcpy(&key, &keyBits, sizeof key);
+            out.push_back({static_cast<zk_int32>((control >> 2) & 3u), static_cast<zk_int32>(control & 3u),
+                           static_cast<zk_int32>(word(4)), static_cast<zk_int32>(word(8)), word(12), key,
+                           (control & 0x80000000u) != 0 ? 1 : 0});
+        }
+        session.sent.clear();
+        return out;
     }
 };
 

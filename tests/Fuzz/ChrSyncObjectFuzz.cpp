@@ -31,14 +31,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!character->SetOperator(op)) std::abort();
     op->SetControlMode(0);
     world.AddPlayer(character.get(), D::kPlayerIndex);
-    NetSyncObject& object = world.sync.players[D::kPlayerIndex];
-    object.hasData = (control & 1) != 0;
-    object.data.assign(data + 1, data + size);
+    // The member's whole record arrives when the input holds one; bit 0 says whether it counts as
+    // received.
+    const bool delivered = size - 1 >= ChrSyncRecord::kSize;
+    if (delivered) world.DeliverSync(D::kPlayerIndex, std::vector<zk_uint8>(data + 1, data + 1 + ChrSyncRecord::kSize));
+    if ((control & 1) == 0) world.SyncOf(D::kPlayerIndex)->ClearReceiveCount();
 
     ChrNetworkDataCtrl* network = op->GetNetworkData();
     ChrSyncState state;
     const bool read = network->ReadSync(&state);
-    if (read && object.data.size() < ChrSyncRecord::kSize) std::abort();
+    if (read && !delivered) std::abort();
     if (read && (state.hitPoints < -(1 << 19) || state.hitPoints >= (1 << 19))) std::abort();
     // A peer may send -128 in the 8-bit look pitch, a little below -pi/2.
     if (read && (!std::isfinite(state.lookPitch) || std::fabs(state.lookPitch) > 1.5832f)) std::abort();
@@ -53,7 +55,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (network->HasSync() && network->GetReceived().GetSyncState() > 3) std::abort();
         op->PostUpdate(frame);
         // The object a peer keeps writing: the record changes between frames.
-        if (object.data.size() > 12) object.data[12 + i % (object.data.size() - 12)] ^= 0x5A;
+        if (delivered) {
+            std::vector<zk_uint8> record(data + 1, data + 1 + ChrSyncRecord::kSize);
+            record[i % ChrSyncRecord::kSize] ^= 0x5A;
+            world.DeliverSync(D::kPlayerIndex, record);
+        }
     }
     if (!world.session.sent.empty()) std::abort();
     return 0;

@@ -33,11 +33,11 @@ public:
 int g_effects = 0;
 
 void SetFlag(zk_uint32, bool) {}
-void Apply(zk_int32 kind, zk_int32, zk_int32, zk_uint32, zk_float32) {
+void Apply(const ZKJT::JTPlayerDataHandle&, zk_int32 kind, zk_int32, zk_int32, zk_uint32, zk_float32) {
     if (kind != 0 && kind != 1) std::abort();
     ++g_effects;
 }
-void Cancel(zk_int32 kind, zk_int32, zk_int32, zk_uint32) {
+void Cancel(const ZKJT::JTPlayerDataHandle&, zk_int32 kind, zk_int32, zk_int32, zk_uint32) {
     if (kind != 0 && kind != 1) std::abort();
     ++g_effects;
 }
@@ -46,7 +46,7 @@ struct World {
     NetRegistryStandIn registry;
     NetSessionTestSupport::NetSessionManagerFake session;
     Enemies enemies;
-    NetP2pPacketObjects::NetP2pPacketRegistry packets;
+    NetP2pPacketRegistry packets;
     NetPlayerManagerSync playerSync;
 };
 

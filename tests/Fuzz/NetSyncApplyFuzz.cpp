@@ -14,7 +14,7 @@
 
 namespace NetSyncApplyFuzzDetail {
 
-class SmallObject : public NetSyncData::NetSyncObject {
+class SmallObject : public NetSyncObject {
 public:
     void Reset() override { std::memset(m_data, 0, sizeof(m_data)); }
     const zk_uint8* GetData(zk_uint32& size) const override {
@@ -48,7 +48,7 @@ void CheckMasks(const NetSyncContainer& container) {
     }
 }
 
-std::vector<zk_uint8> Bytes(const NetSyncData::NetSyncObject& object) {
+std::vector<zk_uint8> Bytes(const NetSyncObject& object) {
     zk_uint32 size = 0;
     const zk_uint8* data = object.GetData(size);
     return std::vector<zk_uint8>(data, data + size);

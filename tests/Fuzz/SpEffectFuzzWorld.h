@@ -97,7 +97,7 @@ public:
         InstallFiles(m_store, files);
 
         online.Start(game);
-        online.registry.currentParam = &param;
+        online.SetEventItemThreshold(0);
         data.equipEffects = {{0, 0, 100000001}, {1, 0, 100000002}};
 
         CharacterManager* characters = game->GetCharacterManager();
@@ -141,7 +141,6 @@ public:
     NetPlayerManager& players = online.players;
     NetEnemyManager& enemies = online.enemies;
     NetSvrManager& server = online.server;
-    NetParamBlock param;
     PlayerGameData data;
     Player* local = nullptr;
     Player* remote = nullptr;

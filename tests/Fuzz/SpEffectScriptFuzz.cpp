@@ -80,7 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     session.local->playerRecord.rateFlag = 1;
     session.local->component->counter = 3;
     session.server.GetPlayerManager()->GetPlayerRecord().counter = 2;
-    session.param.spEffectThreshold = 1;
+    session.online.SetEventItemThreshold(1);
     SpEffectCtrl* local = session.local->Ctrl();
     SpEffectCtrl* remote = session.remote->Ctrl();
     SpEffectCtrl* enemy = session.localEnemy->Ctrl();

@@ -141,6 +141,8 @@ print(json.dumps(value))' "$1" "$2" 2>/dev/null || echo missing; }
 report() { report_of "$work/out.json" "$1"; }
 [ "$(report exitCode)" = 0 ] || fail "the report's exit code is $(report exitCode)"
 [ "$(report gameManager.reachedInGame)" = true ] || fail "the report does not show the game in game"
+# The story never dies: it leaves no own bloodstain.
+[ "$(report bloodstain.own)" = false ] || fail "the story left an own bloodstain"
 [ "$(report player)" = '"created"' ] || fail "the local player was not created: $(report player)"
 # The start point lies half a metre above the ground; the entry table's one entry (100) sizes the
 # start's probe, which puts the player on the ground. The current user plays the first pad.
@@ -324,8 +326,9 @@ done
 [ "$(report playerOffLadderAtTop)" = true ] || fail "the player did not step off at the ladder's top"
 # The input walks the player through the start area's event region (past the platform, z 22 to 26):
 # the event script's task saw the local player inside it, set its flag and signalled the door,
-# whose state-act graph opened it. The flags are the play's own, not a save's.
-[ "$(report eventRegions)" = 1 ] || fail "the event system holds $(report eventRegions) regions"
+# whose state-act graph opened it. The flags are the play's own, not a save's. The area's other
+# region is the pit beside the start, which the story never comes near.
+[ "$(report eventRegions)" = 2 ] || fail "the event system holds $(report eventRegions) regions"
 # The region is an event trigger: stepping in marks its region condition met, which its own task takes.
 [ "$(report metRegionsRead)" -ge 1 ] 2>/dev/null || fail "no task took the region's condition ($(report metRegionsRead))"
 # The start area's event points (the region and the talk speaker's point) make one point area.

@@ -14,6 +14,7 @@
 #include "Platform/Steam/Loopback/SteamHubFrame.h"
 #include "Platform/Steam/SteamFriends.h"
 #include "Platform/Steam/SteamHubInternal.h"
+#include "Platform/Steam/SteamIdText.h"
 #include "Platform/Steam/SteamMatchmaking.h"
 #include "Platform/Steam/SteamNetworking.h"
 #include "Platform/Steam/SteamTesting.h"
@@ -263,16 +264,6 @@ void InstalledBeforeRunCallbacks() {
     }
 }
 
-bool ParseId(const char* text, uint64_t* id) {
-    if (text == nullptr || *text == 0) return false;
-    char* end = nullptr;
-    const bool hex = text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
-    const unsigned long long value = std::strtoull(hex ? text + 2 : text, &end, hex ? 16 : 10);
-    if (end == nullptr || *end != 0 || value == 0) return false;
-    *id = value;
-    return true;
-}
-
 }  // namespace SteamLoopbackClientDetail
 
 bool plat::steam::LoopbackClient::Impl::Write(const Frame& frame) {
@@ -461,7 +452,7 @@ std::unique_ptr<LoopbackClient> LoopbackClient::ConnectFromEnvironment(ConnectRe
     const unsigned long port = std::strtoul(portText, &end, 10);
     if (*portText == 0 || end == nullptr || *end != 0 || port == 0 || port > 65535) return nullptr;
     uint64_t id = 0;
-    if (!SteamLoopbackClientDetail::ParseId(std::getenv("PLAT_STEAM_ID"), &id)) return nullptr;
+    if (!plat::steam::ParseSteamIdText(std::getenv("PLAT_STEAM_ID"), &id)) return nullptr;
     const char* name = std::getenv("PLAT_STEAM_NAME");
     return Connect(uint16_t(port), id, name != nullptr ? name : "", result);
 }

@@ -33,8 +33,8 @@ public:
     // Connects to 127.0.0.1:port as the user; Refused when the hub has the id already.
     static std::unique_ptr<LoopbackClient> Connect(uint16_t port, uint64_t steamId, const std::string& personaName,
                                                    ConnectResult* result);
-    // From PLAT_STEAM_HUB ("127.0.0.1:port"; any other host is refused), PLAT_STEAM_ID (decimal or
-    // 0x hex) and PLAT_STEAM_NAME; null with BadAddress when PLAT_STEAM_HUB is unset or malformed.
+    // From PLAT_STEAM_HUB ("127.0.0.1:port"; any other host is refused), PLAT_STEAM_ID (as
+    // ParseSteamIdText reads it) and PLAT_STEAM_NAME; null with BadAddress when PLAT_STEAM_HUB is unset or malformed.
     static std::unique_ptr<LoopbackClient> ConnectFromEnvironment(ConnectResult* result);
     // Uninstalls itself, closes the connection and joins its thread.
     ~LoopbackClient();

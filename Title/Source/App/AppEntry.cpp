@@ -36,6 +36,7 @@
 #include "Framework/Source/Draw/GX/FrameworkDrawGXModule.h"
 #include "Framework/Source/Resource/FrameworkResourceModule.h"
 #include "GuiFramework/GuiFrameworkModule.h"
+#include "Title/Source/Game/FrontEnd/FeDebugBloodMessageStandIn.h"
 #include "Title/Source/Game/Demo/DemoModule.h"
 #include "Title/Source/Game/Sound/SoundModule.h"
 #include "Title/Source/Game/FaceGen/FaceGenModule.h"
@@ -475,6 +476,9 @@ int GreyvaultMain(int argc, char** argv) {
         return 2;
     }
     AppEntry::WarnUnknownOptions(arguments);
+    // A message to write once online (a malformed one is named and left out).
+    if (!FeDebugBloodMessage::TakeCommandLine(arguments))
+        std::fprintf(stderr, "Greyvault2: Debug.Online.BloodMessage takes 1 to 5 whole numbers; no message is written\n");
     if (!AppEntry::PlayInputFile(error) || !AppEntry::CheckReportPath(error)) {
         std::fprintf(stderr, "Greyvault2: %s\n", error.c_str());
         return 2;

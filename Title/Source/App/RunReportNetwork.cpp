@@ -21,7 +21,9 @@
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
 #include "Title/Source/Game/World/GameWorld.h"
 #include "Title/Source/Network/Session/NetSessionManager.h"
+#include "Title/Source/Network/Server/NetSvrBloodMessageManager.h"
 #include "Title/Source/Network/Server/NetSvrClientInterface.h"
+#include "Title/Source/Network/Server/NetSvrBloodstainManager.h"
 #include "Title/Source/Network/Server/NetSvrManager.h"
 #include "Title/Source/Network/Server/NetSvrPlayerManager.h"
 
@@ -87,6 +89,17 @@ void SampleNetwork(RunReport::Phase phase) {
         RunReport::SetInt("online.characterId", zk_int64(ids[1]));
         const NetSvrPlayerManager* player = server->GetPlayerManager();
         RunReport::SetInt("online.statusUploads", player != nullptr ? player->GetStatusUploadCount() : 0);
+        // The player's own bloodstain (the currency lost at the last death) and the map it lies on.
+        if (const NetSvrBloodstainManager* bloodstain = server->GetBloodstainManager()) {
+            RunReport::SetBool("bloodstain.own", bloodstain->HasOwnBloodstain());
+            RunReport::SetInt("bloodstain.mapId", bloodstain->GetOwnPlacement().mapId);
+        }
+        if (const NetSvrBloodMessageManager* messages = server->GetBloodMessageManager()) {
+            const auto ids = [](const std::vector<zk_uint32>& from) { return std::vector<long long>(from.begin(), from.end()); };
+            RunReport::SetInt("bloodMessages.written", zk_int64(messages->GetWrittenIds().size()));
+            RunReport::SetInts("bloodMessages.writtenIds", ids(messages->GetWrittenIds()));
+            RunReport::SetInts("bloodMessages.fetchedIds", ids(messages->GetFetchedIds()));
+        }
     } else if (onlineManagerSeen) {
         RunReport::SetInt("onlineManager.phase", 0);
     }

@@ -27,6 +27,8 @@
 #include "Title/Source/Graphics/AppModel/AppChrAppearanceParams.h"
 #include "Title/Source/Graphics/AppModel/AppFlverResourceFactory.h"
 #include "Title/Source/Graphics/AppModel/AppResourceManager.h"
+#include "Title/Source/Network/Session/NetManagerRegistry.h"
+#include "Title/Source/Network/Session/NetParamContainer.h"
 
 namespace RunReportResources {
 
@@ -52,6 +54,7 @@ void SampleTables(const GameManagerImp& game) {
     if (const SpEffectScriptStore* effects = game.GetSpEffectScriptStore())
         SetTables("effectFiles", effects->GetFileCount());
     if (const FeManager* frontEnd = game.GetFeManager()) SetTables("frontEnd", frontEnd->GetParamTableCount());
+    if (const NetParamContainer* network = NetGetParamContainer()) SetTables("network", network->GetTableCount());
     const AppSubsystems* subsystems = GetAppSubsystems();
     if (const AppFlverResourceFactory* factory = subsystems ? subsystems->GetModelResourceFactory() : nullptr)
         SetTables("lod", factory->GetLodTableCount());

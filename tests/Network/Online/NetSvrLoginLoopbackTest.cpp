@@ -16,6 +16,7 @@
 #include "Network/Loopback/LoginServerKeys.h"
 #include "Network/Loopback/LoopbackGameServer.h"
 #include "Network/Loopback/LoopbackLoginServer.h"
+#include "Network/Loopback/LoopbackOnlineManager.h"
 #include "Network/Loopback/LoopbackWorld.h"
 #include "Network/Loopback/NetworkTestSupport.h"
 #include "Platform/Steam/SteamTesting.h"
@@ -26,24 +27,6 @@
 
 namespace NetSvrLoginLoopbackTestDetail {
 
-namespace steam = plat::steam::testing;
-
-// The client the online manager gets: the library's client over an unthreaded remote-call
-// system, which the test steps through the pointer it keeps.
-struct SteppedClient {
-    Marn2Sv::RPCSystemImpl* system = nullptr;
-
-    static Marn2ClientLib::Marn2Client* Create(void* context) {
-        auto* self = static_cast<SteppedClient*>(context);
-        self->system = RPCSystemTest::NewOnMain<Marn2Sv::RPCSystemImpl>(false);
-        self->system->GetRequestCache().SetDiskCapacity(0);
-        return RPCSystemTest::NewOnMain<Marn2ClientLib::Marn2ClientImpl>(self->system);
-    }
-    static void Destroy(void* context, Marn2ClientLib::Marn2Client* client) {
-        static_cast<SteppedClient*>(context)->system = nullptr;
-        Marn2ClientLib::DestroyClient(static_cast<Marn2ClientLib::Marn2ClientImpl*>(client));
-    }
-};
 
 // The game as far as the player manager's uploads need it, ready once the test says so.
 struct ReadyGame : public INetSvrPlayerStatusSource {
@@ -62,69 +45,12 @@ struct ReadyGame : public INetSvrPlayerStatusSource {
 
 using namespace NetSvrLoginLoopbackTestDetail;
 
-class NetSvrLoginLoopbackTest : public NetworkTest::NetworkFixture {
+class NetSvrLoginLoopbackTest : public NetworkTest::LoopbackOnlineManager<ZKTest::FakeNetLayer> {
 protected:
     void SetUp() override {
-        steam::Reset();
-        ASSERT_TRUE(SteamAPI_Init());
-        steam::SetSteamId(0x0110000100000aaaull);
-        ASSERT_TRUE(Belko::Security::InitializeSecurity(false));
-        plat::winsock::testing::AddHost("login.test", 0x7F000001u);
-        loginServer = std::make_unique<NetworkTest::LoopbackLoginServer>();
-        NetworkTest::LoopbackLoginServer& login = *loginServer;
-        login.script.distinctClientIds = true;
-        NetSvrLoginSettings settings;
-        settings.host = "login.test";
-        settings.port = login.GetPort();
-        const std::string pem = NetworkTest::LoginServerKeys::Get().PublicPem();
-        settings.publicKeyPem.assign(pem.begin(), pem.end());
-        NetSvrSetLoginSettings(settings);
-        maker.create = &SteppedClient::Create;
-        maker.destroy = &SteppedClient::Destroy;
-        maker.context = &stepped;
-        manager.SetClientMaker(&maker);
+        StartLogin(0x0110000100000aaaull, nullptr);
         manager.SetPlayerStatusSource(&game);
-        ASSERT_TRUE(network.IsLive());
-        ASSERT_TRUE(manager.Initialize(nullptr));
-        ASSERT_TRUE(manager.Open());
-        ASSERT_NE(stepped.system, nullptr);
-        // The game server's sockets and channels live on the client heap the manager's client set
-        // up, so the server opens after it and closes before it.
-        gameServer = std::make_unique<NetworkTest::LoopbackGameServer>();
-        ASSERT_TRUE(gameServer->Open());
-        gameServer->AttachWorld(world);
-        login.script.gamePort = gameServer->GetPort();
-    }
-    void TearDown() override {
-        if (gameServer != nullptr) gameServer->Close();
-        gameServer.reset();
-        loginServer.reset();
-        manager.Close();
-        manager.Finalize();
-        NetSvrSetLoginSettings(NetSvrLoginSettings());
-        Marn2ClientLib::SetContextAllocator(GetSystemHeapAllocator());
-        Belko::Security::FinalizeSecurity();
-        SteamAPI_Shutdown();
-        steam::Reset();
-    }
-    void Step() {
-        if (stepped.system != nullptr) stepped.system->Update(true);
-        loginServer->Serve(loginServer->Serving() ? 1 : 0);
-        SteamAPI_RunCallbacks();
-        gameServer->AdmitFrom(*loginServer);
-        gameServer->Update();
-        clock.AdvanceMilliseconds(5);
-        gameServer->Serve();
-        manager.Update(0.005f);
-    }
-    // Bounded by rounds, never by time (each round moves the manual clock 5 ms on).
-    template <class Done>
-    bool StepUntil(Done done, int rounds = 4000) {
-        for (int i = 0; i < rounds; ++i) {
-            if (done()) return true;
-            Step();
-        }
-        return done();
+        OpenServers();
     }
     void LogIn() {
         ASSERT_TRUE(manager.StartLogin());
@@ -132,18 +58,7 @@ protected:
         ASSERT_EQ(manager.GetLoginStatus(), 1);
     }
 
-    ZKTest::NetworkHeapFixture network;
-    ZKTest::FakeNetLayer layer;
-    NetSvrManager manager{network.GetAllocator(), &layer};
-    NetSvrClientMaker maker;
-    SteppedClient stepped;
     ReadyGame game;
-    NetworkTest::LoopbackWorld world;
-    // Made around the manager's client, which sets up the client heap their ciphers and channels
-    // live on: the login server just before it (the login's entry takes its port), the game server
-    // just after; both go before the manager.
-    std::unique_ptr<NetworkTest::LoopbackLoginServer> loginServer;
-    std::unique_ptr<NetworkTest::LoopbackGameServer> gameServer;
 };
 
 TEST_F(NetSvrLoginLoopbackTest, LoginAnnouncementsAndTheCharacterRegistrationReachTheWorld) {

@@ -112,6 +112,15 @@ protected:
         return DrainLoader(app->GetFileLoadingServiceObject());
     }
     static bool DrainLoader(FileLoadingService* loader) { return AppTestSupport::DrainLoader(loader); }
+    // Runs code that waits for reads within a bound of the installed clock on the real clock, as
+    // the game does: the background threads' sleeps move the fixture's manual clock, and on a
+    // loaded machine the bound ran out before the reads ended.
+    template <class Body>
+    void OnRealClock(Body body) {
+        ZKKR::SetClock(nullptr);
+        body();
+        ZKKR::SetClock(&clock);
+    }
     // Delivers everything queued for the thread, as the message loop does.
     void Pump() {
         MSG message;

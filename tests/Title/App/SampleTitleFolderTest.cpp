@@ -163,6 +163,12 @@ protected:
         return testing::internal::GetCapturedStdout();
     }
 
+    // The start waits for the regulation (else the model tables are asked for before there is a
+    // regulation to read them from).
+    void InitializeOnRealClock(AppResourceManager& resources) {
+        OnRealClock([&] { resources.Initialize(ZKKR::GetFallbackHeap()); });
+    }
+
     ZKTest::SampleTitleKeys keys;
     ZKTest::TitleFolderOptions options;
 };
@@ -188,7 +194,7 @@ TEST_F(SampleFolder, TheKeysOpenTheRegulationAndEveryConsumerAcceptsWhatItAsksFo
     StdoutCapture capture;
     {
         AppResourceManager resources(ZKKR::GetFallbackHeap(), ZKKR::GetFallbackHeap());
-        resources.Initialize(ZKKR::GetFallbackHeap());
+        InitializeOnRealClock(resources);
         ASSERT_TRUE(DrainLoader(app->GetFileLoadingServiceObject()));
         // The regulation, opened with the folder's key: its version from the signature.
         auto* regulation = static_cast<RegulationResourceObject*>(resources.GetRegulationHolder().Get());
@@ -388,7 +394,7 @@ TEST_F(SampleFolder, TheStartMapsAreaFilesLoad) {
     StdoutCapture capture;
     {
         AppResourceManager resources(ZKKR::GetFallbackHeap(), ZKKR::GetFallbackHeap());
-        resources.Initialize(ZKKR::GetFallbackHeap());
+        InitializeOnRealClock(resources);
         constexpr zk_int32 kMap = 0x0A020000;
         ResourceObjectRef held[8];
         held[0].Assign(MapAreaFiles::RequestMapMsb(resources, kMap));

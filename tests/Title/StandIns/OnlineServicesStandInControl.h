@@ -13,6 +13,7 @@
 #include "Title/Source/Game/Character/FallbackPlayer.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Network/Server/NetSvrManager.h"
+#include "Fixtures/NetParamRowHolder.h"
 
 struct OnlineServicesStandInState {
     bool onlinePendingWork = false;
@@ -61,7 +62,35 @@ class RecordingOnlineServices : public OnlineServices,
 public:
     RecordingOnlineServices() { SetPenaltyTime(600.0f); }
     // The penalty time is the float at byte 20 of the penalty block.
-    void SetPenaltyTime(zk_float32 time) { std::memcpy(&penaltyBlock[20], &time, 4); }
+    void SetPenaltyTime(zk_float32 time) {
+        std::memcpy(&penaltyBlock[20], &time, 4);
+        PublishPenaltyParams();
+    }
+    // The current network row holds penaltyBlock at 380 (no row when penaltyParams is false). Call
+    // after changing either field. PublishRegistry puts its parameter container into the published
+    // registry, or publishes one of this fake's own when there is none; WithdrawRegistry undoes it
+    // (before the fake goes).
+    void PublishPenaltyParams() {
+        NetParamContainer* before = penaltyRow.Get();
+        if (penaltyParams) {
+            ZKTest::Bytes row(NetParamContainer::kPenaltyBlockOffset + NetParamContainer::kPenaltyBlockSize, 0);
+            std::memcpy(row.data() + NetParamContainer::kPenaltyBlockOffset, penaltyBlock, sizeof penaltyBlock);
+            penaltyRow.SetNetworkRow(row);
+        } else {
+            penaltyRow.Clear();
+        }
+        NetManagerRegistry* registry = GetNetManagerRegistry();
+        if (registry != nullptr && registry->params == before) registry->params = penaltyRow.Get();
+    }
+    void PublishRegistry() {
+        if (GetNetManagerRegistry() == nullptr) SetNetManagerRegistry(&ownRegistry);
+        GetNetManagerRegistry()->params = penaltyRow.Get();
+    }
+    void WithdrawRegistry() {
+        NetManagerRegistry* registry = GetNetManagerRegistry();
+        if (registry != nullptr && registry->params == penaltyRow.Get()) registry->params = nullptr;
+        if (registry == &ownRegistry) SetNetManagerRegistry(nullptr);
+    }
     bool IsLoggedIn() override { return loggedIn; }
     bool IsMultiplayIdle() override { return multiplayIdle; }
     zk_uint32 GetLocalIdentity() override { return localIdentity; }
@@ -73,10 +102,6 @@ public:
     }
     bool IsDuelAvailable() override { return duelAvailable; }
     void* GetDuelManager() override { return duelManager; }
-    bool GetPenaltyParams(zk_uint8 (&out)[56]) override {
-        for (int i = 0; i < 56; ++i) out[i] = penaltyBlock[i];
-        return penaltyParams;
-    }
     bool IsDuelRequestRunning() override { return duelRequestRunning; }
     void StartDuelRequest(zk_int32 value) override {
         duelValue = value;
@@ -125,6 +150,8 @@ public:
     bool serviceAnswer = true;
     std::vector<std::pair<zk_int32, zk_int32>> queries;
     zk_int32 mapIdBase = 1000;
+    ZKTest::NetParamRowHolder penaltyRow;
+    NetManagerRegistry ownRegistry;
 };
 
 // Installs the fake as every one of those services (null: uninstalls them).

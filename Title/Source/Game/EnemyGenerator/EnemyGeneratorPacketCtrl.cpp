@@ -15,6 +15,7 @@
 #include "Title/Source/Game/Online/NetSessionQueries.h"
 #include "Title/Source/Network/Session/NetPacketIds.h"
 #include "Title/Source/Game/World/AppLog.h"
+#include "Title/Source/Network/Session/NetPacketQuantizers.h"
 
 namespace EnemyGeneratorPacketCtrlDetail {
 

@@ -9,8 +9,8 @@
 #include "ClassLibrary/Core/Kernel/ZKTrace.h"
 #include "Framework/Source/Memory/AppMemoryManager.h"
 #include "Framework/Source/Resource/MapWorldHooks.h"
+#include "Title/Source/Game/FrontEnd/FeDebugBloodMessageStandIn.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
-#include "Title/Source/Game/Online/NetNetworkParamRowStandIn.h"
 #include "Title/Source/Game/Online/NetTitleLoginFlowStandIn.h"
 #include "Title/Source/Game/SaveData/SaveSlotSummaryTable.h"
 #include "Title/Source/Game/World/Data/GameDataManager.h"
@@ -18,10 +18,12 @@
 #include "Platform/Steam/SteamUserStats.h"
 #include "Title/Source/Network/Server/NetSvrLoginManager.h"
 #include "Title/Source/Network/Server/NetSvrPlayerAppData.h"
+#include "Title/Source/Game/Online/NetSvrGameBloodMessage.h"
 #include "Title/Source/Game/Online/NetSvrGameLink.h"
 #include "Title/Source/Game/Online/NetSvrGamePlayerStatusSource.h"
 #include "Title/Source/Game/Online/NetEnemyGameLink.h"
 #include "Title/Source/Game/Online/NetPlayerTableGameLink.h"
+#include "Title/Source/Game/Online/NetSvrGamePreviewChr.h"
 #include "Title/Source/Game/Online/NetGameLinkStandIn.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
 #include "Title/Source/Game/Sign/SignManager.h"
@@ -29,50 +31,32 @@
 #include "Title/Source/Game/World/Manager/GameApplication.h"
 #include "Title/Source/Game/Ghost/GhostReplaySystem.h"
 #include "Title/Source/Game/SaveData/SaveLoadSystem.h"
+#include "Title/Source/Game/Online/NetSvrGameBloodstainHost.h"
+#include "Title/Source/Game/Online/NetSvrGameGhostGame.h"
 #include "Title/Source/Network/Server/NetSvrBloodstainManager.h"
+#include "Title/Source/Network/Server/NetSvrJob.h"
+#include "Title/Source/Network/Session/NetManagerRegistry.h"
 #include "Title/Source/Network/Server/NetSvrManager.h"
 #include "Title/Source/Network/Server/NetSvrPlayerManager.h"
+#include "Title/Source/Game/Character/Core/CharacterCtrl.h"
+#include "Title/Source/Game/Character/SpEffect/SpEffectNetCtrl.h"
+#include "Title/Source/Game/Event/Flag/EventFlagManager.h"
+#include "Title/Source/Graphics/AppModel/AppResourceManager.h"
+#include "Title/Source/Network/Session/INetSessionManager.h"
+#include "Title/Source/Network/Session/NetP2pPacketObjects.h"
+#include "Title/Source/Network/Session/NetPlayerManager.h"
+#include "Title/Source/Network/Session/NetPacketQuantizers.h"
 
 namespace NetGameLinkDetail {
 
-// The bloodstain feature's view of the game: the world's replay and save systems. The player
-// character's death, currency and the sign set's bloodstain operations are not reached from here
-// yet, so the game has no player for the feature: no death is recorded and nothing is retrieved.
-class GameBloodstainHost : public INetSvrBloodstainHost {
-public:
-    bool HasReplaySystem() override {
-        GameWorld* game = GetGameWorld();
-        return game != nullptr && game->GetGhostReplaySystem() != nullptr;
-    }
-    bool HasSaveLoadSystem() override {
-        GameWorld* game = GetGameWorld();
-        return game != nullptr && game->GetSaveLoadSystem() != nullptr;
-    }
-    bool HasPlayerCharacter() override { return false; }
-    zk_int32 GetPlayerHitPoints() override { return 0; }
-    bool IsPlayerDead() override { return false; }
-    bool IsDeathRecordable() override { return false; }
-    zk_uint32 GetCarriedCurrency() override { return 0; }
-    void SetCarriedCurrency(zk_uint32) override {}
-    bool IsCurrencyKept() override { return true; }
-    bool GetGameManagerFlag(zk_int32) override { return false; }
-    void GetDeathPlacement(NetSvrSignPlacement& out) override { out = NetSvrSignPlacement(); }
-    void CreateOwnBloodstain(const NetSvrSignPlacement&) override {}
-    bool FindSign(zk_uint32) override { return false; }
-    void RemoveSign(zk_uint32) override {}
-    void StartPlayerEffect(zk_int32, zk_int32, zk_int32) override {}
-    void PlaySound(zk_int32) override {}
-    void ShowNotice(zk_int32) override {}
-    void RequestSave(zk_int32 code) override {
-        GameWorld* game = GetGameWorld();
-        if (game != nullptr && game->GetSaveLoadSystem() != nullptr)
-            game->GetSaveLoadSystem()->RequestSave(static_cast<SaveRequestCode>(code));
-    }
-    void EndAllReplays() override {
-        GameWorld* game = GetGameWorld();
-        if (game != nullptr && game->GetGhostReplaySystem() != nullptr) game->GetGhostReplaySystem()->EndAllGhosts();
-    }
-};
+// The online jobs that watch the multiplayer session listen through the registry while the basic
+// manager's server manager lives; the other hooks are left as they are.
+void SetListenerHooks(bool on) {
+    NetSvrMultiplayHooks hooks = NetSvrGetMultiplayHooks();
+    hooks.addEventListener = on ? &NetAddEventListener : nullptr;
+    hooks.removeEventListener = on ? &NetRemoveEventListener : nullptr;
+    NetSvrSetMultiplayHooks(hooks);
+}
 
 // Offline answers unless a game server is configured: the basic manager is not logged in to the
 // game server, so the connection check never resets; the disconnect reason goes to the registry's
@@ -164,9 +148,12 @@ public:
     void ShowReturnPrompt() override {}
     INetSvrPropertiesHost* GetPropertiesHost() override { return &link; }
     INetSvrBloodstainHost* GetBloodstainHost() override { return &m_bloodstainHost; }
+    INetSvrBloodMessageGame* GetBloodMessageGame() override { return &m_bloodMessageGame; }
 
     // What the online queries and properties read of the game.
     NetSvrGameLink link;
+    // What the ghost feature reads of the game.
+    NetSvrGameGhostGame ghostGame;
 
 private:
     static SaveSlotSummaryTable* CurrentSlots() {
@@ -186,9 +173,86 @@ private:
     }
 
     NetBasicManager* m_basic = nullptr;
-    GameBloodstainHost m_bloodstainHost;
+    NetSvrGameBloodstainHost m_bloodstainHost;
+    NetSvrGameBloodMessage m_bloodMessageGame;
     bool m_serverConfigured;
 };
+
+// ---- What the session's packets do to the running game
+
+bool IsLocalHost() {
+    const INetSessionManager* session = NetGetSessionManager();
+    if (session == nullptr) return false;
+    const ZKJT::JTPlayerDataHandle own = session->GetOwnHandle();
+    return own.IsValid() && own == session->GetHostHandle();
+}
+
+// A peer's flag is set without being sent again. The host takes from its guests only the flags a
+// guest may change in its world: the rest of the host's world is its own.
+void SetPeerEventFlag(zk_uint32 flagId, bool on) {
+    EventFlagManager* flags = EventFlagManager::GetCurrent();
+    if (flags == nullptr) return;
+    if (IsLocalHost() && !EventFlagManager::IsGuestWritable(flagId)) return;
+    flags->SetFlagRaw(flagId, on);
+}
+
+// The player index the player table knows the sender's character by; false when the sender drives
+// no player character here.
+bool SenderIndex(const ZKJT::JTPlayerDataHandle& sender, zk_int32* index) {
+    const NetPlayerManager* players = NetGetPlayerManager();
+    const CharacterCtrl* character = players != nullptr ? players->GetCharacterOfHandle(sender) : nullptr;
+    zk_uint16 found = 0;
+    if (character == nullptr || !players->FindIdOfPlayer(character, &found)) return false;
+    *index = found;
+    return true;
+}
+
+// A received effect goes to the special-effect service, which refuses an effect on a player from
+// any machine but that player's, and on anything this machine drives.
+void ApplyPeerSpEffect(const ZKJT::JTPlayerDataHandle& sender, zk_int32 targetKind, zk_int32 targetId,
+                       zk_int32 effectId, zk_uint32 word, zk_float32 value) {
+    zk_int32 index = -1;
+    if (targetKind == 0 && !SenderIndex(sender, &index)) return;
+    SpEffectNetCtrl::ReceiveApply(index, targetKind, targetId, effectId, word, value);
+}
+
+void CancelPeerSpEffect(const ZKJT::JTPlayerDataHandle& sender, zk_int32 targetKind, zk_int32 targetId,
+                        zk_int32 effectId, zk_uint32 word) {
+    zk_int32 index = -1;
+    if (targetKind == 0 && !SenderIndex(sender, &index)) return;
+    SpEffectNetCtrl::ReceiveRemove(index, targetKind, targetId, effectId, word);
+}
+
+// The world matrix of the map block the local player stands in: the block's origin as its
+// translation.
+bool LocalPlayerBlockWorld(Matrix44* out) {
+    GameWorld* game = GetGameWorld();
+    const MapManager* maps = game != nullptr ? game->GetMapManager() : nullptr;
+    if (maps == nullptr || out == nullptr) return false;
+    const zk_int32 mapId = maps->GetCurrentMapId();
+    if (mapId < 0) return false;
+    const Vector4* origin = maps->GetBlockWorldOrigin(maps->GetBlockIndex(mapId));
+    if (origin == nullptr) return false;
+    *out = Matrix44::Identity();
+    out->row[3] = {origin->x, origin->y, origin->z, 1.0f};
+    return true;
+}
+
+void InstallPacketGameHooks() {
+    NetP2pPacketGameHooks packets;
+    packets.setEventFlag = &SetPeerEventFlag;
+    packets.applySpEffect = &ApplyPeerSpEffect;
+    packets.cancelSpEffect = &CancelPeerSpEffect;
+    NetSetP2pPacketGameHooks(packets);
+    NetQuantizerGameHooks quantizers;
+    quantizers.currentBlockWorld = &LocalPlayerBlockWorld;
+    NetSetQuantizerGameHooks(quantizers);
+}
+
+void RemovePacketGameHooks() {
+    NetSetP2pPacketGameHooks(NetP2pPacketGameHooks{});
+    NetSetQuantizerGameHooks(NetQuantizerGameHooks{});
+}
 
 NetBasicManagerGame*& Current() {
     static NetBasicManagerGame* game = nullptr;
@@ -212,6 +276,7 @@ NetBasicManagerGame::NetBasicManagerGame() : m_summon(new NetSummonManager()) {
     m_host = new NetGameLinkDetail::OfflineHost(NetSvrGetLoginSettings().IsComplete());
     NetGameLinkDetail::Current() = this;
     NetSetGameSummonManager(m_summon);
+    NetGameLinkDetail::InstallPacketGameHooks();
     NetSetEnemyGame(&NetEnemyGameLink::Instance());
 }
 
@@ -220,7 +285,8 @@ NetBasicManagerGame::~NetBasicManagerGame() {
     if (NetGetGameSummonManager() == m_summon) NetSetGameSummonManager(nullptr);
     if (NetGetEnemyGame() == &NetEnemyGameLink::Instance()) NetSetEnemyGame(nullptr);
     if (&NetSvrQuery::GameReader() == &m_host->link) NetSvrQuery::SetGameReader(nullptr);
-    NetReleaseNetworkParamRow();
+    NetGameLinkDetail::RemovePacketGameHooks();
+    if (NetSvrGetMultiplayHooks().addEventListener == &NetAddEventListener) NetGameLinkDetail::SetListenerHooks(false);
     delete m_loginFlow;
     delete m_host;
     delete m_summon;
@@ -233,19 +299,36 @@ void NetBasicManagerGame::Attach(NetBasicManager* basic) {
 
 INetSvrManagerHost* NetBasicManagerGame::GetServerHost() { return m_host; }
 
+const MultiPlayPenaltyCtrl& NetBasicManagerGame::GetLocalPenalty() const { return m_host->link.penalty; }
+
+bool NetIsLocalPenaltyOverLimit() {
+    const NetBasicManagerGame* game = NetGetBasicManagerGame();
+    return game != nullptr && game->GetLocalPenalty().IsOverLimit();
+}
+
+AppResourceManagerBase* NetBasicManagerGame::GetParamResources() {
+    GameWorld* game = GetGameWorld();
+    return game != nullptr ? game->GetResourceManager() : nullptr;
+}
+
 void NetBasicManagerGame::OnServerManagerMade(NetSvrManager& server) {
     NetSvrQuery::SetGameReader(&m_host->link);
     server.SetPlayerStatusSource(&NetSvrGamePlayerStatusSource::Instance());
+    server.SetGhostGame(&m_host->ghostGame);
+    server.SetPreviewChrGame(&NetSvrGamePreviewChr::Instance());
+    NetGameLinkDetail::SetListenerHooks(true);
 }
 
 void NetBasicManagerGame::OnServerManagerUpdated(NetSvrManager& server) {
-    NetFollowNetworkParamRow();
     if (m_loginFlow == nullptr && NetSvrGetLoginSettings().IsComplete())
         m_loginFlow = new NetTitleLoginFlow(&NetGameLinkDetail::OfflineHost::SetOnline, m_host);
     if (m_loginFlow != nullptr) m_loginFlow->Step(server);
+    FeDebugBloodMessage::Step(server);
 }
 
-void NetBasicManagerGame::OnServerManagerEnding(NetSvrManager&) {
+void NetBasicManagerGame::OnServerManagerEnding(NetSvrManager& server) {
+    server.SetGhostGame(nullptr);
+    NetGameLinkDetail::SetListenerHooks(false);
     delete m_loginFlow;
     m_loginFlow = nullptr;
     if (&NetSvrQuery::GameReader() == &m_host->link) NetSvrQuery::SetGameReader(nullptr);

@@ -12,6 +12,7 @@
 #include "Title/Source/Network/Session/NetBasicManager.h"
 #include "Title/Source/Network/Session/NetPendingManagersStandIn.h"
 
+class MultiPlayPenaltyCtrl;
 class NetTitleLoginFlow;
 class NetSummonManager;
 
@@ -30,6 +31,8 @@ public:
     void Attach(NetBasicManager* basic);
     NetBasicManager* GetBasicManager() const { return m_basic; }
     NetSummonManager* GetSummonManager() { return m_summon; }
+    // The local player's multiplay penalty (the online service properties' host keeps it).
+    const MultiPlayPenaltyCtrl& GetLocalPenalty() const;
 
     // The game manager's waits on the online layer (from the test's answers; none pending).
     bool HasPendingWork() const;
@@ -56,6 +59,7 @@ public:
     // INetBasicManagerGame
     bool GetGameMultiplayFlag() override { return gameMultiplayFlag; }
     INetSvrManagerHost* GetServerHost() override;
+    AppResourceManagerBase* GetParamResources() override;
     void OnServerManagerMade(NetSvrManager& server) override;
     void OnServerManagerUpdated(NetSvrManager& server) override;
     void OnServerManagerEnding(NetSvrManager& server) override;
@@ -80,3 +84,6 @@ void NetSetStandInMultiplay(bool on);
 
 // The game's online link while the game has a basic manager, else null.
 NetBasicManagerGame* NetGetBasicManagerGame();
+// The local player's multiplay penalty is at or above the network parameters' threshold; false
+// without a game link.
+bool NetIsLocalPenaltyOverLimit();

@@ -4,6 +4,9 @@
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/FrontEnd/Text/FeMessageRepository.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
+#include "Title/Source/Game/Online/NetSvrGameBloodstainHost.h"
+#include "Title/Source/Network/Session/NetManagerRegistry.h"
+#include "Title/Source/Network/Session/NetParamContainer.h"
 #include "Title/Source/Game/Online/OnlineHandles.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
 #include "Title/Source/Network/Session/NetPlayerManager.h"
@@ -87,6 +90,19 @@ bool NetSvrGameLink::IsLoadedMapId(zk_uint32 mapId) {
     return false;
 }
 
+void NetSvrGameLink::GetMapRecords(std::vector<MapRecord>& out) {
+    out.clear();
+    const NetParamContainer* params = NetGetParamContainer();
+    if (params == nullptr) return;
+    std::vector<zk_uint32> maps;
+    params->ListAreaMapIds(maps);
+    for (zk_uint32 mapId : maps) {
+        zk_uint8 flags = 0;
+        NetSvrGameParams::AreaFlagsOf(mapId, flags);
+        out.push_back({mapId, flags});
+    }
+}
+
 bool NetSvrGameLink::IsMultiplayIdle() { return NetIsMultiplayIdle(); }
 
 zk_uint32 NetSvrGameLink::GetLocalIdentity() {
@@ -95,3 +111,7 @@ zk_uint32 NetSvrGameLink::GetLocalIdentity() {
 }
 
 zk_float32 NetSvrGameLink::GetPenaltyTime() { return CurrentPenaltyTime(); }
+
+bool NetSvrGameLink::PenaltyAllows(zk_int32 characterType, zk_int32 mode, zk_int32 value) {
+    return penalty.GetAllowance(characterType, mode == 1, value == 2).allowed != 0;
+}

@@ -8,6 +8,7 @@
 
 #include "Title/Source/Network/Server/NetSvrProperties.h"
 #include "Title/Source/Network/Server/NetSvrQuery.h"
+#include "Title/Source/Network/Session/MultiPlayPenaltyCtrl.h"
 
 class NetSvrGameLink : public INetSvrGameReader, public INetSvrPropertiesHost {
 public:
@@ -25,8 +26,18 @@ public:
     NetSvrManager* GetServerManager() override;
     bool GetLoadedBlockOrigin(zk_uint32 mapId, zk_float32 (&origin)[3]) override;
     bool IsLoadedMapId(zk_uint32 mapId) override;
+    // The area rows of the network parameters (the default row left out): map id and the flag
+    // byte at 24; none while the parameters have not loaded.
+    void GetMapRecords(std::vector<MapRecord>& out) override;
     // INetSvrPropertiesHost
     bool IsMultiplayIdle() override;
     zk_uint32 GetLocalIdentity() override;
     zk_float32 GetPenaltyTime() override;
+    // The local player's multiplay penalty, which the properties reset, tick, save and load.
+    INetSvrPenalty* GetPenalty() override { return &penalty; }
+    // Mode 1 asks whether the type may be hosted, mode 0 whether it may be joined; a value of 2
+    // marks the type's kind-2 variant.
+    bool PenaltyAllows(zk_int32 characterType, zk_int32 mode, zk_int32 value) override;
+
+    MultiPlayPenaltyCtrl penalty;
 };

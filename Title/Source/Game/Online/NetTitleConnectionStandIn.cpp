@@ -1,5 +1,6 @@
 #include "Title/Source/Game/Online/NetTitleConnectionStandIn.h"
 
+#include "Title/Source/Game/Online/NetGameLinkStandIn.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
 #include "Title/Source/Network/Server/NetSvrManager.h"
 
@@ -26,3 +27,5 @@ void NetClearDisconnectReason() { NetGetTitleConnection().ClearDisconnectReason(
 void NetLogoutGameServer() {
     if (NetSvrManager* server = NetGetSvrManager()) server->Logout();
 }
+
+bool NetTitleConnection::IsPenaltyOverLimit() const { return NetIsLocalPenaltyOverLimit(); }

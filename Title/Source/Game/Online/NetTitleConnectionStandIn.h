@@ -63,7 +63,7 @@ public:
     virtual const std::vector<NetInformationEntry>* GetInformationList2() const { return nullptr; }
     virtual zk_uint32 GetInformationResult() const { return 0; }
     // The local player's multiplayer penalty at or above the penalty parameters' limit.
-    virtual bool IsPenaltyOverLimit() const { return false; }
+    virtual bool IsPenaltyOverLimit() const;
 };
 
 // Not owned; null restores the offline answers.

@@ -11,6 +11,8 @@
 #include "Title/Source/Game/Character/FallbackPlayer.h"
 #include "Title/Source/Network/Server/NetSvrManager.h"
 #include "Title/Source/Network/Server/NetSvrProperties.h"
+#include "Title/Source/Network/Session/NetManagerRegistry.h"
+#include "Title/Source/Network/Session/NetParamContainer.h"
 #include "Title/Source/Game/Item2/ItemInventory2.h"
 #include "Title/Source/Game/World/Data/GameDataManager.h"
 #include "Title/Source/Game/World/GameWorld.h"
@@ -98,8 +100,7 @@ bool DuelManagerHandle::IsMatchingComplete() const {
 }
 
 void CopyPenaltyParams(zk_uint8 (&out)[kPenaltyParamsBytes]) {
-    OnlineServices* services = GetOnlineServices();
-    if (services == nullptr || !services->GetPenaltyParams(out)) std::memset(out, 0, sizeof(out));
+    NetParamContainer::ReadPenaltyBlock(NetGetParamContainer(), out);
 }
 
 namespace OnlineHandlesDetail {

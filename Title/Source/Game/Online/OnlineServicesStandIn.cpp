@@ -9,6 +9,7 @@
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Operator/ChrNetworkDataCtrl.h"
 #include "Title/Source/Game/Character/Core/ChrType.h"
+#include "Title/Source/Game/Online/NetLocalPlayerDeath.h"
 #include "Title/Source/Game/World/GameWorld.h"
 
 namespace OnlineServicesStandIn {
@@ -92,24 +93,6 @@ bool NetIsMultiplayCtrlBusy() {
 }
 
 namespace OnlineServicesStandInCharacterDetail {
-
-constexpr double kPi = 3.14159265358979323846;
-
-}  // namespace OnlineServicesStandInCharacterDetail
-
-NetSyncObject* NetSyncManager::FindPlayerObject(zk_uint16 playerIndex) {
-    auto it = players.find(playerIndex);
-    return it != players.end() ? &it->second : nullptr;
-}
-
-NetSyncManager* NetGetSyncManager() {
-    const NetRegistryStandIn* registry = NetGetRegistryStandIn();
-    return registry != nullptr ? registry->syncManager : nullptr;
-}
-
-zk_float32 NetDequantizeYaw16(const zk_uint16 (&packed)[4]) {
-    return static_cast<zk_float32>(static_cast<zk_int16>(packed[3]) *
-                                   (OnlineServicesStandInCharacterDetail::kPi / 32767.0));
 }
 
 // ---- Sessions
@@ -129,23 +112,6 @@ NetOnlineManager* NetGetOnlineManager() {
 
 void NetSetOnlineManager(NetOnlineManager* manager) {
     OnlineServicesStandInCharacterDetail::InstalledOnlineManager() = manager;
-}
-
-// The one angle convention of every packet: the sync record's.
-zk_float32 NetWrapAngle(zk_float32 angle) {
-    constexpr zk_float32 kPi = 3.1415927f;
-    constexpr zk_float32 kTwoPi = 2.0f * kPi;
-    const zk_float32 r = std::fmod(std::fabs(angle), kTwoPi);
-    if (angle >= 0.0f) return r >= kPi ? r - kTwoPi : r;
-    return r >= kPi ? kTwoPi - r : -r;
-}
-
-zk_float32 NetPitchFromDirection(const Vector4& d) {
-    return ChrSyncRecord::PitchOf(d.x, d.y, d.z);
-}
-
-zk_float32 NetYawFromDirection(const Vector4& d) {
-    return ChrSyncRecord::YawOf(d.x, d.z);
 }
 
 namespace NetBossAdds {
@@ -169,7 +135,13 @@ void Forward(const Vector4&, const Vector4&) {}
 
 namespace NetDeaths {
 void RecordNotice(const ChrDeathNotice&) {}
-void OnlineDeathCall(CharacterCtrl*) {}
+// The local player's death reaches the online features (its bloodstain, the death notice);
+// nothing else goes online yet.
+void OnlineDeathCall(CharacterCtrl* character) {
+    GameWorld* game = GetGameWorld();
+    if (character != nullptr && game != nullptr && character == game->GetLocalPlayerCharacter())
+        NetRecordLocalPlayerDeath();
+}
 bool PollNetworkDeath(CharacterCtrl*, DeathRequest*) {
     return false;
 }

@@ -9,11 +9,8 @@
 //
 // Recording stand-ins for the online layer as the characters and the special-effect engine use it,
 // until it lands:
-//   - the angles packets carry for a direction;
-//   - the multiplayer registry (GetNetManagerRegistry): packet sending, the summon,
-//     server and multiplay managers, the current network parameters and the characters'
-//     synchronisation manager; without an installed registry every query
-//     answers as offline play does (no packets, no objects, every ownership query true).
+//   - the multiplayer registry (GetNetManagerRegistry): the summon, server and multiplay managers;
+//     without an installed registry every query answers as offline play does (no objects).
 //
 // Delete each when the real one lands. Main thread only.
 
@@ -91,8 +88,6 @@ public:
     virtual bool IsDuelAvailable() = 0;
     // The objects the handles stand for (null when missing).
     virtual void* GetDuelManager() = 0;
-    // The 56-byte penalty block of the current online parameter row; false without a row.
-    virtual bool GetPenaltyParams(zk_uint8 (&out)[56]) = 0;
     // The duel manager's first request job and its request state.
     virtual bool IsDuelRequestRunning() = 0;   // either of its two request jobs runs
     virtual void StartDuelRequest(zk_int32 value) = 0;
@@ -130,31 +125,10 @@ public:
 void SetOnlineServicesStandInAnswers(OnlineServicesStandInAnswers* answers);
 
 
-class NetSyncManager;
 class CharacterCtrl;
 class GameEntity;
 
 // ---- Multiplayer (delete when the multiplayer layer lands) ----
-
-// The special-effect packet as the sender is asked for it.
-struct NetSpEffectSend {
-    zk_int32 operation = 0;
-    zk_int32 targetKind = 0;
-    zk_int32 targetId = 0;
-    zk_int32 effectId = 0;
-    zk_uint32 serial = 0;
-    zk_float32 key = 0.0f;
-    zk_int32 flag = 0;
-};
-
-class NetP2pPacketRegistry {
-public:
-    void Send(zk_int32 operation, zk_int32 targetKind, zk_int32 targetId, zk_int32 effectId, zk_uint32 serial,
-              zk_float32 key, zk_int32 flag) {
-        sent.push_back({operation, targetKind, targetId, effectId, serial, key, flag});
-    }
-    std::vector<NetSpEffectSend> sent;
-};
 
 // A packet held back for a character that is not there yet.
 struct NetPendingSpEffect {
@@ -214,16 +188,6 @@ private:
 // The online service manager (Title/Source/Network/Server/NetSvrManager.h).
 class NetSvrManager;
 
-// The current network parameter block's field the event-item window compares with.
-struct NetParamBlock {
-    zk_uint16 spEffectThreshold = 0;
-    // How far a fog gate's pass box reaches past the gate on each side.
-    zk_float32 whiteDoorPassWidth = 2.0f;
-    // Row 0 of "param:/NetworkParam.param" as the regulation holds it (empty: not loaded); the
-    // signs read their sizes, distances, lifetimes and caps at byte offsets of it.
-    std::vector<zk_uint8> networkRow;
-};
-
 // The online multiplay manager: whether a multiplayer game is active and the request to end it.
 class NetMultiplayManager {
 public:
@@ -247,19 +211,16 @@ public:
 
 struct NetSummonFlows;
 struct NetSessionPlayer;
-class NetSyncManager;
 
 // Stand-in for: online services — the registry's fields the later managers own
 // A registry a test publishes with the fields the managers not built yet answer from; each may be
 // missing. Reached through the accessors below only while it is the published registry.
 struct NetRegistryStandIn : NetManagerRegistry {
-    NetParamBlock* currentParam = nullptr;
     NetMultiplayManager* multiplay = nullptr;
     // The summon manager's phase groups are both 0 (NetIsMultiplayIdle).
     bool multiplayIdle = true;
     // The multiplay control's state (3: busy).
     zk_int32 multiplayCtrlState = 0;
-    NetSyncManager* syncManager = nullptr;
     NetReference* reference = nullptr;
     // The game manager's network flag: the local game is a guest in another player's world.
     bool guestInOtherWorld = false;
@@ -270,8 +231,6 @@ struct NetRegistryStandIn : NetManagerRegistry {
 };
 // The published registry when it is a test's stand-in record, else null.
 NetRegistryStandIn* NetGetRegistryStandIn();
-
-NetParamBlock* NetGetCurrentParam();
 
 NetMultiplayManager* NetGetMultiplayManager();
 
@@ -286,39 +245,9 @@ void NetRegisterNpcPhantomGenerator(GameEntity* generator);
 // Whether the multiplay control reports state 3; false without a registry.
 bool NetIsMultiplayCtrlBusy();
 
-// A synchronisation object: the bytes of one player's per-frame record as the online layer holds
-// them, and whether any record ever arrived (or, for the local object, was written).
-struct NetSyncObject {
-    bool hasData = false;
-    std::vector<zk_uint8> data;
-};
-
-class NetSyncManager {
-public:
-    // The object of a remote player (by the player manager's index), or null when there is none.
-    NetSyncObject* FindPlayerObject(zk_uint16 playerIndex);
-    NetSyncObject local;
-    std::map<zk_uint16, NetSyncObject> players;
-};
 
 // ---- Queries over the installed registry (offline answers without one)
 
-NetSyncManager* NetGetSyncManager();
-
-// The fourth 16-bit value of a packed position as radians (value times pi / 32767).
-zk_float32 NetDequantizeYaw16(const zk_uint16 (&packed)[4]);
-
-
-
-// The angle wrapped into -pi..pi: r = fmod(|a|, 2 pi); r for a at or above 0 (r - 2 pi when r is
-// at least pi), -r below 0 (2 pi - r when r is at least pi), so pi becomes -pi and -pi becomes pi.
-// In float arithmetic with pi = 3.1415927, as the packets quantise it.
-zk_float32 NetWrapAngle(zk_float32 angle);
-
-// atan2(y, sqrt(x² + z²)) and atan2(x, z), each in [-pi, pi].
-zk_float32 NetPitchFromDirection(const Vector4& direction);
-
-zk_float32 NetYawFromDirection(const Vector4& direction);
 
 // ---- What a boss's add generator asks of the multiplayer layer, until it lands: the game manager's
 // online state, the active boss-add session, the forward test (the host spawns), the local-allowed
@@ -334,8 +263,8 @@ void Forward(const Vector4& position, const Vector4& rotation);
 }  // namespace NetBossAdds
 
 // ---- What a dying character's death control asks of the online layer, until it lands: the event
-// record of the death notice and the online death call go nowhere
-// offline; no network death record waits. The online preview-character service, told of the death
+// record of the death notice goes nowhere offline, and the online death call reaches only the
+// local player's bloodstain and death notice; no network death record waits. The online preview-character service, told of the death
 // of a player character other than the local player, only logs it ("NetDeaths.PreviewDeath").
 struct ChrDeathNotice;
 struct DeathRequest;

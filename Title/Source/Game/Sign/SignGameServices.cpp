@@ -14,6 +14,7 @@
 #include "Title/Source/Game/Map/Entity/MapEntity.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
+#include "Title/Source/Network/Session/NetParamContainer.h"
 #include "Title/Source/Game/Sfx/RaveloSfxSystem.h"
 #include "Title/Source/Game/World/GameWorld.h"
 
@@ -42,11 +43,11 @@ EventKeyGuideManager* KeyGuides() {
 // The bytes of row 0 of the network parameter block at the offset; null when the row is missing or
 // too short.
 const zk_uint8* ParamBytes(zk_int32 offset, zk_size_t size) {
-    const NetParamBlock* block = NetGetCurrentParam();
-    if (block == nullptr || offset < 0) return nullptr;
+    const NetParamContainer* params = NetGetParamContainer();
+    if (params == nullptr || offset < 0) return nullptr;
+    const NetParamRow row = params->GetCurrentParam();
     const zk_size_t at = static_cast<zk_size_t>(offset);
-    if (at > block->networkRow.size() || block->networkRow.size() - at < size) return nullptr;
-    return block->networkRow.data() + at;
+    return row.Holds(at, size) ? row.data + at : nullptr;
 }
 
 zk_uint32 ReadWord(const zk_uint8* at) {

@@ -18,6 +18,7 @@
 #include "Title/Source/Network/Server/NetSvrManager.h"
 #include "Title/Source/Physics/PXUserData.h"
 #include "Title/Source/Physics/PXWorld.h"
+#include "Title/Source/Network/Session/NetPacketQuantizers.h"
 
 namespace SignGameWorldDetail {
 constexpr zk_int32 kAreaLimit = 64;

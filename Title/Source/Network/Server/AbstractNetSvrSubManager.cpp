@@ -16,6 +16,8 @@ void AbstractNetSvrSubManager::SetServices(NetSvrJobRunner* runner, NetSvrStateC
 
 NetSvrStateChartManager* AbstractNetSvrSubManager::GetStateChart() { return AbstractNetSvrSubManagerServices::g_chart; }
 
+NetSvrJobRunner* AbstractNetSvrSubManager::GetJobRunner() { return AbstractNetSvrSubManagerServices::g_runner; }
+
 bool AbstractNetSvrSubManager::IsActivityAllowed(zk_int32 activity) {
     NetSvrStateChartManager* chart = AbstractNetSvrSubManagerServices::g_chart;
     return chart != nullptr && chart->CanStartActivity(activity);

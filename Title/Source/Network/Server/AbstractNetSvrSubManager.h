@@ -41,4 +41,5 @@ public:
     // Installed by the online manager while it is initialised (null: none).
     static void SetServices(NetSvrJobRunner* runner, NetSvrStateChartManager* chart);
     static NetSvrStateChartManager* GetStateChart();
+    static NetSvrJobRunner* GetJobRunner();
 };

@@ -79,6 +79,13 @@ NetSvrBloodMessageHistory::NetSvrBloodMessageHistory(zk_uint32 ownCapacity, zk_u
 
 NetSvrBloodMessageHistory::~NetSvrBloodMessageHistory() {}
 
+void NetSvrBloodMessageHistory::SetCapacities(zk_uint32 ownCapacity, zk_uint32 readCapacity) {
+    m_ownCapacity = ownCapacity;
+    m_readCapacity = readCapacity;
+    m_own.reserve(ownCapacity);
+    m_read.reserve(readCapacity);
+}
+
 void NetSvrBloodMessageHistory::AddOwn(const BloodMessageInfo& record) {
     if (m_own.size() < m_ownCapacity) m_own.push_back(record);
 }
@@ -100,7 +107,7 @@ void NetSvrBloodMessageHistory::AddRead(const BloodMessageInfo& record) {
             break;
         }
     }
-    if (m_read.size() >= m_readCapacity) m_read.erase(m_read.begin());
+    while (m_read.size() >= m_readCapacity) m_read.erase(m_read.begin());
     m_read.push_back(record);
 }
 

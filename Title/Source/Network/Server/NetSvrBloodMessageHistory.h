@@ -44,6 +44,9 @@ public:
     ~NetSvrBloodMessageHistory() override;
 
     void SetSignCounter(INetSvrBloodMessageSignCounter* counter) { m_counter = counter; }
+    // New bounds for both lists (the parameters arrived after the history was made). Records a
+    // smaller bound leaves over stay until they are removed; a full list takes no new own record.
+    void SetCapacities(zk_uint32 ownCapacity, zk_uint32 readCapacity);
 
     // Appends while below capacity; a full list ignores the record.
     void AddOwn(const BloodMessageInfo& record);

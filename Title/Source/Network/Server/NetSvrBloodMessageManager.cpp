@@ -16,12 +16,19 @@ NetSvrBloodMessageManager::NetSvrBloodMessageManager(INetSvrBloodMessageGame* ga
 
 NetSvrBloodMessageManager::~NetSvrBloodMessageManager() { Finalize(); }
 
+bool NetSvrBloodMessageManager::ReadCapacities(zk_uint32& own, zk_uint32& read) const {
+    return m_game != nullptr && m_game->GetParamU32(kOwnCapacityParam, own) &&
+           m_game->GetParamU32(kReadCapacityParam, read);
+}
+
 bool NetSvrBloodMessageManager::Initialize() {
-    if (m_game == nullptr) return false;
-    zk_uint32 own = 0, read = 0;
-    if (!m_game->GetParamU32(kOwnCapacityParam, own) || !m_game->GetParamU32(kReadCapacityParam, read)) return false;
+    // The parameters may load after the online manager is set up: the history starts with the
+    // fallback bounds then and takes the parameters' at login.
+    zk_uint32 own = kFallbackCapacity, read = kFallbackCapacity;
+    if (!ReadCapacities(own, read)) own = read = kFallbackCapacity;
     delete m_history;
-    m_history = new NetSvrBloodMessageHistory(own, read);
+    m_history = new (std::nothrow) NetSvrBloodMessageHistory(own, read);
+    if (m_history == nullptr) return false;
     m_history->SetSignCounter(m_game);
     return true;
 }
@@ -140,6 +147,8 @@ bool NetSvrBloodMessageManager::CreateBloodMessage(const BloodMessageContent& co
 bool NetSvrBloodMessageManager::OnLogin() {
     m_pendingSign = 0;
     m_listFetched = false;
+    zk_uint32 own = 0, read = 0;
+    if (m_history != nullptr && ReadCapacities(own, read)) m_history->SetCapacities(own, read);
     if (IsActivityAllowed(kShowOwnAfterLogin)) PlaceOwnMessages(true);
     return true;
 }
@@ -150,7 +159,8 @@ void NetSvrBloodMessageManager::PlaceOwnMessages(bool onlyUnplaced) {
     if (m_history == nullptr || m_game == nullptr) return;
     for (zk_uint32 i = 0; i < m_history->GetOwnCount(); ++i) {
         BloodMessageInfo& own = m_history->GetOwn(i);
-        if (onlyUnplaced && own.signHandle != 0) continue;
+        // A message already in the world (placed at login) is not placed a second time.
+        if (own.signHandle != 0) continue;
         zk_float32 origin[3];
         if (!onlyUnplaced && !m_game->GetAreaOrigin(own.placement.mapId, origin)) continue;  // block not active
         const zk_uint32 handle = m_game->CreateOwnMessage(own.placement, own.floorIndex, own.content);
@@ -159,6 +169,8 @@ void NetSvrBloodMessageManager::PlaceOwnMessages(bool onlyUnplaced) {
             continue;
         }
         own.signHandle = handle;
+        // The sign shows the ratings the saved message has had so far.
+        if (own.ratingCount != 0) m_game->SetSignRatingCount(handle, own.ratingCount);
     }
 }
 
@@ -261,6 +273,12 @@ void NetSvrBloodMessageManager::OnJobFinished(zk_int32 kind, NetSvrJobResult res
         return;
     }
     if (kind == kListKind) {
+        if (result == NetSvrJobResult::Success()) {
+            for (const App_BloodMessageData& m : m_received)
+                if (m_fetchedIds.size() < kIdLogCapacity &&
+                    std::find(m_fetchedIds.begin(), m_fetchedIds.end(), m.messageId) == m_fetchedIds.end())
+                    m_fetchedIds.push_back(m.messageId);
+        }
         if (result == NetSvrJobResult::Success() && m_game != nullptr && m_game->IsAreaOnline()) ApplyReceived();
         m_received.clear();
         return;
@@ -274,13 +292,14 @@ void NetSvrBloodMessageManager::OnJobFinished(zk_int32 kind, NetSvrJobResult res
         record.messageId = m_newId;
         record.signHandle = handle;
         m_history->AddOwn(record);
+        if (m_writtenIds.size() < kIdLogCapacity) m_writtenIds.push_back(m_newId);
     } else {
         m_game->RemoveSign(handle);
     }
 }
 
 void NetSvrBloodMessageManager::RemoveBloodMessage(zk_uint32 messageId) {
-    if (m_history == nullptr || !IsActivityAllowed(kRemoveActivity)) return;
+    if (m_history == nullptr || m_game == nullptr || !IsActivityAllowed(kRemoveActivity)) return;
     BloodMessageInfo* own = m_history->FindOwn(messageId);
     if (own != nullptr) {
         if (own->signHandle != 0) m_game->RemoveSign(own->signHandle);
@@ -297,7 +316,7 @@ bool NetSvrBloodMessageManager::CanEvaluateBloodMessage(zk_uint32 messageId) {
 }
 
 bool NetSvrBloodMessageManager::EvaluateBloodMessage(zk_uint32 messageId) {
-    if (!CanEvaluateBloodMessage(messageId) || m_history == nullptr) return false;
+    if (!CanEvaluateBloodMessage(messageId) || m_history == nullptr || m_game == nullptr) return false;
     // A message the player has not read cannot be rated: nothing is sent, so say so.
     BloodMessageInfo* read = m_history->FindRead(messageId);
     if (read == nullptr) return false;
@@ -359,17 +378,19 @@ inline NetSvrSignPlacement GetPlacement(const NetSvrOnlineSaveRecord& r, zk_uint
 
 }  // namespace NetSvrBloodMessageSave
 
-void NetSvrBloodMessageManager::SaveData(NetSvrOnlineSaveRecord& record) {
+bool NetSvrBloodMessageManager::SaveData(NetSvrOnlineSaveRecord& record) {
     using R = NetSvrOnlineSaveRecord;
+    bool fits = false;
     if (m_history != nullptr) {
         std::memset(record.bytes + R::kHistoryStream, 0, R::kHistoryStreamSize);
-        m_history->Save(record.bytes + R::kHistoryStream, R::kHistoryStreamSize);
+        fits = m_history->Save(record.bytes + R::kHistoryStream, R::kHistoryStreamSize);
     }
     KeepWritePlacement();
     NetSvrBloodMessageSave::PutPlacement(record, R::kMessageFallbackPlacement, m_fallback);
     record.bytes[R::kMessageFallbackByte] = m_fallbackFloor;
     for (zk_uint32 i = 0; i < R::kRatedListEntries; ++i)
         record.WriteU32(R::kRatedList + 4 * i, i < m_rated.size() ? m_rated[i] : 0);
+    return fits;
 }
 
 bool NetSvrBloodMessageManager::LoadData(const NetSvrOnlineSaveRecord& record) {
@@ -382,5 +403,13 @@ bool NetSvrBloodMessageManager::LoadData(const NetSvrOnlineSaveRecord& record) {
         if (id == 0) break;
         m_rated.push_back(id);
     }
-    return m_history != nullptr && m_history->Load(record.bytes + R::kHistoryStream, R::kHistoryStreamSize);
+    if (m_history == nullptr) return false;
+    // An area of zeros was never written by a history (saves of builds that kept none): it holds
+    // no message, and refusing it would refuse the whole save.
+    const zk_uint8* area = record.bytes + R::kHistoryStream;
+    if (std::all_of(area, area + R::kHistoryStreamSize, [](zk_uint8 b) { return b == 0; })) {
+        while (m_history->GetOwnCount() > 0) m_history->RemoveOwn(m_history->GetOwn(0).messageId);
+        return true;
+    }
+    return m_history->Load(area, R::kHistoryStreamSize);
 }

@@ -5,7 +5,8 @@
 // through INetSvrBloodMessageGame so that the manager runs against the game or a test fake.
 //
 // Contract: main thread only; OnEvaluated is called from the push buffer's dispatch on the main
-// thread.
+// thread. Without a game (or before the network parameters) the history is bounded by
+// kFallbackCapacity; login takes the parameters' bounds.
 #pragma once
 
 #include <vector>
@@ -131,6 +132,11 @@ public:
     static constexpr zk_int32 kHealEffectSlot = 12004;
     static constexpr zk_int32 kHealEffect = 1130;
     static constexpr zk_int32 kHealDummyPolygon = 220;
+    // The history's bounds until the network parameters are there: the own list as many records
+    // as the saved area holds, the read list as many.
+    static constexpr zk_uint32 kFallbackCapacity = 10;
+    // How many ids the run's written and fetched lists keep.
+    static constexpr zk_size_t kIdLogCapacity = 256;
 
     explicit NetSvrBloodMessageManager(INetSvrBloodMessageGame* game);
     ~NetSvrBloodMessageManager() override;
@@ -165,11 +171,16 @@ public:
     void OnEvaluated(const NetSvrBloodMessageEvaluation& record) override;
 
     // The fallback placement at 76, its floor index at 100, the rated list at 1164, and the
-    // history's own list in the 538-byte area at 124.
-    void SaveData(NetSvrOnlineSaveRecord& record);
+    // history's own list in the 538-byte area at 124; false without a history or when the own
+    // list does not fit the area.
+    bool SaveData(NetSvrOnlineSaveRecord& record);
     bool LoadData(const NetSvrOnlineSaveRecord& record);
 
     const std::vector<zk_uint32>& GetRatedIds() const { return m_rated; }
+    // The ids of the messages this manager has written, and of the messages list answers brought
+    // (each once), in order; at most kIdLogCapacity each.
+    const std::vector<zk_uint32>& GetWrittenIds() const { return m_writtenIds; }
+    const std::vector<zk_uint32>& GetFetchedIds() const { return m_fetchedIds; }
     const NetSvrSignPlacement& GetFallbackPlacement() const { return m_fallback; }
     zk_uint8 GetFallbackFloorIndex() const { return m_fallbackFloor; }
 
@@ -182,6 +193,7 @@ public:
 private:
     void KeepWritePlacement();
     bool MayWrite() const;
+    bool ReadCapacities(zk_uint32& own, zk_uint32& read) const;
 
     void ApplyReceived();
     void PlaceOwnMessages(bool onlyUnplaced);
@@ -198,4 +210,6 @@ private:
     std::vector<zk_uint32> m_rated;
     NetSvrSignPlacement m_fallback;
     zk_uint8 m_fallbackFloor = 0;
+    std::vector<zk_uint32> m_writtenIds;
+    std::vector<zk_uint32> m_fetchedIds;
 };

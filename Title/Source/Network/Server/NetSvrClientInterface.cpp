@@ -10,13 +10,17 @@
 #include "ClassLibrary/Core/Kernel/ZKTrace.h"
 #include "ClassLibrary/Core/Text/ZKTextEncoding.h"
 #include "Title/Source/Network/Server/NetSvrClientPushNotifyBuffer.h"
+#include "Title/Source/Network/Server/NetSvrBloodstainInterface.h"
 #include "Title/Source/Network/Server/NetSvrFeatureInterfacesStandIn.h"
+#include "Title/Source/Network/Server/NetSvrBloodMessageInterface.h"
 #include "Title/Source/Network/Server/NetSvrGhostInterface.h"
 #include "Title/Source/Network/Server/NetSvrJob.h"
+#include "Title/Source/Network/Server/NetSvrMirrorKnightSignInterface.h"
 #include "Title/Source/Network/Server/NetSvrNotifyInterface.h"
 #include "Title/Source/Network/Server/NetSvrPlayerInterface.h"
 #include "Title/Source/Network/Server/NetSvrQuery.h"
 #include "Title/Source/Network/Server/NetSvrRegulationDiffList.h"
+#include "Title/Source/Network/Server/NetSvrSummonSignInterface.h"
 
 namespace NetSvrClientInterfaceJobs {
 

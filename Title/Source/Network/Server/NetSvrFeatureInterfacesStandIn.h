@@ -1,4 +1,4 @@
-// Stand-in for: online services — the feature interfaces: the summon-sign, mirror-knight sign, blood-message, bloodstain, break-in and visitor interfaces and the duel message container, which the client interface creates, initialises and destroys but which build no requests yet
+// Stand-in for: online services — the feature interfaces: the break-in and visitor interfaces and the duel message container, which the client interface creates, initialises and destroys but which build no requests yet
 // Each keeps its allocator and the place that holds the client, and remembers whether it was
 // initialised (the duel container whether its callbacks are registered), so the client
 // interface's set-up and take-down can be followed. Main thread only.
@@ -6,6 +6,7 @@
 
 #include "ClassLibrary/Core/Kernel/ZKNonCopyable.h"
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
+#include "Title/Source/Network/Server/INetSvrSummonSignInterface.h"
 
 namespace ZKKR {
 class ZKAllocator;
@@ -34,33 +35,12 @@ private:
     bool m_initialised = false;
 };
 
-// The two sign interfaces answer GetSignInterface by sign type.
-class NetSvrSignInterface : public NetSvrFeatureInterfaceBase {
+// The two sign interfaces answer GetSignInterface by sign type, and build their requests through
+// the one sign-interface operations.
+class NetSvrSignInterface : public NetSvrFeatureInterfaceBase, public INetSvrSummonSignInterface {
 public:
     using NetSvrFeatureInterfaceBase::NetSvrFeatureInterfaceBase;
     virtual bool IsMirrorKnight() const = 0;
-};
-
-class NetSvrSummonSignInterface : public NetSvrSignInterface {
-public:
-    using NetSvrSignInterface::NetSvrSignInterface;
-    bool IsMirrorKnight() const override { return false; }
-};
-
-class NetSvrMirrorKnightSignInterface : public NetSvrSignInterface {
-public:
-    using NetSvrSignInterface::NetSvrSignInterface;
-    bool IsMirrorKnight() const override { return true; }
-};
-
-class NetSvrBloodMessageInterface : public NetSvrFeatureInterfaceBase {
-public:
-    using NetSvrFeatureInterfaceBase::NetSvrFeatureInterfaceBase;
-};
-
-class NetSvrBloodstainInterface : public NetSvrFeatureInterfaceBase {
-public:
-    using NetSvrFeatureInterfaceBase::NetSvrFeatureInterfaceBase;
 };
 
 class NetSvrBreakInInterface : public NetSvrFeatureInterfaceBase {

@@ -1,4 +1,4 @@
-// Stand-in for: online services — the feature managers: the operations the front end, the characters and the scripts call on the online service manager that belong to feature managers not built yet (messages, signs, session players, keywords, notices, rankings, bought items)
+// Stand-in for: online services — the feature managers: the operations the front end, the characters and the scripts call on the online service manager that belong to feature managers not built yet (signs, session players, keywords, notices, rankings, bought items)
 // The online service manager takes these from here until each feature manager lands: recorded,
 // with the answers the tests set. Main thread only.
 #pragma once
@@ -15,29 +15,9 @@ class CharacterCtrl;
 class NetSvrFeatureStandIns {
 public:
     virtual ~NetSvrFeatureStandIns() {}
-    // ---- What the HUD's online windows ask of the online services: rating and erasing player
-    // messages, using and taking back summon signs, the other players of the session and sending
-    // one home. Recorded; the tests set the answers.
-    // Operation 25: false once the message was rated (its id is among the last rated ones).
-    bool IsBloodMessageUnevaluated(zk_int32 messageId) const {
-        for (zk_int32 rated : ratedMessageIds)
-            if (rated == messageId) return false;
-        return true;
-    }
-    // Operation 24: rates a read message once; the last kRatedMessageMemory ids are remembered.
-    static constexpr zk_size_t kRatedMessageMemory = 100;
-    void EvaluateReadBloodMessage(zk_int32 messageId) {
-        if (!IsBloodMessageUnevaluated(messageId)) return;
-        if (ratedMessageIds.size() >= kRatedMessageMemory) ratedMessageIds.erase(ratedMessageIds.begin());
-        ratedMessageIds.push_back(messageId);
-        ++ratingsSent;
-    }
-    std::vector<zk_int32> ratedMessageIds;
-    zk_int32 ratingsSent = 0;
-    // Operation 23: the own message's world object goes, the server is asked to delete it and it
-    // leaves the written list (the ids, in order).
-    void RemoveOwnBloodMessage(zk_int32 messageId) { removedOwnMessages.push_back(messageId); }
-    std::vector<zk_int32> removedOwnMessages;
+    // ---- What the HUD's online windows ask of the online services: using and taking back summon
+    // signs, the other players of the session and sending one home. Recorded; the tests set the
+    // answers.
     // Operation 16: summon from the sign of the handle; operation 15: take back the own sign.
     void SummonFromSign(zk_int32 signHandle) { signSummons.push_back(signHandle); }
     void WithdrawOwnSign() { ++ownSignWithdrawals; }

@@ -22,6 +22,7 @@ class ZKAllocator;
 namespace Marn2Sv {
 class RequestStatusEntityBase;
 }
+class NetEventListener;
 
 enum NetSvrJobState : zk_int32 {
     kNetSvrJobUnbound = 0,
@@ -62,6 +63,17 @@ struct NetSvrMultiplayHooks {
     bool (*holdsSession)() = nullptr;              // a non-zero session value, read under its lock
     void (*sendJoinStopPacket)(zk_uint8) = nullptr;  // peer-to-peer packet 18 with one byte
     void (*stopMultiplayControl)() = nullptr;      // stops the summon manager's current control
+    // The registry's listener list, reached only while the game's network manager exists.
+    void (*addEventListener)(NetEventListener*) = nullptr;
+    void (*removeEventListener)(NetEventListener*) = nullptr;
+    // A float of the current network parameter row by byte offset; false without parameters.
+    bool (*networkParamFloat)(zk_uint32 offset, zk_float32* out) = nullptr;
+    // What the request monitors watch: the state of the summon manager's current multiplay
+    // control (2: its flow has started; 0 without a control), whether any of its flows is in
+    // progress, and whether the player's online role permits a request kind (false without it).
+    zk_int32 (*multiplayControlState)() = nullptr;
+    bool (*anyFlowInProgress)() = nullptr;
+    bool (*permitsRequestKind)(zk_int32 kind) = nullptr;
 };
 void NetSvrSetMultiplayHooks(const NetSvrMultiplayHooks& hooks);
 const NetSvrMultiplayHooks& NetSvrGetMultiplayHooks();

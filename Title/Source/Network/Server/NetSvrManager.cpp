@@ -10,6 +10,8 @@
 #include "Title/Source/Network/Server/NetSvrRegulationDiffList.h"
 #include "Title/Source/Network/Server/AbstractNetSvrSubManager.h"
 #include "Belko/common/src/Marn2/Marn2ClientImpl.h"
+#include "Title/Source/Network/Server/NetSvrBloodMessageInterface.h"
+#include "Title/Source/Network/Server/NetSvrBloodMessageManager.h"
 #include "Title/Source/Network/Server/NetSvrBloodstainManager.h"
 #include "Title/Source/Network/Server/NetSvrClientInterface.h"
 #include "Title/Source/Network/Server/NetSvrNotifyInterface.h"
@@ -21,6 +23,7 @@
 #include "Title/Source/Network/Server/NetSvrNotifyInterface.h"
 #include "Title/Source/Network/Server/NetSvrOnlineSaveRecord.h"
 #include "Title/Source/Network/Server/NetSvrPlayerManager.h"
+#include "Title/Source/Network/Server/NetSvrPreviewChrManager.h"
 #include "Title/Source/Network/Server/NetSvrProperties.h"
 #include "Title/Source/Network/Server/NetSvrQuery.h"
 #include "Title/Source/Network/Server/NetSvrSubManagersStandIn.h"
@@ -31,7 +34,6 @@ namespace NetSvrManagerTables {
 enum SubManagerId : zk_int32 {
     kLogin = 8,
     kPlayer = 3,
-    kBloodMessage = 5,
     kPreviewChr = 3,
     kSummonSign = 2,
     kBloodstain = 6,
@@ -44,15 +46,11 @@ enum SubManagerId : zk_int32 {
 // Which session-ending operation a reset of reason 0-8 uses.
 constexpr zk_int32 kSessionEnding[9] = {1, 1, 1, 0, 1, 1, 1, 1, 2};
 
-enum PartSet : zk_int32 { kNoParts, kBloodMessageParts, kSummonSignParts };
+enum PartSet : zk_int32 { kNoParts, kSummonSignParts };
 
 std::vector<NetSvrFakeSubManager::Range> PartsOf(zk_int32 set) {
     typedef NetSvrOnlineSaveRecord R;
     switch (set) {
-        case kBloodMessageParts:
-            return {{R::kMessageFallbackPlacement, R::kPlacementSize + 1},
-                    {R::kReserved, R::kHistoryStream - R::kReserved},
-                    {R::kRatedList, R::kRatedListEntries * 4}};
         case kSummonSignParts:
             return {{R::kOwnSignFloor, 4 + R::kPlacementSize}};
         default:
@@ -130,14 +128,23 @@ bool NetSvrManager::Initialize(const void* watcher) {
         m_player = new (block) NetSvrPlayerManager(m_allocator, m_playerSource, this);
     m_subManagers.push_back(m_player);
     if (m_player != nullptr) m_player->SetPlayerInterface(m_client->GetPlayerInterface());
-    m_bloodMessage = CreateFake(kBloodMessage, "blood message", kBloodMessageParts);
-    if (m_bloodMessage != nullptr) m_bloodMessage->hasHistory = true;  // an empty history
-    m_previewChr = CreateFake(kPreviewChr, "preview character", kNoParts);
+    if (void* block = m_allocator->Allocate(sizeof(NetSvrBloodMessageManager)))
+        m_bloodMessage = ::new (block)
+            NetSvrBloodMessageManager(m_host != nullptr ? m_host->GetBloodMessageGame() : nullptr);
+    m_subManagers.push_back(m_bloodMessage);
+    if (NetSvrBloodMessageInterface* messages = m_client->GetBloodMessageInterface()) {
+        messages->SetReceiver(m_bloodMessage);
+        if (m_bloodMessage != nullptr) m_bloodMessage->SetPushBuffer(&messages->GetPushBuffer());
+    }
+    if (void* block = m_allocator->Allocate(sizeof(NetSvrPreviewChrManager)))
+        m_previewChr = ::new (block) NetSvrPreviewChrManager(m_allocator, m_previewChrGame);
+    m_subManagers.push_back(m_previewChr);
     m_summonSign = CreateFake(kSummonSign, "summon sign", kSummonSignParts);
     if (void* block = m_allocator->Allocate(sizeof(NetSvrBloodstainManager)))
         m_bloodstain = ::new (block)
             NetSvrBloodstainManager(m_allocator, m_host != nullptr ? m_host->GetBloodstainHost() : nullptr);
     m_subManagers.push_back(m_bloodstain);
+    if (m_bloodstain != nullptr) m_bloodstain->SetBloodstainInterface(m_client->GetBloodstainInterface());
     if (void* block = m_allocator->Allocate(sizeof(NetSvrGhostManager)))
         m_ghost = new (block) NetSvrGhostManager(m_allocator, m_ghostGame);
     m_subManagers.push_back(m_ghost);
@@ -211,6 +218,8 @@ void NetSvrManager::Close() {
 }
 
 void NetSvrManager::DestroySubManagers() {
+    if (NetSvrBloodMessageInterface* messages = m_client != nullptr ? m_client->GetBloodMessageInterface() : nullptr)
+        messages->SetReceiver(nullptr);
     for (AbstractNetSvrSubManager*& sub : m_subManagers) {
         if (sub == nullptr) continue;
         sub->~AbstractNetSvrSubManager();
@@ -223,8 +232,9 @@ void NetSvrManager::DestroySubManagers() {
     m_properties = nullptr;
     m_bloodstain = nullptr;
     m_ghost = nullptr;
-    m_summonSign = m_previewChr = m_bloodMessage =
-        m_breakIn = m_visitor = m_duel = nullptr;
+    m_bloodMessage = nullptr;
+    m_previewChr = nullptr;
+    m_summonSign = m_breakIn = m_visitor = m_duel = nullptr;
 }
 
 void NetSvrManager::Finalize() {
@@ -433,6 +443,11 @@ void NetSvrManager::RequestPlayerStatusUpload() {
     if (m_player != nullptr) m_player->RequestUpload();
 }
 
+void NetSvrManager::SetPreviewChrGame(INetSvrPreviewChrGame* game) {
+    m_previewChrGame = game;
+    if (m_previewChr != nullptr) m_previewChr->SetGame(game);
+}
+
 void NetSvrManager::SetGhostGame(INetSvrGhostGame* game) {
     m_ghostGame = game;
     if (m_ghost != nullptr) m_ghost->SetGame(game);
@@ -507,6 +522,30 @@ void NetSvrManager::HasAvailableVisitKind(bool* flag) const {
     if (m_visitor == nullptr) return;
     m_visitor->Forward("HasAvailableVisitKind");
     if (m_visitor->answer) *flag = true;
+}
+
+bool NetSvrManager::CreateBloodMessage(const PlayerMessageContent& content) {
+    return m_bloodMessage != nullptr && m_bloodMessage->CreateBloodMessage(content);
+}
+
+bool NetSvrManager::CanCreateBloodMessage() const {
+    return m_bloodMessage != nullptr && m_bloodMessage->CanCreateBloodMessage();
+}
+
+void NetSvrManager::RemoveBloodMessage(zk_uint32 messageId) {
+    if (m_bloodMessage != nullptr) m_bloodMessage->RemoveBloodMessage(messageId);
+}
+
+bool NetSvrManager::EvaluateBloodMessage(zk_uint32 messageId) {
+    return m_bloodMessage != nullptr && m_bloodMessage->EvaluateBloodMessage(messageId);
+}
+
+bool NetSvrManager::CanEvaluateBloodMessage(zk_uint32 messageId) const {
+    return m_bloodMessage != nullptr && m_bloodMessage->CanEvaluateBloodMessage(messageId);
+}
+
+NetSvrBloodMessageHistory* NetSvrManager::GetBloodMessageHistory() const {
+    return m_bloodMessage != nullptr ? m_bloodMessage->GetHistory() : nullptr;
 }
 
 void NetSvrManager::RecordDeath(zk_int32 out[2]) {
@@ -587,16 +626,20 @@ void NetSvrManager::ReportAcceptOutcome(const NetSvrSessionRecord& record, const
         m_visitor->Forward("VisitorSessionEvent", {outcome.kind});
 }
 
+// The blood-message feature has nothing to do when a block comes or goes.
 void NetSvrManager::OnBlockEnter(const zk_int32& mapId, zk_int32 group) {
-    if (m_bloodMessage != nullptr) m_bloodMessage->Forward("BlockEnter", {mapId, group});
+    (void)mapId;
+    (void)group;
 }
 
 void NetSvrManager::OnBlockLeave(const zk_int32& mapId, zk_int32 group) {
-    if (m_bloodMessage != nullptr) m_bloodMessage->Forward("BlockLeave", {mapId, group});
+    (void)mapId;
+    (void)group;
 }
 
 void NetSvrManager::OnSignUsed(zk_uint32 handle) {
-    if (m_bloodMessage != nullptr) m_bloodMessage->Forward("SignUsed", {handle});
+    if (m_bloodMessage != nullptr) m_bloodMessage->OnSignUsed(handle);
+    if (m_bloodstain != nullptr) m_bloodstain->OnSignUsed(handle);
 }
 
 void NetSvrManager::OnSignUseEnded(zk_uint32 handle, zk_int32 reason) {
@@ -627,33 +670,24 @@ const NetSvrManager::PlayerRecord* NetSvrManager::GetPlayerRecord() const {
 void NetSvrManager::ClearOnlineSaveRecord(NetSvrOnlineSaveRecord& record) const { ClearNetSvrOnlineSaveRecord(record); }
 
 bool NetSvrManager::SaveOnlineData(NetSvrOnlineSaveRecord& record) {
-    typedef NetSvrOnlineSaveRecord R;
-    if (m_bloodMessage == nullptr || !m_bloodMessage->hasHistory) return false;
-    const std::vector<zk_uint8>& history = m_bloodMessage->history;
-    if (history.size() + 4 > R::kHistoryStreamSize) return false;
-    record.WriteU32(R::kHistoryStream, zk_uint32(history.size()));
-    if (!history.empty()) std::memcpy(record.bytes + R::kHistoryStream + 4, history.data(), history.size());
+    // The message history (bytes 124-661) and the blood-message manager's own fields first: a
+    // history that does not fit its area (or none) saves nothing.
+    if (m_bloodMessage == nullptr || !m_bloodMessage->SaveData(record)) return false;
     if (m_properties != nullptr) m_properties->Save(record);
     if (m_bloodstain != nullptr) m_bloodstain->SaveData(record);
-    for (NetSvrFakeSubManager* part : {m_bloodMessage, m_summonSign})
-        if (part != nullptr) part->SaveOnlinePart(record);
+    if (m_summonSign != nullptr) m_summonSign->SaveOnlinePart(record);
     return true;
 }
 
 bool NetSvrManager::LoadOnlineData(const NetSvrOnlineSaveRecord& record) {
-    typedef NetSvrOnlineSaveRecord R;
     if (m_properties == nullptr || !m_properties->Load(record)) return false;
     if (m_bloodstain == nullptr || !m_bloodstain->LoadData(record)) return false;
-    for (NetSvrFakeSubManager* part : {m_bloodMessage, m_summonSign})
-        if (part == nullptr || !part->LoadOnlinePart(record)) return false;
-    const zk_uint32 length = record.ReadU32(R::kHistoryStream);
-    if (length > R::kHistoryStreamSize - 4) {
-        ZKKR::TraceWithCategory("Online", "online save record: message history of %u bytes does not fit its %u", length,
-                                R::kHistoryStreamSize - 4);
+    if (m_summonSign == nullptr || !m_summonSign->LoadOnlinePart(record)) return false;
+    // Its fields, then the history; a history that does not read fails the load.
+    if (m_bloodMessage == nullptr || !m_bloodMessage->LoadData(record)) {
+        ZKKR::TraceWithCategory("Online", "online save record: the message history does not read");
         return false;
     }
-    m_bloodMessage->history.assign(record.bytes + R::kHistoryStream + 4, record.bytes + R::kHistoryStream + 4 + length);
-    m_bloodMessage->hasHistory = true;
     return true;
 }
 

@@ -42,7 +42,13 @@ struct NetSvrClientMaker;
 class NetSvrMirrorKnightAvailability;
 class NetSvrProperties;
 class NetSvrGhostManager;
+class NetSvrBloodMessageManager;
+class NetSvrBloodMessageHistory;
+class INetSvrBloodMessageGame;
+struct PlayerMessageContent;
 class INetSvrGhostGame;
+class INetSvrPreviewChrGame;
+class NetSvrPreviewChrManager;
 class INetSvrPropertiesHost;
 class INetSvrBloodstainHost;
 class NetSvrBloodstainManager;
@@ -137,6 +143,8 @@ public:
     virtual INetSvrPropertiesHost* GetPropertiesHost() { return nullptr; }
     // The game as the bloodstain feature reads it (null: the feature cannot open).
     virtual INetSvrBloodstainHost* GetBloodstainHost() { return nullptr; }
+    // The game as the blood-message feature reads it (null: the feature stays inert).
+    virtual INetSvrBloodMessageGame* GetBloodMessageGame() { return nullptr; }
 };
 
 // What the multiplayer flows report of a session: the other player's character type, three
@@ -220,6 +228,8 @@ public:
     // What the player manager reads of the game (null: nothing is collected); kept for a player
     // manager made later.
     void SetPlayerStatusSource(INetSvrPlayerStatusSource* source);
+    // What the preview characters are made through (null: none is made).
+    void SetPreviewChrGame(INetSvrPreviewChrGame* game);
     // What the ghost manager reads of the game (null: ghosts stay inert).
     void SetGhostGame(INetSvrGhostGame* game);
     // How Initialize gets the client library's client (not owned; null: the library's own).
@@ -233,10 +243,11 @@ public:
     NetSvrLoginManager* GetLoginManager() const { return m_login; }
     NetSvrProperties* GetProperties() const { return m_properties; }
     NetSvrPlayerManager* GetPlayerManager() const { return m_player; }
-    NetSvrFakeSubManager* GetBloodMessageManager() const { return m_bloodMessage; }
+    NetSvrBloodMessageManager* GetBloodMessageManager() const { return m_bloodMessage; }
     NetSvrBloodstainManager* GetBloodstainManager() const { return m_bloodstain; }
     NetSvrFakeSubManager* GetSummonSignManager() const { return m_summonSign; }
     NetSvrGhostManager* GetGhostManager() const { return m_ghost; }
+    NetSvrPreviewChrManager* GetPreviewChrManager() const { return m_previewChr; }
 
     // Operations the rest of the game calls.
     // The login manager's operations (false, none or 0 without it).
@@ -287,6 +298,13 @@ public:
     bool IsVisitKindEnabled(zk_int32 code) const;
     // Clears the flag, then lets the visitor feature set it.
     void HasAvailableVisitKind(bool* flag) const;
+    // The blood-message feature's operations (false or null without it).
+    bool CreateBloodMessage(const PlayerMessageContent& content);
+    bool CanCreateBloodMessage() const;
+    void RemoveBloodMessage(zk_uint32 messageId);
+    bool EvaluateBloodMessage(zk_uint32 messageId);
+    bool CanEvaluateBloodMessage(zk_uint32 messageId) const;
+    NetSvrBloodMessageHistory* GetBloodMessageHistory() const;
     // (previous currency, new currency); (0, 0) without the bloodstain feature.
     void RecordDeath(zk_int32 out[2]);
     void RetrieveOwnBloodstain(zk_uint32 handle);
@@ -357,8 +375,9 @@ private:
     NetSvrPlayerManager* m_player = nullptr;
     INetSvrPlayerStatusSource* m_playerSource = nullptr;
     NetSvrFakeSubManager* m_summonSign = nullptr;
-    NetSvrFakeSubManager* m_previewChr = nullptr;
-    NetSvrFakeSubManager* m_bloodMessage = nullptr;
+    NetSvrPreviewChrManager* m_previewChr = nullptr;
+    INetSvrPreviewChrGame* m_previewChrGame = nullptr;
+    NetSvrBloodMessageManager* m_bloodMessage = nullptr;
     NetSvrBloodstainManager* m_bloodstain = nullptr;
     NetSvrGhostManager* m_ghost = nullptr;
     INetSvrGhostGame* m_ghostGame = nullptr;

@@ -37,7 +37,7 @@ public:
     virtual bool UploadCharacterData(zk_uint32 characterId, const App_PlayerCharacterInfo& info);
     // A job reading the login character of a player into destination (kept by the caller until
     // the job is gone); a blob that cannot be read fails the job with code 1.
-    INetSvrJob* GetLoginPlayerCharacter(zk_uint32 playerId, NetSvrLoginPlayerCharacter* destination);
+    virtual INetSvrJob* GetLoginPlayerCharacter(zk_uint32 playerId, NetSvrLoginPlayerCharacter* destination);
     // A job updating the login character with the value and the ids; output (optional) receives
     // the answer's value. Refused when both the value and the output are empty.
     INetSvrJob* UpdateLoginPlayerCharacter(zk_uint32 value, const zk_uint32* ids, zk_size_t count, zk_uint32* output);

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "ClassLibrary/Core/Kernel/ZKTrace.h"
+#include "Title/Source/Network/Server/INetSvrPenalty.h"
 #include "Title/Source/Network/Server/NetSvrClientInterface.h"
 #include "Title/Source/Network/Server/NetSvrManager.h"
 #include "Title/Source/Network/Server/NetSvrNotifyInterface.h"
@@ -58,6 +59,7 @@ void NetSvrProperties::Close() {
     m_onlineCount = 0;
     m_areaLocks.Clear();
     m_penalty.Reset();
+    if (INetSvrPenalty* penalty = Host().GetPenalty()) penalty->Reset();
     m_coolTimeFlags[0] = m_coolTimeFlags[1] = 0;
     for (zk_int32& counter : m_outcomeCounters) counter = 0;
     m_counter4 = m_counter5 = 0;
@@ -71,7 +73,7 @@ void NetSvrProperties::Close() {
 
 void NetSvrProperties::Update(float frameSeconds) {
     m_areaLocks.Countdown(frameSeconds);
-    // The penalty control's own count-down belongs to the multiplayer layer, which keeps its time.
+    if (INetSvrPenalty* penalty = Host().GetPenalty()) penalty->Update(frameSeconds);
     NetSvrClientInterface* client = m_manager != nullptr ? m_manager->GetClientInterface() : nullptr;
     NetSvrNotifyInterface* notify = client != nullptr ? client->GetNotifyInterface() : nullptr;
     if (notify != nullptr && notify->TakeBellRang()) m_bellReceived = true;
@@ -89,6 +91,11 @@ bool NetSvrProperties::Save(NetSvrOnlineSaveRecord& record) const {
     record.bytes[R::kOfflineDeathCount] = m_offlineDeaths;
     record.bytes[R::kMultiplayMode] = m_multiplayMode;
     m_areaLocks.Export(record.bytes, R::kSize);
+    // The penalty's bytes have one writer: the multiplayer layer's penalty when there is one.
+    if (const INetSvrPenalty* penalty = Host().GetPenalty()) {
+        penalty->Save(record);
+        return true;
+    }
     record.bytes[R::kPenaltyValue16] = static_cast<zk_uint8>(m_penalty.value);
     record.bytes[R::kPenaltyValue16 + 1] = static_cast<zk_uint8>(m_penalty.value >> 8);
     zk_uint32 timeBits;
@@ -114,6 +121,7 @@ bool NetSvrProperties::Load(const NetSvrOnlineSaveRecord& record) {
     const zk_uint32 timeBits = record.ReadU32(R::kPenaltyValueFloat);
     std::memcpy(&m_penalty.time, &timeBits, 4);
     m_penalty.flag = (record.bytes[R::kPenaltyFlag] & 1u) != 0;
+    if (INetSvrPenalty* penalty = Host().GetPenalty()) penalty->Load(record);
     return true;
 }
 

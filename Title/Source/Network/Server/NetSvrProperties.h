@@ -16,6 +16,8 @@ struct NetSvrOnlineSaveRecord;
 
 // What the properties ask of the game and the multiplayer layer; the defaults answer as offline
 // play without tables does.
+class INetSvrPenalty;
+
 class INetSvrPropertiesHost {
 public:
     virtual ~INetSvrPropertiesHost() {}
@@ -55,6 +57,9 @@ public:
     virtual zk_uint32 GetLocalIdentity() { return 0; }
     virtual void NotifyPenalty(zk_uint32 playerId) { (void)playerId; }
     virtual zk_float32 GetPenaltyTime() { return 0.0f; }
+    // The multiplay penalty the properties reset, tick, save and load (null: none; the properties
+    // then keep its saved bytes themselves).
+    virtual INetSvrPenalty* GetPenalty() { return nullptr; }
     // The multiplay penalty control's answer for a character type, mode (0 requests, 1 joins)
     // and value; true without a multiplayer layer.
     virtual bool PenaltyAllows(zk_int32 characterType, zk_int32 mode, zk_int32 value) {

@@ -57,20 +57,3 @@ bool NetSvrFakeSubManager::LoadOnlinePart(const NetSvrOnlineSaveRecord& record) 
     }
     return true;
 }
-
-std::vector<zk_uint32> NetSvrFakeSubManager::RatedMessageIds() const {
-    std::vector<zk_uint32> ids;
-    zk_uint32 at = 0;
-    for (const Range& range : m_parts) {
-        if (range.offset == NetSvrOnlineSaveRecord::kRatedList) {
-            for (zk_uint32 i = 0; i + 4 <= range.size; i += 4) {
-                const zk_uint8* p = partBytes.data() + at + i;
-                const zk_uint32 id = zk_uint32(p[0]) | (zk_uint32(p[1]) << 8) | (zk_uint32(p[2]) << 16) |
-                                     (zk_uint32(p[3]) << 24);
-                if (id != 0) ids.push_back(id);
-            }
-        }
-        at += range.size;
-    }
-    return ids;
-}

@@ -1,8 +1,7 @@
 // Stand-in for: online services — the feature managers: the sub-managers of the online manager's creation table not built yet, recording their lifecycle calls and keeping their parts of the online save record
 // Each fake answers its table id, counts the hooks the online manager calls, lets a test refuse
 // Initialize or Open, and keeps the bytes of its parts of the online save record so that save,
-// load and clear can be followed end to end. The blood-message fake keeps the history the
-// record's stream holds.
+// load and clear can be followed end to end.
 #pragma once
 
 #include <initializer_list>
@@ -78,12 +77,6 @@ public:
     bool pendingMirrorKnightSign = false;
     bool summonMirrorKnightResult = false;
     bool mirrorKnightSummonRunning = false;
-    // Bloodstain fake: the (previous, new) currency pair RecordDeath hands back.
-    zk_int32 deathCurrency[2] = {0, 0};
-    // Blood-message fake: the history stream's contents (absent: no history to save).
-    bool hasHistory = false;
-    std::vector<zk_uint8> history;
-    std::vector<zk_uint32> RatedMessageIds() const;
 
 private:
     zk_int32 m_id;

@@ -11,10 +11,11 @@
 #pragma once
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
+#include "Title/Source/Network/Server/INetSvrPenalty.h"
 
 struct NetSvrOnlineSaveRecord;
 
-class MultiPlayPenaltyCtrl {
+class MultiPlayPenaltyCtrl : public INetSvrPenalty {
 public:
     // One allowance entry per multiplay type 0-19 and the variants 20 and 21: the low byte allows
     // hosting, the high byte joining while penalised.
@@ -30,7 +31,7 @@ public:
     };
 
     MultiPlayPenaltyCtrl() = default;
-    virtual ~MultiPlayPenaltyCtrl() = default;
+    ~MultiPlayPenaltyCtrl() override = default;
     MultiPlayPenaltyCtrl(const MultiPlayPenaltyCtrl&) = delete;
     MultiPlayPenaltyCtrl& operator=(const MultiPlayPenaltyCtrl&) = delete;
 
@@ -38,7 +39,7 @@ public:
     static zk_uint16 GetAllowanceEntry(zk_int32 index);
 
     // All fields 0, as after construction.
-    void Reset();
+    void Reset() override;
     // Set while the player takes part in a multiplay session: dropping out then costs points.
     void Arm() { m_armed = 1; }
     void Disarm() { m_armed = 0; }
@@ -58,7 +59,7 @@ public:
     // Armed: the drop-out points.
     void ApplyDropOut();
     // While at or above the threshold with time left, the time runs down; then ApplyIfArmed.
-    void Update(zk_float32 frameTime);
+    void Update(zk_float32 frameTime) override;
     // At or above the threshold.
     bool IsOverLimit() const;
 
@@ -71,8 +72,8 @@ public:
     // The fields to and from the online record of the save data: the points at 1146, the time at
     // 1148, the armed flag as bit 0 of byte 1160 (the other bits kept). A time that is no finite
     // number loads as 0.
-    void Save(NetSvrOnlineSaveRecord& record) const;
-    void Load(const NetSvrOnlineSaveRecord& record);
+    void Save(NetSvrOnlineSaveRecord& record) const override;
+    void Load(const NetSvrOnlineSaveRecord& record) override;
 
 private:
     zk_uint8 m_armed = 0;

@@ -16,9 +16,12 @@
 #include "Title/Source/Network/Session/NetEnemyManager.h"
 #include "Title/Source/Network/Session/NetManagerContextStandIn.h"
 #include "Title/Source/Network/Session/NetManagerRegistry.h"
+#include "Title/Source/Network/Session/NetP2pPacketObjects.h"
+#include "Title/Source/Network/Session/NetParamContainer.h"
 #include "Title/Source/Network/Session/NetPendingManagersStandIn.h"
 #include "Title/Source/Network/Session/NetPlayerManager.h"
 #include "Title/Source/Network/Session/NetSessionManager.h"
+#include "Title/Source/Network/Session/NetSyncDataManager.h"
 
 namespace NetBasicManagerDetail {
 
@@ -101,8 +104,10 @@ bool NetBasicManager::Initialize() {
     m_session = MakeOnHeap<NetSessionManager>(this, static_cast<ZKKR::ZKPlainLightMutex&>(m_lock));
     registry->sessionManager = m_session;
     ok = m_session != nullptr && m_session->Initialize() && ok;
-    ok = managers.CreatePacketRegistry() && ok;
-    ok = managers.CreateSyncDataManager(*this) && ok;
+    registry->packets = MakeOnHeap<NetP2pPacketRegistry>();
+    ok = registry->packets != nullptr && registry->packets->Initialize() && ok;
+    registry->syncData = MakeOnHeap<NetSyncDataManager>(m_session, &GetLock());
+    ok = registry->syncData != nullptr && registry->syncData->Initialize(Heap()) && ok;
     // The player watcher is not part of this game yet: it stays null.
     ok = managers.CreateSummonManager(*this) && ok;
     registry->players = MakeOnHeap<NetPlayerManager>(Heap());
@@ -113,7 +118,10 @@ bool NetBasicManager::Initialize() {
     ok = registry->players != nullptr && ok;
     registry->enemies = MakeOnHeap<NetEnemyManager>(&static_cast<ZKKR::ZKPlainLightMutex&>(m_lock), Heap());
     ok = registry->enemies != nullptr && registry->enemies->Initialize() && ok;
-    ok = managers.CreateParamContainer() && ok;
+    // The AI packets reach the enemies through the packet registry.
+    if (registry->packets != nullptr) registry->packets->SetEnemies(registry->enemies);
+    registry->params = MakeOnHeap<NetParamContainer>();
+    ok = registry->params != nullptr && registry->params->Load(m_game->GetParamResources()) && ok;
     if (INetSvrManagerHost* host = m_game->GetServerHost()) {
         registry->server = MakeOnHeap<NetSvrManager>(Heap(), host);
         if (registry->server == nullptr) {
@@ -135,8 +143,8 @@ void NetBasicManager::Update(zk_float32 frameSeconds) {
     const NetManagerRegistry* registry = GetNetManagerRegistry();
     if (registry == nullptr || !m_registryMade) return;
     NetPendingManagers& managers = NetBasicManagerDetail::Managers();
-    managers.UpdatePacketRegistry(frameSeconds);
-    managers.UpdateSyncData();
+    if (registry->packets != nullptr) registry->packets->Update(frameSeconds);
+    if (registry->syncData != nullptr) registry->syncData->Update();
     managers.UpdateSummonManager(frameSeconds);
     if (registry->players != nullptr) registry->players->Update(frameSeconds);
     if (registry->enemies != nullptr) registry->enemies->Update(frameSeconds);
@@ -164,12 +172,18 @@ void NetBasicManager::Finalize() {
             m_game->OnServerManagerEnding(*registry->server);
             FreeOnHeap(registry->server);
         }
-        managers.DestroyParamContainer();
+        FreeOnHeap(registry->params);
+        if (registry->packets != nullptr) registry->packets->SetEnemies(nullptr);
         FreeOnHeap(registry->enemies);
         FreeOnHeap(registry->players);
         managers.DestroySummonManager();
-        managers.DestroySyncDataManager();
-        managers.DestroyPacketRegistry();
+        {
+            // The session manager's event handling fills the sync data's member slots on the
+            // event thread, under the same lock.
+            ZKKR::ScopedLock lock(m_lock);
+            FreeOnHeap(registry->syncData);
+        }
+        FreeOnHeap(registry->packets);
         {
             // The event thread may still deliver an event until the event manager is finalised.
             ZKKR::ScopedLock lock(m_lock);

@@ -18,6 +18,8 @@ class NetPlayerWatcher;
 
 // What the basic manager asks of the game around it: the game manager's multiplay flag, the sound
 // system's voice playback, the online service manager's host and the dummy-server switch.
+class AppResourceManagerBase;
+
 class INetBasicManagerGame {
 public:
     virtual ~INetBasicManagerGame() = default;
@@ -34,6 +36,8 @@ public:
     virtual void OnServerManagerUpdated(NetSvrManager& server) { (void)server; }
     virtual void OnServerManagerEnding(NetSvrManager& server) { (void)server; }
     virtual bool UseDummyServer() { return false; }
+    // The resource manager the network parameter tables load through (null: they stay empty).
+    virtual AppResourceManagerBase* GetParamResources() { return nullptr; }
 };
 
 class NetBasicManager {

@@ -9,19 +9,6 @@
 
 namespace NetMessageHistoryDetail {
 
-constexpr zk_float32 kPi = 3.14159265358979f;
-constexpr zk_float32 kTwoPi = 6.28318530717959f;
-
-// An angle into [-pi, pi], as the packet quantisers wrap it.
-zk_float32 WrapAngle(zk_float32 angle) {
-    if (angle >= 0.0f) {
-        const zk_float32 b = std::fmod(angle, kTwoPi);
-        return b >= kPi ? b - kTwoPi : b;
-    }
-    const zk_float32 b = std::fmod(-angle, kTwoPi);
-    return b >= kPi ? kTwoPi - b : -b;
-}
-
 // Places keep positions in 1/32 units.
 constexpr zk_int32 kPositionBits = 5;
 
@@ -167,7 +154,7 @@ bool PackPlace(const NetMessagePlace& place, std::vector<zk_uint8>& out) {
     Put16(at + 4, static_cast<zk_uint16>(NetQuantizeFixed(place.x, kPositionBits)));
     Put16(at + 6, static_cast<zk_uint16>(NetQuantizeFixed(place.y, kPositionBits)));
     Put16(at + 8, static_cast<zk_uint16>(NetQuantizeFixed(place.z, kPositionBits)));
-    at[10] = static_cast<zk_uint8>(NetQuantizeAngle8(NetMessageHistoryDetail::WrapAngle(place.angle)));
+    at[10] = static_cast<zk_uint8>(NetQuantizeAngle8(NetWrapAngle(place.angle)));
     at[11] = place.placeByte;
     std::memcpy(at + 12, place.location.data(), place.location.size());
     Put32(at + 20, place.word);

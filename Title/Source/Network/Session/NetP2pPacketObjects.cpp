@@ -148,11 +148,11 @@ void NetP2pPacketSpEffect::HandlePacket(const zk_uint8* body, zk_uint16 length,
             if (g_hooks.applySpEffect != nullptr) {
                 zk_float32 value;
                 std::memcpy(&value, body + 16, sizeof(value));
-                g_hooks.applySpEffect(targetKind, targetId, effectId, word, value);
+                g_hooks.applySpEffect(sender, targetKind, targetId, effectId, word, value);
             }
             break;
         case 1:
-            if (g_hooks.cancelSpEffect != nullptr) g_hooks.cancelSpEffect(targetKind, targetId, effectId, word);
+            if (g_hooks.cancelSpEffect != nullptr) g_hooks.cancelSpEffect(sender, targetKind, targetId, effectId, word);
             break;
         default:
             break;
@@ -160,8 +160,6 @@ void NetP2pPacketSpEffect::HandlePacket(const zk_uint8* body, zk_uint16 length,
 }
 
 // ---- The registry
-
-namespace NetP2pPacketObjects {
 
 NetP2pPacketRegistry::~NetP2pPacketRegistry() {
     Finalize();
@@ -278,4 +276,3 @@ void NetP2pPacketRegistry::SendSpEffect(zk_int32 operation, zk_int32 targetKind,
     }
 }
 
-}  // namespace NetP2pPacketObjects

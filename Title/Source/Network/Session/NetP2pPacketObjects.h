@@ -34,10 +34,13 @@ public:
 struct NetP2pPacketGameHooks {
     // Sets or clears the flag without sending it to the session again.
     void (*setEventFlag)(zk_uint32 flagId, bool on) = nullptr;
-    // Target kind 0: a player by network id; 1: an enemy by network handle.
-    void (*applySpEffect)(zk_int32 targetKind, zk_int32 targetId, zk_int32 effectId, zk_uint32 word,
-                          zk_float32 value) = nullptr;
-    void (*cancelSpEffect)(zk_int32 targetKind, zk_int32 targetId, zk_int32 effectId, zk_uint32 word) = nullptr;
+    // Target kind 0: a player by network id; 1: an enemy by network handle. The sender is the
+    // member the packet came from (the host for a relayed one), so that the game can refuse an
+    // effect on a character the sender does not drive.
+    void (*applySpEffect)(const ZKJT::JTPlayerDataHandle& sender, zk_int32 targetKind, zk_int32 targetId,
+                          zk_int32 effectId, zk_uint32 word, zk_float32 value) = nullptr;
+    void (*cancelSpEffect)(const ZKJT::JTPlayerDataHandle& sender, zk_int32 targetKind, zk_int32 targetId,
+                           zk_int32 effectId, zk_uint32 word) = nullptr;
 };
 void NetSetP2pPacketGameHooks(const NetP2pPacketGameHooks& hooks);
 
@@ -117,10 +120,6 @@ public:
     zk_uint16 GetBodySize() const override { return kBodySize; }
 };
 
-// The online layer declares a recording registry of the same name until this one takes its
-// place; this one lives in its own namespace meanwhile.
-namespace NetP2pPacketObjects {
-
 class NetP2pPacketRegistry {
 public:
     static constexpr zk_int32 kTableSize = 10;
@@ -160,5 +159,3 @@ private:
     NetP2pPacketBase** m_table = nullptr;
     INetAiPacketEnemies* m_enemies = nullptr;
 };
-
-}  // namespace NetP2pPacketObjects

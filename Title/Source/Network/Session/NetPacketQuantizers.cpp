@@ -74,6 +74,22 @@ zk_float32 NetDequantizeFixed(zk_int16 value, zk_int32 bits) {
     return static_cast<zk_float32>(value) / NetPacketQuantizersDetail::FixedScale(bits);
 }
 
+zk_float32 NetWrapAngle(zk_float32 angle) {
+    constexpr zk_float32 kPi = 3.1415927f;
+    constexpr zk_float32 kTwoPi = 2.0f * kPi;
+    const zk_float32 r = std::fmod(std::fabs(angle), kTwoPi);
+    if (angle >= 0.0f) return r >= kPi ? r - kTwoPi : r;
+    return r >= kPi ? kTwoPi - r : -r;
+}
+
+zk_float32 NetYawFromDirection(const Vector4& direction) {
+    return NetWrapAngle(std::atan2(direction.x, direction.z));
+}
+
+zk_float32 NetPitchFromDirection(const Vector4& direction) {
+    return NetWrapAngle(std::atan2(direction.y, std::sqrt(direction.x * direction.x + direction.z * direction.z)));
+}
+
 zk_float32 NetDequantizeYaw16(const NetPackedPosition& packed) {
     return NetDequantizeAngle16(packed.yaw);
 }

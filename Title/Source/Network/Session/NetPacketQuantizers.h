@@ -4,9 +4,6 @@
 // integer, or NaN, becomes 0. Pi is the single-precision 3.1415927, used in double precision.
 // Every dequantised value is rounded to single precision. Pure computations except the two
 // current-block forms, which ask the game for the local player's map block.
-//
-// The angle wrap and the direction angles (NetWrapAngle, NetYawFromDirection,
-// NetPitchFromDirection) are the online layer's, declared with it.
 #pragma once
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
@@ -36,6 +33,14 @@ zk_float32 NetDequantizeAngle16(zk_int16 value);
 // (so 31 bits scale by -2^31).
 zk_int16 NetQuantizeFixed(zk_float32 value, zk_int32 bits);
 zk_float32 NetDequantizeFixed(zk_int16 value, zk_int32 bits);
+
+// The angle wrapped into -pi..pi: r = fmod(|a|, 2 pi); r for a at or above 0 (r - 2 pi when r is
+// at least pi), -r below 0 (2 pi - r when r is at least pi), so pi becomes -pi and -pi becomes pi.
+// In float arithmetic with pi = 3.1415927, as the packets quantise it.
+zk_float32 NetWrapAngle(zk_float32 angle);
+// NetWrapAngle(atan2(x, z)) and NetWrapAngle(atan2(y, sqrt(x² + z²))) of a direction.
+zk_float32 NetYawFromDirection(const Vector4& direction);
+zk_float32 NetPitchFromDirection(const Vector4& direction);
 
 // The packed position's yaw in radians.
 zk_float32 NetDequantizeYaw16(const NetPackedPosition& packed);

@@ -1,4 +1,4 @@
-// Stand-in for: online services — what the basic manager asks of the packet registry, sync data, summon manager and NPC phantom managers
+// Stand-in for: online services — what the basic manager asks of the summon manager and the NPC phantom manager
 // The basic manager drives these managers through this interface until each is built; the game's
 // online layer installs an answer over today's stand-in classes (TitleOnline). Without one
 // installed, or with the registry's slot empty, each call answers as a missing manager does.
@@ -13,18 +13,10 @@ class NetPendingManagers {
 public:
     virtual ~NetPendingManagers() = default;
     // Creation in the basic manager's order; each answers whether its manager reported success.
-    virtual bool CreatePacketRegistry() { return true; }
-    virtual bool CreateSyncDataManager(NetBasicManager& basic) { (void)basic; return true; }
     virtual bool CreateSummonManager(NetBasicManager& basic) { (void)basic; return true; }
-    virtual bool CreateParamContainer() { return true; }
     // Destruction in the basic manager's order.
-    virtual void DestroyParamContainer() {}
     virtual void DestroySummonManager() {}
-    virtual void DestroySyncDataManager() {}
-    virtual void DestroyPacketRegistry() {}
 
-    virtual void UpdatePacketRegistry(zk_float32 frameSeconds) { (void)frameSeconds; }
-    virtual void UpdateSyncData() {}
     virtual void UpdateSummonManager(zk_float32 frameSeconds) { (void)frameSeconds; }
 
     // The NPC phantom manager: its hostile and cooperator phantoms, its update and dropping them.

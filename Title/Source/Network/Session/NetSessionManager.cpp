@@ -16,9 +16,11 @@
 #include "Title/Source/Network/Session/NetEnemyManager.h"
 #include "Title/Source/Network/Session/NetManagerRegistry.h"
 #include "Title/Source/Network/Session/NetP2pPacketStream.h"
+#include "Title/Source/Network/Session/NetManagerRegistry.h"
 #include "Title/Source/Network/Session/NetSessionGameHooks.h"
 #include "Title/Source/Network/Session/NetSessionNoticesStandIn.h"
 #include "Title/Source/Network/Session/NetSessionRecord.h"
+#include "Title/Source/Network/Session/NetSyncDataManager.h"
 
 namespace NetSessionManagerDetail {
 
@@ -459,7 +461,7 @@ void NetSessionManager::OnPlayerJoined(const JTEvent& event) {
     const ZKJT::JTPlayerDataHandle host = m_session.IsValid() ? m_session.GetHost() : ZKJT::JTPlayerDataHandle();
     if (m_stream != nullptr) m_stream->AddMember(player);
     if (m_batcher != nullptr) m_batcher->AddMember(player, host.IsValid() && host == player);
-    if (m_notices != nullptr) m_notices->AddSyncMember(player);
+    if (NetSyncDataManager* sync = NetGetSyncDataManager()) sync->AddMember(player);
     if (m_latency != nullptr) m_latency->AddMember(player);
     // Entry 0 is the local player's once a session exists, even before its own event arrives.
     for (zk_int32 i = 1; i < kMemberCount; ++i) {
@@ -482,7 +484,7 @@ void NetSessionManager::OnPlayerLeft(const JTEvent& event) {
     if (m_stream != nullptr) m_stream->RemoveMember(player);
     if (m_latency != nullptr) m_latency->RemoveMember(player);
     if (m_batcher != nullptr) m_batcher->RemoveMember(player);
-    if (m_notices != nullptr) m_notices->RemoveSyncMember(player);
+    if (NetSyncDataManager* sync = NetGetSyncDataManager()) sync->RemoveMember(player);
     for (zk_int32 i = 1; i < kMemberCount; ++i) {
         if (m_members[i].state == kMemberFree || !(m_members[i].handle == player)) continue;
         m_members[i].handle.Release();

@@ -12,9 +12,6 @@ class JTPlayerDataHandle;
 class NetSessionNotices {
 public:
     virtual ~NetSessionNotices() = default;
-    // The sync data manager's member list.
-    virtual void AddSyncMember(const ZKJT::JTPlayerDataHandle& member) { (void)member; }
-    virtual void RemoveSyncMember(const ZKJT::JTPlayerDataHandle& member) { (void)member; }
     // The summon manager's join, leave (with the library's 64-bit reason) and session-end notices.
     virtual void SummonMemberJoined(const ZKJT::JTPlayerDataHandle& member) { (void)member; }
     virtual void SummonMemberLeft(const ZKJT::JTPlayerDataHandle& member, zk_int64 reason) {

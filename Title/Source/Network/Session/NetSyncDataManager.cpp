@@ -68,8 +68,6 @@ private:
 
 // ---- NetSyncObject
 
-namespace NetSyncData {
-
 void NetSyncObject::RequestFullSend() { ZKKR::AtomicIncrement(&m_fullSendRequests); }
 
 bool NetSyncObject::TakeFullSendRequest() {
@@ -81,8 +79,6 @@ bool NetSyncObject::TakeFullSendRequest() {
 }
 
 zk_int32 NetSyncObject::GetFullSendRequests() const { return ZKKR::AtomicLoad(&m_fullSendRequests); }
-
-}  // namespace NetSyncData
 
 // ---- NetPlayerSyncObject
 
@@ -106,7 +102,7 @@ NetSyncContainer::~NetSyncContainer() {
     for (auto& [id, entry] : m_entries) NetSyncDataDetail::FreeBlock(m_allocator, entry.block);
 }
 
-bool NetSyncContainer::Register(zk_uint8 id, NetSyncData::NetSyncObject* object, zk_float32 interval) {
+bool NetSyncContainer::Register(zk_uint8 id, NetSyncObject* object, zk_float32 interval) {
     if (object == nullptr || m_entries.count(id) != 0) return false;
     Entry entry;
     entry.object = object;

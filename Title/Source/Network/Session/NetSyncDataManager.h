@@ -19,10 +19,6 @@ class ZKAllocator;
 class ZKPlainLightMutex;
 }  // namespace ZKKR
 
-// The synchronised object's base lives in its own namespace while the older online layer still
-// defines a record of the same name at global scope.
-namespace NetSyncData {
-
 class NetSyncObject {
 public:
     virtual ~NetSyncObject() = default;
@@ -48,12 +44,10 @@ private:
     zk_uint8 m_receiveCount = 0;
 };
 
-}  // namespace NetSyncData
-
 // One player's 20 bytes, as the character layer fills them (little-endian): position x, y, z
 // (floats, 0-11), the direction's elevation and heading (16-bit angles, 12-15) and a packed word
 // of the controller's value, status bits and a status angle (16-19).
-class NetPlayerSyncObject : public NetSyncData::NetSyncObject {
+class NetPlayerSyncObject : public NetSyncObject {
 public:
     static constexpr zk_uint32 kSize = 20;
 
@@ -71,7 +65,7 @@ private:
 class NetSyncContainer {
 public:
     struct Entry {
-        NetSyncData::NetSyncObject* object = nullptr;  // not owned
+        NetSyncObject* object = nullptr;  // not owned
         zk_float32 interval = 0.0f;                    // seconds between two sends
         zk_float32 lastSent = 0.0f;
         zk_uint32 size = 0;                            // the object's size at registration
@@ -91,7 +85,7 @@ public:
     NetSyncContainer& operator=(const NetSyncContainer&) = delete;
 
     // False for a null object, an id already taken or no room for the block.
-    bool Register(zk_uint8 id, NetSyncData::NetSyncObject* object, zk_float32 interval);
+    bool Register(zk_uint8 id, NetSyncObject* object, zk_float32 interval);
     // The records of every object whose interval has passed and that has a marked byte, as of the
     // performance counter's time now. False (out emptied) when the records could not be written.
     bool BuildUpdate(std::vector<zk_uint8>& out);

@@ -19,6 +19,7 @@
 #include "Title/Source/Game/Character/Operator/ChrManipulator.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
 #include "Title/Network/Session/support/NetSessionManagerFake.h"
+#include "Title/Source/Network/Session/NetSyncDataManager.h"
 #include "Title/Network/Session/support/NetPlayerTableTestSupport.h"
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorCtrl.h"
 #include "Title/Source/Game/World/Entity/GameEntityHandle.h"
@@ -146,7 +147,8 @@ public:
 // the character packet senders send, and a ghost recording.
 struct NetWorld {
     NetWorld() {
-        registry.syncManager = &sync;
+        sync.Initialize(nullptr);
+        registry.syncData = &sync;
         registry.players = &players;
         registry.enemies = &enemies;
         SetNetManagerRegistry(&registry);
@@ -172,10 +174,32 @@ struct NetWorld {
         else
             refs.Add(character, id & 0x3FFF);
     }
-    // The character is a player of the table with that network id.
+    // The character is a player of the table with that network id, driven by the member
+    // MemberOf(index), who is a ready member with a sync slot.
     void AddPlayer(CharacterCtrl* character, zk_uint16 index) {
-        NetPlayerTableTestSupport::SetActivePlayer(players, NetSessionTestSupport::NetTestMember(2000u + index), character,
-                                                   static_cast<zk_int16>(index));
+        NetPlayerTableTestSupport::SetActivePlayer(players, MemberOf(index), character, static_cast<zk_int16>(index));
+        session.members.push_back(MemberOf(index));
+        sync.AddMember(MemberOf(index));
+    }
+    static ZKJT::JTPlayerDataHandle MemberOf(zk_uint16 index) { return NetSessionTestSupport::NetTestMember(2000u + index); }
+    // The player's member sends its whole 20-byte record (a sync packet with every byte marked).
+    void DeliverSync(zk_uint16 index, const std::vector<zk_uint8>& record) {
+        sync.AddMember(MemberOf(index));
+        std::vector<zk_uint8> body = {NetSyncDataManager::kPlayerObjectId, 0xFF, 0xFF, 0x0F};
+        body.insert(body.end(), record.begin(), record.end());
+        sync.OnReceivePacket(0, body.data(), static_cast<zk_uint16>(body.size()), MemberOf(index));
+    }
+    NetPlayerSyncObject* SyncOf(zk_uint16 index) { return sync.GetMemberObject(MemberOf(index)); }
+    // The local player's sync object's bytes, and whether any was written.
+    std::vector<zk_uint8> LocalSync() {
+        zk_uint32 size = 0;
+        const zk_uint8* data = sync.GetOwnObject()->GetData(size);
+        return std::vector<zk_uint8>(data, data + size);
+    }
+    bool LocalSyncWritten() {
+        for (zk_uint8 byte : LocalSync())
+            if (byte != 0) return true;
+        return false;
     }
     // The member drives the character: the local player for this machine's own handle, else the
     // member's entry of the table holds it.
@@ -205,7 +229,6 @@ struct NetWorld {
         return ids;
     }
 
-    NetSyncManager sync;
     NetPlayerManager players;
     NetPlayerTableTestSupport::NetTestCharacterRefs refs;
     NetPlayerTableTestSupport::NetTestGenerators generators;
@@ -213,6 +236,7 @@ struct NetWorld {
     NetSessionTestSupport::NetEnemyManagerFake enemies;
     NetRegistryStandIn registry;
     NetSessionTestSupport::NetSessionManagerFake session;
+    NetSyncDataManager sync{&session, nullptr};
     GhostRecordingTestSupport::GhostRecording ghosts;
 
 private:

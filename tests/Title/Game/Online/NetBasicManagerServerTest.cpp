@@ -1,11 +1,21 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "ClassLibrary/Core/Kernel/ZKClock.h"
 #include "Fixtures/FakeNetLayer.h"
 #include "Fixtures/HeadlessGameApplication.h"
 #include "Platform/Steam/SteamTesting.h"
 #include "Title/Source/Game/Online/NetGameLinkStandIn.h"
 #include "Title/Source/Network/Server/NetSvrManager.h"
+#include "Title/Source/Network/Server/NetSvrMonitorJobBase.h"
+#include "Title/Source/Network/Server/NetSvrPreviewChrManager.h"
+#include "Title/Source/Network/Session/NetManagerRegistry.h"
+#include "Title/Source/Network/Server/NetSvrOnlineSaveRecord.h"
+#include "Title/Source/Network/Server/INetSvrPenalty.h"
+#include "Title/Source/Network/Server/NetSvrProperties.h"
+#include "Title/Source/Game/Online/NetTitleConnectionStandIn.h"
+#include "Fixtures/NetParamRowHolder.h"
 
 namespace NetBasicManagerServerTest {
 
@@ -88,6 +98,55 @@ TEST_F(NetSvrInTheRunningGame, WithoutAnApplicationTheRateIsNotLow) {
     ASSERT_NE(NetGetSvrManager(), nullptr);
     RunFor(online.basic, 31);
     EXPECT_NE(NetGetSvrManager()->GetWatchdog().GetState(), LowFrameRateWatch::kFired);
+}
+
+TEST_F(NetSvrInTheRunningGame, TheTitleAsksTheLinksPenaltyWhetherItIsOverTheLimit) {
+    Online online;
+    NetManagerRegistry* registry = GetNetManagerRegistry();
+    ASSERT_NE(registry, nullptr);
+    ASSERT_NE(registry->params, nullptr) << "the basic manager made the parameter container";
+    // A penalty level every 10 points.
+    ZKTest::NetworkParamRowValues values;
+    values.penaltyThreshold = 10;
+    ZKTest::NetParamRowHolder params;
+    params.SetNetworkRow(ZKTest::NetworkParamRowBytes(values));
+    NetParamContainer* made = registry->params;
+    registry->params = params.Get();
+    INetSvrPenalty* penalty = online.link.GetServerHost()->GetPropertiesHost()->GetPenalty();
+    ASSERT_NE(penalty, nullptr);
+    NetSvrOnlineSaveRecord record;
+    std::memset(record.bytes, 0, sizeof record.bytes);
+    for (zk_uint8 points : {9, 10}) {
+        record.bytes[NetSvrOnlineSaveRecord::kPenaltyValue16] = points;
+        penalty->Load(record);
+        EXPECT_EQ(NetGetTitleConnection().IsPenaltyOverLimit(), points >= 10) << int(points);
+    }
+    registry->params = made;
+}
+
+}  // namespace NetBasicManagerServerTest
+
+namespace NetBasicManagerServerTest {
+
+// While the basic manager's server manager lives, the online request monitors listen to the
+// session through the registry, and the preview characters are made through the game.
+TEST_F(NetSvrInTheRunningGame, OnlineMonitorsListenThroughTheRegistryWhileTheServerManagerLives) {
+    {
+        Online online;
+        NetSvrManager* server = NetGetSvrManager();
+        ASSERT_NE(server, nullptr);
+        ASSERT_NE(server->GetPreviewChrManager(), nullptr);
+        EXPECT_NE(server->GetPreviewChrManager()->GetGame(), nullptr);
+        const zk_size_t before = NetGetEventListeners().size();
+        {
+            NetSvrMonitorJobBase monitor(6, 1);
+            ASSERT_EQ(NetGetEventListeners().size(), before + 1);
+            EXPECT_EQ(NetGetEventListeners().back(), &monitor);
+        }
+        EXPECT_EQ(NetGetEventListeners().size(), before);
+        online.basic.Finalize();
+    }
+    EXPECT_EQ(NetSvrGetMultiplayHooks().addEventListener, nullptr);
 }
 
 }  // namespace NetBasicManagerServerTest

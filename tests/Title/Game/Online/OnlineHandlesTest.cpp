@@ -25,8 +25,14 @@ namespace OnlineHandlesTest {
 
 class Online : public ::testing::Test {
 protected:
-    void SetUp() override { InstallRecordingOnlineServices(&services); }
-    void TearDown() override { InstallRecordingOnlineServices(nullptr); }
+    void SetUp() override {
+        InstallRecordingOnlineServices(&services);
+        services.PublishRegistry();
+    }
+    void TearDown() override {
+        services.WithdrawRegistry();
+        InstallRecordingOnlineServices(nullptr);
+    }
     RecordingOnlineServices services;
 };
 
@@ -49,6 +55,7 @@ protected:
 
 TEST_F(Online, PenaltiesKeepOneEntryPerPlayerAndCountDownTheLocalOne) {
     ZKTest::InstalledNetSvrManager server;
+    services.PublishRegistry();
     ZKTest::TakePlayerStatusMarks(server);
     MultiplayPenaltyList list;
     list.SetServices(&services);
@@ -88,12 +95,13 @@ TEST_F(Online, PenaltiesKeepOneEntryPerPlayerAndCountDownTheLocalOne) {
 
 TEST_F(Online, APenaltyTakesTheFloatAtByte20OfThePenaltyBlockOrZeroWithoutARow) {
     const zk_float32 time = 42.5f;
-    std::memcpy(&services.penaltyBlock[20], &time, 4);
+    services.SetPenaltyTime(time);
     MultiplayPenaltyList list;
     list.SetServices(&services);
     ASSERT_TRUE(list.Add(7));
     EXPECT_EQ(list.GetEntry(0).remaining, 42.5f);
     services.penaltyParams = false;
+    services.PublishPenaltyParams();
     ASSERT_TRUE(list.Add(7));
     EXPECT_EQ(list.GetEntry(0).remaining, 0.0f);
 }
@@ -260,6 +268,7 @@ TEST_F(Online, HandlesReachTheListCounterAndBasicManagerAndAnswerNothingWhenEmpt
 
     // The list and counter are the online properties'; logged in means the manager is online.
     ZKTest::InstalledNetSvrManager server;
+    services.PublishRegistry();
     ZKTest::SetLoginStatus(server, 1);
     MultiplayPenaltyList& list = server.GetProperties()->GetAreaLockTable();
     PenaltyCounterRecord& counter = server.GetProperties()->GetPenaltyControl().counter;
@@ -274,6 +283,7 @@ TEST_F(Online, HandlesReachTheListCounterAndBasicManagerAndAnswerNothingWhenEmpt
 
     // The counter limit is the 16-bit field at byte 34 of the penalty block.
     services.penaltyBlock[34] = 2;
+    services.PublishPenaltyParams();
     counter.counter = 1;
     EXPECT_FALSE(MakePenaltyCounterHandle().IsCounterReached());
     counter.counter = 2;
@@ -314,10 +324,12 @@ TEST_F(Online, HandlesReachTheListCounterAndBasicManagerAndAnswerNothingWhenEmpt
 TEST_F(Online, PenaltyParamsServerCounterAndIdRecords) {
     zk_uint8 params[kPenaltyParamsBytes];
     for (zk_size_t i = 0; i < kPenaltyParamsBytes; ++i) services.penaltyBlock[i] = static_cast<zk_uint8>(i + 1);
+    services.PublishPenaltyParams();
     CopyPenaltyParams(params);
     EXPECT_EQ(params[0], 1);
     EXPECT_EQ(params[55], 56);
     services.penaltyParams = false;  // no current row: zeros, whatever the block held
+    services.PublishPenaltyParams();
     CopyPenaltyParams(params);
     for (zk_uint8 b : params) EXPECT_EQ(b, 0);
 

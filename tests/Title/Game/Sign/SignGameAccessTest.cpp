@@ -2,6 +2,8 @@
 // network parameter row they read through the registry's current block.
 #include <gtest/gtest.h>
 
+#include "Fixtures/NetParamRowHolder.h"
+
 #include <cmath>
 #include <cstring>
 
@@ -52,15 +54,16 @@ TEST(SignGameAccess, TheTransformTurnsAboutUpAndStandsAtThePosition) {
 TEST(SignGameAccess, TheRowIsReadAtByteOffsetsAndAShortOrMissingRowReadsZero) {
     SignWorldServices& world = SignWorldServices::Game();
     EXPECT_EQ(world.ParamFloat(48), 0.0f) << "no registry";
-    NetParamBlock block;
-    block.networkRow.assign(436, 0);
+    ZKTest::Bytes row(436, 0);
     const zk_float32 wait = 2.5f;
-    std::memcpy(&block.networkRow[48], &wait, 4);
-    block.networkRow[160] = 0x2C, block.networkRow[161] = 0x01;  // 300
-    block.networkRow[224] = 90;
-    block.networkRow[434] = 7;
+    std::memcpy(&row[48], &wait, 4);
+    row[160] = 0x2C, row[161] = 0x01;  // 300
+    row[224] = 90;
+    row[434] = 7;
+    ZKTest::NetParamRowHolder params;
+    params.SetNetworkRow(row);
     NetRegistryStandIn registry;
-    registry.currentParam = &block;
+    registry.params = params.Get();
     SetNetManagerRegistry(&registry);
     EXPECT_EQ(world.ParamFloat(48), 2.5f);
     EXPECT_EQ(world.ParamByte(434), 7);
@@ -71,7 +74,8 @@ TEST(SignGameAccess, TheRowIsReadAtByteOffsetsAndAShortOrMissingRowReadsZero) {
     EXPECT_EQ(world.ParamWord(433), 0) << "a word past the row's end";
     EXPECT_EQ(world.ParamByte(436), 0);
     EXPECT_EQ(world.ParamFloat(-4), 0.0f);
-    block.networkRow.clear();
+    params.Clear();
+    registry.params = params.Get();
     EXPECT_EQ(world.ParamFloat(48), 0.0f) << "a row not loaded";
     SetNetManagerRegistry(nullptr);
 }

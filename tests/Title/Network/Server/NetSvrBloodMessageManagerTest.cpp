@@ -319,30 +319,57 @@ TEST_F(BloodMessageManagerTest, AllCellsFullSendsNothingButWaitsTheIntervalNext)
 TEST_F(BloodMessageManagerTest, OwnMessagesArePlacedAfterLoginAndOnTheFirstOnlineFrame) {
     BloodMessageInfo placed = Message(1, 70);
     BloodMessageInfo unplaced = Message(2);
+    unplaced.ratingCount = 4;  // rated before it was saved: its sign shows it
     BloodMessageInfo elsewhere = Message(3);
     elsewhere.placement.mapId = 0x0B000000;  // block not active
     for (const BloodMessageInfo& r : {placed, unplaced, elsewhere}) manager.GetHistory()->AddOwn(r);
     ASSERT_TRUE(chart.CanStartActivity(NetSvrBloodMessageManager::kShowOwnAfterLogin));
     EXPECT_TRUE(manager.OnLogin());
     // Login places every own message without a sign; the first online frame only those in active blocks.
-    EXPECT_EQ(game.log, (std::vector<std::string>{"Place 500", "Place 501"}));
+    EXPECT_EQ(game.log, (std::vector<std::string>{"Place 500", "Count 500 4", "Place 501"}));
     EXPECT_EQ(manager.GetHistory()->GetOwn(0).signHandle, 70u);
     EXPECT_EQ(manager.GetHistory()->GetOwn(1).signHandle, 500u);
     EXPECT_EQ(manager.GetHistory()->GetOwn(2).signHandle, 501u);
+    // The first online frame places what is not in the world yet, in the active blocks only:
+    // what login placed is never placed twice.
     game.log.clear();
+    manager.GetHistory()->SetSignHandle(1, 0);
+    manager.GetHistory()->SetSignHandle(2, 0);
     manager.OnFirstOnlineUpdate();
-    EXPECT_EQ(game.log, (std::vector<std::string>{"Place 502", "Place 503"}));
+    EXPECT_EQ(game.log, (std::vector<std::string>{"Place 502", "Count 502 4"}));
+    EXPECT_EQ(manager.GetHistory()->GetOwn(0).signHandle, 70u);
+    EXPECT_EQ(manager.GetHistory()->GetOwn(1).signHandle, 502u);
+    EXPECT_EQ(manager.GetHistory()->GetOwn(2).signHandle, 0u);
     EXPECT_FALSE(manager.IsListFetched());
 }
 
-TEST_F(BloodMessageManagerTest, InitializeNeedsTheCapacities) {
+TEST_F(BloodMessageManagerTest, HistoryBoundsComeFromTheParametersOnceTheyAreThere) {
     EXPECT_EQ(manager.GetHistory()->GetOwnCapacity(), 3u);
     EXPECT_EQ(manager.GetHistory()->GetReadCapacity(), 4u);
-    BloodMsgGame bare;
-    bare.params.clear();
-    NetSvrBloodMessageManager other(&bare);
-    EXPECT_FALSE(other.Initialize());
-    EXPECT_EQ(other.GetHistory(), nullptr);
+    // Parameters that load after the set-up: the saved area's room first, the parameters' at login.
+    BloodMsgGame late;
+    late.params.clear();
+    NetSvrBloodMessageManager other(&late);
+    ASSERT_TRUE(other.Initialize());
+    EXPECT_EQ(other.GetHistory()->GetOwnCapacity(), NetSvrBloodMessageManager::kFallbackCapacity);
+    EXPECT_EQ(other.GetHistory()->GetReadCapacity(), NetSvrBloodMessageManager::kFallbackCapacity);
+    late.params = {{136, 2}, {140, 1}};
+    other.OnLogin();
+    EXPECT_EQ(other.GetHistory()->GetOwnCapacity(), 2u);
+    // A read list over its new bound drops its oldest records when the next one comes.
+    for (zk_uint32 id : {1u, 2u, 3u}) other.GetHistory()->AddRead(Message(id));
+    ASSERT_EQ(other.GetHistory()->GetReadCount(), 1u);
+    EXPECT_EQ(other.GetHistory()->GetRead(0).messageId, 3u);
+
+    // Without a game the feature is inert but safe: nothing is written, removed or rated.
+    NetSvrBloodMessageManager inert(nullptr);
+    ASSERT_TRUE(inert.Initialize());
+    inert.GetHistory()->AddOwn(Message(5, 9));
+    EXPECT_FALSE(inert.CreateBloodMessage(BloodMessageContent()));
+    inert.RemoveBloodMessage(5);
+    EXPECT_FALSE(inert.EvaluateBloodMessage(5));
+    inert.OnSignUsed(9);
+    inert.Update(0.016f);
 }
 
 TEST_F(BloodMessageManagerTest, RatingIsOncePerReadMessageAndKeepsTheLast100) {
@@ -486,6 +513,10 @@ TEST_F(BloodMessageManagerTest, SaveAndLoadKeepFallbackRatedListAndHistory) {
     // A history the reader refuses fails the load.
     record.WriteU32(124, 4);
     EXPECT_FALSE(loaded.LoadData(record));
+    // A history area of zeros was never written: an empty history, the save is taken.
+    std::memset(record.bytes + 124, 0, 538);
+    ASSERT_TRUE(loaded.LoadData(record));
+    EXPECT_EQ(loaded.GetHistory()->GetOwnCount(), 0u);
 }
 
 }  // namespace

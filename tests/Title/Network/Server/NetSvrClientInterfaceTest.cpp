@@ -9,15 +9,19 @@
 #include "Belko/common/src/Marn2Sv/RPCSystem.h"
 #include "ClassLibrary/Core/Kernel/ZKApplicationHooks.h"
 #include "Fixtures/RecordingNetClient.h"
+#include "Title/Source/Network/Server/NetSvrBloodMessageInterface.h"
 #include "Title/Source/Network/Server/NetSvrClientInterface.h"
 #include "Title/Source/Network/Server/NetSvrClientPushNotifyBuffer.h"
 #include "Title/Source/Network/Server/NetSvrFeatureInterfacesStandIn.h"
+#include "Title/Source/Network/Server/NetSvrBloodstainInterface.h"
 #include "Title/Source/Network/Server/NetSvrGhostInterface.h"
 #include "Title/Source/Network/Server/NetSvrJob.h"
+#include "Title/Source/Network/Server/NetSvrMirrorKnightSignInterface.h"
 #include "Title/Source/Network/Server/NetSvrNotifyInterface.h"
 #include "Title/Source/Network/Server/NetSvrPlayerInterface.h"
 #include "Title/Source/Network/Server/NetSvrQuery.h"
 #include "Title/Source/Network/Server/NetSvrRegulationDiffList.h"
+#include "Title/Source/Network/Server/NetSvrSummonSignInterface.h"
 
 namespace NetSvrClientInterfaceTest {
 
@@ -203,6 +207,59 @@ TEST_F(ClientInterfaceTest, RegulationDifferencesGoStraightToTheReceiver) {
     EXPECT_EQ(receiver.diffs[0].diffs[0].targetVersion, 3u);
     EXPECT_EQ(receiver.diffs[0].diffs[0].baseVersion, 12);
     EXPECT_EQ(receiver.diffs[0].diffs[0].bytes, std::vector<zk_uint8>(4, 0xAB));
+}
+
+struct RecordingRatings : INetSvrBloodMessageReceiver {
+    std::vector<std::pair<zk_uint32, zk_uint32>> heard;
+    void OnEvaluated(const NetSvrBloodMessageEvaluation& r) override { heard.push_back({r.playerId, r.messageId}); }
+};
+
+TEST_F(ClientInterfaceTest, BloodMessagePushesOfTypeZeroAreBufferedUntilDispatched) {
+    NetSvrClientInterface* client = Create();
+    ASSERT_NE(client, nullptr);
+    NetSvrBloodMessageInterface* messages = client->GetBloodMessageInterface();
+    ASSERT_NE(messages, nullptr);
+    EXPECT_TRUE(messages->IsRegistered());
+    const Marn2ClientLib::BloodMessageEvaluationPushRecord push{12, 900};
+    messages->OnPush(Marn2ClientLib::Marn2BloodMessage::kEvaluationPush, &push, sizeof push);
+    messages->OnPush(1, &push, sizeof push);                                                    // another type
+    messages->OnPush(Marn2ClientLib::Marn2BloodMessage::kEvaluationPush, &push, sizeof push - 1);  // short
+    messages->OnPush(Marn2ClientLib::Marn2BloodMessage::kEvaluationPush, nullptr, sizeof push);
+    messages->DispatchPushes();  // no receiver yet: kept
+    EXPECT_EQ(messages->GetPushBuffer().GetCount(), 1u);
+    RecordingRatings ratings;
+    messages->SetReceiver(&ratings);
+    messages->DispatchPushes();
+    EXPECT_EQ(ratings.heard, (std::vector<std::pair<zk_uint32, zk_uint32>>{{12, 900}}));
+    EXPECT_EQ(messages->GetPushBuffer().GetCount(), 0u);
+}
+
+// A game whose network parameters list one area.
+struct OneAreaReader : LanguageReader {
+    void GetMapRecords(std::vector<MapRecord>& out) override { out = {{0x0A010000u, 7}}; }
+};
+
+TEST_F(ClientInterfaceTest, BloodMessageRequestsNeedAClientAndAnAreaOfTheParameters) {
+    OneAreaReader areas;
+    NetSvrQuery::SetGameReader(&areas);
+    NetSvrClientInterface* client = Create();
+    ASSERT_NE(client, nullptr);
+    NetSvrBloodMessageInterface* messages = client->GetBloodMessageInterface();
+    const zk_int32 known = 10010000, unknown = 10020000;
+    EXPECT_EQ(messages->RemoveBloodMessage(unknown, 0, 5), nullptr);
+    INetSvrJob* job = messages->RemoveBloodMessage(known, 0, 5);
+    ASSERT_NE(job, nullptr);
+    DestroyJob(job);
+    // The list request empties the caller's vector first, even when it is refused.
+    std::vector<App_BloodMessageData> out(3);
+    EXPECT_EQ(messages->GetBloodMessageList(unknown, {{1, 2, 3}}, 5, &out), nullptr);
+    EXPECT_TRUE(out.empty());
+    // App data that does not encode (a position far outside the area) makes no create request.
+    NetSvrBloodMessageAppData far;
+    far.position[0] = 5000.0f;
+    zk_uint32 id = 0;
+    EXPECT_EQ(messages->CreateBloodMessage(known, 0, 1, far, &id), nullptr);
+    NetSvrQuery::SetGameReader(&reader);
 }
 
 }  // namespace NetSvrClientInterfaceTest

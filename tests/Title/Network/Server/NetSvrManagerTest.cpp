@@ -7,6 +7,8 @@
 #include "Belko/common/src/Marn2/RequestStatusForDefault.h"
 #include "Fixtures/FakeNetLayer.h"
 #include "Framework/Source/Memory/AppMemoryManager.h"
+#include "Title/Source/Network/Server/NetSvrBloodMessageHistory.h"
+#include "Title/Source/Network/Server/NetSvrBloodMessageManager.h"
 #include "Title/Source/Network/Server/NetSvrClientInterface.h"
 #include "Title/Source/Network/Server/NetSvrProperties.h"
 #include "Title/Source/Network/Server/NetSvrQuery.h"
@@ -85,7 +87,10 @@ TEST_F(NetSvrManagerTest, PhasesAreRefusedOutsideTheirOrderAndTeardownWorksFromA
     ASSERT_TRUE(manager.Initialize(nullptr));
     EXPECT_FALSE(manager.Initialize(nullptr));
     EXPECT_EQ(manager.CountSubManagers(), 11);
-    EXPECT_EQ(manager.CountFakeSubManagers(), 6);
+    EXPECT_EQ(manager.CountFakeSubManagers(), 4);
+    EXPECT_NE(manager.GetPreviewChrManager(), nullptr);
+    EXPECT_EQ(manager.GetSubManagers()[4], manager.GetPreviewChrManager());
+    EXPECT_NE(manager.GetBloodMessageManager(), nullptr);
     EXPECT_NE(manager.GetPlayerManager(), nullptr);
     const zk_int32 ids[11] = {8, 11, 3, 5, 3, 2, 6, 7, 9, 10, 13};
     for (zk_int32 i = 0; i < 11; ++i) EXPECT_EQ(manager.GetSubManagers()[i]->GetId(), ids[i]) << i;
@@ -98,7 +103,7 @@ TEST_F(NetSvrManagerTest, PhasesAreRefusedOutsideTheirOrderAndTeardownWorksFromA
     EXPECT_FALSE(manager.Open());
     manager.Close();  // refused in the world
     EXPECT_EQ(manager.GetPhase(), NetSvrManager::kPhaseInWorld);
-    EXPECT_EQ(Fake(3)->calls.login, 1);
+    EXPECT_EQ(Fake(5)->calls.login, 1);
 
     // Destroyed from the world: its heaps are gone (the object is made again for the fixture).
     manager.~NetSvrManager();
@@ -108,7 +113,7 @@ TEST_F(NetSvrManagerTest, PhasesAreRefusedOutsideTheirOrderAndTeardownWorksFromA
 
 TEST_F(NetSvrManagerTest, ARefusedSubManagerInitializeDestroysAll) {
     const zk_uint32 heapsBefore = AppMemoryManager::GetHeapCount();
-    RefusingManager refusing(network.GetAllocator(), 4);
+    RefusingManager refusing(network.GetAllocator(), 5);
     refusing.SetClientMaker(&clients.maker);
     EXPECT_FALSE(refusing.Initialize(nullptr));
     EXPECT_EQ(refusing.GetPhase(), NetSvrManager::kPhaseCreated);
@@ -119,13 +124,13 @@ TEST_F(NetSvrManagerTest, ARefusedSubManagerInitializeDestroysAll) {
 
 TEST_F(NetSvrManagerTest, JobResultsReachEveryManagerOfTheOwnerId) {
     ASSERT_TRUE(manager.Initialize(nullptr));
-    manager.DispatchJobResult(3, 7, NetSvrJobResult::Success());
+    manager.DispatchJobResult(2, 7, NetSvrJobResult::Success());
     manager.DispatchJobResult(16, 1, NetSvrJobResult::Success());
     std::vector<zk_int32> reached;
     for (zk_int32 i = 0; i < 11; ++i)
         if (Fake(i) != nullptr && !Fake(i)->calls.finishedKinds.empty()) reached.push_back(i);
-    // The preview-character manager; the player manager, also id 3, keeps nothing of job results.
-    EXPECT_EQ(reached, (std::vector<zk_int32>{4}));
+    // The summon-sign stand-in alone; no sub-manager has id 16.
+    EXPECT_EQ(reached, (std::vector<zk_int32>{5}));
 
     // A sub-manager's job goes through the runner to the job heap and back to its owner.
     Fake(10)->StartJob(2, 0, nullptr);
@@ -220,14 +225,14 @@ TEST_F(NetSvrManagerTest, ResetWithoutPermissionForActivitySevenLogsOutOnly) {
     ZKTest::SetLoginStatus(manager, 1);
     manager.ResetOnline();  // a fresh chart does not permit 7
     EXPECT_EQ(manager.GetLoginStatus(), 0);
-    EXPECT_EQ(Fake(3)->calls.reset, 0);
+    EXPECT_EQ(Fake(5)->calls.reset, 0);
     EXPECT_EQ(layer.summonResets, 0);
     EXPECT_TRUE(layer.storedReasons.empty());
 
     manager.GetStateChart().BeginActivity(6);
     manager.GetStateChart().CompleteActivity(6);
     manager.ResetOnline();
-    EXPECT_EQ(Fake(3)->calls.reset, 1);
+    EXPECT_EQ(Fake(5)->calls.reset, 1);
     EXPECT_EQ(layer.summonResets, 1);
 }
 
@@ -384,14 +389,24 @@ TEST_F(NetSvrManagerTest, OnlineSaveRecordRoundTripsAndLoadsOlderVersions) {
     EXPECT_EQ(record.bytes[17], 0xAB);   // padding is not touched
     EXPECT_EQ(record.bytes[124], 0xAB);  // nor the history stream
 
-    NetSvrFakeSubManager* messages = manager.GetBloodMessageManager();
-    messages->hasHistory = false;
-    EXPECT_FALSE(manager.SaveOnlineData(record));  // no history
-    messages->hasHistory = true;
-    messages->history = {1, 2, 3};
-    messages->partBytes[messages->partBytes.size() - 400] = 42;  // first rated id
+    // The history goes into bytes 124-661 in its saved form (list version 5, no records yet), the
+    // manager's rated list to 1164.
+    NetSvrBloodMessageHistory* history = manager.GetBloodMessageHistory();
+    ASSERT_NE(history, nullptr);
+    BloodMessageInfo own;
+    own.valid = 1;
+    own.messageId = 77;
+    own.placement.mapId = 0x0A010000;
+    history->AddOwn(own);
     ASSERT_TRUE(manager.SaveOnlineData(record));
-    EXPECT_EQ(record.bytes[NetSvrOnlineSaveRecord::kRatedList], 42);
+    record.WriteU32(NetSvrOnlineSaveRecord::kRatedList, 42);  // a rated id as a save holds it
+    ASSERT_TRUE(manager.LoadOnlineData(record));
+    std::memset(record.bytes + NetSvrOnlineSaveRecord::kRatedList, 0xAB, 8);
+    ASSERT_TRUE(manager.SaveOnlineData(record));
+    EXPECT_EQ(record.ReadU32(NetSvrOnlineSaveRecord::kHistoryStream), NetSvrBloodMessageHistory::kListVersion);
+    EXPECT_EQ(record.ReadU32(NetSvrOnlineSaveRecord::kHistoryStream + 4), 1u);
+    EXPECT_EQ(record.ReadU32(NetSvrOnlineSaveRecord::kHistoryStream + 8 + 5), 77u);  // after version and valid
+    EXPECT_EQ(record.ReadU32(NetSvrOnlineSaveRecord::kRatedList), 42u);
 
     // The properties write and read their own places of the record.
     NetSvrProperties* properties = manager.GetProperties();
@@ -401,28 +416,37 @@ TEST_F(NetSvrManagerTest, OnlineSaveRecordRoundTripsAndLoadsOlderVersions) {
     EXPECT_EQ(record.ReadU32(NetSvrOnlineSaveRecord::kCounter4), 12u);
     EXPECT_EQ(record.bytes[NetSvrOnlineSaveRecord::kOfflineDeathCount], 1);
     properties->Close();
+    history->Clear();
     ASSERT_TRUE(manager.LoadOnlineData(record));
     EXPECT_EQ(properties->GetCounter4(), 12);
     EXPECT_EQ(properties->GetOfflineDeathCount(), 1);
+    ASSERT_EQ(history->GetOwnCount(), 1u);
+    EXPECT_EQ(history->GetOwn(0).messageId, 77u);
+    EXPECT_EQ(manager.GetBloodMessageManager()->GetRatedIds(), std::vector<zk_uint32>{42});
 
-    // An older save: 1164 bytes read over a cleared record.
+    // An older save: 1164 bytes read over a cleared record keep the history, not the rated list.
     NetSvrOnlineSaveRecord older;
     manager.ClearOnlineSaveRecord(older);
     std::memcpy(older.bytes, record.bytes, NetSvrOnlineSaveRecord::kOlderSize);
     ASSERT_TRUE(manager.LoadOnlineData(older));
-    EXPECT_TRUE(messages->RatedMessageIds().empty());
-    EXPECT_EQ(messages->history, (std::vector<zk_uint8>{1, 2, 3}));
+    EXPECT_TRUE(manager.GetBloodMessageManager()->GetRatedIds().empty());
+    EXPECT_EQ(history->GetOwnCount(), 1u);
 
-    // Loading stops at the first failing part: the summon-sign part after the message part.
-    messages->loadResult = false;
-    manager.GetSummonSignManager()->partBytes[0] = 9;
+    // A history of another list version fails the load and leaves the history as it was.
+    record.WriteU32(NetSvrOnlineSaveRecord::kHistoryStream, 4);
     EXPECT_FALSE(manager.LoadOnlineData(record));
-    EXPECT_EQ(manager.GetSummonSignManager()->partBytes[0], 9);
+    EXPECT_EQ(history->GetOwnCount(), 1u);
 
-    // A history length past the stream is refused.
-    messages->loadResult = true;
-    record.WriteU32(NetSvrOnlineSaveRecord::kHistoryStream, 0xFFFFFFFFu);
-    EXPECT_FALSE(manager.LoadOnlineData(record));
+    // Eleven own messages (the parameters allowed more) do not fit the area: nothing is saved.
+    history->SetCapacities(12, 10);
+    for (zk_uint32 id = 100; id < 110; ++id) {
+        own.messageId = id;
+        history->AddOwn(own);
+    }
+    ASSERT_EQ(history->GetOwnCount(), 11u);
+    properties->AddToCounter4(1);
+    EXPECT_FALSE(manager.SaveOnlineData(record));
+    EXPECT_EQ(record.ReadU32(NetSvrOnlineSaveRecord::kCounter4), 12u) << "no part written";
 }
 
 TEST_F(NetSvrManagerTest, SignListenerIsRegisteredWhileOpenAndEventsReachTheirFeatures) {
@@ -440,7 +464,8 @@ TEST_F(NetSvrManagerTest, SignListenerIsRegisteredWhileOpenAndEventsReachTheirFe
     listener.OnPreviewStart(9);
     listener.OnPreviewEnd(9);
     listener.OnBlockLeave(map, 4);
-    EXPECT_EQ(Fake(3)->forwarded, (std::vector<std::string>{"BlockEnter 10020000 4", "SignUsed 7", "BlockLeave 10020000 4"}));
+    // The blood-message manager reads nothing from a sign the game cannot show it (no game here).
+    EXPECT_EQ(manager.GetBloodMessageHistory()->GetReadCount(), 0u);
     EXPECT_EQ(Fake(5)->forwarded, (std::vector<std::string>{"PreviewStart 9", "PreviewEnd 9"}));
 
     manager.EnterWorld();

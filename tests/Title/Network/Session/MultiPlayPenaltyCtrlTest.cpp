@@ -11,6 +11,7 @@
 #include "Title/Network/Session/support/NetParamTestSupport.h"
 #include "Title/Network/Session/support/NetSessionManagerFake.h"
 #include "Title/Source/Network/Server/NetSvrOnlineSaveRecord.h"
+#include "Title/Source/Network/Server/NetSvrProperties.h"
 
 namespace MultiPlayPenaltyCtrlTest {
 
@@ -208,6 +209,47 @@ TEST_F(MultiPlayPenaltyTest, TheSaveFormKeepsTheFieldsAndTheOtherFlagBits) {
     loaded.Reset();
     EXPECT_EQ(loaded.GetPoints(), 0);
     EXPECT_FALSE(loaded.IsArmed());
+}
+
+// The properties' host keeps the penalty; the properties tick it, carry it in the save record (as
+// its only writer) and reset it with themselves.
+class PenaltyHost : public INetSvrPropertiesHost {
+public:
+    INetSvrPenalty* GetPenalty() override { return &penalty; }
+    MultiPlayPenaltyCtrl penalty;
+};
+
+TEST_F(MultiPlayPenaltyTest, TheOnlinePropertiesTickSaveLoadAndResetTheirHostsPenalty) {
+    WithParameters(10);
+    PenaltyHost host;
+    NetSvrProperties properties(nullptr, &host);
+    NetSvrOnlineSaveRecord record;
+    std::memset(record.bytes, 0, sizeof record.bytes);
+    record.bytes[NetSvrOnlineSaveRecord::kPenaltyValue16] = 10;
+    const zk_float32 time = 5.0f;
+    std::memcpy(record.bytes + NetSvrOnlineSaveRecord::kPenaltyValueFloat, &time, 4);
+    record.bytes[NetSvrOnlineSaveRecord::kPenaltyFlag] = 0x81;
+    ASSERT_TRUE(properties.Load(record));
+    EXPECT_EQ(host.penalty.GetPoints(), 10);
+    EXPECT_TRUE(host.penalty.IsArmed());
+    // No session manager: the armed player counts as signed out and pays the sign-out points.
+    properties.Update(2.0f);
+    EXPECT_EQ(host.penalty.GetRemainingTime(), 3.0f) << "at the threshold the time runs down";
+    EXPECT_EQ(host.penalty.GetPoints(), 14);
+    EXPECT_FALSE(host.penalty.IsArmed());
+
+    std::memset(record.bytes, 0, sizeof record.bytes);
+    record.bytes[NetSvrOnlineSaveRecord::kPenaltyFlag] = 0x81;
+    ASSERT_TRUE(properties.Save(record));
+    EXPECT_EQ(record.bytes[NetSvrOnlineSaveRecord::kPenaltyValue16], 14);
+    EXPECT_EQ(record.bytes[NetSvrOnlineSaveRecord::kPenaltyFlag], 0x80) << "the penalty's flag, the other bits kept";
+    zk_float32 saved = 0.0f;
+    std::memcpy(&saved, record.bytes + NetSvrOnlineSaveRecord::kPenaltyValueFloat, 4);
+    EXPECT_EQ(saved, 3.0f);
+
+    properties.Close();
+    EXPECT_EQ(host.penalty.GetPoints(), 0);
+    EXPECT_EQ(host.penalty.GetRemainingTime(), 0.0f);
 }
 
 }  // namespace MultiPlayPenaltyCtrlTest

@@ -16,7 +16,10 @@
 #include "Title/Source/Network/Session/NetEnemyManager.h"
 #include "Title/Source/Network/Session/NetManagerRegistry.h"
 #include "Title/Source/Network/Session/NetPendingManagersStandIn.h"
+#include "Title/Source/Network/Session/NetP2pPacketObjects.h"
+#include "Title/Source/Network/Session/NetParamContainer.h"
 #include "Title/Source/Network/Session/NetSessionManager.h"
+#include "Title/Source/Network/Session/NetSyncDataManager.h"
 #include "Title/Network/Session/support/NetPlayerTableTestSupport.h"
 
 namespace NetBasicManagerTest {
@@ -39,17 +42,16 @@ public:
 // The managers not built yet: every call they get, and the counts they answer.
 class RecordingManagers : public NetPendingManagers {
 public:
-    bool CreatePacketRegistry() override { return Note("create packets", true); }
-    bool CreateParamContainer() override { return Note("create params", paramsMade); }
-    void DestroyPacketRegistry() override { Note("destroy packets", true); }
-    void UpdatePacketRegistry(zk_float32) override { Note("update packets", true); }
+    bool CreateSummonManager(NetBasicManager&) override { return Note("create summons", summonsMade); }
+    void DestroySummonManager() override { Note("destroy summons", true); }
+    void UpdateSummonManager(zk_float32) override { Note("update summons", true); }
     void UpdateNpcPhantoms(zk_float32) override { Note("update phantoms", true); }
     zk_int32 CountPhantomHostiles() override { return phantomHostiles; }
     zk_int32 CountPhantomCooperators() override { return phantomCooperators; }
     void DropPhantoms() override { Note("drop phantoms", true); }
     void EndAllFlows() override { Note("end flows", true); }
 
-    bool paramsMade = true;
+    bool summonsMade = true;
     zk_int32 phantomHostiles = 0, phantomCooperators = 0;
     std::vector<std::string> calls;
 
@@ -123,7 +125,15 @@ TEST_F(BasicManagerTest, OnThePlatformTheRegistryHoldsTheSessionManagerTheChartA
         EXPECT_EQ(registry->sessionManager, static_cast<INetSessionManager*>(basic.GetSessionManager()));
         EXPECT_NE(registry->stateChart, nullptr);
         ASSERT_NE(registry->server, nullptr);
-        EXPECT_EQ(registry->packets, nullptr);
+        // The packet registry made its packet objects, the sync data its own object and the
+        // parameter container loaded (with no resource manager: every table empty).
+        ASSERT_NE(registry->packets, nullptr);
+        EXPECT_NE(registry->packets->GetObject(9), nullptr);
+        ASSERT_NE(registry->syncData, nullptr);
+        EXPECT_NE(registry->syncData->GetOwnObject(), nullptr);
+        ASSERT_NE(registry->params, nullptr);
+        EXPECT_TRUE(registry->params->IsLoaded());
+        EXPECT_TRUE(registry->params->GetCurrentParam().IsEmpty());
         EXPECT_EQ(registry->summons, nullptr);
         ASSERT_NE(registry->players, nullptr);
         // The enemy table is made and initialised: its records exist and it took types 20 to 24.
@@ -136,7 +146,7 @@ TEST_F(BasicManagerTest, OnThePlatformTheRegistryHoldsTheSessionManagerTheChartA
         ASSERT_NE(basic.GetNetContext(), nullptr);
         EXPECT_EQ(basic.GetNetContext()->server, registry->server);
         EXPECT_EQ(basic.GetNetContext()->players, registry->players);
-        EXPECT_EQ(managers.calls, (std::vector<std::string>{"create packets", "create params"}));
+        EXPECT_EQ(managers.calls, (std::vector<std::string>{"create summons"}));
         EXPECT_EQ(game.calls, (std::vector<std::string>{"voice+", "server made"}));
 
         // The world hooks walk the service manager's phases.
@@ -164,20 +174,20 @@ TEST_F(BasicManagerTest, OnThePlatformTheRegistryHoldsTheSessionManagerTheChartA
         basic.Update(0.25f);
         EXPECT_FALSE(basic.IsHostingFlagSet());
         EXPECT_TRUE(basic.IsMultiplayFlagSet());
-        EXPECT_EQ(managers.calls, (std::vector<std::string>{"update packets", "update phantoms"}));
+        EXPECT_EQ(managers.calls, (std::vector<std::string>{"update summons", "update phantoms"}));
         game.calls.clear();
         managers.calls.clear();
     }
     // The destructor finalised it: everything went, in the library's order.
     EXPECT_EQ(GetNetManagerRegistry(), nullptr);
-    EXPECT_EQ(managers.calls, std::vector<std::string>{"destroy packets"});
+    EXPECT_EQ(managers.calls, std::vector<std::string>{"destroy summons"});
     EXPECT_EQ(game.calls, (std::vector<std::string>{"server ending", "voice-"}));
     EXPECT_EQ(ZKJTD::SteamSurveillance::FindInstance(), nullptr);
 }
 
 TEST_F(BasicManagerTest, AManagerThatFailsMakesTheResultFalseButTheRestStays) {
     StartPlatform();
-    managers.paramsMade = false;
+    managers.summonsMade = false;
     NetBasicManager basic(&game);
     EXPECT_FALSE(basic.Initialize());
     ASSERT_NE(GetNetManagerRegistry(), nullptr);

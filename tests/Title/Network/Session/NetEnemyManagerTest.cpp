@@ -619,7 +619,7 @@ TEST_F(NetEnemyManagerTest, AiValuesFromTheNetworkWaitWhileAClaimIsPendingAndKee
 TEST_F(NetEnemyManagerTest, TheAiPacketsReachTheTableThroughThePacketRegistry) {
     AddEnemies(1);
     StartAsGuest();
-    NetP2pPacketObjects::NetP2pPacketRegistry packets;
+    NetP2pPacketRegistry packets;
     ASSERT_TRUE(packets.Initialize());
     packets.SetEnemies(&manager);
     NetPacketReceiver* receiver = session.FindReceiver(NetPacketId::kAiGroup);

@@ -13,7 +13,6 @@
 namespace NetP2pPacketObjectsTest {
 
 using namespace NetSessionTestSupport;
-using NetP2pPacketObjects::NetP2pPacketRegistry;
 typedef std::vector<std::uint8_t> Bytes;
 namespace W = NetSmallPacketWriter;
 
@@ -54,10 +53,10 @@ struct GameRecord {
 GameRecord* g_game = nullptr;
 
 void RecordFlag(zk_uint32 id, bool on) { g_game->flags.push_back({id, on}); }
-void RecordApply(zk_int32 kind, zk_int32 target, zk_int32 effect, zk_uint32 word, zk_float32 value) {
+void RecordApply(const ZKJT::JTPlayerDataHandle&, zk_int32 kind, zk_int32 target, zk_int32 effect, zk_uint32 word, zk_float32 value) {
     g_game->effects.push_back({false, kind, target, effect, word, value});
 }
-void RecordCancel(zk_int32 kind, zk_int32 target, zk_int32 effect, zk_uint32 word) {
+void RecordCancel(const ZKJT::JTPlayerDataHandle&, zk_int32 kind, zk_int32 target, zk_int32 effect, zk_uint32 word) {
     g_game->effects.push_back({true, kind, target, effect, word, 0.0f});
 }
 

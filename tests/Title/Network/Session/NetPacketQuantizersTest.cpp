@@ -72,6 +72,23 @@ TEST(NetPacketQuantizers, WrapAngleFoldsIntoMinusPiToPi) {
     EXPECT_FLOAT_EQ(NetWrapAngle(4.0f), 4.0f - 2.0f * kPi);
 }
 
+TEST(NetPacketQuantizers, DirectionAnglesAreWrappedSoStraightBackIsMinusPi) {
+    const struct {
+        Vector4 direction;
+        zk_float32 yaw, pitch;
+    } cases[] = {
+        {{0.0f, 0.0f, 1.0f, 0.0f}, 0.0f, 0.0f},
+        {{1.0f, 0.0f, 0.0f, 0.0f}, kPi / 2.0f, 0.0f},
+        {{0.0f, 0.0f, -1.0f, 0.0f}, -kPi, 0.0f},  // atan2 gives +pi, which wraps to -pi
+        {{0.0f, 1.0f, 1.0f, 0.0f}, 0.0f, kPi / 4.0f},
+        {{0.0f, -1.0f, 0.0f, 0.0f}, 0.0f, -kPi / 2.0f},
+    };
+    for (const auto& c : cases) {
+        EXPECT_FLOAT_EQ(NetYawFromDirection(c.direction), c.yaw) << c.direction.x << " " << c.direction.z;
+        EXPECT_FLOAT_EQ(NetPitchFromDirection(c.direction), c.pitch) << c.direction.y;
+    }
+}
+
 TEST(NetPacketQuantizers, BlockPositionPacksInThirtySecondsOfAUnit) {
     const Matrix44 block = BlockAt(10.0f, 0.0f, 20.0f);
     const NetPackedPosition packed = NetPackBlockPosition(block, {12.5f, -1.0f, 20.0f, 1.0f}, 0.5f);

@@ -42,7 +42,9 @@ TEST_F(NetParamFilesTest, LoadReturnsWithTheTitleFoldersTablesRead) {
     ASSERT_NE(resources, nullptr);
 
     NetParamContainer params;
-    EXPECT_TRUE(params.Load(resources));
+    bool loaded = false;
+    OnRealClock([&] { loaded = params.Load(resources); });
+    EXPECT_TRUE(loaded);
     // No frame and no loader step since the load: it waited for the reads itself.
     EXPECT_EQ(params.GetTableCount().asked, 4);
     EXPECT_EQ(params.GetTableCount().loaded, 4);

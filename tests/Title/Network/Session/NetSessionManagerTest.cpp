@@ -1,6 +1,9 @@
 #include "Title/Source/Network/Session/NetSessionManager.h"
+#include "Title/Source/Network/Session/NetSyncDataManager.h"
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 #include <chrono>
 #include <cstring>
@@ -36,8 +39,6 @@ public:
 class RecordingNotices : public NetSessionNotices {
 public:
     std::vector<std::string> seen;
-    void AddSyncMember(const ZKJT::JTPlayerDataHandle& member) override { seen.push_back("sync+" + Id(member)); }
-    void RemoveSyncMember(const ZKJT::JTPlayerDataHandle& member) override { seen.push_back("sync-" + Id(member)); }
     void SummonMemberJoined(const ZKJT::JTPlayerDataHandle& member) override { seen.push_back("joined " + Id(member)); }
     void SummonMemberLeft(const ZKJT::JTPlayerDataHandle& member, zk_int64 reason) override {
         seen.push_back("left " + Id(member) + " " + std::to_string(reason));
@@ -95,6 +96,8 @@ protected:
         // callbacks, which only this thread runs), and a session left behind is left.
         Settle();
         if (manager->HasSession() && manager->LeaveSession()) Settle();
+        if (GetNetManagerRegistry() == &syncRegistry) SetNetManagerRegistry(nullptr);
+        sync.reset();
         delete manager;
         ZKJTD::SessionManager::DeleteInstance();
         ZKJT::JTSurveillance::Finalize();
@@ -118,6 +121,15 @@ protected:
         manager->OnLibraryEvent(Worlds({3}));
         ASSERT_EQ(manager->GetServerListState(), 5);
     }
+    // A sync data manager in a published registry, which the member events fill.
+    void PublishSyncData() {
+        sync = std::make_unique<NetSyncDataManager>(manager, nullptr);
+        ASSERT_TRUE(sync->Initialize(nullptr));
+        syncRegistry.syncData = sync.get();
+        SetNetManagerRegistry(&syncRegistry);
+    }
+    NetManagerRegistry syncRegistry;
+    std::unique_ptr<NetSyncDataManager> sync;
     // A session created and reported: the local player hosts it.
     void Host() {
         ChooseWorld();
@@ -224,8 +236,8 @@ TEST_F(NetSessionManagerTest, EachSessionGetsAFreshKeyAndAJoinTakesTheHostsKey) 
 }
 
 TEST_F(NetSessionManagerTest, TheSessionEventsFillAndEmptyTheMemberTable) {
-    registry.enemies = &enemies;
-    SetNetManagerRegistry(&registry);
+    syncRegistry.enemies = &enemies;
+    PublishSyncData();
     Host();
     EXPECT_TRUE(enemies.IsSessionStarted());
     const ZKJT::JTPlayerDataHandle own = ZKJT::GetCurrentPlayer();
@@ -248,6 +260,10 @@ TEST_F(NetSessionManagerTest, TheSessionEventsFillAndEmptyTheMemberTable) {
     }
     // The fifth member has no entry, but its layers and managers were told.
     EXPECT_EQ(notices.seen.back(), "joined 772");
+    // The sync data has three member slots; each join asks for a full send of the own state.
+    for (int i = 0; i < 3; ++i) EXPECT_NE(sync->GetMemberObject(p[i]), nullptr) << i;
+    EXPECT_EQ(sync->GetMemberObject(p[3]), nullptr);
+    EXPECT_EQ(sync->GetOwnObject()->GetFullSendRequests(), 3);
     EXPECT_EQ(manager->GetLatencyManager()->GetState(p[0]), 1);
 
     std::vector<ZKJT::JTPlayerDataHandle> others;
@@ -269,7 +285,9 @@ TEST_F(NetSessionManagerTest, TheSessionEventsFillAndEmptyTheMemberTable) {
     EXPECT_EQ(manager->GetLatencyManager()->GetState(p[1]), 0);
     EXPECT_FALSE(manager->GetBatcher()->FlushMember(p[1]));
     EXPECT_FALSE(manager->GetStream()->FindPeer(p[1]) != nullptr);
-    EXPECT_EQ(notices.seen, (std::vector<std::string>{"left 770 " + std::to_string(0x8001101C), "sync-770"}));
+    EXPECT_EQ(notices.seen, (std::vector<std::string>{"left 770 " + std::to_string(0x8001101C)}));
+    EXPECT_EQ(sync->GetMemberObject(p[1]), nullptr);
+    EXPECT_NE(sync->GetMemberObject(p[0]), nullptr);
 
     notices.seen.clear();
     manager->OnLibraryEvent(Event(ZKJT::EVENT_LEAVE_SESSION, true));

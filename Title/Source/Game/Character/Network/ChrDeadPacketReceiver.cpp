@@ -21,6 +21,7 @@
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
 #include "ApplicationLibrary/Tessaline2/Source/JTPlayerData.h"
 #include "Title/Source/Game/World/Entity/GameEntityHandle.h"
+#include "Title/Source/Network/Session/NetPacketQuantizers.h"
 
 namespace ChrDeadPacketReceiverDetail {
 

@@ -12,6 +12,7 @@
 #include "Title/Source/Game/Character/Network/ChrPacketWire.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
 #include "ApplicationLibrary/Tessaline2/Source/JTPlayerData.h"
+#include "Title/Source/Network/Session/NetPacketQuantizers.h"
 
 namespace ChrGrabPacketReceiverDetail {
 

@@ -17,6 +17,7 @@
 #include "Title/Source/Network/Session/NetPlayerManager.h"
 #include "Title/Source/Game/World/Entity/GameEntityHandle.h"
 #include "Title/Source/Network/Session/INetSessionManager.h"
+#include "Title/Source/Network/Session/NetPacketQuantizers.h"
 
 namespace ChrPacketWire {
 

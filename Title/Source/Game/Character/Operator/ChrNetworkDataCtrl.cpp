@@ -16,6 +16,8 @@
 #include "Title/Source/Game/World/Data/GameDataManager.h"
 #include "Title/Source/Game/World/GameWorld.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
+#include "Title/Source/Network/Session/INetSessionManager.h"
+#include "Title/Source/Network/Session/NetSyncDataManager.h"
 #include "Title/Source/Network/Session/NetCharacterRefs.h"
 #include "Title/Source/Network/Session/NetPlayerManager.h"
 #include "Title/Source/Game/Character/Equip/ChrAsmStandIns.h"
@@ -332,14 +334,25 @@ bool ChrNetworkDataCtrl::ReadSync(ChrSyncState* out) const {
     const ChrTypeTraits& traits = ChrType::GetTraits(m_owner->GetChrType());
     if (traits.role == 0 || traits.column3 == 0) return false;
     if (!NetIsOnlineSetUp()) return false;
-    NetPlayerManager* players = NetGetPlayerManager();
-    NetSyncManager* sync = NetGetSyncManager();
-    zk_uint16 index = 0;
-    if (players == nullptr || sync == nullptr || !players->FindIdOfPlayer(m_owner, &index)) return false;
-    const NetSyncObject* object = sync->FindPlayerObject(index);
+    const NetPlayerManager* players = NetGetPlayerManager();
+    NetSyncDataManager* sync = NetGetSyncDataManager();
+    const INetSessionManager* session = NetGetSessionManager();
+    if (players == nullptr || sync == nullptr || session == nullptr) return false;
+    // The object of the member whose player character this is.
+    std::vector<ZKJT::JTPlayerDataHandle> members;
+    session->GetReadyMembers(members);
+    const NetPlayerSyncObject* object = nullptr;
+    for (const ZKJT::JTPlayerDataHandle& member : members) {
+        if (players->GetCharacterOfHandle(member) != m_owner) continue;
+        object = sync->GetMemberObject(member);
+        break;
+    }
     if (object == nullptr) return false;
-    if (m_hasSync == 0 && !object->hasData) return false;
-    return ChrSyncRecord::Read(object->data.data(), object->data.size(), out);
+    // Nothing to show before the member's first record arrived.
+    if (m_hasSync == 0 && object->GetReceiveCount() == 0) return false;
+    zk_uint32 size = 0;
+    const zk_uint8* data = object->GetData(size);
+    return ChrSyncRecord::Read(data, size, out);
 }
 
 void ChrNetworkDataCtrl::ApplySync() {
@@ -371,8 +384,9 @@ void ChrNetworkDataCtrl::SendUpdate() {
 
 void ChrNetworkDataCtrl::WriteSync() {
     if (m_owner == nullptr || ChrType::GetRole(m_owner->GetChrType()) != kChrTypeRoleLocalPlayer) return;
-    NetSyncManager* sync = NetGetSyncManager();
-    if (sync == nullptr) return;
+    NetSyncDataManager* sync = NetGetSyncDataManager();
+    NetPlayerSyncObject* object = sync != nullptr ? sync->GetOwnObject() : nullptr;
+    if (object == nullptr) return;
     ChrSyncRecord::Fields fields;
     ChrNetworkDataCtrlDetail::Placement(m_owner, fields.position, fields.facing, 3);
     fields.hitPoints = m_owner->GetGaugeRecord()->hitPoints;
@@ -382,10 +396,12 @@ void ChrNetworkDataCtrl::WriteSync() {
         fields.moving = status->movementMode != 0;
         fields.lookPitch = status->lookPitch;
     }
-    NetSyncObject& object = sync->local;
-    if (object.data.size() < ChrSyncRecord::kSize) object.data.resize(ChrSyncRecord::kSize, 0);
-    ChrSyncRecord::Write(fields, object.data.data());
-    object.hasData = true;
+    zk_uint8 data[ChrSyncRecord::kSize] = {};
+    zk_uint32 size = 0;
+    const zk_uint8* current = object->GetData(size);
+    if (current != nullptr && size == ChrSyncRecord::kSize) std::memcpy(data, current, sizeof data);
+    ChrSyncRecord::Write(fields, data);
+    object->SetData(data, ChrSyncRecord::kSize);
 }
 
 // ---- Player actions

@@ -63,15 +63,15 @@ struct ChrNetSnapshot {
     zk_uint8 flags = 0;
 };
 
-// The wire form of the synchronisation record inside a synchronisation object's data, and the
-// angle quantisers every character message shares.
+// The wire form of the synchronisation record: the 20 bytes of a member's player sync object, and
+// the angle quantisers every character message shares.
 struct ChrSyncRecord {
-    static constexpr zk_size_t kPositionOffset = 12;
-    static constexpr zk_size_t kPitchOffset = 24;
-    static constexpr zk_size_t kYawOffset = 26;
-    static constexpr zk_size_t kPackedOffset = 28;
+    static constexpr zk_size_t kPositionOffset = 0;
+    static constexpr zk_size_t kPitchOffset = 12;
+    static constexpr zk_size_t kYawOffset = 14;
+    static constexpr zk_size_t kPackedOffset = 16;
     // The object must hold at least this many bytes.
-    static constexpr zk_size_t kSize = 32;
+    static constexpr zk_size_t kSize = 20;
     static constexpr zk_int32 kMaxHitPoints = 99999;
 
     // What one record carries.
@@ -84,8 +84,8 @@ struct ChrSyncRecord {
         zk_float32 lookPitch = 0.0f;
     };
 
-    // Writes the record at its offsets into data (at least kSize bytes); the bytes before the
-    // position and bit 31 of the packed word are left as they are.
+    // Writes the record at its offsets into data (at least kSize bytes); bit 31 of the packed word
+    // is left as it is.
     static void Write(const Fields& fields, zk_uint8* data);
     // Decodes a record; false (out untouched) when fewer than kSize bytes are given. The direction
     // is the forward vector of the decoded pitch and yaw.

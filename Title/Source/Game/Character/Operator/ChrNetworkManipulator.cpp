@@ -21,6 +21,7 @@
 #include "Title/Source/Game/World/Entity/GameEntity.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/Map/Object/MapObjReactionComponent.h"
+#include "Title/Source/Network/Session/NetPacketQuantizers.h"
 
 namespace ChrNetworkManipulatorDetail {
 
@@ -255,8 +256,11 @@ void ChrNetActionRecord::Decode(ChrReceivedState* out) const {
     ZKUT::ZKSpanReader reader(bytes, kSize);
     reader.ReadU32LE();
     const zk_int32 onlineId = reader.ReadI32LE();
-    zk_uint16 packed[4];
-    for (zk_uint16& value : packed) value = reader.ReadU16LE();
+    NetPackedPosition packed;
+    packed.x = static_cast<zk_int16>(reader.ReadU16LE());
+    packed.y = static_cast<zk_int16>(reader.ReadU16LE());
+    packed.z = static_cast<zk_int16>(reader.ReadU16LE());
+    packed.yaw = static_cast<zk_int16>(reader.ReadU16LE());
     reader.ReadU32LE();
     const zk_uint32 word = reader.ReadU32LE();
     state.character = CharacterCtrl::CastFrom(NetGetEntityByRef(onlineId));

@@ -15,6 +15,7 @@
 #include "Title/Source/Game/World/Data/GameDataStandIns.h"
 #include "Title/Source/Game/Character/Core/ChrCoreStandIns.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
+#include "Title/Source/Network/Session/NetParamContainer.h"
 #include "Title/Source/Game/World/Entity/ChrAttributeTable.h"
 #include "Title/Source/Game/Target/TargetManager.h"
 #include "Title/Source/Game/World/GameWorld.h"
@@ -205,8 +206,12 @@ bool SpEffectApplier::RunImmediate(const SpEffectHandlerArgs& args) {
             if (!local || game == nullptr || game->GetNetBasicManager() == nullptr || server == nullptr)
                 return true;
             FeManager* frontEnd = game->GetFeManager();
-            const NetParamBlock* param = NetGetCurrentParam();
-            if (param != nullptr && server->GetPlayerCounter() >= param->spEffectThreshold) {
+            // The 16-bit threshold at byte 92 of the current network row.
+            constexpr zk_size_t kEventItemThresholdOffset = 92;
+            const NetParamContainer* params = NetGetParamContainer();
+            const NetParamRow row = params != nullptr ? params->GetCurrentParam() : NetParamRow();
+            if (row.Holds(kEventItemThresholdOffset, 2) &&
+                server->GetPlayerCounter() >= row.U16(kEventItemThresholdOffset, 0)) {
                 server->ResetPlayerCounter();
                 if (frontEnd != nullptr) frontEnd->OpenCommonSelectWindow({0, 38000000}, {0, 204}, 1, 0);
                 if (PlayerGameData* data = m_owner->GetPlayerGameData()) data->AddItem(kEventItem);

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
+#include "Title/Source/Network/Session/NetP2pPacketObjects.h"
 #include "Title/Source/Network/Session/NetPlayerManager.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Core/ChrType.h"
@@ -134,7 +135,7 @@ void SpEffectNetCtrl::SendApply(CharacterCtrl* character, zk_int32 effectId, zk_
     zk_int32 id = 0;
     zk_int32 flag = 0;
     if (!SpEffectNetCtrlDetail::Address(character, &kind, &id, &flag)) return;
-    NetGetP2pPacketRegistry()->Send(0, kind, id, effectId, serial, key, flag);
+    NetGetP2pPacketRegistry()->SendSpEffect(0, kind, id, effectId, serial, key, flag != 0);
 }
 
 void SpEffectNetCtrl::SendRemovals(CharacterCtrl* character, const SpEffectNetRecord* records,
@@ -146,7 +147,7 @@ void SpEffectNetCtrl::SendRemovals(CharacterCtrl* character, const SpEffectNetRe
     if (!SpEffectNetCtrlDetail::Address(character, &kind, &id, &flag)) return;
     NetP2pPacketRegistry* packets = NetGetP2pPacketRegistry();
     for (zk_uint32 i = 0; i < count; ++i)
-        packets->Send(1, kind, id, records[i].effectId, records[i].serial, 0.0f, flag);
+        packets->SendSpEffect(1, kind, id, records[i].effectId, records[i].serial, 0.0f, flag != 0);
 }
 
 namespace SpEffectNetCtrlDetail {

@@ -135,7 +135,7 @@ void FeSceneBloodMassage::OpenRating(zk_int32 mode, const zk_wchar* text, zk_int
         At(LabelOf(*holder)).Frame.PlayAnimation(kLabelNormal, 0, 0.0f);
     if (mode == kModeRead) {
         const NetSvrManager* server = NetGetSvrManager();
-        if (server != nullptr && !server->IsBloodMessageUnevaluated(messageId))
+        if (server != nullptr && !server->CanEvaluateBloodMessage(zk_uint32(messageId)))
             At(FirstChoicePath()).Frame.PlayAnimation(kLabelDisabled, 0, 0.0f);
     }
     m_category.Set(Manager(), kRatingCategory, true);
@@ -247,6 +247,6 @@ void FeSceneBloodMassage::UpdateOpen(zk_float32 dt) {
 void FeSceneBloodMassage::Commit() {
     NetSvrManager* server = NetGetSvrManager();
     if (server == nullptr) return;
-    if (m_mode == kModeOwn) server->RemoveOwnBloodMessage(m_messageId);
-    if (m_mode == kModeRead) server->EvaluateReadBloodMessage(m_messageId);
+    if (m_mode == kModeOwn) server->RemoveBloodMessage(zk_uint32(m_messageId));
+    if (m_mode == kModeRead) server->EvaluateBloodMessage(zk_uint32(m_messageId));
 }

@@ -1,13 +1,13 @@
 // The HUD's player-message window (HUD slot 7): shows a message left by a player. Plain messages
 // only have an OK button; the player's own messages offer to erase them, and messages read before
-// offer to rate them once (the rating button looks disabled once the online services report the
-// message rated). Left unanswered with auto-close on, the window closes itself after the
+// offer to rate them once (the rating button looks disabled while the blood-message feature says
+// the message may not be rated: rated already, or rating not allowed now). Left unanswered with auto-close on, the window closes itself after the
 // front end's message time (time setting 4, 5 s without the table). Holds menu-state category 5
 // (plain) or 6 (own and read messages) while open.
 //
 // Contract: main thread only; every operation is O(text length). The manager given (null: the
 // game's, found on use) gives the input, the pointer and the time setting; the online services are
-// the installed server manager (none: nothing is erased or rated).
+// the installed server manager's blood-message operations (none: nothing is erased or rated).
 #pragma once
 
 #include "Title/Source/Game/FrontEnd/Ex/FexComponentProxy.h"

@@ -23,6 +23,7 @@
 #include "Title/Source/Game/Map/Object/MapObjStateActComponent.h"
 #include "Title/Source/Game/Map/Object/MapSfxSlotComponent.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
+#include "Title/Source/Network/Session/NetParamContainer.h"
 #include "Title/Source/Network/Session/NetPlayerManager.h"
 #include "Title/Source/Game/Online/NetGameLinkStandIn.h"
 #include "Title/Source/Game/SaveData/SaveLoadSystem.h"
@@ -346,9 +347,13 @@ zk_int32 MapObjDoorServices::GetMultiplayStateCode() {
 }
 
 bool MapObjDoorServices::GetPassWidth(zk_float32* out) {
-    const NetParamBlock* block = NetIsOnlineSetUp() ? NetGetCurrentParam() : nullptr;
-    if (block == nullptr) return false;
-    *out = block->whiteDoorPassWidth;
+    // The float at byte 428 of the current network row.
+    constexpr zk_size_t kPassWidthOffset = 428;
+    const NetParamContainer* params = NetIsOnlineSetUp() ? NetGetParamContainer() : nullptr;
+    if (params == nullptr) return false;
+    const NetParamRow row = params->GetCurrentParam();
+    if (!row.Holds(kPassWidthOffset, 4)) return false;
+    *out = row.F32(kPassWidthOffset, 0.0f);
     return true;
 }
 

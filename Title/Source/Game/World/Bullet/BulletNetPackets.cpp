@@ -26,6 +26,7 @@
 #include "Title/Source/Game/Target/TargetManager.h"
 #include "Title/Source/Game/Map/Object/MapBulletSlotComponent.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
+#include "Title/Source/Network/Session/NetPacketQuantizers.h"
 
 namespace BulletNetPacketsDetail {
 

@@ -206,10 +206,9 @@ TEST(CharacterOperatorTest, UpdateReadsTheSyncBeforeTheManipulatorAndPostUpdateS
     ASSERT_TRUE(character.SetOperator(op));
     ChrSyncRecord::Fields fields;
     fields.hitPoints = 321;
-    NetSyncObject& object = world.sync.players[4];
-    object.data.assign(ChrSyncRecord::kSize, 0);
-    ChrSyncRecord::Write(fields, object.data.data());
-    object.hasData = true;
+    std::vector<zk_uint8> record(ChrSyncRecord::kSize, 0);
+    ChrSyncRecord::Write(fields, record.data());
+    world.DeliverSync(4, record);
     op->Update(Frame(0.125f));
     EXPECT_EQ(op->Own()->updates, 1);
     EXPECT_EQ(op->Own()->lastFrameTime, 0.125f);
@@ -221,7 +220,7 @@ TEST(CharacterOperatorTest, UpdateReadsTheSyncBeforeTheManipulatorAndPostUpdateS
     character.motion.nodeStates[kNodeSlotJump] = kNodeStateActive | kNodeStateFlag;
     op->PostUpdate(Frame(0.125f));
     EXPECT_EQ(world.Sent(ChrMotionPacketReceiver::kTypeEvent).size(), 1u);
-    EXPECT_FALSE(world.sync.local.hasData);
+    EXPECT_FALSE(world.LocalSyncWritten());
     // Without network data or a manipulator the steps do nothing.
     CharacterOperator plain;
     plain.Update(Frame(0.1f));
@@ -305,9 +304,9 @@ TEST(CharacterOperatorTest, ALocalPlayersFrameReachesItsRemoteCopyOnTheOtherMach
     local.motion.nodeStates[kNodeSlotJump] = kNodeStateActive | kNodeStateFlag;
     localOp->Update(Frame(0.25f));
     localOp->PostUpdate(Frame(0.25f));
-    ASSERT_TRUE(a.sync.local.hasData);
+    ASSERT_TRUE(a.LocalSyncWritten());
     // The online layer carries A's object to B as player 1's.
-    b.sync.players[1] = a.sync.local;
+    b.DeliverSync(1, a.LocalSync());
 
     // On B: the remote copy reads the record, steers to it and gets the jump message.
     SetNetManagerRegistry(&b.registry);

@@ -81,14 +81,13 @@ TEST(ChrSyncRecordTest, TheRecordIsWrittenAndReadFieldByFieldAtItsOffsets) {
         fields.lookPitch = c.lookPitch;
         Bytes data(ChrSyncRecord::kSize, 0xEE);
         ChrSyncRecord::Write(fields, data.data());
-        // The bytes before the position and bit 31 of the packed word are not the record's.
-        for (zk_size_t i = 0; i < 12; ++i) EXPECT_EQ(data[i], 0xEE) << i;
-        EXPECT_EQ(F32At(data, 12), 1.5f);
-        EXPECT_EQ(F32At(data, 16), -2.25f);
-        EXPECT_EQ(F32At(data, 20), 100.0f);
-        EXPECT_EQ(I16At(data, 24), 0);
-        EXPECT_EQ(I16At(data, 26), 16383);  // pi/2 * 32767 / pi = 16383.5, truncated
-        const zk_uint32 packed = ZKUT::LoadLittleEndian32(data.data() + 28);
+        // The 20 bytes of a player sync object; bit 31 of the packed word is not the record's.
+        EXPECT_EQ(F32At(data, 0), 1.5f);
+        EXPECT_EQ(F32At(data, 4), -2.25f);
+        EXPECT_EQ(F32At(data, 8), 100.0f);
+        EXPECT_EQ(I16At(data, 12), 0);
+        EXPECT_EQ(I16At(data, 14), 16383);  // pi/2 * 32767 / pi = 16383.5, truncated
+        const zk_uint32 packed = ZKUT::LoadLittleEndian32(data.data() + 16);
         EXPECT_EQ(packed & 0xFFFFFu, static_cast<zk_uint32>(c.sentHitPoints) & 0xFFFFFu);
         EXPECT_EQ((packed >> 20) & 3u, 3u);
         EXPECT_EQ((packed >> 22) & 1u, 1u);
@@ -147,7 +146,7 @@ TEST(ChrSyncRecordTest, BothEndsShareOneYawConventionSoPlusAndMinusPiAreOneDirec
     fields.facing[2] = -1.0f;
     Bytes data(ChrSyncRecord::kSize, 0);
     ChrSyncRecord::Write(fields, data.data());
-    EXPECT_EQ(I16At(data, 26), 32767);
+    EXPECT_EQ(I16At(data, 14), 32767);
     ChrSyncState state;
     ASSERT_TRUE(ChrSyncRecord::Read(data.data(), data.size(), &state));
     EXPECT_NEAR(state.direction[0], 0.0f, 1e-5f);
@@ -183,10 +182,9 @@ protected:
         fields.position[0] = 3.0f;
         fields.hitPoints = hitPoints;
         fields.syncState = syncState;
-        NetSyncObject& object = world.sync.players[9];
-        object.data.assign(ChrSyncRecord::kSize, 0);
-        ChrSyncRecord::Write(fields, object.data.data());
-        object.hasData = true;
+        Bytes record(ChrSyncRecord::kSize, 0);
+        ChrSyncRecord::Write(fields, record.data());
+        world.DeliverSync(9, record);
     }
 
     NetWorld world;
@@ -202,7 +200,6 @@ TEST_F(NetworkDataTest, OnlyARemotePlayerKnownToTheOnlineLayerReadsItsRecord) {
     world.AddPlayer(character.get(), 9);
     EXPECT_FALSE(data->ReadSync(&state));
     // An object that never had data.
-    world.sync.players[9].data.assign(ChrSyncRecord::kSize, 0);
     EXPECT_FALSE(data->ReadSync(&state));
     DeliverRecord(400, 2);
     SetNetManagerRegistry(nullptr);
@@ -210,10 +207,6 @@ TEST_F(NetworkDataTest, OnlyARemotePlayerKnownToTheOnlineLayerReadsItsRecord) {
     SetNetManagerRegistry(&world.registry);
     ASSERT_TRUE(data->ReadSync(&state));
     EXPECT_EQ(state.hitPoints, 400);
-    // A peer's object too short to hold a record is refused.
-    world.sync.players[9].data.resize(20);
-    EXPECT_FALSE(data->ReceiveSync());
-    EXPECT_FALSE(data->HasSync());
     // The local player, an enemy and a ghost never read one.
     for (zk_int8 type : {kLocalPlayer, kEnemy, zk_int8(3)}) {
         NetCharacter other(type);
@@ -250,9 +243,9 @@ TEST_F(NetworkDataTest, ARemoteCharacterSendsNothingYetAppliesWhatItReceives) {
         EXPECT_FALSE(data->HasNewSync());
     }
     EXPECT_TRUE(world.session.sent.empty());
-    EXPECT_FALSE(world.sync.local.hasData);
+    EXPECT_FALSE(world.LocalSyncWritten());
     // Once it had a record, a frame whose object reports no new data decodes the object again.
-    world.sync.players[9].hasData = false;
+    world.SyncOf(9)->ClearReceiveCount();
     EXPECT_TRUE(data->ReceiveSync());
     // A phantom on an enemy body (ChrType column 3 is 0) is not a remote player and reads nothing.
     NetCharacter phantom(zk_int8(12));
@@ -270,22 +263,23 @@ TEST_F(NetworkDataTest, TheLocalPlayerWritesItsRecordIntoTheLocalObjectEveryFram
     character->status.movementMode = 1;
     character->status.lookPitch = -1.7f;
     character->GetOperator()->PostUpdate(Frame());
-    ASSERT_TRUE(world.sync.local.hasData);
+    ASSERT_TRUE(world.LocalSyncWritten());
+    const Bytes local = world.LocalSync();
     ChrSyncState state;
-    ASSERT_TRUE(ChrSyncRecord::Read(world.sync.local.data.data(), world.sync.local.data.size(), &state));
+    ASSERT_TRUE(ChrSyncRecord::Read(local.data(), local.size(), &state));
     EXPECT_EQ(state.position[1], 2.0f);
     EXPECT_EQ(state.hitPoints, 99999);
     EXPECT_EQ(state.GetSyncState(), 1);
     EXPECT_TRUE(state.IsMoving());
     EXPECT_NEAR(state.lookPitch, -kPi / 2.0f, 1e-6f);
-    EXPECT_EQ(I16At(world.sync.local.data, 26), 32767);
+    EXPECT_EQ(I16At(local, 14), 32767);
     // A network player (another machine's) writes nothing even when driven here.
     NetCharacter remote(kRemotePlayer);
     ChrNetworkDataCtrl remoteData;
     ASSERT_TRUE(remoteData.Attach(&remote));
-    world.sync.local = NetSyncObject();
+    world.sync.GetOwnObject()->Reset();
     remoteData.WriteSync();
-    EXPECT_FALSE(world.sync.local.hasData);
+    EXPECT_FALSE(world.LocalSyncWritten());
 }
 
 // An action controller that holds the test's damage controller.

@@ -54,10 +54,9 @@ protected:
         fields.facing[2] = std::cos(yaw);
         fields.hitPoints = 100;
         fields.moving = moving;
-        NetSyncObject& object = world.sync.players[3];
-        object.data.assign(ChrSyncRecord::kSize, 0);
-        ChrSyncRecord::Write(fields, object.data.data());
-        object.hasData = true;
+        std::vector<zk_uint8> record(ChrSyncRecord::kSize, 0);
+        ChrSyncRecord::Write(fields, record.data());
+        world.DeliverSync(3, record);
     }
     void Frame(zk_float32 dt) {
         GameFrameRecord frame;

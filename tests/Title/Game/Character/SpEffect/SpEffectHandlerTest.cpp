@@ -430,9 +430,7 @@ TEST_F(HandlerTest, TheEventItemWindowAndTheNpcMenuGoThroughTheFrontEnd) {
     player->SetGameData(&data);
     SpEffectCtrl* ctrl = player->Ctrl();
     GoOnline();
-    NetParamBlock param;
-    param.spEffectThreshold = 3;
-    registry.currentParam = &param;
+    online.SetEventItemThreshold(3);
     server.GetPlayerManager()->GetPlayerRecord().counter = 3;
     ASSERT_TRUE(frontEnd.Install(game->GetFeManager()));
     GameCallLog::Clear();

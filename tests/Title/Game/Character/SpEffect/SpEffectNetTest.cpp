@@ -6,8 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 
+#include "ClassLibrary/Core/Util/ZKByteOrder.h"
 #include "Fixtures/ChrParamWriter.h"
 #include "Title/Game/FrontEnd/support/FeCommonOperatorFake.h"
 #include "Title/Game/Item2/HeldItemsTestSupport.h"
@@ -55,9 +57,8 @@ class NetTest : public SpEffectTest {
 protected:
     std::vector<Sent> TakeSent() {
         std::vector<Sent> sent;
-        for (const NetSpEffectSend& s : packets.sent)
-            sent.push_back({s.operation, s.targetKind, s.targetId, s.effectId, s.serial, s.key, s.flag});
-        packets.sent.clear();
+        for (const ZKTest::SpEffectOnline::SentEffect& s : online.TakeSentEffects())
+            sent.push_back({s.operation, s.kind, s.id, s.effectId, s.serial, s.key, s.relay});
         return sent;
     }
     // A player of this machine (index 0) and a remote one (index 1).
@@ -233,8 +234,7 @@ TEST_F(NetTest, AReceivedApplicationChangesNoEquipmentItemsOrMenus) {
     PlayerGameData data;
     GoOnline();
     LocalPlayer()->SetGameData(&data);
-    NetParamBlock param;
-    registry.currentParam = &param;
+    online.SetEventItemThreshold(0);
     // A player of the local player's type that another machine controls.
     Player* remote = RemotePlayer();
     ASSERT_TRUE(frontEnd.Install(game->GetFeManager()));
@@ -246,6 +246,29 @@ TEST_F(NetTest, AReceivedApplicationChangesNoEquipmentItemsOrMenus) {
     EXPECT_EQ(inventory->CountHeld(62020000, 3), 0) << "no item added";
     EXPECT_FALSE(GameTestSupport::Contains(GameCallLog::Lines(), "FeManager.OpenNpcMenu 23"));
     EXPECT_TRUE(frontEnd.common->requests.empty()) << "no event item window";
+}
+
+TEST_F(NetTest, AnEffectPacketReachesThePlayerOnlyFromTheMemberWhoDrivesIt) {
+    InstallWideUse({SpEffectEvent(kA, {StatusTime(9.0f)})});
+    GoOnline();
+    Player* remote = RemotePlayer();
+    const ZKJT::JTPlayerDataHandle driver = NetSessionTestSupport::NetTestMember(5);
+    NetPlayerTableTestSupport::SetActivePlayer(players, driver, remote, 1);
+    NetP2pPacketBase* effects = packets.GetObject(9);
+    ASSERT_NE(effects, nullptr);
+    const auto receive = [&](const ZKJT::JTPlayerDataHandle& sender) {
+        zk_uint8 body[20] = {};
+        ZKUT::StoreLittleEndian32(body + 4, 1);  // control 0: apply to a player; player 1
+        ZKUT::StoreLittleEndian32(body + 8, static_cast<zk_uint32>(kA));
+        ZKUT::StoreLittleEndian32(body + 12, 2);
+        const zk_float32 key = Key();
+        std::memcpy(body + 16, &key, 4);
+        effects->OnReceivePacket(48, body, sizeof body, sender);
+    };
+    receive(NetSessionTestSupport::NetTestMember(6));
+    EXPECT_EQ(remote->Ctrl()->GetGroups()->status.GetCount(0), 0u) << "a member that drives no player";
+    receive(driver);
+    EXPECT_EQ(remote->Ctrl()->GetGroups()->status.GetCount(0), 1u);
 }
 
 TEST_F(NetTest, ReceivedPacketsReachOnlyCharactersTheirSenderControlsOrWaitForThem) {

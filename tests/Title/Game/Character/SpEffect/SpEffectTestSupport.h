@@ -120,6 +120,7 @@ protected:
         m_characters.clear();
         // The files live on the game's heaps: they go before the game does.
         files.reset();
+        online.Stop(game);
         ResetSpEffectStandIns();
         ClearChrQueuedDamage();
         GameTest::TearDown();

@@ -13,6 +13,8 @@
 #include "Title/Source/Game/SaveData/PlayerStatusRecord.h"
 #include "Title/Source/Game/World/Data/GameDataManager.h"
 #include "Title/StandIns/PlacedMapAreas.h"
+#include "Title/Source/Game/Online/NetGameLinkStandIn.h"
+#include "Title/Source/Network/Session/NetP2pPacketObjects.h"
 
 using namespace EventFlagsTestSupport;
 
@@ -232,6 +234,31 @@ TEST_F(FlagTest, TheHostSendsEachChangeOnlineAndNothingOffline) {
     EXPECT_EQ(sent[0][4], 1);
     EXPECT_EQ(sent[1][4], 0);
     EXPECT_EQ(ZKUT::LoadLittleEndian32(sent[1].data()), 100002u);
+}
+
+TEST_F(FlagTest, APeersFlagPacketSetsTheFlagWithoutResendingAndTheHostKeepsItsOwnWorldsFlags) {
+    GoOnline();
+    flags->OnAreaLoaded(kMap10_02);
+    ASSERT_NE(NetGetBasicManagerGame(), nullptr) << "the game's online link installs the packet hooks";
+    NetP2pPacketEventFlag packet;
+    const auto receive = [&packet](zk_uint32 flagId, zk_uint8 state) {
+        zk_uint8 body[8] = {};
+        ZKUT::StoreLittleEndian32(body, flagId);
+        body[4] = state;
+        packet.OnReceivePacket(32, body, sizeof body, NetSessionTestSupport::NetTestMember(2));
+    };
+    // The host: a guest may change area flags of its maps, nothing else of the host's world.
+    receive(100000, 1);
+    EXPECT_FALSE(flags->GetFlag(100000));
+    receive(102010005, 1);
+    EXPECT_TRUE(flags->GetFlag(102010005));
+    receive(102010005, 0);
+    EXPECT_FALSE(flags->GetFlag(102010005));
+    // A guest takes every flag the session sends.
+    session.hostPeer = NetSessionTestSupport::NetTestMember(2);
+    receive(100000, 1);
+    EXPECT_TRUE(flags->GetFlag(100000));
+    EXPECT_TRUE(Sent(EventFlagManager::kFlagPacketType).empty()) << "nothing sent back";
 }
 
 TEST_F(FlagTest, ARestClearsTheThirdAreaBlocksAndTellsEveryListener) {

@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "Fixtures/FakeNetLayer.h"
 #include "Fixtures/MessageTexts.h"
+#include "Fixtures/RecordingNetClient.h"
 #include "Title/Game/FrontEnd/Hud/FeHudSceneLayout.h"
 #include "Title/Game/FrontEnd/support/FeCommonOperatorFake.h"
 #include "Title/Game/FrontEnd/support/FeHudTestSupport.h"
@@ -20,6 +22,8 @@
 #include "Title/Source/Game/Input/AppPadState.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
 #include "Title/Source/Game/Sign/SignManager.h"
+#include "Title/Source/Network/Server/NetSvrBloodMessageHistory.h"
+#include "Title/Source/Network/Server/NetSvrBloodMessageManager.h"
 #include "Title/Source/Network/Server/NetSvrManager.h"
 
 namespace FeOnlineWindowsTest {
@@ -53,6 +57,90 @@ struct Online {
 
 // ---- Player-message window
 
+// The game as the blood-message feature sees it here: a message sign's handle is its message id,
+// every sign is a server message's, and no request reaches a server.
+struct WindowMessageGame : INetSvrBloodMessageGame {
+    bool GetParamU32(zk_uint32, zk_uint32&) const override { return false; }
+    bool GetParamByte(zk_uint32, zk_uint8&) const override { return false; }
+    bool GetParamFloat(zk_uint32, zk_float32&) const override { return false; }
+    bool IsInGame() const override { return true; }
+    bool GetWritePlacement(NetSvrSignPlacement&, zk_uint8&) const override { return false; }
+    void RemoveSign(zk_uint32 handle) override { removedSigns.push_back(handle); }
+    bool ReadServerMessageSign(zk_uint32 handle, BloodMessageInfo& out) const override {
+        out = BloodMessageInfo();
+        out.valid = 1;
+        out.messageId = handle;
+        out.signHandle = handle;
+        return true;
+    }
+    bool ReadMessageSign(zk_uint32 handle, BloodMessageInfo& out) const override { return ReadServerMessageSign(handle, out); }
+    bool GetPlayerModeColumn1(zk_int32& out) const override {
+        out = 0;
+        return true;
+    }
+    zk_int32 GetHp() const override { return 0; }
+    zk_int32 GetMaxHp() const override { return 0; }
+    void SetHp(zk_int32) override {}
+    void RestartEffect(zk_int32, zk_int32, zk_int32) override {}
+    void ShowNetMessage(zk_int32) override {}
+    void SetSignRatingCount(zk_uint32, zk_uint32) override {}
+    bool GetCellsAboutPlayer(zk_int32&, std::vector<zk_uint32>&) const override { return false; }
+    bool CanPlaceMessages() const override { return false; }
+    zk_uint32 CountServerMessages(zk_uint32) const override { return 0; }
+    bool HasServerMessage(zk_uint32) const override { return false; }
+    void MakeRoomForServerMessages(zk_uint32) override {}
+    void CreateServerMessage(const NetSvrSignPlacement&, zk_uint32, zk_uint32, const BloodMessageContent&, zk_uint8) override {}
+    void RemoveAllServerMessages() override {}
+    zk_uint32 GetOwnPlayerId() const override { return 1; }
+    bool IsAreaOnline() const override { return false; }
+    void EnterWritingState() override {}
+    bool GetAreaOrigin(zk_int32, zk_float32[3]) const override { return false; }
+    zk_uint32 CreateOwnMessage(const NetSvrSignPlacement&, zk_uint8, const BloodMessageContent&) override { return 0; }
+    INetSvrJob* MakeListJob(zk_int32, const std::vector<NetSvrBloodMessageCellLimit>&, zk_uint32,
+                            std::vector<App_BloodMessageData>*) override {
+        return nullptr;
+    }
+    INetSvrJob* MakeCreateJob(zk_int32, zk_uint32, const NetSvrBloodMessageAppData&, zk_uint32*) override { return nullptr; }
+    INetSvrJob* MakeRemoveJob(zk_int32, zk_uint32, zk_uint32 id) override {
+        serverRemovals.push_back(id);
+        return nullptr;
+    }
+    INetSvrJob* MakeEvaluateJob(zk_int32, zk_uint32, zk_uint32 id) override {
+        serverRatings.push_back(id);
+        return nullptr;
+    }
+    std::vector<zk_uint32> removedSigns;
+    std::vector<zk_uint32> serverRemovals;
+    std::vector<zk_uint32> serverRatings;
+};
+
+struct WindowMessageLayer : ZKTest::FakeNetLayer {
+    WindowMessageGame game;
+    INetSvrBloodMessageGame* GetBloodMessageGame() override { return &game; }
+};
+
+// An online manager set up with its blood-message feature, its chart past the login (the
+// activities that rate and remove are allowed), published in the registry.
+struct OnlineMessages {
+    OnlineMessages() {
+        server.SetClientMaker(&clients.maker);
+        initialised = network.IsLive() && server.Initialize(nullptr);
+        server.GetStateChart().BeginActivity(6);
+        server.GetStateChart().CompleteActivity(6);
+        registry.server = &server;
+        SetNetManagerRegistry(&registry);
+    }
+    ~OnlineMessages() { SetNetManagerRegistry(nullptr); }
+    // The player reads the message of the id (its sign's handle).
+    void Read(zk_uint32 id) { server.OnSignUsed(id); }
+    ZKTest::NetworkHeapFixture network;
+    ZKTest::RecordingNetClientMaker clients;
+    WindowMessageLayer layer;
+    NetSvrManager server{network.GetAllocator(), &layer};
+    NetRegistryStandIn registry;
+    bool initialised = false;
+};
+
 Element Button(zk_uint32 id) { return Group(id, {Group(1100015, {Group(1100014, {Text(kCaption)})})}); }
 
 const Path kFirst{1100013, 1100011, 1100006, 1100019, 1100007};
@@ -75,6 +163,7 @@ protected:
                          Group(1100012, {Text(kCaption)})})}),
           window(&manager) {}
     void SetUp() override {
+        ASSERT_TRUE(online.initialised);
         for (zk_int32 id : {800, 801, 802, 803, 804, 805}) texts.Set(0, id, u"t" + std::u16string(1, u'0' + id % 10));
         manager.SetCurrentInputState(&input);
         ASSERT_TRUE(layout.Attach(window));
@@ -87,8 +176,9 @@ protected:
         input.pressed = 0;
     }
     void Settle() { layout.Run(kLabelSeconds, window); }
+    const std::vector<zk_uint32>& Rated() { return online.server.GetBloodMessageManager()->GetRatedIds(); }
 
-    Online online;
+    OnlineMessages online;
     ZKTest::MessageTexts texts;
     FeHudSceneTest::SceneLayout layout;
     FeManager manager;
@@ -135,6 +225,7 @@ TEST_F(FeBloodMessageWindow, WithoutAutoCloseTheMessageWaitsAndOkClosesWithResul
 
 TEST_F(FeBloodMessageWindow, AReadMessageIsRatedOnceAndAfterwardsItsChoiceLooksDisabled) {
     FeMenuTest::SoundLog sounds;
+    online.Read(77);
     window.OpenRead(u"Try jumping", 77, 12);
     EXPECT_TRUE(manager.IsMenuStateCategoryActive(6));
     EXPECT_EQ(TextAt(window, {1100013, 1100011, 1100005, kCaption}), u"    12");
@@ -149,7 +240,8 @@ TEST_F(FeBloodMessageWindow, AReadMessageIsRatedOnceAndAfterwardsItsChoiceLooksD
     EXPECT_EQ(sounds.Take(), std::vector<zk_int32>{1});
     Press(FeSceneBloodMassage::kDecideBit);
     EXPECT_EQ(window.GetResult(), FeSceneBloodMassage::kResultFirst);
-    EXPECT_EQ(online.server.ratedMessageIds, std::vector<zk_int32>{77});
+    EXPECT_EQ(Rated(), std::vector<zk_uint32>{77});
+    EXPECT_EQ(online.layer.game.serverRatings, std::vector<zk_uint32>{77});
     layout.Run(2 * kLabelSeconds, window);
     ASSERT_EQ(window.GetState(), FeSceneBloodMassage::kClosed);
 
@@ -160,7 +252,8 @@ TEST_F(FeBloodMessageWindow, AReadMessageIsRatedOnceAndAfterwardsItsChoiceLooksD
 
 TEST_F(FeBloodMessageWindow, AChoiceShowingItsDisabledLookOnlyPlaysItsSound) {
     FeMenuTest::SoundLog sounds;
-    online.server.EvaluateReadBloodMessage(5);
+    online.Read(5);
+    ASSERT_TRUE(online.server.EvaluateBloodMessage(5));
     window.OpenRead(u"Rated", 5, 1);
     Settle();
     ASSERT_EQ(LabelAt(window, kFirst), FeSceneBloodMassage::kLabelDisabled);
@@ -171,10 +264,15 @@ TEST_F(FeBloodMessageWindow, AChoiceShowingItsDisabledLookOnlyPlaysItsSound) {
     Press(FeSceneBloodMassage::kDecideBit);
     EXPECT_EQ(sounds.Take(), std::vector<zk_int32>{FeSceneBloodMassage::kDisabledSound});
     EXPECT_EQ(window.GetState(), FeSceneBloodMassage::kOpen) << "the window stays open";
-    EXPECT_EQ(online.server.ratingsSent, 1);
+    EXPECT_EQ(online.layer.game.serverRatings, std::vector<zk_uint32>{5}) << "rated once";
 }
 
 TEST_F(FeBloodMessageWindow, AnOwnMessageIsErasedByItsFirstChoiceAndKeptOnCancel) {
+    BloodMessageInfo mine;
+    mine.valid = 1;
+    mine.messageId = 9;
+    mine.signHandle = 90;
+    online.server.GetBloodMessageHistory()->AddOwn(mine);
     window.OpenOwn(u"Mine", 9, 3);
     EXPECT_EQ(TextAt(window, {1100013, 1100012, kCaption}), u"t4");
     EXPECT_EQ(TextAt(window, Caption(kFirst)), u"t2");
@@ -182,7 +280,7 @@ TEST_F(FeBloodMessageWindow, AnOwnMessageIsErasedByItsFirstChoiceAndKeptOnCancel
     Press(FeSceneBloodMassage::kLeftBit);
     Press(FeSceneBloodMassage::kCancelBit);  // cancel resets the selection: declined
     EXPECT_EQ(window.GetResult(), FeSceneBloodMassage::kResultDeclined);
-    EXPECT_TRUE(online.server.removedOwnMessages.empty());
+    EXPECT_EQ(online.server.GetBloodMessageHistory()->GetOwnCount(), 1u);
     layout.Run(2 * kLabelSeconds, window);
 
     window.OpenOwn(u"Mine", 9, 3);
@@ -192,7 +290,9 @@ TEST_F(FeBloodMessageWindow, AnOwnMessageIsErasedByItsFirstChoiceAndKeptOnCancel
     EXPECT_FALSE(window.IsFirstChoiceSelected());
     Press(FeSceneBloodMassage::kLeftBit);
     Press(FeSceneBloodMassage::kDecideBit);
-    EXPECT_EQ(online.server.removedOwnMessages, std::vector<zk_int32>{9});
+    EXPECT_EQ(online.server.GetBloodMessageHistory()->GetOwnCount(), 0u);
+    EXPECT_EQ(online.layer.game.removedSigns, std::vector<zk_uint32>{90});
+    EXPECT_EQ(online.layer.game.serverRemovals, std::vector<zk_uint32>{9});
 }
 
 TEST_F(FeBloodMessageWindow, ClosingByTheGameReleasesTheCategoryWithResult3) {
@@ -201,16 +301,6 @@ TEST_F(FeBloodMessageWindow, ClosingByTheGameReleasesTheCategoryWithResult3) {
     EXPECT_EQ(window.GetResult(), FeSceneBloodMassage::kResultClosed);
     EXPECT_FALSE(window.IsOpen(FeSceneBloodMassage::kModeRead));
     EXPECT_FALSE(manager.IsMenuStateCategoryActive(6));
-}
-
-TEST(FeBloodMessageRatings, OnlyTheLast100RatedIdsAreRemembered) {
-    NetSvrManager server;
-    for (zk_int32 id = 1; id <= 101; ++id) server.EvaluateReadBloodMessage(id);
-    server.EvaluateReadBloodMessage(50);  // still remembered: no second rating
-    EXPECT_EQ(server.ratingsSent, 101);
-    EXPECT_TRUE(server.IsBloodMessageUnevaluated(1)) << "the oldest left the memory";
-    EXPECT_FALSE(server.IsBloodMessageUnevaluated(101));
-    EXPECT_EQ(server.ratedMessageIds.size(), NetSvrManager::kRatedMessageMemory);
 }
 
 // ---- Summon sign window

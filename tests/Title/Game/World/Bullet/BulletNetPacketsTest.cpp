@@ -260,7 +260,8 @@ TEST_F(PacketTest, LaunchDirectionsTravelAsPitchAndYaw) {
     };
     const Case cases[] = {{{0, 1, 0, 0}, 1.5707964f, 0.0f},
                           {{1, 0, 0, 0}, 0.0f, 1.5707964f},
-                          {{0, -0.6f, -0.8f, 0}, -0.6435011f, 3.1415927f}};
+                          // Straight back: atan2 gives pi, which the wrap turns into -pi.
+                          {{0, -0.6f, -0.8f, 0}, -0.6435011f, -3.1415927f}};
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.z.x << " " << c.z.y << " " << c.z.z);
         session.sent.clear();

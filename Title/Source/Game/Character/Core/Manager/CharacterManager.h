@@ -59,6 +59,7 @@ class ChrEquipHeapInterface;
 class DemoCharacterCtrl;
 struct Matrix44;
 struct NetPreviewRequest;
+struct NpcDisplayGhostRequest;
 struct TitlePreviewRequest;
 struct NetworkPlayerCreateRequest;
 struct PlayerCreateRequest;
@@ -339,6 +340,19 @@ public:
     GameEntityHandle GetPreviewCharacter(zk_int32 purpose, zk_int32 valueA, zk_int32 valueB);
     // The preview's character; null for the null handle.
     DemoCharacterCtrl* GetPreviewCharacterObject(zk_int32 purpose, zk_int32 valueA, zk_int32 valueB);
+    // ---- Display ghosts: the still figures shown behind summon signs. At most
+    // kDisplayCharacterCapacity live at once; the count is of those still active (a deleted one
+    // stops counting at once). Both creators answer null on failure or when the capacity is used.
+    static constexpr zk_int32 kDisplayCharacterCapacity = 8;
+    // A network preview of the resident player body whose phantom type is the creation byte. The
+    // characters have no scale of their own yet: the scale is not applied.
+    CharacterCtrl* CreateDisplayGhost(const Vector4& position, const Vector4& rotation, zk_uint8 creationByte,
+                                      zk_float32 scale);
+    // A character of the request's character id; the model id, further value and scale are what
+    // the id's rows give it.
+    CharacterCtrl* CreateNpcDisplayGhost(const NpcDisplayGhostRequest& request);
+    zk_uint8 GetDisplayCharacterCount() const;
+
     // The registered player of the local-player role; null when none.
     CharacterCtrlBase* FindLocalPlayer() const;
     // The game's equipment heap containers: the players', and the second one every other
@@ -358,6 +372,12 @@ public:
     static zk_int32 GetRowKind(const void* row);
     // (id / 1000000) % 100, the sign kept.
     static zk_int32 IdMillionsDigits(zk_int32 id);
+
+private:
+    // A free display entry (one whose character is gone), or -1.
+    zk_int32 FindFreeDisplayEntry() const;
+
+public:
 
     // ---- Boss battles
     // The boss battle's mark (set while a battle refreshes its phantom count, cleared when it
@@ -501,6 +521,7 @@ private:
     zk_uint8 m_highQuality = 0;
     zk_uint8 m_mediumQuality = 1;
     GameEntityHandle m_cachedHandles[kCachedHandleCount];
+    GameEntityHandle m_displayCharacters[kDisplayCharacterCapacity];
     zk_uint8 m_multiplayCount = 0;
     zk_uint8 m_multiplayOverride = 0;
     zk_uint8 m_multiplayOverrideValue = 0;

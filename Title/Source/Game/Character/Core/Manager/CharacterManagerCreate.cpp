@@ -694,6 +694,41 @@ CharacterCtrl* CharacterManager::CreateNetworkPlayerCharacter(const NetworkPlaye
     return CharacterManagerCreate::Resolve(CreateNetworkPlayer(handle, request), true);
 }
 
+zk_int32 CharacterManager::FindFreeDisplayEntry() const {
+    for (zk_int32 i = 0; i < kDisplayCharacterCapacity; ++i)
+        if (m_displayCharacters[i].GetActiveCharacter() == nullptr) return i;
+    return -1;
+}
+
+zk_uint8 CharacterManager::GetDisplayCharacterCount() const {
+    zk_uint8 count = 0;
+    for (const GameEntityHandle& handle : m_displayCharacters)
+        if (handle.GetActiveCharacter() != nullptr) ++count;
+    return count;
+}
+
+CharacterCtrl* CharacterManager::CreateDisplayGhost(const Vector4& position, const Vector4& rotation,
+                                                    zk_uint8 creationByte, zk_float32 scale) {
+    (void)scale;
+    const zk_int32 entry = FindFreeDisplayEntry();
+    if (entry < 0) return nullptr;
+    CharacterCtrl* character = CreateNetPreviewAt(position, rotation, creationByte, 0);
+    if (character != nullptr) m_displayCharacters[entry] = GameEntityHandle::FromEntity(character);
+    return character;
+}
+
+CharacterCtrl* CharacterManager::CreateNpcDisplayGhost(const NpcDisplayGhostRequest& request) {
+    const zk_int32 entry = FindFreeDisplayEntry();
+    if (entry < 0) return nullptr;
+    CharacterCreateRequest create;
+    create.position = request.position;
+    create.orientation = request.orientation;
+    create.characterId = request.characterId;
+    CharacterCtrl* character = CreateCharacterEntity(create);
+    if (character != nullptr) m_displayCharacters[entry] = GameEntityHandle::FromEntity(character);
+    return character;
+}
+
 CharacterCtrl* CharacterManager::CreateCharacterEntity(const CharacterCreateRequest& request) {
     GameEntityHandle handle;
     CreateCharacter(handle, request);

@@ -62,6 +62,17 @@ struct NetPreviewRequest {
     zk_int32 value5 = -1;
 };
 
+// A non-player character shown still behind a summon sign: where and how it stands, its model and
+// composed character id, one further value and its scale.
+struct NpcDisplayGhostRequest {
+    Vector4 position = {0.0f, 0.0f, 0.0f, 1.0f};
+    Vector4 orientation = {0.0f, 0.0f, 0.0f, 1.0f};
+    zk_int32 modelId = 0;
+    zk_int32 characterId = -1;
+    zk_int32 furtherValue = 0;
+    zk_float32 scale = 1.0f;
+};
+
 // The title's character: the resident player body shown on the title's pages. Its two picture
 // values go to its assembly (below 1: it draws itself); the flags keep it out of the physics
 // world and out of the world's drawing, so that it never meets the characters of a play.

@@ -195,6 +195,7 @@ public:
     // the running totals do not count it again. Notice 17.
     void RefundCurrency(zk_uint32 n);
     void SetCurrencyLock(bool locked) { m_currencyLock = locked ? 1 : 0; }
+    bool IsCurrencyLocked() const { return m_currencyLock != 0; }
     void SetCurrencyTotalALock(bool locked) { m_totalALock = locked ? 1 : 0; }
     void SetCurrencyTotalBLock(bool locked) { m_totalBLock = locked ? 1 : 0; }
     // Total B and the counter sum to 0, each unless locked.

@@ -167,6 +167,12 @@ public:
         Note();
         return ZKForwardingAllocatorTo::AllocateAligned(size, alignment);
     }
+    // A new log starts over (the allocators are static: a repeated run reuses them).
+    void Watch(std::vector<zk_int32>* into, zk_int32 as) {
+        log = into;
+        tag = as;
+        used = false;
+    }
     std::vector<zk_int32>* log = nullptr;
     zk_int32 tag = 0;
 
@@ -189,8 +195,7 @@ TEST_F(ResObjectTableTest, TheUpdateLoadsAcrossKindsInAscendingPriority) {
     // Listed against the kinds' order, so that walking the lists in turn would load them wrong.
     const Case cases[] = {{kChrResModel, 9}, {kChrResMorpheme, 4}, {kChrResSound, 7}, {kChrResTimeAct, 1}};
     for (zk_int32 i = 0; i < 4; ++i) {
-        heaps[i].log = &order;
-        heaps[i].tag = cases[i].priority;
+        heaps[i].Watch(&order, cases[i].priority);
         ChrResObjectTable::RequestRecord request;
         request.allocator = &heaps[i];
         request.kind = cases[i].kind;

@@ -1,0 +1,98 @@
+#!/usr/bin/env bash
+# A blood message goes from one player to another through the game server: builds a fresh sample
+# title folder (its network area rows open the sample area's online features), starts the loopback
+# game server program on it (127.0.0.1 only), runs game A, which writes the message given on its
+# command line once it is logged in and in the world, and after A has ended game B, another
+# platform user with its own home, configuration and instance lock. A's run report shows the
+# message written with the id the server gave; B's shows that id among the messages it fetched and
+# the message among its signs (the sample area's fixed message and A's). Last the server is stopped
+# and must end with 0. Every wait is bounded, so the test ends by itself.
+# Usage: OnlineBloodMessageRoundTrip.sh MAKE_TITLE_FOLDER GREYVAULT2 LOOPBACK_GAME_SERVER [FRAMES]
+# FRAMES (4000 unless given) leaves the server time to answer on a busy machine: the games run on
+# the virtual clock, so their frames do not wait for it.
+set -u
+make_title="$1"
+game="$2"
+server="$3"
+frames="${4:-4000}"
+input="$(cd "$(dirname "$0")/../.." && pwd)/tools/MakeTitleFolder/SampleWorld.input"
+work="$(mktemp -d /tmp/greyvault2-messages-XXXXXX)"
+server_pid=""
+cleanup() {
+  if [ -n "$server_pid" ]; then kill -TERM "$server_pid" 2>/dev/null; wait "$server_pid" 2>/dev/null; fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() {
+  echo "blood message round trip: $*" >&2
+  for who in A B; do echo "--- game $who ---" >&2; tail -n 40 "$work/$who/out.txt" >&2 2>/dev/null; done
+  echo "--- server ---" >&2; cat "$work/server.txt" >&2 2>/dev/null
+  exit 1
+}
+
+"$make_title" "$work/title" >/dev/null || fail "cannot make the title folder"
+
+# The server prints its line once its port file is written; the read waits for that line.
+mkfifo "$work/server.fifo" || fail "cannot make a fifo"
+"$server" --title-dir "$work/title" --port-file "$work/port" --seconds 300 >"$work/server.fifo" 2>&1 &
+server_pid=$!
+exec 3<"$work/server.fifo"
+IFS= read -r -t 60 first <&3 || fail "the server did not start"
+echo "$first" >"$work/server.txt"
+cat <&3 >>"$work/server.txt" &
+port="$(cat "$work/port" 2>/dev/null)"
+[ -n "$port" ] || fail "the server wrote no port ($first)"
+
+# One player's run: its own platform user, home, configuration and instance lock.
+play() {
+  local who="$1" id="$2"
+  shift 2
+  local base="$work/$who"
+  mkdir -p "$base/home" "$base/config" "$base/runtime" "$base/data" "$base/cache"
+  chmod 700 "$base/runtime"
+  HOME="$base/home" XDG_CONFIG_HOME="$base/config" XDG_RUNTIME_DIR="$base/runtime" XDG_DATA_HOME="$base/data" \
+  XDG_CACHE_HOME="$base/cache" PLAT_INSTANCE_LOCK="$base/runtime/instance.lock" PLAT_STEAM_ID="$id" \
+    timeout 180 "$game" --frames "$frames" --clock virtual --frame-step 0.016 --title-dir "$work/title" \
+    --input "$input" --online-server "127.0.0.1:$port" --report "$base/report.json" "$@" >"$base/out.txt" 2>&1
+  local status=$?
+  [ "$status" = 0 ] || fail "game $who exits $status"
+  [ -s "$base/report.json" ] || fail "game $who wrote no run report"
+}
+
+play A 0x0110000100000A01 --ZKsysprop_add_entry "Debug.Online.BloodMessage=3,-1,12"
+play B 0x0110000100000B02
+
+kill -TERM "$server_pid" 2>/dev/null
+wait "$server_pid"
+server_status=$?
+server_pid=""
+[ "$server_status" = 0 ] || fail "the server exits $server_status"
+
+python3 - "$work/A/report.json" "$work/B/report.json" <<'PY' || fail "the reports do not show the message going from A to B"
+import json, sys
+a = json.load(open(sys.argv[1]))
+b = json.load(open(sys.argv[2]))
+problems = []
+def field(report, path):
+    value = report
+    for key in path.split("."):
+        value = value.get(key) if isinstance(value, dict) else None
+    return value
+for name, report in (("A", a), ("B", b)):
+    if field(report, "onlineManager.loginStatus") != 1:
+        problems.append("%s loginStatus %r" % (name, field(report, "onlineManager.loginStatus")))
+written = field(a, "bloodMessages.writtenIds") or []
+if field(a, "bloodMessages.written") != 1 or len(written) != 1 or not written[0]:
+    problems.append("A written %r, writtenIds %r" % (field(a, "bloodMessages.written"), written))
+fetched = field(b, "bloodMessages.fetchedIds") or []
+if written and written[0] not in fetched:
+    problems.append("B fetchedIds %r without %r" % (fetched, written[0]))
+if not (field(b, "signs.records") or 0) >= 2:
+    problems.append("B signs.records %r" % field(b, "signs.records"))
+if field(b, "bloodMessages.written") != 0:
+    problems.append("B written %r" % field(b, "bloodMessages.written"))
+if problems:
+    print("blood message round trip: " + ", ".join(problems), file=sys.stderr)
+    sys.exit(1)
+PY
+exit 0
