@@ -120,9 +120,8 @@ bool IsKnownArea(zk_int32 mapNumber) {
 template <class T, class... Args>
 INetSvrJob* Bound(Marn2ClientLib::Marn2Client* client, zk_int32 mapNumber, Args&&... args) {
     if (client == nullptr || !IsKnownArea(mapNumber)) return nullptr;
-    void* block = NetSvrAllocateJobBlock(sizeof(T));
-    if (block == nullptr) return nullptr;
-    return BindJob(client, ::new (block) T(mapNumber, std::forward<Args>(args)...));
+    T* job = NetSvrNewJob<T>(mapNumber, std::forward<Args>(args)...);
+    return job != nullptr ? BindJob(client, job) : nullptr;
 }
 
 INetSvrJob* Create(Marn2ClientLib::Marn2Client* client, zk_int32 mapNumber, zk_uint32 cellId, zk_uint32 characterId,

@@ -90,9 +90,8 @@ INetSvrJob* NetSvrBloodstainInterface::CreateBloodstain(zk_int32 mapNumber, zk_u
     Marn2ClientLib::Marn2Client* client = GetClient();
     if (client == nullptr || !NetSvrGhostInterface::IsOnlineMap(mapNumber)) return nullptr;
     if (ghost.size != 0 && ghost.data == nullptr) return nullptr;
-    void* block = NetSvrAllocateJobBlock(sizeof(NetSvrCreateBloodstainJob));
-    if (block == nullptr) return nullptr;
-    NetSvrCreateBloodstainJob* job = new (block) NetSvrCreateBloodstainJob(zk_uint32(mapNumber), cellId);
+    NetSvrCreateBloodstainJob* job = NetSvrNewJob<NetSvrCreateBloodstainJob>(zk_uint32(mapNumber), cellId);
+    if (job == nullptr) return nullptr;
     if (!job->TakeData(data, ghost)) {
         DestroyJob(job);
         return nullptr;
@@ -106,9 +105,8 @@ INetSvrJob* NetSvrBloodstainInterface::GetBloodstainList(zk_int32 mapNumber,
     Marn2ClientLib::Marn2Client* client = GetClient();
     if (client == nullptr || out == nullptr || !NetSvrGhostInterface::IsOnlineMap(mapNumber)) return nullptr;
     std::vector<App_BloodstainData>().swap(*out);
-    void* block = NetSvrAllocateJobBlock(sizeof(NetSvrGetBloodstainListJob));
-    if (block == nullptr) return nullptr;
-    return BindJob(client, new (block) NetSvrGetBloodstainListJob(zk_uint32(mapNumber), limits, total, out));
+    NetSvrGetBloodstainListJob* job = NetSvrNewJob<NetSvrGetBloodstainListJob>(zk_uint32(mapNumber), limits, total, out);
+    return job != nullptr ? BindJob(client, job) : nullptr;
 }
 
 INetSvrJob* NetSvrBloodstainInterface::GetDeadingGhost(zk_int32 mapNumber, zk_uint32 cellId, zk_uint32 stainId,
@@ -117,9 +115,8 @@ INetSvrJob* NetSvrBloodstainInterface::GetDeadingGhost(zk_int32 mapNumber, zk_ui
     if (client == nullptr || out == nullptr || (out->size != 0 && out->buffer == nullptr) ||
         !NetSvrGhostInterface::IsOnlineMap(mapNumber))
         return nullptr;
-    void* block = NetSvrAllocateJobBlock(sizeof(NetSvrGetDeadingGhostJob));
-    if (block == nullptr) return nullptr;
-    return BindJob(client, new (block) NetSvrGetDeadingGhostJob(zk_uint32(mapNumber), cellId, stainId, out));
+    NetSvrGetDeadingGhostJob* job = NetSvrNewJob<NetSvrGetDeadingGhostJob>(zk_uint32(mapNumber), cellId, stainId, out);
+    return job != nullptr ? BindJob(client, job) : nullptr;
 }
 
 void NetSvrBloodstainInterface::TakeListResults(

@@ -205,18 +205,17 @@ void DestroyClientInterface(NetSvrClientInterface* clientInterface) {
 
 INetSvrJob* NetSvrClientInterface::Connect(const Marn2Sv::LoginParameters& config) {
     if (m_client == nullptr) return nullptr;
-    void* block = NetSvrAllocateJobBlock(sizeof(NetSvrClientInterfaceJobs::ConnectJob));
-    if (block == nullptr) return nullptr;
-    return BindJob(m_client, ::new (block) NetSvrClientInterfaceJobs::ConnectJob(config));
+    NetSvrClientInterfaceJobs::ConnectJob* job = NetSvrNewJob<NetSvrClientInterfaceJobs::ConnectJob>(config);
+    return job != nullptr ? BindJob(m_client, job) : nullptr;
 }
 
 INetSvrJob* NetSvrClientInterface::GetAnnounceMessageList(
     zk_uint32 value, Marn2ClientLib::Marn2Vector<Marn2ClientLib::AnnounceMessage>* first,
     Marn2ClientLib::Marn2Vector<Marn2ClientLib::AnnounceMessage>* second) {
     if (m_client == nullptr || first == nullptr || second == nullptr) return nullptr;
-    void* block = NetSvrAllocateJobBlock(sizeof(NetSvrClientInterfaceJobs::AnnounceListJob));
-    if (block == nullptr) return nullptr;
-    return BindJob(m_client, ::new (block) NetSvrClientInterfaceJobs::AnnounceListJob(value, first, second));
+    NetSvrClientInterfaceJobs::AnnounceListJob* job =
+        NetSvrNewJob<NetSvrClientInterfaceJobs::AnnounceListJob>(value, first, second);
+    return job != nullptr ? BindJob(m_client, job) : nullptr;
 }
 
 bool NetSvrClientInterface::IsLoggedIn() const { return m_client != nullptr && m_client->IsLoggedIn(); }

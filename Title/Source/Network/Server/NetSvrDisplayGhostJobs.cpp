@@ -116,15 +116,11 @@ CharacterCtrl* NetSvrCreateNpcDisplayGhostJob::CreateGhost(const NetSvrSignPlace
 INetSvrJob* NewNetDisplayGhostJob(ZKKR::ZKAllocator* allocator, INetSvrPreviewChrGame* game,
                                   const NetSvrSignPlacement& placement, zk_uint8 creationByte,
                                   const App_PlayerCharacterInfo* info, NetSvrPreviewChrProduct* product) {
-    void* block = NetSvrAllocateJobBlock(sizeof(NetSvrCreateNetDisplayGhostJob));
-    if (block == nullptr) return nullptr;
-    return new (block) NetSvrCreateNetDisplayGhostJob(allocator, game, placement, creationByte, info, product);
+    return NetSvrNewJob<NetSvrCreateNetDisplayGhostJob>(allocator, game, placement, creationByte, info, product);
 }
 
 INetSvrJob* NewNpcDisplayGhostJob(ZKKR::ZKAllocator* allocator, INetSvrPreviewChrGame* game,
                                   const NetSvrSignPlacement& placement, zk_int32 paramId,
                                   NetSvrPreviewChrProduct* product) {
-    void* block = NetSvrAllocateJobBlock(sizeof(NetSvrCreateNpcDisplayGhostJob));
-    if (block == nullptr) return nullptr;
-    return new (block) NetSvrCreateNpcDisplayGhostJob(allocator, game, placement, paramId, product);
+    return NetSvrNewJob<NetSvrCreateNpcDisplayGhostJob>(allocator, game, placement, paramId, product);
 }

@@ -68,9 +68,8 @@ INetSvrJob* NetSvrGhostInterface::CreateGhostData(zk_int32 mapNumber, zk_uint32 
     if (client == nullptr || !IsOnlineMap(mapNumber)) return nullptr;
     std::vector<zk_uint8> check;
     if (!NetSvrGhostCodec::Write(data, check)) return nullptr;
-    void* block = NetSvrAllocateJobBlock(sizeof(NetSvrCreateGhostDataJob));
-    if (block == nullptr) return nullptr;
-    NetSvrCreateGhostDataJob* job = new (block) NetSvrCreateGhostDataJob(zk_uint32(mapNumber), cell);
+    NetSvrCreateGhostDataJob* job = NetSvrNewJob<NetSvrCreateGhostDataJob>(zk_uint32(mapNumber), cell);
+    if (job == nullptr) return nullptr;
     if (!job->TakeData(data)) {
         DestroyJob(job);
         return nullptr;
@@ -83,9 +82,8 @@ INetSvrJob* NetSvrGhostInterface::GetGhostDataList(
     std::vector<App_GhostData>* output) {
     Marn2ClientLib::Marn2Client* client = GetClient();
     if (client == nullptr || output == nullptr || !IsOnlineMap(mapNumber)) return nullptr;
-    void* block = NetSvrAllocateJobBlock(sizeof(NetSvrGetGhostDataListJob));
-    if (block == nullptr) return nullptr;
-    return BindJob(client, new (block) NetSvrGetGhostDataListJob(zk_uint32(mapNumber), count, limits, output));
+    NetSvrGetGhostDataListJob* job = NetSvrNewJob<NetSvrGetGhostDataListJob>(zk_uint32(mapNumber), count, limits, output);
+    return job != nullptr ? BindJob(client, job) : nullptr;
 }
 
 void NetSvrGhostInterface::TakeResults(const Marn2ClientLib::Marn2Vector<Marn2ClientLib::GhostListData>& results,

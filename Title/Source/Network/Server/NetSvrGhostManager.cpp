@@ -120,8 +120,7 @@ void NetSvrGhostManager::_StartGetWanderingGhost() {
     NetSvrGhostParams params;
     m_game->GetParams(params);
     INetSvrJob* timer = NewTimerJob(m_downloadStarted ? params.reloadInterval : 0.0f, NetSvrJobResult::Success());
-    void* block = NetSvrAllocateJobBlock(sizeof(NetSvrReloadGhostJob));
-    INetSvrJob* proxy = block != nullptr ? new (block) NetSvrReloadGhostJob(this) : nullptr;
+    INetSvrJob* proxy = NetSvrNewJob<NetSvrReloadGhostJob>(this);
     if (timer == nullptr || proxy == nullptr) {
         if (timer != nullptr) DestroyJob(timer);
         if (proxy != nullptr) DestroyJob(proxy);

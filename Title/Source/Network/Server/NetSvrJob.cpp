@@ -14,8 +14,7 @@ NetSvrMultiplayHooks g_hooks;
 
 template <class T, class... Args>
 T* Create(Args... args) {
-    void* block = NetSvrAllocateJobBlock(sizeof(T));
-    return block != nullptr ? new (block) T(args...) : nullptr;
+    return NetSvrNewJob<T>(args...);
 }
 
 bool IsDone(INetSvrJob* job) { return job->GetState() == kNetSvrJobCancelled || job->GetState() == kNetSvrJobFinished; }

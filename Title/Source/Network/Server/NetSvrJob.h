@@ -393,6 +393,13 @@ INetSvrJob* BindJob(void* context, NetSvrJob* job);
 // Places an object on the job allocator (null when that fails).
 void* NetSvrAllocateJobBlock(zk_size_t size);
 
+// Makes an object of the type on the job allocator (null when that fails).
+template <class T, class... Args>
+T* NetSvrNewJob(Args&&... args) {
+    void* block = NetSvrAllocateJobBlock(sizeof(T));
+    return block != nullptr ? ::new (block) T(static_cast<Args&&>(args)...) : nullptr;
+}
+
 template <class T>
 INetSvrJob* NewMethodCallJob(T* object, void (T::*method)()) {
     void* block = NetSvrAllocateJobBlock(sizeof(NetJob::CallMemberFunctionJob::MethodCallJob<T>));

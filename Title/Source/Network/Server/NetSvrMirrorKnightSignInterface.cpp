@@ -21,12 +21,6 @@ inline Marn2ClientLib::Marn2MirrorKnightSign* KnightOf(void* context) {
     return context != nullptr ? static_cast<Marn2ClientLib::Marn2Client*>(context)->GetMirrorKnightSignClient() : nullptr;
 }
 
-template <class T, class... Args>
-T* NewJob(Args&&... args) {
-    void* block = NetSvrAllocateJobBlock(sizeof(T));
-    return block != nullptr ? ::new (block) T(static_cast<Args&&>(args)...) : nullptr;
-}
-
 inline void CopyBytes(const std::vector<zk_uint8>& from, Marn2ClientLib::Marn2Vector<zk_uint8>& to) {
     to.assign(from.begin(), from.end());
 }
@@ -159,7 +153,7 @@ INetSvrJob* NetSvrMirrorKnightSignInterface::CreateSummonSign(zk_uint32, zk_uint
     using namespace NetSvrMirrorKnightSignInterfaceJobs;
     Marn2ClientLib::Marn2Client* client = GetClient();
     if (client == nullptr) return nullptr;
-    NetSvrCreateSummonSignJob* job = NewJob<NetSvrCreateSummonSignJob>(parameter, newSignId);
+    NetSvrCreateSummonSignJob* job = NetSvrNewJob<NetSvrCreateSummonSignJob>(parameter, newSignId);
     if (job == nullptr) return nullptr;
     std::vector<zk_uint8> blob;
     if (!NetSvrSummonSignAppData::Write(data, blob)) {
@@ -174,14 +168,14 @@ INetSvrJob* NetSvrMirrorKnightSignInterface::UpdateSummonSign(const SUMMON_SIGN_
     using namespace NetSvrMirrorKnightSignInterfaceJobs;
     Marn2ClientLib::Marn2Client* client = GetClient();
     if (client == nullptr || !NetSvrSummonSignInterface::IsKnownMap(sign.mapNumber)) return nullptr;
-    return BindJob(client, NewJob<NetSvrUpdateSummonSignJob>(sign));
+    return BindJob(client, NetSvrNewJob<NetSvrUpdateSummonSignJob>(sign));
 }
 
 INetSvrJob* NetSvrMirrorKnightSignInterface::RemoveSummonSign(const SUMMON_SIGN_ID& sign) {
     using namespace NetSvrMirrorKnightSignInterfaceJobs;
     Marn2ClientLib::Marn2Client* client = GetClient();
     if (client == nullptr || !NetSvrSummonSignInterface::IsKnownMap(sign.mapNumber)) return nullptr;
-    return BindJob(client, NewJob<NetSvrRemoveSummonSignJob>(sign));
+    return BindJob(client, NetSvrNewJob<NetSvrRemoveSummonSignJob>(sign));
 }
 
 INetSvrJob* NetSvrMirrorKnightSignInterface::RejectSummonSign(const SUMMON_SIGN_ID& sign, zk_uint32 summonerPlayerId,
@@ -189,7 +183,7 @@ INetSvrJob* NetSvrMirrorKnightSignInterface::RejectSummonSign(const SUMMON_SIGN_
     using namespace NetSvrMirrorKnightSignInterfaceJobs;
     Marn2ClientLib::Marn2Client* client = GetClient();
     if (client == nullptr || !NetSvrSummonSignInterface::IsKnownMap(sign.mapNumber)) return nullptr;
-    return BindJob(client, NewJob<NetSvrRejectSummonSignJob>(sign, summonerPlayerId, rejectCode));
+    return BindJob(client, NetSvrNewJob<NetSvrRejectSummonSignJob>(sign, summonerPlayerId, rejectCode));
 }
 
 INetSvrJob* NetSvrMirrorKnightSignInterface::CreateGetMirrorKnightSignListJob(
@@ -200,7 +194,7 @@ INetSvrJob* NetSvrMirrorKnightSignInterface::CreateGetMirrorKnightSignListJob(
     if (client == nullptr || signs == nullptr) return nullptr;
     signs->clear();
     signs->shrink_to_fit();
-    return BindJob(client, NewJob<NetSvrGetSummonSignListJob>(parameter, largestNumber, signs));
+    return BindJob(client, NetSvrNewJob<NetSvrGetSummonSignListJob>(parameter, largestNumber, signs));
 }
 
 INetSvrJob* NetSvrMirrorKnightSignInterface::CreateSummonMirrorKnightSignJob(const Marn2Sv::SignInfo& sign,
@@ -208,7 +202,7 @@ INetSvrJob* NetSvrMirrorKnightSignInterface::CreateSummonMirrorKnightSignJob(con
     using namespace NetSvrMirrorKnightSignInterfaceJobs;
     Marn2ClientLib::Marn2Client* client = GetClient();
     if (client == nullptr) return nullptr;
-    NetSvrSummonSummonSignJob* job = NewJob<NetSvrSummonSummonSignJob>(sign);
+    NetSvrSummonSummonSignJob* job = NetSvrNewJob<NetSvrSummonSummonSignJob>(sign);
     if (job == nullptr) return nullptr;
     std::vector<zk_uint8> blob;
     if (!NetSvrSummonSignSessionAppData::Write(session, blob)) {

@@ -94,16 +94,14 @@ bool NetSvrPlayerInterface::UploadCharacterData(zk_uint32 characterId, const App
 INetSvrJob* NetSvrPlayerInterface::GetLoginPlayerCharacter(zk_uint32 playerId, NetSvrLoginPlayerCharacter* destination) {
     Marn2ClientLib::Marn2Client* client = GetClient();
     if (client == nullptr) return nullptr;
-    void* block = NetSvrAllocateJobBlock(sizeof(NetSvrGetLoginPlayerCharacter));
-    if (block == nullptr) return nullptr;
-    return BindJob(client, new (block) NetSvrGetLoginPlayerCharacter(playerId, destination));
+    NetSvrGetLoginPlayerCharacter* job = NetSvrNewJob<NetSvrGetLoginPlayerCharacter>(playerId, destination);
+    return job != nullptr ? BindJob(client, job) : nullptr;
 }
 
 INetSvrJob* NetSvrPlayerInterface::UpdateLoginPlayerCharacter(zk_uint32 value, const zk_uint32* ids, zk_size_t count,
                                                               zk_uint32* output) {
     Marn2ClientLib::Marn2Client* client = GetClient();
     if (client == nullptr || (value == 0 && output == nullptr)) return nullptr;
-    void* block = NetSvrAllocateJobBlock(sizeof(NetSvrUpdateLoginPlayerCharacterJob));
-    if (block == nullptr) return nullptr;
-    return BindJob(client, new (block) NetSvrUpdateLoginPlayerCharacterJob(value, ids, count, output));
+    NetSvrUpdateLoginPlayerCharacterJob* job = NetSvrNewJob<NetSvrUpdateLoginPlayerCharacterJob>(value, ids, count, output);
+    return job != nullptr ? BindJob(client, job) : nullptr;
 }

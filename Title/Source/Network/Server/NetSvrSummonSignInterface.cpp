@@ -19,12 +19,6 @@ inline Marn2ClientLib::Marn2Sign* SignOf(void* context) {
     return context != nullptr ? static_cast<Marn2ClientLib::Marn2Client*>(context)->GetSignClient() : nullptr;
 }
 
-template <class T, class... Args>
-T* NewJob(Args&&... args) {
-    void* block = NetSvrAllocateJobBlock(sizeof(T));
-    return block != nullptr ? ::new (block) T(static_cast<Args&&>(args)...) : nullptr;
-}
-
 inline void CopyBytes(const std::vector<zk_uint8>& from, Marn2ClientLib::Marn2Vector<zk_uint8>& to) {
     to.assign(from.begin(), from.end());
 }
@@ -193,7 +187,7 @@ INetSvrJob* NetSvrSummonSignInterface::CreateSummonSign(zk_uint32 mapNumber, zk_
     if (client == nullptr || !IsKnownMap(mapNumber)) return nullptr;
     std::vector<zk_uint8> blob;
     if (!NetSvrSummonSignAppData::Write(data, blob)) return nullptr;
-    NetSvrCreateSummonSignJob* job = NewJob<NetSvrCreateSummonSignJob>(mapNumber, cellId, parameter, signType, newSignId);
+    NetSvrCreateSummonSignJob* job = NetSvrNewJob<NetSvrCreateSummonSignJob>(mapNumber, cellId, parameter, signType, newSignId);
     if (job == nullptr) return nullptr;
     CopyBytes(blob, job->Blob());
     return BindJob(client, job);
@@ -202,20 +196,20 @@ INetSvrJob* NetSvrSummonSignInterface::CreateSummonSign(zk_uint32 mapNumber, zk_
 INetSvrJob* NetSvrSummonSignInterface::UpdateSummonSign(const SUMMON_SIGN_ID& sign) {
     Marn2ClientLib::Marn2Client* client = GetClient();
     if (client == nullptr || !IsKnownMap(sign.mapNumber)) return nullptr;
-    return BindJob(client, NetSvrSummonSignInterfaceJobs::NewJob<NetSvrSummonSignInterfaceJobs::NetSvrUpdateSummonSignJob>(sign));
+    return BindJob(client, NetSvrNewJob<NetSvrSummonSignInterfaceJobs::NetSvrUpdateSummonSignJob>(sign));
 }
 
 INetSvrJob* NetSvrSummonSignInterface::RemoveSummonSign(const SUMMON_SIGN_ID& sign) {
     Marn2ClientLib::Marn2Client* client = GetClient();
     if (client == nullptr || !IsKnownMap(sign.mapNumber)) return nullptr;
-    return BindJob(client, NetSvrSummonSignInterfaceJobs::NewJob<NetSvrSummonSignInterfaceJobs::NetSvrRemoveSummonSignJob>(sign));
+    return BindJob(client, NetSvrNewJob<NetSvrSummonSignInterfaceJobs::NetSvrRemoveSummonSignJob>(sign));
 }
 
 INetSvrJob* NetSvrSummonSignInterface::RejectSummonSign(const SUMMON_SIGN_ID& sign, zk_uint32 summonerPlayerId,
                                                         zk_uint32 rejectCode) {
     Marn2ClientLib::Marn2Client* client = GetClient();
     if (client == nullptr || !IsKnownMap(sign.mapNumber)) return nullptr;
-    return BindJob(client, NetSvrSummonSignInterfaceJobs::NewJob<NetSvrSummonSignInterfaceJobs::NetSvrRejectSummonSignJob>(
+    return BindJob(client, NetSvrNewJob<NetSvrSummonSignInterfaceJobs::NetSvrRejectSummonSignJob>(
                                sign, summonerPlayerId, rejectCode));
 }
 
@@ -227,7 +221,7 @@ INetSvrJob* NetSvrSummonSignInterface::GetSummonSignList(
     if (newSigns != nullptr) newSigns->clear();
     Marn2ClientLib::Marn2Client* client = GetClient();
     if (client == nullptr || validSigns == nullptr || newSigns == nullptr || !IsKnownMap(mapNumber)) return nullptr;
-    return BindJob(client, NetSvrSummonSignInterfaceJobs::NewJob<NetSvrSummonSignInterfaceJobs::NetSvrGetSummonSignListJob>(
+    return BindJob(client, NetSvrNewJob<NetSvrSummonSignInterfaceJobs::NetSvrGetSummonSignListJob>(
                                mapNumber, parameter, cells, totalCount, firstFlag, secondFlag, validSigns, newSigns));
 }
 
@@ -236,7 +230,7 @@ INetSvrJob* NetSvrSummonSignInterface::SummonSummonSign(zk_uint32 mapNumber, zk_
     using namespace NetSvrSummonSignInterfaceJobs;
     Marn2ClientLib::Marn2Client* client = GetClient();
     if (client == nullptr || !IsKnownMap(mapNumber)) return nullptr;
-    NetSvrSummonSummonSignJob* job = NewJob<NetSvrSummonSummonSignJob>(mapNumber, cellId, sign);
+    NetSvrSummonSummonSignJob* job = NetSvrNewJob<NetSvrSummonSummonSignJob>(mapNumber, cellId, sign);
     if (job == nullptr) return nullptr;
     std::vector<zk_uint8> blob;
     if (!NetSvrSummonSignSessionAppData::Write(session, blob)) {
