@@ -75,12 +75,14 @@ public:
         : m_manager(manager), m_content(content), m_placement(placement), m_floor(floorIndex) {}
     INetSvrJob* CreateJob() override {
         INetSvrBloodMessageGame* game = m_manager->GetGame();
+        // A placement's position is local to its area already (as the sign sets keep it); the
+        // area must be loaded.
         zk_float32 origin[3];
         if (game == nullptr || !game->GetAreaOrigin(m_placement.mapId, origin)) return nullptr;
         NetSvrBloodMessageAppData data;
-        data.position[0] = m_placement.x - origin[0];
-        data.position[1] = m_placement.y - origin[1];
-        data.position[2] = m_placement.z - origin[2];
+        data.position[0] = m_placement.x;
+        data.position[1] = m_placement.y;
+        data.position[2] = m_placement.z;
         data.yaw = m_placement.yaw;
         data.floorIndex = m_floor;
         data.content = m_content;
@@ -238,8 +240,8 @@ void NetSvrBloodMessageManager::ApplyReceived() {
     if (m_game == nullptr || !m_game->CanPlaceMessages()) return;
     const zk_uint32 self = m_game->GetOwnPlayerId();
     std::vector<const App_BloodMessageData*> marked;
-    std::vector<zk_float32> origins;
     for (const App_BloodMessageData& m : m_received) {
+        // Only messages of a loaded area are placed.
         zk_float32 origin[3];
         const zk_int32 mapId = NetSvrBloodMessageCreate::MapIdOfNumber(m.mapNumber);
         if (m.playerId == self || !m_game->GetAreaOrigin(mapId, origin) || m_game->HasServerMessage(m.messageId))
@@ -248,7 +250,6 @@ void NetSvrBloodMessageManager::ApplyReceived() {
         for (const App_BloodMessageData* other : marked) repeated = repeated || other->messageId == m.messageId;
         if (repeated) continue;
         marked.push_back(&m);
-        origins.insert(origins.end(), origin, origin + 3);
     }
     if (marked.empty()) return;
     m_game->MakeRoomForServerMessages(zk_uint32(marked.size()));
@@ -256,9 +257,10 @@ void NetSvrBloodMessageManager::ApplyReceived() {
         const App_BloodMessageData& m = *marked[i];
         NetSvrSignPlacement p;
         p.mapId = NetSvrBloodMessageCreate::MapIdOfNumber(m.mapNumber);
-        p.x = origins[3 * i] + m.position[0];
-        p.y = origins[3 * i + 1] + m.position[1];
-        p.z = origins[3 * i + 2] + m.position[2];
+        // The sign set keeps positions local to the area, as the message carries it.
+        p.x = m.position[0];
+        p.y = m.position[1];
+        p.z = m.position[2];
         p.yaw = m.yaw;
         p.cellId = m.cellId;
         m_game->CreateServerMessage(p, m.messageId, m.ratingCount, m.content, m.floorIndex);

@@ -212,8 +212,9 @@ TEST_F(BloodMessageManagerTest, WritingWaitsThenPlacesAndKeepsTheNewId) {
     EXPECT_EQ(game.log.size(), 1u);
     FinishCreate(runner, sink, manager, 0.2f);
     EXPECT_EQ(game.log, (std::vector<std::string>{"Writing", "Place 500", "Create 10010203 41"}));
-    EXPECT_FLOAT_EQ(game.sentData.position[0], 3.0f);
-    EXPECT_FLOAT_EQ(game.sentData.position[2], 2.0f);
+    // The placement's position is local to its area already: it is sent as it is.
+    EXPECT_FLOAT_EQ(game.sentData.position[0], 103.0f);
+    EXPECT_FLOAT_EQ(game.sentData.position[2], -48.0f);
     EXPECT_EQ(game.sentData.floorIndex, 6);
     ASSERT_EQ(manager.GetHistory()->GetOwnCount(), 1u);
     EXPECT_EQ(manager.GetHistory()->GetOwn(0).messageId, 900u);
@@ -299,7 +300,8 @@ TEST_F(BloodMessageManagerTest, ListAsksCellsWithRoomAndPlacesOnlyNewMessagesOfO
     EXPECT_EQ(game.sentLimits[1].secondCount, 2u);
     // Only message 1: 2 is the player's own, 3 is in the world, 4 lies in a block not loaded.
     EXPECT_EQ(game.log[1], "Room 1");
-    EXPECT_EQ(game.log[2], "Server 1 2 1 at 105,-49 cell 41");
+    // Placed at the message's position local to its area, as the sign sets keep positions.
+    EXPECT_EQ(game.log[2], "Server 1 2 1 at 5,1 cell 41");
     EXPECT_TRUE(manager.IsListFetched());
 }
 
