@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "Title/Source/Network/Server/NetSvrBloodMessagePushNotifyBuffer.h"
-#include "Title/Source/Network/Server/NetSvrFeatureInterfacesStandIn.h"
+#include "Title/Source/Network/Server/NetSvrFeatureInterfaceBase.h"
 
 namespace Marn2ClientLib {
 struct BloodMessageEvaluationData;

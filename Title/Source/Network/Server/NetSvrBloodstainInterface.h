@@ -11,7 +11,7 @@
 
 #include "Belko/common/src/Marn2/Marn2BloodstainImpl.h"
 #include "Title/Source/Network/Server/NetSvrBloodstainBlob.h"
-#include "Title/Source/Network/Server/NetSvrFeatureInterfacesStandIn.h"
+#include "Title/Source/Network/Server/NetSvrFeatureInterfaceBase.h"
 
 class INetSvrJob;
 

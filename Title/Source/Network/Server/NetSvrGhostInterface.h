@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "Belko/common/src/Marn2/Marn2ClientLibrary.h"
-#include "Title/Source/Network/Server/NetSvrFeatureInterfacesStandIn.h"
+#include "Title/Source/Network/Server/NetSvrFeatureInterfaceBase.h"
 #include "Title/Source/Network/Server/NetSvrGhostData.h"
 
 namespace Marn2ClientLib {

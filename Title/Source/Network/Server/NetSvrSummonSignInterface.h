@@ -11,7 +11,7 @@
 
 #include "Belko/common/src/Marn2/Marn2SignImpl.h"
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
-#include "Title/Source/Network/Server/NetSvrFeatureInterfacesStandIn.h"
+#include "Title/Source/Network/Server/NetSvrFeatureInterfaceBase.h"
 
 namespace ZKKR {
 class ZKAllocator;
