@@ -16,13 +16,7 @@ game="$2"
 server="$3"
 frames="${4:-4000}"
 input="$(cd "$(dirname "$0")/../.." && pwd)/tools/MakeTitleFolder/SampleWorld.input"
-work="$(mktemp -d /tmp/greyvault2-messages-XXXXXX)"
-server_pid=""
-cleanup() {
-  if [ -n "$server_pid" ]; then kill -TERM "$server_pid" 2>/dev/null; wait "$server_pid" 2>/dev/null; fi
-  rm -rf "$work"
-}
-trap cleanup EXIT
+. "$(dirname "$0")/LoopbackServerRun.sh"
 fail() {
   echo "blood message round trip: $*" >&2
   for who in A B; do echo "--- game $who ---" >&2; tail -n 40 "$work/$who/out.txt" >&2 2>/dev/null; done
@@ -32,24 +26,14 @@ fail() {
 
 "$make_title" "$work/title" >/dev/null || fail "cannot make the title folder"
 
-# The server prints its line once its port file is written; the read waits for that line.
-mkfifo "$work/server.fifo" || fail "cannot make a fifo"
-"$server" --title-dir "$work/title" --port-file "$work/port" --seconds 300 >"$work/server.fifo" 2>&1 &
-server_pid=$!
-exec 3<"$work/server.fifo"
-IFS= read -r -t 60 first <&3 || fail "the server did not start"
-echo "$first" >"$work/server.txt"
-cat <&3 >>"$work/server.txt" &
-port="$(cat "$work/port" 2>/dev/null)"
-[ -n "$port" ] || fail "the server wrote no port ($first)"
+start_loopback_server "$server" "$work/title" 300
 
 # One player's run: its own platform user, home, configuration and instance lock.
 play() {
   local who="$1" id="$2"
   shift 2
   local base="$work/$who"
-  mkdir -p "$base/home" "$base/config" "$base/runtime" "$base/data" "$base/cache"
-  chmod 700 "$base/runtime"
+  make_player_folders "$base"
   HOME="$base/home" XDG_CONFIG_HOME="$base/config" XDG_RUNTIME_DIR="$base/runtime" XDG_DATA_HOME="$base/data" \
   XDG_CACHE_HOME="$base/cache" PLAT_INSTANCE_LOCK="$base/runtime/instance.lock" PLAT_STEAM_ID="$id" \
     timeout 180 "$game" --frames "$frames" --clock virtual --frame-step 0.016 --title-dir "$work/title" \

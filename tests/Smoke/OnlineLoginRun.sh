@@ -12,13 +12,7 @@ make_title="$1"
 game="$2"
 server="$3"
 input="$(cd "$(dirname "$0")/../.." && pwd)/tools/MakeTitleFolder/SampleWorld.input"
-work="$(mktemp -d /tmp/greyvault2-online-XXXXXX)"
-server_pid=""
-cleanup() {
-  if [ -n "$server_pid" ]; then kill -TERM "$server_pid" 2>/dev/null; wait "$server_pid" 2>/dev/null; fi
-  rm -rf "$work"
-}
-trap cleanup EXIT
+. "$(dirname "$0")/../Run/LoopbackServerRun.sh"
 fail() { echo "online login run: $*" >&2; echo "--- game ---" >&2; cat "$work/out.txt" >&2 2>/dev/null
          echo "--- server ---" >&2; cat "$work/server.txt" >&2 2>/dev/null; exit 1; }
 
@@ -31,20 +25,10 @@ grep -q -- '--online-server takes HOST:PORT' "$work/bad.txt" || fail "no line fo
 "$make_title" "$work/title" >/dev/null || fail "cannot make the title folder"
 [ -s "$work/title/LoginServerPublicKey.pem" ] || fail "the title folder has no login public key"
 
-# The server prints its line once its port file is written; the read waits for that line.
-mkfifo "$work/server.fifo" || fail "cannot make a fifo"
-"$server" --title-dir "$work/title" --port-file "$work/port" --seconds 240 >"$work/server.fifo" 2>&1 &
-server_pid=$!
-exec 3<"$work/server.fifo"
-IFS= read -r -t 60 first <&3 || fail "the server did not start"
-echo "$first" >"$work/server.txt"
-cat <&3 >>"$work/server.txt" &
-port="$(cat "$work/port" 2>/dev/null)"
-[ -n "$port" ] || fail "the server wrote no port ($first)"
+start_loopback_server "$server" "$work/title" 240
 
 base="$work/user"
-mkdir -p "$base/home" "$base/config" "$base/runtime" "$base/data" "$base/cache"
-chmod 700 "$base/runtime"
+make_player_folders "$base"
 HOME="$base/home" XDG_CONFIG_HOME="$base/config" XDG_RUNTIME_DIR="$base/runtime" XDG_DATA_HOME="$base/data" \
 XDG_CACHE_HOME="$base/cache" PLAT_INSTANCE_LOCK="$base/runtime/instance.lock" \
   timeout 180 "$game" --frames 2072 --clock virtual --frame-step 0.016 --title-dir "$work/title" \
