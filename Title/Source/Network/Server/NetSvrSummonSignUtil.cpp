@@ -104,10 +104,12 @@ bool ReadSignData(const zk_uint8* blob, zk_size_t size, NetSvrSummonSignAppData&
 
 bool BuildSignData(const NetSvrSignPlacement& placement, zk_uint8 kind, zk_uint8 matchingValue, zk_uint8 floorByte,
                    NetSvrSummonSignAppData& out) {
-    const zk_float32 world[3] = {placement.x, placement.y, placement.z};
-    zk_float32 local[3] = {0.0f, 0.0f, 0.0f};
+    // A placement's position is local to its area already, as the sign sets keep it; the area
+    // must be loaded.
+    const zk_float32 local[3] = {placement.x, placement.y, placement.z};
+    zk_float32 world[3] = {0.0f, 0.0f, 0.0f};
     if (placement.mapId < 0 ||
-        !NetSvrQuery::ToAreaLocal(NetSvrQuery::MapNumber(zk_uint32(placement.mapId)), world, local))
+        !NetSvrQuery::ToWorld(NetSvrQuery::MapNumber(zk_uint32(placement.mapId)), local, world))
         return false;
     NetSvrSummonSignAppData record;
     for (int i = 0; i < 3; ++i) record.position[i] = local[i];
@@ -146,14 +148,16 @@ void RemoveWorldSign(zk_uint32 handle) {
 
 zk_uint32 CreateServerWorldSign(const Marn2ClientLib::SignData& sign, const NetSvrSummonSignAppData& record) {
     const zk_int32 mapNumber = zk_int32(sign.area_id);
+    // The sign set keeps positions local to the area, as the blob carries it; the area must be
+    // loaded.
     const zk_float32 local[3] = {record.position[0], record.position[1], record.position[2]};
     zk_float32 world[3] = {0.0f, 0.0f, 0.0f};
     if (!NetSvrQuery::ToWorld(mapNumber, local, world)) return 0;
     NetSvrSignPlacement placement;
     placement.mapId = zk_int32(NetSvrQuery::MapIdFromNumber(mapNumber));
-    placement.x = world[0];
-    placement.y = world[1];
-    placement.z = world[2];
+    placement.x = local[0];
+    placement.y = local[1];
+    placement.z = local[2];
     placement.yaw = record.yaw;
     placement.cellId = sign.cell_id;
     const NetSvrPlayerIdentity owner = NetSvrPlayerIdentity::FromText(sign.user_id.data(), sign.user_id.size());

@@ -199,9 +199,11 @@ Marn2ClientLib::SignData Listed(zk_uint32 signId, zk_uint32 owner, const NetSvrS
 }
 
 TEST_F(NetSvrSummonSignUtilTest, OwnSignDataIsLocalToItsAreaAndCarriesThePlayersName) {
+    // The placement is local to its area already (as the sign sets keep it): the blob carries it
+    // as it is.
     NetSvrSignPlacement placement;
     placement.mapId = zk_int32(NetSvrQuery::MapIdFromNumber(kMap));
-    placement.x = 110.0f, placement.y = 2.0f, placement.z = -40.0f, placement.yaw = 1.0f;
+    placement.x = 10.0f, placement.y = 2.0f, placement.z = 10.0f, placement.yaw = 1.0f;
     NetSvrSummonSignAppData data;
     ASSERT_TRUE(NetSvrSummonSignUtil::BuildSignData(placement, 7, 3, 12, data));
     EXPECT_FLOAT_EQ(data.position[0], 10.0f);
@@ -262,8 +264,8 @@ TEST_F(NetSvrSummonSignUtilTest, ListAnswerDropsRejectedRemovesUnlistedAndPlaces
     EXPECT_EQ(placed.floor, 2u);
     EXPECT_EQ(placed.name, u"Lautrec");
     EXPECT_EQ(placed.placement.mapId, zk_int32(mapId));
-    EXPECT_FLOAT_EQ(placed.placement.x, 101.5f);  // the area origin plus the blob's position
-    EXPECT_FLOAT_EQ(placed.placement.z, -50.0f);
+    EXPECT_FLOAT_EQ(placed.placement.x, 1.5f);  // the blob's position, local to the area
+    EXPECT_FLOAT_EQ(placed.placement.z, 0.0f);
     EXPECT_EQ(placed.placement.cellId, 0x1234u);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(placed.owner.bytes)), "owner-of-the-sig");
     EXPECT_EQ(game.created[1].signId, 604u);
