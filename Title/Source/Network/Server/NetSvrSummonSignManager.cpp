@@ -181,6 +181,19 @@ INetSvrJob* NetSvrSummonSignManager::NewMonitorJob(zk_int32 kind) {
     return NetSvrNewJob<NetSvrMonitorJobBase>(zk_uint8(kind), zk_uint8(0));
 }
 
+INetSvrJob* NetSvrSummonSignManager::NewMirrorKnightListRequest(
+    zk_uint32 value, Marn2ClientLib::Marn2Vector<Marn2ClientLib::SignData>* signs) {
+    NetSvrMirrorKnightSignInterface* knights = m_client != nullptr ? m_client->GetMirrorKnightSignInterface() : nullptr;
+    if (knights == nullptr) return nullptr;
+    return knights->CreateGetMirrorKnightSignListJob(value, NetSvrSummonSignManagerParts::CurrentMatchingParameter(),
+                                                     signs);
+}
+
+INetSvrJob* NetSvrSummonSignManager::NewMirrorKnightSummonJob(const NetSvrMirrorKnightSignRecord& sign,
+                                                              const NetSvrSignPlacement& place, NetSvrSummonSlot* slot) {
+    return NetSvrNewJob<NetSvrMirrorKnightSignSummonJob>(sign, place, slot, m_client);
+}
+
 // ---- Update.
 
 void NetSvrSummonSignManager::Update(float frameSeconds) {
@@ -196,7 +209,16 @@ void NetSvrSummonSignManager::Update(float frameSeconds) {
         m_pendingFailureKind = 0;
     }
 
-    if (IsListDue()) StartList();
+    if (m_mirrorKnightListing) {
+        // The list request itself counts as running too, so that it is not asked again while
+        // its answer is on its way.
+        if (IsActivityAllowed(kListActivity) && Game().IsGroupAllowed(2) && Game().IsOnlinePlayReady() &&
+            !IsJobRunning(kMirrorKnightListTimerJob) && !IsJobRunning(kMirrorKnightListJob))
+            StartJob(kMirrorKnightListJob, kListActivity,
+                     NewMirrorKnightListRequest(Game().GetParams().mirrorKnightListValue, &m_mirrorKnightSigns));
+    } else if (IsListDue()) {
+        StartList();
+    }
 
     if (m_mirrorKnightTimer >= 0.0f) {
         m_mirrorKnightTimer -= frameSeconds;
@@ -485,6 +507,9 @@ void NetSvrSummonSignManager::OnJobFinished(zk_int32 kind, NetSvrJobResult resul
     case kListJob:
         OnListFinished(result);
         break;
+    case kMirrorKnightListJob:
+        OnMirrorKnightListFinished(result);
+        break;
     case kUpdateTimerJob:
         if (result.IsSuccess() && !result.IsCancelled() && IsActivityAllowed(kUpdateActivity) && m_ownSign.placed &&
             m_ownSign.signId != 0) {
@@ -639,4 +664,96 @@ void NetSvrSummonSignManager::OnSummonEvent(zk_uint32 kind, zk_uint32 playerId, 
         }
         return;
     }
+}
+
+// ---- Mirror knights.
+
+void NetSvrSummonSignManager::OnMirrorKnightListFinished(NetSvrJobResult result) {
+    if (result.IsSuccess() && !result.IsCancelled() && Game().IsOnlinePlayReady() && IsEitherGroupAllowed()) {
+        m_pendingMirrorKnightSigns.clear();
+        if (m_mirrorKnightListing) {
+            for (const Marn2ClientLib::SignData& sign : m_mirrorKnightSigns) {
+                NetSvrMirrorKnightSignRecord record;
+                record.ownerPlayerId = sign.sign_info.player_id;
+                record.signId = sign.sign_info.sign_id;
+                record.identityText.assign(sign.user_id.data(), sign.user_id.size());
+                // A sign whose data does not read keeps an empty record; the summon needs only
+                // its ids and owner.
+                NetSvrSummonSignUtil::ReadSignData(sign.sign_data.data(), sign.sign_data.size(), record.data);
+                m_pendingMirrorKnightSigns.push_back(record);
+            }
+        }
+        m_mirrorKnightSigns.clear();
+    }
+    StartJob(kMirrorKnightListTimerJob, kTimerActivity,
+             NewTimerJob(Game().GetParams().mirrorKnightListInterval, NetSvrJobResult::Success()));
+}
+
+bool NetSvrSummonSignManager::SummonMirrorKnightSign(const NetSvrSignPlacement& place) {
+    if (!IsActivityAllowed(kSummonActivity) || !Game().IsKindEnabled(kMirrorKnightKind, false) ||
+        m_pendingMirrorKnightSigns.empty())
+        return false;
+    const NetSvrMirrorKnightSignRecord sign = m_pendingMirrorKnightSigns.back();
+    m_pendingMirrorKnightSigns.pop_back();
+    if (!Game().IsMultiplayAreaUsable(kMirrorKnightKind) || !Game().CanAcceptRequest(sign.ownerPlayerId, kMirrorKnightKind))
+        return false;
+    zk_int32 free = -1;
+    for (zk_int32 i = 0; i < kSlotCount && free < 0; ++i)
+        if (m_slots[i].IsFree()) free = i;
+    if (free < 0) return false;
+    NetSvrSummonSlot& slot = m_slots[free];
+    slot = NetSvrSummonSlot();
+    slot.signId = sign.signId;
+    slot.ownerPlayerId = sign.ownerPlayerId;
+    slot.kind = zk_uint8(kMirrorKnightKind);
+    NetSvrSummonSignUtil::ShowKindNotice(kMirrorKnightKind, 0, NetSvrSummonSignUtil::kSummoningMirrorKnightText);
+    StartJob(kFirstSummonJob + free, kSummonActivity, NewMirrorKnightSummonJob(sign, place, &slot));
+    return true;
+}
+
+// ---- Joining another world through the own sign.
+
+void NetSvrSummonSignManager::OnJoinEvent(zk_uint32 kind, zk_int32 event) {
+    if (NetSvrSummonSignUtil::SummonClass(zk_int32(kind)) == NetSvrSummonSignUtil::kUnusableClass || event < 0 ||
+        event > 4)
+        return;
+    NetSvrStateChartManager* chart = GetStateChart();
+    if (chart == nullptr) return;
+    switch (event) {
+    case 2:
+        if (chart->IsActivityPermitted(kBeingSummonedActivity)) {
+            chart->CompleteActivity(kBeingSummonedActivity);
+            if (m_ownSign.placed) WithdrawOwnSign();
+        }
+        break;
+    case 3:
+        if (chart->CanStartActivity(kAwayActivity)) chart->BeginActivity(kAwayActivity);
+        break;
+    case 4:
+        if (chart->IsActivityPermitted(kAwayActivity)) chart->CompleteActivity(kAwayActivity);
+        break;
+    default:
+        if (chart->IsActivityRunning(kBeingSummonedActivity)) chart->CancelActivity(kBeingSummonedActivity);
+        CancelJob(kMonitorJob);
+        if (m_ownSign.placed) Recreate();
+        break;
+    }
+}
+
+// ---- The own sign's place.
+
+bool NetSvrSummonSignManager::GetOwnSignPlace(NetSvrSignPlacement& out, zk_uint32& floor) {
+    zk_uint32 handle = 0;
+    if (Game().GetPlacePlacement(out, handle)) {
+        floor = handle >> 10;
+    } else {
+        out = NetSvrSignPlacement();
+        floor = 0;
+    }
+    return true;
+}
+
+void NetSvrSummonSignManager::SetOwnSignPlace(const NetSvrSignPlacement& placement) {
+    m_lastPlacePlacement = placement;
+    m_lastPlaceFloor = zk_uint32(Game().FloorHandle(placement));
 }

@@ -16,6 +16,7 @@
 #include "ClassLibrary/Core/Kernel/ZKNonCopyable.h"
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "Title/Source/Network/Server/AbstractNetSvrSubManager.h"
+#include "Title/Source/Network/Server/NetSvrMirrorKnightSignSummonJob.h"
 #include "Title/Source/Network/Server/NetSvrSignPlacement.h"
 #include "Title/Source/Network/Server/NetSvrSummonSignAppData.h"
 #include "Title/Source/Network/Server/NetSvrSummonSignPushNotifyBuffer.h"
@@ -124,6 +125,8 @@ public:
         zk_uint32 cellsAbove = 1;
         zk_uint32 cellsBelow = 1;
         zk_float32 mirrorKnightSignLifetime = 300.0f;
+        zk_float32 mirrorKnightListInterval = 30.0f;
+        zk_uint32 mirrorKnightListValue = 10;
     };
     virtual Params GetParams() { return Params(); }
 };
@@ -141,10 +144,12 @@ public:
         kCreateJob = 0,
         kRecreateJob = 1,
         kListJob = 2,
+        kMirrorKnightListJob = 3,
         kUpdateJob = 4,
         kUpdateTimerJob = 5,
         kListMinTimerJob = 6,
         kListRefreshTimerJob = 7,
+        kMirrorKnightListTimerJob = 8,
         kFirstSummonJob = 9,
         kMonitorJob = 12,
         kReplyJob = 13,
@@ -160,6 +165,7 @@ public:
         kRemoveActivity = 9,
         kUpdateActivity = 10,
         kCreateActivity = 11,
+        kAwayActivity = 12,
         kBeingSummonedActivity = 13,
         kKeepSignActivity = 30,
     };
@@ -210,6 +216,17 @@ public:
     // Event 1 arrived, 2 given up, 3 left, for the slot whose owner has the player id.
     void OnSummonEvent(zk_uint32 kind, zk_uint32 playerId, zk_int32 event);
     bool IsMirrorKnightSummonRunning() const;
+    // While the player joins another world through the own sign: 2 joined, 3 leaving, 4 back
+    // home, 0 and 1 the join failed.
+    void OnJoinEvent(zk_uint32 kind, zk_int32 event);
+    // Summons the last listed mirror knight to appear at the place.
+    bool SummonMirrorKnightSign(const NetSvrSignPlacement& place);
+    void SetMirrorKnightListing(bool on) { m_mirrorKnightListing = on; }
+    // The sign controller's place for the own sign and its floor index; map id -1 and zeros
+    // without one. Always true.
+    bool GetOwnSignPlace(NetSvrSignPlacement& out, zk_uint32& floor);
+    // Keeps a place for the own sign with its floor handle (-1 while its map is not loaded).
+    void SetOwnSignPlace(const NetSvrSignPlacement& placement);
 
     const OwnSign& GetOwnSign() const { return m_ownSign; }
     const NetSvrSummonSlot& GetSlot(zk_int32 index) const { return m_slots[index < 0 || index >= kSlotCount ? 0 : index]; }
@@ -218,6 +235,7 @@ public:
     std::vector<zk_uint32> GetRejectedSigns() const;
     zk_uint32 GetListCell() const { return m_listCell; }
     zk_float32 GetMirrorKnightTimer() const { return m_mirrorKnightTimer; }
+    zk_size_t CountPendingMirrorKnightSigns() const { return m_pendingMirrorKnightSigns.size(); }
 
 protected:
     // The request seams: the interface of a kind (14 the mirror-knight one), the list request
@@ -230,6 +248,10 @@ protected:
                                        Marn2ClientLib::Marn2Vector<Marn2ClientLib::SignData>* newSigns);
     virtual INetSvrJob* NewSummonJob(const NetSvrSummonSignInfo& sign, NetSvrSummonSlot* slot);
     virtual INetSvrJob* NewMonitorJob(zk_int32 kind);
+    virtual INetSvrJob* NewMirrorKnightListRequest(zk_uint32 value,
+                                                   Marn2ClientLib::Marn2Vector<Marn2ClientLib::SignData>* signs);
+    virtual INetSvrJob* NewMirrorKnightSummonJob(const NetSvrMirrorKnightSignRecord& sign,
+                                                 const NetSvrSignPlacement& place, NetSvrSummonSlot* slot);
 
 private:
     void ClearOwnSign();
@@ -243,6 +265,7 @@ private:
     bool IsListDue();
     void StartList();
     void OnListFinished(NetSvrJobResult result);
+    void OnMirrorKnightListFinished(NetSvrJobResult result);
     void Recreate();
     void RecreateWithNewKind();
     void Upkeep();
@@ -268,4 +291,7 @@ private:
     zk_uint32 m_createResultSignId = 0;
     Marn2ClientLib::Marn2Vector<Marn2Sv::SignInfo> m_validSigns;
     Marn2ClientLib::Marn2Vector<Marn2ClientLib::SignData> m_newSigns;
+    bool m_mirrorKnightListing = false;
+    Marn2ClientLib::Marn2Vector<Marn2ClientLib::SignData> m_mirrorKnightSigns;
+    std::vector<NetSvrMirrorKnightSignRecord> m_pendingMirrorKnightSigns;
 };

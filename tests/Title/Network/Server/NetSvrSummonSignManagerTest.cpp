@@ -203,6 +203,32 @@ protected:
         return NetSvrNewJob<HeldJob>(&summons);
     }
     INetSvrJob* NewMonitorJob(zk_int32) override { return NetSvrNewJob<HeldJob>(&monitor); }
+    INetSvrJob* NewMirrorKnightListRequest(zk_uint32, Marn2ClientLib::Marn2Vector<Marn2ClientLib::SignData>* signs) override {
+        ++knightListRequests;
+        return NetSvrNewJob<KnightListJob>(this, signs);
+    }
+    INetSvrJob* NewMirrorKnightSummonJob(const NetSvrMirrorKnightSignRecord& sign, const NetSvrSignPlacement&,
+                                         NetSvrSummonSlot*) override {
+        knightSummoned.push_back(sign.ownerPlayerId);
+        return NetSvrNewJob<HeldJob>(&summons);
+    }
+
+public:
+    Control knightList;
+    zk_int32 knightListRequests = 0;
+    Marn2ClientLib::Marn2Vector<Marn2ClientLib::SignData> knightAnswer;
+    std::vector<zk_uint32> knightSummoned;
+    struct KnightListJob : HeldJob {
+        KnightListJob(TestedManager* m, Marn2ClientLib::Marn2Vector<Marn2ClientLib::SignData>* out)
+            : HeldJob(&m->knightList), manager(m), out(out) {}
+        bool IsConditionMet() override {
+            if (!HeldJob::IsConditionMet()) return false;
+            *out = manager->knightAnswer;
+            return true;
+        }
+        TestedManager* manager;
+        Marn2ClientLib::Marn2Vector<Marn2ClientLib::SignData>* out;
+    };
 };
 
 struct ToManager : INetSvrJobResultSink {
@@ -473,6 +499,87 @@ TEST_F(NetSvrSummonSignManagerTest, AMirrorKnightSignIsRecreatedWithANewKindWhen
                                                        std::to_string(expected));
     EXPECT_NE(manager.GetOwnSign().signId, 0u);
     EXPECT_LT(manager.GetMirrorKnightTimer(), 0.0f);
+}
+
+TEST_F(NetSvrSummonSignManagerTest, JoiningThroughTheOwnSignWithdrawsItAndAFailedJoinRecreatesIt) {
+    const zk_uint32 own = PlaceOwn(2);
+    manager.OnSummons(Summons(own, 4));
+    ASSERT_TRUE(chart.IsActivityRunning(13));
+
+    // The join failed: the summons ends and the sign is placed anew.
+    manager.summonSigns.requests.clear();
+    manager.OnJoinEvent(2, 1);
+    EXPECT_FALSE(chart.IsActivityRunning(13));
+    EXPECT_EQ(manager.summonSigns.requests,
+              (std::vector<std::string>{"remove 10010203/4/" + std::to_string(own), "create 10010203/4 type 2 kind 2"}));
+    Frames(6);
+
+    const zk_uint32 second = PlaceOwn(2);
+    ASSERT_NE(second, 0u);
+
+    // Joined: the summons completes and the sign is taken off the server and the world.
+    manager.OnSummons(Summons(second, 4));
+    ASSERT_TRUE(chart.IsActivityRunning(13));
+    manager.OnJoinEvent(2, 2);
+    EXPECT_FALSE(chart.IsActivityRunning(13));
+    EXPECT_FALSE(manager.GetOwnSign().placed);
+    EXPECT_EQ(manager.summonSigns.requests.back(), "remove 10010203/4/" + std::to_string(second));
+    // Kinds the manager cannot use and events past 4 change nothing.
+    manager.OnJoinEvent(99, 3);
+    manager.OnJoinEvent(2, 5);
+    EXPECT_FALSE(chart.IsActivityRunning(12));
+}
+
+TEST_F(NetSvrSummonSignManagerTest, AFailedMonitorWithdrawsTheOwnSignWithItsNotice) {
+    const zk_uint32 own = PlaceOwn(2);
+    const size_t notices = world.shown.size();
+    manager.monitor.done = manager.monitor.fail = true;
+    Frames(2);
+    EXPECT_FALSE(manager.GetOwnSign().placed);
+    EXPECT_EQ(world.removed.size(), 1u);
+    EXPECT_EQ(manager.summonSigns.requests.back(), "remove 10010203/4/" + std::to_string(own));
+    EXPECT_GT(world.shown.size(), notices);
+}
+
+TEST_F(NetSvrSummonSignManagerTest, AChangedMatchingValueRecreatesTheOwnSign) {
+    const zk_uint32 own = PlaceOwn(2);
+    manager.summonSigns.requests.clear();
+    game.propertiesValue = 3;
+    Frames(3);
+    EXPECT_EQ(manager.summonSigns.requests,
+              (std::vector<std::string>{"remove 10010203/4/" + std::to_string(own), "create 10010203/4 type 2 kind 2"}));
+    EXPECT_EQ(manager.GetOwnSign().propertyValue, 3u);
+    manager.summonSigns.requests.clear();
+    Frames(3);
+    EXPECT_TRUE(manager.summonSigns.requests.empty());
+}
+
+TEST_F(NetSvrSummonSignManagerTest, ListedMirrorKnightsAreSummonedFromTheLastOne) {
+    manager.SetMirrorKnightListing(true);
+    Frames(3);
+    EXPECT_EQ(manager.knightListRequests, 1);  // not asked again while the answer is on its way
+    EXPECT_EQ(manager.listRequests, 0);
+    for (zk_uint32 owner : {61u, 62u}) {
+        Marn2ClientLib::SignData sign;
+        sign.sign_info.player_id = owner;
+        sign.sign_info.sign_id = owner + 100;
+        manager.knightAnswer.push_back(sign);
+    }
+    manager.knightList.done = true;
+    Frames(2);
+    ASSERT_EQ(manager.CountPendingMirrorKnightSigns(), 2u);
+
+    NetSvrSignPlacement place;
+    ASSERT_TRUE(manager.SummonMirrorKnightSign(place));
+    EXPECT_EQ(manager.knightSummoned, (std::vector<zk_uint32>{62}));
+    EXPECT_TRUE(manager.IsMirrorKnightSummonRunning());
+    EXPECT_EQ(manager.GetSlot(0).signId, 162u);
+
+    // A refused request uses the sign up all the same.
+    game.acceptsRequest = false;
+    EXPECT_FALSE(manager.SummonMirrorKnightSign(place));
+    EXPECT_EQ(manager.CountPendingMirrorKnightSigns(), 0u);
+    EXPECT_FALSE(manager.SummonMirrorKnightSign(place));
 }
 
 }  // namespace NetSvrSummonSignManagerTestSupport
