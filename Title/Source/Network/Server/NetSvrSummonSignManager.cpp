@@ -56,8 +56,11 @@ INetSvrSummonSignManagerGame& NetSvrSummonSignManager::Game() {
                                                            : NetSvrSummonSignManagerParts::g_emptyGame;
 }
 
-NetSvrSummonSignManager::NetSvrSummonSignManager(ZKKR::ZKAllocator* allocator, NetSvrClientInterface* client)
-    : m_allocator(allocator), m_client(client) {}
+NetSvrSummonSignManager::NetSvrSummonSignManager(ZKKR::ZKAllocator* allocator, NetSvrClientInterface* client,
+                                                 NetSvrPreviewChrManager* previews, INetSvrSignPreviewGame* previewGame)
+    : m_allocator(allocator),
+      m_client(client),
+      m_previews(this, previews, client != nullptr ? client->GetPlayerInterface() : nullptr, previewGame) {}
 
 NetSvrSummonSignManager::~NetSvrSummonSignManager() {}
 
@@ -77,6 +80,7 @@ bool NetSvrSummonSignManager::OnLogin() {
 }
 
 void NetSvrSummonSignManager::OnLogout() {
+    m_previews.Reset();
     ClearOwnSign();
     m_listCell = 0;
     m_pendingFailureKind = 0;
@@ -219,6 +223,9 @@ void NetSvrSummonSignManager::Update(float frameSeconds) {
     } else if (IsListDue()) {
         StartList();
     }
+
+    m_previews.Update();
+    FilterServerSigns();
 
     if (m_mirrorKnightTimer >= 0.0f) {
         m_mirrorKnightTimer -= frameSeconds;
@@ -533,6 +540,11 @@ void NetSvrSummonSignManager::OnJobFinished(zk_int32 kind, NetSvrJobResult resul
             StartJob(kMonitorFollowJob, 0, NewMultiplayStopSequence(result));
         }
         break;
+    case SignPreviewCache::kFetchJob:
+    case SignPreviewCache::kCharacterSignJob:
+    case SignPreviewCache::kDisplayJob:
+        m_previews.OnJobFinished(kind, result);
+        break;
     default:
         if (kind >= kFirstSummonJob && kind < kFirstSummonJob + kSlotCount && failed)
             ClearSlot(m_slots[kind - kFirstSummonJob]);
@@ -756,4 +768,56 @@ bool NetSvrSummonSignManager::GetOwnSignPlace(NetSvrSignPlacement& out, zk_uint3
 void NetSvrSummonSignManager::SetOwnSignPlace(const NetSvrSignPlacement& placement) {
     m_lastPlacePlacement = placement;
     m_lastPlaceFloor = zk_uint32(Game().FloorHandle(placement));
+}
+
+// ---- Which signs of the map are shown.
+
+bool NetSvrSummonSignManager::AcceptsSign(zk_uint32 kind, zk_uint32 value,
+                                          const INetSvrSummonSignManagerGame::FilterInputs& filter,
+                                          zk_uint32 matchingValue, zk_int32 mode) {
+    INetSvrSummonSignManagerGame& game = Game();
+    if (!game.IsOnlinePlayReady() || !game.IsKindEnabled(kind, mode == 3)) return false;
+    if (!game.IsMultiplayAreaUsable(kind) && !game.SummonSlotCheck(kind)) return false;
+    const zk_int32 k = zk_int32(kind);
+    if (NetSvrSummonSignUtil::IsGroupOneKind(k) && (!NetSvrQuery::IsGradeZero() || game.CovenantByte() == 8))
+        return false;
+    const zk_float32 scale1 = value != 0 ? filter.filterFactor[2] : 1.0f;
+    const zk_float32 scale2 = value != 0 ? filter.filterFactor[3] : 1.0f;
+    if (k == 1 || k == 3) {
+        if (filter.filterFactor[0] * filter.rowFactor[k] * scale1 > filter.areaValue) return false;
+        if (filter.areaFlag && filter.areaByte == 0) return false;
+    }
+    if ((k == 2 || k == 4) && filter.areaValue < filter.filterFactor[1] * filter.rowFactor[k] * scale2) return false;
+    return value == matchingValue;
+}
+
+void NetSvrSummonSignManager::FilterServerSigns() {
+    INetSvrSummonSignManagerGame& game = Game();
+    INetSvrSummonSignManagerGame::FilterInputs filter;
+    zk_uint32 mapId = 0;
+    zk_int32 areaId = 0;
+    if (!NetSvrQuery::GameReader().GetOwnLocation(&mapId, &areaId) || !game.GetFilterInputs(filter)) return;
+    const zk_uint32 matchingValue = game.PropertiesMatchingValue();
+    const bool mayShow = IsActivityAllowed(kShowSignsActivity);
+
+    std::vector<zk_uint32> handles;
+    NetSvrSummonSignUtil::Game().CollectServerSigns(mapId, handles);
+    for (zk_uint32 handle : handles) {
+        if (IsInSlot(handle)) continue;
+        const NetSvrSummonSignInfo info = NetSvrSummonSignUtil::GetSignInfo(handle);
+        if (!info.valid) continue;
+        const bool passes = mayShow && AcceptsSign(info.kind, info.thirdValue, filter, matchingValue, 2);
+        const bool disabled = game.IsDisabled(handle);
+        if (passes && disabled) game.Enable(handle);
+        if (!passes && !disabled) game.Disable(handle);
+    }
+    game.CollectCharacterSigns(mapId, handles);
+    for (zk_uint32 handle : handles) {
+        const NetSvrCharacterSignInfo info = NetSvrSummonSignUtil::GetCharacterSignInfo(handle);
+        if (!info.valid) continue;
+        const bool fails = (game.IsOnlineFlagSet() && !mayShow) || !AcceptsSign(info.kind, 0, filter, matchingValue, 3);
+        const bool disabled = game.IsDisabled(handle);
+        if (!fails && disabled) game.Enable(handle);
+        if (fails && !disabled) game.Disable(handle);
+    }
 }

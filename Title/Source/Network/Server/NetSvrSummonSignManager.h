@@ -21,6 +21,7 @@
 #include "Title/Source/Network/Server/NetSvrSummonSignAppData.h"
 #include "Title/Source/Network/Server/NetSvrSummonSignPushNotifyBuffer.h"
 #include "Title/Source/Network/Server/NetSvrSummonSignSummonJob.h"
+#include "Title/Source/Network/Server/SignPreviewCache.h"
 
 namespace ZKKR {
 class ZKAllocator;
@@ -48,6 +49,12 @@ public:
         return false;
     }
     virtual void Disable(zk_uint32 handle) { (void)handle; }
+    virtual void Enable(zk_uint32 handle) { (void)handle; }
+    // The handles of the character signs (placed by the game) of a map.
+    virtual void CollectCharacterSigns(zk_uint32 mapId, std::vector<zk_uint32>& out) {
+        (void)mapId;
+        out.clear();
+    }
     virtual void AdoptSign(zk_uint32 handle) { (void)handle; }
     virtual void SetKind(zk_uint32 handle, zk_uint32 kind) { (void)handle, (void)kind; }
     // The sign type the server knows for a kind.
@@ -91,6 +98,23 @@ public:
     virtual zk_uint32 PropertiesMatchingValue() { return 0; }
     virtual zk_uint8 CovenantByte() { return 0; }
     virtual zk_uint8 SubstitutionPercent() { return 0; }
+
+    // What the server-sign filter weighs for the own location: the map's area value, the
+    // multiplay factors of rows 1-4, the area byte and flag and the four filter factors of the
+    // network parameters. False without a location record (nothing is filtered then).
+    struct FilterInputs {
+        zk_float32 areaValue = 0.0f;
+        zk_float32 rowFactor[5] = {1.0f, 1.0f, 1.0f, 1.0f, 1.0f};  // index 1-4
+        zk_uint8 areaByte = 0;
+        bool areaFlag = true;
+        zk_float32 filterFactor[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    };
+    virtual bool GetFilterInputs(FilterInputs& out) {
+        (void)out;
+        return false;
+    }
+    // The network base manager's online flag.
+    virtual bool IsOnlineFlagSet() { return false; }
 
     // ---- Multiplayer layer.
     virtual bool CanAcceptMultiplayRequest(zk_uint32 kind) {
@@ -168,6 +192,7 @@ public:
         kAwayActivity = 12,
         kBeingSummonedActivity = 13,
         kKeepSignActivity = 30,
+        kShowSignsActivity = 33,
     };
 
     struct OwnSign {
@@ -185,8 +210,11 @@ public:
         zk_uint8 kind = 0;
     };
 
-    // Neither is owned; the client interface gives the sign interfaces and the player id.
-    NetSvrSummonSignManager(ZKKR::ZKAllocator* allocator, NetSvrClientInterface* client);
+    // None is owned; the client interface gives the sign interfaces, the player id and the
+    // player interface the sign-owner previews fetch through; the previews are shown by the
+    // preview-character manager over the world's signs as the preview game reads them.
+    NetSvrSummonSignManager(ZKKR::ZKAllocator* allocator, NetSvrClientInterface* client,
+                            NetSvrPreviewChrManager* previews = nullptr, INetSvrSignPreviewGame* previewGame = nullptr);
     ~NetSvrSummonSignManager() override;
 
     // Installs the game (not owned; null: the empty default).
@@ -216,6 +244,10 @@ public:
     // Event 1 arrived, 2 given up, 3 left, for the slot whose owner has the player id.
     void OnSummonEvent(zk_uint32 kind, zk_uint32 playerId, zk_int32 event);
     bool IsMirrorKnightSummonRunning() const;
+    // Whether a sign of the kind with the owner's matching value is shown: mode 2 a server sign,
+    // mode 3 a character sign.
+    bool AcceptsSign(zk_uint32 kind, zk_uint32 value, const INetSvrSummonSignManagerGame::FilterInputs& filter,
+                     zk_uint32 matchingValue, zk_int32 mode);
     // While the player joins another world through the own sign: 2 joined, 3 leaving, 4 back
     // home, 0 and 1 the join failed.
     void OnJoinEvent(zk_uint32 kind, zk_int32 event);
@@ -227,6 +259,12 @@ public:
     bool GetOwnSignPlace(NetSvrSignPlacement& out, zk_uint32& floor);
     // Keeps a place for the own sign with its floor handle (-1 while its map is not loaded).
     void SetOwnSignPlace(const NetSvrSignPlacement& placement);
+
+    // The sign-owner previews.
+    bool RequestPreview(zk_uint32 handle) { return m_previews.RequestPreview(handle); }
+    bool IsPreviewReady(zk_uint32 handle) { return m_previews.IsPreviewReady(handle); }
+    bool CopyPreview(zk_uint32 handle, App_PlayerCharacterInfo& out) { return m_previews.CopyPreview(handle, out); }
+    SignPreviewCache& GetPreviewCache() { return m_previews; }
 
     const OwnSign& GetOwnSign() const { return m_ownSign; }
     const NetSvrSummonSlot& GetSlot(zk_int32 index) const { return m_slots[index < 0 || index >= kSlotCount ? 0 : index]; }
@@ -269,6 +307,7 @@ private:
     void Recreate();
     void RecreateWithNewKind();
     void Upkeep();
+    void FilterServerSigns();
     void Reply(INetSvrSummonSignInterface* signs, const SUMMON_SIGN_ID& id, zk_uint32 summoner, zk_uint32 code);
     SUMMON_SIGN_ID OwnSignId() const;
 
@@ -293,5 +332,6 @@ private:
     Marn2ClientLib::Marn2Vector<Marn2ClientLib::SignData> m_newSigns;
     bool m_mirrorKnightListing = false;
     Marn2ClientLib::Marn2Vector<Marn2ClientLib::SignData> m_mirrorKnightSigns;
+    SignPreviewCache m_previews;
     std::vector<NetSvrMirrorKnightSignRecord> m_pendingMirrorKnightSigns;
 };
