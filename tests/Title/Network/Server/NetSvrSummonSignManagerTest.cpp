@@ -137,6 +137,16 @@ struct AllowingGame : INetSvrSummonSignManagerGame {
         return false;
     }
     void Disable(zk_uint32 handle) override { disabled.push_back(handle); }
+    void Enable(zk_uint32 handle) override {
+        for (size_t i = disabled.size(); i-- > 0;)
+            if (disabled[i] == handle) disabled.erase(disabled.begin() + std::ptrdiff_t(i));
+    }
+    bool filtering = false;
+    FilterInputs filter;
+    bool GetFilterInputs(FilterInputs& out) override {
+        out = filter;
+        return filtering;
+    }
     void AdoptSign(zk_uint32 handle) override { adopted.push_back(handle); }
     void SetKind(zk_uint32 handle, zk_uint32 kind) override { kindsSet.push_back({handle, kind}); }
     bool IsOnlinePlayReady() override { return true; }
@@ -580,6 +590,50 @@ TEST_F(NetSvrSummonSignManagerTest, ListedMirrorKnightsAreSummonedFromTheLastOne
     EXPECT_FALSE(manager.SummonMirrorKnightSign(place));
     EXPECT_EQ(manager.CountPendingMirrorKnightSigns(), 0u);
     EXPECT_FALSE(manager.SummonMirrorKnightSign(place));
+}
+
+TEST_F(NetSvrSummonSignManagerTest, ServerSignsAreShownByTheirKindsAreaTestAndMatchingValue) {
+    // Factors: first 2, second 2, third 0.5, fourth 0.5; every row factor 3.
+    game.filtering = true;
+    for (zk_float32& f : game.filter.rowFactor) f = 3.0f;
+    game.filter.filterFactor[0] = game.filter.filterFactor[1] = 2.0f;
+    game.filter.filterFactor[2] = game.filter.filterFactor[3] = 0.5f;
+    struct Case {
+        zk_uint32 kind;
+        zk_uint8 value;
+        zk_uint32 matching;
+        zk_float32 areaValue;
+        bool areaFlag;
+        zk_uint8 areaByte;
+        bool shown;
+    } cases[] = {
+        {1, 0, 0, 5.0f, false, 0, false},  // 2 x 3 > 5
+        {1, 0, 0, 7.0f, false, 0, true},
+        {1, 0, 0, 7.0f, true, 0, false},  // the area flag needs the area byte
+        {1, 0, 0, 7.0f, true, 1, true},
+        {1, 4, 4, 5.0f, false, 0, true},  // the owner's value scales by the third factor: 3 <= 5
+        {3, 0, 0, 5.0f, false, 0, false},
+        {2, 0, 0, 5.0f, false, 0, false},  // 5 < 2 x 3
+        {2, 4, 4, 5.0f, false, 0, true},   // scaled: 5 >= 3
+        {4, 0, 0, 6.0f, false, 0, true},
+        {7, 4, 5, 0.0f, false, 0, false},  // another matching value
+        {7, 5, 5, 0.0f, false, 0, true},
+    };
+    zk_uint32 handle = 0x70;
+    for (const Case& c : cases) {
+        ++handle;
+        world.AddServerSign(handle, kMapId, handle, 1);
+        world.signs[handle].kind = c.kind;
+        world.signs[handle].thirdValue = c.value;
+        game.propertiesValue = c.matching;
+        game.filter.areaValue = c.areaValue;
+        game.filter.areaFlag = c.areaFlag;
+        game.filter.areaByte = c.areaByte;
+        game.disabled = {handle};  // a passing sign is enabled again
+        manager.Update(0.0f);
+        EXPECT_EQ(!game.IsDisabled(handle), c.shown) << "kind " << c.kind << " area " << c.areaValue;
+        world.signs.erase(handle);
+    }
 }
 
 }  // namespace NetSvrSummonSignManagerTestSupport
