@@ -497,6 +497,8 @@ void NetSvrSummonSignManager::OnJobFinished(zk_int32 kind, NetSvrJobResult resul
     case kCreateJob:
     case kRecreateJob:
         if (result.IsSuccess() && !result.IsCancelled()) {
+            // A sign withdrawn while it was being created is not remembered as the own sign.
+            if (!m_ownSign.placed) break;
             m_ownSign.signId = m_createResultSignId;
             AddHistory(OwnSignId(), m_ownSign.kind);
         } else if (failed) {
@@ -566,9 +568,12 @@ void NetSvrSummonSignManager::OnSummons(const NetSvrSummonSignSummonsRecord& rec
     id.cellId = record.session.cellId;
     id.signId = record.signId;
     zk_int32 kind = 0;
-    for (const HistoryEntry& entry : GetOwnSignHistory())
-        if (entry.id.mapNumber == id.mapNumber && entry.id.cellId == id.cellId && entry.id.signId == id.signId)
+    for (const HistoryEntry& entry : GetOwnSignHistory()) {
+        if (entry.id.mapNumber == id.mapNumber && entry.id.cellId == id.cellId && entry.id.signId == id.signId) {
             kind = entry.kind;
+            break;
+        }
+    }
     INetSvrSummonSignInterface* signs = InterfaceFor(kind);
 
     if (m_active && m_ownSign.placed && m_ownSign.signId != 0 && record.signId == m_ownSign.signId) {

@@ -154,7 +154,8 @@ struct AllowingGame : INetSvrSummonSignManagerGame {
     bool IsAreaSignFlagSet() override { return true; }
     bool AcceptsPlacing(zk_uint32) override { return true; }
     bool IsKindEnabled(zk_uint32, bool) override { return true; }
-    bool IsMultiplayAreaUsable(zk_uint32) override { return true; }
+    bool areaUsable = true;
+    bool IsMultiplayAreaUsable(zk_uint32) override { return areaUsable; }
     zk_uint32 PropertiesMatchingValue() override { return propertiesValue; }
     zk_uint8 CovenantByte() override { return covenant; }
     bool CanAcceptMultiplayRequest(zk_uint32) override { return acceptsMultiplay; }
@@ -634,6 +635,49 @@ TEST_F(NetSvrSummonSignManagerTest, ServerSignsAreShownByTheirKindsAreaTestAndMa
         EXPECT_EQ(!game.IsDisabled(handle), c.shown) << "kind " << c.kind << " area " << c.areaValue;
         world.signs.erase(handle);
     }
+}
+
+TEST_F(NetSvrSummonSignManagerTest, UsingASignSummonsItOrLeavesTheRefusalForTheNextUpdate) {
+    world.AddServerSign(1, kMapId, 501, 41);
+    world.signs[1].kind = 2;
+    EXPECT_FALSE(manager.UseSign(99));
+
+    // The area cannot take a summons now: the slot check's answer is returned, and a refusal
+    // shows its notice on the next update.
+    game.areaUsable = false;
+    game.slotCheck = true;
+    EXPECT_TRUE(manager.UseSign(1));
+    EXPECT_TRUE(manager.GetSlot(0).IsFree());
+    world.shown.clear();
+    Frames(1);
+    ASSERT_EQ(world.shown.size(), 1u);
+    EXPECT_NE(world.shown[0].find("t3334.215"), std::string::npos) << world.shown[0];
+    Frames(1);
+    EXPECT_EQ(world.shown.size(), 1u);
+
+    game.areaUsable = true;
+    EXPECT_TRUE(manager.UseSign(1));
+    EXPECT_EQ(manager.GetSlot(0).signId, 501u);
+    EXPECT_EQ(manager.GetSlot(0).ownerPlayerId, 41u);
+}
+
+TEST_F(NetSvrSummonSignManagerTest, ARemovedSignEndsItsSummonWithTheRemovalNotice) {
+    world.AddServerSign(1, kMapId, 501, 41);
+    world.signs[1].kind = 2;
+    ASSERT_TRUE(manager.SummonSign(1));
+    Frames(1);
+    world.shown.clear();
+    manager.OnRemoval({41, 501});
+    EXPECT_EQ(manager.GetSlot(0).ended, 1);
+    EXPECT_EQ(world.shown, (std::vector<std::string>{"notice 2 6"}));
+    EXPECT_TRUE(manager.GetRejectedSigns().empty());
+}
+
+TEST_F(NetSvrSummonSignManagerTest, PlacingByCovenantPlacesTheSubstitutedKind) {
+    game.covenant = 1;
+    ASSERT_TRUE(manager.PlaceOwnSignByCovenant(1));
+    EXPECT_EQ(manager.GetOwnSign().kind, NetSvrSummonSignUtil::SubstituteKindByTableOne(1, 1, 0));
+    EXPECT_NE(manager.GetOwnSign().kind, 1);
 }
 
 }  // namespace NetSvrSummonSignManagerTestSupport
