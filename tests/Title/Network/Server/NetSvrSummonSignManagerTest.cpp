@@ -162,6 +162,14 @@ struct AllowingGame : INetSvrSummonSignManagerGame {
     bool IsSummonManagerBusy() override { return busy; }
     bool CanAcceptRequest(zk_uint32, zk_uint32) override { return acceptsRequest; }
     bool SummonSlotCheck(zk_uint32) override { return slotCheck; }
+    std::vector<zk_uint32> characterHandles, phantoms;
+    bool onlineFlag = false;
+    void CollectCharacterSigns(zk_uint32 mapId, std::vector<zk_uint32>& out) override {
+        out.clear();
+        if (mapId == kMapId) out = characterHandles;
+    }
+    bool IsOnlineFlagSet() override { return onlineFlag; }
+    void SummonCharacterPhantom(zk_uint32 entry) override { phantoms.push_back(entry); }
     void JoinSummoner(const NetSvrSummonSignSummonsRecord& push, zk_uint32 kind, zk_uint8 first, zk_uint8 second) override {
         joins.push_back(std::to_string(push.summonerPlayerId) + " kind " + std::to_string(kind) + " " +
                         std::to_string(first) + std::to_string(second));
@@ -678,6 +686,42 @@ TEST_F(NetSvrSummonSignManagerTest, PlacingByCovenantPlacesTheSubstitutedKind) {
     ASSERT_TRUE(manager.PlaceOwnSignByCovenant(1));
     EXPECT_EQ(manager.GetOwnSign().kind, NetSvrSummonSignUtil::SubstituteKindByTableOne(1, 1, 0));
     EXPECT_NE(manager.GetOwnSign().kind, 1);
+}
+
+TEST_F(NetSvrSummonSignManagerTest, CharacterSignsHideOnlineOnlyWhileSignsMayNotBeShown) {
+    game.filtering = true;
+    game.filter.areaValue = 100.0f;
+    NetSvrCharacterSignInfo npc;
+    npc.valid = true;
+    npc.kind = 2;
+    npc.generatorEntry = 4321;
+    world.characterSigns[0x61] = npc;
+    game.characterHandles = {0x61};
+    chart.BeginActivity(33);  // signs may not be shown now
+
+    manager.Update(0.0f);
+    EXPECT_FALSE(game.IsDisabled(0x61));  // offline: the acceptance test alone
+    game.onlineFlag = true;
+    manager.Update(0.0f);
+    EXPECT_TRUE(game.IsDisabled(0x61));
+    chart.CancelActivity(33);
+    manager.Update(0.0f);
+    EXPECT_FALSE(game.IsDisabled(0x61));
+    game.propertiesValue = 3;  // a character sign carries value 0
+    manager.Update(0.0f);
+    EXPECT_TRUE(game.IsDisabled(0x61));
+}
+
+TEST_F(NetSvrSummonSignManagerTest, UsingACharacterSignHandsItsGeneratorEntryToThePhantomSummon) {
+    NetSvrCharacterSignInfo npc;
+    npc.valid = true;
+    npc.kind = 2;
+    npc.generatorEntry = 4321;
+    world.characterSigns[0x61] = npc;
+    ASSERT_TRUE(manager.UseSign(0x61));
+    EXPECT_EQ(game.phantoms, (std::vector<zk_uint32>{4321}));
+    EXPECT_EQ(world.removed, (std::vector<zk_uint32>{0x61}));
+    for (zk_int32 i = 0; i < NetSvrSummonSignManager::kSlotCount; ++i) EXPECT_TRUE(manager.GetSlot(i).IsFree());
 }
 
 }  // namespace NetSvrSummonSignManagerTestSupport
