@@ -365,8 +365,6 @@ bool NetSvrSummonSignManager::PlaceOwnSign(zk_int32 kind) {
             removal = NewFailFollowTimerSequence(old != nullptr ? old->RemoveSummonSign(OwnSignId()) : nullptr);
             if (removal == nullptr) return false;
         }
-        NetSvrSummonSignUtil::RemoveWorldSign(m_ownSign.signHandle);
-        ClearOwnSign();
     }
 
     NetSvrSignPlacement placement = m_lastPlacePlacement;
@@ -380,7 +378,8 @@ bool NetSvrSummonSignManager::PlaceOwnSign(zk_int32 kind) {
     NetSvrSummonSignAppData data;
     INetSvrSummonSignInterface* signs = InterfaceFor(kind);
     // A sign whose data cannot be written (its area not loaded) or that has no interface is not
-    // placed at all: a world sign without its server sign would offer a summons nobody receives.
+    // placed at all, and a sign already placed stays as it is: a world sign without its server
+    // sign would offer a summons nobody receives.
     if (signs == nullptr ||
         !NetSvrSummonSignUtil::BuildSignData(placement, zk_uint8(kind), zk_uint8(propertyValue), floorByte, data)) {
         DestroyJob(removal);
@@ -394,9 +393,13 @@ bool NetSvrSummonSignManager::PlaceOwnSign(zk_int32 kind) {
         return false;
     }
 
+    if (m_ownSign.placed) {
+        NetSvrSummonSignUtil::RemoveWorldSign(m_ownSign.signHandle);
+        ClearOwnSign();
+    }
     m_ownSign.placed = true;
     m_ownSign.signHandle = NetSvrSummonSignUtil::CreateOwnWorldSign(zk_uint32(kind), placement,
-                                                                    NetSvrSummonSignManagerParts::OwnIdentity(), floorByte);
+                                                                    NetSvrSummonSignManagerParts::OwnIdentity(), floor >> 10);
     m_ownSign.placement = placement;
     m_ownSign.ownerPlayerId = m_client != nullptr ? m_client->GetPlayerId() : 0;
     m_ownSign.signId = 0;

@@ -342,6 +342,18 @@ TEST_F(NetSvrSummonSignManagerTest, PlacingTheOwnSignCreatesItAndKeepsItsIdInThe
     EXPECT_EQ(world.removed.size(), 1u);
 }
 
+TEST_F(NetSvrSummonSignManagerTest, APlaceWhoseAreaIsNotLoadedKeepsThePlacedSign) {
+    const zk_uint32 own = PlaceOwn(2);
+    manager.summonSigns.requests.clear();
+    game.place.mapId = 0x0B000000;  // an area not loaded: no sign data
+    EXPECT_FALSE(manager.PlaceOwnSign(2));
+    for (const std::string& request : manager.summonSigns.requests) EXPECT_EQ(request.find("create"), std::string::npos);
+    EXPECT_TRUE(world.removed.empty());
+    EXPECT_EQ(world.created.size(), 1u);
+    EXPECT_EQ(manager.GetOwnSign().signId, own);
+    EXPECT_TRUE(manager.GetOwnSign().placed);
+}
+
 TEST_F(NetSvrSummonSignManagerTest, AFailedCreationTakesTheWorldSignAwayWithANotice) {
     manager.summonSigns.creations.fail = true;
     ASSERT_TRUE(manager.PlaceOwnSign(2));
