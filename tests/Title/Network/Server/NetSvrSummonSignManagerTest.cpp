@@ -736,4 +736,19 @@ TEST_F(NetSvrSummonSignManagerTest, UsingACharacterSignHandsItsGeneratorEntryToT
     for (zk_int32 i = 0; i < NetSvrSummonSignManager::kSlotCount; ++i) EXPECT_TRUE(manager.GetSlot(i).IsFree());
 }
 
+TEST_F(NetSvrSummonSignManagerTest, AListRequestDropsSignsOutsideItsCellsButNotOnesBeingSummoned) {
+    zk_uint32 farCell = 0;
+    ASSERT_TRUE(NetSvrQuery::PackCell(40, 0, 40, &farCell));
+    world.AddServerSign(0x51, kMapId, 751, 81);
+    world.AddServerSign(0x52, kMapId, 752, 82);
+    world.signs[0x51].placement.cellId = farCell;
+    world.signs[0x52].placement.cellId = farCell;
+    world.signs[0x52].kind = 2;
+    ASSERT_TRUE(manager.SummonSign(0x52));
+    Frames(1);
+    ASSERT_EQ(manager.listRequests, 1);
+    EXPECT_EQ(world.removed, (std::vector<zk_uint32>{0x51}));
+    for (const auto& cell : manager.lastCells) EXPECT_TRUE(cell.held_signs.empty()) << cell.cell_id;
+}
+
 }  // namespace NetSvrSummonSignManagerTestSupport
