@@ -61,6 +61,15 @@ public:
         serverSignsOfMap[mapId].push_back(handle);
     }
 
+    // Signs the game placed for non-player characters, by handle.
+    std::map<zk_uint32, NetSvrCharacterSignInfo> characterSigns;
+    bool ReadCharacterSign(zk_uint32 handle, NetSvrCharacterSignInfo& out) override {
+        const auto found = characterSigns.find(handle);
+        if (found == characterSigns.end()) return false;
+        out = found->second;
+        return true;
+    }
+
     bool ReadSign(zk_uint32 handle, NetSvrSummonSignInfo& out) override {
         const auto found = signs.find(handle);
         if (found == signs.end()) return false;
@@ -81,6 +90,7 @@ public:
     void RemoveSign(zk_uint32 handle) override {
         removed.push_back(handle);
         signs.erase(handle);
+        characterSigns.erase(handle);
     }
     void CollectServerSigns(zk_uint32 mapId, std::vector<zk_uint32>& out) override {
         out.clear();
