@@ -2,6 +2,7 @@
 // installs itself while it lives.
 #pragma once
 
+#include "Title/Source/Game/Online/NetParamRecordFlags.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
 
 namespace ZKTest {

@@ -23,6 +23,7 @@
 #include "Title/Source/Game/Online/NetSvrGamePlayerStatusSource.h"
 #include "Title/Source/Game/Online/NetEnemyGameLink.h"
 #include "Title/Source/Game/Online/NetPlayerTableGameLink.h"
+#include "Title/Source/Game/Online/NetSvrGamePlayerMessages.h"
 #include "Title/Source/Game/Online/NetSvrGamePreviewChr.h"
 #include "Title/Source/Game/Online/NetGameLinkStandIn.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
@@ -287,6 +288,7 @@ NetBasicManagerGame::~NetBasicManagerGame() {
     if (&NetSvrQuery::GameReader() == &m_host->link) NetSvrQuery::SetGameReader(nullptr);
     NetGameLinkDetail::RemovePacketGameHooks();
     if (NetSvrGetMultiplayHooks().addEventListener == &NetAddEventListener) NetGameLinkDetail::SetListenerHooks(false);
+    ReleaseMessageService();
     delete m_loginFlow;
     delete m_host;
     delete m_summon;
@@ -317,6 +319,15 @@ void NetBasicManagerGame::OnServerManagerMade(NetSvrManager& server) {
     server.SetGhostGame(&m_host->ghostGame);
     server.SetPreviewChrGame(&NetSvrGamePreviewChr::Instance());
     NetGameLinkDetail::SetListenerHooks(true);
+    ReleaseMessageService();
+    m_messages = new NetSvrGamePlayerMessages(&server);
+    NetSetPlayerMessageService(m_messages);
+}
+
+void NetBasicManagerGame::ReleaseMessageService() {
+    if (m_messages != nullptr && NetGetPlayerMessageService() == m_messages) NetSetPlayerMessageService(nullptr);
+    delete m_messages;
+    m_messages = nullptr;
 }
 
 void NetBasicManagerGame::OnServerManagerUpdated(NetSvrManager& server) {
@@ -327,6 +338,7 @@ void NetBasicManagerGame::OnServerManagerUpdated(NetSvrManager& server) {
 }
 
 void NetBasicManagerGame::OnServerManagerEnding(NetSvrManager& server) {
+    ReleaseMessageService();
     server.SetGhostGame(nullptr);
     NetGameLinkDetail::SetListenerHooks(false);
     delete m_loginFlow;

@@ -20,6 +20,8 @@ namespace NetGameLinkDetail {
 class OfflineHost;
 }
 
+class NetSvrGamePlayerMessages;
+
 class NetBasicManagerGame : public INetBasicManagerGame {
 public:
     NetBasicManagerGame();
@@ -65,10 +67,14 @@ public:
     void OnServerManagerEnding(NetSvrManager& server) override;
 
 private:
+    void ReleaseMessageService();
+
     NetSummonManager* m_summon;
     NetBasicManager* m_basic = nullptr;
     NetGameLinkDetail::OfflineHost* m_host = nullptr;
     NetTitleLoginFlow* m_loginFlow = nullptr;
+    // The message pages' service while the online service manager lives.
+    NetSvrGamePlayerMessages* m_messages = nullptr;
 };
 
 // The managers not built yet, as the basic manager drives them (installed for the whole process):

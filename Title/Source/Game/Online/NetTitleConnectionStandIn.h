@@ -1,4 +1,4 @@
-// Stand-in for: online services — the game-server login, matchmaking, network and disconnect state, Steam and watchdog checks, login, online check, information lists and the penalty limit the title uses
+// Stand-in for: online services — the game-server login, matchmaking, network and disconnect state, Steam and watchdog checks, login, online check, information lists the title uses (its penalty limit is the multiplay penalty's)
 // What the title's connection watch, its top menu and its online steps ask of the online layer: whether the game
 // server is logged in, whether the matchmaking library is online, whether the network is
 // available and the reason the last connection ended (0: none), which the title main screen

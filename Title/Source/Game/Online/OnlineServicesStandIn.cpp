@@ -167,14 +167,6 @@ void NetSetOnlineParamWord(zk_int32 index, zk_int32 value) {
 }
 
 namespace OnlineServicesStandInParamDetail {
-const NetParamRecordFlags* g_recordFlags = nullptr;
-}  // namespace OnlineServicesStandInParamDetail
-
-void NetSetParamRecordFlags(const NetParamRecordFlags* flags) { OnlineServicesStandInParamDetail::g_recordFlags = flags; }
-
-const NetParamRecordFlags* NetGetParamRecordFlags() { return OnlineServicesStandInParamDetail::g_recordFlags; }
-
-namespace OnlineServicesStandInParamDetail {
 bool g_flag = false;
 }  // namespace OnlineServicesStandInParamDetail
 

@@ -275,27 +275,12 @@ bool PollNetworkDeath(CharacterCtrl* character, DeathRequest* request);
 void NotifyPreviewCharacterDeath(CharacterCtrl* character);
 }  // namespace NetDeaths
 
-// Stand-in for: online services — the online parameter container (no part of the game specifies it yet)
+// Stand-in for: online services — the online parameter container's reward record (no part of the game specifies it yet)
 // The words of the container's record that the event results read (word 106: the item draw a
 // visitor sent home earns the world's owner); 0 for every word until a test sets one. Indices
 // outside 0-255 read 0 and are not stored.
 zk_int32 NetGetOnlineParamWord(zk_int32 index);
 void NetSetOnlineParamWord(zk_int32 index, zk_int32 value);
-
-// What the area layout reads of the container to decide which map parts a multiplayer condition
-// hides: whether the game is online and the two flags at bytes 0 and 2 of its 16-byte parameter
-// record. Installed by tests (not owned); null restores the default,
-// which answers offline with both flags clear.
-class NetParamRecordFlags {
-public:
-    virtual ~NetParamRecordFlags() = default;
-    virtual bool IsOnline() const = 0;
-    // 0: the flag at byte 0, 1: the flag at byte 2; false for any other.
-    virtual bool IsRecordFlagSet(zk_int32 flag) const = 0;
-};
-void NetSetParamRecordFlags(const NetParamRecordFlags* flags);
-// The installed flags, or null.
-const NetParamRecordFlags* NetGetParamRecordFlags();
 
 // The container's flag byte: while set, results give their alternative reward (clear until a
 // test sets it).

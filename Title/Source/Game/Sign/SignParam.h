@@ -12,7 +12,7 @@
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "ClassLibrary/Core/Math/ZKVector4.h"
-#include "Title/Source/Game/Online/NetPlayerMessageStandIn.h"
+#include "Title/Source/Game/Online/NetPlayerMessageService.h"
 #include "Title/Source/Network/Server/NetSvrSignPlacement.h"
 
 class SignWorld;

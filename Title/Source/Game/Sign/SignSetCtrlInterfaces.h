@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
-#include "Title/Source/Game/Online/NetPlayerMessageStandIn.h"
+#include "Title/Source/Game/Online/NetPlayerMessageService.h"
 #include "Title/Source/Network/Server/NetSvrSignPlacement.h"
 
 struct SignParam;

@@ -11,7 +11,7 @@
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "ClassLibrary/Core/Math/ZKVector4.h"
-#include "Title/Source/Game/Online/NetPlayerMessageStandIn.h"
+#include "Title/Source/Game/Online/NetPlayerMessageService.h"
 
 // Where the player stands, as the map manager records it: its status flags, map id, position
 // (world space), the yaw of its forward direction and the floor handle under it.

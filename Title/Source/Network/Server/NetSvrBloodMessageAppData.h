@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
-#include "Title/Source/Game/Online/NetPlayerMessageStandIn.h"
+#include "Title/Source/Game/Online/NetPlayerMessageService.h"
 
 using BloodMessageContent = PlayerMessageContent;
 

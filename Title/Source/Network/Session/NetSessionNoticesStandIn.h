@@ -1,5 +1,5 @@
-// Stand-in for: online services — the session manager's notices to the summon and sync data managers (a session begins, a member joins or leaves, the session ends)
-// The session manager tells these managers through this interface until each is built; without
+// Stand-in for: online services — the session manager's notices to the summon manager (a session begins, a member joins or leaves, the session ends)
+// The session manager tells the summon manager through this interface until it is built; without
 // one installed nothing is told.
 #pragma once
 

@@ -1,6 +1,6 @@
 #include "Title/Source/Game/FrontEnd/InGame/FeInGameMenuOnline.h"
 
-#include "Title/Source/Game/Online/NetPlayerMessageStandIn.h"
+#include "Title/Source/Game/Online/NetPlayerMessageService.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
 #include "Title/Source/Network/Server/NetSvrManager.h"
 

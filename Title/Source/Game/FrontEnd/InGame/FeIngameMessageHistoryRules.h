@@ -6,7 +6,7 @@
 #pragma once
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
-#include "Title/Source/Game/Online/NetPlayerMessageStandIn.h"
+#include "Title/Source/Game/Online/NetPlayerMessageService.h"
 
 namespace FeIngameMessageHistoryRules {
 

@@ -5,6 +5,7 @@
 #include "ClassLibrary/Core/Kernel/ZKAllocator.h"
 #include "Title/Source/Game/Map/Area/MapAreaLayout.h"
 #include "Title/Source/Game/Map/Area/MapWorld.h"
+#include "Title/Source/Game/Online/NetParamRecordFlags.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
 
 namespace MapAreaCtrlOwnerDetail {

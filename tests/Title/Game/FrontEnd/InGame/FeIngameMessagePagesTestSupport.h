@@ -17,7 +17,7 @@
 #include "Title/Source/Game/FrontEnd/Layout/FeLayoutFile.h"
 #include "Title/Source/Game/FrontEnd/Layout/FeLayoutScene.h"
 #include "Title/Source/Game/FrontEnd/Layout/FeLayoutSystem.h"
-#include "Title/Source/Game/Online/NetPlayerMessageStandIn.h"
+#include "Title/Source/Game/Online/NetPlayerMessageService.h"
 
 namespace FeIngameMessagePagesTest {
 

@@ -1,8 +1,7 @@
-// Stand-in for: online services — the player-message service: posting a composed message, the written and read histories, the may-post answer and rating; no service is installed, so the pages act offline
-//
 // What the message pages ask of the online service manager. The record of a message is
 // PlayerMessageContent; a history entry adds the message id, the map id as four bytes and the
-// rating count. The installed service is not owned; none (the default) means offline.
+// rating count. The installed service is not owned; none means offline (the game installs its
+// service while its online service manager lives).
 //
 // Contract: main thread only; every call is O(1) but the list copies.
 #pragma once
