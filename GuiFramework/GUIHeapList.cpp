@@ -25,6 +25,14 @@ constexpr ColumnRow kColumns[] = {
     {u"MaxUse (%)", GUIHeapList::kColumnMaxUsePercent, 50},
 };
 
+// A size in one unit: two decimals below 100 units, grouped whole units from there.
+void FormatInUnit(GUIString& out, zk_int64 v, zk_int64 unit, const zk_wchar* name) {
+    if (v < 100 * unit)
+        out.Format(u"%.2f %s", static_cast<zk_float64>(v) / static_cast<zk_float64>(unit), name);
+    else
+        GUISizeFormatter::FormatGrouped(out, v / unit, name);
+}
+
 // A heap that reports no size shows no use rather than dividing by zero.
 void FormatPercent(GUIString& out, zk_uint64 part, zk_uint64 total) {
     const zk_float64 percent = total != 0 ? static_cast<zk_float64>(part) * 100.0 / static_cast<zk_float64>(total) : 0.0;
@@ -68,24 +76,9 @@ void GUISizeFormatter::Format(GUIString& out, zk_int64 v) const {
             out.Format(u"%llu GB", static_cast<zk_uint64>(v / kGiga));
         break;
     case kBytes: FormatGrouped(out, v, u"B"); break;
-    case kKilobytes:
-        if (v < 100 * kKilo)
-            out.Format(u"%.2f KB", static_cast<zk_float64>(v) / 1024.0);
-        else
-            FormatGrouped(out, v / kKilo, u"KB");
-        break;
-    case kMegabytes:
-        if (v < 100 * kMega)
-            out.Format(u"%.2f MB", static_cast<zk_float64>(v) / 1048576.0);
-        else
-            FormatGrouped(out, v / kMega, u"MB");
-        break;
-    case kGigabytes:
-        if (v < 100 * kGiga)
-            out.Format(u"%.2f GB", static_cast<zk_float64>(v) / 1073741824.0);
-        else
-            FormatGrouped(out, v / kGiga, u"GB");
-        break;
+    case kKilobytes: FormatInUnit(out, v, kKilo, u"KB"); break;
+    case kMegabytes: FormatInUnit(out, v, kMega, u"MB"); break;
+    case kGigabytes: FormatInUnit(out, v, kGiga, u"GB"); break;
     default: break;
     }
 }
