@@ -22,6 +22,8 @@
 #include "Title/Source/Game/Online/NetSvrGameLink.h"
 #include "Title/Source/Game/Online/NetSvrGamePlayerStatusSource.h"
 #include "Title/Source/Game/Online/NetEnemyGameLink.h"
+#include "Title/Source/Game/Online/NetMultiplayGameLink.h"
+#include "Title/Source/Game/Online/NetNoticeFrontEndLink.h"
 #include "Title/Source/Game/Online/NetPlayerTableGameLink.h"
 #include "Title/Source/Game/Online/NetSvrGamePlayerMessages.h"
 #include "Title/Source/Game/Online/NetSvrGamePreviewChr.h"
@@ -279,12 +281,16 @@ NetBasicManagerGame::NetBasicManagerGame() : m_summon(new NetSummonManager()) {
     NetSetGameSummonManager(m_summon);
     NetGameLinkDetail::InstallPacketGameHooks();
     NetSetEnemyGame(&NetEnemyGameLink::Instance());
+    NetNotices::SetFrontEnd(&NetNoticeFrontEndLink::Instance());
+    NetMultiplayUtil::SetGame(&NetMultiplayGameLink::Instance());
 }
 
 NetBasicManagerGame::~NetBasicManagerGame() {
     if (NetGameLinkDetail::Current() == this) NetGameLinkDetail::Current() = nullptr;
     if (NetGetGameSummonManager() == m_summon) NetSetGameSummonManager(nullptr);
     if (NetGetEnemyGame() == &NetEnemyGameLink::Instance()) NetSetEnemyGame(nullptr);
+    if (NetNotices::GetFrontEnd() == &NetNoticeFrontEndLink::Instance()) NetNotices::SetFrontEnd(nullptr);
+    if (&NetMultiplayUtil::Game() == &NetMultiplayGameLink::Instance()) NetMultiplayUtil::SetGame(nullptr);
     if (&NetSvrQuery::GameReader() == &m_host->link) NetSvrQuery::SetGameReader(nullptr);
     NetGameLinkDetail::RemovePacketGameHooks();
     if (NetSvrGetMultiplayHooks().addEventListener == &NetAddEventListener) NetGameLinkDetail::SetListenerHooks(false);
