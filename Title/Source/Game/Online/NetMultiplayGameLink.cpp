@@ -5,6 +5,8 @@
 #include "Title/Source/Game/Character/Core/Manager/CharacterManager.h"
 #include "Title/Source/Game/Character/SpEffect/SpEffectTypes.h"
 #include "Title/Source/Game/Character/Status/ChrSpEffectCtrl.h"
+#include "Title/Source/Game/Event/EventManager.h"
+#include "Title/Source/Game/Event/Result/EventResultManager.h"
 #include "Title/Source/Game/World/GameWorld.h"
 #include "Title/Source/Game/World/Manager/RumbleManager.h"
 #include "Title/Source/Network/Session/NetManagerRegistry.h"
@@ -29,8 +31,13 @@ void NetMultiplayGameLink::StartRumble(zk_int32 rumbleId, zk_float32 strength) {
 }
 
 void NetMultiplayGameLink::ReportPhantom(zk_int32 type, zk_int32 flag, const zk_wchar* idText, const zk_wchar* name) {
-    (void)idText, (void)name;
-    ZKKR::TraceWithCategory("Online", "multiplay result of type %d (flag %d)", type, flag);
+    // The event results keep the departures of the session's visitors (once per id) for the HUD.
+    GameWorld* world = GetGameWorld();
+    EventManager* events = world != nullptr ? world->GetEventManager() : nullptr;
+    EventResultManager* results = events != nullptr ? events->GetResultManager() : nullptr;
+    if (results != nullptr)
+        results->AddPhantomReturnNotice(static_cast<zk_uint8>(type), idText != nullptr ? idText : u"", -1,
+                                        name != nullptr ? name : u"", -1, static_cast<zk_uint8>(flag));
 }
 
 CharacterCtrl* NetMultiplayGameLink::GetLocalCharacter() {

@@ -2,8 +2,8 @@
 // player table's characters, their special effects and their character type. The character
 // manager keeps no multiplay parameter row per type yet (every type answers the empty row, so the
 // utilities answer their defaults), the network context keeps no record of the other member (no
-// hostile-arrival event is sent) and the event result manager has no multiplay result report
-// (the result is written to the log). Main thread only; without a game world every answer is
+// hostile-arrival event is sent) and a multiplay result goes to the event results' notices of
+// departing visitors. Main thread only; without a game world every answer is
 // empty.
 #pragma once
 
