@@ -59,12 +59,12 @@ void NetMultiplayGameLink::SendCharacterEvent(CharacterCtrl* from, CharacterCtrl
     ZKKR::TraceWithCategory("Online", "character event %d", eventId);
 }
 
-bool NetMultiplayGameLink::HasSpecialEffect(CharacterCtrl* character, zk_int32 effectId) {
+bool NetMultiplayGameLink::HasEffect(CharacterCtrl* character, zk_int32 effectId) {
     const ChrSpEffectCtrl* effects = character != nullptr ? character->GetSpEffectCtrl() : nullptr;
     return effects != nullptr && effects->HasSpEffect(effectId);
 }
 
-void NetMultiplayGameLink::ApplySpecialEffect(CharacterCtrl* character, zk_int32 effectId) {
+void NetMultiplayGameLink::ApplyEffect(CharacterCtrl* character, zk_int32 effectId) {
     ChrSpEffectCtrl* effects = character != nullptr ? character->GetSpEffectCtrl() : nullptr;
     if (effects == nullptr) return;
     SpEffectRequest request;

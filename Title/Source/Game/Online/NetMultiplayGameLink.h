@@ -1,5 +1,5 @@
 // The multiplay utilities' view of the running game: the pad rumble, the local character and the
-// player table's characters, their special effects and their character type. The character
+// player table's characters, their effects and their character type. The character
 // manager keeps no multiplay parameter row per type yet (every type answers the empty row, so the
 // utilities answer their defaults), the network context keeps no record of the other member (no
 // hostile-arrival event is sent) and a multiplay result goes to the event results' notices of
@@ -18,7 +18,7 @@ public:
     CharacterCtrl* GetLocalCharacter() override;
     CharacterCtrl* GetCharacterOfNetworkId(zk_int32 networkId) override;
     void SendCharacterEvent(CharacterCtrl* from, CharacterCtrl* to, zk_int32 eventId) override;
-    bool HasSpecialEffect(CharacterCtrl* character, zk_int32 effectId) override;
-    void ApplySpecialEffect(CharacterCtrl* character, zk_int32 effectId) override;
+    bool HasEffect(CharacterCtrl* character, zk_int32 effectId) override;
+    void ApplyEffect(CharacterCtrl* character, zk_int32 effectId) override;
     zk_int32 GetCharacterKind(CharacterCtrl* character) override;
 };
