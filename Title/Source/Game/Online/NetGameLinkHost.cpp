@@ -22,13 +22,13 @@
 #include "Title/Source/Game/Online/NetSvrGameLink.h"
 #include "Title/Source/Game/Online/NetSvrGamePlayerStatusSource.h"
 #include "Title/Source/Game/Online/NetEnemyGameLink.h"
-#include "Title/Source/Game/Online/NetMultiplayGameLink.h"
-#include "Title/Source/Game/Online/NetNoticeFrontEndLink.h"
 #include "Title/Source/Game/Online/NetPlayerTableGameLink.h"
 #include "Title/Source/Game/Online/NetSvrGamePlayerMessages.h"
 #include "Title/Source/Game/Online/NetSvrGamePreviewChr.h"
 #include "Title/Source/Game/Online/NetGameLinkStandIn.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
+#include "Title/Source/Game/Online/NetMultiplayGameLink.h"
+#include "Title/Source/Game/Online/NetNoticeFrontEndLink.h"
 #include "Title/Source/Game/Sign/SignManager.h"
 #include "Title/Source/Game/World/GameWorld.h"
 #include "Title/Source/Game/World/Manager/GameApplication.h"
@@ -279,20 +279,20 @@ NetBasicManagerGame::NetBasicManagerGame() : m_summon(new NetSummonManager()) {
     m_host = new NetGameLinkDetail::OfflineHost(NetSvrGetLoginSettings().IsComplete());
     NetGameLinkDetail::Current() = this;
     NetSetGameSummonManager(m_summon);
-    NetGameLinkDetail::InstallPacketGameHooks();
-    NetSetEnemyGame(&NetEnemyGameLink::Instance());
     NetNotices::SetFrontEnd(&NetNoticeFrontEndLink::Instance());
     NetMultiplayUtil::SetGame(&NetMultiplayGameLink::Instance());
+    NetGameLinkDetail::InstallPacketGameHooks();
+    NetSetEnemyGame(&NetEnemyGameLink::Instance());
 }
 
 NetBasicManagerGame::~NetBasicManagerGame() {
     if (NetGameLinkDetail::Current() == this) NetGameLinkDetail::Current() = nullptr;
     if (NetGetGameSummonManager() == m_summon) NetSetGameSummonManager(nullptr);
     if (NetGetEnemyGame() == &NetEnemyGameLink::Instance()) NetSetEnemyGame(nullptr);
-    if (NetNotices::GetFrontEnd() == &NetNoticeFrontEndLink::Instance()) NetNotices::SetFrontEnd(nullptr);
-    if (&NetMultiplayUtil::Game() == &NetMultiplayGameLink::Instance()) NetMultiplayUtil::SetGame(nullptr);
     if (&NetSvrQuery::GameReader() == &m_host->link) NetSvrQuery::SetGameReader(nullptr);
     NetGameLinkDetail::RemovePacketGameHooks();
+    if (NetNotices::GetFrontEnd() == &NetNoticeFrontEndLink::Instance()) NetNotices::SetFrontEnd(nullptr);
+    if (&NetMultiplayUtil::Game() == &NetMultiplayGameLink::Instance()) NetMultiplayUtil::SetGame(nullptr);
     if (NetSvrGetMultiplayHooks().addEventListener == &NetAddEventListener) NetGameLinkDetail::SetListenerHooks(false);
     ReleaseMessageService();
     delete m_loginFlow;
