@@ -7,6 +7,7 @@
 #include "Title/Source/Game/SaveData/PlayerStatusRecord.h"
 #include "Title/Source/Game/FrontEnd/Text/FeMessageRepository.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
+#include "Title/Source/Game/Map/MapPlayerPlacement.h"
 #include "Title/Source/Game/Online/NetSvrGameBloodstainHost.h"
 #include "Title/Source/Network/Session/NetManagerRegistry.h"
 #include "Title/Source/Network/Session/NetParamContainer.h"
@@ -26,7 +27,8 @@ bool NetSvrGameLink::GetOwnLocation(zk_uint32* mapId, zk_int32* areaId) {
     if (maps == nullptr) return false;
     *mapId = static_cast<zk_uint32>(maps->GetCurrentMapId());
     // Stand-in for: online services — the player table's own location record: its area id is the current map's area number (AA * 100 + BB), 0 without a map
-    *areaId = maps->GetCurrentMapId() >= 0 ? zk_int32((*mapId >> 24) * 100 + ((*mapId >> 16) & 0xFF)) : 0;
+    const zk_int32 area = MapPlayerPlacement::AreaNumberOf(maps->GetCurrentMapId());
+    *areaId = area > 0 ? area : 0;
     return true;
 }
 

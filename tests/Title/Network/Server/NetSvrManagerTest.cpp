@@ -550,6 +550,29 @@ TEST_F(NetSvrManagerTest, SessionOutcomesNotifyTheServerAndReachTheChannelsFeatu
         expectOnly(c);
     }
 
+    // The summon-sign manager hears its channel's joins with the record's character type as the
+    // sign kind: a summons taken (activity 13) ends in the summoner's world (2), leaving for home
+    // (3) begins the away activity and being back (4) completes it; another channel's join does not.
+    NetSvrStateChartManager& chart = manager.GetStateChart();
+    chart.BeginActivity(6);
+    chart.CompleteActivity(6);  // logged in, alone
+    chart.BeginActivity(NetSvrSummonSignManager::kBeingSummonedActivity);
+    NetSvrSessionRecord signRecord;
+    signRecord.channel = NetSvrSessionRecord::kChannelSummonSign;
+    signRecord.characterType = 1;
+    manager.ReportJoinOutcome(signRecord, NetSvrJoinOutcome{2, 0, 0});
+    EXPECT_EQ(chart.GetChart().state, NetSvrStateChartManager::kVisiting);
+    manager.ReportJoinOutcome(signRecord, NetSvrJoinOutcome{3, 0, 0});
+    EXPECT_TRUE(chart.IsActivityRunning(NetSvrSummonSignManager::kAwayActivity));
+    signRecord.channel = NetSvrSessionRecord::kChannelBreakIn;
+    manager.ReportJoinOutcome(signRecord, NetSvrJoinOutcome{4, 0, 0});
+    EXPECT_TRUE(chart.IsActivityRunning(NetSvrSummonSignManager::kAwayActivity)) << "another channel's join";
+    signRecord.channel = NetSvrSessionRecord::kChannelSummonSign;
+    manager.ReportJoinOutcome(signRecord, NetSvrJoinOutcome{4, 0, 0});
+    EXPECT_FALSE(chart.IsActivityRunning(NetSvrSummonSignManager::kAwayActivity));
+    EXPECT_EQ(chart.GetChart().state, NetSvrStateChartManager::kAlone);
+    Fake(8)->forwarded.clear();
+
     // The server notices carry the phantom type of the character type and the break-in flag.
     NetSvrSessionRecord record;
     record.characterType = 5;  // phantom type 11
