@@ -15,7 +15,11 @@
 #include "Title/Source/Game/Sign/SignSetCtrlInterfaces.h"
 #include "Title/Source/Game/World/Data/GameDataManager.h"
 #include "Title/Source/Game/World/GameWorld.h"
+#include "Title/Source/Network/Server/NetSvrManager.h"
+#include "Title/Source/Network/Server/NetSvrProperties.h"
 #include "Title/Source/Network/Server/NetSvrQuery.h"
+#include "Title/Source/Network/Server/NetSvrStateChartManager.h"
+#include "Title/Source/Network/Session/NetManagerRegistry.h"
 #include "Title/Source/Network/Session/NetBasicManager.h"
 #include "Title/Source/Network/Session/NetParamContainer.h"
 
@@ -53,7 +57,7 @@ zk_float32 ParamFloat(zk_uint32 offset, zk_float32 fallback) {
 
 }  // namespace NetSvrGameSummonSignDetail
 
-// Stand-in for: online services — the multiplayer layer's summon answers: every kind may be placed and is enabled, the area is usable and a summons acceptable while the summon manager is idle; hosting, joining and non-player summons are logged and refused
+// Stand-in for: online services — the multiplayer layer's summon answers: every kind may be placed and is enabled, every role permits every request and every summon slot is free, a summons is acceptable while the summon manager is idle; hosting, joining and non-player summons are logged and refused
 namespace NetSvrGameSummonSignMultiplay {
 
 bool SummonManagerIdle() {
@@ -188,14 +192,22 @@ bool NetSvrGameSummonSign::IsKindEnabled(zk_uint32 kind, bool character) {
     return true;
 }
 
+// The properties refuse every kind while their area lock is set; their per-kind area table and
+// the slot-area manager are not built (see the stand-in above).
 bool NetSvrGameSummonSign::IsMultiplayAreaUsable(zk_uint32 kind) {
     (void)kind;
-    return true;
+    const NetSvrManager* server = NetGetSvrManager();
+    const NetSvrProperties* properties = server != nullptr ? server->GetProperties() : nullptr;
+    return properties != nullptr && !properties->IsAreaLocked();
 }
 
+// The role table and the player table's online entry are not built (see the stand-in above): the
+// summon manager must be idle and the chart must let a summons (activity 13) start.
 bool NetSvrGameSummonSign::CanAcceptMultiplayRequest(zk_uint32 kind) {
     (void)kind;
-    return NetSvrGameSummonSignMultiplay::SummonManagerIdle();
+    const NetSvrStateChartManager* chart = NetGetSvrStateChart();
+    return NetSvrGameSummonSignMultiplay::SummonManagerIdle() && chart != nullptr &&
+           chart->CanStartActivity(NetSvrSummonSignManager::kBeingSummonedActivity);
 }
 
 bool NetSvrGameSummonSign::IsSummonManagerBusy() { return !NetSvrGameSummonSignMultiplay::SummonManagerIdle(); }
