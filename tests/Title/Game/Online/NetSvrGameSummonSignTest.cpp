@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "Fixtures/NetParamRowHolder.h"
+#include "Title/App/GameTestSupport.h"
+#include "Title/Source/Game/Sign/SignSetCtrlAccess.h"
 #include "Title/Source/Game/Online/NetSvrGameSummonSign.h"
 #include "Title/Source/Network/Session/NetManagerRegistry.h"
 
@@ -113,3 +115,59 @@ TEST(NetSvrGameSummonSignTest, WithoutAWorldNoSignIsReadPlacedOrPreviewedAndTheI
 }
 
 }  // namespace
+
+namespace NetSvrGameSummonSignWorldTest {
+
+class SummonSignWorldTest : public GameTestSupport::GameTest {};
+
+TEST_F(SummonSignWorldTest, AServerSignIsCreatedReadCollectedDisabledAndRemovedThroughTheSet) {
+    GameManagerImp* world = StartInPlay();
+    ASSERT_NE(world, nullptr);
+    ASSERT_NE(GetSummonSignSetCtrl(), nullptr);
+    NetSvrGameSummonSign game;
+    NetSvrSignPlacement where;
+    where.mapId = 0x0A020000;
+    where.x = 4.0f;
+    where.z = -3.0f;
+    where.cellId = 0x401;
+    const NetSvrPlayerIdentity owner = NetSvrPlayerIdentity::FromText("0110000100000b12", 16);
+    const zk_uint32 handle = game.CreateServerSign(2, where, 31, 77, owner, 5, 0, u"Peer");
+    ASSERT_NE(handle, 0u);
+
+    NetSvrSummonSignInfo info;
+    ASSERT_TRUE(game.ReadSign(handle, info));
+    EXPECT_TRUE(info.valid);
+    EXPECT_EQ(info.handle, handle);
+    EXPECT_EQ(info.firstValue, 31u) << "the server's sign id";
+    EXPECT_EQ(info.secondValue, 77u) << "the owner's player id";
+    EXPECT_EQ(info.kind, 2u);
+    EXPECT_EQ(info.thirdValue, 5);
+    EXPECT_EQ(info.placement.mapId, where.mapId);
+    EXPECT_EQ(info.placement.cellId, where.cellId);
+    EXPECT_TRUE(info.owner == owner);
+    NetSvrCharacterSignInfo character;
+    EXPECT_FALSE(game.ReadCharacterSign(handle, character)) << "a player's sign";
+    EXPECT_TRUE(game.FindSign(handle));
+    EXPECT_EQ(game.GetSignOrigin(handle), SignPreviewCache::kServerSign);
+    EXPECT_TRUE(game.IsSummonSignType(handle));
+
+    std::vector<zk_uint32> handles;
+    game.CollectServerSigns(0x0A020000u, handles);
+    EXPECT_EQ(handles, std::vector<zk_uint32>{handle});
+
+    EXPECT_FALSE(game.IsDisabled(handle));
+    game.Disable(handle);
+    EXPECT_TRUE(game.IsDisabled(handle));
+    game.Enable(handle);
+    EXPECT_FALSE(game.IsDisabled(handle));
+    game.SetKind(handle, 3);
+    ASSERT_TRUE(game.ReadSign(handle, info));
+    EXPECT_EQ(info.kind, 3u);
+
+    game.RemoveSign(handle);
+    EXPECT_FALSE(game.ReadSign(handle, info));
+    EXPECT_FALSE(game.FindSign(handle));
+    game.RemoveSign(handle);  // gone already: nothing
+}
+
+}  // namespace NetSvrGameSummonSignWorldTest
