@@ -992,13 +992,18 @@ Bytes SampleNetworkParamTable() {
     // and below, and a quarter of the hit points back when another player rates an own message.
     row.I32(104, 20).I32(108, 3).I32(112, 2).I32(120, 5).I32(136, 10).I32(140, 10).F32(144, 10.0f);
     row.I32(148, 1).I32(152, 1).I32(156, 1).U8(423, 25);
+    // The summon signs: a list at most every 5 s and at least every 30 s, 30 signs a request and
+    // 10 a cell over the cells next to the player's and the levels above and below, the own sign
+    // refreshed every 30 s, and filter factors of 1.
+    row.F32(20, 5.0f).F32(24, 30.0f).I32(28, 30).I32(32, 10).F32(36, 30.0f);
+    row.I32(56, 1).I32(60, 1).I32(64, 1).F32(68, 1.0f).F32(72, 1.0f);
     return WriteNetworkParamTableOfRow(row.data);
 }
 
 // The network area rows: the default row (no online feature) and the sample area's, whose flags
-// 1, 2 and 4 open its online features.
+// 1, 2, 4 and 8 open its online features (bloodstains, messages, ghosts and summon signs).
 Bytes SampleNetworkAreaParamTable() {
-    return WriteNetworkAreaParamTable({{0, 0}, {0x0A020000u, 1 | 2 | 4}});
+    return WriteNetworkAreaParamTable({{0, 0}, {0x0A020000u, 1 | 2 | 4 | 8}});
 }
 
 // A zero online-event record and one notice row of zero message ids.

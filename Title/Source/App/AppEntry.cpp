@@ -37,6 +37,7 @@
 #include "Framework/Source/Resource/FrameworkResourceModule.h"
 #include "GuiFramework/GuiFrameworkModule.h"
 #include "Title/Source/Game/FrontEnd/FeDebugBloodMessageStandIn.h"
+#include "Title/Source/Game/FrontEnd/FeDebugSummonSignStandIn.h"
 #include "Title/Source/Game/Demo/DemoModule.h"
 #include "Title/Source/Game/Sound/SoundModule.h"
 #include "Title/Source/Game/FaceGen/FaceGenModule.h"
@@ -479,6 +480,9 @@ int GreyvaultMain(int argc, char** argv) {
     // A message to write once online (a malformed one is named and left out).
     if (!FeDebugBloodMessage::TakeCommandLine(arguments))
         std::fprintf(stderr, "Greyvault2: Debug.Online.BloodMessage takes 1 to 5 whole numbers; no message is written\n");
+    // An own summon sign to place once online (a malformed kind is named and left out).
+    if (!FeDebugSummonSign::TakeCommandLine(arguments))
+        std::fprintf(stderr, "Greyvault2: Debug.Online.SummonSign takes a sign kind 0-19; no sign is placed\n");
     if (!AppEntry::PlayInputFile(error) || !AppEntry::CheckReportPath(error)) {
         std::fprintf(stderr, "Greyvault2: %s\n", error.c_str());
         return 2;

@@ -25,6 +25,7 @@
 #include "Title/Source/Network/Server/NetSvrClientInterface.h"
 #include "Title/Source/Network/Server/NetSvrBloodstainManager.h"
 #include "Title/Source/Network/Server/NetSvrManager.h"
+#include "Title/Source/Network/Server/NetSvrSummonSignManager.h"
 #include "Title/Source/Network/Server/NetSvrPlayerManager.h"
 
 namespace RunReportSamplers {
@@ -99,6 +100,10 @@ void SampleNetwork(RunReport::Phase phase) {
             RunReport::SetInt("bloodMessages.written", zk_int64(messages->GetWrittenIds().size()));
             RunReport::SetInts("bloodMessages.writtenIds", ids(messages->GetWrittenIds()));
             RunReport::SetInts("bloodMessages.fetchedIds", ids(messages->GetFetchedIds()));
+        }
+        if (const NetSvrSummonSignManager* summonSigns = server->GetSummonSignManager()) {
+            RunReport::SetInt("summonSigns.ownPlaced", summonSigns->GetOwnPlacedCount());
+            RunReport::SetInt("summonSigns.listed", summonSigns->GetListedCount());
         }
     } else if (onlineManagerSeen) {
         RunReport::SetInt("onlineManager.phase", 0);

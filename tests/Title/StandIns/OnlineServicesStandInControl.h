@@ -118,10 +118,6 @@ public:
     bool IsMultiplayFlowRunning() override { return flowRunning; }
     bool NpcPhantomCheck() override { return phantomCheck; }
     zk_int32 GetMultiplayStateCode() override { return multiplayState; }
-    bool QuerySummonSign(zk_int32 value) override {
-        queries.push_back({0, value});
-        return serviceAnswer;
-    }
     bool QueryBreakIn(zk_int32 value) override {
         queries.push_back({1, value});
         return serviceAnswer;

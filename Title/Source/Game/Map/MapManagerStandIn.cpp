@@ -381,10 +381,10 @@ void MapManager::UpdatePlayerPlacement() {
     // While the player is in play in a loaded area the first word (by which the progress record
     // samples the player's position) follows the location checker, so that a sampled position is
     // one a save may put the player back at; no bit of the second has a meaning of its own yet:
-    // all are set while in play.
+    // all eight are set while in play (the signs' placing tests read them).
     const bool inPlay = hasPlayer && m_host->IsInGame() && mapId != -1 && IsMapLoaded(mapId);
     m_placement.firstState = inPlay ? MapPlayerPlacement::FirstStateOf(m_locationChecker) : 0;
-    m_placement.secondState = inPlay ? MapPlayerPlacement::kSecondStateBits : 0;
+    m_placement.secondState = inPlay ? MapPlayerPlacement::kInPlaySecondState : 0;
 }
 
 void MapManager::UpdateFloor(zk_float32 frame) {

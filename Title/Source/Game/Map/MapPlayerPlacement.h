@@ -17,6 +17,8 @@ struct MapPlayerPlacement {
     // online bit set; the second holds all of its bits. Out of play both are 0.
     static constexpr zk_uint32 kFirstStateBits = 0xDF;
     static constexpr zk_uint32 kSecondStateBits = 0xC9;
+    // The second word of a player in play.
+    static constexpr zk_uint32 kInPlaySecondState = 0xFF;
 
     zk_uint32 firstState = 0;
     zk_uint32 secondState = 0;

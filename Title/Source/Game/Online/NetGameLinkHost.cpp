@@ -10,6 +10,7 @@
 #include "Framework/Source/Memory/AppMemoryManager.h"
 #include "Framework/Source/Resource/MapWorldHooks.h"
 #include "Title/Source/Game/FrontEnd/FeDebugBloodMessageStandIn.h"
+#include "Title/Source/Game/FrontEnd/FeDebugSummonSignStandIn.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/Online/NetTitleLoginFlowStandIn.h"
 #include "Title/Source/Game/SaveData/SaveSlotSummaryTable.h"
@@ -25,6 +26,7 @@
 #include "Title/Source/Game/Online/NetPlayerTableGameLink.h"
 #include "Title/Source/Game/Online/NetSvrGamePlayerMessages.h"
 #include "Title/Source/Game/Online/NetSvrGamePreviewChr.h"
+#include "Title/Source/Game/Online/NetSvrGameSummonSign.h"
 #include "Title/Source/Game/Online/NetGameLinkStandIn.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
 #include "Title/Source/Game/Online/NetMultiplayGameLink.h"
@@ -58,6 +60,26 @@ void SetListenerHooks(bool on) {
     NetSvrMultiplayHooks hooks = NetSvrGetMultiplayHooks();
     hooks.addEventListener = on ? &NetAddEventListener : nullptr;
     hooks.removeEventListener = on ? &NetRemoveEventListener : nullptr;
+    NetSvrSetMultiplayHooks(hooks);
+}
+
+// What the summon jobs and the request monitors read of the game: the network parameters, and
+// the multiplayer layer's control, flows and roles (stand-in answers below until it lands).
+zk_int32 NoMultiplayControl() { return 0; }
+bool SummonFlowInProgress() {
+    const NetSummonManager* summon = NetGetGameSummonManager();
+    return summon != nullptr && summon->IsBusy();
+}
+// Stand-in for: online services — the player's online role permits every request kind
+bool EveryRequestKindPermitted(zk_int32) { return true; }
+bool CurrentParamFloat(zk_uint32 offset, zk_float32* out) { return out != nullptr && NetSvrGameParams::ReadFloat(offset, *out); }
+
+void SetSummonSignHooks(bool on) {
+    NetSvrMultiplayHooks hooks = NetSvrGetMultiplayHooks();
+    hooks.networkParamFloat = on ? &CurrentParamFloat : nullptr;
+    hooks.multiplayControlState = on ? &NoMultiplayControl : nullptr;
+    hooks.anyFlowInProgress = on ? &SummonFlowInProgress : nullptr;
+    hooks.permitsRequestKind = on ? &EveryRequestKindPermitted : nullptr;
     NetSvrSetMultiplayHooks(hooks);
 }
 
@@ -152,11 +174,14 @@ public:
     INetSvrPropertiesHost* GetPropertiesHost() override { return &link; }
     INetSvrBloodstainHost* GetBloodstainHost() override { return &m_bloodstainHost; }
     INetSvrBloodMessageGame* GetBloodMessageGame() override { return &m_bloodMessageGame; }
+    INetSvrSignPreviewGame* GetSignPreviewGame() override { return &summonSignGame; }
 
     // What the online queries and properties read of the game.
     NetSvrGameLink link;
     // What the ghost feature reads of the game.
     NetSvrGameGhostGame ghostGame;
+    // What the summon-sign feature reads of the game.
+    NetSvrGameSummonSign summonSignGame;
 
 private:
     static SaveSlotSummaryTable* CurrentSlots() {
@@ -294,6 +319,9 @@ NetBasicManagerGame::~NetBasicManagerGame() {
     if (NetNotices::GetFrontEnd() == &NetNoticeFrontEndLink::Instance()) NetNotices::SetFrontEnd(nullptr);
     if (&NetMultiplayUtil::Game() == &NetMultiplayGameLink::Instance()) NetMultiplayUtil::SetGame(nullptr);
     if (NetSvrGetMultiplayHooks().addEventListener == &NetAddEventListener) NetGameLinkDetail::SetListenerHooks(false);
+    if (NetSvrGetMultiplayHooks().permitsRequestKind == &NetGameLinkDetail::EveryRequestKindPermitted)
+        NetGameLinkDetail::SetSummonSignHooks(false);
+    m_host->summonSignGame.Uninstall();
     ReleaseMessageService();
     delete m_loginFlow;
     delete m_host;
@@ -325,6 +353,8 @@ void NetBasicManagerGame::OnServerManagerMade(NetSvrManager& server) {
     server.SetGhostGame(&m_host->ghostGame);
     server.SetPreviewChrGame(&NetSvrGamePreviewChr::Instance());
     NetGameLinkDetail::SetListenerHooks(true);
+    NetGameLinkDetail::SetSummonSignHooks(true);
+    m_host->summonSignGame.Install();
     ReleaseMessageService();
     m_messages = new NetSvrGamePlayerMessages(&server);
     NetSetPlayerMessageService(m_messages);
@@ -341,12 +371,15 @@ void NetBasicManagerGame::OnServerManagerUpdated(NetSvrManager& server) {
         m_loginFlow = new NetTitleLoginFlow(&NetGameLinkDetail::OfflineHost::SetOnline, m_host);
     if (m_loginFlow != nullptr) m_loginFlow->Step(server);
     FeDebugBloodMessage::Step(server);
+    FeDebugSummonSign::Step(server);
 }
 
 void NetBasicManagerGame::OnServerManagerEnding(NetSvrManager& server) {
     ReleaseMessageService();
     server.SetGhostGame(nullptr);
     NetGameLinkDetail::SetListenerHooks(false);
+    NetGameLinkDetail::SetSummonSignHooks(false);
+    m_host->summonSignGame.Uninstall();
     delete m_loginFlow;
     m_loginFlow = nullptr;
     if (&NetSvrQuery::GameReader() == &m_host->link) NetSvrQuery::SetGameReader(nullptr);

@@ -2,8 +2,12 @@
 
 #include "ClassLibrary/Core/Math/ZKVector4.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
+#include "Title/Source/Game/Character/Core/Player/PlayerCtrl.h"
+#include "Title/Source/Game/Character/Core/Player/PlayerGameData.h"
+#include "Title/Source/Game/SaveData/PlayerStatusRecord.h"
 #include "Title/Source/Game/FrontEnd/Text/FeMessageRepository.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
+#include "Title/Source/Game/Map/MapPlayerPlacement.h"
 #include "Title/Source/Game/Online/NetSvrGameBloodstainHost.h"
 #include "Title/Source/Network/Session/NetManagerRegistry.h"
 #include "Title/Source/Network/Session/NetParamContainer.h"
@@ -12,6 +16,8 @@
 #include "Title/Source/Network/Session/NetPlayerManager.h"
 #include "Title/Source/Game/World/Entity/GameEntityHandle.h"
 #include "Title/Source/Game/World/GameWorld.h"
+#include "Title/Source/Physics/PXUserData.h"
+#include "Title/Source/Physics/PXWorld.h"
 
 zk_int32 NetSvrGameLink::GetLanguageSetting() { return GetMessageLanguage(); }
 
@@ -20,7 +26,9 @@ bool NetSvrGameLink::GetOwnLocation(zk_uint32* mapId, zk_int32* areaId) {
     const MapManager* maps = game != nullptr ? game->GetMapManager() : nullptr;
     if (maps == nullptr) return false;
     *mapId = static_cast<zk_uint32>(maps->GetCurrentMapId());
-    *areaId = 0;
+    // Stand-in for: online services — the player table's own location record: its area id is the current map's area number (AA * 100 + BB), 0 without a map
+    const zk_int32 area = MapPlayerPlacement::AreaNumberOf(maps->GetCurrentMapId());
+    *areaId = area > 0 ? area : 0;
     return true;
 }
 
@@ -36,6 +44,18 @@ bool NetSvrGameLink::GetPlayerPosition(zk_float32 (&position)[3]) {
     return true;
 }
 
+bool NetSvrGameLink::GetMatchingInputs(MatchingInputs& out) {
+    GameWorld* game = GetGameWorld();
+    const PlayerCtrl* player = game != nullptr ? dynamic_cast<const PlayerCtrl*>(game->GetLocalPlayerCharacter()) : nullptr;
+    const PlayerGameData* data = player != nullptr ? player->GetGameData() : nullptr;
+    if (data == nullptr) return false;
+    out = MatchingInputs();
+    out.level = data->GetLevel() > 0 ? zk_uint32(data->GetLevel()) : 0;
+    const zk_int32 round = GetCurrentRound();
+    out.playthrough = round > 0 ? zk_uint32(round) : 0;
+    return true;
+}
+
 bool NetSvrGameLink::GetPlayerCharacter(zk_int32* characterType, zk_int32* locationType, zk_int32* locationValue) {
     GameWorld* game = GetGameWorld();
     const CharacterCtrl* player = game != nullptr ? game->GetLocalPlayerCharacter() : nullptr;
@@ -46,11 +66,22 @@ bool NetSvrGameLink::GetPlayerCharacter(zk_int32* characterType, zk_int32* locat
     return true;
 }
 
+// The character keeps the ground it found when it was made; while that is none (the map's
+// collision had not loaded yet), a short ray down from the player's position finds it now.
 bool NetSvrGameLink::GetPlayerGround(zk_uint32* kind, bool* known) {
     GameWorld* game = GetGameWorld();
     const CharacterCtrl* player = game != nullptr ? game->GetLocalPlayerCharacter() : nullptr;
     if (player == nullptr) return false;
-    const GameEntityHandle& ground = player->GetGroundHandle();
+    GameEntityHandle ground = player->GetGroundHandle();
+    PXWorld* world = game->GetPhysicsWorld();
+    if (ground.IsEmpty() && world != nullptr) {
+        const Vector4& at = player->GetWorldMatrix().row[3];
+        PXRayCastInput input;
+        input.Init({at.x, at.y + 0.2f, at.z, 1.0f}, {0.0f, -0.5f, 0.0f, 0.0f}, 31);
+        PXRayCastOutput output;
+        world->CastRay(input, output);
+        if (output.hit) ground = GameEntityHandle::FromEntity(PXUserData::ToGameEntity(output.entity));
+    }
     *kind = ground.GetKind();
     *known = (*kind == kGameEntityHandleMapEntity && ground.GetMapEntity() != nullptr) ||
              (*kind == kGameEntityHandleMapHit && ground.GetMapHit() != nullptr);

@@ -157,12 +157,17 @@ bool NetBasicManagerHandle::IsMultiplayState6() const {
     return m_basicManager != nullptr && services != nullptr && services->GetMultiplayStateCode() == 6;
 }
 
+// Kind 0 asks the summon-sign manager whether an own sign of that kind may be placed now.
 bool NetBasicManagerHandle::QueryService(zk_int32 k) const {
-    OnlineServices* services = GetOnlineServices();
-    if (m_basicManager == nullptr || services == nullptr || k < 0 || k >= 6) return false;
+    if (m_basicManager == nullptr || k < 0 || k >= 6) return false;
     const zk_int32 kind = OnlineHandlesDetail::kServiceTable[k][0];
     const zk_int32 value = OnlineHandlesDetail::kServiceTable[k][1];
-    return kind == 0 ? services->QuerySummonSign(value) : services->QueryBreakIn(value);
+    if (kind == 0) {
+        const NetSvrManager* server = NetGetSvrManager();
+        return server != nullptr && server->CanPlaceSummonSign(value);
+    }
+    OnlineServices* services = GetOnlineServices();
+    return services != nullptr && services->QueryBreakIn(value);
 }
 
 DuelManagerHandle MakeDuelManagerHandle() {

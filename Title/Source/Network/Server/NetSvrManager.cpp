@@ -27,6 +27,7 @@
 #include "Title/Source/Network/Server/NetSvrProperties.h"
 #include "Title/Source/Network/Server/NetSvrQuery.h"
 #include "Title/Source/Network/Server/NetSvrSubManagersStandIn.h"
+#include "Title/Source/Network/Server/NetSvrSummonSignManager.h"
 
 namespace NetSvrManagerTables {
 
@@ -46,16 +47,11 @@ enum SubManagerId : zk_int32 {
 // Which session-ending operation a reset of reason 0-8 uses.
 constexpr zk_int32 kSessionEnding[9] = {1, 1, 1, 0, 1, 1, 1, 1, 2};
 
-enum PartSet : zk_int32 { kNoParts, kSummonSignParts };
+enum PartSet : zk_int32 { kNoParts };
 
 std::vector<NetSvrFakeSubManager::Range> PartsOf(zk_int32 set) {
-    typedef NetSvrOnlineSaveRecord R;
-    switch (set) {
-        case kSummonSignParts:
-            return {{R::kOwnSignFloor, 4 + R::kPlacementSize}};
-        default:
-            return {};
-    }
+    (void)set;
+    return {};
 }
 
 }  // namespace NetSvrManagerTables
@@ -139,7 +135,10 @@ bool NetSvrManager::Initialize(const void* watcher) {
     if (void* block = m_allocator->Allocate(sizeof(NetSvrPreviewChrManager)))
         m_previewChr = ::new (block) NetSvrPreviewChrManager(m_allocator, m_previewChrGame);
     m_subManagers.push_back(m_previewChr);
-    m_summonSign = CreateFake(kSummonSign, "summon sign", kSummonSignParts);
+    if (void* block = m_allocator->Allocate(sizeof(NetSvrSummonSignManager)))
+        m_summonSign = ::new (block) NetSvrSummonSignManager(m_allocator, m_client, m_previewChr,
+                                                             m_host != nullptr ? m_host->GetSignPreviewGame() : nullptr);
+    m_subManagers.push_back(m_summonSign);
     if (void* block = m_allocator->Allocate(sizeof(NetSvrBloodstainManager)))
         m_bloodstain = ::new (block)
             NetSvrBloodstainManager(m_allocator, m_host != nullptr ? m_host->GetBloodstainHost() : nullptr);
@@ -234,7 +233,8 @@ void NetSvrManager::DestroySubManagers() {
     m_ghost = nullptr;
     m_bloodMessage = nullptr;
     m_previewChr = nullptr;
-    m_summonSign = m_breakIn = m_visitor = m_duel = nullptr;
+    m_summonSign = nullptr;
+    m_breakIn = m_visitor = m_duel = nullptr;
 }
 
 void NetSvrManager::Finalize() {
@@ -473,21 +473,19 @@ void NetSvrManager::GetLoginUserName(zk_uint8 (&out)[kUserNameBytes]) const {
 }
 
 void NetSvrManager::PlaceSummonSign(zk_int32 signKind) {
-    if (m_summonSign != nullptr) m_summonSign->Forward("PlaceOwnSignByCovenant", {signKind});
+    if (m_summonSign != nullptr) m_summonSign->PlaceOwnSignByCovenant(signKind);
 }
 
 bool NetSvrManager::CanPlaceSummonSign(zk_int32 signKind) const {
-    if (m_summonSign == nullptr) return false;
-    m_summonSign->Forward("CanPlaceOwnSignByCovenant", {signKind});
-    return m_summonSign->answer;
+    return m_summonSign != nullptr && m_summonSign->CanPlaceOwnSignByCovenant(signKind);
 }
 
 void NetSvrManager::WithdrawSummonSign() {
-    if (m_summonSign != nullptr) m_summonSign->Forward("WithdrawOwnSign");
+    if (m_summonSign != nullptr) m_summonSign->WithdrawOwnSign();
 }
 
 void NetSvrManager::UseSign(zk_uint32 handle) {
-    if (m_summonSign != nullptr) m_summonSign->Forward("UseSign", {handle});
+    if (m_summonSign != nullptr) m_summonSign->UseSign(handle);
 }
 
 void NetSvrManager::QueueBreakIn(zk_int32 phantomType) {
@@ -595,8 +593,9 @@ void NetSvrManager::ReportJoinOutcome(const NetSvrSessionRecord& record, const N
     }
     const zk_uint8 channel = record.channel;
     const bool all = channel == NetSvrSessionRecord::kChannelAll;
+    // The session record's character type is the sign kind the join came through.
     if ((all || channel == NetSvrSessionRecord::kChannelSummonSign) && m_summonSign != nullptr)
-        m_summonSign->Forward("JoinEvent", {outcome.kind});
+        m_summonSign->OnJoinEvent(record.characterType, outcome.kind);
     if ((all || channel == NetSvrSessionRecord::kChannelBreakIn) && m_breakIn != nullptr)
         m_breakIn->Forward("MultiplayEvent", {outcome.kind});
     if ((all || channel == NetSvrSessionRecord::kChannelVisitor) && m_visitor != nullptr)
@@ -618,8 +617,10 @@ void NetSvrManager::ReportAcceptOutcome(const NetSvrSessionRecord& record, const
     if (outcome.kind == 4 && m_properties != nullptr) m_properties->CountOutcome(record.characterType, record.channel);
     const zk_uint8 channel = record.channel;
     const bool all = channel == NetSvrSessionRecord::kChannelAll;
+    // The guest's character type is the kind of the sign it was summoned through, its first
+    // value the guest's player id.
     if ((all || channel == NetSvrSessionRecord::kChannelSummonSign) && m_summonSign != nullptr)
-        m_summonSign->Forward("SummonEvent", {outcome.kind});
+        m_summonSign->OnSummonEvent(record.characterType, zk_uint32(record.value1), outcome.kind);
     if ((all || channel == NetSvrSessionRecord::kChannelBreakIn) && m_breakIn != nullptr)
         m_breakIn->Forward("SessionMemberEvent", {outcome.kind});
     if ((all || channel == NetSvrSessionRecord::kChannelVisitor) && m_visitor != nullptr)
@@ -648,11 +649,11 @@ void NetSvrManager::OnSignUseEnded(zk_uint32 handle, zk_int32 reason) {
 }
 
 void NetSvrManager::OnPreviewStart(zk_uint32 handle) {
-    if (m_summonSign != nullptr) m_summonSign->Forward("PreviewStart", {handle});
+    if (m_summonSign != nullptr) m_summonSign->RequestPreview(handle);
 }
 
 void NetSvrManager::OnPreviewEnd(zk_uint32 handle) {
-    if (m_summonSign != nullptr) m_summonSign->Forward("PreviewEnd", {handle});
+    if (m_summonSign != nullptr) m_summonSign->GetPreviewCache().StopPreview(handle);
 }
 
 zk_int32 NetSvrManager::GetOnlineCount() const { return m_properties != nullptr ? m_properties->GetOnlineCount() : 0; }
@@ -675,14 +676,14 @@ bool NetSvrManager::SaveOnlineData(NetSvrOnlineSaveRecord& record) {
     if (m_bloodMessage == nullptr || !m_bloodMessage->SaveData(record)) return false;
     if (m_properties != nullptr) m_properties->Save(record);
     if (m_bloodstain != nullptr) m_bloodstain->SaveData(record);
-    if (m_summonSign != nullptr) m_summonSign->SaveOnlinePart(record);
+    if (m_summonSign != nullptr) m_summonSign->SaveData(record);
     return true;
 }
 
 bool NetSvrManager::LoadOnlineData(const NetSvrOnlineSaveRecord& record) {
     if (m_properties == nullptr || !m_properties->Load(record)) return false;
     if (m_bloodstain == nullptr || !m_bloodstain->LoadData(record)) return false;
-    if (m_summonSign == nullptr || !m_summonSign->LoadOnlinePart(record)) return false;
+    if (m_summonSign == nullptr || !m_summonSign->LoadData(record)) return false;
     // Its fields, then the history; a history that does not read fails the load.
     if (m_bloodMessage == nullptr || !m_bloodMessage->LoadData(record)) {
         ZKKR::TraceWithCategory("Online", "online save record: the message history does not read");

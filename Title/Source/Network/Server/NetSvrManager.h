@@ -49,6 +49,8 @@ struct PlayerMessageContent;
 class INetSvrGhostGame;
 class INetSvrPreviewChrGame;
 class NetSvrPreviewChrManager;
+class NetSvrSummonSignManager;
+class INetSvrSignPreviewGame;
 class INetSvrPropertiesHost;
 class INetSvrBloodstainHost;
 class NetSvrBloodstainManager;
@@ -145,6 +147,8 @@ public:
     virtual INetSvrBloodstainHost* GetBloodstainHost() { return nullptr; }
     // The game as the blood-message feature reads it (null: the feature stays inert).
     virtual INetSvrBloodMessageGame* GetBloodMessageGame() { return nullptr; }
+    // The world's signs as the sign-owner previews read them (null: no sign is previewed).
+    virtual INetSvrSignPreviewGame* GetSignPreviewGame() { return nullptr; }
 };
 
 // What the multiplayer flows report of a session: the other player's character type, three
@@ -245,7 +249,7 @@ public:
     NetSvrPlayerManager* GetPlayerManager() const { return m_player; }
     NetSvrBloodMessageManager* GetBloodMessageManager() const { return m_bloodMessage; }
     NetSvrBloodstainManager* GetBloodstainManager() const { return m_bloodstain; }
-    NetSvrFakeSubManager* GetSummonSignManager() const { return m_summonSign; }
+    NetSvrSummonSignManager* GetSummonSignManager() const { return m_summonSign; }
     NetSvrGhostManager* GetGhostManager() const { return m_ghost; }
     NetSvrPreviewChrManager* GetPreviewChrManager() const { return m_previewChr; }
 
@@ -374,7 +378,7 @@ private:
     NetSvrProperties* m_properties = nullptr;
     NetSvrPlayerManager* m_player = nullptr;
     INetSvrPlayerStatusSource* m_playerSource = nullptr;
-    NetSvrFakeSubManager* m_summonSign = nullptr;
+    NetSvrSummonSignManager* m_summonSign = nullptr;
     NetSvrPreviewChrManager* m_previewChr = nullptr;
     INetSvrPreviewChrGame* m_previewChrGame = nullptr;
     NetSvrBloodMessageManager* m_bloodMessage = nullptr;

@@ -4,7 +4,7 @@
 #include "Title/Source/Network/Server/NetSvrSubManagersStandIn.h"
 
 NetSvrMirrorKnightAvailability::NetSvrMirrorKnightAvailability(NetSvrFakeSubManager* breakIn,
-                                                               NetSvrFakeSubManager* summonSign, const void* watcher,
+                                                               INetSvrMirrorKnightSigns* summonSign, const void* watcher,
                                                                INetSvrManagerHost* host)
     : m_breakIn(breakIn), m_summonSign(summonSign), m_watcher(watcher), m_host(host) {}
 
@@ -55,7 +55,7 @@ void NetSvrMirrorKnightAvailability::PassToKind14Member(zk_int32 a, zk_int32 b) 
 void NetSvrMirrorKnightAvailability::RunStep(zk_float32 frameSeconds, bool test) {
     switch (m_step) {
         case kWaiting:
-            if (m_summonSign != nullptr && m_summonSign->mirrorKnightListing && m_summonSign->pendingMirrorKnightSign) {
+            if (m_summonSign != nullptr && m_summonSign->IsMirrorKnightListing() && m_summonSign->HasPendingMirrorKnightSign()) {
                 m_allowed = 0;
                 MoveTo(kSummoning);
             } else if (test) {
@@ -76,7 +76,7 @@ void NetSvrMirrorKnightAvailability::RunStep(zk_float32 frameSeconds, bool test)
         case kSummonRunning:
             if (test) {
                 MoveTo(kCountingDown);
-            } else if (m_summonSign == nullptr || !m_summonSign->mirrorKnightSummonRunning) {
+            } else if (m_summonSign == nullptr || !m_summonSign->IsMirrorKnightSummonRunning()) {
                 m_allowed = 1;
                 if (m_wish != 0) MoveTo(kWaiting);
             }

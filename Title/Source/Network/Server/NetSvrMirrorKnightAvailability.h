@@ -13,13 +13,26 @@
 
 class INetSvrManagerHost;
 class NetSvrFakeSubManager;
+struct NetSvrSignPlacement;
+
+// The summon-sign feature as the availability drives it: the mirror-knight listing switch (its
+// answer), the signs it listed, the summon of the last one and whether that summon runs.
+class INetSvrMirrorKnightSigns {
+public:
+    virtual ~INetSvrMirrorKnightSigns() {}
+    virtual bool SetMirrorKnightListing(bool on) = 0;
+    virtual bool IsMirrorKnightListing() const = 0;
+    virtual bool HasPendingMirrorKnightSign() const = 0;
+    virtual bool SummonMirrorKnightSign(const NetSvrSignPlacement& place) = 0;
+    virtual bool IsMirrorKnightSummonRunning() const = 0;
+};
 
 class NetSvrMirrorKnightAvailability {
 public:
     static constexpr zk_float32 kSettleSeconds = 20.0f;
     enum Step : zk_int32 { kWaiting = 0, kSummoning = 1, kSummonRunning = 2, kCountingDown = 3, kSettled = 4 };
 
-    NetSvrMirrorKnightAvailability(NetSvrFakeSubManager* breakIn, NetSvrFakeSubManager* summonSign, const void* watcher,
+    NetSvrMirrorKnightAvailability(NetSvrFakeSubManager* breakIn, INetSvrMirrorKnightSigns* summonSign, const void* watcher,
                                    INetSvrManagerHost* host);
 
     void Step(zk_float32 frameSeconds);
@@ -43,7 +56,7 @@ private:
     void RunStep(zk_float32 frameSeconds, bool test);
 
     NetSvrFakeSubManager* m_breakIn;
-    NetSvrFakeSubManager* m_summonSign;
+    INetSvrMirrorKnightSigns* m_summonSign;
     const void* m_watcher;
     INetSvrManagerHost* m_host;
     zk_int32 m_step = kWaiting;

@@ -47,3 +47,10 @@ struct NetSvrOnlineSaveRecord {
 
 // Gives the record its initial values; padding and the history stream are left as they are.
 void ClearNetSvrOnlineSaveRecord(NetSvrOnlineSaveRecord& record);
+
+struct NetSvrSignPlacement;
+namespace NetSvrOnlineSaveRecordLayout {
+// A placement record at an offset: map id, x, y, z, yaw, cell id (24 bytes).
+void WritePlacement(NetSvrOnlineSaveRecord& record, zk_uint32 offset, const NetSvrSignPlacement& placement);
+void ReadPlacement(const NetSvrOnlineSaveRecord& record, zk_uint32 offset, NetSvrSignPlacement& placement);
+}  // namespace NetSvrOnlineSaveRecordLayout

@@ -61,23 +61,6 @@ public:
     // The fake's answer to every yes/no question forwarded to it.
     bool answer = false;
 
-    // Summon-sign fake: the mirror-knight listing (its switch answers listingAnswer), a pending
-    // mirror-knight sign, the summon's answer (the place it was given is kept) and a running summon.
-    bool SetMirrorKnightListing(bool on) {
-        Forward("SetMirrorKnightListing", {on ? 1 : 0});
-        mirrorKnightListing = on;
-        return listingAnswer;
-    }
-    bool SummonMirrorKnightSign(const NetSvrSignPlacement& place) {
-        Forward("SummonMirrorKnightSign", {place.mapId});
-        return summonMirrorKnightResult;
-    }
-    bool mirrorKnightListing = false;
-    bool listingAnswer = true;
-    bool pendingMirrorKnightSign = false;
-    bool summonMirrorKnightResult = false;
-    bool mirrorKnightSummonRunning = false;
-
 private:
     zk_int32 m_id;
     const char* m_name;

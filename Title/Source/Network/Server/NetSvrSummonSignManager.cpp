@@ -5,6 +5,7 @@
 #include "Title/Source/Network/Server/NetSvrJob.h"
 #include "Title/Source/Network/Server/NetSvrMirrorKnightSignInterface.h"
 #include "Title/Source/Network/Server/NetSvrMonitorJobBase.h"
+#include "Title/Source/Network/Server/NetSvrOnlineSaveRecord.h"
 #include "Title/Source/Network/Server/NetSvrQuery.h"
 #include "Title/Source/Network/Server/NetSvrStateChartManager.h"
 #include "Title/Source/Network/Server/NetSvrSummonSignInterface.h"
@@ -304,7 +305,8 @@ void NetSvrSummonSignManager::OnListFinished(NetSvrJobResult result) {
         if (NetSvrQuery::GameReader().IsLoadedMapId(mapId)) {
             NetSvrSummonSignUtil::DropRejectedSigns(GetRejectedSigns(), m_validSigns, m_newSigns);
             NetSvrSummonSignUtil::RemoveUnlistedServerSigns(mapId, m_validSigns);
-            NetSvrSummonSignUtil::CreateListedSigns(m_newSigns, m_client != nullptr ? m_client->GetPlayerId() : 0);
+            m_listedCount += zk_uint32(
+                NetSvrSummonSignUtil::CreateListedSigns(m_newSigns, m_client != nullptr ? m_client->GetPlayerId() : 0));
         }
     }
     m_validSigns.clear();
@@ -504,6 +506,7 @@ void NetSvrSummonSignManager::OnJobFinished(zk_int32 kind, NetSvrJobResult resul
             if (!m_ownSign.placed) break;
             m_ownSign.signId = m_createResultSignId;
             AddHistory(OwnSignId(), m_ownSign.kind);
+            if (kind == kCreateJob) ++m_ownPlacedCount;
         } else if (failed) {
             if (kind == kCreateJob)
                 NetSvrSummonSignUtil::ShowCreateFailure(m_ownSign.kind, result);
@@ -776,6 +779,19 @@ bool NetSvrSummonSignManager::GetOwnSignPlace(NetSvrSignPlacement& out, zk_uint3
 void NetSvrSummonSignManager::SetOwnSignPlace(const NetSvrSignPlacement& placement) {
     m_lastPlacePlacement = placement;
     m_lastPlaceFloor = zk_uint32(Game().FloorHandle(placement));
+}
+
+void NetSvrSummonSignManager::SaveData(NetSvrOnlineSaveRecord& record) const {
+    typedef NetSvrOnlineSaveRecord R;
+    record.WriteU32(R::kOwnSignFloor, m_lastPlaceFloor);
+    NetSvrOnlineSaveRecordLayout::WritePlacement(record, R::kOwnSignPlacement, m_lastPlacePlacement);
+}
+
+bool NetSvrSummonSignManager::LoadData(const NetSvrOnlineSaveRecord& record) {
+    typedef NetSvrOnlineSaveRecord R;
+    m_lastPlaceFloor = record.ReadU32(R::kOwnSignFloor);
+    NetSvrOnlineSaveRecordLayout::ReadPlacement(record, R::kOwnSignPlacement, m_lastPlacePlacement);
+    return true;
 }
 
 // ---- Which signs of the map are shown.

@@ -16,6 +16,7 @@
 #include "ClassLibrary/Core/Kernel/ZKNonCopyable.h"
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "Title/Source/Network/Server/AbstractNetSvrSubManager.h"
+#include "Title/Source/Network/Server/NetSvrMirrorKnightAvailability.h"
 #include "Title/Source/Network/Server/NetSvrMirrorKnightSignSummonJob.h"
 #include "Title/Source/Network/Server/NetSvrSignPlacement.h"
 #include "Title/Source/Network/Server/NetSvrSummonSignAppData.h"
@@ -29,6 +30,7 @@ class ZKAllocator;
 class INetSvrJob;
 class INetSvrSummonSignInterface;
 class NetSvrClientInterface;
+struct NetSvrOnlineSaveRecord;
 struct NetSvrSummonSignInfo;
 
 // The decisions and world operations of the summon-sign manager that live in the game: the
@@ -155,7 +157,9 @@ public:
     virtual Params GetParams() { return Params(); }
 };
 
-class NetSvrSummonSignManager : public AbstractNetSvrSubManager, public INetSvrSummonSignReceiver {
+class NetSvrSummonSignManager : public AbstractNetSvrSubManager,
+                                public INetSvrSummonSignReceiver,
+                                public INetSvrMirrorKnightSigns {
 public:
     static constexpr zk_int32 kId = 2;
     static constexpr zk_int32 kMirrorKnightKind = 14;
@@ -243,7 +247,7 @@ public:
     bool UseSign(zk_uint32 handle);
     // Event 1 arrived, 2 given up, 3 left, for the slot whose owner has the player id.
     void OnSummonEvent(zk_uint32 kind, zk_uint32 playerId, zk_int32 event);
-    bool IsMirrorKnightSummonRunning() const;
+    bool IsMirrorKnightSummonRunning() const override;
     // Whether a sign of the kind with the owner's matching value is shown: mode 2 a server sign,
     // mode 3 a character sign.
     bool AcceptsSign(zk_uint32 kind, zk_uint32 value, const INetSvrSummonSignManagerGame::FilterInputs& filter,
@@ -252,13 +256,24 @@ public:
     // home, 0 and 1 the join failed.
     void OnJoinEvent(zk_uint32 kind, zk_int32 event);
     // Summons the last listed mirror knight to appear at the place.
-    bool SummonMirrorKnightSign(const NetSvrSignPlacement& place);
-    void SetMirrorKnightListing(bool on) { m_mirrorKnightListing = on; }
+    bool SummonMirrorKnightSign(const NetSvrSignPlacement& place) override;
+    // Always taken.
+    bool SetMirrorKnightListing(bool on) override {
+        m_mirrorKnightListing = on;
+        return true;
+    }
+    bool IsMirrorKnightListing() const override { return m_mirrorKnightListing; }
+    bool HasPendingMirrorKnightSign() const override { return !m_pendingMirrorKnightSigns.empty(); }
     // The sign controller's place for the own sign and its floor index; map id -1 and zeros
     // without one. Always true.
     bool GetOwnSignPlace(NetSvrSignPlacement& out, zk_uint32& floor);
     // Keeps a place for the own sign with its floor handle (-1 while its map is not loaded).
     void SetOwnSignPlace(const NetSvrSignPlacement& placement);
+    // Its part of the online save record: the kept place for the own sign and its floor value.
+    void SaveData(NetSvrOnlineSaveRecord& record) const;
+    bool LoadData(const NetSvrOnlineSaveRecord& record);
+    const NetSvrSignPlacement& GetLastPlacePlacement() const { return m_lastPlacePlacement; }
+    zk_uint32 GetLastPlaceFloor() const { return m_lastPlaceFloor; }
 
     // The sign-owner previews.
     bool RequestPreview(zk_uint32 handle) { return m_previews.RequestPreview(handle); }
@@ -274,6 +289,10 @@ public:
     zk_uint32 GetListCell() const { return m_listCell; }
     zk_float32 GetMirrorKnightTimer() const { return m_mirrorKnightTimer; }
     zk_size_t CountPendingMirrorKnightSigns() const { return m_pendingMirrorKnightSigns.size(); }
+    // Since construction: own signs the server took at placing (re-creations not counted), and
+    // other players' signs that list answers put into the world.
+    zk_uint32 GetOwnPlacedCount() const { return m_ownPlacedCount; }
+    zk_uint32 GetListedCount() const { return m_listedCount; }
 
 protected:
     // The request seams: the interface of a kind (14 the mirror-knight one), the list request
@@ -334,4 +353,6 @@ private:
     Marn2ClientLib::Marn2Vector<Marn2ClientLib::SignData> m_mirrorKnightSigns;
     SignPreviewCache m_previews;
     std::vector<NetSvrMirrorKnightSignRecord> m_pendingMirrorKnightSigns;
+    zk_uint32 m_ownPlacedCount = 0;
+    zk_uint32 m_listedCount = 0;
 };

@@ -846,7 +846,7 @@ TEST_F(MapManagerObjectsTest, ThePlayerPlacementIsValidOnlyInPlayInALoadedArea) 
     const MapPlayerPlacement& placement = manager.GetPlayerPlacement();
     EXPECT_FALSE(manager.GetPlayerLocationChecker()->IsCommitted());
     EXPECT_EQ(placement.firstState, 0u) << "no location held: no position to sample";
-    EXPECT_EQ(placement.secondState, 0xC9u);
+    EXPECT_EQ(placement.secondState, MapPlayerPlacement::kInPlaySecondState);
     EXPECT_EQ(placement.areaNumber, 1002);
     EXPECT_EQ(placement.position.y, 2.0f);
     // The transform turns +z to the facing and stands at the position.
@@ -879,7 +879,7 @@ TEST_F(MapManagerObjectsTest, ThePlayerPlacementIsValidOnlyInPlayInALoadedArea) 
     EXPECT_EQ(placement.areaNumber, 1201);
     EXPECT_EQ(placement.secondState, 0u);
     Frame(0.0f, &floorHit);
-    EXPECT_EQ(placement.secondState, 0xC9u);
+    EXPECT_EQ(placement.secondState, MapPlayerPlacement::kInPlaySecondState);
     // Without a world there is no floor and no area.
     EXPECT_TRUE(manager.LeaveWorld());
     manager.Update(0.0f);

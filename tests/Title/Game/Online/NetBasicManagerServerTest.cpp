@@ -10,6 +10,8 @@
 #include "Title/Source/Network/Server/NetSvrManager.h"
 #include "Title/Source/Network/Server/NetSvrMonitorJobBase.h"
 #include "Title/Source/Network/Server/NetSvrPreviewChrManager.h"
+#include "Title/Source/Network/Server/NetSvrSummonSignManager.h"
+#include "Title/Source/Network/Server/NetSvrSummonSignUtil.h"
 #include "Title/Source/Network/Session/NetManagerRegistry.h"
 #include "Title/Source/Network/Server/NetSvrOnlineSaveRecord.h"
 #include "Title/Source/Network/Server/INetSvrPenalty.h"
@@ -147,6 +149,38 @@ TEST_F(NetSvrInTheRunningGame, OnlineMonitorsListenThroughTheRegistryWhileTheSer
         online.basic.Finalize();
     }
     EXPECT_EQ(NetSvrGetMultiplayHooks().addEventListener, nullptr);
+}
+
+// While it lives, the summon-sign manager (sub-manager 2) reads the world through the game's
+// adapter, and its jobs and monitors read the parameters and the multiplayer layer's answers.
+TEST_F(NetSvrInTheRunningGame, TheSummonSignManagerReadsTheGameWhileTheServerManagerLives) {
+    INetSvrSummonSignGame* idleUtil = &NetSvrSummonSignUtil::Game();
+    INetSvrSummonSignManagerGame* idleManager = &NetSvrSummonSignManager::Game();
+    {
+        Online online;
+        NetSvrManager* server = NetGetSvrManager();
+        ASSERT_NE(server, nullptr);
+        NetSvrSummonSignManager* signs = server->GetSummonSignManager();
+        ASSERT_NE(signs, nullptr);
+        EXPECT_EQ(server->GetSubManagers()[5], static_cast<AbstractNetSvrSubManager*>(signs));
+        EXPECT_NE(&NetSvrSummonSignUtil::Game(), idleUtil);
+        EXPECT_NE(&NetSvrSummonSignManager::Game(), idleManager);
+        const NetSvrMultiplayHooks& hooks = NetSvrGetMultiplayHooks();
+        ASSERT_NE(hooks.permitsRequestKind, nullptr);
+        EXPECT_TRUE(hooks.permitsRequestKind(1));
+        ASSERT_NE(hooks.multiplayControlState, nullptr);
+        EXPECT_EQ(hooks.multiplayControlState(), 0);
+        ASSERT_NE(hooks.anyFlowInProgress, nullptr);
+        EXPECT_FALSE(hooks.anyFlowInProgress());
+        EXPECT_NE(hooks.networkParamFloat, nullptr);
+        // No world: no sign may be placed, so the handles' service query answers no.
+        EXPECT_FALSE(server->CanPlaceSummonSign(1));
+        online.basic.Finalize();
+        EXPECT_EQ(&NetSvrSummonSignUtil::Game(), idleUtil);
+        EXPECT_EQ(&NetSvrSummonSignManager::Game(), idleManager);
+    }
+    EXPECT_EQ(NetSvrGetMultiplayHooks().permitsRequestKind, nullptr);
+    EXPECT_EQ(NetSvrGetMultiplayHooks().networkParamFloat, nullptr);
 }
 
 }  // namespace NetBasicManagerServerTest

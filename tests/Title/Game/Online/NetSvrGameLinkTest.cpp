@@ -30,12 +30,21 @@ TEST_F(GameLinkTest, TheLinkAnswersFromTheGameInPlayAndAsOfflineWithoutOne) {
     ASSERT_NE(game, nullptr);
     ASSERT_TRUE(link.GetOwnLocation(&mapId, &areaId));
     EXPECT_EQ(static_cast<zk_int32>(mapId), game->GetMapManager()->GetCurrentMapId());
+    // The location's area id is the map's area number (AA * 100 + BB of mAA_BB); the test game
+    // stands in no map, so it is 0.
+    ASSERT_EQ(game->GetMapManager()->GetCurrentMapId(), -1);
+    EXPECT_EQ(areaId, 0);
     // The picks draw on the game's own generator.
     XorShiftRandom copy = game->GetRandom();
     EXPECT_EQ(link.NextRandom(), copy.Next());
     // The test game has no player character: no ground to stand on.
     ASSERT_EQ(game->GetLocalPlayerCharacter(), nullptr);
     EXPECT_FALSE(link.GetPlayerGround(&groundKind, &groundKnown));
+    // Nor the level and playthrough the matching parameter reads.
+    INetSvrGameReader::MatchingInputs inputs;
+    inputs.level = 7;
+    EXPECT_FALSE(link.GetMatchingInputs(inputs));
+    EXPECT_EQ(inputs.level, 7u);
 }
 
 }  // namespace NetSvrGameLinkTest

@@ -22,6 +22,7 @@
 #include "Title/Source/Network/Server/NetSvrQuery.h"
 #include "Title/Source/Network/Server/NetSvrRegulationDiffList.h"
 #include "Title/Source/Network/Server/NetSvrSubManagersStandIn.h"
+#include "Title/Source/Network/Server/NetSvrSummonSignManager.h"
 
 namespace {
 
@@ -88,7 +89,8 @@ TEST_F(NetSvrManagerTest, PhasesAreRefusedOutsideTheirOrderAndTeardownWorksFromA
     ASSERT_TRUE(manager.Initialize(nullptr));
     EXPECT_FALSE(manager.Initialize(nullptr));
     EXPECT_EQ(manager.CountSubManagers(), 11);
-    EXPECT_EQ(manager.CountFakeSubManagers(), 4);
+    EXPECT_EQ(manager.CountFakeSubManagers(), 3);
+    EXPECT_EQ(manager.GetSubManagers()[5], static_cast<AbstractNetSvrSubManager*>(manager.GetSummonSignManager()));
     EXPECT_NE(manager.GetPreviewChrManager(), nullptr);
     EXPECT_EQ(manager.GetSubManagers()[4], manager.GetPreviewChrManager());
     EXPECT_NE(manager.GetBloodMessageManager(), nullptr);
@@ -104,7 +106,7 @@ TEST_F(NetSvrManagerTest, PhasesAreRefusedOutsideTheirOrderAndTeardownWorksFromA
     EXPECT_FALSE(manager.Open());
     manager.Close();  // refused in the world
     EXPECT_EQ(manager.GetPhase(), NetSvrManager::kPhaseInWorld);
-    EXPECT_EQ(Fake(5)->calls.login, 1);
+    EXPECT_EQ(Fake(8)->calls.login, 1);
 
     // Destroyed from the world: its heaps are gone (the object is made again for the fixture).
     manager.~NetSvrManager();
@@ -114,7 +116,7 @@ TEST_F(NetSvrManagerTest, PhasesAreRefusedOutsideTheirOrderAndTeardownWorksFromA
 
 TEST_F(NetSvrManagerTest, ARefusedSubManagerInitializeDestroysAll) {
     const zk_uint32 heapsBefore = AppMemoryManager::GetHeapCount();
-    RefusingManager refusing(network.GetAllocator(), 5);
+    RefusingManager refusing(network.GetAllocator(), 8);
     refusing.SetClientMaker(&clients.maker);
     EXPECT_FALSE(refusing.Initialize(nullptr));
     EXPECT_EQ(refusing.GetPhase(), NetSvrManager::kPhaseCreated);
@@ -125,13 +127,13 @@ TEST_F(NetSvrManagerTest, ARefusedSubManagerInitializeDestroysAll) {
 
 TEST_F(NetSvrManagerTest, JobResultsReachEveryManagerOfTheOwnerId) {
     ASSERT_TRUE(manager.Initialize(nullptr));
-    manager.DispatchJobResult(2, 7, NetSvrJobResult::Success());
+    manager.DispatchJobResult(9, 7, NetSvrJobResult::Success());
     manager.DispatchJobResult(16, 1, NetSvrJobResult::Success());
     std::vector<zk_int32> reached;
     for (zk_int32 i = 0; i < 11; ++i)
         if (Fake(i) != nullptr && !Fake(i)->calls.finishedKinds.empty()) reached.push_back(i);
-    // The summon-sign stand-in alone; no sub-manager has id 16.
-    EXPECT_EQ(reached, (std::vector<zk_int32>{5}));
+    // The break-in stand-in alone; no sub-manager has id 16.
+    EXPECT_EQ(reached, (std::vector<zk_int32>{8}));
 
     // A sub-manager's job goes through the runner to the job heap and back to its owner.
     Fake(10)->StartJob(2, 0, nullptr);
@@ -226,14 +228,14 @@ TEST_F(NetSvrManagerTest, ResetWithoutPermissionForActivitySevenLogsOutOnly) {
     ZKTest::SetLoginStatus(manager, 1);
     manager.ResetOnline();  // a fresh chart does not permit 7
     EXPECT_EQ(manager.GetLoginStatus(), 0);
-    EXPECT_EQ(Fake(5)->calls.reset, 0);
+    EXPECT_EQ(Fake(8)->calls.reset, 0);
     EXPECT_EQ(layer.summonResets, 0);
     EXPECT_TRUE(layer.storedReasons.empty());
 
     manager.GetStateChart().BeginActivity(6);
     manager.GetStateChart().CompleteActivity(6);
     manager.ResetOnline();
-    EXPECT_EQ(Fake(5)->calls.reset, 1);
+    EXPECT_EQ(Fake(8)->calls.reset, 1);
     EXPECT_EQ(layer.summonResets, 1);
 }
 
@@ -409,6 +411,26 @@ TEST_F(NetSvrManagerTest, OnlineSaveRecordRoundTripsAndLoadsOlderVersions) {
     EXPECT_EQ(record.ReadU32(NetSvrOnlineSaveRecord::kHistoryStream + 8 + 5), 77u);  // after version and valid
     EXPECT_EQ(record.ReadU32(NetSvrOnlineSaveRecord::kRatedList), 42u);
 
+    // The summon-sign manager's kept place for the own sign and its floor value.
+    NetSvrSignPlacement place;
+    place.mapId = 0x0A020000;
+    place.x = 1.5f;
+    place.yaw = -0.25f;
+    place.cellId = 0x00030004;
+    manager.GetSummonSignManager()->SetOwnSignPlace(place);  // no game: floor -1
+    ASSERT_TRUE(manager.SaveOnlineData(record));
+    EXPECT_EQ(record.ReadU32(NetSvrOnlineSaveRecord::kOwnSignFloor), 0xFFFFFFFFu);
+    EXPECT_EQ(record.ReadU32(NetSvrOnlineSaveRecord::kOwnSignPlacement), 0x0A020000u);
+    EXPECT_EQ(record.ReadU32(NetSvrOnlineSaveRecord::kOwnSignPlacement + 20), 0x00030004u);
+    manager.GetSummonSignManager()->SetOwnSignPlace(NetSvrSignPlacement());
+    ASSERT_TRUE(manager.LoadOnlineData(record));
+    const NetSvrSignPlacement loaded = manager.GetSummonSignManager()->GetLastPlacePlacement();
+    EXPECT_EQ(loaded.mapId, place.mapId);
+    EXPECT_EQ(loaded.x, place.x);
+    EXPECT_EQ(loaded.yaw, place.yaw);
+    EXPECT_EQ(loaded.cellId, place.cellId);
+    EXPECT_EQ(manager.GetSummonSignManager()->GetLastPlaceFloor(), 0xFFFFFFFFu);
+
     // The properties write and read their own places of the record.
     NetSvrProperties* properties = manager.GetProperties();
     properties->AddToCounter4(12);
@@ -467,7 +489,8 @@ TEST_F(NetSvrManagerTest, SignListenerIsRegisteredWhileOpenAndEventsReachTheirFe
     listener.OnBlockLeave(map, 4);
     // The blood-message manager reads nothing from a sign the game cannot show it (no game here).
     EXPECT_EQ(manager.GetBloodMessageHistory()->GetReadCount(), 0u);
-    EXPECT_EQ(Fake(5)->forwarded, (std::vector<std::string>{"PreviewStart 9", "PreviewEnd 9"}));
+    // Nor does the summon-sign manager preview a sign the game does not show.
+    EXPECT_EQ(manager.GetSummonSignManager()->GetPreviewCache().GetCurrentSign(), 0u);
 
     manager.EnterWorld();
     manager.LeaveWorld();
@@ -484,6 +507,7 @@ TEST_F(NetSvrManagerTest, SignListenerIsRegisteredWhileOpenAndEventsReachTheirFe
 TEST_F(NetSvrManagerTest, SessionOutcomesNotifyTheServerAndReachTheChannelsFeatures) {
     ASSERT_TRUE(manager.Initialize(nullptr));
     std::vector<std::string>& notices = clients.made->notify.notices;
+    // The summon-sign manager's side of these is followed in its own tests and end to end.
     struct Case {
         zk_uint8 channel;
         const char* summon;
@@ -501,7 +525,7 @@ TEST_F(NetSvrManagerTest, SessionOutcomesNotifyTheServerAndReachTheChannelsFeatu
     auto expectOnly = [&](const Case& c) {
         const char* wanted[4] = {c.summon, c.breakIn, c.visitor, c.duel};
         const zk_int32 index[4] = {5, 8, 9, 10};
-        for (int i = 0; i < 4; ++i) {
+        for (int i = 1; i < 4; ++i) {
             std::vector<std::string> expected;
             if (wanted[i] != nullptr) expected.push_back(wanted[i]);
             EXPECT_EQ(Fake(index[i])->forwarded, expected) << "channel " << int(c.channel) << " feature " << index[i];
@@ -525,6 +549,29 @@ TEST_F(NetSvrManagerTest, SessionOutcomesNotifyTheServerAndReachTheChannelsFeatu
         manager.ReportAcceptOutcome(record, nullptr, NetSvrAcceptOutcome{1, 9});
         expectOnly(c);
     }
+
+    // The summon-sign manager hears its channel's joins with the record's character type as the
+    // sign kind: a summons taken (activity 13) ends in the summoner's world (2), leaving for home
+    // (3) begins the away activity and being back (4) completes it; another channel's join does not.
+    NetSvrStateChartManager& chart = manager.GetStateChart();
+    chart.BeginActivity(6);
+    chart.CompleteActivity(6);  // logged in, alone
+    chart.BeginActivity(NetSvrSummonSignManager::kBeingSummonedActivity);
+    NetSvrSessionRecord signRecord;
+    signRecord.channel = NetSvrSessionRecord::kChannelSummonSign;
+    signRecord.characterType = 1;
+    manager.ReportJoinOutcome(signRecord, NetSvrJoinOutcome{2, 0, 0});
+    EXPECT_EQ(chart.GetChart().state, NetSvrStateChartManager::kVisiting);
+    manager.ReportJoinOutcome(signRecord, NetSvrJoinOutcome{3, 0, 0});
+    EXPECT_TRUE(chart.IsActivityRunning(NetSvrSummonSignManager::kAwayActivity));
+    signRecord.channel = NetSvrSessionRecord::kChannelBreakIn;
+    manager.ReportJoinOutcome(signRecord, NetSvrJoinOutcome{4, 0, 0});
+    EXPECT_TRUE(chart.IsActivityRunning(NetSvrSummonSignManager::kAwayActivity)) << "another channel's join";
+    signRecord.channel = NetSvrSessionRecord::kChannelSummonSign;
+    manager.ReportJoinOutcome(signRecord, NetSvrJoinOutcome{4, 0, 0});
+    EXPECT_FALSE(chart.IsActivityRunning(NetSvrSummonSignManager::kAwayActivity));
+    EXPECT_EQ(chart.GetChart().state, NetSvrStateChartManager::kAlone);
+    Fake(8)->forwarded.clear();
 
     // The server notices carry the phantom type of the character type and the break-in flag.
     NetSvrSessionRecord record;
@@ -648,11 +695,11 @@ TEST_F(NetSvrManagerTest, ForwardedOperationsReachTheirFeatureAndAnswerEmptyWith
     manager.GetLoginUserName(name);
     for (zk_uint8 byte : name) EXPECT_EQ(byte, 0);
 
-    Fake(5)->answer = true;
     Fake(9)->answer = true;
     layer.bloodstainHost.carried = 300;
     manager.PlaceSummonSign(2);
-    EXPECT_TRUE(manager.CanPlaceSummonSign(2));
+    EXPECT_FALSE(manager.CanPlaceSummonSign(2));  // a game that allows nothing
+    EXPECT_FALSE(manager.GetSummonSignManager()->GetOwnSign().placed);
     manager.WithdrawSummonSign();
     manager.UseSign(0x11);
     manager.QueueBreakIn(4);
@@ -669,8 +716,6 @@ TEST_F(NetSvrManagerTest, ForwardedOperationsReachTheirFeatureAndAnswerEmptyWith
     manager.RetrieveOwnBloodstain(0x22);  // no such sign: the bloodstain stays
     manager.DiscardOwnBloodstain();
 
-    EXPECT_EQ(Fake(5)->forwarded, (std::vector<std::string>{"PlaceOwnSignByCovenant 2", "CanPlaceOwnSignByCovenant 2",
-                                                            "WithdrawOwnSign", "UseSign 17"}));
     EXPECT_EQ(Fake(8)->forwarded, (std::vector<std::string>{"QueueBreakIn 4", "CanStartBreakIn 4"}));
     EXPECT_EQ(Fake(9)->forwarded, (std::vector<std::string>{"SetVisitKindEnabled 11 1", "IsVisitKindFree 11",
                                                             "IsVisitKindEnabled 12", "HasAvailableVisitKind"}));

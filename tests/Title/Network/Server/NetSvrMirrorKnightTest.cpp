@@ -5,6 +5,7 @@
 
 #include "Fixtures/FakeNetLayer.h"
 #include "Title/Source/Network/Server/NetSvrMirrorKnightAvailability.h"
+#include "Title/Source/Network/Server/NetSvrSignPlacement.h"
 #include "Title/Source/Network/Server/NetSvrSubManagersStandIn.h"
 
 namespace NetSvrMirrorKnightTest {
@@ -27,10 +28,33 @@ public:
     std::vector<std::pair<zk_int32, zk_int32>> passed;
 };
 
+// The summon-sign side: records what it was asked, answers what the test sets.
+struct RecordingMirrorKnightSigns : INetSvrMirrorKnightSigns {
+    bool SetMirrorKnightListing(bool on) override {
+        forwarded.push_back(std::string("SetMirrorKnightListing ") + (on ? "1" : "0"));
+        mirrorKnightListing = on;
+        return listingAnswer;
+    }
+    bool IsMirrorKnightListing() const override { return mirrorKnightListing; }
+    bool HasPendingMirrorKnightSign() const override { return pendingMirrorKnightSign; }
+    bool SummonMirrorKnightSign(const NetSvrSignPlacement& place) override {
+        forwarded.push_back("SummonMirrorKnightSign " + std::to_string(place.mapId));
+        return summonMirrorKnightResult;
+    }
+    bool IsMirrorKnightSummonRunning() const override { return mirrorKnightSummonRunning; }
+
+    std::vector<std::string> forwarded;
+    bool mirrorKnightListing = false;
+    bool listingAnswer = true;
+    bool pendingMirrorKnightSign = false;
+    bool summonMirrorKnightResult = false;
+    bool mirrorKnightSummonRunning = false;
+};
+
 struct NetSvrMirrorKnight : public ::testing::Test {
     MirrorKnightLayer layer;
     NetSvrFakeSubManager breakIn{9, "break-in", {}};
-    NetSvrFakeSubManager summonSign{2, "summon sign", {}};
+    RecordingMirrorKnightSigns summonSign;
     NetSvrMirrorKnightAvailability knight{&breakIn, &summonSign, nullptr, &layer};
 
     std::vector<std::string> Published() {

@@ -1,0 +1,76 @@
+#include "Title/Source/Game/FrontEnd/FeDebugSummonSignStandIn.h"
+
+#include "ClassLibrary/Core/Kernel/ZKTrace.h"
+#include "ClassLibrary/Core/System/SettingsTable.h"
+#include "ClassLibrary/Core/System/ZKRuntime.h"
+#include "Title/Source/Network/Server/NetSvrManager.h"
+#include "Title/Source/Network/Server/NetSvrSummonSignManager.h"
+
+namespace FeDebugSummonSignDetail {
+
+struct State {
+    bool pending = false;
+    bool propertyAsked = false;
+    zk_int32 kind = 0;
+};
+
+State& TheState() {
+    static State state;
+    return state;
+}
+
+}  // namespace FeDebugSummonSignDetail
+
+bool FeDebugSummonSign::ParseKind(const std::u16string& text, zk_int32& out) {
+    if (text.empty() || text.size() > 2) return false;
+    zk_int32 value = 0;
+    for (const char16_t c : text) {
+        if (c < u'0' || c > u'9') return false;
+        value = value * 10 + zk_int32(c - u'0');
+    }
+    if (value >= kKindCount) return false;
+    out = value;
+    return true;
+}
+
+bool FeDebugSummonSign::TakeCommandLine(const std::vector<std::u16string>& arguments) {
+    const std::u16string prefix = std::u16string(kKey) + u"=";
+    const std::u16string* found = nullptr;
+    for (zk_size_t i = 0; i + 1 < arguments.size(); ++i)
+        if (arguments[i] == u"--ZKsysprop_add_entry" && arguments[i + 1].compare(0, prefix.size(), prefix) == 0)
+            found = &arguments[i + 1];
+    if (found == nullptr) return true;
+    FeDebugSummonSignDetail::State& state = FeDebugSummonSignDetail::TheState();
+    state.propertyAsked = true;
+    state.pending = ParseKind(found->substr(prefix.size()), state.kind);
+    return state.pending;
+}
+
+void FeDebugSummonSign::TakeSystemProperty() {
+    FeDebugSummonSignDetail::State& state = FeDebugSummonSignDetail::TheState();
+    if (state.propertyAsked) return;
+    state.propertyAsked = true;
+    ZKSY::SettingsTable* properties = ZKSY::GetSystemProperties();
+    if (properties == nullptr) return;
+    const ZKTX::ZKWString value = properties->Get(kKey, u"");
+    if (value.empty()) return;
+    if (!ParseKind(std::u16string(value.begin(), value.end()), state.kind)) {
+        ZKKR::TraceWithCategory("FrontEnd", "Debug.Online.SummonSign: the kind is not a number 0-19; no sign is placed");
+        return;
+    }
+    state.pending = true;
+}
+
+void FeDebugSummonSign::Step(NetSvrManager& server) {
+    TakeSystemProperty();
+    FeDebugSummonSignDetail::State& state = FeDebugSummonSignDetail::TheState();
+    if (!state.pending || server.GetPhase() != NetSvrManager::kPhaseInWorld || server.GetLoginStatus() != 1) return;
+    NetSvrSummonSignManager* signs = server.GetSummonSignManager();
+    if (signs == nullptr || !signs->PlaceOwnSignByCovenant(state.kind)) return;
+    state.pending = false;
+    ZKKR::TraceWithCategory("FrontEnd", "Debug.Online.SummonSign: an own sign of kind %d is being placed", state.kind);
+}
+
+bool FeDebugSummonSign::IsPending() { return FeDebugSummonSignDetail::TheState().pending; }
+
+void FeDebugSummonSign::Clear() { FeDebugSummonSignDetail::TheState() = FeDebugSummonSignDetail::State(); }

@@ -1,0 +1,82 @@
+#!/usr/bin/env bash
+# A summon sign placed by one player is listed by another through the game server: builds a fresh
+# sample title folder (its network area rows offer summon signs in the sample area), starts the
+# loopback game server program on it (127.0.0.1 only), runs game A, which places an own sign of the
+# kind given on its command line once it is logged in and in the world, and after A has ended game
+# B, another platform user with its own home, configuration and instance lock. A's run report shows
+# the sign placed; B's shows one sign listed and, among its signs, the sample area's fixed message
+# and A's sign. Last the server is stopped and must end with 0. Every wait is bounded, so the test
+# ends by itself.
+# Usage: OnlineSummonSignList.sh MAKE_TITLE_FOLDER GREYVAULT2 LOOPBACK_GAME_SERVER [FRAMES] [KIND]
+# FRAMES (4000 unless given) leaves the server time to answer on a busy machine: the games run on
+# the virtual clock, so their frames do not wait for it. KIND is the sign kind A places (1 unless
+# given).
+set -u
+make_title="$1"
+game="$2"
+server="$3"
+frames="${4:-4000}"
+kind="${5:-1}"
+input="$(cd "$(dirname "$0")/../.." && pwd)/tools/MakeTitleFolder/SampleWorld.input"
+. "$(dirname "$0")/LoopbackServerRun.sh"
+fail() {
+  echo "summon sign list: $*" >&2
+  for who in A B; do echo "--- game $who ---" >&2; tail -n 40 "$work/$who/out.txt" >&2 2>/dev/null; done
+  echo "--- server ---" >&2; cat "$work/server.txt" >&2 2>/dev/null
+  exit 1
+}
+
+"$make_title" "$work/title" >/dev/null || fail "cannot make the title folder"
+
+start_loopback_server "$server" "$work/title" 300
+
+# One player's run: its own platform user, home, configuration and instance lock.
+play() {
+  local who="$1" id="$2"
+  shift 2
+  local base="$work/$who"
+  make_player_folders "$base"
+  HOME="$base/home" XDG_CONFIG_HOME="$base/config" XDG_RUNTIME_DIR="$base/runtime" XDG_DATA_HOME="$base/data" \
+  XDG_CACHE_HOME="$base/cache" PLAT_INSTANCE_LOCK="$base/runtime/instance.lock" PLAT_STEAM_ID="$id" \
+    timeout 180 "$game" --frames "$frames" --clock virtual --frame-step 0.016 --title-dir "$work/title" \
+    --input "$input" --online-server "127.0.0.1:$port" --report "$base/report.json" "$@" >"$base/out.txt" 2>&1
+  local status=$?
+  [ "$status" = 0 ] || fail "game $who exits $status"
+  [ -s "$base/report.json" ] || fail "game $who wrote no run report"
+}
+
+play A 0x0110000100000A11 --ZKsysprop_add_entry "Debug.Online.SummonSign=$kind"
+play B 0x0110000100000B12
+
+kill -TERM "$server_pid" 2>/dev/null
+wait "$server_pid"
+server_status=$?
+server_pid=""
+[ "$server_status" = 0 ] || fail "the server exits $server_status"
+
+python3 - "$work/A/report.json" "$work/B/report.json" <<'PY' || fail "the reports do not show the sign going from A to B"
+import json, sys
+a = json.load(open(sys.argv[1]))
+b = json.load(open(sys.argv[2]))
+problems = []
+def field(report, path):
+    value = report
+    for key in path.split("."):
+        value = value.get(key) if isinstance(value, dict) else None
+    return value
+for name, report in (("A", a), ("B", b)):
+    if field(report, "onlineManager.loginStatus") != 1:
+        problems.append("%s loginStatus %r" % (name, field(report, "onlineManager.loginStatus")))
+if field(a, "summonSigns.ownPlaced") != 1:
+    problems.append("A ownPlaced %r" % field(a, "summonSigns.ownPlaced"))
+if field(b, "summonSigns.ownPlaced") != 0:
+    problems.append("B ownPlaced %r" % field(b, "summonSigns.ownPlaced"))
+if field(b, "summonSigns.listed") != 1:
+    problems.append("B listed %r" % field(b, "summonSigns.listed"))
+if field(b, "signs.records") != 2:
+    problems.append("B signs.records %r" % field(b, "signs.records"))
+if problems:
+    print("summon sign list: " + ", ".join(problems), file=sys.stderr)
+    sys.exit(1)
+PY
+exit 0

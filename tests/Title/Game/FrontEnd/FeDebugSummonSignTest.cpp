@@ -1,0 +1,42 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "Title/Source/Game/FrontEnd/FeDebugSummonSignStandIn.h"
+#include "Title/Source/Network/Server/NetSvrManager.h"
+
+namespace {
+
+TEST(FeDebugSummonSignTest, AKindIsAWholeNumberOfTheSignKinds) {
+    struct Case {
+        const char16_t* text;
+        bool taken;
+        zk_int32 kind;
+    };
+    const Case cases[] = {{u"0", true, 0},   {u"1", true, 1},   {u"19", true, 19}, {u"07", true, 7},
+                          {u"20", false, 0}, {u"-1", false, 0}, {u"", false, 0},   {u"1x", false, 0},
+                          {u"123", false, 0}, {u" 1", false, 0}};
+    for (const Case& c : cases) {
+        zk_int32 kind = -5;
+        EXPECT_EQ(FeDebugSummonSign::ParseKind(c.text, kind), c.taken) << std::string(c.text, c.text + std::char_traits<char16_t>::length(c.text));
+        EXPECT_EQ(kind, c.taken ? c.kind : -5);
+    }
+}
+
+TEST(FeDebugSummonSignTest, TheCommandLinesLastEntryWaitsUntilTheManagerIsOnlineInTheWorld) {
+    FeDebugSummonSign::Clear();
+    EXPECT_TRUE(FeDebugSummonSign::TakeCommandLine({u"--frames", u"3"}));
+    EXPECT_FALSE(FeDebugSummonSign::IsPending());
+    EXPECT_TRUE(FeDebugSummonSign::TakeCommandLine({u"--ZKsysprop_add_entry", u"Debug.Online.SummonSign=x",
+                                                    u"--ZKsysprop_add_entry", u"Debug.Online.SummonSign=2"}));
+    EXPECT_TRUE(FeDebugSummonSign::IsPending());
+    NetSvrManager offline;  // never initialised: not in the world, not logged in
+    FeDebugSummonSign::Step(offline);
+    EXPECT_TRUE(FeDebugSummonSign::IsPending());
+    // A malformed last entry places nothing.
+    EXPECT_FALSE(FeDebugSummonSign::TakeCommandLine({u"--ZKsysprop_add_entry", u"Debug.Online.SummonSign=33"}));
+    EXPECT_FALSE(FeDebugSummonSign::IsPending());
+    FeDebugSummonSign::Clear();
+}
+
+}  // namespace
