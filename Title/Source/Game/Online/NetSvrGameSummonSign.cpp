@@ -4,7 +4,7 @@
 
 #include "ClassLibrary/Core/Kernel/ZKTrace.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
-#include "Title/Source/Game/Online/NetServerCodeStandIn.h"
+#include "Title/Source/Network/Session/NetServerCode.h"
 #include "Title/Source/Game/Online/NetSvrGameBloodstainHost.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
 #include "Title/Source/Game/SaveData/PlayerStatusRecord.h"
