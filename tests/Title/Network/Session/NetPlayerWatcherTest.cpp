@@ -262,7 +262,14 @@ TEST(NetPlaceRecord, TheYawIsTheSignedHeadingAboutTheVerticalAxis) {
         }
         EXPECT_EQ(back.row[3].x, 1.5f);
         EXPECT_EQ(back.row[3].w, 1.0f);
+        EXPECT_TRUE(place.IsFinite());
     }
+    NetPlaceRecord received;
+    received.yaw = std::nanf("");
+    EXPECT_FALSE(received.IsFinite());
+    received.yaw = 0.0f;
+    received.y = -INFINITY;
+    EXPECT_FALSE(received.IsFinite());
 }
 
 }  // namespace NetPlayerWatcherTest
