@@ -21,7 +21,8 @@ NetNoticeFrontEndLink& NetNoticeFrontEndLink::Instance() {
     return link;
 }
 
-FeManager* NetNoticeFrontEndLink::FrontEnd() {
+FeManager* NetNoticeFrontEndLink::FrontEnd() const {
+    if (m_frontEnd != nullptr) return m_frontEnd;
     GameWorld* world = GetGameWorld();
     return world != nullptr ? world->GetFeManager() : nullptr;
 }

@@ -11,7 +11,10 @@ class FeManager;
 
 class NetNoticeFrontEndLink : public INetNoticeFrontEnd {
 public:
+    // The game world's front end.
     static NetNoticeFrontEndLink& Instance();
+    // A front end of the caller's (null: the game world's); not owned.
+    explicit NetNoticeFrontEndLink(FeManager* frontEnd = nullptr) : m_frontEnd(frontEnd) {}
 
     zk_int32 OpenDialog(zk_int32 messageId) override;
     zk_int32 OpenDialogWithText(zk_int32 messageId, const zk_wchar* text) override;
@@ -27,5 +30,7 @@ public:
 
 private:
     zk_int32 OpenMessageText(const zk_wchar* text);
-    static FeManager* FrontEnd();
+    FeManager* FrontEnd() const;
+
+    FeManager* m_frontEnd;
 };

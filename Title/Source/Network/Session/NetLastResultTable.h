@@ -53,7 +53,7 @@ public:
     zk_size_t FormatMemberCodeById(zk_wchar* out, zk_size_t capacity, const zk_wchar* id, zk_int32 number,
                                    zk_int32 line);
 
-    // Copies for inspection (taken under the lock).
+    // Copies, taken under the lock.
     Entry GetEntry(zk_int32 index);
     Record GetLocalRecord();
     zk_uint32 GetSerialCounter();

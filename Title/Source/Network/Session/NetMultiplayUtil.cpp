@@ -153,11 +153,11 @@ void NotifyHostileArrival(zk_int32 ownType, zk_int32 otherType) {
 
 void ApplyMarkEffect(CharacterCtrl* character) {
     INetMultiplayGame& game = Game();
-    if (character == nullptr || game.HasSpecialEffect(character, kMarkEffectId)) return;
+    if (character == nullptr || game.HasEffect(character, kMarkEffectId)) return;
     CharacterCtrl* source = game.GetCharacterOfNetworkId(kMarkSourceNetworkId);
-    if (source == nullptr || !game.HasSpecialEffect(source, kMarkSourceEffectId)) return;
+    if (source == nullptr || !game.HasEffect(source, kMarkSourceEffectId)) return;
     const zk_int32 kind = game.GetCharacterKind(character);
-    if ((kind >= 5 && kind <= 11) || kind == 13) game.ApplySpecialEffect(character, kMarkEffectId);
+    if ((kind >= 5 && kind <= 11) || kind == 13) game.ApplyEffect(character, kMarkEffectId);
 }
 
 bool MayUseItem(zk_int32 itemId) {

@@ -45,11 +45,11 @@ public:
     virtual void SendCharacterEvent(CharacterCtrl* from, CharacterCtrl* to, zk_int32 eventId) {
         (void)from, (void)to, (void)eventId;
     }
-    virtual bool HasSpecialEffect(CharacterCtrl* character, zk_int32 effectId) {
+    virtual bool HasEffect(CharacterCtrl* character, zk_int32 effectId) {
         (void)character, (void)effectId;
         return false;
     }
-    virtual void ApplySpecialEffect(CharacterCtrl* character, zk_int32 effectId) { (void)character, (void)effectId; }
+    virtual void ApplyEffect(CharacterCtrl* character, zk_int32 effectId) { (void)character, (void)effectId; }
     // The character's kind (-1: unknown).
     virtual zk_int32 GetCharacterKind(CharacterCtrl* character) {
         (void)character;

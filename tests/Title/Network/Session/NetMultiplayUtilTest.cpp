@@ -32,10 +32,10 @@ public:
     void SendCharacterEvent(CharacterCtrl* from, CharacterCtrl* to, zk_int32 eventId) override {
         events.push_back({from, to, eventId});
     }
-    bool HasSpecialEffect(CharacterCtrl* character, zk_int32 effectId) override {
+    bool HasEffect(CharacterCtrl* character, zk_int32 effectId) override {
         return effects.count({character, effectId}) != 0;
     }
-    void ApplySpecialEffect(CharacterCtrl* character, zk_int32 effectId) override {
+    void ApplyEffect(CharacterCtrl* character, zk_int32 effectId) override {
         effects.insert({character, effectId});
         applied.push_back(effectId);
     }
