@@ -11,6 +11,7 @@
 struct NetWarpRequest;
 struct NetReturnPointSource;
 class MultiPlayPenaltyCtrl;
+class NetSummonSlotAreaManager;
 
 class INetMultiplayCtrlGame {
 public:
@@ -53,6 +54,8 @@ public:
     virtual void NotifyDuelArrival() {}
     // The multiplay penalty the controls arm and disarm (null: none).
     virtual MultiPlayPenaltyCtrl* GetPenalty() { return nullptr; }
+    // The summon slots of the current area (null: none), where a control's slot is released.
+    virtual NetSummonSlotAreaManager* GetSummonSlotAreaManager() { return nullptr; }
 
     // The online service features as the flows reach them.
     // The host's current multiplay context value.
