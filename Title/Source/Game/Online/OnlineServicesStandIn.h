@@ -25,7 +25,7 @@
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "Title/Source/Network/Session/NetBasicManager.h"
 #include "Title/Source/Network/Session/NetEventListener.h"
-#include "Title/Source/Network/Session/NetManagerContextStandIn.h"
+#include "Title/Source/Network/Session/NetManagerContext.h"
 #include "Title/Source/Network/Session/NetManagerRegistry.h"
 #include "Title/Source/Game/Online/NetOnlineManagerStandIn.h"
 #include "Title/Source/Game/Online/NetSessionQueries.h"
