@@ -15,6 +15,7 @@
 #include "Title/Source/Network/Session/NetManagerContext.h"
 #include "Title/Source/Network/Session/NetEnemyManager.h"
 #include "Title/Source/Network/Session/NetManagerRegistry.h"
+#include "Title/Source/Network/Session/NetNpcPhantomManager.h"
 #include "Title/Source/Network/Session/NetPendingManagersStandIn.h"
 #include "Title/Source/Network/Session/NetP2pPacketObjects.h"
 #include "Title/Source/Network/Session/NetParamContainer.h"
