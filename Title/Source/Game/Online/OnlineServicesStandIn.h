@@ -58,6 +58,8 @@ public:
     // A fog gate was passed: event 2 a boss gate, 3 a gate of a multiplay zone (logged,
     // "NotifyWhiteDoorPassed"); the flows and the session's listeners are not told yet.
     void NotifyWhiteDoorPassed(zk_int32 event) { LogValue("NotifyWhiteDoorPassed", event); }
+    // The player watcher saw the local player die after it was alive (logged, "NotifyLocalDeath").
+    void NotifyLocalDeath() { Log("NotifyLocalDeath"); }
     bool IsBusy() const;
     bool IsStateSet(zk_int32 argument) const;
 };

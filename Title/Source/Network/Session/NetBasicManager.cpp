@@ -21,7 +21,9 @@
 #include "Title/Source/Network/Session/NetParamContainer.h"
 #include "Title/Source/Network/Session/NetPendingManagersStandIn.h"
 #include "Title/Source/Network/Session/NetPlayerManager.h"
+#include "Title/Source/Network/Session/NetPlayerWatcher.h"
 #include "Title/Source/Network/Session/NetSessionManager.h"
+#include "Title/Source/Network/Session/NetSummonSlotAreaManager.h"
 #include "Title/Source/Network/Session/NetSyncDataManager.h"
 
 namespace NetBasicManagerDetail {
@@ -109,7 +111,11 @@ bool NetBasicManager::Initialize() {
     ok = registry->packets != nullptr && registry->packets->Initialize() && ok;
     registry->syncData = MakeOnHeap<NetSyncDataManager>(m_session, &GetLock());
     ok = registry->syncData != nullptr && registry->syncData->Initialize(Heap()) && ok;
-    // The player watcher is not part of this game yet: it stays null.
+    m_watcher = MakeOnHeap<NetPlayerWatcher>(this);
+    // Until the summon manager holds the slot area manager, this object keeps it next to the
+    // watcher, so the multiplay flows and the NPC phantoms share one account of the slots.
+    m_slotAreas = MakeOnHeap<NetSummonSlotAreaManager>(Heap());
+    if (m_slotAreas != nullptr && !m_slotAreas->Start(m_watcher)) FreeOnHeap(m_slotAreas);
     ok = managers.CreateSummonManager(*this) && ok;
     registry->players = MakeOnHeap<NetPlayerManager>(Heap());
     if (registry->players != nullptr) {
@@ -149,6 +155,7 @@ void NetBasicManager::Update(zk_float32 frameSeconds) {
     if (registry->packets != nullptr) registry->packets->Update(frameSeconds);
     if (registry->syncData != nullptr) registry->syncData->Update();
     managers.UpdateSummonManager(frameSeconds);
+    if (m_slotAreas != nullptr) m_slotAreas->Update();
     if (registry->players != nullptr) registry->players->Update(frameSeconds);
     if (registry->enemies != nullptr) registry->enemies->Update(frameSeconds);
     if (m_npcPhantoms != nullptr) m_npcPhantoms->Update(frameSeconds);
@@ -184,6 +191,9 @@ void NetBasicManager::Finalize() {
         FreeOnHeap(registry->enemies);
         FreeOnHeap(registry->players);
         managers.DestroySummonManager();
+        if (m_slotAreas != nullptr) m_slotAreas->Stop(m_watcher);
+        FreeOnHeap(m_slotAreas);
+        FreeOnHeap(m_watcher);
         {
             // The session manager's event handling fills the sync data's member slots on the
             // event thread, under the same lock.
@@ -342,6 +352,7 @@ void NetBasicManager::ResetServerPlayerStatus() {
 }
 
 void NetBasicManager::NotifyPlayerWatcher(void* mapObjectNotice) {
-    // The player watcher is not part of this game yet (always null): nothing to tell.
+    // A map object's notice (a warp through it) makes the watcher see no area for one update.
     (void)mapObjectNotice;
+    if (m_watcher != nullptr) m_watcher->SuppressAreaOnce();
 }

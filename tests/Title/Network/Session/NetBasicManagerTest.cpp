@@ -21,6 +21,8 @@
 #include "Title/Source/Network/Session/NetParamContainer.h"
 #include "Title/Source/Network/Session/NetSessionManager.h"
 #include "Title/Source/Network/Session/NetSyncDataManager.h"
+#include "Title/Source/Network/Session/NetPlayerWatcher.h"
+#include "Title/Source/Network/Session/NetSummonSlotAreaManager.h"
 #include "Title/Network/Session/support/NetPlayerTableTestSupport.h"
 
 namespace NetBasicManagerTest {
@@ -151,6 +153,12 @@ TEST_F(BasicManagerTest, OnThePlatformTheRegistryHoldsTheSessionManagerTheChartA
         EXPECT_FALSE(basic.GetSessionManager()->RegisterPacketReceiver(83, 2, registry->enemies));
         EXPECT_EQ(managers.calls, (std::vector<std::string>{"create summons"}));
         EXPECT_EQ(game.calls, (std::vector<std::string>{"voice+", "server made"}));
+        // The watcher goes to the player table, and the slot area manager listens to it.
+        ASSERT_NE(basic.GetPlayerWatcher(), nullptr);
+        EXPECT_EQ(registry->players->GetWatcher(), basic.GetPlayerWatcher());
+        ASSERT_NE(basic.GetSummonSlotAreaManager(), nullptr);
+        EXPECT_TRUE(basic.GetSummonSlotAreaManager()->IsStarted());
+        EXPECT_EQ(basic.GetPlayerWatcher()->CountAreaListeners(), 1);
 
         // The world hooks walk the service manager's phases.
         NetSvrManager* server = registry->server;
