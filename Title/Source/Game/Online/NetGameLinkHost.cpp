@@ -29,6 +29,8 @@
 #include "Title/Source/Game/Online/NetSvrGamePreviewChr.h"
 #include "Title/Source/Game/Online/NetGameLinkStandIn.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
+#include "Title/Source/Game/Online/NetMultiplayGameLink.h"
+#include "Title/Source/Game/Online/NetNoticeFrontEndLink.h"
 #include "Title/Source/Game/Sign/SignManager.h"
 #include "Title/Source/Game/World/GameWorld.h"
 #include "Title/Source/Game/World/Manager/GameApplication.h"
@@ -279,6 +281,8 @@ NetBasicManagerGame::NetBasicManagerGame() : m_summon(new NetSummonManager()) {
     m_host = new NetGameLinkDetail::OfflineHost(NetSvrGetLoginSettings().IsComplete());
     NetGameLinkDetail::Current() = this;
     NetSetGameSummonManager(m_summon);
+    NetNotices::SetFrontEnd(&NetNoticeFrontEndLink::Instance());
+    NetMultiplayUtil::SetGame(&NetMultiplayGameLink::Instance());
     NetGameLinkDetail::InstallPacketGameHooks();
     NetSetEnemyGame(&NetEnemyGameLink::Instance());
     NetSetNpcPhantomGame(&NetNpcPhantomGameLink::Instance());
@@ -293,6 +297,8 @@ NetBasicManagerGame::~NetBasicManagerGame() {
     if (NetGetPlayerWatcherGame() == &NetPlayerWatcherGameLink::Instance()) NetSetPlayerWatcherGame(nullptr);
     if (&NetSvrQuery::GameReader() == &m_host->link) NetSvrQuery::SetGameReader(nullptr);
     NetGameLinkDetail::RemovePacketGameHooks();
+    if (NetNotices::GetFrontEnd() == &NetNoticeFrontEndLink::Instance()) NetNotices::SetFrontEnd(nullptr);
+    if (&NetMultiplayUtil::Game() == &NetMultiplayGameLink::Instance()) NetMultiplayUtil::SetGame(nullptr);
     if (NetSvrGetMultiplayHooks().addEventListener == &NetAddEventListener) NetGameLinkDetail::SetListenerHooks(false);
     ReleaseMessageService();
     delete m_loginFlow;

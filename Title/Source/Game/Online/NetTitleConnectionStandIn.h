@@ -30,8 +30,6 @@ public:
     virtual bool IsMatchmakingOnline() const { return true; }
     virtual bool IsNetworkAvailable() const { return true; }
     virtual zk_int32 GetDisconnectReason() const { return 0; }
-    // The session manager's server-list state (5: listed); 0 offline.
-    virtual zk_int32 GetServerListState() const { return 0; }
     // Forgets the reason the last connection ended.
     virtual void ClearDisconnectReason() {}
 

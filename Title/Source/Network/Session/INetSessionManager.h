@@ -24,6 +24,9 @@ public:
     virtual bool IsSignedIn() const = 0;
     // The dummy-server switch (off).
     virtual bool IsDummyServer() const = 0;
+    // The server and world choice's state (5: the world is chosen, the player is listed); 0 when
+    // the manager keeps none.
+    virtual zk_int32 GetServerListState() const { return 0; }
     // The session host's handle (empty without a session).
     virtual ZKJT::JTPlayerDataHandle GetHostHandle() const = 0;
     // The local player's handle.

@@ -71,9 +71,14 @@ bool NetBasicManager::PreInitialize() {
 }
 
 NetBasicManager::NetBasicManager(INetBasicManagerGame* game)
-    : m_game(game != nullptr ? game : &NetBasicManagerDetail::g_noGame) {}
+    : m_game(game != nullptr ? game : &NetBasicManagerDetail::g_noGame) {
+    NetSetLastResultTable(&m_lastResults);
+}
 
-NetBasicManager::~NetBasicManager() { Finalize(); }
+NetBasicManager::~NetBasicManager() {
+    Finalize();
+    if (NetGetLastResultTable() == &m_lastResults) NetSetLastResultTable(nullptr);
+}
 
 bool NetBasicManager::Initialize() {
     using namespace NetBasicManagerDetail;
@@ -231,7 +236,8 @@ void NetBasicManager::Finalize() {
 
 bool NetBasicManager::OnLibraryEvent(const JTEvent& event, void* context) {
     NetBasicManager* self = static_cast<NetBasicManager*>(context);
-    // The recent-id table is not part of this game yet; the session manager takes every event.
+    // The last results first (under the table's own lock), then the session manager.
+    self->m_lastResults.Update(event);
     ZKKR::ScopedLock lock(self->m_lock);
     if (self->m_session != nullptr) self->m_session->OnLibraryEvent(event);
     return true;

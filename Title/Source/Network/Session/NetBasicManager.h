@@ -7,6 +7,7 @@
 
 #include "ClassLibrary/Core/Kernel/ZKSyncObjects.h"
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
+#include "Title/Source/Network/Session/NetLastResultTable.h"
 
 class JTEvent;
 class INetSvrManagerHost;
@@ -73,6 +74,9 @@ public:
     NetSummonSlotAreaManager* GetSummonSlotAreaManager() const { return m_slotAreas; }
     // The game session manager this object made (null before Initialize or without the library).
     NetSessionManager* GetSessionManager() const { return m_session; }
+    // The last result of each member and of the local side (published as NetGetLastResultTable()
+    // while this object lives).
+    NetLastResultTable& GetLastResultTable() { return m_lastResults; }
     // The lock the session manager and its packet layers take for every session operation.
     ZKKR::ZKPlainLightMutex& GetLock() { return m_lock; }
 
@@ -117,6 +121,7 @@ public:
 
 private:
     ZKUT::ZKLifecycleAdapter<ZKKR::ZKPlainLightMutex> m_lock;
+    NetLastResultTable m_lastResults;
     bool m_multiplay = false;
     bool m_hosting = false;
     bool m_gameServerLoggedIn = false;

@@ -126,7 +126,7 @@ public:
     bool FlushMember(const ZKJT::JTPlayerDataHandle& member) override;
     bool HasBatchSession() const override;
 
-    zk_int32 GetServerListState() const { return m_serverListState; }
+    zk_int32 GetServerListState() const override { return m_serverListState; }
     zk_int32 GetSessionRole() const { return m_sessionRole; }
     zk_int32 GetMemberCount() const { return m_memberCount; }
     const Member& GetMember(zk_int32 index) const { return m_members[index]; }

@@ -275,6 +275,17 @@ TEST_F(BasicManagerTest, TheLibraryEventCallbackTakesEveryEvent) {
     NetBasicManager basic(&game);
     JTEvent event(7);
     EXPECT_TRUE(NetBasicManager::OnLibraryEvent(event, &basic)) << "no session manager yet";
+    // Every event's result reaches the last-result table first; the table is the published one
+    // while the manager lives.
+    EXPECT_EQ(NetGetLastResultTable(), &basic.GetLastResultTable());
+    JTEvent failed(7, false, static_cast<zk_int32>(0x80010001u), 0);
+    NetBasicManager::OnLibraryEvent(failed, &basic);
+    EXPECT_EQ(basic.GetLastResultTable().GetLocalRecord().result, 0x80010001u);
+}
+
+TEST_F(BasicManagerTest, TheLastResultTableIsNoLongerPublishedOnceTheManagerIsGone) {
+    { NetBasicManager basic(&game); }
+    EXPECT_EQ(NetGetLastResultTable(), nullptr);
 }
 
 }  // namespace NetBasicManagerTest

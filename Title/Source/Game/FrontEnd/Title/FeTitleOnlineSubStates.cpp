@@ -8,7 +8,7 @@
 #include "Title/Source/Game/FrontEnd/Title/FeSceneTitleUserPolicy.h"
 #include "Title/Source/Game/FrontEnd/Title/FeTitleContext.h"
 #include "Title/Source/Game/FrontEnd/Title/FeSceneTitle.h"
-#include "Title/Source/Game/Online/NetServerCodeStandIn.h"
+#include "Title/Source/Network/Session/NetServerCode.h"
 #include "Title/Source/Game/Online/NetTitleConnectionStandIn.h"
 #include "Title/Source/Game/SaveData/SaveSlotSummaryTable.h"
 

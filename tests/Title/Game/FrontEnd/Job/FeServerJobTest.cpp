@@ -19,7 +19,7 @@
 #include "Title/Source/Game/FrontEnd/Ex/FexMenuWindow.h"
 #include "Title/Source/Game/FrontEnd/Job/Server/FeServerJob.h"
 #include "Title/Source/Game/FrontEnd/Job/Server/FeServerJobFactory.h"
-#include "Title/Source/Game/Online/NetServerCodeStandIn.h"
+#include "Title/Source/Network/Session/NetServerCode.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
 #include "Title/Source/Network/Server/NetSvrManager.h"
 

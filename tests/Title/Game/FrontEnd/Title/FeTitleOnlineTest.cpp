@@ -26,7 +26,6 @@ public:
     bool IsServerWatchdogExpired() const override { return watchdog; }
     bool IsGameServerLoggedIn() const override { return loggedIn; }
     void SetGameServerLoggedIn(bool on) override { loggedIn = on; }
-    zk_int32 GetServerListState() const override { return 5; }
     bool StartLogin() override {
         ++logins;
         return loginStarts;
@@ -300,7 +299,7 @@ TEST_F(FeTitleOnlineTest, TheChecksPassWithoutAWindowWhenNotLoggedInAndAFailureS
     EXPECT_EQ(passing.GetResult(), 0);
     EXPECT_EQ(services.connection.checkKinds, (std::vector<zk_uint8>{0}));
 
-    services.connection.checkResult = 0x0102;
+    services.connection.checkResult = 0x0204;  // code 2, subcode 1
     FeSubStateTitleOnlineCheck failing(54, true, 57, 55, u"", &services);
     failing.OnEnter();
     for (int i = 0; i < 8; ++i) failing.Update(0.25f);
@@ -309,13 +308,13 @@ TEST_F(FeTitleOnlineTest, TheChecksPassWithoutAWindowWhenNotLoggedInAndAFailureS
     FeSubStateTitleOnlineCheckFailWarn warn(55, 54, 56, &services);
     warn.OnEnter();
     const std::u16string message = warn.GetMessage();
-    EXPECT_EQ(message.rfind(u"220002 S00000002_00000001_00000000_", 0), 0u) << std::string(message.begin(), message.end());
+    EXPECT_EQ(message.rfind(u"220002 S00000002_00000001_00000001_", 0), 0u) << std::string(message.begin(), message.end());
     EXPECT_EQ(message.substr(message.size() - 9), u"_00000034");
 
     services.connection.informationResult = 0;
     FeSubStateTitleInformationFailWarn infoWarn(45, 44, 47, &services);
     infoWarn.OnEnter();
-    EXPECT_EQ(infoWarn.GetMessage().rfind(u"210003 S00000000_00000000_00000000_", 0), 0u);
+    EXPECT_EQ(infoWarn.GetMessage().rfind(u"210003 S00000000_00000000_00000001_", 0), 0u);
     EXPECT_EQ(infoWarn.GetMessage().substr(infoWarn.GetMessage().size() - 9), u"_0000005E");
 }
 

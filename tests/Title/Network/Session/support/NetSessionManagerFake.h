@@ -80,6 +80,7 @@ public:
     bool SignIn() override { return true; }
     bool IsSignedIn() const override { return true; }
     bool IsDummyServer() const override { return false; }
+    zk_int32 GetServerListState() const override { return serverListState; }
     ZKJT::JTPlayerDataHandle GetHostHandle() const override { return hostPeer; }
     ZKJT::JTPlayerDataHandle GetOwnHandle() const override { return localPeer; }
     // The local player, the host, the loopback's other machine and those listed in members.
@@ -170,6 +171,8 @@ public:
     // Further ready members.
     std::vector<ZKJT::JTPlayerDataHandle> members;
     std::vector<ZKJT::JTPlayerDataHandle> lagging;
+    // What GetServerListState answers (5: the world is chosen).
+    zk_int32 serverListState = 0;
 
 private:
     bool Send(zk_uint8 type, const void* body, zk_uint16 length, bool toHost, const ZKJT::JTPlayerDataHandle& toPeer,

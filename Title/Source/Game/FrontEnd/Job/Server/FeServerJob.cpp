@@ -4,7 +4,7 @@
 #include "Title/Source/Game/FrontEnd/Ex/FexConfirmJobMakers.h"
 #include "Title/Source/Game/FrontEnd/Text/FeTextFormat.h"
 #include "Title/Source/Game/FrontEnd/Text/FeTextId.h"
-#include "Title/Source/Game/Online/NetServerCodeStandIn.h"
+#include "Title/Source/Network/Session/NetServerCode.h"
 
 namespace FeServerJobDetail {
 
