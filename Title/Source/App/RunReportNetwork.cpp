@@ -20,6 +20,7 @@
 #include "Title/Source/App/RunReportSamplers.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
 #include "Title/Source/Game/World/GameWorld.h"
+#include "Title/Source/Network/Session/NetNpcPhantomManager.h"
 #include "Title/Source/Network/Session/NetPlayerWatcher.h"
 #include "Title/Source/Network/Session/NetSessionManager.h"
 #include "Title/Source/Network/Server/NetSvrBloodMessageManager.h"
@@ -116,6 +117,10 @@ void SampleNetwork(RunReport::Phase phase) {
         }
         if (const NetPlayerWatcher* watcher = basic != nullptr ? basic->GetPlayerWatcher() : nullptr)
             RunReport::SetInt("online.watcherMapId", watcher->GetMapId());
+        if (const NetNpcPhantomManager* phantoms = basic != nullptr ? basic->GetNpcPhantomManager() : nullptr) {
+            zk_uint8 types[4];
+            RunReport::SetInt("online.npcPhantoms", phantoms->ListTypes(types));
+        }
     }
     const bool started = ZKNW::IsNetworkStarted();
     RunReport::SetString("networkService", started ? "started" : "stopped");

@@ -131,10 +131,6 @@ void NotifyPreviewCharacterDeath(CharacterCtrl*) {
 }
 }  // namespace NetDeaths
 
-void NetRegisterNpcPhantomGenerator(GameEntity* generator) {
-    if (NetRegistryStandIn* registry = NetGetRegistryStandIn()) registry->npcPhantomGenerators.push_back(generator);
-}
-
 namespace OnlineServicesStandInParamDetail {
 zk_int32 g_words[256] = {};
 }  // namespace OnlineServicesStandInParamDetail

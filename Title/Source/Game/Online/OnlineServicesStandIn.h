@@ -25,7 +25,7 @@
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "Title/Source/Network/Session/NetBasicManager.h"
 #include "Title/Source/Network/Session/NetEventListener.h"
-#include "Title/Source/Network/Session/NetManagerContextStandIn.h"
+#include "Title/Source/Network/Session/NetManagerContext.h"
 #include "Title/Source/Network/Session/NetManagerRegistry.h"
 #include "Title/Source/Game/Online/NetOnlineManagerStandIn.h"
 #include "Title/Source/Game/Online/NetSessionQueries.h"
@@ -95,11 +95,9 @@ public:
     virtual void StartDuelRequest(zk_int32 value) = 0;
     virtual void StopDuelRequest() = 0;
     virtual void ResetDuelRequestState() = 0;
-    // The summon manager's queue value and multiplay control, the phantom manager's check, the
-    // multiplay state code.
+    // The summon manager's queue value and multiplay control, the multiplay state code.
     virtual zk_int32 GetSummonQueueValue() = 0;
     virtual bool IsMultiplayFlowRunning() = 0;
-    virtual bool NpcPhantomCheck() = 0;
     virtual zk_int32 GetMultiplayStateCode() = 0;
     virtual bool QuerySummonSign(zk_int32 value) = 0;
     virtual bool QueryBreakIn(zk_int32 value) = 0;
@@ -223,8 +221,6 @@ struct NetRegistryStandIn : NetManagerRegistry {
     NetReference* reference = nullptr;
     // The game manager's network flag: the local game is a guest in another player's world.
     bool guestInOtherWorld = false;
-    // The enemy generators registered with the NPC-phantom service (kind 2), in order.
-    std::vector<GameEntity*> npcPhantomGenerators;
     // The summon manager's multiplayer flows (not owned; null: none).
     NetSummonFlows* summonFlows = nullptr;
 };
@@ -238,8 +234,6 @@ NetReference* NetGetReference();
 
 // True when the local game is a guest in another player's world; false without a registry.
 bool NetGetGameManagerFlag();
-// Registers an enemy generator with the NPC-phantom service (nothing without a registry).
-void NetRegisterNpcPhantomGenerator(GameEntity* generator);
 
 
 

@@ -12,9 +12,10 @@
 #include "Platform/Steam/SteamApi.h"
 #include "Platform/Steam/SteamTesting.h"
 #include "Title/Source/Network/Server/NetSvrManager.h"
-#include "Title/Source/Network/Session/NetManagerContextStandIn.h"
+#include "Title/Source/Network/Session/NetManagerContext.h"
 #include "Title/Source/Network/Session/NetEnemyManager.h"
 #include "Title/Source/Network/Session/NetManagerRegistry.h"
+#include "Title/Source/Network/Session/NetNpcPhantomManager.h"
 #include "Title/Source/Network/Session/NetPendingManagersStandIn.h"
 #include "Title/Source/Network/Session/NetP2pPacketObjects.h"
 #include "Title/Source/Network/Session/NetParamContainer.h"
@@ -47,14 +48,9 @@ public:
     bool CreateSummonManager(NetBasicManager&) override { return Note("create summons", summonsMade); }
     void DestroySummonManager() override { Note("destroy summons", true); }
     void UpdateSummonManager(zk_float32) override { Note("update summons", true); }
-    void UpdateNpcPhantoms(zk_float32) override { Note("update phantoms", true); }
-    zk_int32 CountPhantomHostiles() override { return phantomHostiles; }
-    zk_int32 CountPhantomCooperators() override { return phantomCooperators; }
-    void DropPhantoms() override { Note("drop phantoms", true); }
     void EndAllFlows() override { Note("end flows", true); }
 
     bool summonsMade = true;
-    zk_int32 phantomHostiles = 0, phantomCooperators = 0;
     std::vector<std::string> calls;
 
 private:
@@ -148,6 +144,13 @@ TEST_F(BasicManagerTest, OnThePlatformTheRegistryHoldsTheSessionManagerTheChartA
         ASSERT_NE(basic.GetNetContext(), nullptr);
         EXPECT_EQ(basic.GetNetContext()->server, registry->server);
         EXPECT_EQ(basic.GetNetContext()->players, registry->players);
+        // The NPC phantom manager is made, in the context and listening; it took packets 82 and 83.
+        ASSERT_NE(basic.GetNpcPhantomManager(), nullptr);
+        EXPECT_EQ(basic.GetNetContext()->phantoms, basic.GetNpcPhantomManager());
+        ASSERT_EQ(registry->eventListeners.size(), 1u);
+        EXPECT_EQ(registry->eventListeners[0], static_cast<NetEventListener*>(basic.GetNpcPhantomManager()));
+        EXPECT_FALSE(basic.GetSessionManager()->RegisterPacketReceiver(82, 2, registry->enemies));
+        EXPECT_FALSE(basic.GetSessionManager()->RegisterPacketReceiver(83, 2, registry->enemies));
         EXPECT_EQ(managers.calls, (std::vector<std::string>{"create summons"}));
         EXPECT_EQ(game.calls, (std::vector<std::string>{"voice+", "server made"}));
         // The watcher goes to the player table, and the slot area manager listens to it.
@@ -169,8 +172,7 @@ TEST_F(BasicManagerTest, OnThePlatformTheRegistryHoldsTheSessionManagerTheChartA
         basic.LeaveWorld();
         EXPECT_EQ(server->GetPhase(), 2);
         EXPECT_EQ(registry->players->GetEntry(0)->state, NetPlayerEntry::kFree) << "the player table dropped its entries";
-        EXPECT_EQ(managers.calls, std::vector<std::string>{"drop phantoms"});
-        managers.calls.clear();
+        EXPECT_TRUE(managers.calls.empty());
         basic.ResetOnline();
         EXPECT_EQ(server->GetPhase(), 1);
         EXPECT_EQ(managers.calls, std::vector<std::string>{"end flows"});
@@ -182,7 +184,7 @@ TEST_F(BasicManagerTest, OnThePlatformTheRegistryHoldsTheSessionManagerTheChartA
         basic.Update(0.25f);
         EXPECT_FALSE(basic.IsHostingFlagSet());
         EXPECT_TRUE(basic.IsMultiplayFlagSet());
-        EXPECT_EQ(managers.calls, (std::vector<std::string>{"update summons", "update phantoms"}));
+        EXPECT_EQ(managers.calls, (std::vector<std::string>{"update summons"}));
         game.calls.clear();
         managers.calls.clear();
     }
@@ -222,7 +224,7 @@ TEST_F(BasicManagerTest, ARegistryPublishedElsewhereAndItsManagersAreLeftAlone) 
     SetNetManagerRegistry(nullptr);
 }
 
-TEST_F(BasicManagerTest, TheMultiplayQueriesCombineTheFlagsThePhantomsAndThePlayerTable) {
+TEST_F(BasicManagerTest, TheMultiplayQueriesFollowTheFlagAndThePlayerTableWithoutPhantoms) {
     NetManagerRegistry registry;
     // Two hostile participants (type 5) and a cooperating one (type 6).
     NetPlayerManager players;
@@ -237,25 +239,20 @@ TEST_F(BasicManagerTest, TheMultiplayQueriesCombineTheFlagsThePhantomsAndThePlay
     registry.players = &players;
     SetNetManagerRegistry(&registry);
     NetBasicManager basic(&game);
-    managers.phantomHostiles = 1;
-    managers.phantomCooperators = 2;
-    // Without the multiplay flag only the phantoms count.
-    EXPECT_TRUE(basic.IsMultiplay());
-    EXPECT_EQ(basic.GetHostileCount(), 1);
-    EXPECT_EQ(basic.GetCooperatorCount(), 2);
+    // Without the multiplay flag and without a phantom manager nothing counts.
+    EXPECT_FALSE(basic.IsMultiplay());
+    EXPECT_EQ(basic.GetHostileCount(), 0);
+    EXPECT_EQ(basic.GetCooperatorCount(), 0);
     EXPECT_EQ(basic.GetRemotePlayerCount(), 0);
     EXPECT_FALSE(basic.IsMultiplayAndGameFlag());
     game.multiplayFlag = true;
     basic.SetMultiplayFromGame();
     EXPECT_TRUE(basic.IsMultiplayFlagSet());
-    EXPECT_EQ(basic.GetHostileCount(), 3);
-    EXPECT_EQ(basic.GetCooperatorCount(), 3);
+    EXPECT_EQ(basic.GetHostileCount(), 2);
+    EXPECT_EQ(basic.GetCooperatorCount(), 1);
     EXPECT_EQ(basic.GetRemotePlayerCount(), 3);
     EXPECT_TRUE(basic.IsMultiplayAndGameFlag());
     EXPECT_FALSE(basic.IsHostingMultiplay()) << "not hosting";
-    // Without phantoms the flag alone decides.
-    managers.phantomHostiles = 0;
-    managers.phantomCooperators = 0;
     game.multiplayFlag = false;
     basic.SetMultiplayFromGame();
     EXPECT_FALSE(basic.IsMultiplay());
