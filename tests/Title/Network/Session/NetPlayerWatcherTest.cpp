@@ -167,8 +167,8 @@ TEST_F(NetPlayerWatcherTest, ListenersHearTheSlotKeyAndTheSelectedSet) {
     watcher.Update();
     EXPECT_EQ(watcher.GetAreaSlotKey(), 2u);
     EXPECT_EQ(watcher.GetAreaRecord(), nullptr);
-    // The special event selects set 7 for affiliation 8 whatever the key.
-    game.eventId = NetSummonSlots::kSpecialEventId;
+    // The event of sets 7 and 8 selects set 7 for affiliation 8 whatever the key.
+    game.eventId = NetSummonSlots::kSlotSetEventId;
     watcher.Update();
     EXPECT_EQ(watcher.GetSlotSet(), 2) << "the key-2 rows come first";
     game.recordArea = 0;  // not looked up: only areas above 0 have records
