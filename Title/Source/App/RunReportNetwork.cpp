@@ -7,7 +7,7 @@
 // character id the login gave, and the player status uploads the player manager made; the
 // network manager registry: whether it exists (now and at the frame limit), which of its slots hold
 // a manager, and the game session manager's server-list state and session role (the last values
-// shown while the registry existed).
+// shown while the registry existed), and the map id the player watcher last saw.
 #include <string>
 #include <vector>
 
@@ -20,6 +20,8 @@
 #include "Title/Source/App/RunReportSamplers.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
 #include "Title/Source/Game/World/GameWorld.h"
+#include "Title/Source/Network/Session/NetNpcPhantomManager.h"
+#include "Title/Source/Network/Session/NetPlayerWatcher.h"
 #include "Title/Source/Network/Session/NetSessionManager.h"
 #include "Title/Source/Network/Server/NetSvrBloodMessageManager.h"
 #include "Title/Source/Network/Server/NetSvrClientInterface.h"
@@ -117,6 +119,12 @@ void SampleNetwork(RunReport::Phase phase) {
         if (const NetSessionManager* session = basic != nullptr ? basic->GetSessionManager() : nullptr) {
             RunReport::SetInt("online.serverListState", session->GetServerListState());
             RunReport::SetInt("online.sessionRole", session->GetSessionRole());
+        }
+        if (const NetPlayerWatcher* watcher = basic != nullptr ? basic->GetPlayerWatcher() : nullptr)
+            RunReport::SetInt("online.watcherMapId", watcher->GetMapId());
+        if (const NetNpcPhantomManager* phantoms = basic != nullptr ? basic->GetNpcPhantomManager() : nullptr) {
+            zk_uint8 types[4];
+            RunReport::SetInt("online.npcPhantoms", phantoms->ListTypes(types));
         }
     }
     const bool started = ZKNW::IsNetworkStarted();

@@ -116,7 +116,6 @@ public:
     bool PlayerMayCancel() override { return mayCancel; }
     zk_int32 GetSummonQueueValue() override { return summonQueue; }
     bool IsMultiplayFlowRunning() override { return flowRunning; }
-    bool NpcPhantomCheck() override { return phantomCheck; }
     zk_int32 GetMultiplayStateCode() override { return multiplayState; }
     bool QueryBreakIn(zk_int32 value) override {
         queries.push_back({1, value});
@@ -141,7 +140,6 @@ public:
     bool mayCancel = true;
     zk_int32 summonQueue = 0;
     bool flowRunning = false;
-    bool phantomCheck = false;
     zk_int32 multiplayState = 0;
     bool serviceAnswer = true;
     std::vector<std::pair<zk_int32, zk_int32>> queries;

@@ -21,6 +21,8 @@
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
+#include "Title/Source/Network/Session/NetBasicManager.h"
+#include "Title/Source/Network/Session/NetNpcPhantomManager.h"
 #include "Title/Source/Network/Session/NetPlayerManager.h"
 #include "Title/Source/Game/Sign/SignSetCtrlAccess.h"
 #include "Title/Source/Game/Sign/SignSetCtrlInterfaces.h"
@@ -689,7 +691,12 @@ void EnemyGeneratorCtrl::RegisterSign() {
     CancelSign();
     const zk_uint8 kind = GetKind();
     if (kind == 2) {
-        NetRegisterNpcPhantomGenerator(this);
+        // The phantom of this generator is asked for; the NPC phantom manager decides whether it
+        // comes (online play only).
+        GameWorld* game = EnemyGeneratorCtrlDetail::Game();
+        NetBasicManager* basic = game != nullptr ? game->GetNetBasicManager() : nullptr;
+        if (NetNpcPhantomManager* phantoms = basic != nullptr ? basic->GetNpcPhantomManager() : nullptr)
+            phantoms->RequestGenerate(GameEntityHandle::FromGenerator(this).GetWord());
     } else if (kind == 1 || kind == 3) {
         // The character's summon sign stands in the others set until cancelled; its handle is
         // the job kept (0 when no sign could be made).

@@ -23,6 +23,8 @@
 #include "Title/Source/Game/Online/NetSvrGameLink.h"
 #include "Title/Source/Game/Online/NetSvrGamePlayerStatusSource.h"
 #include "Title/Source/Game/Online/NetEnemyGameLink.h"
+#include "Title/Source/Game/Online/NetNpcPhantomGameLink.h"
+#include "Title/Source/Game/Online/NetPlayerWatcherGameLink.h"
 #include "Title/Source/Game/Online/NetPlayerTableGameLink.h"
 #include "Title/Source/Game/Online/NetSvrGamePlayerMessages.h"
 #include "Title/Source/Game/Online/NetSvrGamePreviewChr.h"
@@ -308,12 +310,16 @@ NetBasicManagerGame::NetBasicManagerGame() : m_summon(new NetSummonManager()) {
     NetMultiplayUtil::SetGame(&NetMultiplayGameLink::Instance());
     NetGameLinkDetail::InstallPacketGameHooks();
     NetSetEnemyGame(&NetEnemyGameLink::Instance());
+    NetSetNpcPhantomGame(&NetNpcPhantomGameLink::Instance());
+    NetSetPlayerWatcherGame(&NetPlayerWatcherGameLink::Instance());
 }
 
 NetBasicManagerGame::~NetBasicManagerGame() {
     if (NetGameLinkDetail::Current() == this) NetGameLinkDetail::Current() = nullptr;
     if (NetGetGameSummonManager() == m_summon) NetSetGameSummonManager(nullptr);
     if (NetGetEnemyGame() == &NetEnemyGameLink::Instance()) NetSetEnemyGame(nullptr);
+    if (NetGetNpcPhantomGame() == &NetNpcPhantomGameLink::Instance()) NetSetNpcPhantomGame(nullptr);
+    if (NetGetPlayerWatcherGame() == &NetPlayerWatcherGameLink::Instance()) NetSetPlayerWatcherGame(nullptr);
     if (&NetSvrQuery::GameReader() == &m_host->link) NetSvrQuery::SetGameReader(nullptr);
     NetGameLinkDetail::RemovePacketGameHooks();
     if (NetNotices::GetFrontEnd() == &NetNoticeFrontEndLink::Instance()) NetNotices::SetFrontEnd(nullptr);

@@ -10,6 +10,7 @@
 #include "Title/Source/Game/Character/Core/Player/PlayerGameData.h"
 #include "Title/Source/Game/Character/FallbackPlayer.h"
 #include "Title/Source/Network/Server/NetSvrManager.h"
+#include "Title/Source/Network/Session/NetNpcPhantomManager.h"
 #include "Title/Source/Network/Server/NetSvrProperties.h"
 #include "Title/Source/Network/Session/NetManagerRegistry.h"
 #include "Title/Source/Network/Session/NetParamContainer.h"
@@ -145,7 +146,7 @@ zk_int32 NetBasicManagerHandle::GetMultiplayRole() const {
         role = 1;
     else if (services->IsMultiplayFlowRunning())
         role = 2;
-    else if (services->NpcPhantomCheck())
+    else if (m_basicManager->GetNpcPhantomManager() != nullptr && m_basicManager->GetNpcPhantomManager()->AnyPhantom())
         role = 1;
     else if (queue < 0)
         role = 3;

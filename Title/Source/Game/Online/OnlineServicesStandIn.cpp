@@ -11,6 +11,7 @@
 #include "Title/Source/Game/Character/Core/ChrType.h"
 #include "Title/Source/Game/Online/NetLocalPlayerDeath.h"
 #include "Title/Source/Game/World/GameWorld.h"
+#include "Title/Source/Network/Session/NetMultiplayCtrl.h"
 
 namespace OnlineServicesStandIn {
 OnlineServicesStandInAnswers*& Answers() {
@@ -87,10 +88,9 @@ bool NetGetGameManagerFlag() {
     return registry != nullptr && registry->guestInOtherWorld;
 }
 
-bool NetIsMultiplayCtrlBusy() {
-    const NetRegistryStandIn* registry = NetGetRegistryStandIn();
-    return registry != nullptr && registry->multiplayCtrlState == 3;
-}
+bool NetMultiplayManager::IsGameActive() const { return NetIsMultiplayGameActive(); }
+
+void NetMultiplayManager::RequestEndGame() { NetRequestEndMultiplayGame(); }
 
 namespace OnlineServicesStandInCharacterDetail {
 }
@@ -114,25 +114,6 @@ void NetSetOnlineManager(NetOnlineManager* manager) {
     OnlineServicesStandInCharacterDetail::InstalledOnlineManager() = manager;
 }
 
-namespace NetBossAdds {
-bool IsGameOnline() {
-    return false;
-}
-bool IsSessionActive() {
-    return false;
-}
-bool ShouldForward() {
-    return false;
-}
-bool IsLocalAllowed() {
-    return true;
-}
-bool GetGameManagerNetworkFlag() {
-    return NetGetGameManagerFlag();
-}
-void Forward(const Vector4&, const Vector4&) {}
-}  // namespace NetBossAdds
-
 namespace NetDeaths {
 void RecordNotice(const ChrDeathNotice&) {}
 // The local player's death reaches the online features (its bloodstain, the death notice);
@@ -149,10 +130,6 @@ void NotifyPreviewCharacterDeath(CharacterCtrl*) {
     GameCallLog::Add("NetDeaths", "PreviewDeath");
 }
 }  // namespace NetDeaths
-
-void NetRegisterNpcPhantomGenerator(GameEntity* generator) {
-    if (NetRegistryStandIn* registry = NetGetRegistryStandIn()) registry->npcPhantomGenerators.push_back(generator);
-}
 
 namespace OnlineServicesStandInParamDetail {
 zk_int32 g_words[256] = {};

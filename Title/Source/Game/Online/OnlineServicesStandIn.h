@@ -25,7 +25,7 @@
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "Title/Source/Network/Session/NetBasicManager.h"
 #include "Title/Source/Network/Session/NetEventListener.h"
-#include "Title/Source/Network/Session/NetManagerContextStandIn.h"
+#include "Title/Source/Network/Session/NetManagerContext.h"
 #include "Title/Source/Network/Session/NetManagerRegistry.h"
 #include "Title/Source/Game/Online/NetOnlineManagerStandIn.h"
 #include "Title/Source/Game/Online/NetSessionQueries.h"
@@ -58,6 +58,8 @@ public:
     // A fog gate was passed: event 2 a boss gate, 3 a gate of a multiplay zone (logged,
     // "NotifyWhiteDoorPassed"); the flows and the session's listeners are not told yet.
     void NotifyWhiteDoorPassed(zk_int32 event) { LogValue("NotifyWhiteDoorPassed", event); }
+    // The player watcher saw the local player die after it was alive (logged, "NotifyLocalDeath").
+    void NotifyLocalDeath() { Log("NotifyLocalDeath"); }
     bool IsBusy() const;
     bool IsStateSet(zk_int32 argument) const;
 };
@@ -93,11 +95,9 @@ public:
     virtual void StartDuelRequest(zk_int32 value) = 0;
     virtual void StopDuelRequest() = 0;
     virtual void ResetDuelRequestState() = 0;
-    // The summon manager's queue value and multiplay control, the phantom manager's check, the
-    // multiplay state code.
+    // The summon manager's queue value and multiplay control, the multiplay state code.
     virtual zk_int32 GetSummonQueueValue() = 0;
     virtual bool IsMultiplayFlowRunning() = 0;
-    virtual bool NpcPhantomCheck() = 0;
     virtual zk_int32 GetMultiplayStateCode() = 0;
     virtual bool QueryBreakIn(zk_int32 value) = 0;
 };
@@ -187,14 +187,13 @@ private:
 // The online service manager (Title/Source/Network/Server/NetSvrManager.h).
 class NetSvrManager;
 
-// The online multiplay manager: whether a multiplayer game is active and the request to end it.
+// The online multiplay manager: whether a multiplayer game is active (a multiplay control is
+// playing) and the request to end it (every playing control is cancelled); the summon manager's
+// controls answer (NetMultiplayCtrl.h).
 class NetMultiplayManager {
 public:
-    bool IsGameActive() const { return gameActive; }
-    void RequestEndGame() { ++endRequests; }
-
-    bool gameActive = false;
-    zk_int32 endRequests = 0;
+    bool IsGameActive() const;
+    void RequestEndGame();
 };
 
 // The reference point of online play that a phantom's appearance variant is measured to; without
@@ -218,13 +217,9 @@ struct NetRegistryStandIn : NetManagerRegistry {
     NetMultiplayManager* multiplay = nullptr;
     // The summon manager's phase groups are both 0 (NetIsMultiplayIdle).
     bool multiplayIdle = true;
-    // The multiplay control's state (3: busy).
-    zk_int32 multiplayCtrlState = 0;
     NetReference* reference = nullptr;
     // The game manager's network flag: the local game is a guest in another player's world.
     bool guestInOtherWorld = false;
-    // The enemy generators registered with the NPC-phantom service (kind 2), in order.
-    std::vector<GameEntity*> npcPhantomGenerators;
     // The summon manager's multiplayer flows (not owned; null: none).
     NetSummonFlows* summonFlows = nullptr;
 };
@@ -238,28 +233,11 @@ NetReference* NetGetReference();
 
 // True when the local game is a guest in another player's world; false without a registry.
 bool NetGetGameManagerFlag();
-// Registers an enemy generator with the NPC-phantom service (nothing without a registry).
-void NetRegisterNpcPhantomGenerator(GameEntity* generator);
 
-// Whether the multiplay control reports state 3; false without a registry.
-bool NetIsMultiplayCtrlBusy();
 
 
 // ---- Queries over the installed registry (offline answers without one)
 
-
-// ---- What a boss's add generator asks of the multiplayer layer, until it lands: the game manager's
-// online state, the active boss-add session, the forward test (the host spawns), the local-allowed
-// test, the game manager's network flag and the forward of a spawn point into the summon
-// synchronisation. Offline: no session, the local spawn allowed, nothing forwarded.
-namespace NetBossAdds {
-bool IsGameOnline();
-bool IsSessionActive();
-bool ShouldForward();
-bool IsLocalAllowed();
-bool GetGameManagerNetworkFlag();
-void Forward(const Vector4& position, const Vector4& rotation);
-}  // namespace NetBossAdds
 
 // ---- What a dying character's death control asks of the online layer, until it lands: the event
 // record of the death notice goes nowhere offline, and the online death call reaches only the

@@ -14,13 +14,16 @@
 #include "Title/Source/Network/Server/NetSvrManager.h"
 #include "Title/Source/Network/Server/NetSvrStateChartManager.h"
 #include "Title/Source/Network/Session/NetEnemyManager.h"
-#include "Title/Source/Network/Session/NetManagerContextStandIn.h"
+#include "Title/Source/Network/Session/NetManagerContext.h"
 #include "Title/Source/Network/Session/NetManagerRegistry.h"
+#include "Title/Source/Network/Session/NetNpcPhantomManager.h"
 #include "Title/Source/Network/Session/NetP2pPacketObjects.h"
 #include "Title/Source/Network/Session/NetParamContainer.h"
 #include "Title/Source/Network/Session/NetPendingManagersStandIn.h"
 #include "Title/Source/Network/Session/NetPlayerManager.h"
+#include "Title/Source/Network/Session/NetPlayerWatcher.h"
 #include "Title/Source/Network/Session/NetSessionManager.h"
+#include "Title/Source/Network/Session/NetSummonSlotAreaManager.h"
 #include "Title/Source/Network/Session/NetSyncDataManager.h"
 
 namespace NetBasicManagerDetail {
@@ -113,7 +116,11 @@ bool NetBasicManager::Initialize() {
     ok = registry->packets != nullptr && registry->packets->Initialize() && ok;
     registry->syncData = MakeOnHeap<NetSyncDataManager>(m_session, &GetLock());
     ok = registry->syncData != nullptr && registry->syncData->Initialize(Heap()) && ok;
-    // The player watcher is not part of this game yet: it stays null.
+    m_watcher = MakeOnHeap<NetPlayerWatcher>(this);
+    // Until the summon manager holds the slot area manager, this object keeps it next to the
+    // watcher, so the multiplay flows and the NPC phantoms share one account of the slots.
+    m_slotAreas = MakeOnHeap<NetSummonSlotAreaManager>(Heap());
+    if (m_slotAreas != nullptr && !m_slotAreas->Start(m_watcher)) FreeOnHeap(m_slotAreas);
     ok = managers.CreateSummonManager(*this) && ok;
     registry->players = MakeOnHeap<NetPlayerManager>(Heap());
     if (registry->players != nullptr) {
@@ -138,7 +145,9 @@ bool NetBasicManager::Initialize() {
             if (client != nullptr && client->HasClient()) ZKJT::SetLogCallback(&SendLibraryLog, client);
         }
     }
-    // The NPC phantom manager is not part of this game yet: it stays null.
+    // The phantoms hold their summon slots through the summon manager's slot area manager.
+    m_npcPhantoms = MakeOnHeap<NetNpcPhantomManager>(m_slotAreas, this);
+    NetAddEventListener(m_npcPhantoms);
     m_ownContext = MakeOnHeap<NetManagerContext>(registry->players, m_npcPhantoms, registry->summons, registry->server);
     m_context = m_ownContext;
     return ok;
@@ -151,9 +160,10 @@ void NetBasicManager::Update(zk_float32 frameSeconds) {
     if (registry->packets != nullptr) registry->packets->Update(frameSeconds);
     if (registry->syncData != nullptr) registry->syncData->Update();
     managers.UpdateSummonManager(frameSeconds);
+    if (m_slotAreas != nullptr) m_slotAreas->Update();
     if (registry->players != nullptr) registry->players->Update(frameSeconds);
     if (registry->enemies != nullptr) registry->enemies->Update(frameSeconds);
-    managers.UpdateNpcPhantoms(frameSeconds);
+    if (m_npcPhantoms != nullptr) m_npcPhantoms->Update(frameSeconds);
     if (m_session != nullptr) m_session->Update(frameSeconds);
     if (registry->server != nullptr) {
         registry->server->Update(frameSeconds);
@@ -171,6 +181,10 @@ void NetBasicManager::Finalize() {
     NetPendingManagers& managers = Managers();
     FreeOnHeap(m_ownContext);
     m_context = nullptr;
+    if (m_npcPhantoms != nullptr) {
+        NetRemoveEventListener(m_npcPhantoms);
+        FreeOnHeap(m_npcPhantoms);
+    }
     ZKJT::SetLogCallback(nullptr, nullptr);
     if (registry != nullptr) {
         if (registry->server != nullptr) {
@@ -182,6 +196,9 @@ void NetBasicManager::Finalize() {
         FreeOnHeap(registry->enemies);
         FreeOnHeap(registry->players);
         managers.DestroySummonManager();
+        if (m_slotAreas != nullptr) m_slotAreas->Stop(m_watcher);
+        FreeOnHeap(m_slotAreas);
+        FreeOnHeap(m_watcher);
         {
             // The session manager's event handling fills the sync data's member slots on the
             // event thread, under the same lock.
@@ -241,24 +258,21 @@ NetPendingManagers* PresentManagers() { return GetNetManagerRegistry() != nullpt
 
 bool NetBasicManager::IsMultiplay() const {
     if (m_multiplay) return true;
-    NetPendingManagers* managers = NetBasicManagerDetail::PresentManagers();
-    return managers != nullptr && managers->CountPhantomHostiles() + managers->CountPhantomCooperators() > 0;
+    return m_npcPhantoms != nullptr && m_npcPhantoms->CountHostile() + m_npcPhantoms->CountCooperators() > 0;
 }
 
 bool NetBasicManager::IsMultiplayAndGameFlag() const { return IsMultiplay() && m_game->GetGameMultiplayFlag(); }
 
 zk_int32 NetBasicManager::GetHostileCount() const {
-    NetPendingManagers* managers = NetBasicManagerDetail::PresentManagers();
-    if (managers == nullptr) return 0;
     const NetPlayerManager* players = NetGetPlayerManager();
-    return managers->CountPhantomHostiles() + (m_multiplay && players != nullptr ? players->GetHostileCount() : 0);
+    return (m_npcPhantoms != nullptr ? m_npcPhantoms->CountHostile() : 0) +
+           (m_multiplay && players != nullptr ? players->GetHostileCount() : 0);
 }
 
 zk_int32 NetBasicManager::GetCooperatorCount() const {
-    NetPendingManagers* managers = NetBasicManagerDetail::PresentManagers();
-    if (managers == nullptr) return 0;
     const NetPlayerManager* players = NetGetPlayerManager();
-    return managers->CountPhantomCooperators() + (m_multiplay && players != nullptr ? players->GetCooperatorCount() : 0);
+    return (m_npcPhantoms != nullptr ? m_npcPhantoms->CountCooperators() : 0) +
+           (m_multiplay && players != nullptr ? players->GetCooperatorCount() : 0);
 }
 
 zk_int32 NetBasicManager::GetRemotePlayerCount() const {
@@ -280,10 +294,9 @@ void NetBasicManager::StartWorld() {
 }
 
 void NetBasicManager::LeaveWorld() {
-    NetPendingManagers* managers = NetBasicManagerDetail::PresentManagers();
     if (NetPlayerManager* players = NetGetPlayerManager()) players->LeaveWorld();
     if (NetSvrManager* server = NetGetSvrManager()) server->LeaveWorld();
-    if (managers != nullptr) managers->DropPhantoms();
+    if (m_npcPhantoms != nullptr) m_npcPhantoms->ClearAll();
 }
 
 void NetBasicManager::ResetOnline() {
@@ -345,6 +358,7 @@ void NetBasicManager::ResetServerPlayerStatus() {
 }
 
 void NetBasicManager::NotifyPlayerWatcher(void* mapObjectNotice) {
-    // The player watcher is not part of this game yet (always null): nothing to tell.
+    // A map object's notice (a warp through it) makes the watcher see no area for one update.
     (void)mapObjectNotice;
+    if (m_watcher != nullptr) m_watcher->SuppressAreaOnce();
 }

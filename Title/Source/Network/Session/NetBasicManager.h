@@ -16,6 +16,7 @@ class NetSvrManager;
 class NetNpcPhantomManager;
 class NetManagerContext;
 class NetPlayerWatcher;
+class NetSummonSlotAreaManager;
 
 // What the basic manager asks of the game around it: the game manager's multiplay flag, the sound
 // system's voice playback, the online service manager's host and the dummy-server switch.
@@ -68,6 +69,9 @@ public:
     void SetNetContext(NetManagerContext* context) { m_context = context; }
     void UseOwnContext() { m_context = m_ownContext; }
     NetPlayerWatcher* GetPlayerWatcher() const { return m_watcher; }
+    // The summon slots of the current area, started with the player watcher; the NPC phantoms take
+    // their slots through its local handle. Null before Initialize or without the library.
+    NetSummonSlotAreaManager* GetSummonSlotAreaManager() const { return m_slotAreas; }
     // The game session manager this object made (null before Initialize or without the library).
     NetSessionManager* GetSessionManager() const { return m_session; }
     // The last result of each member and of the local side (published as NetGetLastResultTable()
@@ -139,6 +143,7 @@ private:
     // Also in the registry's slot 0; the event thread reaches it only under the lock.
     NetSessionManager* m_session = nullptr;
     NetPlayerWatcher* m_watcher = nullptr;
+    NetSummonSlotAreaManager* m_slotAreas = nullptr;
     INetBasicManagerGame* m_game;
     // Whether the published registry and its managers are this object's (a registry someone else
     // published stays theirs).

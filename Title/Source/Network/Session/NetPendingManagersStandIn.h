@@ -1,4 +1,4 @@
-// Stand-in for: online services — what the basic manager asks of the summon manager and the NPC phantom manager
+// Stand-in for: online services — what the basic manager asks of the summon manager
 // The basic manager drives these managers through this interface until each is built; the game's
 // online layer installs an answer over today's stand-in classes (TitleOnline). Without one
 // installed, or with the registry's slot empty, each call answers as a missing manager does.
@@ -8,6 +8,8 @@
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 
 class NetBasicManager;
+class NetJoinMultiplayCtrl;
+class NetAcceptMultiplayCtrl;
 
 class NetPendingManagers {
 public:
@@ -18,12 +20,6 @@ public:
     virtual void DestroySummonManager() {}
 
     virtual void UpdateSummonManager(zk_float32 frameSeconds) { (void)frameSeconds; }
-
-    // The NPC phantom manager: its hostile and cooperator phantoms, its update and dropping them.
-    virtual zk_int32 CountPhantomHostiles() { return 0; }
-    virtual zk_int32 CountPhantomCooperators() { return 0; }
-    virtual void UpdateNpcPhantoms(zk_float32 frameSeconds) { (void)frameSeconds; }
-    virtual void DropPhantoms() {}
 
     // The summon manager's active multiplay type of the local player (0: none that counts).
     virtual zk_int32 GetActiveType() { return 0; }
@@ -37,6 +33,10 @@ public:
     virtual bool IsJoinPastJoin() { return false; }
     virtual bool IsJoinHostPlaceDue() { return false; }
     virtual bool IsHostSessionEnding() { return false; }
+    // The summon manager's join control (null: none) and its accept controls in creation order.
+    virtual NetJoinMultiplayCtrl* GetJoinCtrl() { return nullptr; }
+    virtual zk_int32 GetAcceptCtrlCount() { return 0; }
+    virtual NetAcceptMultiplayCtrl* GetAcceptCtrl(zk_int32 index) { (void)index; return nullptr; }
 };
 
 // The installed answer (not owned), or null.

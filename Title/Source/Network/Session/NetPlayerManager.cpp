@@ -12,6 +12,7 @@
 #include "Title/Source/Network/Session/NetManagerRegistry.h"
 #include "Title/Source/Network/Session/NetMultiplayTypeTable.h"
 #include "Title/Source/Network/Session/NetParamContainer.h"
+#include "Title/Source/Network/Session/NetPlayerWatcher.h"
 
 namespace NetPlayerManagerDetail {
 
@@ -292,7 +293,7 @@ void NetPlayerManager::Update(zk_float32 frameSeconds) {
     UpdateOwn(frameSeconds, syncAllowed);
     for (NetPlayerEntry& entry : m_entries)
         if (entry.state != NetPlayerEntry::kFree) UpdateEntry(entry, members, frameSeconds, syncAllowed);
-    // The player watcher is not part of this game yet: there is nothing to step.
+    if (m_watcher != nullptr) m_watcher->Update();
 }
 
 void NetPlayerManager::UpdatePending() {

@@ -297,18 +297,17 @@ TEST_F(Online, HandlesReachTheListCounterAndBasicManagerAndAnswerNothingWhenEmpt
     EXPECT_TRUE(basicHandle.IsLoggedIn());
     basic.SetGameServerLoggedIn(false);
     EXPECT_FALSE(basicHandle.IsLoggedIn());
+    // Without an NPC phantom manager no phantom makes the role 1.
     struct RoleCase {
         zk_int32 queue;
-        bool flow, phantom;
+        bool flow;
         zk_int32 role;
     };
-    const RoleCase roles[] = {{1, true, true, 1}, {0, true, false, 2}, {-1, true, false, 2}, {0, false, true, 1},
-                              {-1, false, true, 1}, {-1, false, false, 3}, {0, false, false, 0}};
+    const RoleCase roles[] = {{1, true, 1}, {0, true, 2}, {-1, true, 2}, {-1, false, 3}, {0, false, 0}};
     for (const RoleCase& c : roles) {
         services.summonQueue = c.queue;
         services.flowRunning = c.flow;
-        services.phantomCheck = c.phantom;
-        EXPECT_EQ(basicHandle.GetMultiplayRole(), c.role) << c.queue << c.flow << c.phantom;
+        EXPECT_EQ(basicHandle.GetMultiplayRole(), c.role) << c.queue << c.flow;
     }
     EXPECT_FALSE(basicHandle.IsRole1());  // role 0 from the last case
     services.multiplayState = 6;

@@ -12,14 +12,17 @@
 #include "Platform/Steam/SteamApi.h"
 #include "Platform/Steam/SteamTesting.h"
 #include "Title/Source/Network/Server/NetSvrManager.h"
-#include "Title/Source/Network/Session/NetManagerContextStandIn.h"
+#include "Title/Source/Network/Session/NetManagerContext.h"
 #include "Title/Source/Network/Session/NetEnemyManager.h"
 #include "Title/Source/Network/Session/NetManagerRegistry.h"
+#include "Title/Source/Network/Session/NetNpcPhantomManager.h"
 #include "Title/Source/Network/Session/NetPendingManagersStandIn.h"
 #include "Title/Source/Network/Session/NetP2pPacketObjects.h"
 #include "Title/Source/Network/Session/NetParamContainer.h"
 #include "Title/Source/Network/Session/NetSessionManager.h"
 #include "Title/Source/Network/Session/NetSyncDataManager.h"
+#include "Title/Source/Network/Session/NetPlayerWatcher.h"
+#include "Title/Source/Network/Session/NetSummonSlotAreaManager.h"
 #include "Title/Network/Session/support/NetPlayerTableTestSupport.h"
 
 namespace NetBasicManagerTest {
@@ -45,14 +48,9 @@ public:
     bool CreateSummonManager(NetBasicManager&) override { return Note("create summons", summonsMade); }
     void DestroySummonManager() override { Note("destroy summons", true); }
     void UpdateSummonManager(zk_float32) override { Note("update summons", true); }
-    void UpdateNpcPhantoms(zk_float32) override { Note("update phantoms", true); }
-    zk_int32 CountPhantomHostiles() override { return phantomHostiles; }
-    zk_int32 CountPhantomCooperators() override { return phantomCooperators; }
-    void DropPhantoms() override { Note("drop phantoms", true); }
     void EndAllFlows() override { Note("end flows", true); }
 
     bool summonsMade = true;
-    zk_int32 phantomHostiles = 0, phantomCooperators = 0;
     std::vector<std::string> calls;
 
 private:
@@ -146,8 +144,21 @@ TEST_F(BasicManagerTest, OnThePlatformTheRegistryHoldsTheSessionManagerTheChartA
         ASSERT_NE(basic.GetNetContext(), nullptr);
         EXPECT_EQ(basic.GetNetContext()->server, registry->server);
         EXPECT_EQ(basic.GetNetContext()->players, registry->players);
+        // The NPC phantom manager is made, in the context and listening; it took packets 82 and 83.
+        ASSERT_NE(basic.GetNpcPhantomManager(), nullptr);
+        EXPECT_EQ(basic.GetNetContext()->phantoms, basic.GetNpcPhantomManager());
+        ASSERT_EQ(registry->eventListeners.size(), 1u);
+        EXPECT_EQ(registry->eventListeners[0], static_cast<NetEventListener*>(basic.GetNpcPhantomManager()));
+        EXPECT_FALSE(basic.GetSessionManager()->RegisterPacketReceiver(82, 2, registry->enemies));
+        EXPECT_FALSE(basic.GetSessionManager()->RegisterPacketReceiver(83, 2, registry->enemies));
         EXPECT_EQ(managers.calls, (std::vector<std::string>{"create summons"}));
         EXPECT_EQ(game.calls, (std::vector<std::string>{"voice+", "server made"}));
+        // The watcher goes to the player table, and the slot area manager listens to it.
+        ASSERT_NE(basic.GetPlayerWatcher(), nullptr);
+        EXPECT_EQ(registry->players->GetWatcher(), basic.GetPlayerWatcher());
+        ASSERT_NE(basic.GetSummonSlotAreaManager(), nullptr);
+        EXPECT_TRUE(basic.GetSummonSlotAreaManager()->IsStarted());
+        EXPECT_EQ(basic.GetPlayerWatcher()->CountAreaListeners(), 1);
 
         // The world hooks walk the service manager's phases.
         NetSvrManager* server = registry->server;
@@ -161,8 +172,7 @@ TEST_F(BasicManagerTest, OnThePlatformTheRegistryHoldsTheSessionManagerTheChartA
         basic.LeaveWorld();
         EXPECT_EQ(server->GetPhase(), 2);
         EXPECT_EQ(registry->players->GetEntry(0)->state, NetPlayerEntry::kFree) << "the player table dropped its entries";
-        EXPECT_EQ(managers.calls, std::vector<std::string>{"drop phantoms"});
-        managers.calls.clear();
+        EXPECT_TRUE(managers.calls.empty());
         basic.ResetOnline();
         EXPECT_EQ(server->GetPhase(), 1);
         EXPECT_EQ(managers.calls, std::vector<std::string>{"end flows"});
@@ -174,7 +184,7 @@ TEST_F(BasicManagerTest, OnThePlatformTheRegistryHoldsTheSessionManagerTheChartA
         basic.Update(0.25f);
         EXPECT_FALSE(basic.IsHostingFlagSet());
         EXPECT_TRUE(basic.IsMultiplayFlagSet());
-        EXPECT_EQ(managers.calls, (std::vector<std::string>{"update summons", "update phantoms"}));
+        EXPECT_EQ(managers.calls, (std::vector<std::string>{"update summons"}));
         game.calls.clear();
         managers.calls.clear();
     }
@@ -214,7 +224,7 @@ TEST_F(BasicManagerTest, ARegistryPublishedElsewhereAndItsManagersAreLeftAlone) 
     SetNetManagerRegistry(nullptr);
 }
 
-TEST_F(BasicManagerTest, TheMultiplayQueriesCombineTheFlagsThePhantomsAndThePlayerTable) {
+TEST_F(BasicManagerTest, TheMultiplayQueriesFollowTheFlagAndThePlayerTableWithoutPhantoms) {
     NetManagerRegistry registry;
     // Two hostile participants (type 5) and a cooperating one (type 6).
     NetPlayerManager players;
@@ -229,25 +239,20 @@ TEST_F(BasicManagerTest, TheMultiplayQueriesCombineTheFlagsThePhantomsAndThePlay
     registry.players = &players;
     SetNetManagerRegistry(&registry);
     NetBasicManager basic(&game);
-    managers.phantomHostiles = 1;
-    managers.phantomCooperators = 2;
-    // Without the multiplay flag only the phantoms count.
-    EXPECT_TRUE(basic.IsMultiplay());
-    EXPECT_EQ(basic.GetHostileCount(), 1);
-    EXPECT_EQ(basic.GetCooperatorCount(), 2);
+    // Without the multiplay flag and without a phantom manager nothing counts.
+    EXPECT_FALSE(basic.IsMultiplay());
+    EXPECT_EQ(basic.GetHostileCount(), 0);
+    EXPECT_EQ(basic.GetCooperatorCount(), 0);
     EXPECT_EQ(basic.GetRemotePlayerCount(), 0);
     EXPECT_FALSE(basic.IsMultiplayAndGameFlag());
     game.multiplayFlag = true;
     basic.SetMultiplayFromGame();
     EXPECT_TRUE(basic.IsMultiplayFlagSet());
-    EXPECT_EQ(basic.GetHostileCount(), 3);
-    EXPECT_EQ(basic.GetCooperatorCount(), 3);
+    EXPECT_EQ(basic.GetHostileCount(), 2);
+    EXPECT_EQ(basic.GetCooperatorCount(), 1);
     EXPECT_EQ(basic.GetRemotePlayerCount(), 3);
     EXPECT_TRUE(basic.IsMultiplayAndGameFlag());
     EXPECT_FALSE(basic.IsHostingMultiplay()) << "not hosting";
-    // Without phantoms the flag alone decides.
-    managers.phantomHostiles = 0;
-    managers.phantomCooperators = 0;
     game.multiplayFlag = false;
     basic.SetMultiplayFromGame();
     EXPECT_FALSE(basic.IsMultiplay());
@@ -264,6 +269,57 @@ TEST_F(BasicManagerTest, TheServiceHooksReachTheOnlineServiceManager) {
     ZKTest::TakePlayerStatusMarks(server);
     basic.ResetServerPlayerStatus();
     EXPECT_EQ(ZKTest::TakePlayerStatusMarks(server), std::vector<zk_int32>{NetSvrManager::kOwnBloodstainStatusItem});
+}
+
+// The followed entity stands in area 3, whose record has slot key 2 (slot set 3); the status
+// marks go the default way, to the online service manager.
+class AreaGame : public INetPlayerWatcherGame {
+public:
+    bool ReadFollowedEntity(zk_int32& mapId, zk_int32& areaId) override {
+        mapId = 0x0A020000;
+        areaId = 3;
+        return true;
+    }
+    bool FindAreaRecord(zk_int32, zk_uint8& slotKey, const void*& record) override {
+        slotKey = 2;
+        record = this;
+        return true;
+    }
+};
+
+TEST_F(BasicManagerTest, ThePlayerTableStepsTheWatcherAndTheSlotAreasFollowItsSetANoticeHidesTheAreaOnce) {
+    StartPlatform();
+    ZKTest::FakeNetLayer host;
+    game.host = &host;
+    AreaGame area;
+    INetPlayerWatcherGame* previous = NetGetPlayerWatcherGame();
+    NetSetPlayerWatcherGame(&area);
+    {
+        NetBasicManager basic(&game);
+        ASSERT_TRUE(basic.Initialize());
+        NetPlayerWatcher* watcher = basic.GetPlayerWatcher();
+        NetSummonSlotAreaManager* slots = basic.GetSummonSlotAreaManager();
+        ASSERT_TRUE(watcher != nullptr && slots != nullptr);
+        ZKTest::TakePlayerStatusMarks(*GetNetManagerRegistry()->server);
+        basic.Update(0.1f);
+        EXPECT_EQ(watcher->GetMapId(), 0x0A020000);
+        EXPECT_EQ(ZKTest::TakePlayerStatusMarks(*GetNetManagerRegistry()->server), (std::vector<zk_int32>{0, 2}));
+        EXPECT_EQ(slots->GetSetState()->requestedSet, 3);
+        EXPECT_FALSE(slots->CanReserveSlot(7)) << "the change waits for the next update";
+        basic.Update(0.1f);
+        EXPECT_EQ(slots->GetSetState()->currentSet, 3);
+        EXPECT_TRUE(slots->CanReserveSlot(7));
+
+        basic.NotifyPlayerWatcher(nullptr);
+        basic.Update(0.1f);
+        EXPECT_EQ(watcher->GetAreaId(), -1);
+        basic.Update(0.1f);
+        EXPECT_EQ(watcher->GetAreaId(), 3);
+        basic.Finalize();
+        EXPECT_EQ(basic.GetPlayerWatcher(), nullptr);
+        EXPECT_EQ(basic.GetSummonSlotAreaManager(), nullptr);
+    }
+    NetSetPlayerWatcherGame(previous);
 }
 
 TEST_F(BasicManagerTest, TheLibraryEventCallbackTakesEveryEvent) {

@@ -1,7 +1,8 @@
-// Stand-in for: online services — the participant record the game reads for its multiplay state
-// The basic manager's context: the four managers it was made with, and what the game reads of it
-// until the participant queries are built (the multiplay state, 2 while a multiplay flow runs, and
-// the online player's tally of lowered multiplayer-zone weights). Main thread only.
+// The basic manager's context: the four managers a participant query reaches, in this order: the
+// player table, the NPC phantom manager, the summon manager and the online service manager (each
+// may be null). Beside them, the plain values the game reads of the participants: the multiplay
+// state (2 while a multiplay flow runs) and the online player's tally of lowered multiplayer-zone
+// weights. Main thread only.
 #pragma once
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
