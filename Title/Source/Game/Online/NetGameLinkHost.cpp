@@ -23,6 +23,7 @@
 #include "Title/Source/Game/Online/NetSvrGamePlayerStatusSource.h"
 #include "Title/Source/Game/Online/NetEnemyGameLink.h"
 #include "Title/Source/Game/Online/NetPlayerWatcherGameLink.h"
+#include "Title/Source/Game/Online/NetMultiplayCtrlGameLink.h"
 #include "Title/Source/Game/Online/NetPlayerTableGameLink.h"
 #include "Title/Source/Game/Online/NetSvrGamePlayerMessages.h"
 #include "Title/Source/Game/Online/NetSvrGamePreviewChr.h"
@@ -281,6 +282,7 @@ NetBasicManagerGame::NetBasicManagerGame() : m_summon(new NetSummonManager()) {
     NetGameLinkDetail::InstallPacketGameHooks();
     NetSetEnemyGame(&NetEnemyGameLink::Instance());
     NetSetPlayerWatcherGame(&NetPlayerWatcherGameLink::Instance());
+    NetSetMultiplayCtrlGame(&NetMultiplayCtrlGameLink::Instance());
 }
 
 NetBasicManagerGame::~NetBasicManagerGame() {
@@ -288,6 +290,7 @@ NetBasicManagerGame::~NetBasicManagerGame() {
     if (NetGetGameSummonManager() == m_summon) NetSetGameSummonManager(nullptr);
     if (NetGetEnemyGame() == &NetEnemyGameLink::Instance()) NetSetEnemyGame(nullptr);
     if (NetGetPlayerWatcherGame() == &NetPlayerWatcherGameLink::Instance()) NetSetPlayerWatcherGame(nullptr);
+    if (&NetGetMultiplayCtrlGame() == &NetMultiplayCtrlGameLink::Instance()) NetSetMultiplayCtrlGame(nullptr);
     if (&NetSvrQuery::GameReader() == &m_host->link) NetSvrQuery::SetGameReader(nullptr);
     NetGameLinkDetail::RemovePacketGameHooks();
     if (NetSvrGetMultiplayHooks().addEventListener == &NetAddEventListener) NetGameLinkDetail::SetListenerHooks(false);
@@ -305,6 +308,7 @@ void NetBasicManagerGame::Attach(NetBasicManager* basic) {
 INetSvrManagerHost* NetBasicManagerGame::GetServerHost() { return m_host; }
 
 const MultiPlayPenaltyCtrl& NetBasicManagerGame::GetLocalPenalty() const { return m_host->link.penalty; }
+MultiPlayPenaltyCtrl& NetBasicManagerGame::GetLocalPenalty() { return m_host->link.penalty; }
 
 bool NetIsLocalPenaltyOverLimit() {
     const NetBasicManagerGame* game = NetGetBasicManagerGame();
