@@ -209,6 +209,19 @@ TEST_F(MultiplayCtrlTest, HostReportsMarkTheJoinAndTheStart) {
     EXPECT_TRUE(control.IsStartReported());
 }
 
+TEST_F(MultiplayCtrlTest, EveryAnswerLeavesThePendingListAndOneRefusalClearsAllReady) {
+    TestAcceptCtrl control(NetAcceptMultiplayCtrl::kDuelFlow, Partner(16));
+    control.SetPending({NetTestMember(2), NetTestMember(3), NetTestMember(4)});
+    control.OnMemberReady(NetTestMember(3), true);
+    control.OnMemberReady(NetTestMember(9), true);  // not pending: nothing to take out
+    EXPECT_EQ(control.GetPendingMembers(), (std::vector<ZKJT::JTPlayerDataHandle>{NetTestMember(2), NetTestMember(4)}));
+    EXPECT_TRUE(control.IsAllReady());
+    control.OnMemberReady(NetTestMember(2), false);
+    control.OnMemberReady(NetTestMember(4), true);
+    EXPECT_TRUE(control.GetPendingMembers().empty());
+    EXPECT_FALSE(control.IsAllReady());
+}
+
 TEST_F(MultiplayCtrlTest, ExpellingNeedsPlayAndTheTypesPermission) {
     TestAcceptCtrl control(NetAcceptMultiplayCtrl::kSummonFlow, Partner(2, u"abc"));
     control.SetPhase(16);

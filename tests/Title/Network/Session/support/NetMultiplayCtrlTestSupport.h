@@ -145,6 +145,7 @@ public:
         m_to = to;
         m_holder.Run(job);
     }
+    void SetPending(const std::vector<ZKJT::JTPlayerDataHandle>& members) { m_pending = members; }
     bool IsAtLastStep() override { return m_phase == (m_flow == kDuelFlow ? 16 : 15); }
     void OnMemberLeft(const std::u16string&, zk_int32) override {}
     void OnGuestInfo(const NetGuestIdentityRecord&) override {}
