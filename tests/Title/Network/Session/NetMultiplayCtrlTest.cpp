@@ -10,10 +10,14 @@
 #include <string>
 #include <vector>
 
+#include "Fixtures/FakeNetLayer.h"
 #include "Fixtures/NetworkParamWriter.h"
+#include "Fixtures/RecordingNetClient.h"
 #include "Title/Network/Session/support/NetMultiplayCtrlTestSupport.h"
 #include "Title/Network/Session/support/NetParamTestSupport.h"
 #include "Title/Network/Session/support/NetSessionManagerFake.h"
+#include "Title/Source/Network/Server/NetSvrManager.h"
+#include "Title/Source/Network/Server/NetSvrSubManagersStandIn.h"
 #include "Title/Source/Network/Session/NetPendingManagersStandIn.h"
 
 namespace NetMultiplayCtrlTest {
@@ -354,6 +358,54 @@ TEST_F(MultiplayCtrlTest, ThePartnerRecordTravelsAsTwentyEightLittleEndianBytes)
     EXPECT_EQ(read.contextValue, 0x01020304u);
     EXPECT_EQ(read.kind, NetPartnerRecord::kKindBreakIn);
     EXPECT_EQ(read.name, u"kept");
+}
+
+// The reports reach the online service manager's feature of the partner's kind: a host flow sends
+// one end report (2 before the join was reported, 3 after) and report 6 as it goes once the start
+// was reported; a guest's report 6 needs its report 5.
+TEST(MultiplayCtrlReportTest, EachFlowEndsWithOneEndReportAndClosesOnlyAfterItsStart) {
+    ZKTest::NetworkHeapFixture network;
+    ASSERT_TRUE(network.IsLive());
+    ZKTest::FakeNetLayer layer;
+    ZKTest::RecordingNetClientMaker clients;
+    NetSvrManager manager{network.GetAllocator(), &layer};
+    manager.SetClientMaker(&clients.maker);
+    ASSERT_TRUE(manager.Initialize(nullptr));
+    NetSvrFakeSubManager* summonSign = dynamic_cast<NetSvrFakeSubManager*>(manager.GetSubManagers()[5]);
+    NetSvrFakeSubManager* breakIn = dynamic_cast<NetSvrFakeSubManager*>(manager.GetSubManagers()[8]);
+    ASSERT_NE(summonSign, nullptr);
+    ASSERT_NE(breakIn, nullptr);
+    NetManagerRegistry registry;
+    registry.server = &manager;
+    NetManagerRegistry* previous = GetNetManagerRegistry();
+    SetNetManagerRegistry(&registry);
+    {
+        NetPartnerRecord partner = Partner(1);
+        partner.kind = NetPartnerRecord::kKindSummonSign;
+        TestAcceptCtrl early(NetAcceptMultiplayCtrl::kSummonFlow, partner);
+        early.SetPhase(3);
+        early.Cancel();
+        TestAcceptCtrl late(NetAcceptMultiplayCtrl::kSummonFlow, partner);
+        late.SetPhase(14);
+        late.ReportHost(NetAcceptMultiplayCtrl::kReportJoined);
+        late.ReportHost(NetAcceptMultiplayCtrl::kReportStarted);
+        late.Cancel();
+        EXPECT_EQ(summonSign->forwarded,
+                  (std::vector<std::string>{"SummonEvent 2", "SummonEvent 1", "SummonEvent 5", "SummonEvent 3"}));
+        summonSign->forwarded.clear();
+    }
+    EXPECT_EQ(summonSign->forwarded, (std::vector<std::string>{"SummonEvent 6"}));  // only the started one
+    EXPECT_TRUE(breakIn->forwarded.empty());
+
+    NetPartnerRecord host = Partner(3);
+    host.kind = NetPartnerRecord::kKindBreakIn;
+    TestJoinCtrl guest(host);
+    guest.ReportGuest(NetJoinMultiplayCtrl::kReportClosed, 9);
+    guest.ReportGuest(NetJoinMultiplayCtrl::kReportStarted, 9);
+    guest.ReportGuest(NetJoinMultiplayCtrl::kReportClosed, 9);
+    EXPECT_TRUE(guest.IsStartReported());
+    EXPECT_EQ(breakIn->forwarded, (std::vector<std::string>{"MultiplayEvent 5", "MultiplayEvent 6"}));
+    SetNetManagerRegistry(previous);
 }
 
 // The summon manager's controls as the game asks after them.
