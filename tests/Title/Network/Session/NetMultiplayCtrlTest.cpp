@@ -15,6 +15,7 @@
 #include "Fixtures/RecordingNetClient.h"
 #include "Title/Network/Session/support/NetMultiplayCtrlTestSupport.h"
 #include "Title/Network/Session/support/NetParamTestSupport.h"
+#include "Title/Network/Session/support/NetPlayerTableTestSupport.h"
 #include "Title/Network/Session/support/NetSessionManagerFake.h"
 #include "Title/Source/Network/Server/NetSvrManager.h"
 #include "Title/Source/Network/Server/NetSvrSubManagersStandIn.h"
@@ -224,6 +225,26 @@ TEST_F(MultiplayCtrlTest, EveryAnswerLeavesThePendingListAndOneRefusalClearsAllR
     control.OnMemberReady(NetTestMember(4), true);
     EXPECT_TRUE(control.GetPendingMembers().empty());
     EXPECT_FALSE(control.IsAllReady());
+}
+
+// A host arms the penalty for its first guest only; a guest always does.
+TEST_F(MultiplayCtrlTest, AJoinArmsThePenaltyUnlessTheHostAlreadyHasARemotePlayer) {
+    NetPlayerManager players;
+    registry.players = &players;
+    TestAcceptCtrl host(NetAcceptMultiplayCtrl::kSummonFlow, Partner(1));
+    TestJoinCtrl guest(Partner(1));
+    NetPlayerManagerTestAccess::SetRemoteCount(players, 1);
+    host.OnJoined();
+    EXPECT_FALSE(game.penalty.IsArmed());
+    EXPECT_TRUE(game.notifications.empty());
+    guest.OnJoined();
+    EXPECT_TRUE(game.penalty.IsArmed());
+    game.penalty.Disarm();
+    NetPlayerManagerTestAccess::SetRemoteCount(players, 0);
+    host.OnJoined();
+    EXPECT_TRUE(game.penalty.IsArmed());
+    EXPECT_EQ(game.notifications, (std::vector<zk_int32>{5, 5}));
+    registry.players = nullptr;
 }
 
 TEST_F(MultiplayCtrlTest, ExpellingNeedsPlayAndTheTypesPermission) {
