@@ -269,6 +269,19 @@ TEST_F(MultiplayCtrlTest, ExpellingNeedsPlayAndTheTypesPermission) {
     EXPECT_EQ(packet.body[81], 0);
     ASSERT_EQ(frontEnd.names.size(), 1u);
     EXPECT_EQ(frontEnd.names[0], u"abc");
+
+    // With the guest in the player table, its character's name is the one shown and sent.
+    NetPlayerManager players;
+    registry.players = &players;
+    control.OnGuestJoined(NetTestMember(2), {});
+    control.SetPhase(16);
+    ASSERT_TRUE(NetPlayerTableTestSupport::AddActivePlayer(players, NetTestMember(2), nullptr, 3));
+    std::memcpy(NetPlayerManagerTestAccess::Entry(players, 0).name, u"Xy", 6);
+    control.ExpelGuest();
+    EXPECT_EQ(frontEnd.names.back(), u"Xy");
+    EXPECT_EQ(session.sent.back().body[18], 'X');
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(&session.sent.back().body[1])), "abc");
+    registry.players = nullptr;
 }
 
 TEST_F(MultiplayCtrlTest, GuestPhaseGroupsAndActiveTypeFollowTheMultiplayFlag) {
