@@ -9,6 +9,7 @@
 #include "Title/Source/Network/Session/NetManagerRegistry.h"
 #include "Title/Source/Network/Session/NetMultiplayCtrlGame.h"
 #include "Title/Source/Network/Session/NetMultiplayNotices.h"
+#include "Title/Source/Network/Session/NetMultiplayUtil.h"
 #include "Title/Source/Network/Session/NetPendingManagersStandIn.h"
 #include "Title/Source/Network/Session/NetPlayerManager.h"
 #include "Title/Source/Network/Session/NetSummonSlotAreaManager.h"
@@ -51,15 +52,6 @@ void PutWord(zk_uint8* at, zk_uint32 value) {
     at[1] = zk_uint8(value >> 8);
     at[2] = zk_uint8(value >> 16);
     at[3] = zk_uint8(value >> 24);
-}
-
-// An online id text (ASCII in UTF-16) as the narrow text the player table keys on; other
-// characters become '?'.
-std::string NarrowId(const std::u16string& text) {
-    std::string out;
-    out.reserve(text.size());
-    for (char16_t c : text) out.push_back(c < 0x80 ? char(c) : '?');
-    return out;
 }
 
 NetSvrSessionRecord SessionRecord(const NetPartnerRecord& partner) {
@@ -162,19 +154,26 @@ zk_int32 NetAcceptMultiplayCtrl::GetPhaseGroup() {
 }
 
 bool NetAcceptMultiplayCtrl::CanExpel() {
-    zk_uint8 allowed = 0;
-    return m_phase == kPhasePlaying && NetGetMultiplayCtrlGame().GetTypeParamByte(m_partner.multiplayType, 53, allowed) &&
-           allowed != 0;
+    return m_phase == kPhasePlaying && NetMultiplayUtil::GetTypeFlag53(m_partner.multiplayType);
+}
+
+std::u16string NetAcceptMultiplayCtrl::GetGuestCharacterName() const {
+    const NetPlayerManager* players = NetGetPlayerManager();
+    const NetPlayerEntry* entry = players != nullptr ? players->FindActiveEntryByHandle(m_guest) : nullptr;
+    if (entry == nullptr || entry->name[0] == 0) return m_partner.name;
+    std::u16string name;
+    for (zk_uint32 i = 0; i < NetPlayerRecord::kNameUnits && entry->name[i] != 0; ++i) name.push_back(entry->name[i]);
+    return name;
 }
 
 void NetAcceptMultiplayCtrl::ExpelGuest() {
     if (!CanExpel()) return;
-    const std::u16string name = m_partner.name;
+    const std::u16string name = GetGuestCharacterName();
     NetNotices::ShowExpelNotice(m_partner.multiplayType, name.c_str());
     zk_uint8 body[NetMultiplayPacket::kGuestExpelledBytes] = {};
     body[0] = m_partner.multiplayType;
-    const std::string id = NMCD::NarrowId(m_partner.name);
-    std::memcpy(body + 1, id.data(), std::min<zk_size_t>(id.size(), NetMultiplayPacket::kIdFieldBytes - 1));
+    const MemberIdText id = NetMultiplayUtil::MakeMemberIdText(m_partner.name.c_str());
+    std::memcpy(body + 1, id.text, NetMultiplayPacket::kIdFieldBytes);
     zk_uint8* nameField = body + 1 + NetMultiplayPacket::kIdFieldBytes;
     const zk_size_t units = std::min<zk_size_t>(name.size(), NetMultiplayPacket::kNameFieldUnits - 1);
     for (zk_size_t i = 0; i < units; ++i) {
@@ -223,7 +222,7 @@ void NetAcceptMultiplayCtrl::ReportHost(zk_int32 code, zk_int32 value) {
     }
     if (code == kReportJoined) m_flags |= kFlagJoinReported;
     if (code == kReportStarted) {
-        if (NetPlayerManager* players = NetGetPlayerManager()) players->MarkRecordReady(NMCD::NarrowId(m_partner.name).c_str());
+        if (NetPlayerManager* players = NetGetPlayerManager()) players->MarkRecordReady(NetMultiplayUtil::MakeMemberIdText(m_partner.name.c_str()).text);
         m_startReported = 1;
     }
 }
@@ -318,15 +317,7 @@ zk_int32 NetJoinMultiplayCtrl::GetPhaseGroup() {
 }
 
 zk_uint8 NetJoinMultiplayCtrl::ResultByte(zk_int32 multiplayType, zk_int32 resultKind) {
-    zk_uint32 offset = 0;
-    switch (resultKind) {
-        case 1: offset = 48; break;
-        case 2: offset = 50; break;
-        case 3: offset = 49; break;
-        default: return 0;
-    }
-    zk_uint8 value = 0;
-    return NetGetMultiplayCtrlGame().GetTypeParamByte(multiplayType, offset, value) ? value : 0;
+    return zk_uint8(NetMultiplayUtil::GetTypeSecondAnswer(multiplayType, resultKind));
 }
 
 void NetJoinMultiplayCtrl::ReportGuest(zk_int32 code, zk_int32 first, zk_int32 second) {

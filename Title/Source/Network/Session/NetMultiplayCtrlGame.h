@@ -28,13 +28,6 @@ public:
     }
     // Raises the game manager's notification (5 after the penalty was armed or disarmed).
     virtual void Notify(zk_int32 notification) { (void)notification; }
-    // A byte of the multiplay type's game-parameter row; false without that row.
-    virtual bool GetTypeParamByte(zk_int32 multiplayType, zk_uint32 offset, zk_uint8& out) {
-        (void)multiplayType;
-        (void)offset;
-        (void)out;
-        return false;
-    }
     // The world as a return point reads it (left incomplete when a part is missing).
     virtual void GetReturnPointSource(NetReturnPointSource& out) { (void)out; }
     // The front end closes its open menus.

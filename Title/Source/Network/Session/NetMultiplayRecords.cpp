@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "Framework/Source/Resource/MapWorldHooks.h"
-#include "Title/Source/Network/Session/NetMultiplayCtrlGame.h"
+#include "Title/Source/Network/Session/NetMultiplayUtil.h"
 
 namespace NetMultiplayRecordsDetail {
 
@@ -79,17 +79,7 @@ void ReturnPoint::Fill(const NetReturnPointSource& source) {
 }
 
 zk_int32 ReturnPoint::ReturnAnswer(zk_int32 multiplayType, zk_int32 resultKind) {
-    zk_uint32 offset = 0;
-    switch (resultKind) {
-        case 1: offset = 44; break;
-        case 2: offset = 46; break;
-        case 3: offset = 45; break;
-        case 4: return 2;
-        default: return 1;
-    }
-    zk_uint8 answer = 0;
-    if (!NetGetMultiplayCtrlGame().GetTypeParamByte(multiplayType, offset, answer)) return 1;
-    return answer;
+    return NetMultiplayUtil::GetTypeReturnAnswer(multiplayType, resultKind);
 }
 
 NetWarpRequest ReturnPoint::MakeWarpRequest(zk_int32 multiplayType, zk_int32 resultKind) const {

@@ -10,10 +10,15 @@
 #include <string>
 #include <vector>
 
+#include "Fixtures/FakeNetLayer.h"
 #include "Fixtures/NetworkParamWriter.h"
+#include "Fixtures/RecordingNetClient.h"
 #include "Title/Network/Session/support/NetMultiplayCtrlTestSupport.h"
 #include "Title/Network/Session/support/NetParamTestSupport.h"
+#include "Title/Network/Session/support/NetPlayerTableTestSupport.h"
 #include "Title/Network/Session/support/NetSessionManagerFake.h"
+#include "Title/Source/Network/Server/NetSvrManager.h"
+#include "Title/Source/Network/Server/NetSvrSubManagersStandIn.h"
 #include "Title/Source/Network/Session/NetPendingManagersStandIn.h"
 
 namespace NetMultiplayCtrlTest {
@@ -209,6 +214,39 @@ TEST_F(MultiplayCtrlTest, HostReportsMarkTheJoinAndTheStart) {
     EXPECT_TRUE(control.IsStartReported());
 }
 
+TEST_F(MultiplayCtrlTest, EveryAnswerLeavesThePendingListAndOneRefusalClearsAllReady) {
+    TestAcceptCtrl control(NetAcceptMultiplayCtrl::kDuelFlow, Partner(16));
+    control.SetPending({NetTestMember(2), NetTestMember(3), NetTestMember(4)});
+    control.OnMemberReady(NetTestMember(3), true);
+    control.OnMemberReady(NetTestMember(9), true);  // not pending: nothing to take out
+    EXPECT_EQ(control.GetPendingMembers(), (std::vector<ZKJT::JTPlayerDataHandle>{NetTestMember(2), NetTestMember(4)}));
+    EXPECT_TRUE(control.IsAllReady());
+    control.OnMemberReady(NetTestMember(2), false);
+    control.OnMemberReady(NetTestMember(4), true);
+    EXPECT_TRUE(control.GetPendingMembers().empty());
+    EXPECT_FALSE(control.IsAllReady());
+}
+
+// A host arms the penalty for its first guest only; a guest always does.
+TEST_F(MultiplayCtrlTest, AJoinArmsThePenaltyUnlessTheHostAlreadyHasARemotePlayer) {
+    NetPlayerManager players;
+    registry.players = &players;
+    TestAcceptCtrl host(NetAcceptMultiplayCtrl::kSummonFlow, Partner(1));
+    TestJoinCtrl guest(Partner(1));
+    NetPlayerManagerTestAccess::SetRemoteCount(players, 1);
+    host.OnJoined();
+    EXPECT_FALSE(game.penalty.IsArmed());
+    EXPECT_TRUE(game.notifications.empty());
+    guest.OnJoined();
+    EXPECT_TRUE(game.penalty.IsArmed());
+    game.penalty.Disarm();
+    NetPlayerManagerTestAccess::SetRemoteCount(players, 0);
+    host.OnJoined();
+    EXPECT_TRUE(game.penalty.IsArmed());
+    EXPECT_EQ(game.notifications, (std::vector<zk_int32>{5, 5}));
+    registry.players = nullptr;
+}
+
 TEST_F(MultiplayCtrlTest, ExpellingNeedsPlayAndTheTypesPermission) {
     TestAcceptCtrl control(NetAcceptMultiplayCtrl::kSummonFlow, Partner(2, u"abc"));
     control.SetPhase(16);
@@ -231,6 +269,19 @@ TEST_F(MultiplayCtrlTest, ExpellingNeedsPlayAndTheTypesPermission) {
     EXPECT_EQ(packet.body[81], 0);
     ASSERT_EQ(frontEnd.names.size(), 1u);
     EXPECT_EQ(frontEnd.names[0], u"abc");
+
+    // With the guest in the player table, its character's name is the one shown and sent.
+    NetPlayerManager players;
+    registry.players = &players;
+    control.OnGuestJoined(NetTestMember(2), {});
+    control.SetPhase(16);
+    ASSERT_TRUE(NetPlayerTableTestSupport::AddActivePlayer(players, NetTestMember(2), nullptr, 3));
+    std::memcpy(NetPlayerManagerTestAccess::Entry(players, 0).name, u"Xy", 6);
+    control.ExpelGuest();
+    EXPECT_EQ(frontEnd.names.back(), u"Xy");
+    EXPECT_EQ(session.sent.back().body[18], 'X');
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(&session.sent.back().body[1])), "abc");
+    registry.players = nullptr;
 }
 
 TEST_F(MultiplayCtrlTest, GuestPhaseGroupsAndActiveTypeFollowTheMultiplayFlag) {
@@ -247,6 +298,18 @@ TEST_F(MultiplayCtrlTest, GuestPhaseGroupsAndActiveTypeFollowTheMultiplayFlag) {
         EXPECT_EQ(control.GetActiveType(), phase >= 3 && phase <= 8 ? 5 : 0) << phase;
         EXPECT_EQ(control.IsPastJoin(), phase > 4) << phase;
     }
+    // Waiting for the warp only in phase 3 while still setting up; the return tag only with the flag.
+    zk_int32 tag = 0;
+    control.GetReturnPoint().playerWord = 12;
+    control.SetPhase(3);
+    game.multiplayFlag = false;
+    EXPECT_TRUE(control.IsWaitingWarp());
+    EXPECT_FALSE(control.GetReturnTag(tag));
+    game.multiplayFlag = true;
+    EXPECT_FALSE(control.IsWaitingWarp());
+    ASSERT_TRUE(control.GetReturnTag(tag));
+    EXPECT_EQ(tag, 12);
+
     control.SetPhase(2);
     control.Fail(3);
     EXPECT_TRUE(control.IsPastJoin());
@@ -341,6 +404,54 @@ TEST_F(MultiplayCtrlTest, ThePartnerRecordTravelsAsTwentyEightLittleEndianBytes)
     EXPECT_EQ(read.contextValue, 0x01020304u);
     EXPECT_EQ(read.kind, NetPartnerRecord::kKindBreakIn);
     EXPECT_EQ(read.name, u"kept");
+}
+
+// The reports reach the online service manager's feature of the partner's kind: a host flow sends
+// one end report (2 before the join was reported, 3 after) and report 6 as it goes once the start
+// was reported; a guest's report 6 needs its report 5.
+TEST(MultiplayCtrlReportTest, EachFlowEndsWithOneEndReportAndClosesOnlyAfterItsStart) {
+    ZKTest::NetworkHeapFixture network;
+    ASSERT_TRUE(network.IsLive());
+    ZKTest::FakeNetLayer layer;
+    ZKTest::RecordingNetClientMaker clients;
+    NetSvrManager manager{network.GetAllocator(), &layer};
+    manager.SetClientMaker(&clients.maker);
+    ASSERT_TRUE(manager.Initialize(nullptr));
+    NetSvrFakeSubManager* summonSign = dynamic_cast<NetSvrFakeSubManager*>(manager.GetSubManagers()[5]);
+    NetSvrFakeSubManager* breakIn = dynamic_cast<NetSvrFakeSubManager*>(manager.GetSubManagers()[8]);
+    ASSERT_NE(summonSign, nullptr);
+    ASSERT_NE(breakIn, nullptr);
+    NetManagerRegistry registry;
+    registry.server = &manager;
+    NetManagerRegistry* previous = GetNetManagerRegistry();
+    SetNetManagerRegistry(&registry);
+    {
+        NetPartnerRecord partner = Partner(1);
+        partner.kind = NetPartnerRecord::kKindSummonSign;
+        TestAcceptCtrl early(NetAcceptMultiplayCtrl::kSummonFlow, partner);
+        early.SetPhase(3);
+        early.Cancel();
+        TestAcceptCtrl late(NetAcceptMultiplayCtrl::kSummonFlow, partner);
+        late.SetPhase(14);
+        late.ReportHost(NetAcceptMultiplayCtrl::kReportJoined);
+        late.ReportHost(NetAcceptMultiplayCtrl::kReportStarted);
+        late.Cancel();
+        EXPECT_EQ(summonSign->forwarded,
+                  (std::vector<std::string>{"SummonEvent 2", "SummonEvent 1", "SummonEvent 5", "SummonEvent 3"}));
+        summonSign->forwarded.clear();
+    }
+    EXPECT_EQ(summonSign->forwarded, (std::vector<std::string>{"SummonEvent 6"}));  // only the started one
+    EXPECT_TRUE(breakIn->forwarded.empty());
+
+    NetPartnerRecord host = Partner(3);
+    host.kind = NetPartnerRecord::kKindBreakIn;
+    TestJoinCtrl guest(host);
+    guest.ReportGuest(NetJoinMultiplayCtrl::kReportClosed, 9);
+    guest.ReportGuest(NetJoinMultiplayCtrl::kReportStarted, 9);
+    guest.ReportGuest(NetJoinMultiplayCtrl::kReportClosed, 9);
+    EXPECT_TRUE(guest.IsStartReported());
+    EXPECT_EQ(breakIn->forwarded, (std::vector<std::string>{"MultiplayEvent 5", "MultiplayEvent 6"}));
+    SetNetManagerRegistry(previous);
 }
 
 // The summon manager's controls as the game asks after them.

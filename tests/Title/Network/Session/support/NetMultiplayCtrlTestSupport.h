@@ -15,12 +15,20 @@
 #include "Title/Source/Network/Session/NetMultiplayCtrlGame.h"
 #include "Title/Source/Network/Session/NetMultiplayNotices.h"
 #include "Title/Source/Network/Session/NetMultiplayRecords.h"
+#include "Title/Source/Network/Session/NetMultiplayUtil.h"
 #include "Title/Source/Network/Session/NetPendingManagersStandIn.h"
 
 namespace NetMultiplayCtrlTestSupport {
 
-class RecordingGame : public INetMultiplayCtrlGame {
+// The game of the controls and of the multiplay services: the type rows are 64 bytes of zeros
+// but for the bytes the test sets (none while rowsMissing).
+class RecordingGame : public INetMultiplayCtrlGame, public INetMultiplayGame {
 public:
+    RecordingGame() { NetMultiplayUtil::SetGame(this); }
+    ~RecordingGame() override { NetMultiplayUtil::SetGame(nullptr); }
+    RecordingGame(const RecordingGame&) = delete;
+    RecordingGame& operator=(const RecordingGame&) = delete;
+
     bool GetMultiplayFlag() override { return multiplayFlag; }
     bool RequestWarp(const NetWarpRequest& request, bool guest) override {
         warps.push_back(request);
@@ -28,11 +36,16 @@ public:
         return acceptWarps;
     }
     void Notify(zk_int32 notification) override { notifications.push_back(notification); }
-    bool GetTypeParamByte(zk_int32 type, zk_uint32 offset, zk_uint8& out) override {
-        if (rowsMissing) return false;
-        const auto found = typeBytes.find({type, offset});
-        out = found != typeBytes.end() ? found->second : 0;
-        return true;
+    NetParamRow GetMultiplayTypeParamRow(zk_int32 type) override {
+        if (rowsMissing) return NetParamRow();
+        std::vector<zk_uint8>& row = m_rows[type];
+        row.assign(64, 0);
+        for (const auto& entry : typeBytes)
+            if (entry.first.first == type && entry.first.second < row.size()) row[entry.first.second] = entry.second;
+        NetParamRow out;
+        out.data = row.data();
+        out.size = row.size();
+        return out;
     }
     void GetReturnPointSource(NetReturnPointSource& out) override { out = source; }
     void CloseMenus() override { ++menusClosed; }
@@ -63,6 +76,9 @@ public:
     zk_int32 menusClosed = 0;
     zk_int32 duelArrivals = 0;
     MultiPlayPenaltyCtrl penalty;
+
+private:
+    std::map<zk_int32, std::vector<zk_uint8>> m_rows;
 };
 
 // Installs the game for the scope of a test.
@@ -129,6 +145,7 @@ public:
         m_to = to;
         m_holder.Run(job);
     }
+    void SetPending(const std::vector<ZKJT::JTPlayerDataHandle>& members) { m_pending = members; }
     bool IsAtLastStep() override { return m_phase == (m_flow == kDuelFlow ? 16 : 15); }
     void OnMemberLeft(const std::u16string&, zk_int32) override {}
     void OnGuestInfo(const NetGuestIdentityRecord&) override {}
