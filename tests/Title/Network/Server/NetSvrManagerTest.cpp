@@ -6,6 +6,7 @@
 
 #include "Belko/common/src/Marn2/RequestStatusForDefault.h"
 #include "Fixtures/FakeNetLayer.h"
+#include "Title/Source/Network/Server/NetSvrBreakInManager.h"
 #include "Framework/Source/Memory/AppMemoryManager.h"
 #include "Title/Source/Network/Server/NetSvrBloodMessageHistory.h"
 #include "Title/Source/Network/Server/NetSvrBloodMessageManager.h"
@@ -88,7 +89,8 @@ TEST_F(NetSvrManagerTest, PhasesAreRefusedOutsideTheirOrderAndTeardownWorksFromA
     ASSERT_TRUE(manager.Initialize(nullptr));
     EXPECT_FALSE(manager.Initialize(nullptr));
     EXPECT_EQ(manager.CountSubManagers(), 11);
-    EXPECT_EQ(manager.CountFakeSubManagers(), 4);
+    EXPECT_EQ(manager.CountFakeSubManagers(), 3);
+    EXPECT_EQ(manager.GetSubManagers()[8], manager.GetBreakInManager());
     EXPECT_NE(manager.GetPreviewChrManager(), nullptr);
     EXPECT_EQ(manager.GetSubManagers()[4], manager.GetPreviewChrManager());
     EXPECT_NE(manager.GetBloodMessageManager(), nullptr);
@@ -502,6 +504,7 @@ TEST_F(NetSvrManagerTest, SessionOutcomesNotifyTheServerAndReachTheChannelsFeatu
         const char* wanted[4] = {c.summon, c.breakIn, c.visitor, c.duel};
         const zk_int32 index[4] = {5, 8, 9, 10};
         for (int i = 0; i < 4; ++i) {
+            if (Fake(index[i]) == nullptr) continue;  // a real feature: its own tests follow the events
             std::vector<std::string> expected;
             if (wanted[i] != nullptr) expected.push_back(wanted[i]);
             EXPECT_EQ(Fake(index[i])->forwarded, expected) << "channel " << int(c.channel) << " feature " << index[i];
@@ -650,6 +653,7 @@ TEST_F(NetSvrManagerTest, ForwardedOperationsReachTheirFeatureAndAnswerEmptyWith
 
     Fake(5)->answer = true;
     Fake(9)->answer = true;
+    ASSERT_NE(manager.GetBreakInManager(), nullptr);
     layer.bloodstainHost.carried = 300;
     manager.PlaceSummonSign(2);
     EXPECT_TRUE(manager.CanPlaceSummonSign(2));
@@ -671,7 +675,7 @@ TEST_F(NetSvrManagerTest, ForwardedOperationsReachTheirFeatureAndAnswerEmptyWith
 
     EXPECT_EQ(Fake(5)->forwarded, (std::vector<std::string>{"PlaceOwnSignByCovenant 2", "CanPlaceOwnSignByCovenant 2",
                                                             "WithdrawOwnSign", "UseSign 17"}));
-    EXPECT_EQ(Fake(8)->forwarded, (std::vector<std::string>{"QueueBreakIn 4", "CanStartBreakIn 4"}));
+    EXPECT_EQ(manager.GetBreakInManager()->GetQueueCount(), 1);  // queued, though type 4 can never start
     EXPECT_EQ(Fake(9)->forwarded, (std::vector<std::string>{"SetVisitKindEnabled 11 1", "IsVisitKindFree 11",
                                                             "IsVisitKindEnabled 12", "HasAvailableVisitKind"}));
     EXPECT_TRUE(layer.bloodstainHost.log.empty());
@@ -687,7 +691,7 @@ TEST_F(NetSvrManagerTest, MirrorKnightAvailabilityExistsOnlyInTheWorld) {
     manager.EnterWorld();
     ASSERT_NE(manager.GetMirrorKnightAvailability(), nullptr);
     manager.Update(0.1f);  // the gate of the plain layer is closed: nothing published
-    EXPECT_TRUE(Fake(8)->forwarded.empty());
+    EXPECT_TRUE(clients.made->notify.notices.empty());
     EXPECT_TRUE(manager.GetMirrorKnightAvailability()->IsSettled());
     manager.LeaveWorld();
     EXPECT_EQ(manager.GetMirrorKnightAvailability(), nullptr);
