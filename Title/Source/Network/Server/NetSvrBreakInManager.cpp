@@ -105,6 +105,7 @@ zk_uint8 NetSvrBreakInManager::FirstPhantomTypeOf(zk_int32 breakInType) {
 }
 
 NetSvrBreakInInterface* NetSvrBreakInManager::Interface() const {
+    if (m_interface != nullptr) return m_interface;
     return m_client != nullptr ? m_client->GetBreakInInterface() : nullptr;
 }
 
@@ -138,7 +139,7 @@ INetSvrJob* NetSvrBreakInManager::NewRejectRequest(zk_uint8 phantomType, zk_uint
 }
 
 INetSvrJob* NetSvrBreakInManager::NewSummonJob(const std::string& onlineId, NetSvrBreakInOwnerSlot* slot) {
-    return NetSvrNewJob<NetSvrBreakInSummonJob>(onlineId, slot, m_client);
+    return NetSvrNewJob<NetSvrBreakInSummonJob>(onlineId, slot, Interface());
 }
 
 INetSvrJob* NetSvrBreakInManager::NewMonitorJob(zk_uint8 phantomType) {

@@ -197,6 +197,9 @@ public:
     // The player's mirror-knight availability to the server; false when it was not sent.
     virtual bool NotifyMirrorKnight(bool available);
 
+    // The interface the requests go through (not owned); the client interface's by default.
+    void SetBreakInInterface(NetSvrBreakInInterface* breakIn) { m_interface = breakIn; }
+
     bool IsOpen() const { return m_open != 0; }
     bool IsSearching() const { return m_searching != 0; }
     zk_uint32 GetSearchState() const { return m_state; }
@@ -239,6 +242,7 @@ private:
 
     ZKKR::ZKAllocator* m_allocator;
     NetSvrClientInterface* m_client;
+    NetSvrBreakInInterface* m_interface = nullptr;
     NetSvrProperties* m_properties;
     zk_uint8 m_searching = 0;
     zk_uint32 m_mapNumber = 0;

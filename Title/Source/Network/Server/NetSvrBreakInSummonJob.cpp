@@ -2,19 +2,17 @@
 
 #include "Title/Source/Network/Server/NetSvrBreakInInterface.h"
 #include "Title/Source/Network/Server/NetSvrBreakInManager.h"
-#include "Title/Source/Network/Server/NetSvrClientInterface.h"
 
 NetSvrBreakInSummonJob::NetSvrBreakInSummonJob(const std::string& onlineId, NetSvrBreakInOwnerSlot* slot,
-                                               NetSvrClientInterface* client)
-    : m_onlineId(onlineId.substr(0, kOnlineIdChars)), m_slot(slot), m_client(client) {}
+                                               NetSvrBreakInInterface* breakIn)
+    : m_onlineId(onlineId.substr(0, kOnlineIdChars)), m_slot(slot), m_breakIn(breakIn) {}
 
 INetSvrJob* NetSvrBreakInSummonJob::CreateChildJob() {
     if (m_slot == nullptr) return nullptr;
-    NetSvrBreakInInterface* breakIn = m_client != nullptr ? m_client->GetBreakInInterface() : nullptr;
-    if (breakIn == nullptr) return nullptr;
+    if (m_breakIn == nullptr) return nullptr;
     NetSvrBreakInSessionInfo session;
     if (!NetSvrBreakInManager::Game().FillOwnSession(session.session)) return nullptr;
-    return breakIn->AllowBreakIn(m_slot->phantomType, m_slot->areaId, m_slot->domainId, m_slot->invaderPlayerId, session);
+    return m_breakIn->AllowBreakIn(m_slot->phantomType, m_slot->areaId, m_slot->domainId, m_slot->invaderPlayerId, session);
 }
 
 bool NetSvrBreakInSummonJob::CanStart() {

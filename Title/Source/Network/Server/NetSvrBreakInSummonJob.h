@@ -2,7 +2,7 @@
 // the invader, the permission with the owner's own session goes to the server, then the job waits
 // for the invader to arrive (the owner slot's join state, which the session-member events set).
 //
-// Contract: main thread only; the slot and the client interface are not owned and must outlive the
+// Contract: main thread only; the slot and the break-in interface are not owned and must outlive the
 // job. What it needs of the game goes through NetSvrBreakInManager::Game().
 #pragma once
 
@@ -12,7 +12,7 @@
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "Title/Source/Network/Server/NetSvrSummonJobBase.h"
 
-class NetSvrClientInterface;
+class NetSvrBreakInInterface;
 struct NetSvrBreakInOwnerSlot;
 
 class NetSvrBreakInSummonJob : public NetSvrSummonJobBase {
@@ -21,7 +21,7 @@ public:
     static constexpr zk_size_t kOnlineIdChars = 16;
 
     // The online id text is cut to 16 characters.
-    NetSvrBreakInSummonJob(const std::string& onlineId, NetSvrBreakInOwnerSlot* slot, NetSvrClientInterface* client);
+    NetSvrBreakInSummonJob(const std::string& onlineId, NetSvrBreakInOwnerSlot* slot, NetSvrBreakInInterface* breakIn);
 
     // The permission request with the own session (null without a slot, a break-in interface or a
     // session).
@@ -38,5 +38,5 @@ public:
 private:
     std::string m_onlineId;
     NetSvrBreakInOwnerSlot* m_slot;
-    NetSvrClientInterface* m_client;
+    NetSvrBreakInInterface* m_breakIn;
 };
