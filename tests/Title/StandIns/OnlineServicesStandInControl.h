@@ -122,10 +122,6 @@ public:
         queries.push_back({0, value});
         return serviceAnswer;
     }
-    bool QueryBreakIn(zk_int32 value) override {
-        queries.push_back({1, value});
-        return serviceAnswer;
-    }
     zk_int32 GetAreaMapId(zk_int32 areaIndex) override { return areaIndex < 0 ? -1 : mapIdBase + areaIndex; }
 
     bool loggedIn = true;

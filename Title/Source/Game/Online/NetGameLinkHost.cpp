@@ -19,6 +19,9 @@
 #include "Title/Source/Network/Server/NetSvrLoginManager.h"
 #include "Title/Source/Network/Server/NetSvrPlayerAppData.h"
 #include "Title/Source/Game/Online/NetSvrGameBloodMessage.h"
+#include "Title/Source/Game/Online/NetSvrGameBreakIn.h"
+#include "Title/Source/Game/Event/EventServices.h"
+#include "Title/Source/Game/SaveData/PlayerStatusRecord.h"
 #include "Title/Source/Game/Online/NetSvrGameLink.h"
 #include "Title/Source/Game/Online/NetSvrGamePlayerStatusSource.h"
 #include "Title/Source/Game/Online/NetEnemyGameLink.h"
@@ -150,11 +153,19 @@ public:
     INetSvrPropertiesHost* GetPropertiesHost() override { return &link; }
     INetSvrBloodstainHost* GetBloodstainHost() override { return &m_bloodstainHost; }
     INetSvrBloodMessageGame* GetBloodMessageGame() override { return &m_bloodMessageGame; }
+    // Online, and the low byte of event value 21655 plus the playthrough round is 2 or more.
+    bool IsMirrorKnightGateOpen() override {
+        if (!IsBaseManagerOnline()) return false;
+        return (GetEventValue(kMirrorKnightEventValue) & 0xFF) + GetCurrentRound() >= 2;
+    }
+    static constexpr zk_int32 kMirrorKnightEventValue = 21655;
 
     // What the online queries and properties read of the game.
     NetSvrGameLink link;
     // What the ghost feature reads of the game.
     NetSvrGameGhostGame ghostGame;
+    // What the invasions read of the game.
+    NetSvrGameBreakIn breakInGame;
 
 private:
     static SaveSlotSummaryTable* CurrentSlots() {
@@ -286,6 +297,7 @@ NetBasicManagerGame::~NetBasicManagerGame() {
     if (NetGetGameSummonManager() == m_summon) NetSetGameSummonManager(nullptr);
     if (NetGetEnemyGame() == &NetEnemyGameLink::Instance()) NetSetEnemyGame(nullptr);
     if (&NetSvrQuery::GameReader() == &m_host->link) NetSvrQuery::SetGameReader(nullptr);
+    if (&NetSvrBreakInManager::Game() == &m_host->breakInGame) NetSvrBreakInManager::SetGame(nullptr);
     NetGameLinkDetail::RemovePacketGameHooks();
     if (NetSvrGetMultiplayHooks().addEventListener == &NetAddEventListener) NetGameLinkDetail::SetListenerHooks(false);
     ReleaseMessageService();
@@ -317,6 +329,7 @@ void NetBasicManagerGame::OnServerManagerMade(NetSvrManager& server) {
     NetSvrQuery::SetGameReader(&m_host->link);
     server.SetPlayerStatusSource(&NetSvrGamePlayerStatusSource::Instance());
     server.SetGhostGame(&m_host->ghostGame);
+    NetSvrBreakInManager::SetGame(&m_host->breakInGame);
     server.SetPreviewChrGame(&NetSvrGamePreviewChr::Instance());
     NetGameLinkDetail::SetListenerHooks(true);
     ReleaseMessageService();
@@ -340,6 +353,7 @@ void NetBasicManagerGame::OnServerManagerUpdated(NetSvrManager& server) {
 void NetBasicManagerGame::OnServerManagerEnding(NetSvrManager& server) {
     ReleaseMessageService();
     server.SetGhostGame(nullptr);
+    if (&NetSvrBreakInManager::Game() == &m_host->breakInGame) NetSvrBreakInManager::SetGame(nullptr);
     NetGameLinkDetail::SetListenerHooks(false);
     delete m_loginFlow;
     m_loginFlow = nullptr;

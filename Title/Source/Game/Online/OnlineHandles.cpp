@@ -162,7 +162,10 @@ bool NetBasicManagerHandle::QueryService(zk_int32 k) const {
     if (m_basicManager == nullptr || services == nullptr || k < 0 || k >= 6) return false;
     const zk_int32 kind = OnlineHandlesDetail::kServiceTable[k][0];
     const zk_int32 value = OnlineHandlesDetail::kServiceTable[k][1];
-    return kind == 0 ? services->QuerySummonSign(value) : services->QueryBreakIn(value);
+    if (kind == 0) return services->QuerySummonSign(value);
+    // The break-in entries ask the break-in manager whether a search of the phantom type can start.
+    NetSvrManager* server = NetGetSvrManager();
+    return server != nullptr && server->CanStartBreakIn(value);
 }
 
 DuelManagerHandle MakeDuelManagerHandle() {

@@ -100,7 +100,6 @@ public:
     virtual bool NpcPhantomCheck() = 0;
     virtual zk_int32 GetMultiplayStateCode() = 0;
     virtual bool QuerySummonSign(zk_int32 value) = 0;
-    virtual bool QueryBreakIn(zk_int32 value) = 0;
 };
 
 OnlineServices* GetOnlineServices();

@@ -314,10 +314,13 @@ TEST_F(Online, HandlesReachTheListCounterAndBasicManagerAndAnswerNothingWhenEmpt
     services.multiplayState = 6;
     EXPECT_TRUE(basicHandle.IsMultiplayState6());
 
-    for (zk_int32 k = 0; k < 6; ++k) EXPECT_TRUE(basicHandle.QueryService(k));
+    for (zk_int32 k = 0; k < 4; ++k) EXPECT_TRUE(basicHandle.QueryService(k));
+    // The break-in entries ask the break-in manager, which needs the online manager.
+    EXPECT_FALSE(basicHandle.QueryService(4));
+    EXPECT_FALSE(basicHandle.QueryService(5));
     EXPECT_FALSE(basicHandle.QueryService(6));
     EXPECT_FALSE(basicHandle.QueryService(-1));
-    const std::vector<std::pair<zk_int32, zk_int32>> asked = {{0, 1}, {0, 2}, {0, 7}, {0, 13}, {1, 6}, {1, 8}};
+    const std::vector<std::pair<zk_int32, zk_int32>> asked = {{0, 1}, {0, 2}, {0, 7}, {0, 13}};
     EXPECT_EQ(services.queries, asked);
 }
 
