@@ -684,6 +684,28 @@ TEST_F(NetSvrManagerTest, ForwardedOperationsReachTheirFeatureAndAnswerEmptyWith
     EXPECT_EQ(ZKTest::TakePlayerStatusMarks(manager), (std::vector<zk_int32>{NetSvrManager::kOwnBloodstainStatusItem}));
 }
 
+TEST_F(NetSvrManagerTest, TheMirrorKnightAvailabilityGoesToTheServerOnlyWhenItChanges) {
+    layer.mirrorKnightGate = true;
+    ASSERT_TRUE(manager.Initialize(nullptr));
+    ASSERT_TRUE(manager.Open());
+    manager.EnterWorld();
+    NetSvrMirrorKnightAvailability* knight = manager.GetMirrorKnightAvailability();
+    ASSERT_NE(knight, nullptr);
+    auto published = [&] {
+        std::vector<std::string> out;
+        for (const std::string& notice : clients.made->notify.notices)
+            if (notice.rfind("MirrorKnight", 0) == 0) out.push_back(notice);
+        return out;
+    };
+    EXPECT_TRUE(knight->Enable());
+    for (int i = 0; i < 3; ++i) manager.Update(0.1f);
+    EXPECT_EQ(published(), (std::vector<std::string>{"MirrorKnight 1"}));
+    EXPECT_TRUE(knight->Disable());
+    for (int i = 0; i < 3; ++i) manager.Update(0.1f);
+    EXPECT_EQ(published(), (std::vector<std::string>{"MirrorKnight 1", "MirrorKnight 0"}));
+    manager.LeaveWorld();
+}
+
 TEST_F(NetSvrManagerTest, MirrorKnightAvailabilityExistsOnlyInTheWorld) {
     ASSERT_TRUE(manager.Initialize(nullptr));
     ASSERT_TRUE(manager.Open());
