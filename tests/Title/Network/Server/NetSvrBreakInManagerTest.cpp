@@ -7,6 +7,7 @@
 
 #include "ClassLibrary/Core/Kernel/ZKApplicationHooks.h"
 #include "Title/Source/Network/Server/NetSvrBreakInManager.h"
+#include "Title/Source/Network/Server/NetSvrBreakInSummonJob.h"
 #include "Title/Source/Network/Server/NetSvrJob.h"
 #include "Title/Source/Network/Server/NetSvrJobRunner.h"
 #include "Title/Source/Network/Server/NetSvrProperties.h"
@@ -436,6 +437,51 @@ TEST_F(NetSvrBreakInManagerTest, TheOwnerRejectsWhileSearchingAcceptsIntoFreeSlo
     manager.summon = Control{true, true};
     Frames(2);
     EXPECT_EQ(manager.GetSlot(2).inUse, 0);
+}
+
+TEST_F(NetSvrBreakInManagerTest, JoinFlowEventsMoveTheChartAndEndAFailedJoinsSearch) {
+    SearchAndList({22});
+    manager.OnBreakInAllowed(8, Permission(22));
+    ASSERT_TRUE(chart.IsActivityRunning(NetSvrBreakInManager::kInvadingActivity));
+    manager.OnMultiplayEvent(5, 1);  // no break-in type: ignored
+    EXPECT_TRUE(manager.IsSearching());
+    manager.OnMultiplayEvent(8, 1);  // the join failed
+    EXPECT_FALSE(manager.IsSearching());
+    EXPECT_EQ(manager.GetSearchState(), NetSvrBreakInManager::kIdle);
+    EXPECT_FALSE(chart.IsActivityRunning(NetSvrBreakInManager::kInvadingActivity));
+    runner.Update(0.0f);  // the cancelled monitor goes
+    EXPECT_FALSE(runner.IsJobRunning(NetSvrBreakInManager::kId, NetSvrBreakInManager::kMonitorJob));
+
+    // Joined, away and back: 13 completes into the visiting state, 12 begins and completes out of it.
+    chart.BeginActivity(NetSvrBreakInManager::kInvadingActivity);
+    manager.OnMultiplayEvent(14, 2);
+    EXPECT_EQ(chart.GetChart().state, NetSvrStateChartManager::kVisiting);
+    manager.OnMultiplayEvent(14, 3);
+    EXPECT_TRUE(chart.IsActivityRunning(NetSvrBreakInManager::kAwayActivity));
+    manager.OnMultiplayEvent(14, 4);
+    EXPECT_FALSE(chart.IsActivityRunning(NetSvrBreakInManager::kAwayActivity));
+    EXPECT_EQ(chart.GetChart().state, NetSvrStateChartManager::kAlone);
+}
+
+TEST_F(NetSvrBreakInManagerTest, TheOwnersSummonJobExpectsTheInvaderAndForgetsItOnTimeOut) {
+    NetSvrBreakInOwnerSlot slot;
+    slot.inUse = 1;
+    slot.invaderPlayerId = 51;
+    slot.domainId = 5;
+    slot.phantomType = 6;
+    NetSvrBreakInSummonJob job("a-very-long-online-id-text", &slot, nullptr);
+    EXPECT_EQ(job.GetOnlineId(), "a-very-long-onli");  // 16 characters
+    ASSERT_TRUE(job.Start());
+    // No network parameters: the time limit is 0 and the first frame runs out of it.
+    job.Update(0.1f);
+    ASSERT_TRUE(job.IsFinished());
+    EXPECT_FALSE(job.GetResult().IsSuccess());
+    EXPECT_EQ(game.Take(), (std::vector<std::string>{"expect a-very-long-onli 6 51 5 mode 2", "notice 6 54",
+                                                     "forget a-very-long-onli 51"}));
+    // The outcome it polls is the slot's join state.
+    slot.joinState = NetSvrBreakInOwnerSlot::kJoined;
+    EXPECT_EQ(job.PollOutcome(), 1);
+    EXPECT_EQ(job.CreateChildJob(), nullptr);  // no break-in interface
 }
 
 }  // namespace NetSvrBreakInManagerTestSupport
