@@ -29,7 +29,7 @@ public:
     zk_int32 OnSucceeded(void* context, Status*& status) override {
         Marn2ClientLib::Marn2BreakIn* client = BreakInOf(context, m_phantomType);
         if (client == nullptr) return 1;
-        NetSvrBreakInInterface::TargetList().swap(*m_targets);
+        NetSvrBreakInInterface::ReleaseTargets(*m_targets);
         return client->GetBreakInTargetListResult(status, m_targets);
     }
 
@@ -173,7 +173,7 @@ bool NetSvrBreakInInterface::Initialize() {
 INetSvrJob* NetSvrBreakInInterface::GetBreakInTargetList(zk_uint8 phantomType, zk_uint32 areaId, zk_uint32 domainId,
                                                          zk_uint32 count, const Marn2Sv::MatchingParameter& parameter,
                                                          TargetList* targets) {
-    if (targets != nullptr) TargetList().swap(*targets);
+    if (targets != nullptr) NetSvrBreakInInterface::ReleaseTargets(*targets);
     Marn2ClientLib::Marn2Client* client = GetClient();
     if (client == nullptr || targets == nullptr) return nullptr;
     return BindJob(client, NetSvrNewJob<NetSvrBreakInInterfaceJobs::NetSvrGetBreakInTargetListJob>(

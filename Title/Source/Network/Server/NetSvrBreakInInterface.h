@@ -54,6 +54,11 @@ public:
 
     NetSvrBreakInPushNotifyBuffer* GetPushBuffer() const { return m_pushes; }
 
+    // Empties a list and gives its memory back to the list's own allocator.
+    static void ReleaseTargets(TargetList& targets) {
+        targets.clear();
+        targets.shrink_to_fit();
+    }
     // The break-in client of a phantom type: 15 type 1, 6 type 2, 14 type 3, any other type 0.
     static zk_int32 ClientTypeOf(zk_uint8 phantomType);
     static Marn2ClientLib::Marn2BreakIn* ClientOf(Marn2ClientLib::Marn2Client* client, zk_uint8 phantomType);

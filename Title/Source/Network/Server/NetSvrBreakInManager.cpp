@@ -171,8 +171,8 @@ void NetSvrBreakInManager::OnLogout() {
     }
     ClearQueue();
     for (NetSvrBreakInOwnerSlot& slot : m_slots) ClearSlot(slot);
-    TargetList().swap(m_targets);
-    TargetList().swap(m_received);
+    NetSvrBreakInInterface::ReleaseTargets(m_targets);
+    NetSvrBreakInInterface::ReleaseTargets(m_received);
     m_mapNumber = m_domainId = 0;
     m_searchPhantomType = 0;
     m_waitTime = 0.0f;
@@ -246,7 +246,7 @@ bool NetSvrBreakInManager::StartBreakInSearch(zk_int32 phantomType) {
     // rules and its messages agree.
     const zk_int32 phantom = ReplacePhantomType(phantomType, NetSvrQuery::Covenant(), game.AreaKind());
     const INetSvrBreakInGame::Params params = game.GetParams();
-    TargetList().swap(m_targets);
+    NetSvrBreakInInterface::ReleaseTargets(m_targets);
     m_searching = 1;
     const zk_int32 ownMap = NetSvrQuery::OwnMapNumber();
     switch (BreakInTypeOf(phantom)) {
@@ -295,7 +295,7 @@ void NetSvrBreakInManager::EndSearchFields() {
 
 void NetSvrBreakInManager::ResetBreakInSearch() {
     m_searching = 0;
-    TargetList().swap(m_targets);
+    NetSvrBreakInInterface::ReleaseTargets(m_targets);
     m_state = kIdle;
     m_askedTarget = 0;
     PopQueueHead();
@@ -382,7 +382,7 @@ void NetSvrBreakInManager::OnListFinished(NetSvrJobResult result) {
                 ShowPlainMessage(13, Game().ErrorCodeText(result, kSourceFile, kListFailureLine));
         }
     }
-    TargetList().swap(m_received);
+    NetSvrBreakInInterface::ReleaseTargets(m_received);
     if (!choosing) PopQueueHead();
 }
 
