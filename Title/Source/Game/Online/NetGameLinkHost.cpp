@@ -153,12 +153,11 @@ public:
     INetSvrPropertiesHost* GetPropertiesHost() override { return &link; }
     INetSvrBloodstainHost* GetBloodstainHost() override { return &m_bloodstainHost; }
     INetSvrBloodMessageGame* GetBloodMessageGame() override { return &m_bloodMessageGame; }
-    // Online, and the low byte of event value 21655 plus the playthrough round is 2 or more.
     bool IsMirrorKnightGateOpen() override {
         if (!IsBaseManagerOnline()) return false;
-        return (GetEventValue(kMirrorKnightEventValue) & 0xFF) + GetCurrentRound() >= 2;
+        return NetSvrGameBreakIn::MirrorKnightGate(true, GetEventValue(NetSvrGameBreakIn::kMirrorKnightEventValue),
+                                                   GetCurrentRound());
     }
-    static constexpr zk_int32 kMirrorKnightEventValue = 21655;
 
     // What the online queries and properties read of the game.
     NetSvrGameLink link;

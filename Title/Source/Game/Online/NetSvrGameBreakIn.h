@@ -30,4 +30,11 @@ public:
     // three values, the number and the code. Until the session layer formats it, the three values
     // are offline play's (0).
     static std::u16string FormatDiagnosticText(const zk_uint32 (&values)[3], zk_int32 number, zk_int32 code);
+
+    // The mirror-knight gate: online, and the low byte of event value 21655 plus the playthrough
+    // round is 2 or more.
+    static constexpr zk_int32 kMirrorKnightEventValue = 21655;
+    static bool MirrorKnightGate(bool online, zk_int32 eventValue, zk_int32 round) {
+        return online && (eventValue & 0xFF) + round >= 2;
+    }
 };

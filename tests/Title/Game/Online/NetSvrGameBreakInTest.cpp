@@ -22,4 +22,17 @@ TEST(NetSvrGameBreakIn, TheDiagnosticTextSplitsEachValueInHalvesAndCarriesTheNum
     EXPECT_FALSE(game.IsAreaBreakInFlagSet());
 }
 
+TEST(NetSvrGameBreakIn, TheMirrorKnightGateNeedsOnlinePlayAndTheValuesLowBytePlusTheRoundAtTwo) {
+    struct Case {
+        bool online;
+        zk_int32 value, round;
+        bool open;
+    };
+    const Case cases[] = {{false, 5, 5, false}, {true, 0, 1, false}, {true, 1, 1, true},  {true, 0, 2, true},
+                          {true, 0x101, 0, false}, {true, 0x102, 0, true}, {true, 0xFF, -300, false}};
+    for (const Case& c : cases)
+        EXPECT_EQ(NetSvrGameBreakIn::MirrorKnightGate(c.online, c.value, c.round), c.open)
+            << c.online << " " << c.value << " " << c.round;
+}
+
 }  // namespace NetSvrGameBreakInTest
