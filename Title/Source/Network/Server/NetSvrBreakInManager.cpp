@@ -430,8 +430,9 @@ void NetSvrBreakInManager::OnJobFinished(zk_int32 kind, NetSvrJobResult result) 
 
 // ---- Pushes.
 
-void NetSvrBreakInManager::OnBreakInRejected(zk_uint8, const NetSvrBreakInRejectionRecord&) {
-    if (m_open != 0 && m_state == kWaitAnswer) m_state = kChoose;
+void NetSvrBreakInManager::OnBreakInRejected(zk_uint8, const NetSvrBreakInRejectionRecord& rejection) {
+    // A late rejection of an owner asked before does not cut the wait for the one asked now short.
+    if (m_open != 0 && m_state == kWaitAnswer && rejection.targetPlayerId == m_askedTarget) m_state = kChoose;
 }
 
 void NetSvrBreakInManager::OnBreakInAllowed(zk_uint8, const NetSvrBreakInPermissionRecord& permission) {

@@ -319,7 +319,9 @@ TEST_F(NetSvrBreakInManagerTest, ASearchListsAsksAtRandomAndMovesOnAfterTheWaitO
     Frames(3);
     EXPECT_EQ(manager.requests.back(), "ask 8 21");
 
-    // A rejection moves on at once.
+    // A rejection moves on at once; a late one of the owner asked before does not.
+    manager.OnBreakInRejected(8, {8, 22, 4});
+    EXPECT_EQ(manager.GetSearchState(), NetSvrBreakInManager::kWaitAnswer);
     manager.OnBreakInRejected(8, {8, 21, 4});
     EXPECT_EQ(manager.GetSearchState(), NetSvrBreakInManager::kChoose);
     Frames(1);
