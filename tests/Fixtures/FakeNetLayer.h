@@ -49,6 +49,8 @@ public:
     std::vector<std::u16string> shownMessages;
     RecordingBloodstainHost bloodstainHost;
     INetSvrBloodstainHost* GetBloodstainHost() override { return &bloodstainHost; }
+    bool mirrorKnightGate = false;
+    bool IsMirrorKnightGateOpen() override { return mirrorKnightGate; }
 
     bool IsBaseManagerOnline() override { return online; }
     void SetBaseManagerOffline() override {

@@ -82,6 +82,8 @@ void SampleNetwork(RunReport::Phase phase) {
         RunReport::SetInt("onlineManager.phase", server->GetPhase());
         RunReport::SetInt("onlineManager.subManagers", server->CountSubManagers());
         RunReport::SetInt("onlineManager.fakeSubManagers", server->CountFakeSubManagers());
+        INetSvrManagerHost* host = server->GetHost();
+        RunReport::SetBool("onlineManager.mirrorKnightGate", host != nullptr && host->IsMirrorKnightGateOpen());
         RunReport::SetInt("onlineManager.loginStatus", server->GetLoginStatus());
         RunReport::SetInt("onlineManager.disconnectReason", registry != nullptr ? registry->onlineErrorCode : 0);
         const NetSvrClientInterface* client = server->GetClientInterface();

@@ -117,10 +117,6 @@ public:
     zk_int32 GetSummonQueueValue() override { return summonQueue; }
     bool IsMultiplayFlowRunning() override { return flowRunning; }
     zk_int32 GetMultiplayStateCode() override { return multiplayState; }
-    bool QueryBreakIn(zk_int32 value) override {
-        queries.push_back({1, value});
-        return serviceAnswer;
-    }
     zk_int32 GetAreaMapId(zk_int32 areaIndex) override { return areaIndex < 0 ? -1 : mapIdBase + areaIndex; }
 
     bool loggedIn = true;

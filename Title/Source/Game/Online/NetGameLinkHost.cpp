@@ -20,6 +20,9 @@
 #include "Title/Source/Network/Server/NetSvrLoginManager.h"
 #include "Title/Source/Network/Server/NetSvrPlayerAppData.h"
 #include "Title/Source/Game/Online/NetSvrGameBloodMessage.h"
+#include "Title/Source/Game/Online/NetSvrGameBreakIn.h"
+#include "Title/Source/Game/Event/EventServices.h"
+#include "Title/Source/Game/SaveData/PlayerStatusRecord.h"
 #include "Title/Source/Game/Online/NetSvrGameLink.h"
 #include "Title/Source/Game/Online/NetSvrGamePlayerStatusSource.h"
 #include "Title/Source/Game/Online/NetEnemyGameLink.h"
@@ -178,6 +181,11 @@ public:
     INetSvrBloodstainHost* GetBloodstainHost() override { return &m_bloodstainHost; }
     INetSvrBloodMessageGame* GetBloodMessageGame() override { return &m_bloodMessageGame; }
     INetSvrSignPreviewGame* GetSignPreviewGame() override { return &summonSignGame; }
+    bool IsMirrorKnightGateOpen() override {
+        if (!IsBaseManagerOnline()) return false;
+        return NetSvrGameBreakIn::MirrorKnightGate(true, GetEventValue(NetSvrGameBreakIn::kMirrorKnightEventValue),
+                                                   GetCurrentRound());
+    }
 
     // What the online queries and properties read of the game.
     NetSvrGameLink link;
@@ -185,6 +193,8 @@ public:
     NetSvrGameGhostGame ghostGame;
     // What the summon-sign feature reads of the game.
     NetSvrGameSummonSign summonSignGame;
+    // What the invasions read of the game.
+    NetSvrGameBreakIn breakInGame;
 
 private:
     static SaveSlotSummaryTable* CurrentSlots() {
@@ -324,6 +334,7 @@ NetBasicManagerGame::~NetBasicManagerGame() {
     if (NetGetPlayerWatcherGame() == &NetPlayerWatcherGameLink::Instance()) NetSetPlayerWatcherGame(nullptr);
     if (&NetGetMultiplayCtrlGame() == &NetMultiplayCtrlGameLink::Instance()) NetSetMultiplayCtrlGame(nullptr);
     if (&NetSvrQuery::GameReader() == &m_host->link) NetSvrQuery::SetGameReader(nullptr);
+    if (&NetSvrBreakInManager::Game() == &m_host->breakInGame) NetSvrBreakInManager::SetGame(nullptr);
     NetGameLinkDetail::RemovePacketGameHooks();
     if (NetNotices::GetFrontEnd() == &NetNoticeFrontEndLink::Instance()) NetNotices::SetFrontEnd(nullptr);
     if (&NetMultiplayUtil::Game() == &NetMultiplayGameLink::Instance()) NetMultiplayUtil::SetGame(nullptr);
@@ -361,6 +372,7 @@ void NetBasicManagerGame::OnServerManagerMade(NetSvrManager& server) {
     NetSvrQuery::SetGameReader(&m_host->link);
     server.SetPlayerStatusSource(&NetSvrGamePlayerStatusSource::Instance());
     server.SetGhostGame(&m_host->ghostGame);
+    NetSvrBreakInManager::SetGame(&m_host->breakInGame);
     server.SetPreviewChrGame(&NetSvrGamePreviewChr::Instance());
     NetGameLinkDetail::SetListenerHooks(true);
     NetGameLinkDetail::SetSummonSignHooks(true);
@@ -387,6 +399,7 @@ void NetBasicManagerGame::OnServerManagerUpdated(NetSvrManager& server) {
 void NetBasicManagerGame::OnServerManagerEnding(NetSvrManager& server) {
     ReleaseMessageService();
     server.SetGhostGame(nullptr);
+    if (&NetSvrBreakInManager::Game() == &m_host->breakInGame) NetSvrBreakInManager::SetGame(nullptr);
     NetGameLinkDetail::SetListenerHooks(false);
     NetGameLinkDetail::SetSummonSignHooks(false);
     m_host->summonSignGame.Uninstall();

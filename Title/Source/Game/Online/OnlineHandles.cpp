@@ -163,12 +163,11 @@ bool NetBasicManagerHandle::QueryService(zk_int32 k) const {
     if (m_basicManager == nullptr || k < 0 || k >= 6) return false;
     const zk_int32 kind = OnlineHandlesDetail::kServiceTable[k][0];
     const zk_int32 value = OnlineHandlesDetail::kServiceTable[k][1];
-    if (kind == 0) {
-        const NetSvrManager* server = NetGetSvrManager();
-        return server != nullptr && server->CanPlaceSummonSign(value);
-    }
-    OnlineServices* services = GetOnlineServices();
-    return services != nullptr && services->QueryBreakIn(value);
+    NetSvrManager* server = NetGetSvrManager();
+    if (server == nullptr) return false;
+    if (kind == 0) return server->CanPlaceSummonSign(value);
+    // The break-in entries ask the break-in manager whether a search of the phantom type can start.
+    return server->CanStartBreakIn(value);
 }
 
 DuelManagerHandle MakeDuelManagerHandle() {

@@ -99,7 +99,6 @@ public:
     virtual zk_int32 GetSummonQueueValue() = 0;
     virtual bool IsMultiplayFlowRunning() = 0;
     virtual zk_int32 GetMultiplayStateCode() = 0;
-    virtual bool QueryBreakIn(zk_int32 value) = 0;
 };
 
 OnlineServices* GetOnlineServices();

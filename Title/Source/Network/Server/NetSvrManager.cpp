@@ -13,6 +13,7 @@
 #include "Title/Source/Network/Server/NetSvrBloodMessageInterface.h"
 #include "Title/Source/Network/Server/NetSvrBloodMessageManager.h"
 #include "Title/Source/Network/Server/NetSvrBloodstainManager.h"
+#include "Title/Source/Network/Server/NetSvrBreakInManager.h"
 #include "Title/Source/Network/Server/NetSvrClientInterface.h"
 #include "Title/Source/Network/Server/NetSvrNotifyInterface.h"
 #include "Title/Source/Network/Server/NetSvrJob.h"
@@ -148,7 +149,9 @@ bool NetSvrManager::Initialize(const void* watcher) {
         m_ghost = new (block) NetSvrGhostManager(m_allocator, m_ghostGame);
     m_subManagers.push_back(m_ghost);
     if (m_ghost != nullptr) m_ghost->SetGhostInterface(m_client->GetGhostInterface());
-    m_breakIn = CreateFake(kBreakIn, "break-in", kNoParts);
+    if (void* block = m_allocator->Allocate(sizeof(NetSvrBreakInManager)))
+        m_breakIn = ::new (block) NetSvrBreakInManager(m_allocator, m_client, m_properties);
+    m_subManagers.push_back(m_breakIn);
     m_visitor = CreateFake(kVisitor, "visitor", kNoParts);
     m_duel = CreateFake(kDuel, "duel", kNoParts);
     OnSubManagersCreated();
@@ -234,7 +237,8 @@ void NetSvrManager::DestroySubManagers() {
     m_bloodMessage = nullptr;
     m_previewChr = nullptr;
     m_summonSign = nullptr;
-    m_breakIn = m_visitor = m_duel = nullptr;
+    m_breakIn = nullptr;
+    m_visitor = m_duel = nullptr;
 }
 
 void NetSvrManager::Finalize() {
@@ -489,13 +493,11 @@ void NetSvrManager::UseSign(zk_uint32 handle) {
 }
 
 void NetSvrManager::QueueBreakIn(zk_int32 phantomType) {
-    if (m_breakIn != nullptr) m_breakIn->Forward("QueueBreakIn", {phantomType});
+    if (m_breakIn != nullptr) m_breakIn->QueueBreakIn(phantomType);
 }
 
 bool NetSvrManager::CanStartBreakIn(zk_int32 phantomType) const {
-    if (m_breakIn == nullptr) return false;
-    m_breakIn->Forward("CanStartBreakIn", {phantomType});
-    return m_breakIn->answer;
+    return m_breakIn != nullptr && m_breakIn->CanStartBreakIn(phantomType);
 }
 
 void NetSvrManager::SetVisitKindEnabled(zk_int32 code, bool on) {
@@ -597,7 +599,7 @@ void NetSvrManager::ReportJoinOutcome(const NetSvrSessionRecord& record, const N
     if ((all || channel == NetSvrSessionRecord::kChannelSummonSign) && m_summonSign != nullptr)
         m_summonSign->OnJoinEvent(record.characterType, outcome.kind);
     if ((all || channel == NetSvrSessionRecord::kChannelBreakIn) && m_breakIn != nullptr)
-        m_breakIn->Forward("MultiplayEvent", {outcome.kind});
+        m_breakIn->OnMultiplayEvent(phantom, outcome.kind);
     if ((all || channel == NetSvrSessionRecord::kChannelVisitor) && m_visitor != nullptr)
         m_visitor->Forward("VisitStep", {outcome.kind});
     if ((all || channel == NetSvrSessionRecord::kChannelDuel) && m_duel != nullptr) m_duel->Forward("DuelPhase", {outcome.kind});
@@ -622,7 +624,7 @@ void NetSvrManager::ReportAcceptOutcome(const NetSvrSessionRecord& record, const
     if ((all || channel == NetSvrSessionRecord::kChannelSummonSign) && m_summonSign != nullptr)
         m_summonSign->OnSummonEvent(record.characterType, zk_uint32(record.value1), outcome.kind);
     if ((all || channel == NetSvrSessionRecord::kChannelBreakIn) && m_breakIn != nullptr)
-        m_breakIn->Forward("SessionMemberEvent", {outcome.kind});
+        m_breakIn->OnSessionMemberEvent(zk_uint32(record.value1), outcome.kind);
     if ((all || channel == NetSvrSessionRecord::kChannelVisitor) && m_visitor != nullptr)
         m_visitor->Forward("VisitorSessionEvent", {outcome.kind});
 }

@@ -40,6 +40,7 @@ class NetSvrClientInterface;
 class NetSvrLoginManager;
 struct NetSvrClientMaker;
 class NetSvrMirrorKnightAvailability;
+class NetSvrBreakInManager;
 class NetSvrProperties;
 class NetSvrGhostManager;
 class NetSvrBloodMessageManager;
@@ -251,6 +252,7 @@ public:
     NetSvrBloodstainManager* GetBloodstainManager() const { return m_bloodstain; }
     NetSvrSummonSignManager* GetSummonSignManager() const { return m_summonSign; }
     NetSvrGhostManager* GetGhostManager() const { return m_ghost; }
+    NetSvrBreakInManager* GetBreakInManager() const { return m_breakIn; }
     NetSvrPreviewChrManager* GetPreviewChrManager() const { return m_previewChr; }
 
     // Operations the rest of the game calls.
@@ -294,7 +296,7 @@ public:
     bool CanPlaceSummonSign(zk_int32 signKind) const;
     void WithdrawSummonSign();
     void UseSign(zk_uint32 handle);
-    // Refused by the break-in feature while more than three are queued.
+    // Refused by the break-in feature when its queue has no room for the search.
     void QueueBreakIn(zk_int32 phantomType);
     bool CanStartBreakIn(zk_int32 phantomType) const;
     void SetVisitKindEnabled(zk_int32 code, bool on);
@@ -385,7 +387,7 @@ private:
     NetSvrBloodstainManager* m_bloodstain = nullptr;
     NetSvrGhostManager* m_ghost = nullptr;
     INetSvrGhostGame* m_ghostGame = nullptr;
-    NetSvrFakeSubManager* m_breakIn = nullptr;
+    NetSvrBreakInManager* m_breakIn = nullptr;
     NetSvrFakeSubManager* m_visitor = nullptr;
     NetSvrFakeSubManager* m_duel = nullptr;
     const void* m_watcher = nullptr;

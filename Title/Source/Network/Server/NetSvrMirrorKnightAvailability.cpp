@@ -1,9 +1,10 @@
 #include "Title/Source/Network/Server/NetSvrMirrorKnightAvailability.h"
 
+#include "Title/Source/Network/Server/NetSvrBreakInManager.h"
 #include "Title/Source/Network/Server/NetSvrManager.h"
 #include "Title/Source/Network/Server/NetSvrSubManagersStandIn.h"
 
-NetSvrMirrorKnightAvailability::NetSvrMirrorKnightAvailability(NetSvrFakeSubManager* breakIn,
+NetSvrMirrorKnightAvailability::NetSvrMirrorKnightAvailability(NetSvrBreakInManager* breakIn,
                                                                INetSvrMirrorKnightSigns* summonSign, const void* watcher,
                                                                INetSvrManagerHost* host)
     : m_breakIn(breakIn), m_summonSign(summonSign), m_watcher(watcher), m_host(host) {}
@@ -100,7 +101,7 @@ void NetSvrMirrorKnightAvailability::Step(zk_float32 frameSeconds) {
     RunStep(frameSeconds, test);
     m_publishedBefore = m_published;
     m_published = (m_wish != 0 && m_allowed != 0) ? 1 : 0;
-    if (m_published != m_publishedBefore && m_breakIn != nullptr) m_breakIn->Forward("NotifyMirrorKnight", {m_published});
+    if (m_published != m_publishedBefore && m_breakIn != nullptr) m_breakIn->NotifyMirrorKnight(m_published != 0);
     m_testTwoFramesAgo = m_testLastFrame;
     m_testLastFrame = test ? 1 : 0;
 }

@@ -1,5 +1,5 @@
 // Whether the player is offered to other players as a mirror knight (a summon of sign kind 14):
-// it publishes that availability to the server through the break-in feature and, when the own
+// it publishes each change of that availability to the server through the break-in feature and, when the own
 // world is to summon a mirror knight, runs that summon through the summon-sign feature. The
 // manager keeps one while it is in the world and steps it every frame.
 //
@@ -12,6 +12,7 @@
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 
 class INetSvrManagerHost;
+class NetSvrBreakInManager;
 class NetSvrFakeSubManager;
 struct NetSvrSignPlacement;
 
@@ -32,7 +33,7 @@ public:
     static constexpr zk_float32 kSettleSeconds = 20.0f;
     enum Step : zk_int32 { kWaiting = 0, kSummoning = 1, kSummonRunning = 2, kCountingDown = 3, kSettled = 4 };
 
-    NetSvrMirrorKnightAvailability(NetSvrFakeSubManager* breakIn, INetSvrMirrorKnightSigns* summonSign, const void* watcher,
+    NetSvrMirrorKnightAvailability(NetSvrBreakInManager* breakIn, INetSvrMirrorKnightSigns* summonSign, const void* watcher,
                                    INetSvrManagerHost* host);
 
     void Step(zk_float32 frameSeconds);
@@ -55,7 +56,7 @@ private:
     void MoveTo(zk_int32 step);
     void RunStep(zk_float32 frameSeconds, bool test);
 
-    NetSvrFakeSubManager* m_breakIn;
+    NetSvrBreakInManager* m_breakIn;
     INetSvrMirrorKnightSigns* m_summonSign;
     const void* m_watcher;
     INetSvrManagerHost* m_host;

@@ -7,6 +7,7 @@
 #include "Fixtures/HeadlessGameApplication.h"
 #include "Platform/Steam/SteamTesting.h"
 #include "Title/Source/Game/Online/NetGameLinkStandIn.h"
+#include "Title/Source/Game/Online/NetSvrGameBreakIn.h"
 #include "Title/Source/Network/Server/NetSvrManager.h"
 #include "Title/Source/Network/Server/NetSvrMonitorJobBase.h"
 #include "Title/Source/Network/Server/NetSvrPreviewChrManager.h"
@@ -181,6 +182,26 @@ TEST_F(NetSvrInTheRunningGame, TheSummonSignManagerReadsTheGameWhileTheServerMan
     }
     EXPECT_EQ(NetSvrGetMultiplayHooks().permitsRequestKind, nullptr);
     EXPECT_EQ(NetSvrGetMultiplayHooks().networkParamFloat, nullptr);
+}
+
+}  // namespace NetBasicManagerServerTest
+
+namespace NetBasicManagerServerTest {
+
+// The invasions read the running game through its adapter while the server manager lives; the
+// mirror-knight gate stays shut offline and in the first round.
+TEST_F(NetSvrInTheRunningGame, TheInvasionsReadTheGameWhileTheServerManagerLivesAndTheGateNeedsALaterRound) {
+    {
+        Online online;
+        ASSERT_NE(NetGetSvrManager(), nullptr);
+        EXPECT_NE(dynamic_cast<NetSvrGameBreakIn*>(&NetSvrBreakInManager::Game()), nullptr);
+        INetSvrManagerHost* host = online.link.GetServerHost();
+        EXPECT_FALSE(host->IsMirrorKnightGateOpen()) << "offline";
+        online.basic.SetGameServerLoggedIn(true);
+        EXPECT_FALSE(host->IsMirrorKnightGateOpen()) << "online, but no round and no event value";
+        online.basic.Finalize();
+    }
+    EXPECT_EQ(dynamic_cast<NetSvrGameBreakIn*>(&NetSvrBreakInManager::Game()), nullptr);
 }
 
 }  // namespace NetBasicManagerServerTest

@@ -313,12 +313,12 @@ TEST_F(Online, HandlesReachTheListCounterAndBasicManagerAndAnswerNothingWhenEmpt
     services.multiplayState = 6;
     EXPECT_TRUE(basicHandle.IsMultiplayState6());
 
-    // Kind 0 asks the summon-sign manager (none here: no sign may be placed), kind 1 the services.
-    for (zk_int32 k = 0; k < 4; ++k) EXPECT_FALSE(basicHandle.QueryService(k)) << k;
-    for (zk_int32 k = 4; k < 6; ++k) EXPECT_TRUE(basicHandle.QueryService(k)) << k;
+    // Kind 0 asks the summon-sign manager, kind 1 the break-in manager (neither exists here: no online
+    // manager), and neither asks the services.
+    for (zk_int32 k = 0; k < 6; ++k) EXPECT_FALSE(basicHandle.QueryService(k)) << k;
     EXPECT_FALSE(basicHandle.QueryService(6));
     EXPECT_FALSE(basicHandle.QueryService(-1));
-    const std::vector<std::pair<zk_int32, zk_int32>> asked = {{1, 6}, {1, 8}};
+    const std::vector<std::pair<zk_int32, zk_int32>> asked;
     EXPECT_EQ(services.queries, asked);
 }
 

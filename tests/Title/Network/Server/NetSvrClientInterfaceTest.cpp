@@ -10,6 +10,7 @@
 #include "ClassLibrary/Core/Kernel/ZKApplicationHooks.h"
 #include "Fixtures/RecordingNetClient.h"
 #include "Title/Source/Network/Server/NetSvrBloodMessageInterface.h"
+#include "Title/Source/Network/Server/NetSvrBreakInInterface.h"
 #include "Title/Source/Network/Server/NetSvrClientInterface.h"
 #include "Title/Source/Network/Server/NetSvrClientPushNotifyBuffer.h"
 #include "Title/Source/Network/Server/NetSvrFeatureInterfacesStandIn.h"

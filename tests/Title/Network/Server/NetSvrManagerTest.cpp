@@ -6,6 +6,7 @@
 
 #include "Belko/common/src/Marn2/RequestStatusForDefault.h"
 #include "Fixtures/FakeNetLayer.h"
+#include "Title/Source/Network/Server/NetSvrBreakInManager.h"
 #include "Framework/Source/Memory/AppMemoryManager.h"
 #include "Title/Source/Network/Server/NetSvrBloodMessageHistory.h"
 #include "Title/Source/Network/Server/NetSvrBloodMessageManager.h"
@@ -91,6 +92,7 @@ TEST_F(NetSvrManagerTest, PhasesAreRefusedOutsideTheirOrderAndTeardownWorksFromA
     EXPECT_EQ(manager.CountSubManagers(), 11);
     EXPECT_EQ(manager.CountFakeSubManagers(), 3);
     EXPECT_EQ(manager.GetSubManagers()[5], static_cast<AbstractNetSvrSubManager*>(manager.GetSummonSignManager()));
+    EXPECT_EQ(manager.GetSubManagers()[8], manager.GetBreakInManager());
     EXPECT_NE(manager.GetPreviewChrManager(), nullptr);
     EXPECT_EQ(manager.GetSubManagers()[4], manager.GetPreviewChrManager());
     EXPECT_NE(manager.GetBloodMessageManager(), nullptr);
@@ -525,7 +527,8 @@ TEST_F(NetSvrManagerTest, SessionOutcomesNotifyTheServerAndReachTheChannelsFeatu
     auto expectOnly = [&](const Case& c) {
         const char* wanted[4] = {c.summon, c.breakIn, c.visitor, c.duel};
         const zk_int32 index[4] = {5, 8, 9, 10};
-        for (int i = 1; i < 4; ++i) {
+        for (int i = 0; i < 4; ++i) {
+            if (Fake(index[i]) == nullptr) continue;  // a real feature: its own tests follow the events
             std::vector<std::string> expected;
             if (wanted[i] != nullptr) expected.push_back(wanted[i]);
             EXPECT_EQ(Fake(index[i])->forwarded, expected) << "channel " << int(c.channel) << " feature " << index[i];
@@ -696,6 +699,7 @@ TEST_F(NetSvrManagerTest, ForwardedOperationsReachTheirFeatureAndAnswerEmptyWith
     for (zk_uint8 byte : name) EXPECT_EQ(byte, 0);
 
     Fake(9)->answer = true;
+    ASSERT_NE(manager.GetBreakInManager(), nullptr);
     layer.bloodstainHost.carried = 300;
     manager.PlaceSummonSign(2);
     EXPECT_FALSE(manager.CanPlaceSummonSign(2));  // a game that allows nothing
@@ -716,13 +720,35 @@ TEST_F(NetSvrManagerTest, ForwardedOperationsReachTheirFeatureAndAnswerEmptyWith
     manager.RetrieveOwnBloodstain(0x22);  // no such sign: the bloodstain stays
     manager.DiscardOwnBloodstain();
 
-    EXPECT_EQ(Fake(8)->forwarded, (std::vector<std::string>{"QueueBreakIn 4", "CanStartBreakIn 4"}));
+    EXPECT_EQ(manager.GetBreakInManager()->GetQueueCount(), 1);  // queued, though type 4 can never start
     EXPECT_EQ(Fake(9)->forwarded, (std::vector<std::string>{"SetVisitKindEnabled 11 1", "IsVisitKindFree 11",
                                                             "IsVisitKindEnabled 12", "HasAvailableVisitKind"}));
     EXPECT_TRUE(layer.bloodstainHost.log.empty());
     EXPECT_FALSE(manager.GetBloodstainManager()->HasOwnBloodstain());
     // The status mark comes before the discard, and only once a player feature exists.
     EXPECT_EQ(ZKTest::TakePlayerStatusMarks(manager), (std::vector<zk_int32>{NetSvrManager::kOwnBloodstainStatusItem}));
+}
+
+TEST_F(NetSvrManagerTest, TheMirrorKnightAvailabilityGoesToTheServerOnlyWhenItChanges) {
+    layer.mirrorKnightGate = true;
+    ASSERT_TRUE(manager.Initialize(nullptr));
+    ASSERT_TRUE(manager.Open());
+    manager.EnterWorld();
+    NetSvrMirrorKnightAvailability* knight = manager.GetMirrorKnightAvailability();
+    ASSERT_NE(knight, nullptr);
+    auto published = [&] {
+        std::vector<std::string> out;
+        for (const std::string& notice : clients.made->notify.notices)
+            if (notice.rfind("MirrorKnight", 0) == 0) out.push_back(notice);
+        return out;
+    };
+    EXPECT_TRUE(knight->Enable());
+    for (int i = 0; i < 3; ++i) manager.Update(0.1f);
+    EXPECT_EQ(published(), (std::vector<std::string>{"MirrorKnight 1"}));
+    EXPECT_TRUE(knight->Disable());
+    for (int i = 0; i < 3; ++i) manager.Update(0.1f);
+    EXPECT_EQ(published(), (std::vector<std::string>{"MirrorKnight 1", "MirrorKnight 0"}));
+    manager.LeaveWorld();
 }
 
 TEST_F(NetSvrManagerTest, MirrorKnightAvailabilityExistsOnlyInTheWorld) {
@@ -732,7 +758,7 @@ TEST_F(NetSvrManagerTest, MirrorKnightAvailabilityExistsOnlyInTheWorld) {
     manager.EnterWorld();
     ASSERT_NE(manager.GetMirrorKnightAvailability(), nullptr);
     manager.Update(0.1f);  // the gate of the plain layer is closed: nothing published
-    EXPECT_TRUE(Fake(8)->forwarded.empty());
+    EXPECT_TRUE(clients.made->notify.notices.empty());
     EXPECT_TRUE(manager.GetMirrorKnightAvailability()->IsSettled());
     manager.LeaveWorld();
     EXPECT_EQ(manager.GetMirrorKnightAvailability(), nullptr);

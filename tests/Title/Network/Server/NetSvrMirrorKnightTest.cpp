@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "Fixtures/FakeNetLayer.h"
+#include "Title/Source/Network/Server/NetSvrBreakInManager.h"
 #include "Title/Source/Network/Server/NetSvrMirrorKnightAvailability.h"
 #include "Title/Source/Network/Server/NetSvrSignPlacement.h"
 #include "Title/Source/Network/Server/NetSvrSubManagersStandIn.h"
@@ -51,9 +52,20 @@ struct RecordingMirrorKnightSigns : INetSvrMirrorKnightSigns {
     bool mirrorKnightSummonRunning = false;
 };
 
+// Keeps what would go to the server instead of sending it.
+class PublishingBreakInManager : public NetSvrBreakInManager {
+public:
+    PublishingBreakInManager() : NetSvrBreakInManager(nullptr, nullptr, nullptr) {}
+    bool NotifyMirrorKnight(bool available) override {
+        forwarded.push_back(std::string("NotifyMirrorKnight ") + (available ? "1" : "0"));
+        return true;
+    }
+    std::vector<std::string> forwarded;
+};
+
 struct NetSvrMirrorKnight : public ::testing::Test {
     MirrorKnightLayer layer;
-    NetSvrFakeSubManager breakIn{9, "break-in", {}};
+    PublishingBreakInManager breakIn;
     RecordingMirrorKnightSigns summonSign;
     NetSvrMirrorKnightAvailability knight{&breakIn, &summonSign, nullptr, &layer};
 
