@@ -90,7 +90,7 @@ TEST_F(NetSvrManagerTest, PhasesAreRefusedOutsideTheirOrderAndTeardownWorksFromA
     ASSERT_TRUE(manager.Initialize(nullptr));
     EXPECT_FALSE(manager.Initialize(nullptr));
     EXPECT_EQ(manager.CountSubManagers(), 11);
-    EXPECT_EQ(manager.CountFakeSubManagers(), 3);
+    EXPECT_EQ(manager.CountFakeSubManagers(), 2);
     EXPECT_EQ(manager.GetSubManagers()[5], static_cast<AbstractNetSvrSubManager*>(manager.GetSummonSignManager()));
     EXPECT_EQ(manager.GetSubManagers()[8], manager.GetBreakInManager());
     EXPECT_NE(manager.GetPreviewChrManager(), nullptr);
