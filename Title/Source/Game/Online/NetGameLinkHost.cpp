@@ -34,6 +34,7 @@
 #include "Title/Source/Game/SaveData/SaveLoadSystem.h"
 #include "Title/Source/Game/Online/NetSvrGameBloodstainHost.h"
 #include "Title/Source/Game/Online/NetSvrGameGhostGame.h"
+#include "Title/Source/Game/Online/NetSvrGameVisitorGame.h"
 #include "Title/Source/Network/Server/NetSvrBloodstainManager.h"
 #include "Title/Source/Network/Server/NetSvrJob.h"
 #include "Title/Source/Network/Session/NetManagerRegistry.h"
@@ -317,6 +318,7 @@ void NetBasicManagerGame::OnServerManagerMade(NetSvrManager& server) {
     NetSvrQuery::SetGameReader(&m_host->link);
     server.SetPlayerStatusSource(&NetSvrGamePlayerStatusSource::Instance());
     server.SetGhostGame(&m_host->ghostGame);
+    NetSvrSetVisitorGame(&NetSvrGameVisitorGame::Instance());
     server.SetPreviewChrGame(&NetSvrGamePreviewChr::Instance());
     NetGameLinkDetail::SetListenerHooks(true);
     ReleaseMessageService();
@@ -340,6 +342,7 @@ void NetBasicManagerGame::OnServerManagerUpdated(NetSvrManager& server) {
 void NetBasicManagerGame::OnServerManagerEnding(NetSvrManager& server) {
     ReleaseMessageService();
     server.SetGhostGame(nullptr);
+    if (&NetSvrVisitorGame() == &NetSvrGameVisitorGame::Instance()) NetSvrSetVisitorGame(nullptr);
     NetGameLinkDetail::SetListenerHooks(false);
     delete m_loginFlow;
     m_loginFlow = nullptr;

@@ -1,4 +1,4 @@
-// Stand-in for: online services — the feature interfaces: the break-in and visitor interfaces and the duel message container, which the client interface creates, initialises and destroys but which build no requests yet
+// Stand-in for: online services — the feature interfaces: the break-in interface and the duel message container, which the client interface creates, initialises and destroys but which build no requests yet
 // Each keeps its allocator and the place that holds the client, and remembers whether it was
 // initialised (the duel container whether its callbacks are registered), so the client
 // interface's set-up and take-down can be followed. Main thread only.
@@ -16,11 +16,6 @@ class Marn2Client;
 }
 
 class NetSvrBreakInInterface : public NetSvrFeatureInterfaceBase {
-public:
-    using NetSvrFeatureInterfaceBase::NetSvrFeatureInterfaceBase;
-};
-
-class NetSvrVisitorInterface : public NetSvrFeatureInterfaceBase {
 public:
     using NetSvrFeatureInterfaceBase::NetSvrFeatureInterfaceBase;
 };

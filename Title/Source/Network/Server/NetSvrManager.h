@@ -42,6 +42,7 @@ struct NetSvrClientMaker;
 class NetSvrMirrorKnightAvailability;
 class NetSvrProperties;
 class NetSvrGhostManager;
+class NetSvrVisitorManager;
 class NetSvrBloodMessageManager;
 class NetSvrBloodMessageHistory;
 class INetSvrBloodMessageGame;
@@ -247,6 +248,7 @@ public:
     NetSvrBloodstainManager* GetBloodstainManager() const { return m_bloodstain; }
     NetSvrFakeSubManager* GetSummonSignManager() const { return m_summonSign; }
     NetSvrGhostManager* GetGhostManager() const { return m_ghost; }
+    NetSvrVisitorManager* GetVisitorManager() const { return m_visitor; }
     NetSvrPreviewChrManager* GetPreviewChrManager() const { return m_previewChr; }
 
     // Operations the rest of the game calls.
@@ -382,7 +384,7 @@ private:
     NetSvrGhostManager* m_ghost = nullptr;
     INetSvrGhostGame* m_ghostGame = nullptr;
     NetSvrFakeSubManager* m_breakIn = nullptr;
-    NetSvrFakeSubManager* m_visitor = nullptr;
+    NetSvrVisitorManager* m_visitor = nullptr;
     NetSvrFakeSubManager* m_duel = nullptr;
     const void* m_watcher = nullptr;
     NetSvrMirrorKnightAvailability* m_mirrorKnight = nullptr;

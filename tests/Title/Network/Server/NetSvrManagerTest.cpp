@@ -88,7 +88,7 @@ TEST_F(NetSvrManagerTest, PhasesAreRefusedOutsideTheirOrderAndTeardownWorksFromA
     ASSERT_TRUE(manager.Initialize(nullptr));
     EXPECT_FALSE(manager.Initialize(nullptr));
     EXPECT_EQ(manager.CountSubManagers(), 11);
-    EXPECT_EQ(manager.CountFakeSubManagers(), 4);
+    EXPECT_EQ(manager.CountFakeSubManagers(), 3);
     EXPECT_NE(manager.GetPreviewChrManager(), nullptr);
     EXPECT_EQ(manager.GetSubManagers()[4], manager.GetPreviewChrManager());
     EXPECT_NE(manager.GetBloodMessageManager(), nullptr);
@@ -502,6 +502,7 @@ TEST_F(NetSvrManagerTest, SessionOutcomesNotifyTheServerAndReachTheChannelsFeatu
         const char* wanted[4] = {c.summon, c.breakIn, c.visitor, c.duel};
         const zk_int32 index[4] = {5, 8, 9, 10};
         for (int i = 0; i < 4; ++i) {
+            if (Fake(index[i]) == nullptr) continue;  // the visitor feature is real: its own tests follow it
             std::vector<std::string> expected;
             if (wanted[i] != nullptr) expected.push_back(wanted[i]);
             EXPECT_EQ(Fake(index[i])->forwarded, expected) << "channel " << int(c.channel) << " feature " << index[i];
@@ -649,7 +650,6 @@ TEST_F(NetSvrManagerTest, ForwardedOperationsReachTheirFeatureAndAnswerEmptyWith
     for (zk_uint8 byte : name) EXPECT_EQ(byte, 0);
 
     Fake(5)->answer = true;
-    Fake(9)->answer = true;
     layer.bloodstainHost.carried = 300;
     manager.PlaceSummonSign(2);
     EXPECT_TRUE(manager.CanPlaceSummonSign(2));
@@ -658,10 +658,11 @@ TEST_F(NetSvrManagerTest, ForwardedOperationsReachTheirFeatureAndAnswerEmptyWith
     manager.QueueBreakIn(4);
     EXPECT_FALSE(manager.CanStartBreakIn(4));
     manager.SetVisitKindEnabled(11, true);
-    EXPECT_TRUE(manager.IsVisitKindFree(11));
-    EXPECT_TRUE(manager.IsVisitKindEnabled(12));
+    EXPECT_FALSE(manager.IsVisitKindFree(11));  // no multiplayer layer
+    EXPECT_TRUE(manager.IsVisitKindEnabled(11));
+    EXPECT_FALSE(manager.IsVisitKindEnabled(12));
     manager.HasAvailableVisitKind(&available);
-    EXPECT_TRUE(available);
+    EXPECT_FALSE(available);  // no online bootstrap
     manager.RecordDeath(currency);
     EXPECT_EQ(currency[0], 0);
     EXPECT_EQ(currency[1], 300);
@@ -672,8 +673,6 @@ TEST_F(NetSvrManagerTest, ForwardedOperationsReachTheirFeatureAndAnswerEmptyWith
     EXPECT_EQ(Fake(5)->forwarded, (std::vector<std::string>{"PlaceOwnSignByCovenant 2", "CanPlaceOwnSignByCovenant 2",
                                                             "WithdrawOwnSign", "UseSign 17"}));
     EXPECT_EQ(Fake(8)->forwarded, (std::vector<std::string>{"QueueBreakIn 4", "CanStartBreakIn 4"}));
-    EXPECT_EQ(Fake(9)->forwarded, (std::vector<std::string>{"SetVisitKindEnabled 11 1", "IsVisitKindFree 11",
-                                                            "IsVisitKindEnabled 12", "HasAvailableVisitKind"}));
     EXPECT_TRUE(layer.bloodstainHost.log.empty());
     EXPECT_FALSE(manager.GetBloodstainManager()->HasOwnBloodstain());
     // The status mark comes before the discard, and only once a player feature exists.
