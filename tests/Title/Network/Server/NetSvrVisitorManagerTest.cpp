@@ -169,7 +169,7 @@ protected:
         ASSERT_EQ(manager.listRequests.size(), 1u);
         for (zk_uint32 p : players) manager.answer.push_back(Candidate(p));
         manager.list.done = true;
-        Frames(1);
+        runner.Update(0.1f);
     }
     NetSvrVisitRequestRecord Request(zk_uint8 code, zk_uint32 applicant = 900) {
         NetSvrVisitRequestRecord record;
@@ -349,7 +349,13 @@ TEST_F(NetSvrVisitorManagerTest, TheEndOfAVisitStartsTheKindsCooldownAndFreesThe
     manager.OnVisitorSessionEvent(kCode12, 301, 1);  // arrived
     EXPECT_EQ(manager.GetSlot(0).outcome, 1u);
     EXPECT_EQ(manager.GetState(), NetSvrVisitorManager::kWaiting);
-    manager.OnVisitorSessionEvent(5, 301, 3);   // another kind's slot: none
+    manager.OnVisitorSessionEvent(kCode12, 301, 3);  // the end of a visit needs the hosting state
+    EXPECT_TRUE(manager.GetSlot(0).inUse);
+    manager.summons.done = true;
+    runner.Update(0.1f);
+    ASSERT_EQ(chart.GetChart().state, NetSvrStateChartManager::kHosting);
+    manager.OnVisitorSessionEvent(7, 301, 3);  // not a visitor kind code: nothing
+    EXPECT_TRUE(manager.GetSlot(0).inUse);
     manager.OnVisitorSessionEvent(kCode12, 301, 3);
     EXPECT_FALSE(manager.GetSlot(0).inUse);
     EXPECT_FLOAT_EQ(manager.GetCooldown(2), 40.0f);
@@ -368,6 +374,7 @@ TEST_F(NetSvrVisitorManagerTest, AVisitRequestIsRejectedWithTheReasonOfTheFirstR
                           {"multiplay refused", true, false, false, 2},
                           {"summon manager busy", true, true, true, 0}};
     game.inputs.covenant = 6;  // kind 11 is visitable with covenant 6 once switched on
+    game.inputs.locationValue = 0;
     for (const Case& c : cases) {
         manager.rejections.clear();
         manager.SetVisitKindEnabled(kCode11, c.enableKind);
@@ -389,6 +396,7 @@ TEST_F(NetSvrVisitorManagerTest, AVisitRequestIsRejectedWithTheReasonOfTheFirstR
 
 TEST_F(NetSvrVisitorManagerTest, AnAcceptedVisitShowsTheNoticeJoinsTheHostAndMonitorsTheSession) {
     game.inputs.covenant = 6;
+    game.inputs.locationValue = 0;
     manager.SetVisitKindEnabled(kCode11, true);
     Frames(1);
     ASSERT_TRUE(manager.GetVisitorAvailability().current & 2u);
@@ -406,14 +414,16 @@ TEST_F(NetSvrVisitorManagerTest, AnAcceptedVisitShowsTheNoticeJoinsTheHostAndMon
 }
 
 TEST_F(NetSvrVisitorManagerTest, AvailabilityChangesMarkTheKindsStatusItem) {
+    // Kind 12 may be visited without a switch: the first refresh turns it on.
     Frames(1);
-    EXPECT_TRUE(manager.marks.empty());
-    manager.SetVisitKindEnabled(kCode12, true);
-    Frames(1);
-    EXPECT_EQ(manager.GetHostAvailability().current, 4u);
+    EXPECT_EQ(manager.GetVisitorAvailability().current, 4u);
     EXPECT_EQ(manager.marks, (std::vector<zk_int32>{25}));
     Frames(1);
     EXPECT_EQ(manager.marks.size(), 1u);
+    manager.SetVisitKindEnabled(kCode12, true);
+    Frames(1);
+    EXPECT_EQ(manager.GetHostAvailability().current, 4u);
+    EXPECT_EQ(manager.marks, (std::vector<zk_int32>{25, 25}));
     bool available = false;
     manager.HasAvailableVisitKind(&available);
     EXPECT_TRUE(available);
