@@ -22,6 +22,8 @@
 #include "Title/Source/Network/Server/NetSvrQuery.h"
 #include "Title/Source/Network/Server/NetSvrRegulationDiffList.h"
 #include "Title/Source/Network/Server/NetSvrSubManagersStandIn.h"
+#include "Title/Source/Network/Server/NetSvrVisitorManager.h"
+#include "Title/Source/Network/Server/NetSvrStateChartManager.h"
 
 namespace {
 
@@ -690,4 +692,26 @@ TEST_F(NetSvrManagerTest, MirrorKnightAvailabilityExistsOnlyInTheWorld) {
     EXPECT_TRUE(manager.GetMirrorKnightAvailability()->IsSettled());
     manager.LeaveWorld();
     EXPECT_EQ(manager.GetMirrorKnightAvailability(), nullptr);
+}
+
+TEST_F(NetSvrManagerTest, VisitJoinStepsReachTheVisitorManagerForTheRecordsVisitorKind) {
+    ASSERT_TRUE(manager.Initialize(nullptr));
+    NetSvrStateChartManager& chart = manager.GetStateChart();
+    chart.BeginActivity(6);
+    chart.CompleteActivity(6);
+    chart.BeginActivity(NetSvrVisitorManager::kBeingVisitedActivity);  // a visit request accepted
+    NetSvrSessionRecord record;
+    record.channel = NetSvrSessionRecord::kChannelVisitor;
+    record.characterType = 11;
+    manager.ReportJoinOutcome(record, NetSvrJoinOutcome{2, 0, 0});  // joined: visiting
+    EXPECT_EQ(chart.GetChart().state, NetSvrStateChartManager::kVisiting);
+    manager.ReportJoinOutcome(record, NetSvrJoinOutcome{3, 0, 0});
+    EXPECT_TRUE(chart.IsActivityRunning(NetSvrVisitorManager::kAwayActivity));
+    record.characterType = 7;  // not a visitor kind: ignored
+    manager.ReportJoinOutcome(record, NetSvrJoinOutcome{4, 0, 0});
+    EXPECT_TRUE(chart.IsActivityRunning(NetSvrVisitorManager::kAwayActivity));
+    record.characterType = 11;
+    manager.ReportJoinOutcome(record, NetSvrJoinOutcome{4, 0, 0});  // back home
+    EXPECT_FALSE(chart.IsActivityRunning(NetSvrVisitorManager::kAwayActivity));
+    EXPECT_EQ(chart.GetChart().state, NetSvrStateChartManager::kAlone);
 }
