@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "Belko/common/src/Marn2/Marn2ClientImpl.h"
+#include "Belko/common/src/Marn2Sv/RequestStatus.h"
 #include "ClassLibrary/Core/Kernel/ZKAllocator.h"
 #include "Title/Source/Network/Server/NetSvrJob.h"
 #include "Title/Source/Network/Server/NetSvrVisitorGame.h"

@@ -341,7 +341,9 @@ void NetSvrVisitorManager::OnVisitRequest(const NetSvrVisitRequestRecord& record
     const zk_int32 kindIndex = NetSvrQuery::VisitorRow(record.kindCode);
     INetSvrVisitorGame& game = NetSvrVisitorGame();
     zk_uint32 decision;
-    if (!m_enabled || !HasKindBit(m_visitorAvailability.current, kindIndex))
+    // The kind code comes from the host's bytes: one that names no visitor kind is refused like a
+    // kind that is not open, rather than joined under another kind's row.
+    if (!m_enabled || !NetSvrQuery::IsVisitorKind(record.kindCode) || !HasKindBit(m_visitorAvailability.current, kindIndex))
         decision = 2;
     else if (!IsActivityAllowed(kBeingVisitedActivity))
         decision = 1;

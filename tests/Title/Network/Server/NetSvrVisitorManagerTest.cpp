@@ -365,30 +365,36 @@ TEST_F(NetSvrVisitorManagerTest, TheEndOfAVisitStartsTheKindsCooldownAndFreesThe
 TEST_F(NetSvrVisitorManagerTest, AVisitRequestIsRejectedWithTheReasonOfTheFirstRefusal) {
     struct Case {
         const char* name;
+        zk_uint8 code;
         bool enableKind;
         bool acceptsMultiplay;
         bool busy;
         zk_uint32 reason;
+        zk_uint32 kindIndex;
+        zk_int32 locationValue;
     };
-    const Case cases[] = {{"kind bit clear", false, true, false, 2},
-                          {"multiplay refused", true, false, false, 2},
-                          {"summon manager busy", true, true, true, 0}};
-    game.inputs.covenant = 6;  // kind 11 is visitable with covenant 6 once switched on
-    game.inputs.locationValue = 0;
+    // Kind 11 is visitable with covenant 6 once switched on; row 2 (code 12, and any code it
+    // lacks) with location value 3.
+    const Case cases[] = {{"kind bit clear", kCode11, false, true, false, 2, 1, 0},
+                          {"multiplay refused", kCode11, true, false, false, 2, 1, 0},
+                          {"summon manager busy", kCode11, true, true, true, 0, 1, 0},
+                          {"no visitor kind", 99, true, true, false, 2, 2, 3}};
+    game.inputs.covenant = 6;
     for (const Case& c : cases) {
         manager.rejections.clear();
         manager.SetVisitKindEnabled(kCode11, c.enableKind);
+        game.inputs.locationValue = c.locationValue;
         game.acceptsMultiplay = c.acceptsMultiplay;
         game.busy = c.busy;
         Frames(1);
-        manager.OnVisitRequest(Request(kCode11));
+        manager.OnVisitRequest(Request(c.code));
         ASSERT_EQ(manager.rejections.size(), 1u) << c.name;
         const SvrVisitorIF::REJECT_VISIT_PARAM& r = manager.rejections[0];
         EXPECT_EQ(r.reason, c.reason) << c.name;
         EXPECT_EQ(r.applicantPlayerId, 900u);
         EXPECT_EQ(r.areaId, 10010203u);
         EXPECT_EQ(r.domainId, 7u);
-        EXPECT_EQ(r.kindIndex, 1u);
+        EXPECT_EQ(r.kindIndex, c.kindIndex) << c.name;
         runner.Update(0.1f);
     }
     EXPECT_TRUE(game.joinedSessions.empty());
