@@ -3,8 +3,13 @@
 #include <string>
 #include <vector>
 
+#include "Belko/common/src/Marn2/Marn2PushIds.h"
+#include "Belko/common/src/Marn2/Marn2RequestMessage.pb.h"
 #include "Belko/common/src/Marn2/Marn2VisitorImpl.h"
 #include "ClassLibrary/Core/Kernel/ZKApplicationHooks.h"
+#include "Fixtures/RecordingNetClient.h"
+#include "Title/Source/Network/Server/NetSvrClientInterface.h"
+#include "Title/Source/Network/Server/NetSvrVisitorInterface.h"
 #include "Title/Source/Network/Server/NetSvrVisitorPushNotifyBuffer.h"
 
 namespace NetSvrVisitorPushTestSupport {
@@ -114,4 +119,43 @@ TEST(NetSvrVisitorPushTest, TheHostsSessionInformationReadsBackAndNeedsASession)
     EXPECT_EQ(read.GetBytes(), session.GetBytes());
     EXPECT_FALSE(NetSvrVisitorPushNotifyBuffer::WriteSessionInfo(12, SessionSearchResult(), info));
     EXPECT_TRUE(info.empty());
+}
+
+TEST(NetSvrVisitorPushTest, EachKindsClientFeedsTheInterfacesBufferUntilTheInterfaceIsFinalised) {
+    ZKTest::RecordingNetClientMaker clients;
+    ZKKR::ZKAllocator* heap = GetSystemHeapAllocator();
+    NetSvrClientInterface* made = CreateClientInterface(heap, heap, heap, heap, &clients.maker);
+    ASSERT_NE(made, nullptr);
+    ASSERT_NE(clients.made, nullptr);
+    NetSvrVisitorInterface* visitors = made->GetVisitorInterface();
+    ASSERT_NE(visitors, nullptr);
+    ASSERT_NE(visitors->GetPushBuffer(), nullptr);
+
+    Marn2RequestMessage::EnsureDefaultInstances();
+    auto rejectionOfKind = [&](zk_uint32 kind) {
+        Marn2RequestMessage::PushRequestRejectVisit push(heap);
+        push.set_request_id(Marn2RequestMessage::kVisitorPushIds[kind].reject);
+        push.set_visitor_player_id(40 + kind);
+        push.set_reject_code(kind);
+        push.set_visitor_user_id("v");
+        push.set_visitor_type(kind);
+        std::vector<zk_uint8> body(zk_size_t(push.ByteSize()), 0);
+        EXPECT_TRUE(push.SerializeToArray(body.data(), int(body.size())));
+        auto* client = static_cast<Marn2ClientLib::Marn2VisitorImpl*>(visitors->VisitorClient(zk_int32(kind)));
+        client->OnPush(push.request_id(), body.data(), zk_uint32(body.size()));
+    };
+    for (zk_uint32 kind : {0u, 1u, 2u}) rejectionOfKind(kind);
+    OrderReceiver receiver;
+    visitors->DispatchPushes(receiver);
+    EXPECT_EQ(receiver.seen, (std::vector<std::string>{"reject 40 0", "reject 41 1", "reject 42 2"}));
+
+    // Finalised, the interface has no buffer and the clients' pushes go nowhere.
+    visitors->Finalize();
+    EXPECT_EQ(visitors->GetPushBuffer(), nullptr);
+    rejectionOfKind(1);
+    OrderReceiver after;
+    visitors->DispatchPushes(after);
+    EXPECT_TRUE(after.seen.empty());
+    EXPECT_EQ(visitors->VisitorClient(3), nullptr);
+    DestroyClientInterface(made);
 }
