@@ -250,9 +250,6 @@ protected:
     RefusingThroughInterface visitor;
 };
 
-}  // namespace NetSvrVisitorLoopbackTest
-
-using namespace NetSvrVisitorLoopbackTest;
 
 TEST_F(NetSvrVisitorLoopbackTest, TheHostFindsTheVisitorWhoAcceptsAndJoinsWithTheHostsSession) {
 
@@ -288,3 +285,5 @@ TEST_F(NetSvrVisitorLoopbackTest, ARefusalCrossesBackAndEndsTheHostsVisit) {
     // Back to the candidates, and with the only one used up, to waiting.
     EXPECT_EQ(host->GetState(), NetSvrVisitorManager::kWaiting);
 }
+
+}  // namespace NetSvrVisitorLoopbackTest

@@ -191,9 +191,6 @@ protected:
     TestedVisitorManager manager;
 };
 
-}  // namespace NetSvrVisitorManagerTestSupport
-
-using namespace NetSvrVisitorManagerTestSupport;
 
 TEST_F(NetSvrVisitorManagerTest, AHostSearchesItsOwnAreaAndSendsAVisitToARandomCandidate) {
     SearchAnswered({301, 302, 303});
@@ -449,3 +446,5 @@ TEST_F(NetSvrVisitorManagerTest, LogoutEndsTheSearchAndEmptiesTheSlots) {
     runner.Update(0.1f);
     EXPECT_FALSE(manager.IsJobRunning(NetSvrVisitorManager::kFirstSummonJob));
 }
+
+}  // namespace NetSvrVisitorManagerTestSupport

@@ -45,9 +45,6 @@ void Drain(NetSvrVisitorPushNotifyBuffer& buffer, OrderReceiver& receiver) {
     buffer.Unlock();
 }
 
-}  // namespace NetSvrVisitorPushTestSupport
-
-using namespace NetSvrVisitorPushTestSupport;
 
 TEST(NetSvrVisitorPushTest, OnlySessionInformationOfAtLeastEightBytesBeginningWithOneIsKept) {
     struct Case {
@@ -159,3 +156,5 @@ TEST(NetSvrVisitorPushTest, EachKindsClientFeedsTheInterfacesBufferUntilTheInter
     EXPECT_EQ(visitors->VisitorClient(3), nullptr);
     DestroyClientInterface(made);
 }
+
+}  // namespace NetSvrVisitorPushTestSupport

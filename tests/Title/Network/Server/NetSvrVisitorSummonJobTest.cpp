@@ -62,9 +62,6 @@ protected:
     NetSvrPlayerIdentity visitor = NetSvrPlayerIdentity::FromText("visitor-700", 11);
 };
 
-}  // namespace NetSvrVisitorSummonJobTestSupport
-
-using namespace NetSvrVisitorSummonJobTestSupport;
 
 TEST_F(NetSvrVisitorSummonJobTest, TheGuestIsPreparedWithTheSlotsIdsAndItsArrivalEndsTheJobWithSuccess) {
     AnsweredVisitJob job(visitor, &slot, nullptr);
@@ -126,3 +123,5 @@ TEST_F(NetSvrVisitorSummonJobTest, WithoutTheVisitorInterfaceThereIsNoRequest) {
     NetSvrVisitorSummonJob job(visitor, &slot, nullptr);
     EXPECT_EQ(job.CreateChildJob(), nullptr);
 }
+
+}  // namespace NetSvrVisitorSummonJobTestSupport
