@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 #include <string>
 #include <vector>
@@ -125,7 +126,9 @@ protected:
 
 struct ToVisitorManager : INetSvrJobResultSink {
     NetSvrVisitorManager* manager = nullptr;
+    std::vector<zk_int32> finished;
     void DispatchJobResult(zk_int32 ownerId, zk_int32 kind, NetSvrJobResult result) override {
+        finished.push_back(kind);
         if (ownerId == manager->GetId()) manager->OnJobFinished(kind, result);
     }
 };
@@ -411,6 +414,11 @@ TEST_F(NetSvrVisitorManagerTest, AnAcceptedVisitShowsTheNoticeJoinsTheHostAndMon
     EXPECT_EQ(game.joinedSessions, (std::vector<std::vector<zk_uint8>>{{0x5E, 0x55}}));
     EXPECT_EQ(manager.monitors, (std::vector<zk_uint8>{kCode11}));
     EXPECT_TRUE(manager.IsJobRunning(NetSvrVisitorManager::kMonitorJob));
+    // A monitor that fails stops the multiplay flow (job 5).
+    manager.monitor.done = manager.monitor.fail = true;
+    runner.Update(0.1f);
+    runner.Update(0.1f);
+    EXPECT_NE(std::find(sink.finished.begin(), sink.finished.end(), NetSvrVisitorManager::kStopJob), sink.finished.end());
     // Steps 0/1 of the join give it up again.
     manager.OnVisitStep(kCode11, 1);
     EXPECT_FALSE(chart.IsActivityRunning(NetSvrVisitorManager::kBeingVisitedActivity));
