@@ -1,5 +1,6 @@
 #include "Title/Source/Game/Online/NetSvrGameVisitorGame.h"
 
+#include "ClassLibrary/Core/Kernel/ZKTrace.h"
 #include "Title/Source/Game/Online/NetGameLinkStandIn.h"
 #include "Title/Source/Game/Online/NetSvrGameBloodstainHost.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
@@ -49,4 +50,12 @@ bool NetSvrGameVisitorGame::GetParamU8(zk_uint32 offset, zk_uint8& out) {
 bool NetSvrGameVisitorGame::IsSummonManagerBusy() {
     const NetSummonManager* summon = NetGetGameSummonManager();
     return summon == nullptr || summon->IsBusy();
+}
+
+void NetSvrGameVisitorGame::ShowMultiplayNotice(zk_uint8 code, zk_int32 number) {
+    ZKKR::TraceWithCategory("Online", "multiplay notice %d for visitor kind %d", number, zk_int32(code));
+}
+
+void NetSvrGameVisitorGame::ShowFrontEndMessage(zk_int32 id) {
+    ZKKR::TraceWithCategory("Online", "front-end message %d", id);
 }

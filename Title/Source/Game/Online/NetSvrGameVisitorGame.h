@@ -24,4 +24,6 @@ public:
     bool GetParamU8(zk_uint32 offset, zk_uint8& out) override;
     // Without the game's summon manager the player counts as busy.
     bool IsSummonManagerBusy() override;
+    void ShowMultiplayNotice(zk_uint8 code, zk_int32 number) override;
+    void ShowFrontEndMessage(zk_int32 id) override;
 };
