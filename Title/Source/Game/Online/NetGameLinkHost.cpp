@@ -44,6 +44,7 @@
 #include "Title/Source/Game/SaveData/SaveLoadSystem.h"
 #include "Title/Source/Game/Online/NetSvrGameBloodstainHost.h"
 #include "Title/Source/Game/Online/NetSvrGameGhostGame.h"
+#include "Title/Source/Game/Online/NetSvrGameVisitorGame.h"
 #include "Title/Source/Network/Server/NetSvrBloodstainManager.h"
 #include "Title/Source/Network/Server/NetSvrJob.h"
 #include "Title/Source/Network/Session/NetManagerRegistry.h"
@@ -373,6 +374,7 @@ void NetBasicManagerGame::OnServerManagerMade(NetSvrManager& server) {
     server.SetPlayerStatusSource(&NetSvrGamePlayerStatusSource::Instance());
     server.SetGhostGame(&m_host->ghostGame);
     NetSvrBreakInManager::SetGame(&m_host->breakInGame);
+    NetSvrSetVisitorGame(&NetSvrGameVisitorGame::Instance());
     server.SetPreviewChrGame(&NetSvrGamePreviewChr::Instance());
     NetGameLinkDetail::SetListenerHooks(true);
     NetGameLinkDetail::SetSummonSignHooks(true);
@@ -400,6 +402,7 @@ void NetBasicManagerGame::OnServerManagerEnding(NetSvrManager& server) {
     ReleaseMessageService();
     server.SetGhostGame(nullptr);
     if (&NetSvrBreakInManager::Game() == &m_host->breakInGame) NetSvrBreakInManager::SetGame(nullptr);
+    if (&NetSvrVisitorGame() == &NetSvrGameVisitorGame::Instance()) NetSvrSetVisitorGame(nullptr);
     NetGameLinkDetail::SetListenerHooks(false);
     NetGameLinkDetail::SetSummonSignHooks(false);
     m_host->summonSignGame.Uninstall();

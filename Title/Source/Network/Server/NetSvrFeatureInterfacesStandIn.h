@@ -1,4 +1,4 @@
-// Stand-in for: online services — the feature interfaces: the visitor interface and the duel message container, which the client interface creates, initialises and destroys but which build no requests yet
+// Stand-in for: online services — the feature interfaces: the duel message container, which the client interface creates, initialises and destroys but which registers no callbacks with the client yet
 // Each keeps its allocator and the place that holds the client, and remembers whether it was
 // initialised (the duel container whether its callbacks are registered), so the client
 // interface's set-up and take-down can be followed. Main thread only.
@@ -14,11 +14,6 @@ class ZKAllocator;
 namespace Marn2ClientLib {
 class Marn2Client;
 }
-
-class NetSvrVisitorInterface : public NetSvrFeatureInterfaceBase {
-public:
-    using NetSvrFeatureInterfaceBase::NetSvrFeatureInterfaceBase;
-};
 
 // Has no initialisation step; registers its callbacks with the client after the set-up and
 // withdraws them first at take-down.

@@ -29,6 +29,7 @@
 #include "Title/Source/Network/Server/NetSvrQuery.h"
 #include "Title/Source/Network/Server/NetSvrSubManagersStandIn.h"
 #include "Title/Source/Network/Server/NetSvrSummonSignManager.h"
+#include "Title/Source/Network/Server/NetSvrVisitorManager.h"
 
 namespace NetSvrManagerTables {
 
@@ -152,7 +153,9 @@ bool NetSvrManager::Initialize(const void* watcher) {
     if (void* block = m_allocator->Allocate(sizeof(NetSvrBreakInManager)))
         m_breakIn = ::new (block) NetSvrBreakInManager(m_allocator, m_client, m_properties);
     m_subManagers.push_back(m_breakIn);
-    m_visitor = CreateFake(kVisitor, "visitor", kNoParts);
+    if (void* block = m_allocator->Allocate(sizeof(NetSvrVisitorManager)))
+        m_visitor = ::new (block) NetSvrVisitorManager(this, m_client);
+    m_subManagers.push_back(m_visitor);
     m_duel = CreateFake(kDuel, "duel", kNoParts);
     OnSubManagersCreated();
 
@@ -238,7 +241,8 @@ void NetSvrManager::DestroySubManagers() {
     m_previewChr = nullptr;
     m_summonSign = nullptr;
     m_breakIn = nullptr;
-    m_visitor = m_duel = nullptr;
+    m_visitor = nullptr;
+    m_duel = nullptr;
 }
 
 void NetSvrManager::Finalize() {
@@ -501,27 +505,21 @@ bool NetSvrManager::CanStartBreakIn(zk_int32 phantomType) const {
 }
 
 void NetSvrManager::SetVisitKindEnabled(zk_int32 code, bool on) {
-    if (m_visitor != nullptr) m_visitor->Forward("SetVisitKindEnabled", {code, on ? 1 : 0});
+    if (m_visitor != nullptr) m_visitor->SetVisitKindEnabled(zk_uint8(code), on);
 }
 
 bool NetSvrManager::IsVisitKindFree(zk_int32 code) const {
-    if (m_visitor == nullptr) return false;
-    m_visitor->Forward("IsVisitKindFree", {code});
-    return m_visitor->answer;
+    return m_visitor != nullptr && m_visitor->IsVisitKindFree(zk_uint8(code));
 }
 
 bool NetSvrManager::IsVisitKindEnabled(zk_int32 code) const {
-    if (m_visitor == nullptr) return false;
-    m_visitor->Forward("IsVisitKindEnabled", {code});
-    return m_visitor->answer;
+    return m_visitor != nullptr && m_visitor->IsVisitKindEnabled(zk_uint8(code));
 }
 
 void NetSvrManager::HasAvailableVisitKind(bool* flag) const {
     if (flag == nullptr) return;
     *flag = false;
-    if (m_visitor == nullptr) return;
-    m_visitor->Forward("HasAvailableVisitKind");
-    if (m_visitor->answer) *flag = true;
+    if (m_visitor != nullptr) m_visitor->HasAvailableVisitKind(flag);
 }
 
 bool NetSvrManager::CreateBloodMessage(const PlayerMessageContent& content) {
@@ -601,7 +599,7 @@ void NetSvrManager::ReportJoinOutcome(const NetSvrSessionRecord& record, const N
     if ((all || channel == NetSvrSessionRecord::kChannelBreakIn) && m_breakIn != nullptr)
         m_breakIn->OnMultiplayEvent(phantom, outcome.kind);
     if ((all || channel == NetSvrSessionRecord::kChannelVisitor) && m_visitor != nullptr)
-        m_visitor->Forward("VisitStep", {outcome.kind});
+        m_visitor->OnVisitStep(record.characterType, outcome.kind);
     if ((all || channel == NetSvrSessionRecord::kChannelDuel) && m_duel != nullptr) m_duel->Forward("DuelPhase", {outcome.kind});
 }
 
@@ -626,7 +624,7 @@ void NetSvrManager::ReportAcceptOutcome(const NetSvrSessionRecord& record, const
     if ((all || channel == NetSvrSessionRecord::kChannelBreakIn) && m_breakIn != nullptr)
         m_breakIn->OnSessionMemberEvent(zk_uint32(record.value1), outcome.kind);
     if ((all || channel == NetSvrSessionRecord::kChannelVisitor) && m_visitor != nullptr)
-        m_visitor->Forward("VisitorSessionEvent", {outcome.kind});
+        m_visitor->OnVisitorSessionEvent(record.characterType, zk_uint32(record.value1), outcome.kind);
 }
 
 // The blood-message feature has nothing to do when a block comes or goes.

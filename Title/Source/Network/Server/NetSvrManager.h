@@ -43,6 +43,7 @@ class NetSvrMirrorKnightAvailability;
 class NetSvrBreakInManager;
 class NetSvrProperties;
 class NetSvrGhostManager;
+class NetSvrVisitorManager;
 class NetSvrBloodMessageManager;
 class NetSvrBloodMessageHistory;
 class INetSvrBloodMessageGame;
@@ -253,6 +254,7 @@ public:
     NetSvrSummonSignManager* GetSummonSignManager() const { return m_summonSign; }
     NetSvrGhostManager* GetGhostManager() const { return m_ghost; }
     NetSvrBreakInManager* GetBreakInManager() const { return m_breakIn; }
+    NetSvrVisitorManager* GetVisitorManager() const { return m_visitor; }
     NetSvrPreviewChrManager* GetPreviewChrManager() const { return m_previewChr; }
 
     // Operations the rest of the game calls.
@@ -388,7 +390,7 @@ private:
     NetSvrGhostManager* m_ghost = nullptr;
     INetSvrGhostGame* m_ghostGame = nullptr;
     NetSvrBreakInManager* m_breakIn = nullptr;
-    NetSvrFakeSubManager* m_visitor = nullptr;
+    NetSvrVisitorManager* m_visitor = nullptr;
     NetSvrFakeSubManager* m_duel = nullptr;
     const void* m_watcher = nullptr;
     NetSvrMirrorKnightAvailability* m_mirrorKnight = nullptr;

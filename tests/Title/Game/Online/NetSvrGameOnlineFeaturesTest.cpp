@@ -1,4 +1,4 @@
-// What the bloodstain and ghost features read of the running game: the network parameter row
+// What the bloodstain, ghost and visitor features read of the running game: the network parameter row
 // by byte offset, the ghost rows of it, and the answers of a game without a world.
 #include <gtest/gtest.h>
 
@@ -7,6 +7,7 @@
 #include "Fixtures/NetParamRowHolder.h"
 #include "Title/Source/Game/Online/NetSvrGameBloodstainHost.h"
 #include "Title/Source/Game/Online/NetSvrGameGhostGame.h"
+#include "Title/Source/Game/Online/NetSvrGameVisitorGame.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
 #include "Title/Source/Game/Sign/SignParam.h"
 #include "Title/Source/Network/Session/NetManagerRegistry.h"
@@ -129,6 +130,45 @@ TEST(NetSvrGameOnlineFeatures, WithoutAGameWorldNothingStartsAndNothingIsTouched
     const zk_float32 point[3] = {0.0f, 0.0f, 0.0f};
     EXPECT_FALSE(ghosts.IsOnScreen(point));
     EXPECT_EQ(ghosts.RandomBetween(2.0f, 3.0f), 2.0f);
+}
+
+TEST(NetSvrGameVisitorGame, ReadsTheVisitorFieldsOfTheRowAndRefusesVisitsWithoutAWorld) {
+    NetSvrGameVisitorGame& game = NetSvrGameVisitorGame::Instance();
+    zk_uint8 byte = 7;
+    EXPECT_FALSE(game.GetParamU8(420, byte)) << "no registry";
+    std::vector<zk_uint8> row(424, 0);
+    PutFloat(row, 332, 45.0f);
+    PutWord(row, 344, 6);
+    PutFloat(row, 368, 90.0f);
+    row[420] = 30;
+    row[423] = 55;
+    ZKTest::NetParamRowHolder holder;
+    holder.SetNetworkRow(row);
+    NetManagerRegistry registry;
+    registry.params = holder.Get();
+    SetNetManagerRegistry(&registry);
+    zk_float32 seconds = 0.0f;
+    zk_uint32 count = 0;
+    EXPECT_TRUE(game.GetParamFloat(332, seconds));
+    EXPECT_EQ(seconds, 45.0f);
+    EXPECT_TRUE(game.GetParamU32(344, count));
+    EXPECT_EQ(count, 6u);
+    EXPECT_TRUE(game.GetParamFloat(368, seconds));
+    EXPECT_EQ(seconds, 90.0f);
+    EXPECT_TRUE(game.GetParamU8(420, byte));
+    EXPECT_EQ(byte, 30);
+    EXPECT_TRUE(game.GetParamU8(423, byte)) << "the row's last byte";
+    EXPECT_EQ(byte, 55);
+    EXPECT_FALSE(game.GetParamU8(424, byte));
+    SetNetManagerRegistry(nullptr);
+
+    // No world, no summon manager: not in game, no player, and a visitor counts as busy.
+    EXPECT_FALSE(game.IsInGame());
+    EXPECT_FALSE(game.HasLocalPlayer());
+    INetSvrVisitorGame::AvailabilityInputs inputs;
+    EXPECT_FALSE(game.GetAvailabilityInputs(inputs));
+    EXPECT_TRUE(game.IsSummonManagerBusy());
+    EXPECT_FALSE(game.CanAcceptMultiplayRequest(5));
 }
 
 }  // namespace NetSvrGameOnlineFeaturesTest

@@ -23,6 +23,7 @@
 #include "Title/Source/Network/Server/NetSvrQuery.h"
 #include "Title/Source/Network/Server/NetSvrRegulationDiffList.h"
 #include "Title/Source/Network/Server/NetSvrSummonSignInterface.h"
+#include "Title/Source/Network/Server/NetSvrVisitorInterface.h"
 
 namespace NetSvrClientInterfaceTest {
 
@@ -81,6 +82,7 @@ TEST_F(ClientInterfaceTest, ASetUpClientHasItsCacheAndEveryFeatureInterfaceIniti
     ASSERT_NE(client->GetDuelMessageContainer(), nullptr);
     EXPECT_TRUE(client->GetDuelMessageContainer()->AreCallbacksRegistered());
     ASSERT_NE(client->GetPushBuffer(), nullptr);
+    EXPECT_NE(client->GetVisitorInterface()->GetPushBuffer(), nullptr);
 
     // Sign type 14 is the mirror knight's; every other type the summon sign's.
     EXPECT_EQ(client->GetSignInterface(14), client->GetMirrorKnightSignInterface());

@@ -24,6 +24,8 @@
 #include "Title/Source/Network/Server/NetSvrRegulationDiffList.h"
 #include "Title/Source/Network/Server/NetSvrSubManagersStandIn.h"
 #include "Title/Source/Network/Server/NetSvrSummonSignManager.h"
+#include "Title/Source/Network/Server/NetSvrVisitorManager.h"
+#include "Title/Source/Network/Server/NetSvrStateChartManager.h"
 
 namespace {
 
@@ -90,9 +92,10 @@ TEST_F(NetSvrManagerTest, PhasesAreRefusedOutsideTheirOrderAndTeardownWorksFromA
     ASSERT_TRUE(manager.Initialize(nullptr));
     EXPECT_FALSE(manager.Initialize(nullptr));
     EXPECT_EQ(manager.CountSubManagers(), 11);
-    EXPECT_EQ(manager.CountFakeSubManagers(), 2);
+    EXPECT_EQ(manager.CountFakeSubManagers(), 1);
     EXPECT_EQ(manager.GetSubManagers()[5], static_cast<AbstractNetSvrSubManager*>(manager.GetSummonSignManager()));
     EXPECT_EQ(manager.GetSubManagers()[8], manager.GetBreakInManager());
+    EXPECT_EQ(manager.GetSubManagers()[9], manager.GetVisitorManager());
     EXPECT_NE(manager.GetPreviewChrManager(), nullptr);
     EXPECT_EQ(manager.GetSubManagers()[4], manager.GetPreviewChrManager());
     EXPECT_NE(manager.GetBloodMessageManager(), nullptr);
@@ -108,7 +111,7 @@ TEST_F(NetSvrManagerTest, PhasesAreRefusedOutsideTheirOrderAndTeardownWorksFromA
     EXPECT_FALSE(manager.Open());
     manager.Close();  // refused in the world
     EXPECT_EQ(manager.GetPhase(), NetSvrManager::kPhaseInWorld);
-    EXPECT_EQ(Fake(8)->calls.login, 1);
+    EXPECT_EQ(Fake(10)->calls.login, 1);
 
     // Destroyed from the world: its heaps are gone (the object is made again for the fixture).
     manager.~NetSvrManager();
@@ -698,7 +701,6 @@ TEST_F(NetSvrManagerTest, ForwardedOperationsReachTheirFeatureAndAnswerEmptyWith
     manager.GetLoginUserName(name);
     for (zk_uint8 byte : name) EXPECT_EQ(byte, 0);
 
-    Fake(9)->answer = true;
     ASSERT_NE(manager.GetBreakInManager(), nullptr);
     layer.bloodstainHost.carried = 300;
     manager.PlaceSummonSign(2);
@@ -709,10 +711,11 @@ TEST_F(NetSvrManagerTest, ForwardedOperationsReachTheirFeatureAndAnswerEmptyWith
     manager.QueueBreakIn(4);
     EXPECT_FALSE(manager.CanStartBreakIn(4));
     manager.SetVisitKindEnabled(11, true);
-    EXPECT_TRUE(manager.IsVisitKindFree(11));
-    EXPECT_TRUE(manager.IsVisitKindEnabled(12));
+    EXPECT_FALSE(manager.IsVisitKindFree(11));  // no multiplayer layer
+    EXPECT_TRUE(manager.IsVisitKindEnabled(11));
+    EXPECT_FALSE(manager.IsVisitKindEnabled(12));
     manager.HasAvailableVisitKind(&available);
-    EXPECT_TRUE(available);
+    EXPECT_FALSE(available);  // no online bootstrap
     manager.RecordDeath(currency);
     EXPECT_EQ(currency[0], 0);
     EXPECT_EQ(currency[1], 300);
@@ -721,8 +724,6 @@ TEST_F(NetSvrManagerTest, ForwardedOperationsReachTheirFeatureAndAnswerEmptyWith
     manager.DiscardOwnBloodstain();
 
     EXPECT_EQ(manager.GetBreakInManager()->GetQueueCount(), 1);  // queued, though type 4 can never start
-    EXPECT_EQ(Fake(9)->forwarded, (std::vector<std::string>{"SetVisitKindEnabled 11 1", "IsVisitKindFree 11",
-                                                            "IsVisitKindEnabled 12", "HasAvailableVisitKind"}));
     EXPECT_TRUE(layer.bloodstainHost.log.empty());
     EXPECT_FALSE(manager.GetBloodstainManager()->HasOwnBloodstain());
     // The status mark comes before the discard, and only once a player feature exists.
@@ -762,4 +763,26 @@ TEST_F(NetSvrManagerTest, MirrorKnightAvailabilityExistsOnlyInTheWorld) {
     EXPECT_TRUE(manager.GetMirrorKnightAvailability()->IsSettled());
     manager.LeaveWorld();
     EXPECT_EQ(manager.GetMirrorKnightAvailability(), nullptr);
+}
+
+TEST_F(NetSvrManagerTest, VisitJoinStepsReachTheVisitorManagerForTheRecordsVisitorKind) {
+    ASSERT_TRUE(manager.Initialize(nullptr));
+    NetSvrStateChartManager& chart = manager.GetStateChart();
+    chart.BeginActivity(6);
+    chart.CompleteActivity(6);
+    chart.BeginActivity(NetSvrVisitorManager::kBeingVisitedActivity);  // a visit request accepted
+    NetSvrSessionRecord record;
+    record.channel = NetSvrSessionRecord::kChannelVisitor;
+    record.characterType = 11;
+    manager.ReportJoinOutcome(record, NetSvrJoinOutcome{2, 0, 0});  // joined: visiting
+    EXPECT_EQ(chart.GetChart().state, NetSvrStateChartManager::kVisiting);
+    manager.ReportJoinOutcome(record, NetSvrJoinOutcome{3, 0, 0});
+    EXPECT_TRUE(chart.IsActivityRunning(NetSvrVisitorManager::kAwayActivity));
+    record.characterType = 7;  // not a visitor kind: ignored
+    manager.ReportJoinOutcome(record, NetSvrJoinOutcome{4, 0, 0});
+    EXPECT_TRUE(chart.IsActivityRunning(NetSvrVisitorManager::kAwayActivity));
+    record.characterType = 11;
+    manager.ReportJoinOutcome(record, NetSvrJoinOutcome{4, 0, 0});  // back home
+    EXPECT_FALSE(chart.IsActivityRunning(NetSvrVisitorManager::kAwayActivity));
+    EXPECT_EQ(chart.GetChart().state, NetSvrStateChartManager::kAlone);
 }

@@ -1,0 +1,61 @@
+#include "Title/Source/Game/Online/NetSvrGameVisitorGame.h"
+
+#include "ClassLibrary/Core/Kernel/ZKTrace.h"
+#include "Title/Source/Game/Online/NetGameLinkStandIn.h"
+#include "Title/Source/Game/Online/NetSvrGameBloodstainHost.h"
+#include "Title/Source/Game/Online/OnlineServicesStandIn.h"
+#include "Title/Source/Game/World/GameWorld.h"
+#include "Title/Source/Network/Server/NetSvrQuery.h"
+#include "Title/Source/Network/Session/NetParamContainer.h"
+
+NetSvrGameVisitorGame& NetSvrGameVisitorGame::Instance() {
+    static NetSvrGameVisitorGame game;
+    return game;
+}
+
+bool NetSvrGameVisitorGame::HasLocalPlayer() {
+    zk_int32 type = 0, locationType = 0, locationValue = 0;
+    return NetSvrQuery::GameReader().GetPlayerCharacter(&type, &locationType, &locationValue);
+}
+
+bool NetSvrGameVisitorGame::IsInGame() {
+    GameWorld* game = GetGameWorld();
+    return game != nullptr && game->IsInGame();
+}
+
+bool NetSvrGameVisitorGame::HasOnlineBootstrap() { return NetGetBasicManagerGame() != nullptr; }
+
+bool NetSvrGameVisitorGame::GetAvailabilityInputs(AvailabilityInputs& out) {
+    zk_int32 type = 0, locationType = 0, locationValue = 0;
+    if (!NetSvrQuery::GameReader().GetPlayerCharacter(&type, &locationType, &locationValue)) return false;
+    out.covenant = NetSvrQuery::Covenant();
+    out.side = false;
+    out.locationValue = locationValue;
+    return true;
+}
+
+bool NetSvrGameVisitorGame::GetParamU32(zk_uint32 offset, zk_uint32& out) { return NetSvrGameParams::ReadU32(offset, out); }
+
+bool NetSvrGameVisitorGame::GetParamFloat(zk_uint32 offset, zk_float32& out) {
+    return NetSvrGameParams::ReadFloat(offset, out);
+}
+
+bool NetSvrGameVisitorGame::GetParamU8(zk_uint32 offset, zk_uint8& out) {
+    const NetParamRow row = NetSvrGameParams::CurrentRow();
+    if (row.IsEmpty() || offset >= row.size) return false;
+    out = row.data[offset];
+    return true;
+}
+
+bool NetSvrGameVisitorGame::IsSummonManagerBusy() {
+    const NetSummonManager* summon = NetGetGameSummonManager();
+    return summon == nullptr || summon->IsBusy();
+}
+
+void NetSvrGameVisitorGame::ShowMultiplayNotice(zk_uint8 code, zk_int32 number) {
+    ZKKR::TraceWithCategory("Online", "multiplay notice %d for visitor kind %d", number, zk_int32(code));
+}
+
+void NetSvrGameVisitorGame::ShowFrontEndMessage(zk_int32 id) {
+    ZKKR::TraceWithCategory("Online", "front-end message %d", id);
+}

@@ -1,0 +1,29 @@
+// The visitor feature's view of the running game: the game world's in-game state and local
+// player, the current network parameter row, the summon manager's busy answer and the online
+// bootstrap. The multiplayer layer's own answers (the summon manager's visitor queries, joining a
+// host, hosting a guest, the notices and texts) are not built yet: they answer as offline play,
+// which refuses every visit.
+//
+// Contract: main thread only; every answer is O(1).
+#pragma once
+
+#include "Title/Source/Network/Server/NetSvrVisitorGame.h"
+
+class NetSvrGameVisitorGame : public INetSvrVisitorGame {
+public:
+    static NetSvrGameVisitorGame& Instance();
+
+    bool HasLocalPlayer() override;
+    bool IsInGame() override;
+    bool HasOnlineBootstrap() override;
+    // The covenant of the matching inputs and the location value of the player character; the
+    // side flag is clear until the multiplayer layer's roles land.
+    bool GetAvailabilityInputs(AvailabilityInputs& out) override;
+    bool GetParamU32(zk_uint32 offset, zk_uint32& out) override;
+    bool GetParamFloat(zk_uint32 offset, zk_float32& out) override;
+    bool GetParamU8(zk_uint32 offset, zk_uint8& out) override;
+    // Without the game's summon manager the player counts as busy.
+    bool IsSummonManagerBusy() override;
+    void ShowMultiplayNotice(zk_uint8 code, zk_int32 number) override;
+    void ShowFrontEndMessage(zk_int32 id) override;
+};
