@@ -11,6 +11,7 @@
 #include "ClassLibrary/Core/Text/ZKTextEncoding.h"
 #include "Title/Source/Network/Server/NetSvrClientPushNotifyBuffer.h"
 #include "Title/Source/Network/Server/NetSvrBloodstainInterface.h"
+#include "Title/Source/Network/Server/NetSvrDuelMessageContainer.h"
 #include "Title/Source/Network/Server/NetSvrFeatureInterfacesStandIn.h"
 #include "Title/Source/Network/Server/NetSvrBloodMessageInterface.h"
 #include "Title/Source/Network/Server/NetSvrGhostInterface.h"

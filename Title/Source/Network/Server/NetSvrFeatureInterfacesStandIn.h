@@ -1,7 +1,6 @@
-// Stand-in for: online services — the feature interfaces: the break-in and visitor interfaces and the duel message container, which the client interface creates, initialises and destroys but which build no requests yet
+// Stand-in for: online services — the feature interfaces: the break-in and visitor interfaces, which the client interface creates, initialises and destroys but which build no requests yet
 // Each keeps its allocator and the place that holds the client, and remembers whether it was
-// initialised (the duel container whether its callbacks are registered), so the client
-// interface's set-up and take-down can be followed. Main thread only.
+// initialised, so the client interface's set-up and take-down can be followed. Main thread only.
 #pragma once
 
 #include "ClassLibrary/Core/Kernel/ZKNonCopyable.h"
@@ -23,23 +22,4 @@ public:
 class NetSvrVisitorInterface : public NetSvrFeatureInterfaceBase {
 public:
     using NetSvrFeatureInterfaceBase::NetSvrFeatureInterfaceBase;
-};
-
-// Has no initialisation step; registers its callbacks with the client after the set-up and
-// withdraws them first at take-down.
-class NetSvrDuelMessageContainer : public ZKUT::ZKNonCopyable {
-public:
-    NetSvrDuelMessageContainer(ZKKR::ZKAllocator* allocator, Marn2ClientLib::Marn2Client* const* client)
-        : m_allocator(allocator), m_client(client) {}
-    ~NetSvrDuelMessageContainer() override {}
-    void RegisterCallbacks() { m_registered = true; }
-    void UnregisterCallbacks() { m_registered = false; }
-    bool AreCallbacksRegistered() const { return m_registered; }
-    Marn2ClientLib::Marn2Client* GetClient() const { return m_client != nullptr ? *m_client : nullptr; }
-    ZKKR::ZKAllocator* GetAllocator() const { return m_allocator; }
-
-private:
-    ZKKR::ZKAllocator* m_allocator;
-    Marn2ClientLib::Marn2Client* const* m_client;
-    bool m_registered = false;
 };

@@ -14,6 +14,7 @@
 #include "Title/Source/Network/Server/NetSvrBloodMessageManager.h"
 #include "Title/Source/Network/Server/NetSvrBloodstainManager.h"
 #include "Title/Source/Network/Server/NetSvrClientInterface.h"
+#include "Title/Source/Network/Server/NetSvrDuelManager.h"
 #include "Title/Source/Network/Server/NetSvrNotifyInterface.h"
 #include "Title/Source/Network/Server/NetSvrJob.h"
 #include "Title/Source/Network/Server/NetSvrLoginManager.h"
@@ -151,7 +152,9 @@ bool NetSvrManager::Initialize(const void* watcher) {
     if (m_ghost != nullptr) m_ghost->SetGhostInterface(m_client->GetGhostInterface());
     m_breakIn = CreateFake(kBreakIn, "break-in", kNoParts);
     m_visitor = CreateFake(kVisitor, "visitor", kNoParts);
-    m_duel = CreateFake(kDuel, "duel", kNoParts);
+    if (void* block = m_allocator->Allocate(sizeof(NetSvrDuelManager)))
+        m_duel = ::new (block) NetSvrDuelManager(m_client, m_properties);
+    m_subManagers.push_back(m_duel);
     OnSubManagersCreated();
 
     for (AbstractNetSvrSubManager* sub : m_subManagers) {
@@ -234,7 +237,8 @@ void NetSvrManager::DestroySubManagers() {
     m_ghost = nullptr;
     m_bloodMessage = nullptr;
     m_previewChr = nullptr;
-    m_summonSign = m_breakIn = m_visitor = m_duel = nullptr;
+    m_summonSign = m_breakIn = m_visitor = nullptr;
+    m_duel = nullptr;
 }
 
 void NetSvrManager::Finalize() {
@@ -601,7 +605,7 @@ void NetSvrManager::ReportJoinOutcome(const NetSvrSessionRecord& record, const N
         m_breakIn->Forward("MultiplayEvent", {outcome.kind});
     if ((all || channel == NetSvrSessionRecord::kChannelVisitor) && m_visitor != nullptr)
         m_visitor->Forward("VisitStep", {outcome.kind});
-    if ((all || channel == NetSvrSessionRecord::kChannelDuel) && m_duel != nullptr) m_duel->Forward("DuelPhase", {outcome.kind});
+    if ((all || channel == NetSvrSessionRecord::kChannelDuel) && m_duel != nullptr) m_duel->OnDuelPhase(outcome.kind);
 }
 
 void NetSvrManager::ReportAcceptOutcome(const NetSvrSessionRecord& record, const void* data,

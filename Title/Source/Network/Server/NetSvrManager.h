@@ -49,6 +49,7 @@ struct PlayerMessageContent;
 class INetSvrGhostGame;
 class INetSvrPreviewChrGame;
 class NetSvrPreviewChrManager;
+class NetSvrDuelManager;
 class INetSvrPropertiesHost;
 class INetSvrBloodstainHost;
 class NetSvrBloodstainManager;
@@ -248,6 +249,7 @@ public:
     NetSvrFakeSubManager* GetSummonSignManager() const { return m_summonSign; }
     NetSvrGhostManager* GetGhostManager() const { return m_ghost; }
     NetSvrPreviewChrManager* GetPreviewChrManager() const { return m_previewChr; }
+    NetSvrDuelManager* GetDuelManager() const { return m_duel; }
 
     // Operations the rest of the game calls.
     // The login manager's operations (false, none or 0 without it).
@@ -383,7 +385,7 @@ private:
     INetSvrGhostGame* m_ghostGame = nullptr;
     NetSvrFakeSubManager* m_breakIn = nullptr;
     NetSvrFakeSubManager* m_visitor = nullptr;
-    NetSvrFakeSubManager* m_duel = nullptr;
+    NetSvrDuelManager* m_duel = nullptr;
     const void* m_watcher = nullptr;
     NetSvrMirrorKnightAvailability* m_mirrorKnight = nullptr;
     PowerStoneReport m_powerStones;
