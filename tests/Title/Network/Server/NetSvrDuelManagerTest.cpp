@@ -246,9 +246,11 @@ protected:
     }
     ScriptedQuickMatch& Red() { return clients.made->red; }
     NetSvrDuelMessageContainer& Container() { return *manager.GetClientInterface()->GetDuelMessageContainer(); }
-    void Step(zk_int32 frames = 1, float seconds = 0.1f) {
+    void Step(zk_int32 frames, float seconds) {
         for (zk_int32 i = 0; i < frames; ++i) manager.Update(seconds);
     }
+    // Frames without time: every job that can move on does, no timer runs.
+    void Settle() { Step(10, 0.0f); }
     bool Running(zk_int32 kind) { return manager.GetJobRunner()->IsJobRunning(NetSvrDuelManager::kId, kind); }
     void PushAllow(zk_uint32 host, zk_size_t sessionBytes) {
         Marn2ClientLib::QuickMatchAllowPushRecord push;
@@ -368,7 +370,7 @@ TEST_F(NetSvrDuelManagerTest, ASearchKeepsTheFirstTenRoomsInTheServersOrder) {
 TEST_F(NetSvrDuelManagerTest, NoRoomToJoinMakesThePlayerTheWaitingSideOfTheSameArena) {
     ASSERT_TRUE(duel->StartDuelJoin(DuelBattleMap(4)));
     EXPECT_EQ(duel->GetBattleMap().value, 4);
-    Step(3);
+    Settle();
     EXPECT_EQ(CallsNamed("Search"), (std::vector<std::string>{"Search 10310000 7 10"}));
     EXPECT_TRUE(CallsNamed("Join").empty());
     // Waiting: registered (an old registration withdrawn first), the monitor watching.
@@ -387,18 +389,18 @@ TEST_F(NetSvrDuelManagerTest, NoRoomToJoinMakesThePlayerTheWaitingSideOfTheSameA
 TEST_F(NetSvrDuelManagerTest, RoomsThatRejectOrKeepSilentAreLeftAndThenThePlayerWaits) {
     Red().results = {Room(51), Room(52)};
     ASSERT_TRUE(duel->StartDuelJoin(DuelBattleMap(0)));
-    Step(2);
+    Settle();
     const zk_uint32 first = AskedHost();
     ASSERT_TRUE(first == 51 || first == 52);
     Marn2ClientLib::QuickMatchRejectPushRecord reject{first, 1};
     Red().callback(Marn2ClientLib::Marn2QuickMatch::kRejectPush, &reject, sizeof reject);
-    Step(2);
+    Settle();
     const zk_uint32 second = AskedHost();
     EXPECT_EQ(second, first == 51 ? 52u : 51u);
     EXPECT_EQ(CallsNamed("Join").size(), 2u);
     // The second host never answers: after 10 seconds the player registers as waiting.
     Step(1, 10.5f);
-    Step(3);
+    Settle();
     EXPECT_EQ(CallsNamed("Register").size(), 1u);
     EXPECT_TRUE(Running(kDuelJoinMonitorJob));
 }
@@ -406,13 +408,14 @@ TEST_F(NetSvrDuelManagerTest, RoomsThatRejectOrKeepSilentAreLeftAndThenThePlayer
 TEST_F(NetSvrDuelManagerTest, OnlyTheAskedHostsPermissionJoinsItsSession) {
     Red().results = {Room(61)};
     ASSERT_TRUE(duel->StartDuelJoin(DuelBattleMap(2)));
-    Step(2);
+    Settle();
     ASSERT_EQ(AskedHost(), 61u);
     PushAllow(99, 40);  // not the host asked: dropped
-    Step(2);
+    Settle();
     EXPECT_FALSE(game.Has("Join 16 2"));
+    game.sessionState = 1;  // joining
     PushAllow(61, 40);
-    Step(2);
+    Settle();
     EXPECT_TRUE(game.Has("Parse 163 33"));
     EXPECT_TRUE(game.Has("Message 16 36"));
     EXPECT_TRUE(game.Has("Join 16 2"));
@@ -420,18 +423,32 @@ TEST_F(NetSvrDuelManagerTest, OnlyTheAskedHostsPermissionJoinsItsSession) {
     EXPECT_TRUE(Running(kDuelJoinSequenceJob));
     game.sessionState = 4;
     game.flowState = 2;
-    Step(2);
+    Settle();
     EXPECT_FALSE(Running(kDuelJoinSequenceJob));
     EXPECT_FALSE(Running(kDuelStopSequenceJob));
+    EXPECT_TRUE(CallsNamed("Register").empty());
+
+    // A session manager that lost its session fails the join.
+    game.log.clear();
+    game.sessionState = 1;
+    game.flowState = 0;
+    ASSERT_TRUE(duel->StartDuelJoin(DuelBattleMap(2)));
+    Settle();
+    PushAllow(61, 40);
+    Settle();
+    ASSERT_TRUE(game.Has("Join 16 2"));
+    game.sessionState = 0;
+    Settle();
+    EXPECT_FALSE(Running(kDuelJoinSequenceJob));
     EXPECT_TRUE(CallsNamed("Register").empty());
 }
 
 TEST_F(NetSvrDuelManagerTest, APermissionWithOversizedSessionDataFailsTheJoinWithoutWaiting) {
     Red().results = {Room(61)};
     ASSERT_TRUE(duel->StartDuelJoin(DuelBattleMap(2)));
-    Step(2);
+    Settle();
     PushAllow(61, NetSvrDuelAllowJoinMsg::kSessionBytes + 1);
-    Step(3);
+    Settle();
     EXPECT_FALSE(game.Has("Parse 163 0"));
     EXPECT_FALSE(game.Has("Join 16 2"));
     EXPECT_FALSE(Running(kDuelJoinSequenceJob));
@@ -466,40 +483,44 @@ TEST_F(NetSvrDuelManagerTest, AFailedJoinShowsItsMessageOrWaitsAndThenStopsTheMu
         else EXPECT_TRUE(game.log.empty());
         duel->OnLogout();
         manager.GetJobRunner()->CancelJobs(NetSvrDuelManager::kId);
-        Step(1);
+        Settle();
     }
 }
 
 TEST_F(NetSvrDuelManagerTest, TheRegistrationIsRefreshedAfterEachIntervalAndRenewedOnARegulationChange) {
     ASSERT_TRUE(duel->GetAcceptManager().StartAccept(DuelBattleMap(1)));
-    Step(1);
+    Settle();
     EXPECT_EQ(CallsNamed("Register").size(), 1u);
     EXPECT_TRUE(Running(kDuelUpdateTimerJob));
-    Step(1, 1.0f);
+    Step(1, 1.5f);
+    Settle();
     EXPECT_TRUE(CallsNamed("Update").empty());
-    Step(2, 1.0f);
+    Step(1, 1.0f);  // 2.5 s: past the interval of 2 s
+    Settle();
     EXPECT_EQ(CallsNamed("Update"), (std::vector<std::string>{"Update 10310000 7"}));
     EXPECT_TRUE(Running(kDuelUpdateTimerJob));
-    Step(3, 1.0f);
+    Step(1, 2.5f);
+    Settle();
     EXPECT_EQ(CallsNamed("Update").size(), 2u);
 
     // A failed update registers again.
     Red().codes["Update"] = 3;
-    Step(3, 1.0f);
+    Step(1, 2.5f);
+    Settle();
     EXPECT_EQ(CallsNamed("Register").size(), 2u);
     Red().codes.clear();
 
     // New regulation data: registered again once; the same serial changes nothing.
     game.serial = 2;
-    Step(1);
-    Step(1);
+    Settle();
+    Settle();
     EXPECT_EQ(CallsNamed("Register").size(), 3u);
 }
 
 TEST_F(NetSvrDuelManagerTest, AFailedRegistrationEndsTheWaitWithItsNotice) {
     Red().codes["Register"] = 5;
     ASSERT_TRUE(duel->GetAcceptManager().StartAccept(DuelBattleMap(1)));
-    Step(3);
+    Settle();
     EXPECT_FALSE(duel->GetAcceptManager().IsRegistered());
     EXPECT_FALSE(Running(kDuelJoinMonitorJob));
     EXPECT_FALSE(Running(kDuelUpdateTimerJob));
@@ -507,18 +528,18 @@ TEST_F(NetSvrDuelManagerTest, AFailedRegistrationEndsTheWaitWithItsNotice) {
 
 TEST_F(NetSvrDuelManagerTest, TheMonitorAnswersTheLaterOfTwoRequestsWithTheOwnSession) {
     ASSERT_TRUE(duel->GetAcceptManager().StartAccept(DuelBattleMap(3)));
-    Step(1);
+    Settle();
     PushJoin(71, "older");
     PushJoin(72, "newer");
     Params::sessionState = 2;
-    Step(3);
+    Settle();
     EXPECT_TRUE(game.Has("RegisterGuest newer 72 3"));
     EXPECT_FALSE(game.Has("RegisterGuest older 71 3"));
     EXPECT_EQ(CallsNamed("Allow"), (std::vector<std::string>{"Allow 10310000 9 72 40"}));
     EXPECT_EQ(Red().lastSession, game.session);
     EXPECT_TRUE(Running(kDuelJoinMonitorJob));
     game.flowRunning = true;
-    Step(2);
+    Settle();
     EXPECT_FALSE(Running(kDuelJoinMonitorJob));
     EXPECT_TRUE(duel->GetAcceptManager().IsRegistered());  // an arrived opponent ends nothing else
 }
@@ -526,13 +547,13 @@ TEST_F(NetSvrDuelManagerTest, TheMonitorAnswersTheLaterOfTwoRequestsWithTheOwnSe
 TEST_F(NetSvrDuelManagerTest, ARefusedApplicantIsRejectedAndTheWaitEnds) {
     game.acceptGuest = false;
     ASSERT_TRUE(duel->GetAcceptManager().StartAccept(DuelBattleMap(3)));
-    Step(1);
+    Settle();
     PushJoin(81, "guest");
-    Step(4);
+    Settle();
     EXPECT_TRUE(game.Has("DropGuest guest"));
     EXPECT_EQ(CallsNamed("Reject"), (std::vector<std::string>{"Reject 10310000 9 81 1"}));
     EXPECT_TRUE(CallsNamed("Allow").empty());
-    Step(3);
+    Settle();
     EXPECT_FALSE(duel->GetAcceptManager().IsRegistered());
     EXPECT_EQ(CallsNamed("Unregister").back(), "Unregister 10310000 7");
     EXPECT_FALSE(Running(kDuelJoinMonitorJob));
@@ -541,10 +562,10 @@ TEST_F(NetSvrDuelManagerTest, ARefusedApplicantIsRejectedAndTheWaitEnds) {
 TEST_F(NetSvrDuelManagerTest, AnAllowWithoutASessionFailsTheMonitor) {
     game.hasSession = false;
     ASSERT_TRUE(duel->GetAcceptManager().StartAccept(DuelBattleMap(3)));
-    Step(1);
+    Settle();
     PushJoin(82, "guest");
     Params::sessionState = 2;
-    Step(4);
+    Settle();
     EXPECT_TRUE(CallsNamed("Allow").empty());
     EXPECT_FALSE(Running(kDuelJoinMonitorJob));
 }
@@ -552,8 +573,9 @@ TEST_F(NetSvrDuelManagerTest, AnAllowWithoutASessionFailsTheMonitor) {
 TEST_F(NetSvrDuelManagerTest, TheQuickMatchClientFollowsTheCovenant) {
     reader.covenant = 2;
     ASSERT_TRUE(duel->StartDuelJoin(DuelBattleMap(0)));
-    Step(1);
-    EXPECT_EQ(clients.made->blue.calls, (std::vector<std::string>{"Search 10310000 7 10"}));
+    Settle();
+    ASSERT_FALSE(clients.made->blue.calls.empty());
+    EXPECT_EQ(clients.made->blue.calls.front(), "Search 10310000 7 10");
     EXPECT_TRUE(Red().calls.empty());
 }
 
@@ -593,9 +615,9 @@ TEST_F(NetSvrDuelManagerTest, DuelPhasesMoveTheStateChartAndAnUnmatchedCompletio
 
 TEST_F(NetSvrDuelManagerTest, LogoutEndsEveryMatchingJob) {
     ASSERT_TRUE(duel->GetAcceptManager().StartAccept(DuelBattleMap(3)));
-    Step(1);
+    Settle();
     duel->OnLogout();
-    Step(1);
+    Settle();
     for (zk_int32 kind = kDuelJoinSequenceJob; kind <= kDuelUnregisterJob; ++kind) EXPECT_FALSE(Running(kind)) << kind;
     EXPECT_FALSE(duel->GetAcceptManager().IsRegistered());
 }
