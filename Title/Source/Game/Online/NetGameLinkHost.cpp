@@ -19,6 +19,7 @@
 #include "Title/Source/Network/Server/NetSvrLoginManager.h"
 #include "Title/Source/Network/Server/NetSvrPlayerAppData.h"
 #include "Title/Source/Game/Online/NetSvrGameBloodMessage.h"
+#include "Title/Source/Game/Online/NetSvrGameDuel.h"
 #include "Title/Source/Game/Online/NetSvrGameLink.h"
 #include "Title/Source/Game/Online/NetSvrGamePlayerStatusSource.h"
 #include "Title/Source/Game/Online/NetEnemyGameLink.h"
@@ -318,6 +319,7 @@ void NetBasicManagerGame::OnServerManagerMade(NetSvrManager& server) {
     server.SetPlayerStatusSource(&NetSvrGamePlayerStatusSource::Instance());
     server.SetGhostGame(&m_host->ghostGame);
     server.SetPreviewChrGame(&NetSvrGamePreviewChr::Instance());
+    NetSvrDuelGame::Set(&NetSvrGameDuel::Instance());
     NetGameLinkDetail::SetListenerHooks(true);
     ReleaseMessageService();
     m_messages = new NetSvrGamePlayerMessages(&server);
@@ -340,6 +342,7 @@ void NetBasicManagerGame::OnServerManagerUpdated(NetSvrManager& server) {
 void NetBasicManagerGame::OnServerManagerEnding(NetSvrManager& server) {
     ReleaseMessageService();
     server.SetGhostGame(nullptr);
+    if (&NetSvrDuelGame::Get() == &NetSvrGameDuel::Instance()) NetSvrDuelGame::Set(nullptr);
     NetGameLinkDetail::SetListenerHooks(false);
     delete m_loginFlow;
     m_loginFlow = nullptr;
