@@ -208,7 +208,7 @@ public:
         (void)areaIndex, (void)eventNumber;
         return 0;
     }
-    // Removes one piece of the item from the inventory; false without an inventory.
+    // Removes one of the item from the inventory; false without an inventory.
     virtual bool RemoveInventoryItem(zk_int32 itemId) {
         (void)itemId;
         return false;
