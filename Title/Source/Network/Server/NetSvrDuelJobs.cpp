@@ -48,14 +48,14 @@ INetSvrJob* Bound(Job* job) {
 
 zk_uint8 Kind() { return NetSvrDuelGame::Get().PlayerKindByte(); }
 
-// A sequence whose failed start finishes it, so that a retrying parent sees the failure and moves
-// on to the next room instead of waiting on a step that never ran.
+// A sequence whose failed start finishes it as a failure of its own. Its start always answers
+// true: a retrying parent that is told of a failed start ends at once, but one that finds a
+// finished failure moves on to the next room.
 class FinishingSequence : public NetSvrJobSequence {
 public:
     bool Start() override {
-        if (NetSvrJobSequence::Start()) return true;
-        m_state = kNetSvrJobFinished;
-        return false;
+        if (!NetSvrJobSequence::Start()) m_state = kNetSvrJobFinished;
+        return true;
     }
 };
 

@@ -32,6 +32,8 @@ typedef Marn2Sv::RequestStatusEntityBase Status;
 struct ScriptedQuickMatch : Marn2ClientLib::Marn2QuickMatch {
     std::vector<std::string> calls;
     std::map<std::string, zk_int32> codes;
+    // Requests the client refuses before sending (its start error 1).
+    std::vector<std::string> refused;
     std::vector<Marn2ClientLib::QuickMatchSearchData> results;
     std::vector<zk_uint8> lastSession;
     Callback callback;
@@ -39,6 +41,8 @@ struct ScriptedQuickMatch : Marn2ClientLib::Marn2QuickMatch {
     zk_int32 Answer(const std::string& call, Status** handle) {
         calls.push_back(call);
         const std::string name = call.substr(0, call.find(' '));
+        for (const std::string& r : refused)
+            if (r == name) return 1;
         Marn2ClientLib::RequestStatusForDefault* status = ZKTest::NewRequestStatus();
         Status::MarkPending(status, handle);
         const auto code = codes.find(name);
@@ -401,6 +405,18 @@ TEST_F(NetSvrDuelManagerTest, RoomsThatRejectOrKeepSilentAreLeftAndThenThePlayer
     // The second host never answers: after 10 seconds the player registers as waiting.
     Step(1, 10.5f);
     Settle();
+    EXPECT_EQ(CallsNamed("Register").size(), 1u);
+    EXPECT_TRUE(Running(kDuelJoinMonitorJob));
+}
+
+TEST_F(NetSvrDuelManagerTest, AJoinTheClientRefusesToSendMovesOnToTheNextRoomAndThenToWaiting) {
+    Red().results = {Room(51), Room(52), Room(53)};
+    Red().refused = {"Join"};
+    ASSERT_TRUE(duel->StartDuelJoin(DuelBattleMap(5)));
+    Settle();
+    Settle();
+    EXPECT_EQ(CallsNamed("Join").size(), 3u);
+    EXPECT_FALSE(Running(kDuelJoinSequenceJob));
     EXPECT_EQ(CallsNamed("Register").size(), 1u);
     EXPECT_TRUE(Running(kDuelJoinMonitorJob));
 }
