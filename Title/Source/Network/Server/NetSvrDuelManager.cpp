@@ -97,7 +97,8 @@ void NetSvrDuelAcceptManager::OnAcceptJobFinished(zk_int32 kind, NetSvrJobResult
         case kDuelRegisterJob:
             if (result.IsSuccess()) {
                 StartJob(kDuelUpdateTimerJob, kActivity, NewTimerJob(UpdateInterval(), NetSvrJobResult::Success()));
-            } else {
+            } else if (!result.IsCancelled()) {
+                // A cancelled registration was replaced or withdrawn on purpose: no failure.
                 NetSvrSummonSignUtil::ShowCreateFailure(NetSvrDuelManagerParts::Kind(), result);
                 ClearWaitParam();
                 CancelJob(kDuelJoinMonitorJob);
@@ -115,7 +116,8 @@ void NetSvrDuelAcceptManager::OnAcceptJobFinished(zk_int32 kind, NetSvrJobResult
             }
             return;
         case kDuelJoinMonitorJob:
-            if (result.IsSuccess()) return;
+            // A monitor cancelled by the end of the wait is no failure either.
+            if (result.IsSuccess() || result.IsCancelled()) return;
             NetSvrSummonSignUtil::ShowSummonFailure(NetSvrDuelManagerParts::Kind(), result);
             if (m_wait.areaId != 0) {
                 Unregister();

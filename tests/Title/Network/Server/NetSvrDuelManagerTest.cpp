@@ -13,6 +13,7 @@
 #include "ClassLibrary/Core/Kernel/ZKNew.h"
 #include "Fixtures/FakeNetLayer.h"
 #include "Fixtures/RecordingNetClient.h"
+#include "Fixtures/RecordingSummonSignGame.h"
 #include "Title/Source/Network/Server/NetSvrClientInterface.h"
 #include "Title/Source/Network/Server/NetSvrDuelManager.h"
 #include "Title/Source/Network/Server/NetSvrDuelMessageContainer.h"
@@ -22,6 +23,7 @@
 #include "Title/Source/Network/Server/NetSvrManager.h"
 #include "Title/Source/Network/Server/NetSvrQuery.h"
 #include "Title/Source/Network/Server/NetSvrStateChartManager.h"
+#include "Title/Source/Network/Server/NetSvrSummonSignUtil.h"
 
 namespace NetSvrDuelManagerTestParts {
 
@@ -224,6 +226,7 @@ protected:
         ASSERT_TRUE(network.IsLive());
         NetSvrDuelGame::Set(&game);
         NetSvrQuery::SetGameReader(&reader);
+        NetSvrSummonSignUtil::SetGame(&notices);
         Params::summonLimit = 30.0f;
         Params::updateInterval = 2.0f;
         Params::sessionState = 0;
@@ -247,6 +250,7 @@ protected:
         NetSvrSetMultiplayHooks(NetSvrMultiplayHooks());
         NetSvrQuery::SetGameReader(nullptr);
         NetSvrDuelGame::Set(nullptr);
+        NetSvrSummonSignUtil::SetGame(nullptr);
     }
     ScriptedQuickMatch& Red() { return clients.made->red; }
     NetSvrDuelMessageContainer& Container() { return *manager.GetClientInterface()->GetDuelMessageContainer(); }
@@ -289,6 +293,7 @@ protected:
     NetSvrManager manager{network.GetAllocator(), &layer};
     RecordingDuelGame game;
     DuelReader reader;
+    ZKTest::RecordingSummonSignGame notices;
     NetSvrDuelManager* duel = nullptr;
 };
 
@@ -540,6 +545,26 @@ TEST_F(NetSvrDuelManagerTest, AFailedRegistrationEndsTheWaitWithItsNotice) {
     EXPECT_FALSE(duel->GetAcceptManager().IsRegistered());
     EXPECT_FALSE(Running(kDuelJoinMonitorJob));
     EXPECT_FALSE(Running(kDuelUpdateTimerJob));
+    EXPECT_EQ(notices.shown.size(), 1u);
+}
+
+TEST_F(NetSvrDuelManagerTest, RestartingOrStoppingTheWaitIsNoFailure) {
+    ASSERT_TRUE(duel->GetAcceptManager().StartAccept(DuelBattleMap(1)));
+    ASSERT_TRUE(duel->GetAcceptManager().StartAccept(DuelBattleMap(1)));  // the first registration is cancelled
+    Settle();
+    EXPECT_TRUE(duel->GetAcceptManager().IsRegistered());
+    EXPECT_TRUE(Running(kDuelJoinMonitorJob));
+    EXPECT_TRUE(Running(kDuelUpdateTimerJob));
+    EXPECT_EQ(CallsNamed("Register").size(), 1u);
+    const zk_size_t withdrawals = CallsNamed("Unregister").size();
+
+    duel->StopDuelRequest();
+    Settle();
+    EXPECT_FALSE(duel->GetAcceptManager().IsRegistered());
+    EXPECT_FALSE(Running(kDuelJoinMonitorJob));
+    EXPECT_FALSE(Running(kDuelUpdateTimerJob));
+    EXPECT_EQ(CallsNamed("Unregister").size(), withdrawals + 1);
+    EXPECT_TRUE(notices.shown.empty());
 }
 
 TEST_F(NetSvrDuelManagerTest, TheMonitorAnswersTheLaterOfTwoRequestsWithTheOwnSession) {
