@@ -42,6 +42,8 @@ bool NetSvrDuelAcceptManager::StartAccept(DuelBattleMap battleMap) {
 }
 
 void NetSvrDuelAcceptManager::Register() {
+    // One registration at a time: a newer one replaces one still under way.
+    CancelJob(kDuelRegisterJob);
     INetSvrJob* job = nullptr;
     if (m_wait.areaId != 0) {
         // A registration left from before is withdrawn first; that it may be gone already is fine.
@@ -96,6 +98,8 @@ void NetSvrDuelAcceptManager::OnAcceptJobFinished(zk_int32 kind, NetSvrJobResult
     switch (kind) {
         case kDuelRegisterJob:
             if (result.IsSuccess()) {
+                // A registration renewed while waiting keeps a single timer and update pair.
+                CancelJob(kDuelUpdateTimerJob);
                 StartJob(kDuelUpdateTimerJob, kActivity, NewTimerJob(UpdateInterval(), NetSvrJobResult::Success()));
             } else if (!result.IsCancelled()) {
                 // A cancelled registration was replaced or withdrawn on purpose: no failure.

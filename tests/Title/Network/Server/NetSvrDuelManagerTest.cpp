@@ -536,6 +536,11 @@ TEST_F(NetSvrDuelManagerTest, TheRegistrationIsRefreshedAfterEachIntervalAndRene
     Settle();
     Settle();
     EXPECT_EQ(CallsNamed("Register").size(), 3u);
+    // Still one timer and update pair: one update per interval.
+    const zk_size_t updates = CallsNamed("Update").size();
+    Step(1, 2.5f);
+    Settle();
+    EXPECT_EQ(CallsNamed("Update").size(), updates + 1);
 }
 
 TEST_F(NetSvrDuelManagerTest, AFailedRegistrationEndsTheWaitWithItsNotice) {
