@@ -392,9 +392,12 @@ INetSvrJob* NetSvrDuelJoinJob::_JoinSession(const NetSvrDuelAllowJoinMsg* allow,
             }
             const zk_uint8 kind = NetSvrDuelJobsParts::Kind();
             game.ShowNetworkMessage(kind, kJoinNotice);
-            if (NetSvrStateChartManager* chart = AbstractNetSvrSubManager::GetStateChart())
-                chart->BeginActivity(kJoinActivity);
+            NetSvrStateChartManager* chart = AbstractNetSvrSubManager::GetStateChart();
+            if (chart != nullptr) chart->BeginActivity(kJoinActivity);
             if (!game.CanJoinDuel(kind) || !game.JoinDuelSession(data, size, kind, m_map)) {
+                // No flow was started that would end the activity: it ends here, or the join's
+                // count would hold the chart for ever.
+                if (chart != nullptr) chart->CancelActivity(kJoinActivity);
                 Finish(NetSvrJobResult::Failure());
                 return false;
             }

@@ -464,6 +464,20 @@ TEST_F(NetSvrDuelManagerTest, OnlyTheAskedHostsPermissionJoinsItsSession) {
     EXPECT_TRUE(CallsNamed("Register").empty());
 }
 
+TEST_F(NetSvrDuelManagerTest, AJoinTheSummonManagerRefusesEndsItsActivity) {
+    Red().results = {Room(61)};
+    game.joins = false;
+    game.sessionState = 1;
+    ASSERT_TRUE(duel->StartDuelJoin(DuelBattleMap(2)));
+    Settle();
+    PushAllow(61, 40);
+    Settle();
+    EXPECT_TRUE(game.Has("Join 16 2"));
+    EXPECT_FALSE(Running(kDuelJoinSequenceJob));
+    EXPECT_FALSE(manager.GetStateChart().IsActivityRunning(13));
+    EXPECT_TRUE(CallsNamed("Register").empty());
+}
+
 TEST_F(NetSvrDuelManagerTest, APermissionWithOversizedSessionDataFailsTheJoinWithoutWaiting) {
     Red().results = {Room(61)};
     ASSERT_TRUE(duel->StartDuelJoin(DuelBattleMap(2)));
