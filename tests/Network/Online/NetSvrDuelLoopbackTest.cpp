@@ -202,6 +202,7 @@ TEST_F(NetSvrDuelLoopbackTest, APlayerWhoFindsAWaitingRivalJoinsItOnItsPermissio
     EXPECT_EQ(game.joined[30], 0);
     EXPECT_EQ(duel->GetJoinManager().GetContext().allow.hostPlayerId, kRival);
     EXPECT_FALSE(duel->GetAcceptManager().IsRegistered());
+    EXPECT_TRUE(world.droppedRelays.empty());
 }
 
 TEST_F(NetSvrDuelLoopbackTest, AWaitingPlayerAnswersTheRivalsJoinWithItsSession) {
@@ -229,6 +230,7 @@ TEST_F(NetSvrDuelLoopbackTest, AWaitingPlayerAnswersTheRivalsJoinWithItsSession)
     EXPECT_EQ(game.guests, std::vector<zk_uint32>{kRival});
     EXPECT_EQ(rivalAllowFrom, std::vector<zk_uint32>{kGamePlayer});
     EXPECT_EQ(rivalSession, game.ownSession);
+    EXPECT_TRUE(world.droppedRelays.empty());
     game.flowRunning = true;
     EXPECT_TRUE(FrameUntil([&] { return !duel->IsDuelRequestRunning(); }));
 }
