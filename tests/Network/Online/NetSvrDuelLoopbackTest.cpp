@@ -2,7 +2,8 @@
 // online manager's client is the library's own over an unthreaded remote-call system, and the
 // other duellist is a second client of the same world. A player who finds the other waiting joins
 // it (register 985, search 988, join 989, the join push 993, the permission relayed through 800 as
-// 997); a waiting player answers the other's join with its own session the same way.
+// 997); a waiting player answers the other's join with its own session the same way; a rejected
+// join (990, push 995) makes the player the waiting side.
 #include "Belko/common/src/Marn2/LoopbackWorldClientsTestSupport.h"
 
 #include <string>
@@ -233,6 +234,33 @@ TEST_F(NetSvrDuelLoopbackTest, AWaitingPlayerAnswersTheRivalsJoinWithItsSession)
     EXPECT_TRUE(world.droppedRelays.empty());
     game.flowRunning = true;
     EXPECT_TRUE(FrameUntil([&] { return !duel->IsDuelRequestRunning(); }));
+}
+
+TEST_F(NetSvrDuelLoopbackTest, ARejectedJoinTurnsThePlayerIntoTheWaitingSideTheRivalThenFinds) {
+    NetSvrDuelManager* duel = manager.GetDuelManager();
+    ASSERT_NE(duel, nullptr);
+    Marn2ClientLib::Marn2QuickMatch* rivalMatch = rival->client->GetQuickMatchClient0();
+    ASSERT_EQ(0, rivalMatch->RegisterQuickMatch(&rival->Holder(), kArenaMapNumber, 8, RivalParameter()));
+    ASSERT_TRUE(RivalDone(rival->Last()));
+
+    ASSERT_TRUE(duel->StartDuelJoin(DuelBattleMap(3)));
+    ASSERT_TRUE(FrameUntil([&] { return !rivalJoins.empty(); }));
+    ASSERT_EQ(0, rivalMatch->RejectQuickMatch(&rival->Holder(), kArenaMapNumber, 8, kGamePlayer, 1));
+    ASSERT_TRUE(FrameUntil([&] { return duel->GetAcceptManager().IsRegistered(); }));
+    EXPECT_TRUE(game.joined.empty());
+    // The rival's search now finds the player waiting in the same arena's map.
+    Marn2ClientLib::Marn2Vector<Marn2ClientLib::QuickMatchSearchData> found;
+    ASSERT_TRUE(FrameUntil([&] {
+        if (rival->Last()->GetState() == Marn2Sv::RequestStatusEntityBase::kDone) {
+            if (rival->Last()->GetResultCode() == 0 && rivalMatch->SearchQuickMatchResult(rival->Last(), &found) == 0) {
+                for (const Marn2ClientLib::QuickMatchSearchData& entry : found)
+                    if (entry.player_id == kGamePlayer) return true;
+            }
+            rivalMatch->SearchQuickMatch(&rival->Holder(), kArenaMapNumber, 8, 10, RivalParameter());
+        }
+        return false;
+    }));
+    EXPECT_TRUE(duel->IsDuelRequestRunning());  // the join monitor waits for the rival
 }
 
 }  // namespace NetSvrDuelLoopbackTest
