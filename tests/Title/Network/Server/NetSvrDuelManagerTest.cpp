@@ -216,9 +216,6 @@ Marn2ClientLib::QuickMatchSearchData Room(zk_uint32 host) {
     return room;
 }
 
-}  // namespace NetSvrDuelManagerTestParts
-
-using namespace NetSvrDuelManagerTestParts;
 
 class NetSvrDuelManagerTest : public ::testing::Test {
 protected:
@@ -702,7 +699,6 @@ TEST(NetSvrDuelJobs, SessionEventsAbortTheJoinSequenceWithTheirDetail) {
     }
 }
 
-namespace NetSvrDuelManagerTestParts {
 struct WorldDuelGame : INetSvrDuelGame {
     bool eventFound = true;
     zk_uint8 eventState = 0;
@@ -722,7 +718,6 @@ struct WorldDuelGame : INetSvrDuelGame {
         log.push_back("Notice " + std::to_string(id) + " " + std::string(name.begin(), name.end()));
     }
 };
-}  // namespace NetSvrDuelManagerTestParts
 
 TEST(NetIngameDuelJob, TheArenaEventRunsUntilItsStateEndsItAndItsFailureCountsAsSuccess) {
     WorldDuelGame world;
@@ -772,3 +767,5 @@ TEST(NetIngameDuelJob, TheStartItemAndDialogDependOnTheKind) {
               (std::vector<std::string>{"Remove 62100000", "Notice 1210121 Rival", "Notice 1210122 Rival"}));
     NetSvrDuelGame::Set(nullptr);
 }
+
+}  // namespace NetSvrDuelManagerTestParts
