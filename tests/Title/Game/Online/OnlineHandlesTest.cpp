@@ -19,6 +19,9 @@
 #include "Title/Source/Game/World/Data/GameRegulation.h"
 #include "Title/StandIns/OnlineServicesStandInControl.h"
 #include "Fixtures/AllowingDuelGame.h"
+#include "Title/Source/Game/Online/NetSvrGameDuel.h"
+#include "Title/Source/Game/Item2/ItemInventory2.h"
+#include "Title/Source/Network/Server/NetIngameDuelJob.h"
 #include "Fixtures/FakeNetLayer.h"
 #include "Title/Source/Network/Server/NetSvrProperties.h"
 
@@ -432,6 +435,25 @@ TEST(PenaltyCounterRecord, ForgivableNeedsTheLimitAndAnExpiredTimer) {
     EXPECT_FALSE(record.IsForgivable(3));
     record.ResetCounter();
     EXPECT_FALSE(record.IsCounterReached(1));
+}
+
+TEST_F(OnlineInGame, TheDuelsStartItemLeavesTheInventoryOnceForTheDuelKindOnly) {
+    HeldItemsTestSupport::HeldItems held(game->GetGameDataManager(), {62100000});
+    ASSERT_TRUE(held.IsReady());
+    ASSERT_TRUE(held.Hold(62100000, 3));
+    ItemInventory2* inventory = held.GetInventory();
+    const zk_int32 before = inventory->CountHeld(62100000, 3);
+    ASSERT_EQ(before, 3);
+    NetSvrDuelGame::Set(&NetSvrGameDuel::Instance());
+    for (zk_uint8 kind : {zk_uint8(17), zk_uint8(16)}) {
+        INetSvrJob* job = NetIngameDuelJob::NewConsumeStartItem(kind);
+        ASSERT_NE(job, nullptr);
+        job->Start();
+        EXPECT_TRUE(job->GetResult().IsSuccess());
+        DestroyJob(job);
+    }
+    NetSvrDuelGame::Set(nullptr);
+    EXPECT_EQ(inventory->CountHeld(62100000, 3), before - 1);
 }
 
 }  // namespace OnlineHandlesTest
