@@ -100,18 +100,6 @@ public:
     void MarkPlayerStatusChanged(zk_int32 item) override {
         if (NetSvrManager* server = NetGetSvrManager()) server->MarkPlayerStatusChanged(item);
     }
-    bool IsDuelAvailable() override { return duelAvailable; }
-    void* GetDuelManager() override { return duelManager; }
-    bool IsDuelRequestRunning() override { return duelRequestRunning; }
-    void StartDuelRequest(zk_int32 value) override {
-        duelValue = value;
-        duelRequestRunning = true;
-    }
-    void StopDuelRequest() override {
-        duelRequestRunning = false;
-        ++duelStops;
-    }
-    void ResetDuelRequestState() override { ++duelResets; }
     bool HasPlayerCharacter() override { return playerCharacter; }
     bool PlayerMayCancel() override { return mayCancel; }
     zk_int32 GetSummonQueueValue() override { return summonQueue; }
@@ -123,15 +111,9 @@ public:
     bool multiplayIdle = true;
     zk_uint32 localIdentity = 0;
     bool penaltyParams = true;
-    bool duelAvailable = true;
     std::vector<zk_uint32> notified;
-    void* duelManager = nullptr;
     void* basicManager = nullptr;
     zk_uint8 penaltyBlock[56] = {};
-    bool duelRequestRunning = false;
-    zk_int32 duelValue = 0;
-    int duelStops = 0;
-    int duelResets = 0;
     bool playerCharacter = false;
     bool mayCancel = true;
     zk_int32 summonQueue = 0;

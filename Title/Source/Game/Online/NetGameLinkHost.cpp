@@ -23,6 +23,7 @@
 #include "Title/Source/Game/Online/NetSvrGameBreakIn.h"
 #include "Title/Source/Game/Event/EventServices.h"
 #include "Title/Source/Game/SaveData/PlayerStatusRecord.h"
+#include "Title/Source/Game/Online/NetSvrGameDuel.h"
 #include "Title/Source/Game/Online/NetSvrGameLink.h"
 #include "Title/Source/Game/Online/NetSvrGamePlayerStatusSource.h"
 #include "Title/Source/Game/Online/NetEnemyGameLink.h"
@@ -376,6 +377,7 @@ void NetBasicManagerGame::OnServerManagerMade(NetSvrManager& server) {
     NetSvrBreakInManager::SetGame(&m_host->breakInGame);
     NetSvrSetVisitorGame(&NetSvrGameVisitorGame::Instance());
     server.SetPreviewChrGame(&NetSvrGamePreviewChr::Instance());
+    NetSvrDuelGame::Set(&NetSvrGameDuel::Instance());
     NetGameLinkDetail::SetListenerHooks(true);
     NetGameLinkDetail::SetSummonSignHooks(true);
     m_host->summonSignGame.Install();
@@ -403,6 +405,7 @@ void NetBasicManagerGame::OnServerManagerEnding(NetSvrManager& server) {
     server.SetGhostGame(nullptr);
     if (&NetSvrBreakInManager::Game() == &m_host->breakInGame) NetSvrBreakInManager::SetGame(nullptr);
     if (&NetSvrVisitorGame() == &NetSvrGameVisitorGame::Instance()) NetSvrSetVisitorGame(nullptr);
+    if (&NetSvrDuelGame::Get() == &NetSvrGameDuel::Instance()) NetSvrDuelGame::Set(nullptr);
     NetGameLinkDetail::SetListenerHooks(false);
     NetGameLinkDetail::SetSummonSignHooks(false);
     m_host->summonSignGame.Uninstall();

@@ -9,6 +9,7 @@
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
 #include "Title/Source/Game/Character/Core/Player/PlayerGameData.h"
 #include "Title/Source/Game/Character/FallbackPlayer.h"
+#include "Title/Source/Network/Server/NetSvrDuelManager.h"
 #include "Title/Source/Network/Server/NetSvrManager.h"
 #include "Title/Source/Network/Session/NetNpcPhantomManager.h"
 #include "Title/Source/Network/Server/NetSvrProperties.h"
@@ -52,15 +53,14 @@ OnlineServices* GetOnlineServices() { return OnlineHandlesDetail::g_services; }
 void SetOnlineServices(OnlineServices* services) { OnlineHandlesDetail::g_services = services; }
 
 bool DuelManagerHandle::CanStartDuel() const {
-    OnlineServices* services = GetOnlineServices();
     const PlayerGameData* local = GetLocalPlayerGameData();
-    if (m_duelManager == nullptr || services == nullptr || local == nullptr) return false;
+    if (m_duelManager == nullptr || local == nullptr) return false;
     if (local->GetAffiliation() == OnlineHandlesDetail::kDuelAffiliation) {
         ItemInventory2* inventory = OnlineHandlesDetail::PlayerInventory();
         if (inventory != nullptr && inventory->CountHeld(OnlineHandlesDetail::kDuelItem, OnlineHandlesDetail::kHeldScope) < 1)
             return false;
     }
-    return services->IsDuelAvailable();
+    return m_duelManager->CanStartDuel();
 }
 
 bool QueryOnlineState(zk_int32 flag, bool fallback) {
@@ -73,32 +73,23 @@ bool QueryOnlineState(zk_int32 flag, bool fallback) {
 
 bool DuelManagerHandle::RequestDuel(zk_int32 value) const {
     if (!CanStartDuel() || IsDuelBusy()) return false;
-    OnlineServices* services = GetOnlineServices();
-    if (services->IsDuelRequestRunning() || !NetIsMultiplayIdle()) return false;
-    services->StartDuelRequest(value);
-    return true;
+    return m_duelManager->StartDuelJoin(DuelBattleMap(value));
 }
 
 bool DuelManagerHandle::CancelDuel() const {
-    OnlineServices* services = GetOnlineServices();
-    if (m_duelManager == nullptr || services == nullptr || !NetIsMultiplayIdle()) return false;
+    if (m_duelManager == nullptr || !NetIsMultiplayIdle()) return false;
     LocalPlayerServices* player = GetLocalPlayerServices();
     if (player != nullptr && player->HasPlayerCharacter() && !player->PlayerMayCancel()) return false;
-    if (services->IsDuelRequestRunning()) services->StopDuelRequest();
-    services->ResetDuelRequestState();
+    if (m_duelManager->IsDuelRequestRunning()) m_duelManager->StopDuelRequest();
+    m_duelManager->GetJoinManager().ResetJoin();
     return true;
 }
 
 bool DuelManagerHandle::IsDuelBusy() const {
-    OnlineServices* services = GetOnlineServices();
-    if (m_duelManager == nullptr || services == nullptr) return false;
-    return services->IsDuelRequestRunning() || !NetIsMultiplayIdle();
+    return m_duelManager != nullptr && (m_duelManager->IsDuelRequestRunning() || !NetIsMultiplayIdle());
 }
 
-bool DuelManagerHandle::IsMatchingComplete() const {
-    OnlineServices* services = GetOnlineServices();
-    return m_duelManager != nullptr && services != nullptr && !NetIsMultiplayIdle();
-}
+bool DuelManagerHandle::IsMatchingComplete() const { return m_duelManager != nullptr && !NetIsMultiplayIdle(); }
 
 void CopyPenaltyParams(zk_uint8 (&out)[kPenaltyParamsBytes]) {
     NetParamContainer::ReadPenaltyBlock(NetGetParamContainer(), out);
@@ -171,8 +162,8 @@ bool NetBasicManagerHandle::QueryService(zk_int32 k) const {
 }
 
 DuelManagerHandle MakeDuelManagerHandle() {
-    OnlineServices* services = GetOnlineServices();
-    return DuelManagerHandle(services != nullptr ? services->GetDuelManager() : nullptr);
+    NetSvrManager* server = NetGetSvrManager();
+    return DuelManagerHandle(server != nullptr ? server->GetDuelManager() : nullptr);
 }
 
 PenaltyListHandle MakePenaltyListHandle() {

@@ -1,6 +1,6 @@
 // The online services game code reaches outside the online layer: handles on the multiplay penalty
 // list and the penalty counter the online properties keep, and the few questions put to the duel
-// and basic managers.
+// feature and the basic manager.
 //
 // Contract: main thread only; every operation is O(1) except the list's (at most 50 entries).
 #pragma once
@@ -11,22 +11,24 @@
 #include "Title/Source/Network/Server/MultiplayPenaltyList.h"
 
 class NetBasicManager;
+class NetSvrDuelManager;
 
-// The duel questions; empty (null) answers false.
+// The duel questions put to the online manager's duel feature; empty (null) answers false.
 class DuelManagerHandle {
 public:
-    explicit DuelManagerHandle(void* duelManager) : m_duelManager(duelManager) {}
+    explicit DuelManagerHandle(NetSvrDuelManager* duelManager) : m_duelManager(duelManager) {}
     bool CanStartDuel() const;
-    // Stores the value and starts the first request job when a duel can start and nothing runs.
+    // Starts the duel join in the arena of the value when a duel can start and nothing runs.
     bool RequestDuel(zk_int32 value) const;
-    // False during a multiplay flow or when the player character may not cancel.
+    // False during a multiplay flow or when the player character may not cancel; otherwise the
+    // matching stops and the join's rooms and permission are forgotten.
     bool CancelDuel() const;
     bool IsDuelBusy() const;
     bool IsMatchingComplete() const;
     bool IsEmpty() const { return m_duelManager == nullptr; }
 
 private:
-    void* m_duelManager;
+    NetSvrDuelManager* m_duelManager;
 };
 
 class PenaltyListHandle {

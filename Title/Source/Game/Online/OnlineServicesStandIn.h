@@ -87,14 +87,6 @@ public:
 class OnlineServices {
 public:
     virtual ~OnlineServices() = default;
-    virtual bool IsDuelAvailable() = 0;
-    // The objects the handles stand for (null when missing).
-    virtual void* GetDuelManager() = 0;
-    // The duel manager's first request job and its request state.
-    virtual bool IsDuelRequestRunning() = 0;   // either of its two request jobs runs
-    virtual void StartDuelRequest(zk_int32 value) = 0;
-    virtual void StopDuelRequest() = 0;
-    virtual void ResetDuelRequestState() = 0;
     // The summon manager's queue value and multiplay control, the multiplay state code.
     virtual zk_int32 GetSummonQueueValue() = 0;
     virtual bool IsMultiplayFlowRunning() = 0;

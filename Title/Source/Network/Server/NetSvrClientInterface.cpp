@@ -12,7 +12,7 @@
 #include "Title/Source/Network/Server/NetSvrClientPushNotifyBuffer.h"
 #include "Title/Source/Network/Server/NetSvrBloodstainInterface.h"
 #include "Title/Source/Network/Server/NetSvrBreakInInterface.h"
-#include "Title/Source/Network/Server/NetSvrFeatureInterfacesStandIn.h"
+#include "Title/Source/Network/Server/NetSvrDuelMessageContainer.h"
 #include "Title/Source/Network/Server/NetSvrVisitorInterface.h"
 #include "Title/Source/Network/Server/NetSvrBloodMessageInterface.h"
 #include "Title/Source/Network/Server/NetSvrGhostInterface.h"

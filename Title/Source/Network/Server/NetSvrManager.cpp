@@ -15,6 +15,7 @@
 #include "Title/Source/Network/Server/NetSvrBloodstainManager.h"
 #include "Title/Source/Network/Server/NetSvrBreakInManager.h"
 #include "Title/Source/Network/Server/NetSvrClientInterface.h"
+#include "Title/Source/Network/Server/NetSvrDuelManager.h"
 #include "Title/Source/Network/Server/NetSvrNotifyInterface.h"
 #include "Title/Source/Network/Server/NetSvrJob.h"
 #include "Title/Source/Network/Server/NetSvrLoginManager.h"
@@ -156,7 +157,9 @@ bool NetSvrManager::Initialize(const void* watcher) {
     if (void* block = m_allocator->Allocate(sizeof(NetSvrVisitorManager)))
         m_visitor = ::new (block) NetSvrVisitorManager(this, m_client);
     m_subManagers.push_back(m_visitor);
-    m_duel = CreateFake(kDuel, "duel", kNoParts);
+    if (void* block = m_allocator->Allocate(sizeof(NetSvrDuelManager)))
+        m_duel = ::new (block) NetSvrDuelManager(m_client, m_properties);
+    m_subManagers.push_back(m_duel);
     OnSubManagersCreated();
 
     for (AbstractNetSvrSubManager* sub : m_subManagers) {
@@ -600,7 +603,7 @@ void NetSvrManager::ReportJoinOutcome(const NetSvrSessionRecord& record, const N
         m_breakIn->OnMultiplayEvent(phantom, outcome.kind);
     if ((all || channel == NetSvrSessionRecord::kChannelVisitor) && m_visitor != nullptr)
         m_visitor->OnVisitStep(record.characterType, outcome.kind);
-    if ((all || channel == NetSvrSessionRecord::kChannelDuel) && m_duel != nullptr) m_duel->Forward("DuelPhase", {outcome.kind});
+    if ((all || channel == NetSvrSessionRecord::kChannelDuel) && m_duel != nullptr) m_duel->OnDuelPhase(outcome.kind);
 }
 
 void NetSvrManager::ReportAcceptOutcome(const NetSvrSessionRecord& record, const void* data,

@@ -53,6 +53,7 @@ class INetSvrPreviewChrGame;
 class NetSvrPreviewChrManager;
 class NetSvrSummonSignManager;
 class INetSvrSignPreviewGame;
+class NetSvrDuelManager;
 class INetSvrPropertiesHost;
 class INetSvrBloodstainHost;
 class NetSvrBloodstainManager;
@@ -256,6 +257,7 @@ public:
     NetSvrBreakInManager* GetBreakInManager() const { return m_breakIn; }
     NetSvrVisitorManager* GetVisitorManager() const { return m_visitor; }
     NetSvrPreviewChrManager* GetPreviewChrManager() const { return m_previewChr; }
+    NetSvrDuelManager* GetDuelManager() const { return m_duel; }
 
     // Operations the rest of the game calls.
     // The login manager's operations (false, none or 0 without it).
@@ -391,7 +393,7 @@ private:
     INetSvrGhostGame* m_ghostGame = nullptr;
     NetSvrBreakInManager* m_breakIn = nullptr;
     NetSvrVisitorManager* m_visitor = nullptr;
-    NetSvrFakeSubManager* m_duel = nullptr;
+    NetSvrDuelManager* m_duel = nullptr;
     const void* m_watcher = nullptr;
     NetSvrMirrorKnightAvailability* m_mirrorKnight = nullptr;
     PowerStoneReport m_powerStones;

@@ -10,6 +10,8 @@
 #include "Title/Source/Game/Online/NetSvrGameBreakIn.h"
 #include "Title/Source/Network/Server/NetSvrManager.h"
 #include "Title/Source/Network/Server/NetSvrMonitorJobBase.h"
+#include "Title/Source/Network/Server/NetSvrDuelManager.h"
+#include "Title/Source/Game/Online/NetSvrGameDuel.h"
 #include "Title/Source/Network/Server/NetSvrPreviewChrManager.h"
 #include "Title/Source/Network/Server/NetSvrSummonSignManager.h"
 #include "Title/Source/Network/Server/NetSvrSummonSignUtil.h"
@@ -202,6 +204,34 @@ TEST_F(NetSvrInTheRunningGame, TheInvasionsReadTheGameWhileTheServerManagerLives
         online.basic.Finalize();
     }
     EXPECT_EQ(dynamic_cast<NetSvrGameBreakIn*>(&NetSvrBreakInManager::Game()), nullptr);
+}
+
+TEST_F(NetSvrInTheRunningGame, TheDuelFeatureIsRealAndAsksTheGamesDuelViewWhileTheServerManagerLives) {
+    {
+        Online online;
+        NetSvrManager* server = NetGetSvrManager();
+        ASSERT_NE(server, nullptr);
+        NetSvrDuelManager* duel = server->GetDuelManager();
+        ASSERT_NE(duel, nullptr);
+        EXPECT_EQ(duel->GetId(), 13);
+        EXPECT_EQ(&NetSvrDuelGame::Get(), &NetSvrGameDuel::Instance());
+        // Offline play: no kind plays online, so no duel starts; the join sequence would listen to
+        // the session's events through the registry.
+        EXPECT_FALSE(duel->CanStartDuel());
+        const zk_size_t before = NetGetEventListeners().size();
+        INetSvrJob* join = duel->GetJoinManager().StartSearch(DuelBattleMap(0));
+        ASSERT_NE(join, nullptr);
+        EXPECT_EQ(NetGetEventListeners().size(), before + 1);
+        DestroyJob(join);
+        EXPECT_EQ(NetGetEventListeners().size(), before);
+        // The error-code text of a failed join names the result and the line.
+        const std::u16string text = NetSvrDuelGame::Get().ErrorCodeText(NetSvrJobResult::Make(0, 5, 4, 0),
+                                                                        NetSvrDuelManager::kSourceFile, 243);
+        ASSERT_FALSE(text.empty());
+        EXPECT_EQ(text[0], u'S');
+        online.basic.Finalize();
+    }
+    EXPECT_NE(&NetSvrDuelGame::Get(), &NetSvrGameDuel::Instance());
 }
 
 }  // namespace NetBasicManagerServerTest

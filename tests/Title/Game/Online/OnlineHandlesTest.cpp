@@ -18,6 +18,10 @@
 #include "Title/Source/Game/FrontEnd/Text/FeMessageComposer.h"
 #include "Title/Source/Game/World/Data/GameRegulation.h"
 #include "Title/StandIns/OnlineServicesStandInControl.h"
+#include "Fixtures/AllowingDuelGame.h"
+#include "Title/Source/Game/Online/NetSvrGameDuel.h"
+#include "Title/Source/Game/Item2/ItemInventory2.h"
+#include "Title/Source/Network/Server/NetIngameDuelJob.h"
 #include "Fixtures/FakeNetLayer.h"
 #include "Title/Source/Network/Server/NetSvrProperties.h"
 
@@ -182,7 +186,8 @@ TEST_F(OnlineInGame, TheOnlineStateQueryAsksTheServerManagerUnlessTheFlagIsSet) 
 }
 
 TEST_F(OnlineInGame, DuelStartNeedsTheLocalPlayersGameDataAndTheManagersAvailability) {
-    int duelManager = 0;
+    NetSvrDuelManager duelManager(nullptr, nullptr);
+    ZKTest::AllowingDuelGame allowing;
     const DuelManagerHandle duel(&duelManager);
     EXPECT_EQ(GetLocalPlayerGameData(), nullptr);
     EXPECT_FALSE(duel.CanStartDuel());  // no local player
@@ -198,7 +203,7 @@ TEST_F(OnlineInGame, DuelStartNeedsTheLocalPlayersGameDataAndTheManagersAvailabi
         EXPECT_LE(local.Data().GetAffiliation(), 9);
         EXPECT_TRUE(duel.CanStartDuel()) << affiliation;
     }
-    services.duelAvailable = false;
+    allowing.allowed = false;
     EXPECT_FALSE(duel.CanStartDuel());
 }
 
@@ -215,10 +220,11 @@ TEST_F(Online, DuelWithoutAManagerFailsAndTheOnlineStateQueryNeedsTheBasicManage
 
 TEST_F(Online, DuelStartNeedsALocalPlayer) {
     // No game, so no local player: whatever the manager's availability, no duel starts.
-    int duelManager = 0;
+    NetSvrDuelManager duelManager(nullptr, nullptr);
+    ZKTest::AllowingDuelGame allowing;
     const DuelManagerHandle duel(&duelManager);
     for (bool available : {true, false}) {
-        services.duelAvailable = available;
+        allowing.allowed = available;
         EXPECT_FALSE(duel.CanStartDuel()) << available;
     }
 }
@@ -226,14 +232,19 @@ TEST_F(Online, DuelStartNeedsALocalPlayer) {
 TEST_F(OnlineInGame, DuelRequestsAndCancelsFollowTheFlowAndThePlayersPermission) {
     ZKTest::RegisteredLocalPlayer local(game->GetCharacterManager());
     ASSERT_TRUE(local.IsRegistered());
-    int duelManager = 0;
-    services.duelManager = &duelManager;
+    ZKTest::InstalledNetSvrManager server;
+    ASSERT_TRUE(server.IsInitialised());
+    ASSERT_NE(server.Client(), nullptr);
+    server.Client()->loggedIn = true;
+    ZKTest::AllowingDuelGame allowing;
     const DuelManagerHandle duel = MakeDuelManagerHandle();
-    ASSERT_TRUE(duel.RequestDuel(42));
-    EXPECT_EQ(services.duelValue, 42);
+    ASSERT_FALSE(duel.IsEmpty());
+    ASSERT_TRUE(duel.RequestDuel(4));
+    EXPECT_EQ(server.GetDuelManager()->GetBattleMap().value, 4);
+    EXPECT_EQ(ZKTest::DuelJoinJobState(server), kNetSvrJobReady);
     EXPECT_TRUE(duel.IsDuelBusy());
-    EXPECT_FALSE(duel.RequestDuel(43));  // a request job runs
-    EXPECT_EQ(services.duelValue, 42);
+    EXPECT_FALSE(duel.RequestDuel(3));  // the join runs
+    EXPECT_EQ(server.GetDuelManager()->GetBattleMap().value, 4);
 
     services.playerCharacter = true;
     services.mayCancel = false;
@@ -250,13 +261,12 @@ TEST_F(OnlineInGame, DuelRequestsAndCancelsFollowTheFlowAndThePlayersPermission)
         SetNetManagerRegistry(before);
     }
     ASSERT_TRUE(duel.CancelDuel());
-    EXPECT_EQ(services.duelStops, 1);
-    EXPECT_EQ(services.duelResets, 1);
+    EXPECT_EQ(ZKTest::DuelJoinJobState(server), kNetSvrJobCancelled);
+    server.Update(0.016f);
     EXPECT_FALSE(duel.IsDuelBusy());
 
-    services.duelManager = nullptr;
-    EXPECT_FALSE(MakeDuelManagerHandle().RequestDuel(1));
-    EXPECT_FALSE(MakeDuelManagerHandle().CancelDuel());
+    EXPECT_FALSE(DuelManagerHandle(nullptr).RequestDuel(1));
+    EXPECT_FALSE(DuelManagerHandle(nullptr).CancelDuel());
 }
 
 TEST_F(Online, HandlesReachTheListCounterAndBasicManagerAndAnswerNothingWhenEmpty) {
@@ -426,6 +436,25 @@ TEST(PenaltyCounterRecord, ForgivableNeedsTheLimitAndAnExpiredTimer) {
     EXPECT_FALSE(record.IsForgivable(3));
     record.ResetCounter();
     EXPECT_FALSE(record.IsCounterReached(1));
+}
+
+TEST_F(OnlineInGame, TheDuelsStartItemLeavesTheInventoryOnceForTheDuelKindOnly) {
+    HeldItemsTestSupport::HeldItems held(game->GetGameDataManager(), {62100000});
+    ASSERT_TRUE(held.IsReady());
+    ASSERT_TRUE(held.Hold(62100000, 3));
+    ItemInventory2* inventory = held.GetInventory();
+    const zk_int32 before = inventory->CountHeld(62100000, 3);
+    ASSERT_EQ(before, 3);
+    NetSvrDuelGame::Set(&NetSvrGameDuel::Instance());
+    for (zk_uint8 kind : {zk_uint8(17), zk_uint8(16)}) {
+        INetSvrJob* job = NetIngameDuelJob::NewConsumeStartItem(kind);
+        ASSERT_NE(job, nullptr);
+        job->Start();
+        EXPECT_TRUE(job->GetResult().IsSuccess());
+        DestroyJob(job);
+    }
+    NetSvrDuelGame::Set(nullptr);
+    EXPECT_EQ(inventory->CountHeld(62100000, 3), before - 1);
 }
 
 }  // namespace OnlineHandlesTest

@@ -13,7 +13,7 @@
 #include "Title/Source/Network/Server/NetSvrBreakInInterface.h"
 #include "Title/Source/Network/Server/NetSvrClientInterface.h"
 #include "Title/Source/Network/Server/NetSvrClientPushNotifyBuffer.h"
-#include "Title/Source/Network/Server/NetSvrFeatureInterfacesStandIn.h"
+#include "Title/Source/Network/Server/NetSvrDuelMessageContainer.h"
 #include "Title/Source/Network/Server/NetSvrBloodstainInterface.h"
 #include "Title/Source/Network/Server/NetSvrGhostInterface.h"
 #include "Title/Source/Network/Server/NetSvrJob.h"

@@ -92,10 +92,11 @@ TEST_F(NetSvrManagerTest, PhasesAreRefusedOutsideTheirOrderAndTeardownWorksFromA
     ASSERT_TRUE(manager.Initialize(nullptr));
     EXPECT_FALSE(manager.Initialize(nullptr));
     EXPECT_EQ(manager.CountSubManagers(), 11);
-    EXPECT_EQ(manager.CountFakeSubManagers(), 1);
+    EXPECT_EQ(manager.CountFakeSubManagers(), 0);
     EXPECT_EQ(manager.GetSubManagers()[5], static_cast<AbstractNetSvrSubManager*>(manager.GetSummonSignManager()));
     EXPECT_EQ(manager.GetSubManagers()[8], manager.GetBreakInManager());
     EXPECT_EQ(manager.GetSubManagers()[9], manager.GetVisitorManager());
+    EXPECT_EQ(manager.GetSubManagers()[10], manager.GetDuelManager());
     EXPECT_NE(manager.GetPreviewChrManager(), nullptr);
     EXPECT_EQ(manager.GetSubManagers()[4], manager.GetPreviewChrManager());
     EXPECT_NE(manager.GetBloodMessageManager(), nullptr);
@@ -141,10 +142,11 @@ TEST_F(NetSvrManagerTest, JobResultsReachEveryManagerOfTheOwnerId) {
     EXPECT_EQ(reached, (std::vector<zk_int32>{8}));
 
     // A sub-manager's job goes through the runner to the job heap and back to its owner.
-    Fake(10)->StartJob(2, 0, nullptr);
+    Fake(5)->StartJob(3, 0, nullptr);
     manager.Update(0.016f);
-    ASSERT_EQ(Fake(10)->calls.finishedResults.size(), 1u);
-    EXPECT_EQ(Fake(10)->calls.finishedResults[0], NetSvrJobResult::Failure());
+    ASSERT_EQ(Fake(5)->calls.finishedResults.size(), 2u);
+    EXPECT_EQ(Fake(5)->calls.finishedKinds[1], 3);
+    EXPECT_EQ(Fake(5)->calls.finishedResults[1], NetSvrJobResult::Failure());
 }
 
 TEST_F(NetSvrManagerTest, LostPlatformConnectionResetsOnceWithReasonTwo) {
@@ -527,10 +529,14 @@ TEST_F(NetSvrManagerTest, SessionOutcomesNotifyTheServerAndReachTheChannelsFeatu
                           {3, nullptr, nullptr, "VisitStep 2", nullptr},
                           {4, nullptr, nullptr, nullptr, "DuelPhase 2"},
                           {5, nullptr, nullptr, nullptr, nullptr}};
+    // The duel feature's phase 2 completes activity 13, which each case begins first.
+    NetSvrStateChartManager& chart = manager.GetStateChart();
     auto expectOnly = [&](const Case& c) {
-        const char* wanted[4] = {c.summon, c.breakIn, c.visitor, c.duel};
-        const zk_int32 index[4] = {5, 8, 9, 10};
-        for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(!chart.IsActivityRunning(13), c.duel != nullptr) << "channel " << int(c.channel) << " duel";
+        if (chart.IsActivityRunning(13)) chart.CancelActivity(13);
+        const char* wanted[3] = {c.summon, c.breakIn, c.visitor};
+        const zk_int32 index[3] = {5, 8, 9};
+        for (int i = 0; i < 3; ++i) {
             if (Fake(index[i]) == nullptr) continue;  // a real feature: its own tests follow the events
             std::vector<std::string> expected;
             if (wanted[i] != nullptr) expected.push_back(wanted[i]);
@@ -541,6 +547,7 @@ TEST_F(NetSvrManagerTest, SessionOutcomesNotifyTheServerAndReachTheChannelsFeatu
     for (const Case& c : joins) {
         NetSvrSessionRecord record;
         record.channel = c.channel;
+        chart.BeginActivity(13);
         manager.ReportJoinOutcome(record, NetSvrJoinOutcome{2, 5, 6});
         expectOnly(c);
     }
@@ -552,6 +559,7 @@ TEST_F(NetSvrManagerTest, SessionOutcomesNotifyTheServerAndReachTheChannelsFeatu
     for (const Case& c : accepts) {
         NetSvrSessionRecord record;
         record.channel = c.channel;
+        chart.BeginActivity(13);
         manager.ReportAcceptOutcome(record, nullptr, NetSvrAcceptOutcome{1, 9});
         expectOnly(c);
     }

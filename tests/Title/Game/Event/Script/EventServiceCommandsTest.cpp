@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "ClassLibrary/Core/Reflection/ZKStartupRegistration.h"
+#include "Fixtures/AllowingDuelGame.h"
 #include "Fixtures/LocalPlayerFixture.h"
 #include "Fixtures/MessageTexts.h"
 #include "Fixtures/RumbleParamWriter.h"
@@ -446,7 +447,7 @@ TEST_F(ServiceCommandTest, TheOnlineCommandsActOnlyOnTheServicesThatExist) {
     ASSERT_EQ(maps->GetCurrentMapId(), 0x0A020100);
     Run(130631);
     Run(130651, {I(3)});
-    EXPECT_EQ(services.duelValue, 0);
+    EXPECT_EQ(ZKTest::DuelJoinJobState(server), -1);
     GoOnline();
     // The bell goes out with the map number the online manager's host answers.
     server.mapNumber = 10020100;
@@ -460,14 +461,17 @@ TEST_F(ServiceCommandTest, TheOnlineCommandsActOnlyOnTheServicesThatExist) {
     EXPECT_FALSE(server.IsBellReceived());
     Run(130633, {I(7)});
     EXPECT_EQ(server.GetPowerStoneReport().pending, 7);
-    services.duelManager = &server;
+    ZKTest::AllowingDuelGame duels;
+    ASSERT_NE(server.Client(), nullptr);
+    server.Client()->loggedIn = true;
     // A duel needs the local player's game data.
     ZKTest::RegisteredLocalPlayer local(game->GetCharacterManager());
     ASSERT_TRUE(local.IsRegistered());
     Run(130651, {I(3)});
-    EXPECT_EQ(services.duelValue, 3);
+    EXPECT_EQ(server.GetDuelManager()->GetBattleMap().value, 3);
+    EXPECT_EQ(ZKTest::DuelJoinJobState(server), kNetSvrJobReady);
     Run(130652);
-    EXPECT_EQ(services.duelStops, 1);
+    EXPECT_EQ(ZKTest::DuelJoinJobState(server), kNetSvrJobCancelled);
     registry.server = nullptr;
     Run(130633, {I(7)});
     EXPECT_EQ(server.GetPowerStoneReport().pending, 7);
