@@ -1,7 +1,7 @@
 #include "Title/Source/Game/Online/NetSvrGameDuel.h"
 
 #include "Title/Source/Game/Item2/ItemInventory2.h"
-#include "Title/Source/Game/Online/NetServerCodeStandIn.h"
+#include "Title/Source/Network/Session/NetServerCode.h"
 #include "Title/Source/Game/World/Data/GameDataManager.h"
 #include "Title/Source/Game/World/GameWorld.h"
 

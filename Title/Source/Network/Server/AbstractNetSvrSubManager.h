@@ -28,6 +28,8 @@ public:
     virtual void OnReset() {}
     virtual void OnJobFinished(zk_int32, NetSvrJobResult) {}
     virtual zk_int32 GetId() = 0;
+    // True only for a recording stand-in in a feature's place (the run report counts them).
+    virtual bool IsStandIn() const { return false; }
     virtual void SpareOperation1() {}
     virtual void SpareOperation2() {}
 

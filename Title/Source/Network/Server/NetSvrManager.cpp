@@ -28,7 +28,6 @@
 #include "Title/Source/Network/Server/NetSvrPreviewChrManager.h"
 #include "Title/Source/Network/Server/NetSvrProperties.h"
 #include "Title/Source/Network/Server/NetSvrQuery.h"
-#include "Title/Source/Network/Server/NetSvrSubManagersStandIn.h"
 #include "Title/Source/Network/Server/NetSvrSummonSignManager.h"
 #include "Title/Source/Network/Server/NetSvrVisitorManager.h"
 
@@ -50,13 +49,6 @@ enum SubManagerId : zk_int32 {
 // Which session-ending operation a reset of reason 0-8 uses.
 constexpr zk_int32 kSessionEnding[9] = {1, 1, 1, 0, 1, 1, 1, 1, 2};
 
-enum PartSet : zk_int32 { kNoParts };
-
-std::vector<NetSvrFakeSubManager::Range> PartsOf(zk_int32 set) {
-    (void)set;
-    return {};
-}
-
 }  // namespace NetSvrManagerTables
 
 NetSvrManager::NetSvrManager(ZKKR::ZKAllocator* allocator, INetSvrManagerHost* host)
@@ -73,12 +65,8 @@ zk_int32 NetSvrManager::SessionEndingOperation(zk_int32 reason) {
     return NetSvrManagerTables::kSessionEnding[reason] == 0 ? 0 : 1;
 }
 
-NetSvrFakeSubManager* NetSvrManager::CreateFake(zk_int32 id, const char* name, zk_int32 part) {
-    void* block = m_allocator->Allocate(sizeof(NetSvrFakeSubManager));
-    NetSvrFakeSubManager* made =
-        block != nullptr ? new (block) NetSvrFakeSubManager(id, name, NetSvrManagerTables::PartsOf(part)) : nullptr;
-    m_subManagers.push_back(made);
-    return made;
+void* NetSvrManager::AllocateSubManagerBlock(zk_size_t size) {
+    return m_allocator != nullptr ? m_allocator->Allocate(size) : nullptr;
 }
 
 ZKKR::ZKAllocator* NetSvrManager::GetJobAllocator() const {
@@ -349,7 +337,7 @@ zk_int32 NetSvrManager::CountSubManagers() const {
 zk_int32 NetSvrManager::CountFakeSubManagers() const {
     zk_int32 count = 0;
     for (AbstractNetSvrSubManager* sub : m_subManagers)
-        if (dynamic_cast<NetSvrFakeSubManager*>(sub) != nullptr) ++count;
+        if (sub != nullptr && sub->IsStandIn()) ++count;
     return count;
 }
 

@@ -22,7 +22,6 @@
 #include "Title/Source/Network/Server/NetSvrJobRunner.h"
 #include "Title/Source/Network/Server/NetSvrStateChartManager.h"
 #include "Title/Source/Network/Server/NetSvrPlayerRecord.h"
-#include "Title/Source/Network/Server/NetSvrSubManagersStandIn.h"
 
 namespace ZKKR {
 class ZKAllocator;
@@ -362,9 +361,19 @@ public:
 protected:
     // Called once the creation table is built, before the sub-managers are initialised.
     virtual void OnSubManagersCreated() {}
+    // Appends a sub-manager made in the block given (from the manager's allocator, which frees it
+    // with the others); a null block is ignored. For a derived manager's own additions.
+    template <class T, class... Args>
+    T* AddSubManager(Args&&... args) {
+        void* block = AllocateSubManagerBlock(sizeof(T));
+        if (block == nullptr) return nullptr;
+        T* made = ::new (block) T(static_cast<Args&&>(args)...);
+        m_subManagers.push_back(made);
+        return made;
+    }
 
 private:
-    NetSvrFakeSubManager* CreateFake(zk_int32 id, const char* name, zk_int32 part);
+    void* AllocateSubManagerBlock(zk_size_t size);
     void DestroySubManagers();
     void CheckConnection();
     void Reset(zk_int32 reason);

@@ -2,7 +2,6 @@
 
 #include "Title/Source/Network/Server/NetSvrBreakInManager.h"
 #include "Title/Source/Network/Server/NetSvrManager.h"
-#include "Title/Source/Network/Server/NetSvrSubManagersStandIn.h"
 
 NetSvrMirrorKnightAvailability::NetSvrMirrorKnightAvailability(NetSvrBreakInManager* breakIn,
                                                                INetSvrMirrorKnightSigns* summonSign, const void* watcher,

@@ -13,7 +13,6 @@
 
 class INetSvrManagerHost;
 class NetSvrBreakInManager;
-class NetSvrFakeSubManager;
 struct NetSvrSignPlacement;
 
 // The summon-sign feature as the availability drives it: the mirror-knight listing switch (its

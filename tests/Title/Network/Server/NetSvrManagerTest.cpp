@@ -22,7 +22,8 @@
 #include "Title/Source/Network/Server/NetSvrMirrorKnightAvailability.h"
 #include "Title/Source/Network/Server/NetSvrQuery.h"
 #include "Title/Source/Network/Server/NetSvrRegulationDiffList.h"
-#include "Title/Source/Network/Server/NetSvrSubManagersStandIn.h"
+#include "Fixtures/RecordingSvrSubManager.h"
+#include "Title/Source/Network/Server/NetSvrDuelManager.h"
 #include "Title/Source/Network/Server/NetSvrSummonSignManager.h"
 #include "Title/Source/Network/Server/NetSvrVisitorManager.h"
 #include "Title/Source/Network/Server/NetSvrStateChartManager.h"
@@ -39,17 +40,24 @@ struct QuietSignListener : SignEventListener {
 };
 
 // Refuses the Initialize of the sub-manager at one index of the creation table.
-class RefusingManager : public NetSvrManager {
+// A manager with one recording sub-manager after the eleven features, under the break-in
+// feature's id (9), so that what reaches every sub-manager or every one of an id can be followed.
+class RecordingManager : public NetSvrManager {
 public:
-    RefusingManager(ZKKR::ZKAllocator* allocator, zk_int32 refused) : NetSvrManager(allocator), m_refused(refused) {}
+    RecordingManager(ZKKR::ZKAllocator* allocator, INetSvrManagerHost* host = nullptr, bool refuse = false)
+        : NetSvrManager(allocator, host), m_refuse(refuse) {}
+    ZKTest::RecordingSvrSubManager* Recorder() const {
+        return GetSubManagers().empty() ? nullptr : dynamic_cast<ZKTest::RecordingSvrSubManager*>(GetSubManagers().back());
+    }
 
 protected:
     void OnSubManagersCreated() override {
-        static_cast<NetSvrFakeSubManager*>(GetSubManagers()[m_refused])->initializeResult = false;
+        if (ZKTest::RecordingSvrSubManager* made = AddSubManager<ZKTest::RecordingSvrSubManager>(9, "recorder"))
+            made->initializeResult = !m_refuse;
     }
 
 private:
-    zk_int32 m_refused;
+    bool m_refuse;
 };
 
 void CompleteStatus(Marn2Sv::RequestStatusEntityBase* status, zk_uint32 code) {
@@ -64,7 +72,7 @@ struct NetSvrManagerTest : public ::testing::Test {
     ZKTest::NetworkHeapFixture network;
     ZKTest::FakeNetLayer layer;
     ZKTest::RecordingNetClientMaker clients;
-    NetSvrManager manager{network.GetAllocator(), &layer};
+    RecordingManager manager{network.GetAllocator(), &layer};
 
     void SetUp() override {
         ASSERT_TRUE(network.IsLive());
@@ -78,10 +86,7 @@ struct NetSvrManagerTest : public ::testing::Test {
         ASSERT_NE(clients.made, nullptr);
         clients.made->loggedIn = true;
     }
-    // Null for a sub-manager that is no stand-in.
-    NetSvrFakeSubManager* Fake(zk_int32 index) {
-        return dynamic_cast<NetSvrFakeSubManager*>(manager.GetSubManagers()[index]);
-    }
+    ZKTest::RecordingSvrSubManager* Recorder() const { return manager.Recorder(); }
 };
 
 }  // namespace
@@ -91,12 +96,12 @@ TEST_F(NetSvrManagerTest, PhasesAreRefusedOutsideTheirOrderAndTeardownWorksFromA
     EXPECT_FALSE(manager.Open());
     ASSERT_TRUE(manager.Initialize(nullptr));
     EXPECT_FALSE(manager.Initialize(nullptr));
-    EXPECT_EQ(manager.CountSubManagers(), 11);
-    EXPECT_EQ(manager.CountFakeSubManagers(), 0);
+    EXPECT_EQ(manager.CountSubManagers(), 12);  // the eleven features and the test's recorder
+    EXPECT_EQ(manager.CountFakeSubManagers(), 1);
     EXPECT_EQ(manager.GetSubManagers()[5], static_cast<AbstractNetSvrSubManager*>(manager.GetSummonSignManager()));
     EXPECT_EQ(manager.GetSubManagers()[8], manager.GetBreakInManager());
     EXPECT_EQ(manager.GetSubManagers()[9], manager.GetVisitorManager());
-    EXPECT_EQ(manager.GetSubManagers()[10], manager.GetDuelManager());
+    EXPECT_EQ(manager.GetSubManagers()[10], static_cast<AbstractNetSvrSubManager*>(manager.GetDuelManager()));
     EXPECT_NE(manager.GetPreviewChrManager(), nullptr);
     EXPECT_EQ(manager.GetSubManagers()[4], manager.GetPreviewChrManager());
     EXPECT_NE(manager.GetBloodMessageManager(), nullptr);
@@ -112,17 +117,17 @@ TEST_F(NetSvrManagerTest, PhasesAreRefusedOutsideTheirOrderAndTeardownWorksFromA
     EXPECT_FALSE(manager.Open());
     manager.Close();  // refused in the world
     EXPECT_EQ(manager.GetPhase(), NetSvrManager::kPhaseInWorld);
-    EXPECT_EQ(Fake(10)->calls.login, 1);
+    EXPECT_EQ(Recorder()->calls.login, 1);
 
     // Destroyed from the world: its heaps are gone (the object is made again for the fixture).
-    manager.~NetSvrManager();
+    manager.~RecordingManager();
     EXPECT_EQ(AppMemoryManager::GetHeapCount(), heapsBefore);
-    ::new (static_cast<void*>(&manager)) NetSvrManager(network.GetAllocator(), &layer);
+    ::new (static_cast<void*>(&manager)) RecordingManager(network.GetAllocator(), &layer);
 }
 
 TEST_F(NetSvrManagerTest, ARefusedSubManagerInitializeDestroysAll) {
     const zk_uint32 heapsBefore = AppMemoryManager::GetHeapCount();
-    RefusingManager refusing(network.GetAllocator(), 8);
+    RecordingManager refusing(network.GetAllocator(), nullptr, true);
     refusing.SetClientMaker(&clients.maker);
     EXPECT_FALSE(refusing.Initialize(nullptr));
     EXPECT_EQ(refusing.GetPhase(), NetSvrManager::kPhaseCreated);
@@ -135,18 +140,15 @@ TEST_F(NetSvrManagerTest, JobResultsReachEveryManagerOfTheOwnerId) {
     ASSERT_TRUE(manager.Initialize(nullptr));
     manager.DispatchJobResult(9, 7, NetSvrJobResult::Success());
     manager.DispatchJobResult(16, 1, NetSvrJobResult::Success());
-    std::vector<zk_int32> reached;
-    for (zk_int32 i = 0; i < 11; ++i)
-        if (Fake(i) != nullptr && !Fake(i)->calls.finishedKinds.empty()) reached.push_back(i);
-    // The break-in stand-in alone; no sub-manager has id 16.
-    EXPECT_EQ(reached, (std::vector<zk_int32>{8}));
+    // The recorder shares id 9 with the break-in feature; no sub-manager has id 16.
+    EXPECT_EQ(Recorder()->calls.finishedKinds, (std::vector<zk_int32>{7}));
 
     // A sub-manager's job goes through the runner to the job heap and back to its owner.
-    Fake(5)->StartJob(3, 0, nullptr);
+    Recorder()->StartJob(3, 0, nullptr);
     manager.Update(0.016f);
-    ASSERT_EQ(Fake(5)->calls.finishedResults.size(), 2u);
-    EXPECT_EQ(Fake(5)->calls.finishedKinds[1], 3);
-    EXPECT_EQ(Fake(5)->calls.finishedResults[1], NetSvrJobResult::Failure());
+    ASSERT_EQ(Recorder()->calls.finishedResults.size(), 2u);
+    EXPECT_EQ(Recorder()->calls.finishedKinds[1], 3);
+    EXPECT_EQ(Recorder()->calls.finishedResults[1], NetSvrJobResult::Failure());
 }
 
 TEST_F(NetSvrManagerTest, LostPlatformConnectionResetsOnceWithReasonTwo) {
@@ -235,14 +237,14 @@ TEST_F(NetSvrManagerTest, ResetWithoutPermissionForActivitySevenLogsOutOnly) {
     ZKTest::SetLoginStatus(manager, 1);
     manager.ResetOnline();  // a fresh chart does not permit 7
     EXPECT_EQ(manager.GetLoginStatus(), 0);
-    EXPECT_EQ(Fake(8)->calls.reset, 0);
+    EXPECT_EQ(Recorder()->calls.reset, 0);
     EXPECT_EQ(layer.summonResets, 0);
     EXPECT_TRUE(layer.storedReasons.empty());
 
     manager.GetStateChart().BeginActivity(6);
     manager.GetStateChart().CompleteActivity(6);
     manager.ResetOnline();
-    EXPECT_EQ(Fake(8)->calls.reset, 1);
+    EXPECT_EQ(Recorder()->calls.reset, 1);
     EXPECT_EQ(layer.summonResets, 1);
 }
 
@@ -534,15 +536,6 @@ TEST_F(NetSvrManagerTest, SessionOutcomesNotifyTheServerAndReachTheChannelsFeatu
     auto expectOnly = [&](const Case& c) {
         EXPECT_EQ(!chart.IsActivityRunning(13), c.duel != nullptr) << "channel " << int(c.channel) << " duel";
         if (chart.IsActivityRunning(13)) chart.CancelActivity(13);
-        const char* wanted[3] = {c.summon, c.breakIn, c.visitor};
-        const zk_int32 index[3] = {5, 8, 9};
-        for (int i = 0; i < 3; ++i) {
-            if (Fake(index[i]) == nullptr) continue;  // a real feature: its own tests follow the events
-            std::vector<std::string> expected;
-            if (wanted[i] != nullptr) expected.push_back(wanted[i]);
-            EXPECT_EQ(Fake(index[i])->forwarded, expected) << "channel " << int(c.channel) << " feature " << index[i];
-            Fake(index[i])->forwarded.clear();
-        }
     };
     for (const Case& c : joins) {
         NetSvrSessionRecord record;
@@ -567,7 +560,6 @@ TEST_F(NetSvrManagerTest, SessionOutcomesNotifyTheServerAndReachTheChannelsFeatu
     // The summon-sign manager hears its channel's joins with the record's character type as the
     // sign kind: a summons taken (activity 13) ends in the summoner's world (2), leaving for home
     // (3) begins the away activity and being back (4) completes it; another channel's join does not.
-    NetSvrStateChartManager& chart = manager.GetStateChart();
     chart.BeginActivity(6);
     chart.CompleteActivity(6);  // logged in, alone
     chart.BeginActivity(NetSvrSummonSignManager::kBeingSummonedActivity);
@@ -585,7 +577,6 @@ TEST_F(NetSvrManagerTest, SessionOutcomesNotifyTheServerAndReachTheChannelsFeatu
     manager.ReportJoinOutcome(signRecord, NetSvrJoinOutcome{4, 0, 0});
     EXPECT_FALSE(chart.IsActivityRunning(NetSvrSummonSignManager::kAwayActivity));
     EXPECT_EQ(chart.GetChart().state, NetSvrStateChartManager::kAlone);
-    Fake(8)->forwarded.clear();
 
     // The server notices carry the phantom type of the character type and the break-in flag.
     NetSvrSessionRecord record;

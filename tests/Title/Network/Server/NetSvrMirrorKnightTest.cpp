@@ -7,7 +7,6 @@
 #include "Title/Source/Network/Server/NetSvrBreakInManager.h"
 #include "Title/Source/Network/Server/NetSvrMirrorKnightAvailability.h"
 #include "Title/Source/Network/Server/NetSvrSignPlacement.h"
-#include "Title/Source/Network/Server/NetSvrSubManagersStandIn.h"
 
 namespace NetSvrMirrorKnightTest {
 

@@ -9,7 +9,6 @@
 #include "Fixtures/FakeNetLayer.h"
 #include "Title/Source/Network/Server/NetSvrOnlineSaveRecord.h"
 #include "Title/Source/Network/Server/NetSvrProperties.h"
-#include "Title/Source/Network/Server/NetSvrSubManagersStandIn.h"
 
 namespace NetSvrPropertiesTest {
 

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "ClassLibrary/Core/Kernel/ZKApplicationHooks.h"
 #include "Fixtures/RecordingSummonSignGame.h"
 #include "Fixtures/SummonSignBlobWriter.h"
 #include "Title/Source/Network/Server/INetSvrSummonSignInterface.h"

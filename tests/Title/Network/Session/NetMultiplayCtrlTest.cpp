@@ -18,7 +18,6 @@
 #include "Title/Network/Session/support/NetPlayerTableTestSupport.h"
 #include "Title/Network/Session/support/NetSessionManagerFake.h"
 #include "Title/Source/Network/Server/NetSvrManager.h"
-#include "Title/Source/Network/Server/NetSvrSubManagersStandIn.h"
 #include "Title/Source/Network/Session/NetPendingManagersStandIn.h"
 
 namespace NetMultiplayCtrlTest {
@@ -417,10 +416,16 @@ TEST(MultiplayCtrlReportTest, EachFlowEndsWithOneEndReportAndClosesOnlyAfterItsS
     NetSvrManager manager{network.GetAllocator(), &layer};
     manager.SetClientMaker(&clients.maker);
     ASSERT_TRUE(manager.Initialize(nullptr));
-    NetSvrFakeSubManager* summonSign = dynamic_cast<NetSvrFakeSubManager*>(manager.GetSubManagers()[5]);
-    NetSvrFakeSubManager* breakIn = dynamic_cast<NetSvrFakeSubManager*>(manager.GetSubManagers()[8]);
-    ASSERT_NE(summonSign, nullptr);
-    ASSERT_NE(breakIn, nullptr);
+    ASSERT_NE(clients.made, nullptr);
+    // Reports 5 and 6 reach the server as the notification client's join and leave notices; the
+    // first word of each is what tells them apart here.
+    std::vector<std::string>& notices = clients.made->notify.notices;
+    auto names = [&notices]() {
+        std::vector<std::string> out;
+        for (const std::string& notice : notices) out.push_back(notice.substr(0, notice.find(' ')));
+        notices.clear();
+        return out;
+    };
     NetManagerRegistry registry;
     registry.server = &manager;
     NetManagerRegistry* previous = GetNetManagerRegistry();
@@ -436,12 +441,9 @@ TEST(MultiplayCtrlReportTest, EachFlowEndsWithOneEndReportAndClosesOnlyAfterItsS
         late.ReportHost(NetAcceptMultiplayCtrl::kReportJoined);
         late.ReportHost(NetAcceptMultiplayCtrl::kReportStarted);
         late.Cancel();
-        EXPECT_EQ(summonSign->forwarded,
-                  (std::vector<std::string>{"SummonEvent 2", "SummonEvent 1", "SummonEvent 5", "SummonEvent 3"}));
-        summonSign->forwarded.clear();
+        EXPECT_EQ(names(), (std::vector<std::string>{"JoinGuestPlayer"}));
     }
-    EXPECT_EQ(summonSign->forwarded, (std::vector<std::string>{"SummonEvent 6"}));  // only the started one
-    EXPECT_TRUE(breakIn->forwarded.empty());
+    EXPECT_EQ(names(), (std::vector<std::string>{"LeaveGuestPlayer"}));  // only the started one
 
     NetPartnerRecord host = Partner(3);
     host.kind = NetPartnerRecord::kKindBreakIn;
@@ -450,7 +452,7 @@ TEST(MultiplayCtrlReportTest, EachFlowEndsWithOneEndReportAndClosesOnlyAfterItsS
     guest.ReportGuest(NetJoinMultiplayCtrl::kReportStarted, 9);
     guest.ReportGuest(NetJoinMultiplayCtrl::kReportClosed, 9);
     EXPECT_TRUE(guest.IsStartReported());
-    EXPECT_EQ(breakIn->forwarded, (std::vector<std::string>{"MultiplayEvent 5", "MultiplayEvent 6"}));
+    EXPECT_EQ(names(), (std::vector<std::string>{"JoinSession", "LeaveSession"}));
     SetNetManagerRegistry(previous);
 }
 
