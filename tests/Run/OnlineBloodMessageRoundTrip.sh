@@ -17,40 +17,18 @@ server="$3"
 frames="${4:-4000}"
 input="$(cd "$(dirname "$0")/../.." && pwd)/tools/MakeTitleFolder/SampleWorld.input"
 . "$(dirname "$0")/LoopbackServerRun.sh"
-fail() {
-  echo "blood message round trip: $*" >&2
-  for who in A B; do echo "--- game $who ---" >&2; tail -n 40 "$work/$who/out.txt" >&2 2>/dev/null; done
-  echo "--- server ---" >&2; cat "$work/server.txt" >&2 2>/dev/null
-  exit 1
-}
+run_label="blood message round trip"
+fail() { two_player_fail "$@"; }
 
 "$make_title" "$work/title" >/dev/null || fail "cannot make the title folder"
 
 start_loopback_server "$server" "$work/title" 300
 
-# One player's run: its own platform user, home, configuration and instance lock.
-play() {
-  local who="$1" id="$2"
-  shift 2
-  local base="$work/$who"
-  make_player_folders "$base"
-  HOME="$base/home" XDG_CONFIG_HOME="$base/config" XDG_RUNTIME_DIR="$base/runtime" XDG_DATA_HOME="$base/data" \
-  XDG_CACHE_HOME="$base/cache" PLAT_INSTANCE_LOCK="$base/runtime/instance.lock" PLAT_STEAM_ID="$id" \
-    timeout 180 "$game" --frames "$frames" --clock virtual --frame-step 0.016 --title-dir "$work/title" \
-    --input "$input" --online-server "127.0.0.1:$port" --report "$base/report.json" "$@" >"$base/out.txt" 2>&1
-  local status=$?
-  [ "$status" = 0 ] || fail "game $who exits $status"
-  [ -s "$base/report.json" ] || fail "game $who wrote no run report"
-}
 
-play A 0x0110000100000A01 --ZKsysprop_add_entry "Debug.Online.BloodMessage=3,-1,12"
-play B 0x0110000100000B02
+play_against_server A 0x0110000100000A01 --ZKsysprop_add_entry "Debug.Online.BloodMessage=3,-1,12"
+play_against_server B 0x0110000100000B02
 
-kill -TERM "$server_pid" 2>/dev/null
-wait "$server_pid"
-server_status=$?
-server_pid=""
-[ "$server_status" = 0 ] || fail "the server exits $server_status"
+stop_loopback_server
 
 python3 - "$work/A/report.json" "$work/B/report.json" <<'PY' || fail "the reports do not show the message going from A to B"
 import json, sys

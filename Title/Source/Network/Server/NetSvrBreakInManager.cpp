@@ -10,6 +10,7 @@
 #include "Title/Source/Network/Server/NetSvrJob.h"
 #include "Title/Source/Network/Server/NetSvrMonitorJobBase.h"
 #include "Title/Source/Network/Server/NetSvrProperties.h"
+#include "Title/Source/Network/Server/NetSvrQuery.h"
 #include "Title/Source/Network/Server/NetSvrStateChartManager.h"
 
 namespace NetSvrBreakInManagerParts {
@@ -25,23 +26,6 @@ constexpr zk_int32 kNoTargetLeftCode = 185;
 constexpr zk_int32 kAllowedCode = 555;
 // The monitor value the online properties check for invasions.
 constexpr zk_uint8 kPropertiesValue = 1;
-
-Marn2Sv::MatchingParameter CurrentMatchingParameter() {
-    const NetSvrQuery::NetSvrMatchingRecord record = NetSvrQuery::BuildMatchingParameter();
-    Marn2Sv::MatchingParameter out;
-    out.regulationVersion = record.globalValue;
-    out.playerValue = record.playerValue;
-    out.level = record.level;
-    out.cycleCount = record.playthrough;
-    out.accumulatedValue = record.bonfireSum;
-    out.extraValue = record.propertiesValue;
-    out.affiliation = record.covenant;
-    out.region = record.region;
-    out.natType = record.natType;
-    out.gameFlag = record.gameFlag;
-    out.natFlag = record.natFlag;
-    return out;
-}
 
 NetSvrStateChartManager* Chart() { return AbstractNetSvrSubManager::GetStateChart(); }
 
@@ -273,7 +257,7 @@ bool NetSvrBreakInManager::StartBreakInSearch(zk_int32 phantomType) {
     m_searchPhantomType = zk_uint32(phantom);
     ShowSearchMessage(35, kSearchStartCode);
     StartJob(kListJob, kListActivity,
-             NewListRequest(zk_uint8(phantom), m_mapNumber, m_domainId, params.targetCount, CurrentMatchingParameter(),
+             NewListRequest(zk_uint8(phantom), m_mapNumber, m_domainId, params.targetCount, NetSvrQuery::CurrentMatchingParameter(),
                             &m_received));
     StartJob(kMonitorJob, kTimerActivity, NewMonitorJob(zk_uint8(phantom)));
     if (m_queueCount > 0) m_queue[0].started = 1;

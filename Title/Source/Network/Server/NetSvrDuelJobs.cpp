@@ -22,23 +22,6 @@ NetSvrClientInterface* g_client = nullptr;
 
 constexpr zk_uint32 kBlueCovenant = 2;
 
-Marn2Sv::MatchingParameter CurrentMatchingParameter() {
-    const NetSvrQuery::NetSvrMatchingRecord record = NetSvrQuery::BuildMatchingParameter();
-    Marn2Sv::MatchingParameter out;
-    out.regulationVersion = record.globalValue;
-    out.playerValue = record.playerValue;
-    out.level = record.level;
-    out.cycleCount = record.playthrough;
-    out.accumulatedValue = record.bonfireSum;
-    out.extraValue = record.propertiesValue;
-    out.affiliation = record.covenant;
-    out.region = record.region;
-    out.natType = record.natType;
-    out.gameFlag = record.gameFlag;
-    out.natFlag = record.natFlag;
-    return out;
-}
-
 // A server request bound to the client; null (job destroyed) without one.
 template <class Job>
 INetSvrJob* Bound(Job* job) {
@@ -102,7 +85,7 @@ INetSvrJob* NetSvrDuelJob::RegisterWait(const NetSvrDuelWaitParam& param) {
     class RegisterDuelWaitJob : public NetSvrJob {
     public:
         explicit RegisterDuelWaitJob(const NetSvrDuelWaitParam& p)
-            : m_param(p), m_matching(NetSvrDuelJobsParts::CurrentMatchingParameter()) {}
+            : m_param(p), m_matching(NetSvrQuery::CurrentMatchingParameter()) {}
         zk_int32 StartRequest(void*, NetSvrDuelJobsParts::Status*& status) override {
             Marn2ClientLib::Marn2QuickMatch* quick = GetDuelQuickMatch();
             return quick != nullptr ? quick->RegisterQuickMatch(&status, m_param.areaId, m_param.domainId, m_matching) : 1;
@@ -250,7 +233,7 @@ INetSvrJob* NetSvrDuelJoinJob::_Search(const NetSvrDuelSearchParam& param, NetSv
     class DuelSearchJob : public NetSvrJob {
     public:
         DuelSearchJob(const NetSvrDuelSearchParam& p, NetSvrDuelRoomInfoList* out)
-            : m_param(p), m_rooms(out), m_matching(NetSvrDuelJobsParts::CurrentMatchingParameter()) {}
+            : m_param(p), m_rooms(out), m_matching(NetSvrQuery::CurrentMatchingParameter()) {}
         zk_int32 StartRequest(void*, NetSvrDuelJobsParts::Status*& status) override {
             if (NetSvrDuelMessageContainer* container = NetSvrDuelClient::Container()) container->Clear();
             NetSvrDuelGame::Get().ShowNetworkMessage(NetSvrDuelJobsParts::Kind(), kSearchNotice);

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "Belko/common/src/Marn2/Marn2ClientImpl.h"
+#include "Belko/common/src/Marn2/MatchingParameterCopy.h"
 #include "Title/Source/Game/Character/Status/ChrTargetRecord.h"
 #include "Title/Source/Network/Server/NetSvrClientInterface.h"
 #include "Title/Source/Network/Server/NetSvrManager.h"
@@ -462,6 +463,23 @@ NetSvrMatchingRecord BuildMatchingParameter() {
     record.gameFlag = inputs.gameFlag ? 1 : 0;
     record.natFlag = nat.natFlag ? 1 : 0;
     return record;
+}
+
+Marn2Sv::MatchingParameter CurrentMatchingParameter() {
+    const NetSvrMatchingRecord record = BuildMatchingParameter();
+    Marn2Sv::MatchingParameter out;
+    out.regulationVersion = record.globalValue;
+    out.playerValue = record.playerValue;
+    out.level = record.level;
+    out.cycleCount = record.playthrough;
+    out.accumulatedValue = record.bonfireSum;
+    out.extraValue = record.propertiesValue;
+    out.affiliation = record.covenant;
+    out.region = record.region;
+    out.natType = record.natType;
+    out.gameFlag = record.gameFlag;
+    out.natFlag = record.natFlag;
+    return out;
 }
 
 NetSvrJoinRecord BuildJoinRecord(zk_uint32 kind, zk_uint8 first, zk_uint8 second) {

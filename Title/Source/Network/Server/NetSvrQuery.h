@@ -144,6 +144,10 @@ public:
     }
 };
 
+namespace Marn2Sv {
+struct MatchingParameter;
+}
+
 namespace NetSvrQuery {
 inline constexpr zk_int32 kNoPhantomType = -1;
 inline constexpr zk_uint8 kMapListFlagA = 0x10;
@@ -285,6 +289,8 @@ struct NetSvrMatchingRecord {
     zk_uint8 gameFlag, natFlag;
 };
 NetSvrMatchingRecord BuildMatchingParameter();
+// The same record as the requests carry it.
+Marn2Sv::MatchingParameter CurrentMatchingParameter();
 // The record handed to the multiplayer layer on joining or inviting.
 struct NetSvrJoinRecord {
     zk_uint32 kind, playerId, one, zero;

@@ -16,23 +16,6 @@ namespace NetSvrSummonSignManagerParts {
 INetSvrSummonSignManagerGame g_emptyGame;
 INetSvrSummonSignManagerGame* g_game = nullptr;
 
-Marn2Sv::MatchingParameter CurrentMatchingParameter() {
-    const NetSvrQuery::NetSvrMatchingRecord record = NetSvrQuery::BuildMatchingParameter();
-    Marn2Sv::MatchingParameter out;
-    out.regulationVersion = record.globalValue;
-    out.playerValue = record.playerValue;
-    out.level = record.level;
-    out.cycleCount = record.playthrough;
-    out.accumulatedValue = record.bonfireSum;
-    out.extraValue = record.propertiesValue;
-    out.affiliation = record.covenant;
-    out.region = record.region;
-    out.natType = record.natType;
-    out.gameFlag = record.gameFlag;
-    out.natFlag = record.natFlag;
-    return out;
-}
-
 NetSvrPlayerIdentity OwnIdentity() {
     zk_uint8 bytes[17] = {};
     NetSvrQuery::PlayerIdentity(bytes);
@@ -174,7 +157,7 @@ INetSvrJob* NetSvrSummonSignManager::NewListRequest(
     Marn2ClientLib::Marn2Vector<Marn2ClientLib::SignData>* newSigns) {
     NetSvrSummonSignInterface* signs = m_client != nullptr ? m_client->GetSummonSignInterface() : nullptr;
     if (signs == nullptr) return nullptr;
-    return signs->GetSummonSignList(mapNumber, cells, total, NetSvrSummonSignManagerParts::CurrentMatchingParameter(),
+    return signs->GetSummonSignList(mapNumber, cells, total, NetSvrQuery::CurrentMatchingParameter(),
                                     firstFlag, true, validSigns, newSigns);
 }
 
@@ -190,7 +173,7 @@ INetSvrJob* NetSvrSummonSignManager::NewMirrorKnightListRequest(
     zk_uint32 value, Marn2ClientLib::Marn2Vector<Marn2ClientLib::SignData>* signs) {
     NetSvrMirrorKnightSignInterface* knights = m_client != nullptr ? m_client->GetMirrorKnightSignInterface() : nullptr;
     if (knights == nullptr) return nullptr;
-    return knights->CreateGetMirrorKnightSignListJob(value, NetSvrSummonSignManagerParts::CurrentMatchingParameter(),
+    return knights->CreateGetMirrorKnightSignListJob(value, NetSvrQuery::CurrentMatchingParameter(),
                                                      signs);
 }
 
@@ -388,7 +371,7 @@ bool NetSvrSummonSignManager::PlaceOwnSign(zk_int32 kind) {
         return false;
     }
     INetSvrJob* creation = signs->CreateSummonSign(zk_uint32(NetSvrQuery::MapNumber(zk_uint32(placement.mapId))),
-                                                   placement.cellId, NetSvrSummonSignManagerParts::CurrentMatchingParameter(),
+                                                   placement.cellId, NetSvrQuery::CurrentMatchingParameter(),
                                                    Game().SignType(zk_uint32(kind)), data, &m_createResultSignId);
     if (creation == nullptr) {
         DestroyJob(removal);
@@ -432,7 +415,7 @@ void NetSvrSummonSignManager::Recreate() {
                                             m_ownSign.floorByte, data))
         creation = signs->CreateSummonSign(zk_uint32(NetSvrQuery::MapNumber(zk_uint32(m_ownSign.placement.mapId))),
                                            m_ownSign.placement.cellId,
-                                           NetSvrSummonSignManagerParts::CurrentMatchingParameter(),
+                                           NetSvrQuery::CurrentMatchingParameter(),
                                            Game().SignType(m_ownSign.kind), data, &m_createResultSignId);
     INetSvrJob* sequence = creation == nullptr ? nullptr : removal != nullptr ? NewJobSequence2(removal, creation) : creation;
     if (sequence == nullptr) {
@@ -463,7 +446,7 @@ void NetSvrSummonSignManager::RecreateWithNewKind() {
                                             m_ownSign.floorByte, data))
         creation = newSigns->CreateSummonSign(zk_uint32(NetSvrQuery::MapNumber(zk_uint32(m_ownSign.placement.mapId))),
                                               m_ownSign.placement.cellId,
-                                              NetSvrSummonSignManagerParts::CurrentMatchingParameter(),
+                                              NetSvrQuery::CurrentMatchingParameter(),
                                               Game().SignType(zk_uint32(newKind)), data, &m_createResultSignId);
     INetSvrJob* sequence = creation == nullptr ? nullptr : removal != nullptr ? NewJobSequence2(removal, creation) : creation;
     if (sequence == nullptr) {

@@ -17,23 +17,6 @@ namespace NetSvrVisitorManagerParts {
 INetSvrVisitorGame g_emptyVisitorGame;
 INetSvrVisitorGame* g_visitorGame = nullptr;
 
-Marn2Sv::MatchingParameter VisitorMatchingParameter() {
-    const NetSvrQuery::NetSvrMatchingRecord record = NetSvrQuery::BuildMatchingParameter();
-    Marn2Sv::MatchingParameter out;
-    out.regulationVersion = record.globalValue;
-    out.playerValue = record.playerValue;
-    out.level = record.level;
-    out.cycleCount = record.playthrough;
-    out.accumulatedValue = record.bonfireSum;
-    out.extraValue = record.propertiesValue;
-    out.affiliation = record.covenant;
-    out.region = record.region;
-    out.natType = record.natType;
-    out.gameFlag = record.gameFlag;
-    out.natFlag = record.natFlag;
-    return out;
-}
-
 inline bool HasKindBit(zk_uint32 bits, zk_int32 kindIndex) { return (bits >> kindIndex & 1u) != 0; }
 
 inline zk_uint8 KindCode(zk_int32 kindIndex) { return NetSvrQuery::VisitorEntry(kindIndex).kind; }
@@ -242,7 +225,7 @@ void NetSvrVisitorManager::StartSearch(zk_int32 kindIndex) {
     parameters.areaId = m_searchAreaId;
     parameters.domainId = m_searchDomainId;
     game.GetParamU32(kMaxCountOffset, parameters.maxCount);
-    parameters.parameter = VisitorMatchingParameter();
+    parameters.parameter = NetSvrQuery::CurrentMatchingParameter();
     parameters.flag = game.IsAnySummonAreaInUse() ? 1 : 0;
     parameters.kindIndex = kindIndex;
     StartJob(kListJob, kSearchActivity, NewListJob(parameters, &m_visitorList));
