@@ -22,6 +22,7 @@
 #include "Title/Source/Game/Character/Equip/EquipSlot.h"
 #include "Title/Source/Game/Character/SpEffect/SpEffectAction.h"
 #include "Title/Source/Game/Character/SpEffect/SpEffectActionFactory.h"
+#include "Title/Network/Session/support/NetMultiplayCtrlTestSupport.h"
 
 namespace SpEffectActionFuzzDetail {
 
@@ -62,7 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     session.local->parts.appearance.handKind = 2;
     // The multiplayer and equipment rows need a multiplay manager and worn equipment.
     NetMultiplayManager multiplay;
-    multiplay.gameActive = true;
+    NetMultiplayCtrlTestSupport::ScopedJoinCtrl playing(7);
     session.registry.multiplay = &multiplay;
     // Every slot that keeps a durability wears item 7 at 50 of its row's 100.
     ChrParamTableTestSupport::ChrParamTableInstaller tables(SpEffectFuzzWorld::Game()->GetCharacterManager());

@@ -24,6 +24,7 @@
 #include "Title/Source/Game/Online/NetEnemyGameLink.h"
 #include "Title/Source/Game/Online/NetNpcPhantomGameLink.h"
 #include "Title/Source/Game/Online/NetPlayerWatcherGameLink.h"
+#include "Title/Source/Game/Online/NetMultiplayCtrlGameLink.h"
 #include "Title/Source/Game/Online/NetPlayerTableGameLink.h"
 #include "Title/Source/Game/Online/NetSvrGamePlayerMessages.h"
 #include "Title/Source/Game/Online/NetSvrGamePreviewChr.h"
@@ -287,6 +288,7 @@ NetBasicManagerGame::NetBasicManagerGame() : m_summon(new NetSummonManager()) {
     NetSetEnemyGame(&NetEnemyGameLink::Instance());
     NetSetNpcPhantomGame(&NetNpcPhantomGameLink::Instance());
     NetSetPlayerWatcherGame(&NetPlayerWatcherGameLink::Instance());
+    NetSetMultiplayCtrlGame(&NetMultiplayCtrlGameLink::Instance());
 }
 
 NetBasicManagerGame::~NetBasicManagerGame() {
@@ -295,6 +297,7 @@ NetBasicManagerGame::~NetBasicManagerGame() {
     if (NetGetEnemyGame() == &NetEnemyGameLink::Instance()) NetSetEnemyGame(nullptr);
     if (NetGetNpcPhantomGame() == &NetNpcPhantomGameLink::Instance()) NetSetNpcPhantomGame(nullptr);
     if (NetGetPlayerWatcherGame() == &NetPlayerWatcherGameLink::Instance()) NetSetPlayerWatcherGame(nullptr);
+    if (&NetGetMultiplayCtrlGame() == &NetMultiplayCtrlGameLink::Instance()) NetSetMultiplayCtrlGame(nullptr);
     if (&NetSvrQuery::GameReader() == &m_host->link) NetSvrQuery::SetGameReader(nullptr);
     NetGameLinkDetail::RemovePacketGameHooks();
     if (NetNotices::GetFrontEnd() == &NetNoticeFrontEndLink::Instance()) NetNotices::SetFrontEnd(nullptr);
@@ -314,6 +317,7 @@ void NetBasicManagerGame::Attach(NetBasicManager* basic) {
 INetSvrManagerHost* NetBasicManagerGame::GetServerHost() { return m_host; }
 
 const MultiPlayPenaltyCtrl& NetBasicManagerGame::GetLocalPenalty() const { return m_host->link.penalty; }
+MultiPlayPenaltyCtrl& NetBasicManagerGame::GetLocalPenalty() { return m_host->link.penalty; }
 
 bool NetIsLocalPenaltyOverLimit() {
     const NetBasicManagerGame* game = NetGetBasicManagerGame();

@@ -35,6 +35,7 @@ public:
     NetSummonManager* GetSummonManager() { return m_summon; }
     // The local player's multiplay penalty (the online service properties' host keeps it).
     const MultiPlayPenaltyCtrl& GetLocalPenalty() const;
+    MultiPlayPenaltyCtrl& GetLocalPenalty();
 
     // The game manager's waits on the online layer (from the test's answers; none pending).
     bool HasPendingWork() const;

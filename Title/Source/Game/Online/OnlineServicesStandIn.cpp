@@ -11,6 +11,7 @@
 #include "Title/Source/Game/Character/Core/ChrType.h"
 #include "Title/Source/Game/Online/NetLocalPlayerDeath.h"
 #include "Title/Source/Game/World/GameWorld.h"
+#include "Title/Source/Network/Session/NetMultiplayCtrl.h"
 
 namespace OnlineServicesStandIn {
 OnlineServicesStandInAnswers*& Answers() {
@@ -87,10 +88,9 @@ bool NetGetGameManagerFlag() {
     return registry != nullptr && registry->guestInOtherWorld;
 }
 
-bool NetIsMultiplayCtrlBusy() {
-    const NetRegistryStandIn* registry = NetGetRegistryStandIn();
-    return registry != nullptr && registry->multiplayCtrlState == 3;
-}
+bool NetMultiplayManager::IsGameActive() const { return NetIsMultiplayGameActive(); }
+
+void NetMultiplayManager::RequestEndGame() { NetRequestEndMultiplayGame(); }
 
 namespace OnlineServicesStandInCharacterDetail {
 }
@@ -113,25 +113,6 @@ NetOnlineManager* NetGetOnlineManager() {
 void NetSetOnlineManager(NetOnlineManager* manager) {
     OnlineServicesStandInCharacterDetail::InstalledOnlineManager() = manager;
 }
-
-namespace NetBossAdds {
-bool IsGameOnline() {
-    return false;
-}
-bool IsSessionActive() {
-    return false;
-}
-bool ShouldForward() {
-    return false;
-}
-bool IsLocalAllowed() {
-    return true;
-}
-bool GetGameManagerNetworkFlag() {
-    return NetGetGameManagerFlag();
-}
-void Forward(const Vector4&, const Vector4&) {}
-}  // namespace NetBossAdds
 
 namespace NetDeaths {
 void RecordNotice(const ChrDeathNotice&) {}

@@ -188,14 +188,13 @@ private:
 // The online service manager (Title/Source/Network/Server/NetSvrManager.h).
 class NetSvrManager;
 
-// The online multiplay manager: whether a multiplayer game is active and the request to end it.
+// The online multiplay manager: whether a multiplayer game is active (a multiplay control is
+// playing) and the request to end it (every playing control is cancelled); the summon manager's
+// controls answer (NetMultiplayCtrl.h).
 class NetMultiplayManager {
 public:
-    bool IsGameActive() const { return gameActive; }
-    void RequestEndGame() { ++endRequests; }
-
-    bool gameActive = false;
-    zk_int32 endRequests = 0;
+    bool IsGameActive() const;
+    void RequestEndGame();
 };
 
 // The reference point of online play that a phantom's appearance variant is measured to; without
@@ -219,8 +218,6 @@ struct NetRegistryStandIn : NetManagerRegistry {
     NetMultiplayManager* multiplay = nullptr;
     // The summon manager's phase groups are both 0 (NetIsMultiplayIdle).
     bool multiplayIdle = true;
-    // The multiplay control's state (3: busy).
-    zk_int32 multiplayCtrlState = 0;
     NetReference* reference = nullptr;
     // The game manager's network flag: the local game is a guest in another player's world.
     bool guestInOtherWorld = false;
@@ -238,25 +235,10 @@ NetReference* NetGetReference();
 // True when the local game is a guest in another player's world; false without a registry.
 bool NetGetGameManagerFlag();
 
-// Whether the multiplay control reports state 3; false without a registry.
-bool NetIsMultiplayCtrlBusy();
 
 
 // ---- Queries over the installed registry (offline answers without one)
 
-
-// ---- What a boss's add generator asks of the multiplayer layer, until it lands: the game manager's
-// online state, the active boss-add session, the forward test (the host spawns), the local-allowed
-// test, the game manager's network flag and the forward of a spawn point into the summon
-// synchronisation. Offline: no session, the local spawn allowed, nothing forwarded.
-namespace NetBossAdds {
-bool IsGameOnline();
-bool IsSessionActive();
-bool ShouldForward();
-bool IsLocalAllowed();
-bool GetGameManagerNetworkFlag();
-void Forward(const Vector4& position, const Vector4& rotation);
-}  // namespace NetBossAdds
 
 // ---- What a dying character's death control asks of the online layer, until it lands: the event
 // record of the death notice goes nowhere offline, and the online death call reaches only the

@@ -48,6 +48,12 @@ public:
     virtual zk_int32 GetMemberRole(const ZKJT::JTPlayerDataHandle& member) { (void)member; return 0; }
     // Marks the member ready (nothing by default).
     virtual void SetMemberReady(const ZKJT::JTPlayerDataHandle& member) { (void)member; }
+    // Leaves the session (false by default: nothing to leave).
+    virtual bool LeaveSession() { return false; }
+    // The local role in the session (0 none by default) and how many members it counts (by
+    // default the ready ones).
+    virtual zk_int32 GetSessionRole() const { return 0; }
+    virtual zk_int32 GetMemberCount() const { return GetReadyMemberCount(); }
     // True when the latency meter has the member's two delay values and either exceeds 5000 ms.
     virtual bool IsMemberLagging(const ZKJT::JTPlayerDataHandle& member) const = 0;
     // Delivers packets of the type to the receiver while the own member state is at least

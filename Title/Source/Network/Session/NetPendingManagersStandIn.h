@@ -8,6 +8,8 @@
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 
 class NetBasicManager;
+class NetJoinMultiplayCtrl;
+class NetAcceptMultiplayCtrl;
 
 class NetPendingManagers {
 public:
@@ -31,6 +33,10 @@ public:
     virtual bool IsJoinPastJoin() { return false; }
     virtual bool IsJoinHostPlaceDue() { return false; }
     virtual bool IsHostSessionEnding() { return false; }
+    // The summon manager's join control (null: none) and its accept controls in creation order.
+    virtual NetJoinMultiplayCtrl* GetJoinCtrl() { return nullptr; }
+    virtual zk_int32 GetAcceptCtrlCount() { return 0; }
+    virtual NetAcceptMultiplayCtrl* GetAcceptCtrl(zk_int32 index) { (void)index; return nullptr; }
 };
 
 // The installed answer (not owned), or null.

@@ -102,7 +102,7 @@ public:
 
     bool CreateSession();
     bool JoinSession(const NetSessionRecord& host);
-    bool LeaveSession();
+    bool LeaveSession() override;
     bool LeaveSessionOnError();
     bool KickMember(const ZKJT::JTPlayerDataHandle& member);
     bool SetMemberMuted(const ZKJT::JTPlayerDataHandle& member, bool muted);
@@ -127,8 +127,8 @@ public:
     bool HasBatchSession() const override;
 
     zk_int32 GetServerListState() const override { return m_serverListState; }
-    zk_int32 GetSessionRole() const { return m_sessionRole; }
-    zk_int32 GetMemberCount() const { return m_memberCount; }
+    zk_int32 GetSessionRole() const override { return m_sessionRole; }
+    zk_int32 GetMemberCount() const override { return m_memberCount; }
     const Member& GetMember(zk_int32 index) const { return m_members[index]; }
     zk_float32 GetRetryTimer() const { return m_retryTimer; }
     const ZKJT::JTServerInfo& GetServer() const { return m_server; }

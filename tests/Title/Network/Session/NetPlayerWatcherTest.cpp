@@ -11,6 +11,7 @@
 
 #include "Title/Source/Network/Session/NetAreaEventLisnter.h"
 #include "Title/Source/Network/Session/NetPlaceRecord.h"
+#include "Title/Source/Network/Session/NetSummonSlots.h"
 
 namespace NetPlayerWatcherTest {
 

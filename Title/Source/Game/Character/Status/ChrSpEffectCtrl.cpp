@@ -25,6 +25,7 @@
 #include "Title/Source/Game/World/Hit/DamageParamContainer.h"
 #include "Title/Source/Game/World/Hit/HitReactions.h"
 #include "Title/Source/Network/Server/NetSvrManager.h"
+#include "Title/Source/Network/Session/NetMultiplayCtrl.h"
 
 // Every damage row the table keeps holds the hit-effect fields.
 static_assert(DamageParamContainer::kDamageRowSize > ChrSpEffectCtrl::kHitSpEffectSourceKindAt);

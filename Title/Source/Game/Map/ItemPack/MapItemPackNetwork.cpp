@@ -13,6 +13,7 @@
 #include "Title/Source/Game/SaveData/SaveLoadSystem.h"
 #include "Title/Source/Game/World/Data/GameDataManager.h"
 #include "Title/Source/Game/World/GameWorld.h"
+#include "Title/Source/Network/Session/NetMultiplayCtrl.h"
 
 namespace MapItemPackNetworkDetail {
 

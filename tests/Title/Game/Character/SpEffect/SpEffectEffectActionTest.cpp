@@ -33,6 +33,7 @@
 #include "Title/Source/Game/World/Hit/DamageParamContainer.h"
 #include "Title/Source/Game/Sfx/SfxStandIn.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
+#include "Title/Network/Session/support/NetMultiplayCtrlTestSupport.h"
 
 #include <cstring>
 #include <vector>
@@ -539,13 +540,13 @@ TEST_F(EffectActionTest, TheFlaskAndTheMultiplayerActionsReachTheirServices) {
     Make(Op(100180, 3));
     Step();  // no game to end
     EXPECT_EQ(List()->GetCount(), 0);
-    multiplay.gameActive = true;
+    NetMultiplayCtrlTestSupport::ScopedJoinCtrl playing(7);
     ZKTest::TakePlayerStatusMarks(online.server);
     Make(Op(100180, 3));
     Make(Op(100180, 4));
     Step();
     Step();
-    EXPECT_EQ(multiplay.endRequests, 1);
+    EXPECT_EQ(playing.control.failures, std::vector<zk_int32>{18});  // the guest flow was cancelled
     // The cool-time reset marks the status item of its record's kind (here the effect id, no
     // status item, so the player manager ignores it) and item 22, when applied and again when
     // removed.

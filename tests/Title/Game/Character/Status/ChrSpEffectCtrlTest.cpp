@@ -15,6 +15,7 @@
 #include "Title/Source/Game/Character/Core/Routine/ChrEffectRoutines.h"
 #include "Title/Source/Network/Server/NetSvrManager.h"
 #include "Title/Network/Session/support/NetPlayerTableTestSupport.h"
+#include "Title/Network/Session/support/NetMultiplayCtrlTestSupport.h"
 
 namespace ChrSpEffectCtrlTest {
 
@@ -434,7 +435,7 @@ TEST_F(RegenerationTest, AFrameHandsTheOnlineResultsToTheServerAndTheLocalPlayer
     effects.Update(GameFrameRecord{});
     effects.Update(GameFrameRecord{});
     EXPECT_EQ(enemy->Ctrl()->GetGroups()->damage.GetCount(1), 1u);
-    registry.multiplayCtrlState = 3;
+    NetMultiplayCtrlTestSupport::ScopedJoinCtrl playing(7);
     effects.Update(GameFrameRecord{});
     effects.Update(GameFrameRecord{});
     EXPECT_EQ(enemy->Ctrl()->GetGroups()->damage.GetCount(1), 0u);

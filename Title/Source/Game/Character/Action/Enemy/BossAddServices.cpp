@@ -9,6 +9,7 @@
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/Map/MapQueries.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
+#include "Title/Source/Game/Online/NetBossAdds.h"
 
 namespace BossAddServicesDetail {
 EnemyGeneratorManager* Generators() {
