@@ -399,6 +399,36 @@ TEST_F(NpcPhantomTest, ClearAllReleasesTheSlotsWithoutTellingTheGenerators) {
     EXPECT_TRUE(m.game.Take().empty());
 }
 
+TEST(NpcPhantomDirections, ALeaveReportsOrShowsByItsReasonTheSameOnHostAndGuest) {
+    NetNpcPhantomGameFake game;
+    NetSetNpcPhantomGame(&game);
+    struct Case {
+        zk_int32 reason;
+        Calls calls;
+    };
+    // Type 1 is hostile; reason 6 shows its departure message.
+    const Case cases[] = {{1, {"result 1 hostile 4"}}, {2, {}},
+                          {3, {"result 1 4"}},         {4, {"result 1 4"}},
+                          {5, {}},                     {6, {"message 1222101 4"}},
+                          {7, {}},                     {8, {"result 1 4"}}};
+    NetNpcPhantomDirection_HOST host;
+    NetNpcPhantomDirection_GUSET guest;
+    for (const Case& c : cases) {
+        host.OnLeave(kHostileType, 4, c.reason);
+        EXPECT_EQ(game.Take(), c.calls) << "host, reason " << c.reason;
+        guest.OnLeave(kHostileType, 4, c.reason);
+        EXPECT_EQ(game.Take(), c.calls) << "guest, reason " << c.reason;
+    }
+    const zk_int32 departures[] = {0, 1222101, 1222102, 1222101, 1222102, 1222103, 0};
+    for (zk_uint8 type = 0; type < 7; ++type)
+        EXPECT_EQ(NetNpcPhantomDirection::DepartureMessage(type), departures[type]) << int(type);
+    // Arrival: the host shows notice 33 only for a hostile type; a guest shows nothing.
+    host.OnArrive(kPlainType, 4);
+    guest.OnArrive(kHostileType, 4);
+    EXPECT_TRUE(game.Take().empty());
+    NetSetNpcPhantomGame(nullptr);
+}
+
 // ---- Outside bytes
 
 Bytes Words(zk_uint32 header, std::initializer_list<zk_uint8> rest) {
