@@ -43,7 +43,7 @@ void NetMultiplayGameLink::ReportPhantom(zk_int32 type, zk_int32 flag, const zk_
 CharacterCtrl* NetMultiplayGameLink::GetLocalCharacter() {
     GameWorld* world = GetGameWorld();
     CharacterManager* characters = world != nullptr ? world->GetCharacterManager() : nullptr;
-    return characters != nullptr ? dynamic_cast<CharacterCtrl*>(characters->FindLocalPlayer()) : nullptr;
+    return characters != nullptr ? CharacterCtrl::CastFrom(characters->FindLocalPlayer()) : nullptr;
 }
 
 CharacterCtrl* NetMultiplayGameLink::GetCharacterOfNetworkId(zk_int32 networkId) {

@@ -13,6 +13,7 @@
 #include "Title/Source/Game/World/GameWorld.h"
 #include "Title/Source/Network/Session/NetCharacterRefs.h"
 #include "Title/Source/Network/Session/NetManagerRegistry.h"
+#include "Title/Source/Network/Session/NetMultiplayUtil.h"
 #include "Title/Source/Network/Session/NetPendingManagersStandIn.h"
 #include "Title/Source/Network/Session/NetPlayerManager.h"
 
@@ -96,6 +97,8 @@ public:
     bool IsPlayerClass(const CharacterCtrl* character) override {
         return character != nullptr && ChrType::IsPlayerClass(character->GetChrType());
     }
+
+    zk_float32 GetTypeDuration(zk_int32 type) override { return NetMultiplayUtil::GetTypeDuration(type, false); }
 };
 
 GameLink g_link;

@@ -77,6 +77,18 @@ public:
     // The last result of each member and of the local side (published as NetGetLastResultTable()
     // while this object lives).
     NetLastResultTable& GetLastResultTable() { return m_lastResults; }
+    // The table's error-code texts, the arguments handed on unchanged.
+    zk_size_t FormatLocalCode(zk_wchar* out, zk_size_t capacity, zk_int32 number, zk_int32 line) {
+        return m_lastResults.FormatLocalCode(out, capacity, number, line);
+    }
+    zk_size_t FormatMemberCode(zk_wchar* out, zk_size_t capacity, const ZKJT::JTPlayerDataHandle& member,
+                               zk_int32 number, zk_int32 line) {
+        return m_lastResults.FormatMemberCode(out, capacity, member, number, line);
+    }
+    zk_size_t FormatMemberCodeById(zk_wchar* out, zk_size_t capacity, const zk_wchar* id, zk_int32 number,
+                                   zk_int32 line) {
+        return m_lastResults.FormatMemberCodeById(out, capacity, id, number, line);
+    }
     // The lock the session manager and its packet layers take for every session operation.
     ZKKR::ZKPlainLightMutex& GetLock() { return m_lock; }
 
