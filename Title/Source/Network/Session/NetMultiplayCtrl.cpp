@@ -157,9 +157,18 @@ bool NetAcceptMultiplayCtrl::CanExpel() {
     return m_phase == kPhasePlaying && NetMultiplayUtil::GetTypeFlag53(m_partner.multiplayType);
 }
 
+std::u16string NetAcceptMultiplayCtrl::GetGuestCharacterName() const {
+    const NetPlayerManager* players = NetGetPlayerManager();
+    const NetPlayerEntry* entry = players != nullptr ? players->FindActiveEntryByHandle(m_guest) : nullptr;
+    if (entry == nullptr || entry->name[0] == 0) return m_partner.name;
+    std::u16string name;
+    for (zk_uint32 i = 0; i < NetPlayerRecord::kNameUnits && entry->name[i] != 0; ++i) name.push_back(entry->name[i]);
+    return name;
+}
+
 void NetAcceptMultiplayCtrl::ExpelGuest() {
     if (!CanExpel()) return;
-    const std::u16string name = m_partner.name;
+    const std::u16string name = GetGuestCharacterName();
     NetNotices::ShowExpelNotice(m_partner.multiplayType, name.c_str());
     zk_uint8 body[NetMultiplayPacket::kGuestExpelledBytes] = {};
     body[0] = m_partner.multiplayType;

@@ -150,6 +150,8 @@ protected:
     virtual void UpdatePhase(zk_float32 frameTime) = 0;
 
     bool HoldsGate(zk_int32 gate) const;
+    // The guest's character name from its player table entry, else the partner's name.
+    std::u16string GetGuestCharacterName() const;
     // Keeps the reason when none is kept yet; outside phase 0 sends packet 5 with the kept reason
     // to the guest; phase 18; the summon host stamps the end time.
     void SetEndReason(zk_int32 reason);

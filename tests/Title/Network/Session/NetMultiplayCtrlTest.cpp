@@ -15,6 +15,7 @@
 #include "Fixtures/RecordingNetClient.h"
 #include "Title/Network/Session/support/NetMultiplayCtrlTestSupport.h"
 #include "Title/Network/Session/support/NetParamTestSupport.h"
+#include "Title/Network/Session/support/NetPlayerTableTestSupport.h"
 #include "Title/Network/Session/support/NetSessionManagerFake.h"
 #include "Title/Source/Network/Server/NetSvrManager.h"
 #include "Title/Source/Network/Server/NetSvrSubManagersStandIn.h"
@@ -226,6 +227,26 @@ TEST_F(MultiplayCtrlTest, EveryAnswerLeavesThePendingListAndOneRefusalClearsAllR
     EXPECT_FALSE(control.IsAllReady());
 }
 
+// A host arms the penalty for its first guest only; a guest always does.
+TEST_F(MultiplayCtrlTest, AJoinArmsThePenaltyUnlessTheHostAlreadyHasARemotePlayer) {
+    NetPlayerManager players;
+    registry.players = &players;
+    TestAcceptCtrl host(NetAcceptMultiplayCtrl::kSummonFlow, Partner(1));
+    TestJoinCtrl guest(Partner(1));
+    NetPlayerManagerTestAccess::SetRemoteCount(players, 1);
+    host.OnJoined();
+    EXPECT_FALSE(game.penalty.IsArmed());
+    EXPECT_TRUE(game.notifications.empty());
+    guest.OnJoined();
+    EXPECT_TRUE(game.penalty.IsArmed());
+    game.penalty.Disarm();
+    NetPlayerManagerTestAccess::SetRemoteCount(players, 0);
+    host.OnJoined();
+    EXPECT_TRUE(game.penalty.IsArmed());
+    EXPECT_EQ(game.notifications, (std::vector<zk_int32>{5, 5}));
+    registry.players = nullptr;
+}
+
 TEST_F(MultiplayCtrlTest, ExpellingNeedsPlayAndTheTypesPermission) {
     TestAcceptCtrl control(NetAcceptMultiplayCtrl::kSummonFlow, Partner(2, u"abc"));
     control.SetPhase(16);
@@ -248,6 +269,19 @@ TEST_F(MultiplayCtrlTest, ExpellingNeedsPlayAndTheTypesPermission) {
     EXPECT_EQ(packet.body[81], 0);
     ASSERT_EQ(frontEnd.names.size(), 1u);
     EXPECT_EQ(frontEnd.names[0], u"abc");
+
+    // With the guest in the player table, its character's name is the one shown and sent.
+    NetPlayerManager players;
+    registry.players = &players;
+    control.OnGuestJoined(NetTestMember(2), {});
+    control.SetPhase(16);
+    ASSERT_TRUE(NetPlayerTableTestSupport::AddActivePlayer(players, NetTestMember(2), nullptr, 3));
+    std::memcpy(NetPlayerManagerTestAccess::Entry(players, 0).name, u"Xy", 6);
+    control.ExpelGuest();
+    EXPECT_EQ(frontEnd.names.back(), u"Xy");
+    EXPECT_EQ(session.sent.back().body[18], 'X');
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(&session.sent.back().body[1])), "abc");
+    registry.players = nullptr;
 }
 
 TEST_F(MultiplayCtrlTest, GuestPhaseGroupsAndActiveTypeFollowTheMultiplayFlag) {
