@@ -64,6 +64,10 @@ NetPlaceRecord NetPlaceRecord::FromMatrix(const Matrix44& world) {
     return FromRotation(world.row[3], rotation);
 }
 
+bool NetPlaceRecord::IsFinite() const {
+    return std::isfinite(x) && std::isfinite(y) && std::isfinite(z) && std::isfinite(yaw);
+}
+
 Matrix44* PlaceToMatrix(const NetPlaceRecord& place, Matrix44* out) {
     MatrixRotationY(out, place.yaw);
     out->row[3] = Vector4{place.x, place.y, place.z, 1.0f};

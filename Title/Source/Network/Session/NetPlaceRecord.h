@@ -19,6 +19,8 @@ struct NetPlaceRecord {
     static NetPlaceRecord FromMatrix(const Matrix44& world);
     // The yaw of a unit rotation quaternion alone.
     static zk_float32 YawOf(const Vector4& rotation);
+    // All four values are finite: a place received from another machine is used only then.
+    bool IsFinite() const;
 };
 static_assert(sizeof(NetPlaceRecord) == 16, "the place record is 16 bytes on the wire");
 

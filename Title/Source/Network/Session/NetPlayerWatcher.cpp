@@ -54,7 +54,7 @@ void NetPlayerWatcher::RemoveAreaListener(NetAreaEventLisnter* listener) {
 bool NetPlayerWatcher::IsSpecialEvent() const {
     INetPlayerWatcherGame* game = NetGetPlayerWatcherGame();
     zk_int32 eventId = 0;
-    return game != nullptr && game->GetCurrentEventId(eventId) && eventId == NetSummonSlots::kSpecialEventId;
+    return game != nullptr && game->GetCurrentEventId(eventId) && eventId == NetSummonSlots::kSlotSetEventId;
 }
 
 void* NetPlayerWatcher::GetPlayerTargetEntity() const {

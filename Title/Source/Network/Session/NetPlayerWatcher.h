@@ -103,7 +103,7 @@ public:
     const Matrix44& GetTransform() const { return m_transform; }
     bool IsLocalAlive() const { return m_localAlive; }
     zk_int32 CountAreaListeners() const { return m_listenerCount; }
-    // The event system's current event id is the special one (1021010).
+    // The event system's current event id is the one of slot sets 7 and 8 (1021010).
     bool IsSpecialEvent() const;
     bool HasAreaOrSpecialEvent() const { return m_areaId >= 0 || IsSpecialEvent(); }
     void* GetPlayerTargetEntity() const;

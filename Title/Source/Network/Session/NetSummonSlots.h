@@ -49,8 +49,8 @@ const SetTables* FindSet(zk_int32 set);
 // 14 when no row matches.
 zk_int32 SelectSet(zk_uint32 areaSlotKey, zk_int32 affiliation, bool hasEvent, zk_int32 eventId, bool sessionFlag);
 
-// The event id during which the special sets 7 and 8 apply.
-inline constexpr zk_int32 kSpecialEventId = 1021010;
+// The event id during which sets 7 and 8 apply.
+inline constexpr zk_int32 kSlotSetEventId = 1021010;
 
 }  // namespace NetSummonSlots
 

@@ -295,6 +295,57 @@ TEST_F(BasicManagerTest, TheServiceHooksReachTheOnlineServiceManager) {
     EXPECT_EQ(ZKTest::TakePlayerStatusMarks(server), std::vector<zk_int32>{NetSvrManager::kOwnBloodstainStatusItem});
 }
 
+// The followed entity stands in area 3, whose record has slot key 2 (slot set 3); the status
+// marks go the default way, to the online service manager.
+class AreaGame : public INetPlayerWatcherGame {
+public:
+    bool ReadFollowedEntity(zk_int32& mapId, zk_int32& areaId) override {
+        mapId = 0x0A020000;
+        areaId = 3;
+        return true;
+    }
+    bool FindAreaRecord(zk_int32, zk_uint8& slotKey, const void*& record) override {
+        slotKey = 2;
+        record = this;
+        return true;
+    }
+};
+
+TEST_F(BasicManagerTest, ThePlayerTableStepsTheWatcherAndTheSlotAreasFollowItsSetANoticeHidesTheAreaOnce) {
+    StartPlatform();
+    ZKTest::FakeNetLayer host;
+    game.host = &host;
+    AreaGame area;
+    INetPlayerWatcherGame* previous = NetGetPlayerWatcherGame();
+    NetSetPlayerWatcherGame(&area);
+    {
+        NetBasicManager basic(&game);
+        ASSERT_TRUE(basic.Initialize());
+        NetPlayerWatcher* watcher = basic.GetPlayerWatcher();
+        NetSummonSlotAreaManager* slots = basic.GetSummonSlotAreaManager();
+        ASSERT_TRUE(watcher != nullptr && slots != nullptr);
+        ZKTest::TakePlayerStatusMarks(*GetNetManagerRegistry()->server);
+        basic.Update(0.1f);
+        EXPECT_EQ(watcher->GetMapId(), 0x0A020000);
+        EXPECT_EQ(ZKTest::TakePlayerStatusMarks(*GetNetManagerRegistry()->server), (std::vector<zk_int32>{0, 2}));
+        EXPECT_EQ(slots->GetSetState()->requestedSet, 3);
+        EXPECT_FALSE(slots->CanReserveSlot(7)) << "the change waits for the next update";
+        basic.Update(0.1f);
+        EXPECT_EQ(slots->GetSetState()->currentSet, 3);
+        EXPECT_TRUE(slots->CanReserveSlot(7));
+
+        basic.NotifyPlayerWatcher(nullptr);
+        basic.Update(0.1f);
+        EXPECT_EQ(watcher->GetAreaId(), -1);
+        basic.Update(0.1f);
+        EXPECT_EQ(watcher->GetAreaId(), 3);
+        basic.Finalize();
+        EXPECT_EQ(basic.GetPlayerWatcher(), nullptr);
+        EXPECT_EQ(basic.GetSummonSlotAreaManager(), nullptr);
+    }
+    NetSetPlayerWatcherGame(previous);
+}
+
 TEST_F(BasicManagerTest, TheLibraryEventCallbackTakesEveryEvent) {
     NetBasicManager basic(&game);
     JTEvent event(7);

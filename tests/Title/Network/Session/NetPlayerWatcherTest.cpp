@@ -167,8 +167,8 @@ TEST_F(NetPlayerWatcherTest, ListenersHearTheSlotKeyAndTheSelectedSet) {
     watcher.Update();
     EXPECT_EQ(watcher.GetAreaSlotKey(), 2u);
     EXPECT_EQ(watcher.GetAreaRecord(), nullptr);
-    // The special event selects set 7 for affiliation 8 whatever the key.
-    game.eventId = NetSummonSlots::kSpecialEventId;
+    // The event of sets 7 and 8 selects set 7 for affiliation 8 whatever the key.
+    game.eventId = NetSummonSlots::kSlotSetEventId;
     watcher.Update();
     EXPECT_EQ(watcher.GetSlotSet(), 2) << "the key-2 rows come first";
     game.recordArea = 0;  // not looked up: only areas above 0 have records
@@ -262,7 +262,14 @@ TEST(NetPlaceRecord, TheYawIsTheSignedHeadingAboutTheVerticalAxis) {
         }
         EXPECT_EQ(back.row[3].x, 1.5f);
         EXPECT_EQ(back.row[3].w, 1.0f);
+        EXPECT_TRUE(place.IsFinite());
     }
+    NetPlaceRecord received;
+    received.yaw = std::nanf("");
+    EXPECT_FALSE(received.IsFinite());
+    received.yaw = 0.0f;
+    received.y = -INFINITY;
+    EXPECT_FALSE(received.IsFinite());
 }
 
 }  // namespace NetPlayerWatcherTest

@@ -13,7 +13,7 @@ namespace NetSummonSlotsTest {
 using NetSummonSlots::SelectSet;
 
 TEST(NetSummonSlotSelection, TheFirstMatchingRowGivesTheSet) {
-    constexpr zk_int32 kSpecial = NetSummonSlots::kSpecialEventId;
+    constexpr zk_int32 kSetEvent = NetSummonSlots::kSlotSetEventId;
     struct Case {
         zk_uint32 key;
         zk_int32 affiliation;
@@ -23,10 +23,10 @@ TEST(NetSummonSlotSelection, TheFirstMatchingRowGivesTheSet) {
         zk_int32 set;
     };
     const Case cases[] = {
-        {1, 9, false, 0, false, 0},       {1, 9, true, kSpecial, false, 0},  // rows before the event rows win
+        {1, 9, false, 0, false, 0},       {1, 9, true, kSetEvent, false, 0},  // rows before the event rows win
         {1, 3, false, 0, false, 1},       {2, 8, false, 0, false, 2},        {2, 0, false, 0, false, 3},
         {3, 5, false, 0, false, 4},       {3, 0, false, 0, true, 5},         {3, 0, false, 0, false, 6},
-        {0, 8, true, kSpecial, false, 7}, {4, 1, true, kSpecial, false, 8},  {4, 8, false, 0, false, 12},
+        {0, 8, true, kSetEvent, false, 7}, {4, 1, true, kSetEvent, false, 8},  {4, 8, false, 0, false, 12},
         {4, 4, false, 0, false, 13},      {4, 0, false, 0, false, 14},       {5, 2, false, 0, false, 9},
         {5, 3, true, 77, false, 10},      {5, 0, false, 0, false, 11},       {0, 8, false, 0, false, 12},
         {0, 4, false, 0, false, 13},      {0, 0, true, 77, false, 14},
