@@ -541,6 +541,11 @@ void NetNpcPhantomManager::ClearAll() {
         else entry.Clear();
     m_serial = 0;
     m_pendingSnapshot = NetNpcPhantomSnapshot();
+    // Handles listed for the world being left could name another entity in the next one.
+    m_generateSync.generated.clear();
+    m_generateSync.ended.clear();
+    m_deadSync.pending.clear();
+    m_deadSync.outgoing.clear();
 }
 
 NetNpcPhantomSnapshot NetNpcPhantomManager::BuildSnapshot() const {

@@ -391,8 +391,10 @@ TEST_F(NpcPhantomTest, ClearAllReleasesTheSlotsWithoutTellingTheGenerators) {
     Generate(m, 1);
     m.Update(1.0f);
     m.game.Take();
+    AddEntry(m, 2, kPlainType);
+    Generate(m, 2);
     m.manager->ClearAll();
-    EXPECT_FALSE(m.manager->AnyPhantom());
+    EXPECT_FALSE(m.manager->AnyPhantom()) << "a handle listed for the old world is dropped too";
     EXPECT_EQ(m.manager->GetSerial(), 0);
     EXPECT_EQ(m.slots.GetSlotCtrl()->CountFreeMembers(), 3);
     m.Update(1.0f);
