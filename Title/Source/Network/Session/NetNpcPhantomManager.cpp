@@ -519,10 +519,12 @@ void NetNpcPhantomManager::Update(zk_float32 frameSeconds) {
         if (!entry.IsOccupied()) continue;
         NetNpcPhantomDeadSync::Pair pair;
         if (!m_deadSync.TakePending(entry.handle, &pair)) continue;
-        entry.leaveKind = static_cast<zk_int32>(pair.leaveKind);
+        // The first departure that starts keeps its kind; other kinds mean nothing.
         if (entry.leaveTimer > 0.0f) continue;
         if (pair.leaveKind == NetNpcPhantomEntry::kLeaveDied) entry.leaveTimer = kDeathLeaveDelay;
         else if (pair.leaveKind == NetNpcPhantomEntry::kLeaveDropped) entry.leaveTimer = kDropLeaveDelay;
+        else continue;
+        entry.leaveKind = static_cast<zk_int32>(pair.leaveKind);
     }
     // Pairs for phantoms this machine does not hold would only fill the list.
     m_deadSync.pending.clear();
