@@ -307,6 +307,28 @@ TEST_F(NpcPhantomTest, ADyingPhantomLeavesThreeSecondsLaterOnTheHostAndThroughPa
     EXPECT_TRUE(h.game.Take().empty()) << "reason 7 reports nothing";
 }
 
+TEST_F(NpcPhantomTest, TheHostsEndReachesTheGuestThroughPacket82) {
+    Machine& h = Host();
+    Machine& g = Guest();
+    AddEntry(h, 6, kHostileType);
+    AddEntry(g, 6, kHostileType);
+    Generate(h, 6);
+    const auto frame = [&]() {
+        h.Update(1.0f);
+        g.Receive(h);
+        g.Update(1.0f);
+    };
+    for (zk_int32 i = 0; i < 6; ++i) frame();
+    g.game.Take();
+    h.MakeCurrent();
+    h.manager->RequestEnd(h.Entry(0).id);
+    frame();
+    EXPECT_EQ(g.Entry(0).endReason, NetNpcPhantomEndReason::kEndedByHost);
+    frame();
+    EXPECT_EQ(g.Entry(0).phase, NetNpcPhantomEntry::kPhaseLeaving);
+    EXPECT_EQ(g.game.Take(), (Calls{"message 1222101 6"}));
+}
+
 TEST_F(NpcPhantomTest, AGeneratorThatDropsItsPhantomEndsItAtOnceWithReason8) {
     Machine& m = Host();
     AddEntry(m, 3, kPlainType);
