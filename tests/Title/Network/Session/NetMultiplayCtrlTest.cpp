@@ -298,6 +298,18 @@ TEST_F(MultiplayCtrlTest, GuestPhaseGroupsAndActiveTypeFollowTheMultiplayFlag) {
         EXPECT_EQ(control.GetActiveType(), phase >= 3 && phase <= 8 ? 5 : 0) << phase;
         EXPECT_EQ(control.IsPastJoin(), phase > 4) << phase;
     }
+    // Waiting for the warp only in phase 3 while still setting up; the return tag only with the flag.
+    zk_int32 tag = 0;
+    control.GetReturnPoint().playerWord = 12;
+    control.SetPhase(3);
+    game.multiplayFlag = false;
+    EXPECT_TRUE(control.IsWaitingWarp());
+    EXPECT_FALSE(control.GetReturnTag(tag));
+    game.multiplayFlag = true;
+    EXPECT_FALSE(control.IsWaitingWarp());
+    ASSERT_TRUE(control.GetReturnTag(tag));
+    EXPECT_EQ(tag, 12);
+
     control.SetPhase(2);
     control.Fail(3);
     EXPECT_TRUE(control.IsPastJoin());
