@@ -26,7 +26,6 @@ fail() { two_player_fail "$@"; }
 
 start_loopback_server "$server" "$work/title" 300
 
-
 play_against_server A 0x0110000100000A11 --ZKsysprop_add_entry "Debug.Online.SummonSign=$kind"
 play_against_server B 0x0110000100000B12
 

@@ -28,6 +28,7 @@
 #include "Title/Source/Game/Online/NetSvrGamePlayerStatusSource.h"
 #include "Title/Source/Game/Online/NetEnemyGameLink.h"
 #include "Title/Source/Game/Online/NetNpcPhantomGameLink.h"
+#include "Title/Source/Network/Session/NetNpcPhantomManager.h"
 #include "Title/Source/Game/Online/NetPlayerWatcherGameLink.h"
 #include "Title/Source/Game/Online/NetMultiplayCtrlGameLink.h"
 #include "Title/Source/Game/Online/NetPlayerTableGameLink.h"
@@ -170,12 +171,16 @@ public:
     void RemoveSignListener(SignEventListener* listener) override {
         if (SignManager* signs = CurrentSignManager()) signs->RemoveListener(listener);
     }
-    // Offline play: no session, no summoned phantom, the player owns the world.
+    // Offline play: no session, no summoned player, the player owns the world.
     zk_int32 GetSummonSessionState() override { return 0; }
     zk_int32 GetSummonControlState() override { return 0; }
     bool IsSummonBusy() override { return false; }
     bool GetMultiplayModeFlag() override { return false; }
-    bool IsNonPlayerPhantomPresent() override { return false; }
+    // The NPC phantom manager has a phantom or one listed to start.
+    bool IsNonPlayerPhantomPresent() override {
+        const NetNpcPhantomManager* phantoms = m_basic != nullptr ? m_basic->GetNpcPhantomManager() : nullptr;
+        return phantoms != nullptr && phantoms->AnyPhantom();
+    }
     bool IsLocalPlayerWorldOwner() override { return true; }
     void LeaveSummonSession() override {}
     void ShowReturnPrompt() override {}

@@ -1,5 +1,7 @@
 #include "Title/Source/Game/Online/NetNpcPhantomGameLink.h"
 
+#include <string>
+
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Core/Player/PlayerCtrl.h"
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorCtrl.h"
@@ -7,6 +9,8 @@
 #include "Title/Source/Game/Online/NetGameLinkStandIn.h"
 #include "Title/Source/Game/World/Entity/GameEntityHandle.h"
 #include "Title/Source/Game/World/Manager/GameCallLog.h"
+#include "Title/Source/Network/Session/NetMultiplayNotices.h"
+#include "Title/Source/Network/Session/NetMultiplayUtil.h"
 
 namespace NetNpcPhantomGameLinkDetail {
 
@@ -19,6 +23,15 @@ CharacterCtrl* CharacterOf(zk_uint32 handle) {
     if (GeneratorOf(handle) == nullptr) return nullptr;
     CharacterCtrlBase* base = GameEntityHandle(handle).GetGeneratedCharacter().GetCharacter();
     return base != nullptr ? CharacterCtrl::CastFrom(static_cast<GameEntity*>(base)) : nullptr;
+}
+
+// The phantom's display name as the notices write it (empty without a character or a front end).
+std::u16string NameOf(zk_uint32 handle) {
+    std::u16string name;
+    INetNoticeFrontEnd* frontEnd = NetNotices::GetFrontEnd();
+    if (CharacterCtrl* character = CharacterOf(handle))
+        if (frontEnd != nullptr) frontEnd->GetCharacterDisplayName(character, name);
+    return name;
 }
 
 }  // namespace NetNpcPhantomGameLinkDetail
@@ -80,12 +93,12 @@ void NetNpcPhantomGameLink::StartVanish(zk_uint32 handle, zk_float32 seconds) {
     if (NetNpcPhantomGameLinkDetail::CharacterOf(handle) != nullptr) GameCallLog::Add("NpcPhantom", "StartVanish");
 }
 
-void NetNpcPhantomGameLink::CheckPhantomEffects(zk_uint32 handle) { (void)handle; }
-
-zk_float32 NetNpcPhantomGameLink::GetStayTime(zk_uint8 type) {
-    (void)type;
-    return -1.0f;
+void NetNpcPhantomGameLink::CheckPhantomEffects(zk_uint32 handle) {
+    if (CharacterCtrl* character = NetNpcPhantomGameLinkDetail::CharacterOf(handle))
+        NetMultiplayUtil::ApplyMarkEffect(character);
 }
+
+zk_float32 NetNpcPhantomGameLink::GetStayTime(zk_uint8 type) { return NetMultiplayUtil::GetTypeDuration(type, false); }
 
 zk_float32 NetNpcPhantomGameLink::GetTypeLeaveTime(zk_uint8 type) {
     (void)type;
@@ -93,8 +106,7 @@ zk_float32 NetNpcPhantomGameLink::GetTypeLeaveTime(zk_uint8 type) {
 }
 
 void NetNpcPhantomGameLink::ShowMultiplayNotice(zk_int32 number, zk_uint8 type) {
-    (void)type;
-    GameCallLog::AddValue("NpcPhantom", "ShowMultiplayNotice", number);
+    NetNotices::ShowNotice(MultiplayNoticeKey::Plain(type), number);
 }
 
 void NetNpcPhantomGameLink::ShowArrivalMessage(zk_uint32 handle, bool host) {
@@ -102,17 +114,15 @@ void NetNpcPhantomGameLink::ShowArrivalMessage(zk_uint32 handle, bool host) {
     GameCallLog::AddValue("NpcPhantom", "ShowArrivalMessage", host ? 1 : 0);
 }
 
-void NetNpcPhantomGameLink::StartArrivalRumble() { GameCallLog::Add("NpcPhantom", "StartArrivalRumble"); }
+void NetNpcPhantomGameLink::StartArrivalRumble() { NetMultiplayUtil::StartArrivalRumble(); }
 
 void NetNpcPhantomGameLink::ShowNameMessage(zk_int32 messageId, zk_uint32 handle) {
-    (void)handle;
-    GameCallLog::AddValue("NpcPhantom", "ShowNameMessage", messageId);
+    NetNotices::ShowMessageWithName(messageId, NetNpcPhantomGameLinkDetail::NameOf(handle).c_str());
 }
 
+// A non-player phantom has no member id.
 void NetNpcPhantomGameLink::ReportMultiplayResult(zk_uint8 type, bool hostile, zk_uint32 handle) {
-    (void)hostile;
-    (void)handle;
-    GameCallLog::AddValue("NpcPhantom", "ReportMultiplayResult", type);
+    NetMultiplayUtil::ReportMultiplayResult(type, hostile ? 1 : 0, u"", NetNpcPhantomGameLinkDetail::NameOf(handle).c_str());
 }
 
 void NetNpcPhantomGameLink::NotifySummonSignOfPhantom(zk_uint8 type, zk_int32 value) {

@@ -147,7 +147,7 @@ bool NetBasicManager::Initialize() {
     }
     // The phantoms hold their summon slots through the summon manager's slot area manager.
     m_npcPhantoms = MakeOnHeap<NetNpcPhantomManager>(m_slotAreas, this);
-    NetAddEventListener(m_npcPhantoms);
+    if (m_npcPhantoms != nullptr) NetAddEventListener(m_npcPhantoms);
     m_ownContext = MakeOnHeap<NetManagerContext>(registry->players, m_npcPhantoms, registry->summons, registry->server);
     m_context = m_ownContext;
     return ok;

@@ -519,10 +519,12 @@ void NetNpcPhantomManager::Update(zk_float32 frameSeconds) {
         if (!entry.IsOccupied()) continue;
         NetNpcPhantomDeadSync::Pair pair;
         if (!m_deadSync.TakePending(entry.handle, &pair)) continue;
-        entry.leaveKind = static_cast<zk_int32>(pair.leaveKind);
+        // The first departure that starts keeps its kind; other kinds mean nothing.
         if (entry.leaveTimer > 0.0f) continue;
         if (pair.leaveKind == NetNpcPhantomEntry::kLeaveDied) entry.leaveTimer = kDeathLeaveDelay;
         else if (pair.leaveKind == NetNpcPhantomEntry::kLeaveDropped) entry.leaveTimer = kDropLeaveDelay;
+        else continue;
+        entry.leaveKind = static_cast<zk_int32>(pair.leaveKind);
     }
     // Pairs for phantoms this machine does not hold would only fill the list.
     m_deadSync.pending.clear();
@@ -541,6 +543,11 @@ void NetNpcPhantomManager::ClearAll() {
         else entry.Clear();
     m_serial = 0;
     m_pendingSnapshot = NetNpcPhantomSnapshot();
+    // Handles listed for the world being left could name another entity in the next one.
+    m_generateSync.generated.clear();
+    m_generateSync.ended.clear();
+    m_deadSync.pending.clear();
+    m_deadSync.outgoing.clear();
 }
 
 NetNpcPhantomSnapshot NetNpcPhantomManager::BuildSnapshot() const {

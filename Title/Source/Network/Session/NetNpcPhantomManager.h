@@ -210,8 +210,8 @@ public:
     // Lists an id to end at the next Update (ignored with a full list or the multiplay flag set).
     void RequestEnd(zk_int32 id);
     void Update(zk_float32 frameSeconds);
-    // Releases every slot and clears every entry without telling the generator system; the serial
-    // and the pending snapshot too.
+    // Releases every slot and clears every entry without telling the generator system; the serial,
+    // the pending snapshot and the listed handles, ids and pairs too.
     void ClearAll();
 
     NetNpcPhantomSnapshot BuildSnapshot() const;

@@ -23,6 +23,7 @@
 #include "Title/Source/Network/Session/NetSyncDataManager.h"
 #include "Title/Source/Network/Session/NetPlayerWatcher.h"
 #include "Title/Source/Network/Session/NetSummonSlotAreaManager.h"
+#include "Title/Network/Session/support/NetNpcPhantomGameFake.h"
 #include "Title/Network/Session/support/NetPlayerTableTestSupport.h"
 
 namespace NetBasicManagerTest {
@@ -257,6 +258,29 @@ TEST_F(BasicManagerTest, TheMultiplayQueriesFollowTheFlagAndThePlayerTableWithou
     basic.SetMultiplayFromGame();
     EXPECT_FALSE(basic.IsMultiplay());
     SetNetManagerRegistry(nullptr);
+}
+
+TEST_F(BasicManagerTest, ItsNpcPhantomsCountAsParticipantsAndGoWhenTheWorldIsLeft) {
+    StartPlatform();
+    NetSessionTestSupport::NetNpcPhantomGameFake phantomGame;
+    phantomGame.entries[9].type = 8;  // a cooperating type
+    NetSetNpcPhantomGame(&phantomGame);
+    {
+        NetBasicManager basic(&game);
+        basic.Initialize();
+        ASSERT_NE(basic.GetNpcPhantomManager(), nullptr);
+        ASSERT_TRUE(basic.GetNpcPhantomManager()->RequestGenerate(9));
+        // Five seconds of arrival, then one frame for the status check.
+        for (int frame = 0; frame < 7; ++frame) basic.Update(1.0f);
+        EXPECT_EQ(basic.GetCooperatorCount(), 1);
+        EXPECT_EQ(basic.GetHostileCount(), 0);
+        EXPECT_TRUE(basic.IsMultiplay()) << "a phantom makes the world a multiplayer one";
+        EXPECT_FALSE(basic.IsMultiplayFlagSet());
+        basic.LeaveWorld();
+        EXPECT_FALSE(basic.GetNpcPhantomManager()->AnyPhantom());
+        EXPECT_FALSE(basic.IsMultiplay());
+    }
+    NetSetNpcPhantomGame(nullptr);
 }
 
 TEST_F(BasicManagerTest, TheServiceHooksReachTheOnlineServiceManager) {

@@ -307,6 +307,28 @@ TEST_F(NpcPhantomTest, ADyingPhantomLeavesThreeSecondsLaterOnTheHostAndThroughPa
     EXPECT_TRUE(h.game.Take().empty()) << "reason 7 reports nothing";
 }
 
+TEST_F(NpcPhantomTest, TheHostsEndReachesTheGuestThroughPacket82) {
+    Machine& h = Host();
+    Machine& g = Guest();
+    AddEntry(h, 6, kHostileType);
+    AddEntry(g, 6, kHostileType);
+    Generate(h, 6);
+    const auto frame = [&]() {
+        h.Update(1.0f);
+        g.Receive(h);
+        g.Update(1.0f);
+    };
+    for (zk_int32 i = 0; i < 6; ++i) frame();
+    g.game.Take();
+    h.MakeCurrent();
+    h.manager->RequestEnd(h.Entry(0).id);
+    frame();
+    EXPECT_EQ(g.Entry(0).endReason, NetNpcPhantomEndReason::kEndedByHost);
+    frame();
+    EXPECT_EQ(g.Entry(0).phase, NetNpcPhantomEntry::kPhaseLeaving);
+    EXPECT_EQ(g.game.Take(), (Calls{"message 1222101 6"}));
+}
+
 TEST_F(NpcPhantomTest, AGeneratorThatDropsItsPhantomEndsItAtOnceWithReason8) {
     Machine& m = Host();
     AddEntry(m, 3, kPlainType);
@@ -391,12 +413,44 @@ TEST_F(NpcPhantomTest, ClearAllReleasesTheSlotsWithoutTellingTheGenerators) {
     Generate(m, 1);
     m.Update(1.0f);
     m.game.Take();
+    AddEntry(m, 2, kPlainType);
+    Generate(m, 2);
     m.manager->ClearAll();
-    EXPECT_FALSE(m.manager->AnyPhantom());
+    EXPECT_FALSE(m.manager->AnyPhantom()) << "a handle listed for the old world is dropped too";
     EXPECT_EQ(m.manager->GetSerial(), 0);
     EXPECT_EQ(m.slots.GetSlotCtrl()->CountFreeMembers(), 3);
     m.Update(1.0f);
     EXPECT_TRUE(m.game.Take().empty());
+}
+
+TEST(NpcPhantomDirections, ALeaveReportsOrShowsByItsReasonTheSameOnHostAndGuest) {
+    NetNpcPhantomGameFake game;
+    NetSetNpcPhantomGame(&game);
+    struct Case {
+        zk_int32 reason;
+        Calls calls;
+    };
+    // Type 1 is hostile; reason 6 shows its departure message.
+    const Case cases[] = {{1, {"result 1 hostile 4"}}, {2, {}},
+                          {3, {"result 1 4"}},         {4, {"result 1 4"}},
+                          {5, {}},                     {6, {"message 1222101 4"}},
+                          {7, {}},                     {8, {"result 1 4"}}};
+    NetNpcPhantomDirection_HOST host;
+    NetNpcPhantomDirection_GUSET guest;
+    for (const Case& c : cases) {
+        host.OnLeave(kHostileType, 4, c.reason);
+        EXPECT_EQ(game.Take(), c.calls) << "host, reason " << c.reason;
+        guest.OnLeave(kHostileType, 4, c.reason);
+        EXPECT_EQ(game.Take(), c.calls) << "guest, reason " << c.reason;
+    }
+    const zk_int32 departures[] = {0, 1222101, 1222102, 1222101, 1222102, 1222103, 0};
+    for (zk_uint8 type = 0; type < 7; ++type)
+        EXPECT_EQ(NetNpcPhantomDirection::DepartureMessage(type), departures[type]) << int(type);
+    // Arrival: the host shows notice 33 only for a hostile type; a guest shows nothing.
+    host.OnArrive(kPlainType, 4);
+    guest.OnArrive(kHostileType, 4);
+    EXPECT_TRUE(game.Take().empty());
+    NetSetNpcPhantomGame(nullptr);
 }
 
 // ---- Outside bytes
