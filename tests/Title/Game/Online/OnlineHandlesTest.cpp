@@ -15,6 +15,7 @@
 #include "Framework/Source/Memory/HeapMemory.h"
 #include "Title/App/GameTestSupport.h"
 #include "Title/Game/Item2/HeldItemsTestSupport.h"
+#include "Title/Source/Game/Event/Script/EventConditions.h"
 #include "Title/Source/Game/FrontEnd/Text/FeMessageComposer.h"
 #include "Title/Source/Game/World/Data/GameRegulation.h"
 #include "Title/StandIns/OnlineServicesStandInControl.h"
@@ -243,6 +244,10 @@ TEST_F(OnlineInGame, DuelRequestsAndCancelsFollowTheFlowAndThePlayersPermission)
     EXPECT_EQ(server.GetDuelManager()->GetBattleMap().value, 4);
     EXPECT_EQ(ZKTest::DuelJoinJobState(server), kNetSvrJobReady);
     EXPECT_TRUE(duel.IsDuelBusy());
+    // The event scripts' duel conditions ask the same manager.
+    EXPECT_TRUE(EventConditionNet_IsDuelRunningMatching(true).Evaluate());
+    EXPECT_EQ(EventConditionNet_IsDuelEnable(true).Evaluate(), duel.CanStartDuel());
+    EXPECT_TRUE(EventConditionNet_IsDuelMatchingCompleted(false).Evaluate());
     EXPECT_FALSE(duel.RequestDuel(3));  // the join runs
     EXPECT_EQ(server.GetDuelManager()->GetBattleMap().value, 4);
 
@@ -264,6 +269,7 @@ TEST_F(OnlineInGame, DuelRequestsAndCancelsFollowTheFlowAndThePlayersPermission)
     EXPECT_EQ(ZKTest::DuelJoinJobState(server), kNetSvrJobCancelled);
     server.Update(0.016f);
     EXPECT_FALSE(duel.IsDuelBusy());
+    EXPECT_TRUE(EventConditionNet_IsDuelRunningMatching(false).Evaluate());
 
     EXPECT_FALSE(DuelManagerHandle(nullptr).RequestDuel(1));
     EXPECT_FALSE(DuelManagerHandle(nullptr).CancelDuel());

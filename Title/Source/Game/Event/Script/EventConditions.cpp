@@ -24,6 +24,7 @@
 #include "Title/Source/Game/Map/Location/MapGeneralLocation.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/Map/Object/MapObjEventAccess.h"
+#include "Title/Source/Game/Online/OnlineHandles.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
 #include "Title/Source/Game/Item2/ItemInventory2.h"
 #include "Title/Source/Game/World/Data/GameDataManager.h"
@@ -693,15 +694,17 @@ EventConditionNet_IsReceivedBell::EventConditionNet_IsReceivedBell(bool expected
 bool EventConditionNet_IsReceivedBell::Evaluate() { return !m_expected; }
 
 EventConditionNet_IsDuelEnable::EventConditionNet_IsDuelEnable(bool expected) : m_expected(expected) {}
-bool EventConditionNet_IsDuelEnable::Evaluate() { return !m_expected; }
+bool EventConditionNet_IsDuelEnable::Evaluate() { return MakeDuelManagerHandle().CanStartDuel() == m_expected; }
 
 EventConditionNet_IsDuelMatchingCompleted::EventConditionNet_IsDuelMatchingCompleted(bool expected)
     : m_expected(expected) {}
-bool EventConditionNet_IsDuelMatchingCompleted::Evaluate() { return !m_expected; }
+bool EventConditionNet_IsDuelMatchingCompleted::Evaluate() {
+    return MakeDuelManagerHandle().IsMatchingComplete() == m_expected;
+}
 
 EventConditionNet_IsDuelRunningMatching::EventConditionNet_IsDuelRunningMatching(bool expected)
     : m_expected(expected) {}
-bool EventConditionNet_IsDuelRunningMatching::Evaluate() { return !m_expected; }
+bool EventConditionNet_IsDuelRunningMatching::Evaluate() { return MakeDuelManagerHandle().IsDuelBusy() == m_expected; }
 
 EventConditionNet_CompareMultiPlayNum::EventConditionNet_CompareMultiPlayNum(zk_int32 kind, bool secondPair,
                                                                              zk_int32 count, zk_int32 op)
