@@ -343,46 +343,17 @@ void NetSvrBloodstainManager::BuildCellLimits(const std::vector<zk_uint32>& cell
     }
 }
 
-namespace NetSvrBloodstainSave {
-
-void PutPlacement(NetSvrOnlineSaveRecord& record, zk_uint32 at, const NetSvrSignPlacement& place) {
-    const zk_float32 floats[4] = {place.x, place.y, place.z, place.yaw};
-    record.WriteU32(at, zk_uint32(place.mapId));
-    for (int i = 0; i < 4; ++i) {
-        zk_uint32 bits;
-        std::memcpy(&bits, &floats[i], 4);
-        record.WriteU32(at + 4 + 4 * i, bits);
-    }
-    record.WriteU32(at + 20, place.cellId);
-}
-
-void GetPlacement(const NetSvrOnlineSaveRecord& record, zk_uint32 at, NetSvrSignPlacement& place) {
-    zk_float32 floats[4];
-    place.mapId = zk_int32(record.ReadU32(at));
-    for (int i = 0; i < 4; ++i) {
-        const zk_uint32 bits = record.ReadU32(at + 4 + 4 * i);
-        std::memcpy(&floats[i], &bits, 4);
-    }
-    place.x = floats[0];
-    place.y = floats[1];
-    place.z = floats[2];
-    place.yaw = floats[3];
-    place.cellId = record.ReadU32(at + 20);
-}
-
-}  // namespace NetSvrBloodstainSave
-
 void NetSvrBloodstainManager::SaveData(NetSvrOnlineSaveRecord& record) const {
     typedef NetSvrOnlineSaveRecord R;
     record.bytes[R::kOwnBloodstainPresent] = m_ownStainPresent ? 1 : 0;
     record.WriteU32(R::kOwnBloodstainCurrency, m_ownCurrency);
-    NetSvrBloodstainSave::PutPlacement(record, R::kOwnBloodstainPlacement, m_ownPlacement);
+    NetSvrOnlineSaveRecordLayout::WritePlacement(record, R::kOwnBloodstainPlacement, m_ownPlacement);
 }
 
 bool NetSvrBloodstainManager::LoadData(const NetSvrOnlineSaveRecord& record) {
     typedef NetSvrOnlineSaveRecord R;
     m_ownStainPresent = record.bytes[R::kOwnBloodstainPresent] != 0;
     m_ownCurrency = record.ReadU32(R::kOwnBloodstainCurrency);
-    NetSvrBloodstainSave::GetPlacement(record, R::kOwnBloodstainPlacement, m_ownPlacement);
+    NetSvrOnlineSaveRecordLayout::ReadPlacement(record, R::kOwnBloodstainPlacement, m_ownPlacement);
     return true;
 }
