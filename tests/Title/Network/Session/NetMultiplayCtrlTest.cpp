@@ -469,6 +469,7 @@ public:
 TEST_F(MultiplayCtrlTest, TheGameSeesBusyAndPlayingControlsAndEndsThePlayingOnes) {
     ControlList list;
     EXPECT_FALSE(NetIsMultiplayCtrlBusy());
+    NetPendingManagers* previous = NetGetPendingManagers();
     NetSetPendingManagers(&list);
     TestAcceptCtrl setting(NetAcceptMultiplayCtrl::kSummonFlow, Partner(1));
     TestAcceptCtrl playing(NetAcceptMultiplayCtrl::kSummonFlow, Partner(2));
@@ -493,7 +494,7 @@ TEST_F(MultiplayCtrlTest, TheGameSeesBusyAndPlayingControlsAndEndsThePlayingOnes
     SetNetManagerRegistry(nullptr);
     EXPECT_FALSE(NetIsMultiplayCtrlBusy());
     SetNetManagerRegistry(published);
-    NetSetPendingManagers(nullptr);
+    NetSetPendingManagers(previous);  // the stand-in answers other tests rely on
 }
 
 }  // namespace NetMultiplayCtrlTest
