@@ -596,7 +596,7 @@ void NetSvrManager::ReportJoinOutcome(const NetSvrSessionRecord& record, const N
 
 void NetSvrManager::ReportAcceptOutcome(const NetSvrSessionRecord& record, const void* data,
                                         const NetSvrAcceptOutcome& outcome) {
-    (void)data;  // the features that read it are not built; the fakes record the kind only
+    (void)data;  // no feature reads the partner record an accept passes on
     const zk_int32 phantom = NetSvrQuery::PhantomType(record.characterType);
     const bool breakIn = record.channel == NetSvrSessionRecord::kChannelBreakIn;
     if (NetSvrNotifyInterface* notify = m_client != nullptr ? m_client->GetNotifyInterface() : nullptr) {

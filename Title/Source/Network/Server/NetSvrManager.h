@@ -244,7 +244,7 @@ public:
     // The sub-managers in creation order (null where one could not be made).
     const std::vector<AbstractNetSvrSubManager*>& GetSubManagers() const { return m_subManagers; }
     zk_int32 CountSubManagers() const;
-    // How many of them are stand-ins of features not built yet.
+    // How many of them are recording stand-ins in a feature's place (none in the game).
     zk_int32 CountFakeSubManagers() const;
     NetSvrLoginManager* GetLoginManager() const { return m_login; }
     NetSvrProperties* GetProperties() const { return m_properties; }
