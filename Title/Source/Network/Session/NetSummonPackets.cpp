@@ -445,12 +445,12 @@ void NetSummonPacketCtrl::OnReceivePacket(zk_uint8 type, const zk_uint8* body, z
     namespace P = NetSummonPacket;
     const INetSessionManager* session = NetGetSessionManager();
     if (session == nullptr || type < P::kGuestRequest || type > P::kEndNoticeRequest) return;
+    if (m_sink == nullptr || body == nullptr) return;
     if (P::IsHostOnly(type) && !NetSummonPacketsDetail::IsFromHost(*session, sender)) return;
     if (type == P::kMemberListA || type == P::kMemberListB) {
         ReceiveMemberList(body, length, type == P::kMemberListA ? P::kMemberListAckA : P::kMemberListAckB);
         return;
     }
-    if (m_sink == nullptr || body == nullptr) return;
     switch (type) {
         case P::kGuestRequest: {
             if (length != P::kGuestRequestBytes) return;

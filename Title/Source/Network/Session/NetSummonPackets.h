@@ -294,7 +294,7 @@ public:
 // The one receiver of packets 4 to 18.
 class NetSummonPacketCtrl : public NetPacketReceiver {
 public:
-    // The sink is not owned (null: every packet is read and dropped).
+    // The sink is not owned (null: every packet is dropped, member lists unanswered).
     explicit NetSummonPacketCtrl(INetSummonPacketSink* sink);
     // Unregisters the types it registered, 18 down to 4 in the reverse of the register order.
     ~NetSummonPacketCtrl() override;
