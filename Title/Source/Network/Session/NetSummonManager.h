@@ -119,6 +119,8 @@ public:
         (void)member; (void)record;
         return false;
     }
+    // The player table marks the guest's entry as arrived.
+    virtual void MarkGuestArrived(const ZKJT::JTPlayerDataHandle& guest) { (void)guest; }
     virtual void RegisterPlayedWithPlaceholder(const ZKJT::JTPlayerDataHandle& member) { (void)member; }
     virtual void ShowNotice(const MultiplayNoticeKey& key, zk_int32 messageKind) { (void)key; (void)messageKind; }
     // The common selection window with two text pairs and two option values.
