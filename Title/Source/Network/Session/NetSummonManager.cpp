@@ -132,6 +132,7 @@ NetSummonManager::~NetSummonManager() { EndAllFlows(); }
 bool NetSummonManager::Initialize(NetPlayerWatcher* watcher) {
     if (m_receiverCreated) return true;
     m_receiverCreated = true;
+    m_watcher = watcher;
     m_packetCtrl = NetGetSummonManagerGame().CreatePacketCtrl();
     if (m_packetCtrl == nullptr) {
         m_slotAreas.Stop(watcher);
@@ -148,6 +149,7 @@ void NetSummonManager::Shutdown(NetPlayerWatcher* watcher) {
     m_slotAreas.Stop(watcher);
     if (m_packetCtrl != nullptr) NetGetSummonManagerGame().DestroyPacketCtrl(m_packetCtrl);
     m_packetCtrl = nullptr;
+    if (watcher == m_watcher) m_watcher = nullptr;
 }
 
 void NetSummonManager::ReleaseQueues() {
@@ -420,9 +422,7 @@ void NetSummonManager::GetWatchedId(zk_int32& mapId) {
         mapId = m_join->GetWatchedId();
         return;
     }
-    const NetPlayerManager* players = NetGetPlayerManager();
-    const NetPlayerWatcher* watcher = players != nullptr ? players->GetWatcher() : nullptr;
-    mapId = watcher != nullptr ? watcher->GetMapId() : -1;
+    mapId = m_watcher != nullptr ? m_watcher->GetMapId() : -1;
 }
 bool NetSummonManager::IsJoinPartnerType(zk_int32 type) {
     return m_join != nullptr && m_join->GetPartner().multiplayType == type;
@@ -700,10 +700,8 @@ void NetSummonManager::StoreNotice(const MultiplayNoticeKey& key, zk_int32 messa
 // ---- Checks
 
 bool NetSummonManager::CanSummonNow() {
-    const NetPlayerManager* players = NetGetPlayerManager();
-    const NetPlayerWatcher* watcher = players != nullptr ? players->GetWatcher() : nullptr;
     INetSummonManagerGame& game = NetGetSummonManagerGame();
-    return watcher != nullptr && watcher->IsLocalAlive() && !game.IsWarpPending() && game.IsInGame() &&
+    return m_watcher != nullptr && m_watcher->IsLocalAlive() && !game.IsWarpPending() && game.IsInGame() &&
            game.GetEventLockCount() == 0;
 }
 

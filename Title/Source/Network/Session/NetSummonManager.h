@@ -165,7 +165,7 @@ public:
     NetSummonManager(const NetSummonManager&) = delete;
     NetSummonManager& operator=(const NetSummonManager&) = delete;
 
-    // Life cycle.
+    // Life cycle. Initialize keeps the watcher until Shutdown with it.
     bool Initialize(NetPlayerWatcher* watcher);
     void Shutdown(NetPlayerWatcher* watcher);
     void ReleaseQueues();
@@ -317,4 +317,6 @@ private:
     MultiplayNoticeKey m_notice;
     zk_int32 m_noticeMessage = 0;
     NetBasicManager* m_eventLock;
+    // The watcher Initialize was given (the local map id and the local player's life).
+    NetPlayerWatcher* m_watcher = nullptr;
 };
