@@ -45,6 +45,8 @@ public:
     bool HasGuestJoined() override { return joined; }
     bool CanExpel() override { return expellable; }
     zk_int32 GetPhaseGroup() override { return phaseGroup; }
+    bool IsPlaying() override { return playing; }
+    void ExpelGuest() override { Log().push_back(tag + ":expelled"); }
     void OnGuestJoined(const ZKJT::JTPlayerDataHandle& guest, const std::vector<ZKJT::JTPlayerDataHandle>& others) override {
         Log().push_back(tag + ":joined");
         joinedGuest = guest;
@@ -65,6 +67,7 @@ public:
     bool ending = false;
     bool joined = false;
     bool expellable = false;
+    bool playing = false;
     zk_int32 phaseGroup = 0;
     ZKJT::JTPlayerDataHandle ownGuest;
     ZKJT::JTPlayerDataHandle joinedGuest;
@@ -128,6 +131,13 @@ public:
     bool IsFading() override { return fading; }
     void RequestSave(zk_int32 code) override { saves.push_back(code); }
     void GetHostSideTypes(std::vector<zk_uint8>& out) override { out.insert(out.end(), phantomTypes.begin(), phantomTypes.end()); }
+    bool IsInGame() override { return inGame; }
+    zk_int32 GetCurrentEventId() override { return eventId; }
+    bool DecideRequest(zk_int32, zk_int32) override { return decision; }
+    void ReportMemberValue(zk_int32 value) override { reportedValues.push_back(value); }
+    void OpenSelection(zk_int32 a, zk_int32 b, zk_int32 c, zk_int32 d, zk_int32 e, zk_int32 f) override {
+        selections.push_back({a, b, c, d, e, f});
+    }
 
     bool makeFlows = true;
     zk_int32 made = 0;
@@ -137,6 +147,11 @@ public:
     std::vector<zk_int32> shownNotices;
     std::vector<zk_int32> saves;
     std::vector<zk_uint8> phantomTypes;
+    bool inGame = true;
+    zk_int32 eventId = 0;
+    bool decision = true;
+    std::vector<zk_int32> reportedValues;
+    std::vector<std::vector<zk_int32>> selections;
 };
 
 class RecordingSession : public NetSessionTestSupport::NetSessionManagerFake {
@@ -171,7 +186,13 @@ public:
         outArea = -1;
         return true;
     }
+    bool ReadLocalCharacter(Matrix44& world, bool& outAlive) override {
+        world = Matrix44::Identity();
+        outAlive = alive;
+        return true;
+    }
     zk_int32 mapId = 0x0A020000;
+    bool alive = true;
 };
 
 class NetSummonManagerTest : public ::testing::Test {
@@ -479,6 +500,65 @@ TEST_F(NetSummonManagerTest, ALocalDeathLeavesAnIdleSessionButEndsRunningGuests)
     manager->NotifyLocalDeath();
     EXPECT_EQ(session.leaves, 1);
     EXPECT_EQ(accept->ends, std::vector<zk_int32>{0});
+}
+
+TEST_F(NetSummonManagerTest, ARequestIsAcceptedOnlyWhenNothingStandsInItsWay) {
+    watcher.Update();
+    auto request = [](zk_uint8 type, zk_uint32 partnerId) {
+        NetPartnerRecord record;
+        record.multiplayType = type;
+        record.partnerId = partnerId;
+        return record;
+    };
+    EXPECT_TRUE(manager->CanAcceptRequest(request(1, 5), 0));
+    game.decision = false;
+    EXPECT_FALSE(manager->CanAcceptRequest(request(1, 5), 0));
+    game.decision = true;
+    // A running event refuses types without the pass bit (type 6) but not type 1.
+    game.eventId = 3;
+    EXPECT_TRUE(manager->CanAcceptRequest(request(1, 5), 0));
+    EXPECT_FALSE(manager->CanAcceptRequest(request(6, 5), 0));
+    game.eventId = 0;
+    // Type 5 needs a playing gate flow (type 8).
+    EXPECT_FALSE(manager->CanAcceptRequest(request(5, 5), 0));
+    ASSERT_TRUE(manager->StartSummonAccept("000000000000000a", request(8, 44), nullptr));
+    ScriptedAccept* gate = Accept(0);
+    EXPECT_FALSE(manager->CanAcceptRequest(request(5, 5), 0));
+    gate->playing = true;
+    EXPECT_TRUE(manager->CanAcceptRequest(request(5, 5), 0));
+    // A partner already taken in, an ending flow, a dead local player or no game refuse.
+    EXPECT_FALSE(manager->CanAcceptRequest(request(1, 44), 0));
+    gate->ending = true;
+    EXPECT_FALSE(manager->CanAcceptRequest(request(1, 5), 0));
+    gate->ending = false;
+    game.inGame = false;
+    EXPECT_FALSE(manager->CanAcceptRequest(request(1, 5), 0));
+    game.inGame = true;
+    watcherGame.alive = false;
+    watcher.Update();
+    EXPECT_FALSE(manager->CanAcceptRequest(request(1, 5), 0));
+}
+
+TEST_F(NetSummonManagerTest, ADepartureWithAListedResultReportsTheMembersValue) {
+    ASSERT_TRUE(NetPlayerTableTestSupport::AddActivePlayer(players, NetTestMember(30), nullptr, 1, 1));
+    NetPlayerManagerTestAccess::Entry(players, 0).serverValue = 912;
+    manager->PushMemberLeft(NetTestMember(30), 0, 0x80002005u);
+    manager->PushMemberLeft(NetTestMember(30), 3, 0x8001101Du);
+    manager->PushMemberLeft(NetTestMember(31), 0, 0x80002005u);
+    manager->Update(0.1f);
+    EXPECT_EQ(game.reportedValues, std::vector<zk_int32>{912});
+    EXPECT_EQ(first.membersChanged, 3);
+}
+
+TEST_F(NetSummonManagerTest, ExpellingByIndexReachesTheGuestsFlowOrOpensTheSelection) {
+    StartAccept("000000000000001e");
+    ASSERT_TRUE(NetPlayerTableTestSupport::AddActivePlayer(players, NetTestMember(30), nullptr, 1, 1));
+    manager->ExpelGuestByIndex(0);
+    EXPECT_EQ(Log(), std::vector<std::string>{"S1:expelled"});
+    EXPECT_TRUE(game.selections.empty());
+    manager->ExpelGuestByIndex(2);
+    manager->ExpelGuestByIndex(7);
+    EXPECT_EQ(game.selections, (std::vector<std::vector<zk_int32>>(2, {0, 1006, 0, 204, 1, 0})));
 }
 
 TEST(NetSummonManagerDepartures, OnlyTheListedResultsReportTheMembersValue) {
