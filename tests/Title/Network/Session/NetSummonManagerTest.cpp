@@ -14,7 +14,9 @@
 #include "Title/Network/Session/support/NetEnemyManagerFake.h"
 #include "Title/Network/Session/support/NetPlayerTableTestSupport.h"
 #include "Title/Network/Session/support/NetSessionManagerFake.h"
+#include "Title/Source/Network/Session/NetBasicManager.h"
 #include "Title/Source/Network/Session/NetManagerRegistry.h"
+#include "Title/Source/Network/Session/NetSummonManagerDriver.h"
 #include "Title/Source/Network/Session/NetMultiplayCtrl.h"
 #include "Title/Source/Network/Session/NetPlayerWatcher.h"
 
@@ -559,6 +561,34 @@ TEST_F(NetSummonManagerTest, ExpellingByIndexReachesTheGuestsFlowOrOpensTheSelec
     manager->ExpelGuestByIndex(2);
     manager->ExpelGuestByIndex(7);
     EXPECT_EQ(game.selections, (std::vector<std::vector<zk_int32>>(2, {0, 1006, 0, 204, 1, 0})));
+}
+
+TEST(NetSummonManagerDriver, TheBasicManagersInterfaceReachesOneManagerUntilItIsDestroyed) {
+    NetBasicManager basic;
+    NetSummonManagerDriver driver;
+    FakeGame game;
+    // Without a packet receiver the start fails, and a second creation answers the same.
+    EXPECT_FALSE(driver.CreateSummonManager(basic));
+    EXPECT_FALSE(driver.CreateSummonManager(basic));
+    driver.DestroySummonManager();
+    EXPECT_EQ(driver.GetManager(), nullptr);
+
+    NetSetSummonManagerGame(&game);
+    ASSERT_TRUE(driver.CreateSummonManager(basic));
+    NetSummonManager* manager = driver.GetManager();
+    ASSERT_NE(manager, nullptr);
+    NetPartnerRecord request;
+    request.multiplayType = 1;
+    ASSERT_TRUE(manager->StartSummonAccept("000000000000000a", request, nullptr));
+    static_cast<ScriptedAccept*>(manager->GetAcceptCtrls()[0])->phaseGroup = 2;
+    EXPECT_EQ(driver.GetAcceptCtrlCount(), 1);
+    EXPECT_EQ(driver.GetAcceptCtrl(0), manager->GetAcceptCtrls()[0]);
+    EXPECT_EQ(driver.GetAcceptCtrl(1), nullptr);
+    EXPECT_EQ(driver.GetAcceptPhaseGroup(), 2);
+    driver.DestroySummonManager();
+    EXPECT_EQ(driver.GetAcceptPhaseGroup(), 0);
+    EXPECT_EQ(driver.GetAcceptCtrl(0), nullptr);
+    NetSetSummonManagerGame(nullptr);
 }
 
 TEST(NetSummonManagerDepartures, OnlyTheListedResultsReportTheMembersValue) {
