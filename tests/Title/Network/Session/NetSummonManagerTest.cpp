@@ -137,6 +137,10 @@ public:
     zk_int32 GetCurrentEventId() override { return eventId; }
     bool DecideRequest(zk_int32, zk_int32) override { return decision; }
     void ReportMemberValue(zk_int32 value) override { reportedValues.push_back(value); }
+    void ReportMultiplayResult(zk_int32 type, zk_int32 flag, const std::u16string& id, const std::u16string& name) override {
+        results.push_back({type, flag});
+        resultIds.push_back(id + u"/" + name);
+    }
     void OpenSelection(zk_int32 a, zk_int32 b, zk_int32 c, zk_int32 d, zk_int32 e, zk_int32 f) override {
         selections.push_back({a, b, c, d, e, f});
     }
@@ -153,6 +157,8 @@ public:
     zk_int32 eventId = 0;
     bool decision = true;
     std::vector<zk_int32> reportedValues;
+    std::vector<std::vector<zk_int32>> results;
+    std::vector<std::u16string> resultIds;
     std::vector<std::vector<zk_int32>> selections;
 };
 
@@ -561,6 +567,28 @@ TEST_F(NetSummonManagerTest, ExpellingByIndexReachesTheGuestsFlowOrOpensTheSelec
     manager->ExpelGuestByIndex(2);
     manager->ExpelGuestByIndex(7);
     EXPECT_EQ(game.selections, (std::vector<std::vector<zk_int32>>(2, {0, 1006, 0, 204, 1, 0})));
+}
+
+TEST_F(NetSummonManagerTest, AnExpulsionNamingThisPlayerEndsItsJoinFlowAndOthersAreRecorded) {
+    // Without a join flow the packet is ignored.
+    manager->OnGuestExpelled(1, u"0000000000000001", u"me");
+    ASSERT_TRUE(manager->StartSummonJoin(nullptr, NetPartnerRecord(), 0));
+    auto* join = static_cast<ScriptedJoin*>(manager->GetJoinCtrl());
+    manager->OnGuestExpelled(1, u"0000000000000009", u"other");
+    EXPECT_TRUE(join->failures.empty());
+    manager->OnGuestExpelled(1, u"0000000000000001", u"me");
+    EXPECT_EQ(join->failures, std::vector<zk_int32>{16});
+    EXPECT_EQ(game.results, (std::vector<std::vector<zk_int32>>{{1, 0}}));
+    EXPECT_EQ(game.resultIds, std::vector<std::u16string>{u"0000000000000009/other"});
+}
+
+TEST_F(NetSummonManagerTest, ADefeatIsRecordedAndQueuesTheSendersRemoval) {
+    manager->OnMemberDefeated(6, 1, NetTestMember(12), u"rival");
+    EXPECT_EQ(game.results, (std::vector<std::vector<zk_int32>>{{6, 1}}));
+    manager->Update(0.1f);
+    ASSERT_EQ(first.events.size(), 1u);
+    EXPECT_EQ(first.events[0].kind, NetSessionEventRecord::kMemberRemoved);
+    EXPECT_EQ(first.events[0].text, u"000000000000000c");
 }
 
 TEST(NetSummonManagerDriver, TheBasicManagersInterfaceReachesOneManagerUntilItIsDestroyed) {
