@@ -60,7 +60,7 @@ public:
     void OnMemberLeft(const std::u16string&, zk_int32) override {}
     void OnGuestInfo(const NetGuestIdentityRecord&) override {}
     void OnGuestWarpFinished() override {}
-    void OnGuestData(const NetGuestCharacterRecord&) override {}
+    void OnGuestData(const NetGuestCharacterRecord&) override { Log().push_back(tag + ":data"); }
     void OnEnd(zk_int32 kind) override { ends.push_back(kind); }
 
     std::string tag;
@@ -141,6 +141,13 @@ public:
         results.push_back({type, flag});
         resultIds.push_back(id + u"/" + name);
     }
+    bool AddGuestToPlayerTable(const ZKJT::JTPlayerDataHandle&, const NetGuestCharacterRecord&) override {
+        Log().push_back("table add");
+        return tableAccepts;
+    }
+    void RegisterPlayedWithPlaceholder(const ZKJT::JTPlayerDataHandle& member) override {
+        Log().push_back("played with " + std::to_string(member.GetSteamId()));
+    }
     void OpenSelection(zk_int32 a, zk_int32 b, zk_int32 c, zk_int32 d, zk_int32 e, zk_int32 f) override {
         selections.push_back({a, b, c, d, e, f});
     }
@@ -156,6 +163,7 @@ public:
     bool inGame = true;
     zk_int32 eventId = 0;
     bool decision = true;
+    bool tableAccepts = true;
     std::vector<zk_int32> reportedValues;
     std::vector<std::vector<zk_int32>> results;
     std::vector<std::u16string> resultIds;
@@ -589,6 +597,30 @@ TEST_F(NetSummonManagerTest, ADefeatIsRecordedAndQueuesTheSendersRemoval) {
     ASSERT_EQ(first.events.size(), 1u);
     EXPECT_EQ(first.events[0].kind, NetSessionEventRecord::kMemberRemoved);
     EXPECT_EQ(first.events[0].text, u"000000000000000c");
+}
+
+TEST_F(NetSummonManagerTest, GuestDataReachesItsFlowThenThePlayerTableThenTheMute) {
+    // The record's contents belong to the flows; the manager only passes it on.
+    const int token = 0;
+    const auto& record = *reinterpret_cast<const NetGuestCharacterRecord*>(&token);
+    ScriptedAccept* accept = StartAccept("000000000000000a");
+    // No flow past set-up yet: dropped.
+    manager->OnGuestData(NetTestMember(10), record, 1);
+    EXPECT_TRUE(Log().empty());
+    accept->phaseGroup = 2;
+    // A member no flow knows: dropped.
+    manager->OnGuestData(NetTestMember(11), record, 1);
+    EXPECT_TRUE(Log().empty());
+    const zk_int32 changes = first.membersChanged;
+    manager->OnGuestData(NetTestMember(10), record, 6);
+    EXPECT_EQ(Log(), (std::vector<std::string>{"S1:data", "table add", "played with 10"}));
+    EXPECT_EQ(first.membersChanged, changes + 1);
+    EXPECT_EQ(session.mutes, (std::map<zk_uint64, bool>{{10, true}}));
+    // The table refusing the guest stops there.
+    Log().clear();
+    game.tableAccepts = false;
+    manager->OnGuestData(NetTestMember(10), record, 1);
+    EXPECT_EQ(Log(), (std::vector<std::string>{"S1:data", "table add"}));
 }
 
 TEST(NetSummonManagerDriver, TheBasicManagersInterfaceReachesOneManagerUntilItIsDestroyed) {
