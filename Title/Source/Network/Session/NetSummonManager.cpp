@@ -375,7 +375,7 @@ bool NetSummonManager::StartSummonAccept(const char* guestId, const NetPartnerRe
     if (place != nullptr) {
         for (zk_int32 i = 0; i < 3; ++i) partner.position[i] = place->position[i];
         partner.angle = place->position[3];
-        partner.contextValue = static_cast<zk_uint32>(place->extra);
+        partner.placeExtra = place->extra;
         partner.placeValid = true;
     }
     NetAcceptMultiplayCtrl* accept = NetGetSummonManagerGame().CreateSummonAccept(m_slotAreas, partner);

@@ -40,7 +40,7 @@ struct NetMemberTextPacket;
 struct NetHostPlaceRecord;
 
 // What the manager asks of the game and of the flows' makers. Every default answers as a game
-// without that part does (no flow made, no character, nothing playing).
+// without it does (no flow made, no character, nothing playing).
 class INetSummonManagerGame {
 public:
     virtual ~INetSummonManagerGame() = default;

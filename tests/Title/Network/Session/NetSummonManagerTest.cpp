@@ -483,6 +483,30 @@ TEST_F(NetSummonManagerTest, TheStoredNoticeShowsAfterTheWarpOnceTheFadeEnds) {
     EXPECT_EQ(game.shownNotices.size(), 1u);
 }
 
+TEST_F(NetSummonManagerTest, AnAcceptFlowsPartnerRecordHoldsTheRequestTheGuestAndItsPlace) {
+    NetPartnerRecord request;
+    request.multiplayType = 3;
+    request.partnerId = 91;
+    request.contextValue = 5;
+    NetSummonGuestPlace place;
+    place.position[0] = 1.0f;
+    place.position[3] = 0.5f;
+    place.extra = 42;
+    ASSERT_TRUE(manager->StartSummonAccept("00000000000000ab", request, &place));
+    ASSERT_TRUE(manager->StartSummonAccept("00000000000000ac", request, nullptr));
+    const NetPartnerRecord& placed = Accept(0)->GetPartner();
+    EXPECT_EQ(placed.multiplayType, 3);
+    EXPECT_EQ(placed.partnerId, 91u);
+    EXPECT_EQ(placed.name, u"00000000000000ab");
+    EXPECT_TRUE(placed.placeValid);
+    EXPECT_FLOAT_EQ(placed.position[0], 1.0f);
+    EXPECT_FLOAT_EQ(placed.angle, 0.5f);
+    EXPECT_EQ(placed.placeExtra, 42);
+    const NetPartnerRecord& plain = Accept(1)->GetPartner();
+    EXPECT_FALSE(plain.placeValid);
+    EXPECT_EQ(plain.placeExtra, 0);
+}
+
 TEST_F(NetSummonManagerTest, AcceptQueriesFindFlowsByTypeIdAndName) {
     NetPartnerRecord request;
     request.multiplayType = 10;
