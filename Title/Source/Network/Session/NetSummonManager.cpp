@@ -130,7 +130,7 @@ NetSummonManager::NetSummonManager(ZKKR::ZKAllocator* allocator, NetBasicManager
 NetSummonManager::~NetSummonManager() { EndAllFlows(); }
 
 bool NetSummonManager::Initialize(NetPlayerWatcher* watcher) {
-    if (m_receiverCreated) return true;
+    if (m_receiverCreated) return m_packetCtrl != nullptr && m_slotAreas.IsStarted();
     m_receiverCreated = true;
     m_watcher = watcher;
     m_packetCtrl = NetGetSummonManagerGame().CreatePacketCtrl();
@@ -155,7 +155,8 @@ void NetSummonManager::Shutdown(NetPlayerWatcher* watcher) {
 void NetSummonManager::ReleaseQueues() {
     NetSummonManagerDetail::QueueLock lock(m_eventLock);
     std::vector<NetSessionEventRecord>().swap(m_events);
-    std::vector<NetAcceptMultiplayCtrl*>().swap(m_accepts);
+    // Flows still listed stay listed, so that the destructor still frees them.
+    if (m_accepts.empty()) std::vector<NetAcceptMultiplayCtrl*>().swap(m_accepts);
 }
 
 void NetSummonManager::OnWarpCompleted() {

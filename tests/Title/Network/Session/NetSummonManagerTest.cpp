@@ -329,6 +329,17 @@ TEST_F(NetSummonManagerTest, AFlowThatCannotBeMadeLeavesNothingStored) {
     EXPECT_EQ(first.membersChanged, 0);
 }
 
+TEST_F(NetSummonManagerTest, ReleasingTheQueuesDropsEventsButNoFlow) {
+    StartAccept("000000000000000a");
+    manager->PushSessionLeft();
+    manager->ReleaseQueues();
+    EXPECT_EQ(manager->GetQueuedEventCount(), 0u);
+    EXPECT_EQ(manager->GetAcceptCtrls().size(), 1u);
+    manager.reset();
+    EXPECT_EQ(Log(), std::vector<std::string>{"S1:deleted"});
+    manager = std::make_unique<NetSummonManager>(nullptr, nullptr);
+}
+
 TEST_F(NetSummonManagerTest, AnAcceptWithoutSlotsIsRefused) {
     manager->Shutdown(&watcher);
     EXPECT_EQ(StartAccept("000000000000000a"), nullptr);
