@@ -148,6 +148,16 @@ public:
     void RegisterPlayedWithPlaceholder(const ZKJT::JTPlayerDataHandle& member) override {
         Log().push_back("played with " + std::to_string(member.GetSteamId()));
     }
+    bool DecodeEvent(zk_int32 event, zk_int32& type, zk_int32& value) override {
+        if (event <= 0) return false;
+        type = event;
+        value = event * 10;
+        return true;
+    }
+    zk_int32 GetResultClass(zk_int32 type) override { return 100 + type; }
+    void ReportEventResult(zk_int32 ownClass, bool ownGate, zk_int32 value, zk_int32 eventClass, bool eventGate) override {
+        eventReports.push_back({ownClass, ownGate ? 1 : 0, value, eventClass, eventGate ? 1 : 0});
+    }
     void OpenSelection(zk_int32 a, zk_int32 b, zk_int32 c, zk_int32 d, zk_int32 e, zk_int32 f) override {
         selections.push_back({a, b, c, d, e, f});
     }
@@ -164,6 +174,7 @@ public:
     zk_int32 eventId = 0;
     bool decision = true;
     bool tableAccepts = true;
+    std::vector<std::vector<zk_int32>> eventReports;
     std::vector<zk_int32> reportedValues;
     std::vector<std::vector<zk_int32>> results;
     std::vector<std::u16string> resultIds;
@@ -656,6 +667,27 @@ TEST_F(NetSummonManagerTest, GuestDataReachesItsFlowThenThePlayerTableThenTheMut
     game.tableAccepts = false;
     manager->OnGuestData(NetTestMember(10), record, 1);
     EXPECT_EQ(Log(), (std::vector<std::string>{"S1:data", "table add"}));
+}
+
+TEST_F(NetSummonManagerTest, AnEventResultEndsGuestsUnlessItsTypeIsHostileAndReportsWhileAFlowRuns) {
+    // Nothing runs: no end, no report.
+    manager->OnEventResult(8, true);
+    EXPECT_TRUE(game.eventReports.empty());
+    ScriptedAccept* accept = StartAccept("000000000000000a");
+    accept->phaseGroup = 2;
+    // Type 1 is hostile (side 2): the guests stay; type 8 is not: they are told to end (5).
+    manager->OnEventResult(1, false);
+    EXPECT_TRUE(accept->ends.empty());
+    manager->OnEventResult(8, false);
+    EXPECT_EQ(accept->ends, std::vector<zk_int32>{5});
+    EXPECT_TRUE(game.eventReports.empty());
+    // Reported with the flag: own type 0 (no active type), the event's value and type 8.
+    manager->OnEventResult(8, true);
+    EXPECT_EQ(game.eventReports, (std::vector<std::vector<zk_int32>>{{100, 0, 80, 108, 1}}));
+    // An event that does not decode ends nobody.
+    accept->ends.clear();
+    manager->OnEventResult(0, false);
+    EXPECT_TRUE(accept->ends.empty());
 }
 
 TEST(NetSummonManagerDriver, TheBasicManagersInterfaceReachesOneManagerUntilItIsDestroyed) {
