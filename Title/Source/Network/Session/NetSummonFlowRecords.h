@@ -7,12 +7,16 @@
 // (tests seed it). Main thread only. The wire reader checks the length and never reads past it.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
+#include "Title/Source/Network/Session/NetMultiplayRecords.h"
+#include "Title/Source/Network/Session/NetMultiplayUtil.h"
+#include "Title/Source/Network/Session/NetPlaceRecord.h"
+#include "Title/Source/Network/Session/NetPlayerManager.h"
 
 class XorShiftRandom;
-struct NetPartnerRecord;
 
 // The host's reply (packet 10): where the guest appears and what it reports with.
 struct NetHostReplyRecord {
@@ -30,6 +34,29 @@ struct NetHostReplyRecord {
     void WriteWire(zk_uint8 (&out)[kWireBytes]) const;
     // False, record untouched, when fewer than 36 bytes are given.
     bool ReadWire(const void* body, zk_uint32 length);
+};
+
+// What the host's flow receives from its guest, read by the packet layer from packets 4, 13 and
+// the guest's place: the guest's partner record, its character record and where it stands.
+struct NetGuestIdentityRecord {
+    NetPartnerRecord partner;
+};
+
+struct NetGuestCharacterRecord {
+    NetPlayerRecord record;  // with its 12-byte entries
+};
+
+struct NetGuestPlaceRecord {
+    NetPlaceRecord place;
+};
+
+// An arrival packet as the guest's flow reads it: the arriving member's kind byte, its online id
+// text (terminated), its place and its character name (terminated).
+struct NetMemberTextPacket {
+    zk_uint8 kind = 0;
+    MemberIdText onlineId;
+    NetPlaceRecord place;
+    std::u16string text;
 };
 
 namespace NetSummonFlowRules {
