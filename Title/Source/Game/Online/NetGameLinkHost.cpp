@@ -76,7 +76,7 @@ void SetListenerHooks(bool on) {
 // the multiplayer layer's control, flows and roles (stand-in answers below until it lands).
 zk_int32 NoMultiplayControl() { return 0; }
 bool SummonFlowInProgress() {
-    const NetSummonManager* summon = NetGetGameSummonManager();
+    const NetGameSummonStandIn* summon = NetGetGameSummonManager();
     return summon != nullptr && summon->IsBusy();
 }
 // Stand-in for: online services — the player's online role permits every request kind
@@ -307,8 +307,8 @@ NetBasicManagerGame*& Current() {
     return game;
 }
 
-NetSummonManager*& CurrentSummon() {
-    static NetSummonManager* summon = nullptr;
+NetGameSummonStandIn*& CurrentSummon() {
+    static NetGameSummonStandIn* summon = nullptr;
     return summon;
 }
 
@@ -316,11 +316,11 @@ NetSummonManager*& CurrentSummon() {
 
 NetBasicManagerGame* NetGetBasicManagerGame() { return NetGameLinkDetail::Current(); }
 
-NetSummonManager* NetGetGameSummonManager() { return NetGameLinkDetail::CurrentSummon(); }
+NetGameSummonStandIn* NetGetGameSummonManager() { return NetGameLinkDetail::CurrentSummon(); }
 
-void NetSetGameSummonManager(NetSummonManager* summon) { NetGameLinkDetail::CurrentSummon() = summon; }
+void NetSetGameSummonManager(NetGameSummonStandIn* summon) { NetGameLinkDetail::CurrentSummon() = summon; }
 
-NetBasicManagerGame::NetBasicManagerGame() : m_summon(new NetSummonManager()) {
+NetBasicManagerGame::NetBasicManagerGame() : m_summon(new NetGameSummonStandIn()) {
     m_host = new NetGameLinkDetail::OfflineHost(NetSvrGetLoginSettings().IsComplete());
     NetGameLinkDetail::Current() = this;
     NetSetGameSummonManager(m_summon);

@@ -14,7 +14,7 @@
 
 class MultiPlayPenaltyCtrl;
 class NetTitleLoginFlow;
-class NetSummonManager;
+class NetGameSummonStandIn;
 
 namespace NetGameLinkDetail {
 class OfflineHost;
@@ -32,7 +32,7 @@ public:
     // The basic manager this game serves (its login flag).
     void Attach(NetBasicManager* basic);
     NetBasicManager* GetBasicManager() const { return m_basic; }
-    NetSummonManager* GetSummonManager() { return m_summon; }
+    NetGameSummonStandIn* GetSummonManager() { return m_summon; }
     // The local player's multiplay penalty (the online service properties' host keeps it).
     const MultiPlayPenaltyCtrl& GetLocalPenalty() const;
     MultiPlayPenaltyCtrl& GetLocalPenalty();
@@ -70,7 +70,7 @@ public:
 private:
     void ReleaseMessageService();
 
-    NetSummonManager* m_summon;
+    NetGameSummonStandIn* m_summon;
     NetBasicManager* m_basic = nullptr;
     NetGameLinkDetail::OfflineHost* m_host = nullptr;
     NetTitleLoginFlow* m_loginFlow = nullptr;

@@ -95,5 +95,5 @@ void* NetPlayerWatcherGameLink::GetPlayerTargetEntity() {
 }
 
 void NetPlayerWatcherGameLink::NotifyLocalDeath() {
-    if (NetSummonManager* summon = NetGetGameSummonManager()) summon->NotifyLocalDeath();
+    if (NetGameSummonStandIn* summon = NetGetGameSummonManager()) summon->NotifyLocalDeath();
 }

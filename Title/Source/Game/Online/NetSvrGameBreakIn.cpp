@@ -54,7 +54,7 @@ INetSvrBreakInGame::Params NetSvrGameBreakIn::GetParams() {
 }
 
 bool NetSvrGameBreakIn::IsSummonBusy() {
-    NetSummonManager* summon = NetGetGameSummonManager();
+    NetGameSummonStandIn* summon = NetGetGameSummonManager();
     return summon == nullptr || summon->IsBusy();
 }
 

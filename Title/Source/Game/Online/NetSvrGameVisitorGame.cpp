@@ -48,7 +48,7 @@ bool NetSvrGameVisitorGame::GetParamU8(zk_uint32 offset, zk_uint8& out) {
 }
 
 bool NetSvrGameVisitorGame::IsSummonManagerBusy() {
-    const NetSummonManager* summon = NetGetGameSummonManager();
+    const NetGameSummonStandIn* summon = NetGetGameSummonManager();
     return summon == nullptr || summon->IsBusy();
 }
 

@@ -24,11 +24,11 @@ void SetOnlineServicesStandInAnswers(OnlineServicesStandInAnswers* answers) {
     OnlineServicesStandIn::Answers() = answers;
 }
 
-bool NetSummonManager::IsBusy() const {
+bool NetGameSummonStandIn::IsBusy() const {
     const OnlineServicesStandInAnswers* answers = OnlineServicesStandIn::Answers();
     return answers != nullptr && answers->IsSummonBusy();
 }
-bool NetSummonManager::IsStateSet(zk_int32 argument) const {
+bool NetGameSummonStandIn::IsStateSet(zk_int32 argument) const {
     (void)argument;
     const OnlineServicesStandInAnswers* answers = OnlineServicesStandIn::Answers();
     return answers != nullptr && answers->IsSummonStateSet();

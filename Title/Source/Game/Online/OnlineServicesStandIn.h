@@ -49,9 +49,9 @@
 class GameEntity;
 struct HitDamageResult;
 
-class NetSummonManager : public GameStandIn {
+class NetGameSummonStandIn : public GameStandIn {
 public:
-    NetSummonManager() : GameStandIn("NetSummonManager") {}
+    NetGameSummonStandIn() : GameStandIn("NetSummonManager") {}
     void NotifyLeaving(zk_int32 value) { LogValue("NotifyLeaving", value); }
     // A boss battle of this world has ended (its boss-battle mark is cleared).
     void NotifyBossBattleEnded() { Log("NotifyBossBattleEnded"); }
@@ -64,8 +64,8 @@ public:
     bool IsStateSet(zk_int32 argument) const;
 };
 // The game's summon manager while the game has a basic manager, else null.
-NetSummonManager* NetGetGameSummonManager();
-void NetSetGameSummonManager(NetSummonManager* summon);
+NetGameSummonStandIn* NetGetGameSummonManager();
+void NetSetGameSummonManager(NetGameSummonStandIn* summon);
 
 
 

@@ -50,6 +50,14 @@ public:
     virtual void SetMemberReady(const ZKJT::JTPlayerDataHandle& member) { (void)member; }
     // Leaves the session (false by default: nothing to leave).
     virtual bool LeaveSession() { return false; }
+    // Creates a session to host (false by default: none made).
+    virtual bool CreateSession() { return false; }
+    // Mutes or unmutes the member's voice (false by default: no such member).
+    virtual bool SetMemberMuted(const ZKJT::JTPlayerDataHandle& member, bool muted) {
+        (void)member;
+        (void)muted;
+        return false;
+    }
     // The local role in the session (0 none by default) and how many members it counts (by
     // default the ready ones).
     virtual zk_int32 GetSessionRole() const { return 0; }

@@ -7,11 +7,16 @@
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 
-// A replayed session event: its kind and the text that came with it (for most kinds the member's
-// name; empty when there is none).
+// A replayed session event: its kind, the member's id text (16 hexadecimal digits; empty when
+// there is none) and, for a departure, the reason the session library gave (a detail word, then a
+// result code).
 struct NetSessionEventRecord {
+    enum Kind : zk_int32 { kMemberLeft = 0, kSessionLeft = 1, kMemberRemoved = 2, kMemberJoined = 3,
+                           kServerLogout = 4 };
     zk_int32 kind = 0;
     std::basic_string<zk_wchar> text;
+    zk_uint32 detail = 0;
+    zk_uint32 result = 0;
 };
 
 class NetEventListener {

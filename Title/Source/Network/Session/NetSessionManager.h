@@ -100,12 +100,12 @@ public:
     // One library event (on the library's event thread).
     void OnLibraryEvent(const JTEvent& event);
 
-    bool CreateSession();
+    bool CreateSession() override;
     bool JoinSession(const NetSessionRecord& host);
     bool LeaveSession() override;
     bool LeaveSessionOnError();
     bool KickMember(const ZKJT::JTPlayerDataHandle& member);
-    bool SetMemberMuted(const ZKJT::JTPlayerDataHandle& member, bool muted);
+    bool SetMemberMuted(const ZKJT::JTPlayerDataHandle& member, bool muted) override;
     // 0 not a member of the session, 2 its host, else 1.
     zk_int32 GetMemberRole(const ZKJT::JTPlayerDataHandle& member) override;
     // The record that describes the session to joiners, with the stream key.

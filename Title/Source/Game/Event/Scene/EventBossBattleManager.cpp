@@ -260,7 +260,7 @@ void EventBossBattleManager::EndBattle(bool victory) {
     if (victory) {
         GameWorld* game = GetGameWorld();
         NetBasicManager* net = game != nullptr && NetIsOnlineSetUp() ? game->GetNetBasicManager() : nullptr;
-        if (NetSummonManager* summons = net != nullptr ? NetGetGameSummonManager() : nullptr)
+        if (NetGameSummonStandIn* summons = net != nullptr ? NetGetGameSummonManager() : nullptr)
             summons->NotifyBossBattleEnded();
     }
     if (EnemyGeneratorManager* generators = EventBossBattleManagerDetail::Generators())

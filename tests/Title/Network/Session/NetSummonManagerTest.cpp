@@ -1,0 +1,501 @@
+// The summon manager: session events replayed in push order, the rules that refuse a new flow,
+// the multiplay state code and its priorities, the accept list step (finished flows leave before
+// the joining guest is looked for; the last one leaves the session), the watched map id, the voice
+// mute pass and the deferred notice.
+#include "Title/Source/Network/Session/NetSummonManager.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Title/Network/Session/support/NetEnemyManagerFake.h"
+#include "Title/Network/Session/support/NetPlayerTableTestSupport.h"
+#include "Title/Network/Session/support/NetSessionManagerFake.h"
+#include "Title/Source/Network/Session/NetManagerRegistry.h"
+#include "Title/Source/Network/Session/NetMultiplayCtrl.h"
+#include "Title/Source/Network/Session/NetPlayerWatcher.h"
+
+namespace NetSummonManagerTest {
+
+using NetSessionTestSupport::NetTestMember;
+
+// What happened to the test flows, in order ("A:joined", "A:deleted" ...).
+std::vector<std::string>& Log() {
+    static std::vector<std::string> log;
+    return log;
+}
+
+// A host flow whose answers the test sets.
+class ScriptedAccept : public NetAcceptMultiplayCtrl {
+public:
+    ScriptedAccept(const std::string& tag, const NetPartnerRecord& partner)
+        : NetAcceptMultiplayCtrl(kSummonFlow, partner), tag(tag) {}
+    ~ScriptedAccept() override { Log().push_back(tag + ":deleted"); }
+
+    void AdvanceGates(const std::vector<NetAcceptMultiplayCtrl*>&) override {
+        if (finishOnGates) finished = true;
+    }
+    void Update(zk_float32) override { Log().push_back(tag + ":update"); }
+    bool IsFinished() override { return finished; }
+    bool IsEnding() override { return ending; }
+    bool IsActive() override { return true; }
+    bool HasGuestJoined() override { return joined; }
+    bool CanExpel() override { return expellable; }
+    zk_int32 GetPhaseGroup() override { return phaseGroup; }
+    void OnGuestJoined(const ZKJT::JTPlayerDataHandle& guest, const std::vector<ZKJT::JTPlayerDataHandle>& others) override {
+        Log().push_back(tag + ":joined");
+        joinedGuest = guest;
+        otherGuests = others;
+        joined = true;
+    }
+    ZKJT::JTPlayerDataHandle GetGuestHandle() override { return ownGuest; }
+    bool IsAtLastStep() override { return false; }
+    void OnMemberLeft(const std::u16string&, zk_int32) override {}
+    void OnGuestInfo(const NetGuestIdentityRecord&) override {}
+    void OnGuestWarpFinished() override {}
+    void OnGuestData(const NetGuestCharacterRecord&) override {}
+    void OnEnd(zk_int32 kind) override { ends.push_back(kind); }
+
+    std::string tag;
+    bool finished = false;
+    bool finishOnGates = false;
+    bool ending = false;
+    bool joined = false;
+    bool expellable = false;
+    zk_int32 phaseGroup = 0;
+    ZKJT::JTPlayerDataHandle ownGuest;
+    ZKJT::JTPlayerDataHandle joinedGuest;
+    std::vector<ZKJT::JTPlayerDataHandle> otherGuests;
+    std::vector<zk_int32> ends;
+
+protected:
+    void UpdatePhase(zk_float32) override {}
+};
+
+class ScriptedJoin : public NetJoinMultiplayCtrl {
+public:
+    explicit ScriptedJoin(const NetPartnerRecord& partner) : NetJoinMultiplayCtrl(partner) {}
+    using NetJoinMultiplayCtrl::SetPhase;
+    void OnHostReply(const NetHostReplyRecord&) override {}
+    void Fail(zk_int32 reason) override { failures.push_back(reason); }
+    void OnLocalDefeat() override {}
+    void OnWorldData(const NetWorldDataRecord&) override {}
+    void OnWarpCompleted() override {}
+    void OnMemberPacket(const NetMemberTextPacket&) override {}
+    void OnHostPlace(const NetHostPlaceRecord&) override {}
+    void Abort() override { failures.push_back(-1); }
+    void Update(zk_float32) override {}
+    zk_int32 GetPhaseGroup() override { return phaseGroup; }
+    std::u16string GetHostName() override { return u"host"; }
+    zk_int32 GetRequestWord() override { return 0; }
+    zk_int32 GetRound() override { return 0; }
+    zk_int32 GetWatchedId() override { return 0x0B010000; }
+    bool IsHostPlaceDue() override { return false; }
+    void OnIdListChange(zk_int32, zk_int32) override {}
+
+    zk_int32 phaseGroup = 0;
+    std::vector<zk_int32> failures;
+
+protected:
+    void UpdatePhase(zk_float32) override {}
+};
+
+// The flows' maker and the world as the test sets them.
+class FakeGame : public INetSummonManagerGame {
+public:
+    NetJoinMultiplayCtrl* CreateDuelJoin(const NetPartnerRecord& request, const void*, zk_int32) override {
+        return makeFlows ? new ScriptedJoin(request) : nullptr;
+    }
+    NetJoinMultiplayCtrl* CreateSummonJoin(const NetPartnerRecord& request, const void*, zk_int32) override {
+        return makeFlows ? new ScriptedJoin(request) : nullptr;
+    }
+    NetAcceptMultiplayCtrl* CreateSummonAccept(NetSummonSlotAreaManager&, const NetPartnerRecord& partner) override {
+        return makeFlows ? new ScriptedAccept("S" + std::to_string(++made), partner) : nullptr;
+    }
+    NetAcceptMultiplayCtrl* CreateDuelAccept(NetSummonSlotAreaManager&, const NetPartnerRecord& partner, bool) override {
+        return makeFlows ? new ScriptedAccept("D" + std::to_string(++made), partner) : nullptr;
+    }
+    NetSummonPacketCtrl* CreatePacketCtrl() override { return reinterpret_cast<NetSummonPacketCtrl*>(&packetToken); }
+    bool IsCutScenePlaying() override { return cutScene; }
+    bool HasLocalCharacter() override { return true; }
+    void ShowNotice(const MultiplayNoticeKey& key, zk_int32 kind) override {
+        shownNotices.push_back(kind);
+        (void)key;
+    }
+    bool IsFading() override { return fading; }
+    void RequestSave(zk_int32 code) override { saves.push_back(code); }
+    void GetHostSideTypes(std::vector<zk_uint8>& out) override { out.insert(out.end(), phantomTypes.begin(), phantomTypes.end()); }
+
+    bool makeFlows = true;
+    zk_int32 made = 0;
+    int packetToken = 0;
+    bool cutScene = false;
+    bool fading = false;
+    std::vector<zk_int32> shownNotices;
+    std::vector<zk_int32> saves;
+    std::vector<zk_uint8> phantomTypes;
+};
+
+class RecordingSession : public NetSessionTestSupport::NetSessionManagerFake {
+public:
+    bool LeaveSession() override {
+        ++leaves;
+        return true;
+    }
+    zk_int32 GetSessionRole() const override { return role; }
+    bool SetMemberMuted(const ZKJT::JTPlayerDataHandle& member, bool muted) override {
+        mutes[member.GetSteamId()] = muted;
+        return true;
+    }
+    zk_int32 leaves = 0;
+    zk_int32 role = 2;
+    std::map<zk_uint64, bool> mutes;
+};
+
+class RecordingListener : public NetEventListener {
+public:
+    void OnSessionEvent(NetSessionEventRecord record) override { events.push_back(record); }
+    void OnSessionMembersChanged() override { ++membersChanged; }
+    std::vector<NetSessionEventRecord> events;
+    zk_int32 membersChanged = 0;
+};
+
+// A watcher whose followed entity stands in the map the test chooses.
+class WatcherGame : public INetPlayerWatcherGame {
+public:
+    bool ReadFollowedEntity(zk_int32& outMap, zk_int32& outArea) override {
+        outMap = mapId;
+        outArea = -1;
+        return true;
+    }
+    zk_int32 mapId = 0x0A020000;
+};
+
+class NetSummonManagerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Log().clear();
+        m_previousWatcherGame = NetGetPlayerWatcherGame();
+        NetSetPlayerWatcherGame(&watcherGame);
+        SetNetManagerRegistry(&registry);
+        registry.sessionManager = &session;
+        registry.players = &players;
+        registry.enemies = &enemies;
+        NetAddEventListener(&first);
+        NetAddEventListener(&second);
+        NetSetSummonManagerGame(&game);
+        manager = std::make_unique<NetSummonManager>(nullptr, nullptr);
+        ASSERT_TRUE(manager->Initialize(&watcher));
+    }
+    void TearDown() override {
+        manager->Shutdown(&watcher);
+        manager.reset();
+        NetSetSummonManagerGame(nullptr);
+        NetPlayerTableTestSupport::ClearPlayers(players);
+        SetNetManagerRegistry(nullptr);
+        NetSetPlayerWatcherGame(m_previousWatcherGame);
+    }
+    ScriptedAccept* Accept(zk_size_t index) {
+        return static_cast<ScriptedAccept*>(manager->GetAcceptCtrls().at(index));
+    }
+    ScriptedAccept* StartAccept(const char* id, zk_uint8 type = 1) {
+        NetPartnerRecord request;
+        request.multiplayType = type;
+        if (!manager->StartSummonAccept(id, request, nullptr)) return nullptr;
+        return Accept(manager->GetAcceptCtrls().size() - 1);
+    }
+
+    WatcherGame watcherGame;
+    NetPlayerWatcher watcher;
+    NetManagerRegistry registry;
+    RecordingSession session;
+    NetPlayerManager players;
+    NetSessionTestSupport::NetEnemyManagerFake enemies;
+    RecordingListener first, second;
+    FakeGame game;
+    std::unique_ptr<NetSummonManager> manager;
+
+private:
+    INetPlayerWatcherGame* m_previousWatcherGame = nullptr;
+};
+
+TEST_F(NetSummonManagerTest, EventsQueuedInOneFrameReachEveryListenerInPushOrder) {
+    manager->PushMemberJoined(NetTestMember(7));
+    manager->PushMemberLeft(NetTestMember(8), 4, 0x8001101Du);
+    EXPECT_EQ(manager->GetQueuedEventCount(), 2u);
+    EXPECT_TRUE(first.events.empty());
+
+    manager->Update(0.1f);
+    EXPECT_EQ(manager->GetQueuedEventCount(), 0u);
+    for (const RecordingListener* listener : {&first, &second}) {
+        ASSERT_EQ(listener->events.size(), 2u);
+        EXPECT_EQ(listener->events[0].kind, NetSessionEventRecord::kMemberJoined);
+        EXPECT_EQ(listener->events[0].text, u"0000000000000007");
+        EXPECT_EQ(listener->events[1].kind, NetSessionEventRecord::kMemberLeft);
+        EXPECT_EQ(listener->events[1].text, u"0000000000000008");
+        EXPECT_EQ(listener->events[1].detail, 4u);
+        EXPECT_EQ(listener->events[1].result, 0x8001101Du);
+    }
+    // The departure told the listeners that the members changed.
+    EXPECT_GE(first.membersChanged, 1);
+    manager->Update(0.1f);
+    EXPECT_EQ(first.events.size(), 2u);
+}
+
+TEST_F(NetSummonManagerTest, SessionLeftFailsTheJoinFlowAndLogoutAbortsEveryFlow) {
+    ASSERT_TRUE(manager->StartSummonJoin(nullptr, NetPartnerRecord(), 0));
+    auto* join = static_cast<ScriptedJoin*>(manager->GetJoinCtrl());
+    enemies.MarkSessionStarted();
+    manager->PushSessionLeft();
+    manager->PushServerLogout();
+    manager->Update(0.1f);
+    EXPECT_EQ(join->failures, (std::vector<zk_int32>{15, -1}));
+    EXPECT_FALSE(enemies.IsSessionStarted());
+}
+
+TEST_F(NetSummonManagerTest, ANewFlowIsRefusedWhileAnotherRules) {
+    NetPartnerRecord request;
+    request.multiplayType = 1;
+    // An accept flow shuts out both joins and a duel accept; a summon accept may join it.
+    ScriptedAccept* accept = StartAccept("000000000000000a");
+    ASSERT_NE(accept, nullptr);
+    EXPECT_EQ(first.membersChanged, 1);
+    EXPECT_FALSE(manager->StartSummonJoin(nullptr, request, 0));
+    EXPECT_FALSE(manager->StartDuelJoin(nullptr, 16, 3, 0));
+    EXPECT_FALSE(manager->StartDuelAccept("000000000000000b", 16, 0, false));
+    EXPECT_NE(StartAccept("000000000000000c"), nullptr);
+    // ... until one of them is ending.
+    accept->ending = true;
+    EXPECT_EQ(StartAccept("000000000000000d"), nullptr);
+    EXPECT_EQ(manager->GetAcceptCtrls().size(), 2u);
+    EXPECT_EQ(manager->GetJoinCtrl(), nullptr);
+
+    manager->EndAllFlows();
+    EXPECT_TRUE(manager->GetAcceptCtrls().empty());
+    // A join flow shuts out a second join and a summon accept.
+    ASSERT_TRUE(manager->StartDuelJoin(nullptr, 16, 3, 0));
+    EXPECT_EQ(manager->GetJoinCtrl()->GetPartner().duelFieldA, 3);
+    EXPECT_FALSE(manager->StartSummonJoin(nullptr, request, 0));
+    EXPECT_EQ(StartAccept("000000000000000e"), nullptr);
+}
+
+TEST_F(NetSummonManagerTest, AFlowThatCannotBeMadeLeavesNothingStored) {
+    game.makeFlows = false;
+    EXPECT_FALSE(manager->StartSummonJoin(nullptr, NetPartnerRecord(), 0));
+    EXPECT_EQ(StartAccept("000000000000000a"), nullptr);
+    EXPECT_FALSE(manager->StartDuelAccept("000000000000000a", 16, 0, false));
+    EXPECT_EQ(manager->GetJoinCtrl(), nullptr);
+    EXPECT_TRUE(manager->GetAcceptCtrls().empty());
+    EXPECT_EQ(first.membersChanged, 0);
+}
+
+TEST_F(NetSummonManagerTest, AnAcceptWithoutSlotsIsRefused) {
+    manager->Shutdown(&watcher);
+    EXPECT_EQ(StartAccept("000000000000000a"), nullptr);
+    EXPECT_FALSE(manager->StartDuelAccept("000000000000000a", 16, 0, false));
+}
+
+TEST(NetSummonManagerStateCode, StatesTakeOverOnlyWithAHigherPriority) {
+    struct Case {
+        std::vector<zk_uint8> types;
+        zk_uint32 code;
+    };
+    const Case cases[] = {
+        {{0}, 0},          {{0, 0}, 0},        {{0, 1}, 1},         {{0, 1, 12}, 2},  {{0, 12, 16}, 2},
+        {{0, 16, 12}, 6},  {{0, 1, 6}, 5},     {{0, 6, 1}, 5},      {{0, 6, 13}, 3},  {{0, 14, 12}, 4},
+        {{0, 18, 19}, 0},  {{0, 200}, 0},
+    };
+    for (const Case& c : cases) EXPECT_EQ(NetSummonManager::ComputeStateCode(c.types), c.code);
+    const zk_int32 priorities[] = {0, 1, 10, 10, 10, 2, 10};
+    for (zk_int32 state = 0; state < 7; ++state) EXPECT_EQ(NetSummonManager::PriorityOfState(state), priorities[state]);
+}
+
+TEST_F(NetSummonManagerTest, TheStateCodeFollowsTheGuestsAndItsEndRequestsASave) {
+    StartAccept("000000000000000a", 1);
+    manager->Update(0.1f);
+    EXPECT_EQ(manager->GetStateCode(), 1u);
+    StartAccept("000000000000000b", 12);
+    manager->Update(0.1f);
+    EXPECT_EQ(manager->GetStateCode(), 2u);
+    EXPECT_TRUE(game.saves.empty());
+    Accept(0)->finished = true;
+    Accept(1)->finished = true;
+    manager->Update(0.1f);
+    EXPECT_EQ(manager->GetStateCode(), 0u);
+    EXPECT_EQ(game.saves, std::vector<zk_int32>{5});
+}
+
+TEST_F(NetSummonManagerTest, AFlowFinishingAsItsGuestJoinsIsErasedBeforeTheGuestIsLookedFor) {
+    session.members = {NetTestMember(10), NetTestMember(11)};
+    ScriptedAccept* leaving = StartAccept("000000000000000a");
+    ScriptedAccept* staying = StartAccept("000000000000000b");
+    staying->ownGuest = NetTestMember(11);
+    leaving->finishOnGates = true;
+    manager->Update(0.1f);
+    // The finished flow went first; the next candidate got its guest.
+    EXPECT_EQ(Log(), (std::vector<std::string>{"S1:deleted", "S2:update", "S2:joined"}));
+    ASSERT_EQ(manager->GetAcceptCtrls().size(), 1u);
+    EXPECT_EQ(staying->joinedGuest, NetTestMember(11));
+    EXPECT_EQ(session.leaves, 0);
+}
+
+TEST_F(NetSummonManagerTest, TheJoiningGuestHearsOfTheOtherActiveGuests) {
+    session.members = {NetTestMember(10), NetTestMember(11)};
+    ScriptedAccept* old = StartAccept("000000000000000a");
+    old->joined = true;
+    old->ownGuest = NetTestMember(10);
+    ScriptedAccept* fresh = StartAccept("000000000000000b");
+    ScriptedAccept* waiting = StartAccept("000000000000000c");
+    manager->Update(0.1f);
+    EXPECT_TRUE(fresh->joined);
+    EXPECT_FALSE(waiting->joined);
+    EXPECT_EQ(fresh->otherGuests.size(), 2u);
+    EXPECT_EQ(fresh->otherGuests[0], NetTestMember(10));
+}
+
+TEST_F(NetSummonManagerTest, TheLastAcceptFlowFinishingLeavesTheSessionAndResetsTheEnemies) {
+    StartAccept("000000000000000a");
+    StartAccept("000000000000000b");
+    enemies.MarkSessionStarted();
+    Accept(0)->finished = true;
+    manager->Update(0.1f);
+    EXPECT_EQ(session.leaves, 0);
+    EXPECT_TRUE(enemies.IsSessionStarted());
+    Accept(0)->finished = true;
+    manager->Update(0.1f);
+    EXPECT_TRUE(manager->GetAcceptCtrls().empty());
+    EXPECT_EQ(session.leaves, 1);
+    EXPECT_FALSE(enemies.IsSessionStarted());
+    // Nothing left to end: later frames leave nothing.
+    manager->Update(0.1f);
+    EXPECT_EQ(session.leaves, 1);
+}
+
+TEST_F(NetSummonManagerTest, AFinishedJoinFlowIsDroppedAndTheSessionLeft) {
+    ASSERT_TRUE(manager->StartSummonJoin(nullptr, NetPartnerRecord(), 0));
+    manager->Update(0.1f);
+    EXPECT_NE(manager->GetJoinCtrl(), nullptr);
+    // A guest that has left its host's world is finished (phase 12).
+    static_cast<ScriptedJoin*>(manager->GetJoinCtrl())->SetPhase(NetJoinMultiplayCtrl::kPhaseFinished);
+    manager->Update(0.1f);
+    EXPECT_EQ(manager->GetJoinCtrl(), nullptr);
+    EXPECT_EQ(session.leaves, 1);
+}
+
+TEST_F(NetSummonManagerTest, TheWatchedIdIsTheWatchersMapWithoutAJoinFlow) {
+    zk_int32 mapId = 0;
+    manager->GetWatchedId(mapId);
+    EXPECT_EQ(mapId, -1);
+    watcher.Update();
+    manager->GetWatchedId(mapId);
+    EXPECT_EQ(mapId, 0x0A020000);
+    ASSERT_TRUE(manager->StartSummonJoin(nullptr, NetPartnerRecord(), 0));
+    manager->GetWatchedId(mapId);
+    EXPECT_EQ(mapId, 0x0B010000);
+    // No watcher at all: none.
+    manager->EndAllFlows();
+    manager->Shutdown(&watcher);
+    manager->GetWatchedId(mapId);
+    EXPECT_EQ(mapId, -1);
+}
+
+TEST_F(NetSummonManagerTest, ACutSceneMutesEveryMemberAndItsEndUnmutesFriendlyOnes) {
+    session.members = {NetTestMember(20), NetTestMember(21)};
+    ASSERT_TRUE(NetPlayerTableTestSupport::AddActivePlayer(players, NetTestMember(20), nullptr, 1, 1));
+    ASSERT_TRUE(NetPlayerTableTestSupport::AddActivePlayer(players, NetTestMember(21), nullptr, 2, 6));
+    manager->Update(0.1f);
+    EXPECT_TRUE(manager->IsVoiceAllowed());
+    EXPECT_EQ(session.mutes, (std::map<zk_uint64, bool>{{20, false}, {21, true}}));
+
+    game.cutScene = true;
+    session.mutes.clear();
+    manager->Update(0.1f);
+    EXPECT_FALSE(manager->IsVoiceAllowed());
+    EXPECT_EQ(session.mutes, (std::map<zk_uint64, bool>{{20, true}, {21, true}}));
+    // No change, no pass.
+    session.mutes.clear();
+    manager->Update(0.1f);
+    EXPECT_TRUE(session.mutes.empty());
+
+    game.cutScene = false;
+    manager->Update(0.1f);
+    EXPECT_EQ(session.mutes, (std::map<zk_uint64, bool>{{20, false}, {21, true}}));
+}
+
+TEST_F(NetSummonManagerTest, TheStoredNoticeShowsAfterTheWarpOnceTheFadeEnds) {
+    manager->StoreNotice(MultiplayNoticeKey::Plain(1), 31);
+    manager->Update(0.1f);
+    EXPECT_TRUE(game.shownNotices.empty());
+    manager->OnWarpCompleted();
+    EXPECT_EQ(manager->GetNoticeState(), NetSummonManager::kNoticeDue);
+    game.fading = true;
+    manager->Update(0.1f);
+    EXPECT_TRUE(game.shownNotices.empty());
+    game.fading = false;
+    manager->Update(0.1f);
+    EXPECT_EQ(game.shownNotices, std::vector<zk_int32>{31});
+    EXPECT_EQ(manager->GetNoticeState(), NetSummonManager::kNoticeNone);
+    // Ending every flow drops a notice still waiting.
+    manager->StoreNotice(MultiplayNoticeKey::Plain(1), 32);
+    manager->EndAllFlows();
+    manager->OnWarpCompleted();
+    manager->Update(0.1f);
+    EXPECT_EQ(game.shownNotices.size(), 1u);
+}
+
+TEST_F(NetSummonManagerTest, AcceptQueriesFindFlowsByTypeIdAndName) {
+    NetPartnerRecord request;
+    request.multiplayType = 10;
+    request.partnerId = 77;
+    ASSERT_TRUE(manager->StartSummonAccept("000000000000000a", request, nullptr));
+    request.multiplayType = 8;
+    request.partnerId = 78;
+    ASSERT_TRUE(manager->StartSummonAccept("000000000000000b", request, nullptr));
+    EXPECT_EQ(manager->FindGateAccept(), Accept(1));
+    EXPECT_EQ(manager->FindAcceptByPartnerId(77), Accept(0));
+    EXPECT_EQ(manager->FindAcceptByPartnerId(0), nullptr);
+    EXPECT_EQ(manager->FindAcceptById("000000000000000b"), Accept(1));
+    EXPECT_FALSE(manager->IsAcceptKnown("000000000000000c"));
+    EXPECT_FALSE(manager->IsAcceptKnown(nullptr));
+    EXPECT_EQ(manager->GetMemberValue(u"000000000000000b"), 78);
+    Accept(0)->phaseGroup = 2;
+    Accept(1)->phaseGroup = 1;
+    EXPECT_EQ(manager->GetAcceptPhaseGroup(), 2);
+    std::vector<zk_uint8> present;
+    manager->GetPresentPartnerTypes(present);
+    EXPECT_EQ(present, std::vector<zk_uint8>{10});
+    manager->NotifyMapChange(-1);
+    EXPECT_EQ(Accept(0)->ends, std::vector<zk_int32>{4});
+}
+
+TEST_F(NetSummonManagerTest, ALocalDeathLeavesAnIdleSessionButEndsRunningGuests) {
+    manager->NotifyLocalDeath();
+    EXPECT_EQ(session.leaves, 1);
+    ScriptedAccept* accept = StartAccept("000000000000000a");
+    accept->phaseGroup = 3;
+    manager->NotifyLocalDeath();
+    EXPECT_EQ(session.leaves, 1);
+    EXPECT_EQ(accept->ends, std::vector<zk_int32>{0});
+}
+
+TEST(NetSummonManagerDepartures, OnlyTheListedResultsReportTheMembersValue) {
+    EXPECT_TRUE(NetSummonManager::IsReportedDeparture(0, 0x80000002u));
+    EXPECT_TRUE(NetSummonManager::IsReportedDeparture(0, 0x80002007u));
+    EXPECT_TRUE(NetSummonManager::IsReportedDeparture(4, 0x8001101Du));
+    EXPECT_FALSE(NetSummonManager::IsReportedDeparture(3, 0x8001101Du));
+    EXPECT_FALSE(NetSummonManager::IsReportedDeparture(0, 0x80002004u));
+    EXPECT_FALSE(NetSummonManager::IsReportedDeparture(0, 0));
+}
+
+TEST(NetSummonManagerBlocks, BlockCountersStopAtTheirBounds) {
+    NetSummonManager manager(nullptr, nullptr);
+    manager.LowerSummonBlock();
+    EXPECT_EQ(manager.GetSummonBlockCount(), 0);
+    for (int i = 0; i < 300; ++i) manager.RaiseSecondBlock();
+    EXPECT_EQ(manager.GetSecondBlockCount(), 255);
+}
+
+}  // namespace NetSummonManagerTest
