@@ -14,6 +14,8 @@
 #include "Title/Source/Network/Session/NetPlaceRecord.h"
 #include "Title/Source/Network/Session/NetSummonFlowRecords.h"
 
+struct NetWorldDataRecord;
+
 class INetSummonFlowOwner {
 public:
     virtual ~INetSummonFlowOwner() = default;
@@ -97,6 +99,43 @@ public:
         (void)out;
         return false;
     }
+
+    // ---- The guest's side.
+    // Joins the session the search result names; false when refused.
+    virtual bool JoinSession(const void* searchResult) {
+        (void)searchResult;
+        return false;
+    }
+    virtual void SetOwnReady() {}
+    virtual void SetOwnArriving() {}
+    // A load runs, there is no local player or the player is busy.
+    virtual bool IsWorldBusy() { return true; }
+    // The host's world data goes to its owners; out: the host's character name from its record.
+    virtual void ApplyWorldData(const NetWorldDataRecord& world, std::u16string& hostCharacterName) {
+        (void)world;
+        (void)hostCharacterName;
+    }
+    // The kept member records go to the player table as the members' pending records.
+    virtual void RegisterMemberRecords() {}
+    // Packet 13 with the own record to every ready member; false when the record is unreadable.
+    virtual bool SendOwnRecord(const NetPartnerRecord& partner) {
+        (void)partner;
+        return false;
+    }
+    // The delayed relation jobs towards the other players (after the delay), for the type.
+    virtual void StartRelationJobs(zk_int32 multiplayType, zk_float32 delay) {
+        (void)multiplayType;
+        (void)delay;
+    }
+    // The type's item through the inventory.
+    virtual void UseTypeItem(zk_int32 multiplayType) { (void)multiplayType; }
+    virtual void ResetEnemySync() {}
+    // The owner mark effect of the world owner's character reaches the local player.
+    virtual void UpdateMarkEffect() {}
+    // The local player's spawn record takes the place (kind 14).
+    virtual void WriteSpawnPlace(const NetPlaceRecord& place) { (void)place; }
+    // The local player's game-data name.
+    virtual std::u16string GetOwnName() { return std::u16string(); }
 
     // ---- The packet layer.
     // Packet 6 (first) or 8 to the member with the handles.
