@@ -80,7 +80,8 @@ void NetSummonJoinMultiplayCtrl::StepJoining() {
     zk_uint8 wire[NetPartnerRecord::kWireBytes];
     m_partner.WriteWire(wire);
     session->SendToHost(NetMultiplayPacket::kGuestRequest, wire, sizeof(wire));
-    m_hostName = m_owner.GetHandleName(session->GetHostHandle());
+    m_hostHandle = session->GetHostHandle();
+    m_hostName = m_owner.GetHandleName(m_hostHandle);
     m_phase = kPhaseWaitingReply;
 }
 
@@ -123,7 +124,7 @@ void NetSummonJoinMultiplayCtrl::UpdatePhase(zk_float32 frameTime) {
             break;
         case kPhaseLeaving:
             if (m_countdown > 0.0f) break;
-            WarpHome();
+            WarpHome(true);
             break;
         case kPhaseReturned:
             FinishReturn(1343);
@@ -142,8 +143,8 @@ void NetSummonJoinMultiplayCtrl::SendDefeatNotice() {
                                             NSJD::NameField(m_owner.GetOwnName()));
 }
 
-void NetSummonJoinMultiplayCtrl::WarpHome() {
-    SendDefeatNotice();
+void NetSummonJoinMultiplayCtrl::WarpHome(bool sendDefeat) {
+    if (sendDefeat) SendDefeatNotice();
     const NetWarpRequest request = m_returnPoint.MakeWarpRequest(m_partner.multiplayType, m_resultKind);
     INetMultiplayCtrlGame& game = NetGetMultiplayCtrlGame();
     game.CloseMenus();
@@ -276,16 +277,20 @@ void NetSummonJoinMultiplayCtrl::OnHostPlace(const NetHostPlaceRecord& place) {
     if (wasPending) m_hostPlaceCountdown = 0.0f;
 }
 
+void NetSummonJoinMultiplayCtrl::FailEarly(zk_int32 endReason, zk_int32 line) {
+    m_endReason = endReason;
+    ShowEndCode(line);
+    m_phase = kPhaseFailedEarly;
+    ReportGuest(kReportFailed, zk_int32(m_replyValue));
+    LeaveSession();
+}
+
 void NetSummonJoinMultiplayCtrl::Fail(zk_int32 endReason) {
     if (m_endReason != 0) return;
     zk_uint8 wire[NetPartnerRecord::kWireBytes];
     m_partner.WriteWire(wire);
     if (m_phase >= kPhaseCreated && m_phase <= kPhaseWaitingReply) {
-        m_endReason = endReason;
-        ShowEndCode(328);
-        m_phase = kPhaseFailedEarly;
-        ReportGuest(kReportFailed, zk_int32(m_replyValue));
-        LeaveSession();
+        FailEarly(endReason, 328);
     } else if (m_phase == kPhasePlaying) {
         if (endReason >= 8 && endReason <= 11) return;
         bool shown = true;

@@ -57,12 +57,16 @@ protected:
     // Error code with the line and the end notice of the kept reason.
     void ShowEndCode(zk_int32 line);
     void SendDefeatNotice();
-    void WarpHome();
+    // Keeps the reason, shows the code with the line and the reason's notice, phase 11, report 1
+    // and the session is left.
+    void FailEarly(zk_int32 endReason, zk_int32 line);
+    void WarpHome(bool sendDefeat);
     void FinishReturn(zk_int32 line);
 
     ZKAllocator* m_allocator;
     INetSummonFlowOwner& m_owner;
     const void* m_searchResult;
+    ZKJT::JTPlayerDataHandle m_hostHandle;
     std::u16string m_hostName;
     std::u16string m_hostCharacterName;
     zk_uint32 m_replyValue = 0;
