@@ -12,6 +12,7 @@
 #include "Title/Source/Network/Session/NetMultiplayUtil.h"
 #include "Title/Source/Network/Session/NetPendingManagersStandIn.h"
 #include "Title/Source/Network/Session/NetPlayerManager.h"
+#include "Title/Source/Network/Session/NetSummonPackets.h"
 #include "Title/Source/Network/Session/NetSummonSlotAreaManager.h"
 
 namespace NetMultiplayCtrlDetail {
@@ -170,18 +171,11 @@ void NetAcceptMultiplayCtrl::ExpelGuest() {
     if (!CanExpel()) return;
     const std::u16string name = GetGuestCharacterName();
     NetNotices::ShowExpelNotice(m_partner.multiplayType, name.c_str());
-    zk_uint8 body[NetMultiplayPacket::kGuestExpelledBytes] = {};
-    body[0] = m_partner.multiplayType;
-    const MemberIdText id = NetMultiplayUtil::MakeMemberIdText(m_partner.name.c_str());
-    std::memcpy(body + 1, id.text, NetMultiplayPacket::kIdFieldBytes);
-    zk_uint8* nameField = body + 1 + NetMultiplayPacket::kIdFieldBytes;
+    NetSummonName nameField;
     const zk_size_t units = std::min<zk_size_t>(name.size(), NetMultiplayPacket::kNameFieldUnits - 1);
-    for (zk_size_t i = 0; i < units; ++i) {
-        nameField[i * 2] = zk_uint8(name[i]);
-        nameField[i * 2 + 1] = zk_uint8(name[i] >> 8);
-    }
-    if (INetSessionManager* session = NetGetSessionManager())
-        session->SendToAllUnchecked(NetMultiplayPacket::kGuestExpelled, body, sizeof(body));
+    for (zk_size_t i = 0; i < units; ++i) nameField.units[i] = name[i];
+    NetSummonPacketSend::SendGuestExpelled(m_partner.multiplayType,
+                                           NetMultiplayUtil::MakeMemberIdText(m_partner.name.c_str()), nameField);
 }
 
 zk_int16 NetAcceptMultiplayCtrl::GetGuestNetworkId() {
@@ -236,10 +230,7 @@ bool NetAcceptMultiplayCtrl::ShowEndNotice(zk_int32 number) {
 }
 
 void NetAcceptMultiplayCtrl::SendFlowEnd() {
-    zk_uint8 body[NetMultiplayPacket::kFlowEndBytes];
-    NMCD::PutWord(body, zk_uint32(m_endReason));
-    if (INetSessionManager* session = NetGetSessionManager())
-        session->SendToMemberUnchecked(NetMultiplayPacket::kFlowEnd, body, sizeof(body), m_guest);
+    NetSummonPacketSend::SendFlowEnd(m_endReason, m_guest);
 }
 
 // ---- Guest side
@@ -266,9 +257,7 @@ void NetJoinMultiplayCtrl::OnWorldLoaded() {
         m_phase = kPhaseFailedWarp;
         return;
     }
-    const zk_uint8 body[NetMultiplayPacket::kGuestWarpFinishedBytes] = {0, 0, 0, 0};
-    if (INetSessionManager* session = NetGetSessionManager())
-        session->SendToHostUnchecked(NetMultiplayPacket::kGuestWarpFinished, body, sizeof(body));
+    NetSummonPacketSend::SendGuestWarpFinished();
     m_phase = kPhaseWorldLoaded;
 }
 

@@ -4,7 +4,9 @@
 #include <cstring>
 
 #include "ClassLibrary/Core/Util/ZKByteOrder.h"
+#include "ClassLibrary/Core/Kernel/ZKAllocator.h"
 #include "ClassLibrary/Core/Util/ZKSpanReader.h"
+#include "Framework/Source/Memory/AppMemoryManager.h"
 #include "Title/Source/Network/Session/INetSessionManager.h"
 #include "Title/Source/Network/Session/NetManagerRegistry.h"
 #include "Title/Source/Network/Session/NetMultiplayRecords.h"
@@ -87,14 +89,14 @@ zk_uint64 MapWireSize(const NetWorldDataRecord::EffectMap& map) {
     return size;
 }
 
-void WriteMap(const NetWorldDataRecord::EffectMap& map, std::vector<zk_uint8>& out, zk_size_t& at) {
+void WriteMap(const NetWorldDataRecord::EffectMap& map, zk_uint8* out, zk_size_t& at) {
     for (const auto& entry : map) {
         const zk_uint32 count = WrittenElements(entry.second);
-        ZKUT::StoreLittleEndian16(out.data() + at, entry.first);
-        ZKUT::StoreLittleEndian16(out.data() + at + 2, static_cast<zk_uint16>(count));
+        ZKUT::StoreLittleEndian16(out + at, entry.first);
+        ZKUT::StoreLittleEndian16(out + at + 2, static_cast<zk_uint16>(count));
         at += 4;
         for (zk_uint32 i = 0; i < count; ++i) {
-            std::memcpy(out.data() + at, entry.second[i].bytes, NetWorldDataRecord::kElementBytes);
+            std::memcpy(out + at, entry.second[i].bytes, NetWorldDataRecord::kElementBytes);
             at += NetWorldDataRecord::kElementBytes;
         }
     }
@@ -129,6 +131,24 @@ void SessionMembers(const INetSessionManager& session, std::vector<ZKJT::JTPlaye
     const ZKJT::JTPlayerDataHandle own = session.GetOwnHandle();
     if (own.IsValid()) out.push_back(own);
 }
+
+// A block of the temporary heap, held only while one packet is sent.
+class TempBlock {
+public:
+    explicit TempBlock(zk_uint32 size) : m_allocator(GetTempHeapAllocator()) {
+        if (m_allocator != nullptr) m_data = static_cast<zk_uint8*>(m_allocator->Allocate(size));
+    }
+    ~TempBlock() {
+        if (m_data != nullptr) m_allocator->Free(m_data);
+    }
+    TempBlock(const TempBlock&) = delete;
+    TempBlock& operator=(const TempBlock&) = delete;
+    zk_uint8* Data() const { return m_data; }
+
+private:
+    ZKKR::ZKAllocator* m_allocator;
+    zk_uint8* m_data = nullptr;
+};
 
 }  // namespace NetSummonPacketsDetail
 
@@ -186,12 +206,23 @@ NetSummonReadResult NetSummonMemberList::Parse(const zk_uint8* body, zk_uint32 l
     return NetSummonReadResult::kOk;
 }
 
-std::vector<zk_uint8> MemberData::Build(const NetPlayerRecord& record) {
+zk_uint32 MemberData::WireSize(const NetPlayerRecord& record) {
+    return kFixedBytes + record.GetEntryCount() * NetPlayerRecord::kEntrySize;
+}
+
+bool MemberData::Write(const NetPlayerRecord& record, zk_uint8* out, zk_uint32 capacity) {
     const zk_uint32 count = record.GetEntryCount();
-    std::vector<zk_uint8> body(kFixedBytes + count * NetPlayerRecord::kEntrySize, 0);
-    std::memcpy(body.data(), &record, kHeadBytes);
-    ZKUT::StoreLittleEndian32(body.data() + kHeadBytes, count);
-    if (count != 0) std::memcpy(body.data() + kFixedBytes, record.entries, count * NetPlayerRecord::kEntrySize);
+    if (out == nullptr || capacity < WireSize(record)) return false;
+    std::memset(out, 0, kFixedBytes);
+    std::memcpy(out, &record, kHeadBytes);
+    ZKUT::StoreLittleEndian32(out + kHeadBytes, count);
+    if (count != 0) std::memcpy(out + kFixedBytes, record.entries, count * NetPlayerRecord::kEntrySize);
+    return true;
+}
+
+std::vector<zk_uint8> MemberData::Build(const NetPlayerRecord& record) {
+    std::vector<zk_uint8> body(WireSize(record), 0);
+    Write(record, body.data(), static_cast<zk_uint32>(body.size()));
     return body;
 }
 
@@ -301,27 +332,35 @@ zk_uint32 NetWorldDataRecord::WireSize() const {
     return size > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<zk_uint32>(size);
 }
 
-std::vector<zk_uint8> WorldData::Build(const NetWorldDataRecord& world) {
+bool WorldData::Write(const NetWorldDataRecord& world, zk_uint8* out, zk_uint32 capacity) {
     typedef NetWorldDataRecord R;
-    std::vector<zk_uint8> out(world.WireSize(), 0);
+    const zk_uint32 size = world.WireSize();
+    if (out == nullptr || capacity < size) return false;
+    std::memset(out, 0, size);
     const zk_size_t blockBytes = world.block.size() < R::kBlockBytes ? world.block.size() : R::kBlockBytes;
-    if (blockBytes != 0) std::memcpy(out.data(), world.block.data(), blockBytes);
-    ZKUT::StoreLittleEndian32(out.data() + R::kPlayerEntryCountOffset, static_cast<zk_uint32>(world.playerEffects.size()));
-    ZKUT::StoreLittleEndian32(out.data() + R::kEnemyEntryCountOffset, static_cast<zk_uint32>(world.enemyEffects.size()));
-    ZKUT::StoreLittleEndian32(out.data() + R::kEventRecordCountOffset, world.EventRecordCount());
-    ZKUT::StoreLittleEndian32(out.data() + R::kGeneratorRecordCountOffset, world.GeneratorRecordCount());
-    ZKUT::StoreLittleEndian32(out.data() + R::kEmitterRecordCountOffset, world.EmitterRecordCount());
+    if (blockBytes != 0) std::memcpy(out, world.block.data(), blockBytes);
+    ZKUT::StoreLittleEndian32(out + R::kPlayerEntryCountOffset, static_cast<zk_uint32>(world.playerEffects.size()));
+    ZKUT::StoreLittleEndian32(out + R::kEnemyEntryCountOffset, static_cast<zk_uint32>(world.enemyEffects.size()));
+    ZKUT::StoreLittleEndian32(out + R::kEventRecordCountOffset, world.EventRecordCount());
+    ZKUT::StoreLittleEndian32(out + R::kGeneratorRecordCountOffset, world.GeneratorRecordCount());
+    ZKUT::StoreLittleEndian32(out + R::kEmitterRecordCountOffset, world.EmitterRecordCount());
     zk_size_t at = R::kBlockBytes;
     NetSummonPacketsDetail::WriteMap(world.playerEffects, out, at);
     NetSummonPacketsDetail::WriteMap(world.enemyEffects, out, at);
     const zk_size_t events = world.EventRecordCount() * R::kEventRecordBytes;
-    if (events != 0) std::memcpy(out.data() + at, world.eventRecords.data(), events);
+    if (events != 0) std::memcpy(out + at, world.eventRecords.data(), events);
     at += events;
     const zk_size_t generators = world.GeneratorRecordCount() * R::kGeneratorRecordBytes;
-    if (generators != 0) std::memcpy(out.data() + at, world.generatorRecords.data(), generators);
+    if (generators != 0) std::memcpy(out + at, world.generatorRecords.data(), generators);
     at += generators;
     const zk_size_t emitters = world.EmitterRecordCount() * R::kEmitterRecordBytes;
-    if (emitters != 0) std::memcpy(out.data() + at, world.emitterRecords.data(), emitters);
+    if (emitters != 0) std::memcpy(out + at, world.emitterRecords.data(), emitters);
+    return true;
+}
+
+std::vector<zk_uint8> WorldData::Build(const NetWorldDataRecord& world) {
+    std::vector<zk_uint8> out(world.WireSize(), 0);
+    Write(world, out.data(), static_cast<zk_uint32>(out.size()));
     return out;
 }
 
@@ -406,12 +445,12 @@ void NetSummonPacketCtrl::OnReceivePacket(zk_uint8 type, const zk_uint8* body, z
     namespace P = NetSummonPacket;
     const INetSessionManager* session = NetGetSessionManager();
     if (session == nullptr || type < P::kGuestRequest || type > P::kEndNoticeRequest) return;
+    if (m_sink == nullptr || body == nullptr) return;
     if (P::IsHostOnly(type) && !NetSummonPacketsDetail::IsFromHost(*session, sender)) return;
     if (type == P::kMemberListA || type == P::kMemberListB) {
         ReceiveMemberList(body, length, type == P::kMemberListA ? P::kMemberListAckA : P::kMemberListAckB);
         return;
     }
-    if (m_sink == nullptr || body == nullptr) return;
     switch (type) {
         case P::kGuestRequest: {
             if (length != P::kGuestRequestBytes) return;
@@ -551,18 +590,22 @@ void NetSummonPacketSend::SendGuestWarpFinished() {
 
 void NetSummonPacketSend::SendWorldData(const NetWorldDataRecord& world, const ZKJT::JTPlayerDataHandle& member) {
     INetSessionManager* session = NetGetSessionManager();
-    if (session == nullptr || world.WireSize() > 0xFFFF) return;
-    const std::vector<zk_uint8> body = WorldData::Build(world);
-    session->SendToMemberUnchecked(NetSummonPacket::kWorldData, body.data(), static_cast<zk_uint16>(body.size()), member);
+    const zk_uint32 size = world.WireSize();
+    if (session == nullptr || size > 0xFFFF) return;
+    NetSummonPacketsDetail::TempBlock body(size);
+    if (!WorldData::Write(world, body.Data(), size)) return;
+    session->SendToMemberUnchecked(NetSummonPacket::kWorldData, body.Data(), static_cast<zk_uint16>(size), member);
 }
 
 void NetSummonPacketSend::SendMemberData(const ZKJT::JTPlayerDataHandle& member, const NetPlayerRecord& record) {
     INetSessionManager* session = NetGetSessionManager();
     if (session == nullptr) return;
-    const std::vector<zk_uint8> body = MemberData::Build(record);
-    const zk_uint16 length = static_cast<zk_uint16>(body.size());
-    if (member.IsValid()) session->SendToMemberUnchecked(NetSummonPacket::kMemberData, body.data(), length, member);
-    else session->SendToAllUnchecked(NetSummonPacket::kMemberData, body.data(), length);
+    const zk_uint32 size = MemberData::WireSize(record);
+    NetSummonPacketsDetail::TempBlock body(size);
+    if (!MemberData::Write(record, body.Data(), size)) return;
+    const zk_uint16 length = static_cast<zk_uint16>(size);
+    if (member.IsValid()) session->SendToMemberUnchecked(NetSummonPacket::kMemberData, body.Data(), length, member);
+    else session->SendToAllUnchecked(NetSummonPacket::kMemberData, body.Data(), length);
 }
 
 void NetSummonPacketSend::SendGuestArrived(const MultiplayRequestRecord& request, const MemberIdText& guestId,

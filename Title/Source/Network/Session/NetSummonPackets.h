@@ -119,6 +119,9 @@ struct MemberData {
     // The 16-bit field at 730 (the name's last unit) has meaning only on the sending side.
     static constexpr zk_uint32 kSenderFieldOffset = 730;
 
+    static zk_uint32 WireSize(const NetPlayerRecord& record);
+    // Writes WireSize bytes; false (nothing written) when capacity is smaller.
+    static bool Write(const NetPlayerRecord& record, zk_uint8* out, zk_uint32 capacity);
     static std::vector<zk_uint8> Build(const NetPlayerRecord& record);
     // The record with its sender field 0 and its texts terminated; out untouched on an error.
     static NetSummonReadResult Parse(const zk_uint8* body, zk_uint32 length, NetPlayerRecord& out);
@@ -254,7 +257,9 @@ struct NetWorldDataRecord {
 // records).
 struct WorldData {
     // The body of exactly WireSize bytes, the block's five counts set from the containers. Maps
-    // beyond their bounds are written as they stand (the reader drops them).
+    // beyond their bounds are written as they stand (the reader drops them). Write answers false
+    // (nothing written) when capacity is smaller.
+    static bool Write(const NetWorldDataRecord& world, zk_uint8* out, zk_uint32 capacity);
     static std::vector<zk_uint8> Build(const NetWorldDataRecord& world);
     // Drops (out untouched) a body shorter than the block, a player entry count above 4, an enemy
     // entry count above 64, a member record count above 3, a breakable-set count above 32, an
@@ -289,7 +294,7 @@ public:
 // The one receiver of packets 4 to 18.
 class NetSummonPacketCtrl : public NetPacketReceiver {
 public:
-    // The sink is not owned (null: every packet is read and dropped).
+    // The sink is not owned (null: every packet is dropped, member lists unanswered).
     explicit NetSummonPacketCtrl(INetSummonPacketSink* sink);
     // Unregisters the types it registered, 18 down to 4 in the reverse of the register order.
     ~NetSummonPacketCtrl() override;

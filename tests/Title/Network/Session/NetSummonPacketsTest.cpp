@@ -409,6 +409,10 @@ TEST_F(SummonPacketsTest, AWorldTooLargeForOnePacketAndMissingManagersSendNothin
     NetSummonPacketSend::SendWorldData(world, NetTestMember(3));
     EXPECT_TRUE(session.sent.empty());
 
+    NetSummonPacketCtrl withoutManager(nullptr);
+    withoutManager.OnReceivePacket(6, Bytes(56, 0).data(), 56, NetTestMember(1));
+    EXPECT_TRUE(session.sent.empty());
+
     registry.sessionManager = nullptr;
     EXPECT_FALSE(NetSummonPacketSend::SendMemberListA({NetTestMember(3)}, NetTestMember(3)));
     NetSummonPacketSend::SendGuestWarpFinished();
