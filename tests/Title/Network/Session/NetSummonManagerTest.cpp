@@ -14,7 +14,9 @@
 #include "Title/Network/Session/support/NetEnemyManagerFake.h"
 #include "Title/Network/Session/support/NetPlayerTableTestSupport.h"
 #include "Title/Network/Session/support/NetSessionManagerFake.h"
+#include "Title/Source/Network/Session/NetBasicManager.h"
 #include "Title/Source/Network/Session/NetManagerRegistry.h"
+#include "Title/Source/Network/Session/NetSummonManagerDriver.h"
 #include "Title/Source/Network/Session/NetMultiplayCtrl.h"
 #include "Title/Source/Network/Session/NetPlayerWatcher.h"
 
@@ -45,6 +47,8 @@ public:
     bool HasGuestJoined() override { return joined; }
     bool CanExpel() override { return expellable; }
     zk_int32 GetPhaseGroup() override { return phaseGroup; }
+    bool IsPlaying() override { return playing; }
+    void ExpelGuest() override { Log().push_back(tag + ":expelled"); }
     void OnGuestJoined(const ZKJT::JTPlayerDataHandle& guest, const std::vector<ZKJT::JTPlayerDataHandle>& others) override {
         Log().push_back(tag + ":joined");
         joinedGuest = guest;
@@ -56,7 +60,7 @@ public:
     void OnMemberLeft(const std::u16string&, zk_int32) override {}
     void OnGuestInfo(const NetGuestIdentityRecord&) override {}
     void OnGuestWarpFinished() override {}
-    void OnGuestData(const NetGuestCharacterRecord&) override {}
+    void OnGuestData(const NetGuestCharacterRecord&) override { Log().push_back(tag + ":data"); }
     void OnEnd(zk_int32 kind) override { ends.push_back(kind); }
 
     std::string tag;
@@ -65,6 +69,7 @@ public:
     bool ending = false;
     bool joined = false;
     bool expellable = false;
+    bool playing = false;
     zk_int32 phaseGroup = 0;
     ZKJT::JTPlayerDataHandle ownGuest;
     ZKJT::JTPlayerDataHandle joinedGuest;
@@ -128,6 +133,24 @@ public:
     bool IsFading() override { return fading; }
     void RequestSave(zk_int32 code) override { saves.push_back(code); }
     void GetHostSideTypes(std::vector<zk_uint8>& out) override { out.insert(out.end(), phantomTypes.begin(), phantomTypes.end()); }
+    bool IsInGame() override { return inGame; }
+    zk_int32 GetCurrentEventId() override { return eventId; }
+    bool DecideRequest(zk_int32, zk_int32) override { return decision; }
+    void ReportMemberValue(zk_int32 value) override { reportedValues.push_back(value); }
+    void ReportMultiplayResult(zk_int32 type, zk_int32 flag, const std::u16string& id, const std::u16string& name) override {
+        results.push_back({type, flag});
+        resultIds.push_back(id + u"/" + name);
+    }
+    bool AddGuestToPlayerTable(const ZKJT::JTPlayerDataHandle&, const NetGuestCharacterRecord&) override {
+        Log().push_back("table add");
+        return tableAccepts;
+    }
+    void RegisterPlayedWithPlaceholder(const ZKJT::JTPlayerDataHandle& member) override {
+        Log().push_back("played with " + std::to_string(member.GetSteamId()));
+    }
+    void OpenSelection(zk_int32 a, zk_int32 b, zk_int32 c, zk_int32 d, zk_int32 e, zk_int32 f) override {
+        selections.push_back({a, b, c, d, e, f});
+    }
 
     bool makeFlows = true;
     zk_int32 made = 0;
@@ -137,6 +160,14 @@ public:
     std::vector<zk_int32> shownNotices;
     std::vector<zk_int32> saves;
     std::vector<zk_uint8> phantomTypes;
+    bool inGame = true;
+    zk_int32 eventId = 0;
+    bool decision = true;
+    bool tableAccepts = true;
+    std::vector<zk_int32> reportedValues;
+    std::vector<std::vector<zk_int32>> results;
+    std::vector<std::u16string> resultIds;
+    std::vector<std::vector<zk_int32>> selections;
 };
 
 class RecordingSession : public NetSessionTestSupport::NetSessionManagerFake {
@@ -171,7 +202,13 @@ public:
         outArea = -1;
         return true;
     }
+    bool ReadLocalCharacter(Matrix44& world, bool& outAlive) override {
+        world = Matrix44::Identity();
+        outAlive = alive;
+        return true;
+    }
     zk_int32 mapId = 0x0A020000;
+    bool alive = true;
 };
 
 class NetSummonManagerTest : public ::testing::Test {
@@ -479,6 +516,139 @@ TEST_F(NetSummonManagerTest, ALocalDeathLeavesAnIdleSessionButEndsRunningGuests)
     manager->NotifyLocalDeath();
     EXPECT_EQ(session.leaves, 1);
     EXPECT_EQ(accept->ends, std::vector<zk_int32>{0});
+}
+
+TEST_F(NetSummonManagerTest, ARequestIsAcceptedOnlyWhenNothingStandsInItsWay) {
+    watcher.Update();
+    auto request = [](zk_uint8 type, zk_uint32 partnerId) {
+        NetPartnerRecord record;
+        record.multiplayType = type;
+        record.partnerId = partnerId;
+        return record;
+    };
+    EXPECT_TRUE(manager->CanAcceptRequest(request(1, 5), 0));
+    game.decision = false;
+    EXPECT_FALSE(manager->CanAcceptRequest(request(1, 5), 0));
+    game.decision = true;
+    // A running event refuses types without the pass bit (type 6) but not type 1.
+    game.eventId = 3;
+    EXPECT_TRUE(manager->CanAcceptRequest(request(1, 5), 0));
+    EXPECT_FALSE(manager->CanAcceptRequest(request(6, 5), 0));
+    game.eventId = 0;
+    // Type 5 needs a playing gate flow (type 8).
+    EXPECT_FALSE(manager->CanAcceptRequest(request(5, 5), 0));
+    ASSERT_TRUE(manager->StartSummonAccept("000000000000000a", request(8, 44), nullptr));
+    ScriptedAccept* gate = Accept(0);
+    EXPECT_FALSE(manager->CanAcceptRequest(request(5, 5), 0));
+    gate->playing = true;
+    EXPECT_TRUE(manager->CanAcceptRequest(request(5, 5), 0));
+    // A partner already taken in, an ending flow, a dead local player or no game refuse.
+    EXPECT_FALSE(manager->CanAcceptRequest(request(1, 44), 0));
+    gate->ending = true;
+    EXPECT_FALSE(manager->CanAcceptRequest(request(1, 5), 0));
+    gate->ending = false;
+    game.inGame = false;
+    EXPECT_FALSE(manager->CanAcceptRequest(request(1, 5), 0));
+    game.inGame = true;
+    watcherGame.alive = false;
+    watcher.Update();
+    EXPECT_FALSE(manager->CanAcceptRequest(request(1, 5), 0));
+}
+
+TEST_F(NetSummonManagerTest, ADepartureWithAListedResultReportsTheMembersValue) {
+    ASSERT_TRUE(NetPlayerTableTestSupport::AddActivePlayer(players, NetTestMember(30), nullptr, 1, 1));
+    NetPlayerManagerTestAccess::Entry(players, 0).serverValue = 912;
+    manager->PushMemberLeft(NetTestMember(30), 0, 0x80002005u);
+    manager->PushMemberLeft(NetTestMember(30), 3, 0x8001101Du);
+    manager->PushMemberLeft(NetTestMember(31), 0, 0x80002005u);
+    manager->Update(0.1f);
+    EXPECT_EQ(game.reportedValues, std::vector<zk_int32>{912});
+    EXPECT_EQ(first.membersChanged, 3);
+}
+
+TEST_F(NetSummonManagerTest, ExpellingByIndexReachesTheGuestsFlowOrOpensTheSelection) {
+    StartAccept("000000000000001e");
+    ASSERT_TRUE(NetPlayerTableTestSupport::AddActivePlayer(players, NetTestMember(30), nullptr, 1, 1));
+    manager->ExpelGuestByIndex(0);
+    EXPECT_EQ(Log(), std::vector<std::string>{"S1:expelled"});
+    EXPECT_TRUE(game.selections.empty());
+    manager->ExpelGuestByIndex(2);
+    manager->ExpelGuestByIndex(7);
+    EXPECT_EQ(game.selections, (std::vector<std::vector<zk_int32>>(2, {0, 1006, 0, 204, 1, 0})));
+}
+
+TEST_F(NetSummonManagerTest, AnExpulsionNamingThisPlayerEndsItsJoinFlowAndOthersAreRecorded) {
+    // Without a join flow the packet is ignored.
+    manager->OnGuestExpelled(1, u"0000000000000001", u"me");
+    ASSERT_TRUE(manager->StartSummonJoin(nullptr, NetPartnerRecord(), 0));
+    auto* join = static_cast<ScriptedJoin*>(manager->GetJoinCtrl());
+    manager->OnGuestExpelled(1, u"0000000000000009", u"other");
+    EXPECT_TRUE(join->failures.empty());
+    manager->OnGuestExpelled(1, u"0000000000000001", u"me");
+    EXPECT_EQ(join->failures, std::vector<zk_int32>{16});
+    EXPECT_EQ(game.results, (std::vector<std::vector<zk_int32>>{{1, 0}}));
+    EXPECT_EQ(game.resultIds, std::vector<std::u16string>{u"0000000000000009/other"});
+}
+
+TEST_F(NetSummonManagerTest, ADefeatIsRecordedAndQueuesTheSendersRemoval) {
+    manager->OnMemberDefeated(6, 1, NetTestMember(12), u"rival");
+    EXPECT_EQ(game.results, (std::vector<std::vector<zk_int32>>{{6, 1}}));
+    manager->Update(0.1f);
+    ASSERT_EQ(first.events.size(), 1u);
+    EXPECT_EQ(first.events[0].kind, NetSessionEventRecord::kMemberRemoved);
+    EXPECT_EQ(first.events[0].text, u"000000000000000c");
+}
+
+TEST_F(NetSummonManagerTest, GuestDataReachesItsFlowThenThePlayerTableThenTheMute) {
+    // The record's contents belong to the flows; the manager only passes it on.
+    const int token = 0;
+    const auto& record = *reinterpret_cast<const NetGuestCharacterRecord*>(&token);
+    ScriptedAccept* accept = StartAccept("000000000000000a");
+    // No flow past set-up yet: dropped.
+    manager->OnGuestData(NetTestMember(10), record, 1);
+    EXPECT_TRUE(Log().empty());
+    accept->phaseGroup = 2;
+    // A member no flow knows: dropped.
+    manager->OnGuestData(NetTestMember(11), record, 1);
+    EXPECT_TRUE(Log().empty());
+    const zk_int32 changes = first.membersChanged;
+    manager->OnGuestData(NetTestMember(10), record, 6);
+    EXPECT_EQ(Log(), (std::vector<std::string>{"S1:data", "table add", "played with 10"}));
+    EXPECT_EQ(first.membersChanged, changes + 1);
+    EXPECT_EQ(session.mutes, (std::map<zk_uint64, bool>{{10, true}}));
+    // The table refusing the guest stops there.
+    Log().clear();
+    game.tableAccepts = false;
+    manager->OnGuestData(NetTestMember(10), record, 1);
+    EXPECT_EQ(Log(), (std::vector<std::string>{"S1:data", "table add"}));
+}
+
+TEST(NetSummonManagerDriver, TheBasicManagersInterfaceReachesOneManagerUntilItIsDestroyed) {
+    NetBasicManager basic;
+    NetSummonManagerDriver driver;
+    FakeGame game;
+    // Without a packet receiver the start fails, and a second creation answers the same.
+    EXPECT_FALSE(driver.CreateSummonManager(basic));
+    EXPECT_FALSE(driver.CreateSummonManager(basic));
+    driver.DestroySummonManager();
+    EXPECT_EQ(driver.GetManager(), nullptr);
+
+    NetSetSummonManagerGame(&game);
+    ASSERT_TRUE(driver.CreateSummonManager(basic));
+    NetSummonManager* manager = driver.GetManager();
+    ASSERT_NE(manager, nullptr);
+    NetPartnerRecord request;
+    request.multiplayType = 1;
+    ASSERT_TRUE(manager->StartSummonAccept("000000000000000a", request, nullptr));
+    static_cast<ScriptedAccept*>(manager->GetAcceptCtrls()[0])->phaseGroup = 2;
+    EXPECT_EQ(driver.GetAcceptCtrlCount(), 1);
+    EXPECT_EQ(driver.GetAcceptCtrl(0), manager->GetAcceptCtrls()[0]);
+    EXPECT_EQ(driver.GetAcceptCtrl(1), nullptr);
+    EXPECT_EQ(driver.GetAcceptPhaseGroup(), 2);
+    driver.DestroySummonManager();
+    EXPECT_EQ(driver.GetAcceptPhaseGroup(), 0);
+    EXPECT_EQ(driver.GetAcceptCtrl(0), nullptr);
+    NetSetSummonManagerGame(nullptr);
 }
 
 TEST(NetSummonManagerDepartures, OnlyTheListedResultsReportTheMembersValue) {

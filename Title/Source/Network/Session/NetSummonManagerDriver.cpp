@@ -1,0 +1,58 @@
+#include "Title/Source/Network/Session/NetSummonManagerDriver.h"
+
+#include "Title/Source/Network/Session/NetBasicManager.h"
+#include "Title/Source/Network/Session/NetSummonManager.h"
+
+NetSummonManagerDriver::~NetSummonManagerDriver() { DestroySummonManager(); }
+
+bool NetSummonManagerDriver::CreateSummonManager(NetBasicManager& basic) {
+    if (m_manager != nullptr) return m_started;
+    m_manager = new NetSummonManager(nullptr, &basic);
+    m_watcher = basic.GetPlayerWatcher();
+    m_started = m_manager->Initialize(m_watcher);
+    return m_started;
+}
+
+void NetSummonManagerDriver::DestroySummonManager() {
+    if (m_manager == nullptr) return;
+    m_manager->Shutdown(m_watcher);
+    m_manager->EndAllFlows();
+    m_manager->ReleaseQueues();
+    delete m_manager;
+    m_manager = nullptr;
+    m_watcher = nullptr;
+    m_started = false;
+}
+
+void NetSummonManagerDriver::UpdateSummonManager(zk_float32 frameSeconds) {
+    if (m_manager != nullptr) m_manager->Update(frameSeconds);
+}
+
+zk_int32 NetSummonManagerDriver::GetActiveType() { return m_manager != nullptr ? m_manager->GetActiveType() : 0; }
+zk_int32 NetSummonManagerDriver::GetAcceptPhaseGroup() {
+    return m_manager != nullptr ? m_manager->GetAcceptPhaseGroup() : 0;
+}
+zk_int32 NetSummonManagerDriver::GetJoinPhaseGroup() { return m_manager != nullptr ? m_manager->GetJoinPhaseGroup() : 0; }
+void NetSummonManagerDriver::EndAllFlows() {
+    if (m_manager != nullptr) m_manager->EndAllFlows();
+}
+void NetSummonManagerDriver::OnWorldLoaded() {
+    if (m_manager != nullptr) m_manager->OnWorldLoaded();
+}
+void NetSummonManagerDriver::OnWarpCompleted() {
+    if (m_manager != nullptr) m_manager->OnWarpCompleted();
+}
+void NetSummonManagerDriver::OnGameAbort() {
+    if (m_manager != nullptr) m_manager->OnGameAbort();
+}
+bool NetSummonManagerDriver::IsJoinPastJoin() { return m_manager != nullptr && m_manager->IsJoinPastJoin(); }
+bool NetSummonManagerDriver::IsJoinHostPlaceDue() { return m_manager != nullptr && m_manager->IsJoinHostPlaceDue(); }
+bool NetSummonManagerDriver::IsHostSessionEnding() { return m_manager != nullptr && m_manager->IsHostSessionEnding(); }
+NetJoinMultiplayCtrl* NetSummonManagerDriver::GetJoinCtrl() { return m_manager != nullptr ? m_manager->GetJoinCtrl() : nullptr; }
+zk_int32 NetSummonManagerDriver::GetAcceptCtrlCount() {
+    return m_manager != nullptr ? static_cast<zk_int32>(m_manager->GetAcceptCtrls().size()) : 0;
+}
+NetAcceptMultiplayCtrl* NetSummonManagerDriver::GetAcceptCtrl(zk_int32 index) {
+    if (m_manager == nullptr || index < 0 || index >= GetAcceptCtrlCount()) return nullptr;
+    return m_manager->GetAcceptCtrls()[static_cast<zk_size_t>(index)];
+}

@@ -1,0 +1,48 @@
+// Drives a summon manager through the basic manager's manager interface: creation keeps a new
+// manager started with the basic manager's player watcher, the frame step and the flow queries go
+// to it, destruction shuts it down and frees it. Installed with NetSetPendingManagers where the
+// game wants the summon manager run by the basic manager.
+//
+// Contract: main thread only. Without a manager (before creation or after destruction) every
+// operation answers as a game without one does.
+#pragma once
+
+#include "Title/Source/Network/Session/NetPendingManagersStandIn.h"
+
+class NetSummonManager;
+class NetPlayerWatcher;
+
+class NetSummonManagerDriver : public NetPendingManagers {
+public:
+    NetSummonManagerDriver() = default;
+    ~NetSummonManagerDriver() override;
+    NetSummonManagerDriver(const NetSummonManagerDriver&) = delete;
+    NetSummonManagerDriver& operator=(const NetSummonManagerDriver&) = delete;
+
+    // A second creation without destruction keeps the first manager and answers its start.
+    bool CreateSummonManager(NetBasicManager& basic) override;
+    void DestroySummonManager() override;
+    void UpdateSummonManager(zk_float32 frameSeconds) override;
+
+    zk_int32 GetActiveType() override;
+    zk_int32 GetAcceptPhaseGroup() override;
+    zk_int32 GetJoinPhaseGroup() override;
+    void EndAllFlows() override;
+    void OnWorldLoaded() override;
+    void OnWarpCompleted() override;
+    void OnGameAbort() override;
+    bool IsJoinPastJoin() override;
+    bool IsJoinHostPlaceDue() override;
+    bool IsHostSessionEnding() override;
+    NetJoinMultiplayCtrl* GetJoinCtrl() override;
+    zk_int32 GetAcceptCtrlCount() override;
+    NetAcceptMultiplayCtrl* GetAcceptCtrl(zk_int32 index) override;
+
+    // Null before creation.
+    NetSummonManager* GetManager() const { return m_manager; }
+
+private:
+    NetSummonManager* m_manager = nullptr;
+    NetPlayerWatcher* m_watcher = nullptr;
+    bool m_started = false;
+};
