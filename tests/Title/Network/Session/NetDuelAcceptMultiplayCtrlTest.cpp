@@ -15,6 +15,7 @@
 #include "Title/Network/Session/support/NetMultiplayCtrlTestSupport.h"
 #include "Title/Network/Session/support/NetParamTestSupport.h"
 #include "Title/Network/Session/support/NetSessionManagerFake.h"
+#include "Title/Source/Network/Server/NetSvrDuelData.h"
 #include "Title/Source/Network/Session/NetSummonFlowOwner.h"
 #include "Title/Source/Network/Session/NetSummonFlowRecords.h"
 #include "Title/Source/Network/Session/NetSummonSlotAreaManager.h"
@@ -54,6 +55,26 @@ public:
     std::vector<Handle> worldTo;
 };
 
+// The arena's world: the duel's start dialog and item and the arena event, recorded.
+struct ArenaWorld : INetSvrDuelGame {
+    std::vector<std::string> log;
+    zk_int32 CurrentAreaIndex() override { return 2; }
+    bool StartAreaEvent(zk_int32 area, zk_int32 event) override {
+        log.push_back("Event " + std::to_string(area) + " " + std::to_string(event));
+        return false;
+    }
+    bool RemoveInventoryItem(zk_int32 item) override {
+        log.push_back("Remove " + std::to_string(item));
+        return true;
+    }
+    std::u16string OpponentName(const void* handle) override {
+        return handle != nullptr && *static_cast<const Handle*>(handle) == NetTestMember(20) ? u"Rival" : u"?";
+    }
+    void ShowFormattedNotice(zk_int32 id, const std::u16string& name) override {
+        log.push_back("Notice " + std::to_string(id) + " " + std::string(name.begin(), name.end()));
+    }
+};
+
 class DuelAcceptTest : public NetParamTestSupport::NetParamTest {
 protected:
     void SetUp() override {
@@ -73,6 +94,7 @@ protected:
         Deliver(NetParamContainer::kNetworkMessageParam, ZKTest::WriteNetworkMessageParamTable(rows));
         NetNotices::SetFrontEnd(&frontEnd);
         NetSetMultiplayCtrlGame(&game);
+        NetSvrDuelGame::Set(&arena);
         game.source.complete = true;
         ASSERT_TRUE(slots.Start(nullptr));
         for (zk_int32 set = 0; set < 15 && !slots.CanReserveSlot(kDuelType); ++set) {
@@ -83,6 +105,7 @@ protected:
     }
     void TearDown() override {
         control.reset();
+        NetSvrDuelGame::Set(nullptr);
         NetSetMultiplayCtrlGame(nullptr);
         NetNotices::SetFrontEnd(nullptr);
         NetParamTest::TearDown();
@@ -132,6 +155,7 @@ protected:
     }
 
     LeavingSession session;
+    ArenaWorld arena;
     RecordingNoticeFrontEnd frontEnd;
     RecordingGame game;
     NetSummonSlotAreaManager slots;
@@ -155,6 +179,11 @@ TEST_F(DuelAcceptTest, TheHostGoesToTheChosenFieldAndTheDuelStartsOnTheGuestsRec
     bool replied = false;
     for (const auto& packet : session.sent) replied = replied || (packet.type == 10 && packet.toPeer == guest);
     EXPECT_TRUE(replied);
+
+    EXPECT_TRUE(arena.log.empty()) << "the start waits three seconds";
+    for (int frame = 0; frame < 40; ++frame) Frame();
+    EXPECT_EQ(arena.log, (std::vector<std::string>{"Notice 1210121 Rival", "Remove 62100000", "Event 2 10"}));
+    EXPECT_TRUE(control->IsSequenceRunning()) << "an arena event that fails still lets the duel run";
 }
 
 TEST_F(DuelAcceptTest, AFieldTheGameCannotReachStopsTheSequence) {
