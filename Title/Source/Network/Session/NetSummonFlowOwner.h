@@ -110,13 +110,9 @@ public:
     virtual void SetOwnArriving() {}
     // A load runs, there is no local player or the player is busy.
     virtual bool IsWorldBusy() { return true; }
-    // The host's world data goes to its owners; out: the host's character name from its record.
-    virtual void ApplyWorldData(const NetWorldDataRecord& world, std::u16string& hostCharacterName) {
-        (void)world;
-        (void)hostCharacterName;
-    }
-    // The kept member records go to the player table as the members' pending records.
-    virtual void RegisterMemberRecords() {}
+    // The host's world data goes to its owners (enemy generators, event system, map objects,
+    // effect slots, phantoms, emitters); the member records are the flow's.
+    virtual void ApplyWorldData(const NetWorldDataRecord& world) { (void)world; }
     // Packet 13 with the own record to every ready member; false when the record is unreadable.
     virtual bool SendOwnRecord(const NetPartnerRecord& partner) {
         (void)partner;

@@ -1,6 +1,8 @@
 #include "Title/Source/Network/Session/NetSummonJoinMultiplayCtrl.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "Title/Source/Network/Session/INetSessionManager.h"
 #include "Title/Source/Network/Session/NetManagerRegistry.h"
@@ -232,14 +234,58 @@ void NetSummonJoinMultiplayCtrl::OnWorldData(const NetWorldDataRecord& world) {
         m_phase = kPhaseFailedWarp;
         return;
     }
-    m_owner.ApplyWorldData(world, m_hostCharacterName);
+    m_owner.ApplyWorldData(world);
+    KeepMemberRecords(world);
     m_phase = kPhaseFailedWarp;
     m_owner.SetOwnArriving();
 }
 
+void NetSummonJoinMultiplayCtrl::KeepMemberRecords(const NetWorldDataRecord& world) {
+    m_keptRecords.clear();
+    const zk_uint32 count =
+        std::min<zk_uint32>(world.ReadBlockWord(NetWorldDataRecord::kMemberRecordCountOffset), kMaxKeptRecords);
+    for (zk_uint32 i = 0; i < count; ++i) {
+        NetPlayerRecord record;
+        std::memset(&record, 0, sizeof(record));
+        std::memcpy(&record, world.MemberRecord(i), NetWorldDataRecord::kMemberRecordBytes);
+        record.onlineId[sizeof(record.onlineId) - 1] = 0;
+        record.name[NetPlayerRecord::kNameUnits - 1] = 0;
+        const auto found = world.playerEffects.find(zk_uint16(record.networkId));
+        if (found != world.playerEffects.end()) {
+            const zk_uint32 entries = std::min<zk_uint32>(zk_uint32(found->second.size()), NetPlayerRecord::kMaxEntries);
+            for (zk_uint32 e = 0; e < entries; ++e)
+                std::memcpy(record.entries[e], found->second[e].bytes, NetPlayerRecord::kEntrySize);
+            record.entryCount = entries;
+        }
+        std::u16string id;
+        for (const char* at = record.onlineId; *at != 0; ++at) id.push_back(char16_t(zk_uint8(*at)));
+        if (!id.empty() && id == m_hostName) m_hostCharacterName = std::u16string(record.name);
+        m_keptRecords.push_back(record);
+    }
+}
+
+void NetSummonJoinMultiplayCtrl::RegisterMemberRecords() {
+    INetSessionManager* session = NetGetSessionManager();
+    NetPlayerManager* players = NetGetPlayerManager();
+    if (session == nullptr || players == nullptr) return;
+    std::vector<ZKJT::JTPlayerDataHandle> members;
+    session->GetOtherMembers(members);
+    for (const NetPlayerRecord& record : m_keptRecords) {
+        std::u16string id;
+        for (const char* at = record.onlineId; *at != 0; ++at) id.push_back(char16_t(zk_uint8(*at)));
+        const auto member = std::find_if(members.begin(), members.end(), [&](const ZKJT::JTPlayerDataHandle& handle) {
+            return m_owner.GetHandleName(handle) == id;
+        });
+        if (member == members.end()) continue;
+        if (!players->AddPendingRecord(*member, record, false)) break;
+        session->SetMemberReady(*member);
+    }
+}
+
 void NetSummonJoinMultiplayCtrl::OnWarpCompleted() {
     if (m_phase == kPhaseFailedWarp) {
-        if (m_endReason == 0) m_owner.RegisterMemberRecords();
+        if (m_endReason == 0 && m_owner.HasLocalPlayer()) RegisterMemberRecords();
+        m_keptRecords.clear();
         if (!m_owner.SendOwnRecord(m_partner)) {
             if (m_endReason == 0) m_endReason = 1;
         } else {

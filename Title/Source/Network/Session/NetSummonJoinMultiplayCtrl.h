@@ -8,9 +8,11 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "Title/Source/Network/Session/NetMultiplayCtrl.h"
+#include "Title/Source/Network/Session/NetPlayerManager.h"
 
 class INetSummonFlowOwner;
 class ZKAllocator;
@@ -48,6 +50,9 @@ public:
     bool HasStartSignal() const { return m_startSignal != 0; }
     zk_float32 GetHostPlaceCountdown() const { return m_hostPlaceCountdown; }
     bool IsHostPlaceReceived() const { return m_hostPlaceReceived; }
+    zk_size_t GetKeptRecordCount() const { return m_keptRecords.size(); }
+
+    static constexpr zk_uint32 kMaxKeptRecords = 3;
 
 protected:
     void UpdatePhase(zk_float32 frameTime) override;
@@ -62,6 +67,11 @@ protected:
     void FailEarly(zk_int32 endReason, zk_int32 line);
     void WarpHome(bool sendDefeat);
     void FinishReturn(zk_int32 line);
+    // Keeps the world data's member records (with their entries) and takes the host's character
+    // name from the one that names the host.
+    void KeepMemberRecords(const NetWorldDataRecord& world);
+    // Hands each kept record to the player table as its member's pending record.
+    void RegisterMemberRecords();
 
     ZKAllocator* m_allocator;
     INetSummonFlowOwner& m_owner;
@@ -76,4 +86,5 @@ protected:
     bool m_hostPlaceReceived = false;
     bool m_hostPlacePending = false;
     zk_float32 m_hostPlaceCountdown = 0.0f;
+    std::vector<NetPlayerRecord> m_keptRecords;
 };

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -33,8 +35,10 @@ public:
         ++leaves;
         return true;
     }
+    void SetMemberReady(const Handle& member) override { readied.push_back(member); }
     zk_int32 role = 4;
     zk_int32 leaves = 0;
+    std::vector<Handle> readied;
 };
 
 class GuestOwner : public INetSummonFlowOwner {
@@ -46,12 +50,10 @@ public:
     bool HasLocalPlayer() override { return true; }
     zk_int32 GetCurrentMapId() override { return 0x0B000000; }
     std::u16string GetHandleName(const Handle& member) override {
+        if (member == NetTestMember(3)) return u"otherid";
         return member == NetTestMember(2) ? u"guestid" : u"hostid";
     }
-    void ApplyWorldData(const NetWorldDataRecord&, std::u16string& hostCharacterName) override {
-        hostCharacterName = u"Hostia";
-        ++worlds;
-    }
+    void ApplyWorldData(const NetWorldDataRecord&) override { ++worlds; }
     bool SendOwnRecord(const NetPartnerRecord&) override { return true; }
     void SetOwnReady() override { ++ready; }
     void ResetEnemySync() override { ++enemyResets; }
@@ -84,6 +86,17 @@ protected:
         NetSetMultiplayCtrlGame(&game);
         game.source.complete = true;
         game.source.mapId = 0x0C000000;
+        // The world data names two members: a third player and the host.
+        world.WriteBlockWord(NetWorldDataRecord::kMemberRecordCountOffset, 2);
+        WriteMember(0, "otherid", u"Other");
+        WriteMember(1, "hostid", u"Hostia");
+    }
+    void WriteMember(zk_uint32 index, const char* id, const char16_t* name) {
+        NetPlayerRecord record;
+        std::memset(&record, 0, sizeof(record));
+        std::snprintf(record.onlineId, sizeof(record.onlineId), "%s", id);
+        for (zk_uint32 i = 0; name[i] != 0; ++i) record.name[i] = name[i];
+        std::memcpy(world.MemberRecord(index), &record, NetWorldDataRecord::kMemberRecordBytes);
     }
     void TearDown() override {
         NetSetMultiplayCtrlGame(nullptr);
@@ -162,9 +175,11 @@ TEST_F(SummonJoinTest, AGuestJoinsWarpsArrivesAndReturnsHomeWithItsResult) {
     control->OnWorldLoaded();
     EXPECT_EQ(SentTypes().back(), NetMultiplayPacket::kGuestWarpFinished);
     control->OnWorldData(world);
-    EXPECT_EQ(control->GetHostCharacterName(), u"Hostia");
+    EXPECT_EQ(control->GetHostCharacterName(), u"Hostia") << "from the record that names the host";
+    EXPECT_EQ(control->GetKeptRecordCount(), 2u);
     control->OnWarpCompleted();
     EXPECT_EQ(owner.ready, 1);
+    EXPECT_EQ(control->GetKeptRecordCount(), 0u);
     control->Update(0.1f);
     EXPECT_EQ(control->GetPhase(), NetSummonJoinMultiplayCtrl::kPhaseArriving) << "waits for the start signal";
     NetMemberTextPacket own;
@@ -187,6 +202,25 @@ TEST_F(SummonJoinTest, AGuestJoinsWarpsArrivesAndReturnsHomeWithItsResult) {
     control->Update(0.1f);
     EXPECT_EQ(control->GetPhase(), NetJoinMultiplayCtrl::kPhaseFinished);
     EXPECT_EQ(frontEnd.shown.size(), 1u) << "no end notice without an end reason";
+}
+
+TEST_F(SummonJoinTest, TheWorldDatasMemberRecordsBecomeTheMembersPendingRecords) {
+    NetPlayerManager table;
+    registry.players = &table;
+    session.members = {NetTestMember(3)};
+    auto control = Make();
+    control->Update(0.1f);
+    control->Update(0.1f);
+    control->OnHostReply(Reply());
+    control->OnWorldLoaded();
+    control->OnWorldData(world);
+    control->OnWarpCompleted();
+    EXPECT_EQ(session.readied, (std::vector<Handle>{NetTestMember(3), NetTestMember(1)}));
+    EXPECT_EQ(table.GetPendingRecord(0).handle, NetTestMember(3));
+    EXPECT_EQ(std::u16string(table.GetPendingRecord(0).record.name), u"Other");
+    EXPECT_EQ(table.GetPendingRecord(1).handle, NetTestMember(1));
+    EXPECT_EQ(control->GetKeptRecordCount(), 0u);
+    registry.players = nullptr;
 }
 
 TEST_F(SummonJoinTest, AReplyOutsideTheWaitFailsWithReasonOne) {
