@@ -359,6 +359,7 @@ void NetSummonAcceptMultiplayCtrl::OnEnd(zk_int32 endKind) {
 }
 
 void NetSummonAcceptMultiplayCtrl::SetGuestPlace(const NetGuestPlaceRecord& place) {
+    if (!place.place.IsFinite()) return;
     m_guestPlace = place.place;
     m_flags |= kFlagGuestPlace;
 }

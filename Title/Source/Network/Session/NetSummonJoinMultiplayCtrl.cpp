@@ -304,19 +304,25 @@ void NetSummonJoinMultiplayCtrl::OnMemberPacket(const NetMemberTextPacket& packe
     for (const char* at = packet.onlineId.text; *at != 0; ++at) named.push_back(char16_t(zk_uint8(*at)));
     if (!named.empty() && named == own) {
         m_startSignal = 1;
-        if (packet.kind == kPlaceType && m_owner.HasLocalPlayer()) m_owner.WriteSpawnPlace(packet.place);
+        if (packet.kind == kPlaceType && packet.place.IsFinite() && m_owner.HasLocalPlayer())
+            m_owner.WriteSpawnPlace(packet.place);
         return;
     }
     if (GetPhaseGroup() != 3) return;
     zk_uint8 wire[NetPartnerRecord::kWireBytes];
     m_partner.WriteWire(wire);
-    NetNotices::ShowNotice40(wire, reinterpret_cast<const zk_wchar*>(packet.text.c_str()));
+    NetNotices::ShowNotice40(wire, packet.text.c_str());
     m_owner.StartRelationJobs(packet.kind, m_owner.GetRelationDelay());
     NetMultiplayUtil::StartArrivalRumble();
+    if (packet.kind != kPlaceType || !packet.place.IsFinite()) return;
+    if (NetPlayerManager* players = NetGetPlayerManager()) {
+        const zk_float32 place[4] = {packet.place.x, packet.place.y, packet.place.z, packet.place.yaw};
+        players->SetType14Place(place);
+    }
 }
 
 void NetSummonJoinMultiplayCtrl::OnHostPlace(const NetHostPlaceRecord& place) {
-    if (place.kind == kPlaceType || m_partner.multiplayType == kPlaceType) m_owner.WriteSpawnPlace(place.place);
+    if (place.kind == kPlaceType && place.place.IsFinite()) m_owner.WriteSpawnPlace(place.place);
     const bool wasPending = m_hostPlacePending;
     m_hostPlaceReceived = true;
     m_hostPlacePending = true;

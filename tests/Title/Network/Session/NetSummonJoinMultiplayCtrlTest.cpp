@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -57,6 +58,8 @@ public:
     bool SendOwnRecord(const NetPartnerRecord&) override { return true; }
     void SetOwnReady() override { ++ready; }
     void ResetEnemySync() override { ++enemyResets; }
+    void WriteSpawnPlace(const NetPlaceRecord& place) override { spawnPlaces.push_back(place); }
+    std::vector<NetPlaceRecord> spawnPlaces;
 
     zk_int32 summonBlock = 0;
     bool typeAllowed = true;
@@ -75,7 +78,7 @@ protected:
         session.hostPeer = NetTestMember(1);
         MakeContainer();
         std::vector<ZKTest::NetworkMessageParamRowValues> rows;
-        for (zk_uint32 notice : {30u, 39u, 43u, 52u, 59u}) {
+        for (zk_uint32 notice : {30u, 39u, 40u, 43u, 52u, 59u}) {
             ZKTest::NetworkMessageParamRowValues row;
             row.notice = notice;
             for (zk_uint32& id : row.ids) id = zk_uint32(MessageOf(zk_int32(notice)));
@@ -315,6 +318,40 @@ TEST_F(SummonJoinTest, ThePlaceIsDueForATypeFourteenGuestUntilTheHostSendsIt) {
     control->OnHostPlace(place);
     EXPECT_FALSE(control->IsHostPlaceDue());
     EXPECT_FLOAT_EQ(control->GetHostPlaceCountdown(), 0.0f) << "the pending place was already armed";
+}
+
+TEST_F(SummonJoinTest, ArrivalsNameTheGuestOrAnotherPlayerAndOnlyFinitePlacesAreUsed) {
+    auto control = Make(14);
+    control->Update(0.1f);
+    control->Update(0.1f);
+    control->OnHostReply(Reply());
+    control->OnWorldLoaded();
+    control->OnWorldData(world);
+    control->OnWarpCompleted();
+    NetMemberTextPacket own;
+    own.kind = 14;
+    std::snprintf(own.onlineId.text, sizeof(own.onlineId.text), "guestid");
+    own.place = NetPlaceRecord{1.0f, 2.0f, 3.0f, 0.0f};
+    own.place.y = std::numeric_limits<zk_float32>::quiet_NaN();
+    control->OnMemberPacket(own);
+    EXPECT_TRUE(control->HasStartSignal());
+    EXPECT_TRUE(owner.spawnPlaces.empty()) << "a place that is not finite is dropped";
+    own.place.y = 2.0f;
+    control->OnMemberPacket(own);
+    ASSERT_EQ(owner.spawnPlaces.size(), 1u);
+    EXPECT_FLOAT_EQ(owner.spawnPlaces[0].z, 3.0f);
+
+    NetMemberTextPacket other;
+    std::snprintf(other.onlineId.text, sizeof(other.onlineId.text), "otherid");
+    other.text = u"Other";
+    control->OnMemberPacket(other);
+    EXPECT_EQ(frontEnd.shown, std::vector<zk_int32>{MessageOf(40)}) << "another player arriving";
+    EXPECT_FALSE(control->IsStartReported()) << "only the own arrival starts play";
+
+    auto early = Make(1);
+    frontEnd.shown.clear();
+    early->OnMemberPacket(other);
+    EXPECT_TRUE(frontEnd.shown.empty()) << "outside play another arrival shows nothing";
 }
 
 }  // namespace NetSummonJoinMultiplayCtrlTest
