@@ -253,6 +253,27 @@ struct NetWorldDataRecord {
     zk_uint32 WireSize() const;
 };
 
+// The sections follow each other with the gaps the layout leaves unread.
+static_assert(NetWorldDataRecord::kItemPackCountOffset ==
+                  NetWorldDataRecord::kItemPackEntries * NetWorldDataRecord::kItemPackEntryBytes &&
+                  NetWorldDataRecord::kEventBankOffset ==
+                      NetWorldDataRecord::kEventFlagsOffset + NetWorldDataRecord::kEventFlagsBytes + 1 &&
+                  NetWorldDataRecord::kGeneratorStateOffset ==
+                      NetWorldDataRecord::kEventBankOffset + NetWorldDataRecord::kEventBankBytes &&
+                  NetWorldDataRecord::kMemberRecordCountOffset ==
+                      NetWorldDataRecord::kMemberRecordsOffset +
+                          NetWorldDataRecord::kMemberRecords * NetWorldDataRecord::kMemberRecordBytes &&
+                  NetWorldDataRecord::kEventObjectsOffset ==
+                      NetWorldDataRecord::kNpcPhantomsOffset + NetWorldDataRecord::kNpcPhantomBytes &&
+                  NetWorldDataRecord::kBreakStatesBOffset ==
+                      NetWorldDataRecord::kBreakStatesAOffset +
+                          NetWorldDataRecord::kBreakObjects * NetWorldDataRecord::kBreakStateBytes &&
+                  NetWorldDataRecord::kBreakCountAOffset ==
+                      NetWorldDataRecord::kBreakStatesBOffset +
+                          NetWorldDataRecord::kBreakObjects * NetWorldDataRecord::kBreakStateBytes &&
+                  NetWorldDataRecord::kBlockBytes == NetWorldDataRecord::kEmitterRecordCountOffset + 16,
+              "the world-state block is a wire layout");
+
 // The stream form of packet 12 (the block, the two effect maps, event, generator and emitter
 // records).
 struct WorldData {
