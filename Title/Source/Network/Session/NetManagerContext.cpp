@@ -220,6 +220,22 @@ NetParticipantList NetManagerContext::ListHostileParticipants() const {
     return list;
 }
 
+NetParticipantList NetManagerContext::ListHostileParticipantsInServerOrder() const {
+    const NetParticipantList hostile = ListHostileParticipants();
+    std::vector<zk_int16> order;
+    NetGetParticipantGame().GetServerPlayerOrder(order);
+    NetParticipantList list;
+    for (zk_int16 id : order)
+        for (const NetParticipantInfo& info : hostile)
+            if (info.phantomId == -1 && info.networkId == id) {
+                NetManagerContextDetail::Append(list, info);
+                break;
+            }
+    for (const NetParticipantInfo& info : hostile)
+        if (info.phantomId != -1) NetManagerContextDetail::Append(list, info);
+    return list;
+}
+
 zk_int32 NetManagerContext::CountAllHostile() const {
     zk_int32 count = players != nullptr ? players->GetHostileCount() : 0;
     return count + (phantoms != nullptr ? phantoms->CountHostile() : 0);

@@ -49,6 +49,9 @@ public:
     NetParticipantTypes ListPhantomTypes() const;
     NetParticipantList ListParticipants() const;
     NetParticipantList ListHostileParticipants() const;
+    // The player records of ListHostileParticipants in the online service's order of network ids
+    // (ids it does not list are left out), then the hostile NPC phantoms.
+    NetParticipantList ListHostileParticipantsInServerOrder() const;
     zk_int32 CountAllHostile() const;
     zk_int32 CountHostilePartners() const;
     // A byte n, then n pairs of a 32-bit entity handle and a 32-bit value (little-endian); pairs

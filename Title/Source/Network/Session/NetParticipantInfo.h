@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 #include "ClassLibrary/Core/Util/ZKFixedVector.h"
@@ -44,6 +45,8 @@ public:
     virtual CharacterCtrl* ResolvePlayerCharacter(zk_uint32 handle) { (void)handle; return nullptr; }
     // Hands the value to the character's sub-object.
     virtual void ApplyCharacterValue(CharacterCtrl* character, zk_uint32 value) { (void)character; (void)value; }
+    // The network ids in the order the online service manager lists its players.
+    virtual void GetServerPlayerOrder(std::vector<zk_int16>& out) { (void)out; }
     // The local player's multiplay type (the summon manager's active type by default elsewhere).
     virtual zk_int32 GetLocalType() { return 0; }
 };

@@ -32,6 +32,8 @@ public:
         (void)character;
     }
     zk_int32 GetLocalType() override { return localType; }
+    void GetServerPlayerOrder(std::vector<zk_int16>& out) override { out = serverOrder; }
+    std::vector<zk_int16> serverOrder;
 
     zk_int32 localType = 0;
     std::vector<zk_int16> endedPlayers;
@@ -151,6 +153,23 @@ TEST_F(NetParticipantsTest, TheHostileListIsEmptyForALocalTypeOfSixOrAbove) {
         EXPECT_TRUE(context.ListHostileParticipants().empty());
     }
     EXPECT_EQ(context.CountAllHostile(), phantoms->CountHostile());
+}
+
+TEST_F(NetParticipantsTest, TheServerOrderSortsThePlayersAndThePhantomsFollow) {
+    int bodies[2] = {};
+    CharacterCtrl* a = reinterpret_cast<CharacterCtrl*>(&bodies[0]);
+    CharacterCtrl* b = reinterpret_cast<CharacterCtrl*>(&bodies[1]);
+    ASSERT_TRUE(NetPlayerTableTestSupport::AddActivePlayer(players, NetSessionTestSupport::NetTestMember(5), a, 0x101, 1));
+    ASSERT_TRUE(NetPlayerTableTestSupport::AddActivePlayer(players, NetSessionTestSupport::NetTestMember(6), b, 0x102, 2));
+    AddPhantom(20.0f);
+    game.localType = 1;
+    ASSERT_EQ(context.ListHostileParticipants().size(), 3u);
+    game.serverOrder = {0x102, 0x7FFF, 0x101};
+    const NetParticipantList list = context.ListHostileParticipantsInServerOrder();
+    ASSERT_EQ(list.size(), 3u);
+    EXPECT_EQ(list[0].character, b);
+    EXPECT_EQ(list[1].character, a);
+    EXPECT_EQ(list[2].phantomId, phantoms->GetEntry(0).id);
 }
 
 TEST_F(NetParticipantsTest, EndingAPhantomNeverReachesThePlayerTable) {
