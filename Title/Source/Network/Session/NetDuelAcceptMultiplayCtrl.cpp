@@ -293,6 +293,8 @@ void NetDuelAcceptMultiplayCtrl::OnEnd(zk_int32 endKind) {
         if (m_endReason == 0) m_endReason = 8;
         if (m_phase != kPhaseCreated) SendFlowEnd();
         m_phase = kPhaseEnding;
+        // A running sequence moves on to the way home only once a result is set.
+        if (m_jobs.IsHolding()) SetResult(3);
     } else if (endKind == 5) {
         if (GetPhaseGroup() != 3) SetEndReason(12);
         m_phase = kPhaseEnding;

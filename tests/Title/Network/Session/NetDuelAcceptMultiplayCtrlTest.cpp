@@ -243,6 +243,25 @@ TEST_F(DuelAcceptTest, TheEndWaitRunsFiveSecondsOnceAResultIsSet) {
     EXPECT_TRUE(owner.later.empty()) << "no later notice without the guest leaving";
 }
 
+TEST_F(DuelAcceptTest, AnEndRequestDuringTheDuelTellsTheGuestAndSendsTheHostHome) {
+    Make(5);
+    RunUntilPhase(NetAcceptMultiplayCtrl::kPhasePlaying);
+    control->OnEnd(0);
+    EXPECT_EQ(control->GetEndReason(), 8);
+    EXPECT_EQ(control->GetPhase(), NetAcceptMultiplayCtrl::kPhaseEnding);
+    EXPECT_EQ(control->GetResultId(), 3);
+    bool told = false;
+    for (const auto& packet : session.sent) told = told || (packet.type == NetMultiplayPacket::kFlowEnd && packet.toPeer == guest);
+    EXPECT_TRUE(told);
+    for (int frame = 0; frame < 80 && game.results.empty(); ++frame) Frame();
+    EXPECT_EQ(session.leaves, 1);
+    EXPECT_EQ(control->GetPhase(), NetAcceptMultiplayCtrl::kPhaseEnding) << "until the way home completes";
+    control->OnWarpCompleted();
+    Frame();
+    Frame();
+    EXPECT_EQ(control->GetPhase(), NetAcceptMultiplayCtrl::kPhaseFinished);
+}
+
 TEST_F(DuelAcceptTest, TheGuestLeavingBeforeTheSequenceFinishesTheControl) {
     Make(5);
     RunUntilPhase(5);

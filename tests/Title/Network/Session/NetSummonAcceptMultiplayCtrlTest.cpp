@@ -303,6 +303,26 @@ TEST_F(SummonAcceptTest, EndKindsAndTheGuestsRecordDecideTheEndReason) {
     }
 }
 
+TEST_F(SummonAcceptTest, TheReplyStepChecksTheBlockAndTheLocalPlayerThenAFailedFlowKicksTheGuestLater) {
+    owner.secondBlock = 1;
+    auto control = Make(1, 85, u"guest");
+    control->OnGuestJoined(NetTestMember(10), {});
+    struct Access : NetSummonAcceptMultiplayCtrl {
+        using NetSummonAcceptMultiplayCtrl::SetPhase;
+    };
+    static_cast<Access*>(control.get())->SetPhase(10);
+    control->Update(1.0f);
+    EXPECT_EQ(control->GetEndReason(), 6);
+    EXPECT_EQ(control->GetPhase(), NetAcceptMultiplayCtrl::kPhaseFailed);
+    EXPECT_TRUE(Sent(10).empty()) << "no reply";
+    EXPECT_EQ(frontEnd.shown, std::vector<zk_int32>{MessageOf(29)});
+    control->Update(30.0f);
+    EXPECT_TRUE(owner.kicked.empty()) << "the member wait is 30 s";
+    control->Update(0.5f);
+    EXPECT_EQ(owner.kicked, std::vector<Handle>{NetTestMember(10)});
+    EXPECT_EQ(control->GetPhase(), NetAcceptMultiplayCtrl::kPhaseFinished);
+}
+
 TEST_F(SummonAcceptTest, AnEndRequestDuringPlayIsHeldAndGivenUpAfterItsLimit) {
     auto control = Make(1, 80, u"guest");
     control->OnGuestJoined(NetTestMember(10), {});
