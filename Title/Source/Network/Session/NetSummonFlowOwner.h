@@ -113,11 +113,6 @@ public:
     // The host's world data goes to its owners (enemy generators, event system, map objects,
     // effect slots, phantoms, emitters); the member records are the flow's.
     virtual void ApplyWorldData(const NetWorldDataRecord& world) { (void)world; }
-    // Packet 13 with the own record to every ready member; false when the record is unreadable.
-    virtual bool SendOwnRecord(const NetPartnerRecord& partner) {
-        (void)partner;
-        return false;
-    }
     // The delayed relation jobs towards the other players (after the delay), for the type.
     virtual void StartRelationJobs(zk_int32 multiplayType, zk_float32 delay) {
         (void)multiplayType;

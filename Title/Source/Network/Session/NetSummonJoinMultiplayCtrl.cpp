@@ -282,11 +282,25 @@ void NetSummonJoinMultiplayCtrl::RegisterMemberRecords() {
     }
 }
 
+bool NetSummonJoinMultiplayCtrl::SendOwnRecord() {
+    INetSessionManager* session = NetGetSessionManager();
+    NetPlayerManager* players = NetGetPlayerManager();
+    if (session == nullptr || players == nullptr) return false;
+    zk_uint8 wire[NetPartnerRecord::kWireBytes];
+    m_partner.WriteWire(wire);
+    NetPlayerRecord record;
+    if (!players->GetPlayerRecord(session->GetOwnHandle(), wire, record)) return false;
+    std::vector<ZKJT::JTPlayerDataHandle> ready;
+    players->GetReadyHandles(ready);
+    for (const ZKJT::JTPlayerDataHandle& member : ready) NetSummonPacketSend::SendMemberData(member, record);
+    return true;
+}
+
 void NetSummonJoinMultiplayCtrl::OnWarpCompleted() {
     if (m_phase == kPhaseFailedWarp) {
         if (m_endReason == 0 && m_owner.HasLocalPlayer()) RegisterMemberRecords();
         m_keptRecords.clear();
-        if (!m_owner.SendOwnRecord(m_partner)) {
+        if (!SendOwnRecord()) {
             if (m_endReason == 0) m_endReason = 1;
         } else {
             m_owner.SetOwnReady();

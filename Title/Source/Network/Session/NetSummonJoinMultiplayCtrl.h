@@ -72,6 +72,9 @@ protected:
     void KeepMemberRecords(const NetWorldDataRecord& world);
     // Hands each kept record to the player table as its member's pending record.
     void RegisterMemberRecords();
+    // Packet 13 with the own record to every member holding an entry; false when the own record
+    // cannot be read.
+    bool SendOwnRecord();
 
     ZKAllocator* m_allocator;
     INetSummonFlowOwner& m_owner;

@@ -45,7 +45,6 @@ public:
     std::u16string GetHandleName(const Handle& member) override {
         return member == NetTestMember(2) ? u"guestid" : u"hostid";
     }
-    bool SendOwnRecord(const NetPartnerRecord&) override { return true; }
     zk_int32 summonBlock = 0;
 };
 
@@ -54,6 +53,7 @@ protected:
     void SetUp() override {
         NetParamTest::SetUp();
         registry.sessionManager = &session;
+        registry.players = &players;
         session.localPeer = NetTestMember(2);
         session.hostPeer = NetTestMember(1);
         MakeContainer();
@@ -100,6 +100,7 @@ protected:
     }
 
     GuestSession session;
+    NetPlayerManager players;
     RecordingNoticeFrontEnd frontEnd;
     RecordingGame game;
     ChallengerOwner owner;

@@ -15,6 +15,7 @@
 #include "Fixtures/NetworkParamWriter.h"
 #include "Title/Network/Session/support/NetMultiplayCtrlTestSupport.h"
 #include "Title/Network/Session/support/NetParamTestSupport.h"
+#include "Title/Network/Session/support/NetPlayerTableTestSupport.h"
 #include "Title/Network/Session/support/NetSessionManagerFake.h"
 #include "Title/Source/Network/Session/NetSummonFlowOwner.h"
 #include "Title/Source/Network/Session/NetSummonFlowRecords.h"
@@ -55,7 +56,6 @@ public:
         return member == NetTestMember(2) ? u"guestid" : u"hostid";
     }
     void ApplyWorldData(const NetWorldDataRecord&) override { ++worlds; }
-    bool SendOwnRecord(const NetPartnerRecord&) override { return true; }
     void SetOwnReady() override { ++ready; }
     void ResetEnemySync() override { ++enemyResets; }
     void WriteSpawnPlace(const NetPlaceRecord& place) override { spawnPlaces.push_back(place); }
@@ -74,6 +74,7 @@ protected:
     void SetUp() override {
         NetParamTest::SetUp();
         registry.sessionManager = &session;
+        registry.players = &players;
         session.localPeer = NetTestMember(2);
         session.hostPeer = NetTestMember(1);
         MakeContainer();
@@ -140,6 +141,7 @@ protected:
     }
 
     RoleSession session;
+    NetPlayerManager players;
     RecordingNoticeFrontEnd frontEnd;
     RecordingGame game;
     GuestOwner owner;
@@ -180,9 +182,16 @@ TEST_F(SummonJoinTest, AGuestJoinsWarpsArrivesAndReturnsHomeWithItsResult) {
     control->OnWorldData(world);
     EXPECT_EQ(control->GetHostCharacterName(), u"Hostia") << "from the record that names the host";
     EXPECT_EQ(control->GetKeptRecordCount(), 2u);
+    ASSERT_TRUE(NetPlayerTableTestSupport::AddActivePlayer(players, NetTestMember(1), nullptr, 1));
     control->OnWarpCompleted();
     EXPECT_EQ(owner.ready, 1);
     EXPECT_EQ(control->GetKeptRecordCount(), 0u);
+    ASSERT_EQ(SentTypes().back(), NetSummonPacket::kMemberData);
+    EXPECT_EQ(session.sent.back().toPeer, NetTestMember(1)) << "the own record to each member with an entry";
+    NetPlayerRecord sentRecord;
+    ASSERT_EQ(MemberData::Parse(session.sent.back().body.data(), zk_uint32(session.sent.back().body.size()), sentRecord),
+              NetSummonReadResult::kOk);
+    EXPECT_EQ(sentRecord.GetType(), 1) << "the record carries the guest's partner record";
     control->Update(0.1f);
     EXPECT_EQ(control->GetPhase(), NetSummonJoinMultiplayCtrl::kPhaseArriving) << "waits for the start signal";
     NetMemberTextPacket own;
@@ -208,8 +217,7 @@ TEST_F(SummonJoinTest, AGuestJoinsWarpsArrivesAndReturnsHomeWithItsResult) {
 }
 
 TEST_F(SummonJoinTest, TheWorldDatasMemberRecordsBecomeTheMembersPendingRecords) {
-    NetPlayerManager table;
-    registry.players = &table;
+    NetPlayerManager& table = players;
     session.members = {NetTestMember(3)};
     auto control = Make();
     control->Update(0.1f);
@@ -223,7 +231,6 @@ TEST_F(SummonJoinTest, TheWorldDatasMemberRecordsBecomeTheMembersPendingRecords)
     EXPECT_EQ(std::u16string(table.GetPendingRecord(0).record.name), u"Other");
     EXPECT_EQ(table.GetPendingRecord(1).handle, NetTestMember(1));
     EXPECT_EQ(control->GetKeptRecordCount(), 0u);
-    registry.players = nullptr;
 }
 
 TEST_F(SummonJoinTest, AReplyOutsideTheWaitFailsWithReasonOne) {
