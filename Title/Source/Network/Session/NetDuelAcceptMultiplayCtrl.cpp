@@ -89,10 +89,13 @@ void NetDuelAcceptMultiplayCtrl::UpdatePhase(zk_float32 frameTime) {
         case 11:
             BeginGuestBattle();
             break;
-        case 14:
-            m_owner.SendWorldData(m_guest);
+        case 14: {
+            std::vector<ZKJT::JTPlayerDataHandle> handles = m_members;
+            if (INetSessionManager* session = NetGetSessionManager()) handles.push_back(session->GetOwnHandle());
+            NetSummonWorldData::SendToGuest(m_owner, handles, m_guest);
             m_phase = 15;
             break;
+        }
         case kPhaseEnding:
             if (!m_jobs.IsHolding()) m_phase = kPhaseFinished;
             break;

@@ -201,7 +201,7 @@ void NetSummonAcceptMultiplayCtrl::SendWorld() {
     if (INetSessionManager* session = NetGetSessionManager()) handles.push_back(session->GetOwnHandle());
     if (const NetPlayerManager* players = NetGetPlayerManager())
         if (players->AnyReservedMember(handles)) return;
-    m_owner.SendWorldData(m_guest);
+    NetSummonWorldData::SendToGuest(m_owner, handles, m_guest);
     m_phase = 14;
 }
 

@@ -136,8 +136,9 @@ public:
         (void)to;
         (void)handles;
     }
-    // Packet 12: the host's world data to the guest.
-    virtual void SendWorldData(const ZKJT::JTPlayerDataHandle& to) { (void)to; }
+    // The host's world data as its owners read it (event system, enemy generators, map objects,
+    // effect slots, phantoms, breakables, emitters); the member records are the flow's.
+    virtual void BuildWorldData(NetWorldDataRecord& world) { (void)world; }
     // Packet 14 to all members.
     virtual void SendGuestArrived(zk_uint8 multiplayType, zk_uint8 kind, const std::u16string& guestName,
                                   const NetPlaceRecord& place, const std::u16string& characterName) {

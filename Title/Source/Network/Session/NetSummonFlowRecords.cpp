@@ -4,7 +4,12 @@
 
 #include "ClassLibrary/Core/Kernel/ZKClock.h"
 #include "ClassLibrary/Core/Util/XorShiftRandom.h"
+#include "Title/Source/Network/Session/INetSessionManager.h"
+#include "Title/Source/Network/Session/NetManagerRegistry.h"
 #include "Title/Source/Network/Session/NetMultiplayRecords.h"
+#include "Title/Source/Network/Session/NetSummonFlowOwner.h"
+#include "Title/Source/Network/Session/NetSummonManager.h"
+#include "Title/Source/Network/Session/NetSummonPackets.h"
 
 namespace NetSummonFlowRecordsDetail {
 
@@ -98,6 +103,39 @@ bool IsAreaAllowed(zk_int32 guestState, zk_int32 membersState) {
 }
 
 }  // namespace NetSummonFlowRules
+
+namespace NetSummonWorldData {
+
+void SendToGuest(INetSummonFlowOwner& owner, const std::vector<ZKJT::JTPlayerDataHandle>& handles,
+                 const ZKJT::JTPlayerDataHandle& guest) {
+    NetWorldDataRecord world;
+    owner.BuildWorldData(world);
+    const NetPlayerManager* players = NetGetPlayerManager();
+    const INetSessionManager* session = NetGetSessionManager();
+    zk_uint32 count = 0;
+    for (const ZKJT::JTPlayerDataHandle& handle : handles) {
+        if (players == nullptr || count >= NetWorldDataRecord::kMemberRecords) break;
+        // The host's own record carries its own request record; a member's, the one it joined with.
+        zk_uint8 wire[NetPartnerRecord::kWireBytes] = {};
+        if (session != nullptr && handle == session->GetOwnHandle())
+            NetGetSummonManagerGame().BuildRequestRecord(0).WriteWire(wire);
+        NetPlayerRecord record;
+        if (!players->GetPlayerRecord(handle, wire, record)) continue;
+        std::memcpy(world.MemberRecord(count), &record, NetWorldDataRecord::kMemberRecordBytes);
+        std::vector<NetWorldDataRecord::Element>& entries = world.playerEffects[zk_uint16(record.networkId)];
+        entries.clear();
+        for (zk_uint32 e = 0; e < record.GetEntryCount(); ++e) {
+            NetWorldDataRecord::Element element;
+            std::memcpy(element.bytes, record.entries[e], NetWorldDataRecord::kElementBytes);
+            entries.push_back(element);
+        }
+        ++count;
+    }
+    world.WriteBlockWord(NetWorldDataRecord::kMemberRecordCountOffset, count);
+    NetSummonPacketSend::SendWorldData(world, guest);
+}
+
+}  // namespace NetSummonWorldData
 
 namespace NetDuelField {
 

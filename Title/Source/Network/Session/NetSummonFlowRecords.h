@@ -16,6 +16,7 @@
 #include "Title/Source/Network/Session/NetPlaceRecord.h"
 #include "Title/Source/Network/Session/NetPlayerManager.h"
 
+class INetSummonFlowOwner;
 class XorShiftRandom;
 
 // The host's reply (packet 10): where the guest appears and what it reports with.
@@ -77,6 +78,15 @@ zk_int32 CombineMemberAreas(const std::vector<MemberArea>& members);
 bool IsAreaAllowed(zk_int32 guestState, zk_int32 membersState);
 
 }  // namespace NetSummonFlowRules
+
+namespace NetSummonWorldData {
+
+// Builds the host's world data (the owner's parts, then the player record of each handle, at
+// most three) and sends it to the guest as packet 12.
+void SendToGuest(INetSummonFlowOwner& owner, const std::vector<ZKJT::JTPlayerDataHandle>& handles,
+                 const ZKJT::JTPlayerDataHandle& guest);
+
+}  // namespace NetSummonWorldData
 
 namespace NetDuelField {
 

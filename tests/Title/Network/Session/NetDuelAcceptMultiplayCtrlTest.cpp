@@ -50,9 +50,9 @@ public:
         return true;
     }
     void QueueLaterNotice(const NetPartnerRecord&, zk_int32 notice) override { later.push_back(notice); }
-    void SendWorldData(const Handle& to) override { worldTo.push_back(to); }
+    void BuildWorldData(NetWorldDataRecord&) override { ++worldsBuilt; }
     std::vector<zk_int32> later;
-    std::vector<Handle> worldTo;
+    zk_int32 worldsBuilt = 0;
 };
 
 // The arena's world: the duel's start dialog and item and the arena event, recorded.
@@ -174,7 +174,10 @@ TEST_F(DuelAcceptTest, TheHostGoesToTheChosenFieldAndTheDuelStartsOnTheGuestsRec
     ASSERT_GE(game.warps.size(), 1u);
     EXPECT_EQ(game.warps[0].mapId, 7) << "the host's warp to the field";
     EXPECT_FLOAT_EQ(control->GetGuestPlace().x, 7.0f) << "the guest's place is the field's point";
-    EXPECT_EQ(owner.worldTo, std::vector<Handle>{guest});
+    EXPECT_EQ(owner.worldsBuilt, 1);
+    bool worldSent = false;
+    for (const auto& packet : session.sent) worldSent = worldSent || (packet.type == 12 && packet.toPeer == guest);
+    EXPECT_TRUE(worldSent);
     EXPECT_EQ(frontEnd.shown, std::vector<zk_int32>{MessageOf(38)});
     bool replied = false;
     for (const auto& packet : session.sent) replied = replied || (packet.type == 10 && packet.toPeer == guest);

@@ -16,6 +16,7 @@
 #include "Title/Network/Session/support/NetSessionManagerFake.h"
 #include "Title/Source/Network/Session/NetSummonFlowOwner.h"
 #include "Title/Source/Network/Session/NetSummonFlowRecords.h"
+#include "Title/Source/Network/Session/NetSummonPackets.h"
 #include "Title/Source/Network/Session/NetSummonSlotAreaManager.h"
 
 namespace NetSummonAcceptMultiplayCtrlTest {
@@ -49,7 +50,10 @@ public:
     void SendMemberList(bool first, const Handle& to, const std::vector<Handle>& handles) override {
         lists.push_back({first, to, handles});
     }
-    void SendWorldData(const Handle& to) override { worldTo.push_back(to); }
+    void BuildWorldData(NetWorldDataRecord& world) override {
+        world.block[NetWorldDataRecord::kEventFlagsOffset] = 0x5A;
+        ++worldsBuilt;
+    }
     void SendGuestArrived(zk_uint8, zk_uint8, const std::u16string& guestName, const NetPlaceRecord&,
                           const std::u16string& characterName) override {
         arrivals.push_back(guestName + u"/" + characterName);
@@ -66,7 +70,7 @@ public:
     zk_int32 secondBlock = 0;
     NetPlaceRecord localPlace{10.0f, 2.0f, -4.0f, 0.5f};
     std::vector<List> lists;
-    std::vector<Handle> worldTo;
+    zk_int32 worldsBuilt = 0;
     std::vector<std::u16string> arrivals;
     std::vector<Handle> kicked;
 };
@@ -76,6 +80,7 @@ protected:
     void SetUp() override {
         NetParamTest::SetUp();
         registry.sessionManager = &session;
+        registry.players = &players;
         session.localPeer = NetTestMember(1);
         MakeContainer();
         ZKTest::NetworkParamRowValues network;
@@ -141,6 +146,7 @@ protected:
     }
 
     NetSessionManagerFake session;
+    NetPlayerManager players;
     RecordingNoticeFrontEnd frontEnd;
     RecordingGame game;
     NetSummonSlotAreaManager slots;
@@ -218,7 +224,16 @@ TEST_F(SummonAcceptTest, TwoGuestsPassEveryGateOneAfterTheOtherAndBothReachPlay)
     EXPECT_EQ(second->GetPhase(), NetAcceptMultiplayCtrl::kPhasePlaying);
     EXPECT_EQ(owner.arrivals, (std::vector<std::u16string>{u"first/Aria", u"second/Bren"}));
     EXPECT_EQ(frontEnd.shown, (std::vector<zk_int32>{MessageOf(38), MessageOf(38)}));
-    EXPECT_EQ(owner.worldTo, (std::vector<Handle>{guestA, guestB}));
+    EXPECT_EQ(owner.worldsBuilt, 2);
+    const auto worlds = Sent(NetSummonPacket::kWorldData);
+    ASSERT_EQ(worlds.size(), 2u);
+    EXPECT_EQ(worlds[0]->toPeer, guestA);
+    EXPECT_EQ(worlds[1]->toPeer, guestB);
+    NetWorldDataRecord world;
+    ASSERT_EQ(WorldData::Parse(worlds[0]->body.data(), zk_uint32(worlds[0]->body.size()), world), NetSummonReadResult::kOk);
+    EXPECT_EQ(world.block[NetWorldDataRecord::kEventFlagsOffset], 0x5A) << "the owner's parts";
+    EXPECT_EQ(world.ReadBlockWord(NetWorldDataRecord::kMemberRecordCountOffset), 1u)
+        << "the host's own record; the member without an entry has none";
 
     // Each guest got packet 6 with the member and the host, the member got packet 6 with each
     // guest, then each guest packet 8.
