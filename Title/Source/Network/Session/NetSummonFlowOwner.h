@@ -44,8 +44,13 @@ public:
     virtual zk_int32 GetSecondBlockCount() { return 0; }
     // A running flow has type 8 or 10.
     virtual bool IsHostileFlowRunning() { return false; }
-    // The type is allowed for the local player's multiplay state and the own world can take part.
+    // The type is allowed for the local player's current multiplay state.
     virtual bool IsTypeAllowed(zk_int32 multiplayType) {
+        (void)multiplayType;
+        return true;
+    }
+    // The type is allowed and the own world can take part now (the host's reply check).
+    virtual bool CanStartType(zk_int32 multiplayType) {
         (void)multiplayType;
         return true;
     }

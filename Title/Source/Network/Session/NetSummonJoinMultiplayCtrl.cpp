@@ -193,7 +193,7 @@ void NetSummonJoinMultiplayCtrl::OnHostReply(const NetHostReplyRecord& reply) {
         return;
     }
     const zk_int32 type = m_partner.multiplayType;
-    if (!m_owner.IsTypeAllowed(type)) {
+    if (!m_owner.CanStartType(type)) {
         ReportGuest(kReportFailed, zk_int32(m_replyValue));
         if (m_endReason == 0) m_endReason = 18;
         m_phase = kPhaseFailedEarly;

@@ -55,7 +55,11 @@ bool NetSummonManagerFlowOwner::IsHostileFlowRunning() {
     return false;
 }
 
-bool NetSummonManagerFlowOwner::IsTypeAllowed(zk_int32 multiplayType) { return m_manager.CanStartType(multiplayType); }
+bool NetSummonManagerFlowOwner::IsTypeAllowed(zk_int32 multiplayType) {
+    return NetGetSummonManagerGame().IsTypeAllowed(multiplayType);
+}
+
+bool NetSummonManagerFlowOwner::CanStartType(zk_int32 multiplayType) { return m_manager.CanStartType(multiplayType); }
 
 void NetSummonManagerFlowOwner::QueueLaterNotice(const NetPartnerRecord& partner, zk_int32 notice) {
     zk_uint8 wire[NetPartnerRecord::kWireBytes];

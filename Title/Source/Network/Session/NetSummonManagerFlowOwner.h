@@ -20,6 +20,7 @@ public:
     zk_int32 GetSecondBlockCount() override;
     bool IsHostileFlowRunning() override;
     bool IsTypeAllowed(zk_int32 multiplayType) override;
+    bool CanStartType(zk_int32 multiplayType) override;
     void QueueLaterNotice(const NetPartnerRecord& partner, zk_int32 notice) override;
     std::u16string GetHandleName(const ZKJT::JTPlayerDataHandle& member) override;
     void SendMemberList(bool first, const ZKJT::JTPlayerDataHandle& to,

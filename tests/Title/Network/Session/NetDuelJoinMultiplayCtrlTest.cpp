@@ -39,7 +39,7 @@ public:
 class ChallengerOwner : public INetSummonFlowOwner {
 public:
     zk_int32 GetSummonBlockCount() override { return summonBlock; }
-    bool IsTypeAllowed(zk_int32) override { return false; }  // a duel never asks
+    bool CanStartType(zk_int32) override { return false; }  // a duel never asks
     bool JoinSession(const void*) override { return true; }
     bool IsWorldBusy() override { return false; }
     std::u16string GetHandleName(const Handle& member) override {

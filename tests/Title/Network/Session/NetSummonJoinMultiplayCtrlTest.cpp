@@ -46,7 +46,8 @@ public:
 class GuestOwner : public INetSummonFlowOwner {
 public:
     zk_int32 GetSummonBlockCount() override { return summonBlock; }
-    bool IsTypeAllowed(zk_int32) override { return typeAllowed; }
+    bool CanStartType(zk_int32) override { return typeAllowed; }
+    bool IsTypeAllowed(zk_int32) override { return stateAllows; }
     bool JoinSession(const void*) override { return joins; }
     bool IsWorldBusy() override { return false; }
     bool HasLocalPlayer() override { return true; }
@@ -63,6 +64,7 @@ public:
 
     zk_int32 summonBlock = 0;
     bool typeAllowed = true;
+    bool stateAllows = true;
     bool joins = true;
     zk_int32 worlds = 0;
     zk_int32 ready = 0;
@@ -231,6 +233,26 @@ TEST_F(SummonJoinTest, TheWorldDatasMemberRecordsBecomeTheMembersPendingRecords)
     EXPECT_EQ(std::u16string(table.GetPendingRecord(0).record.name), u"Other");
     EXPECT_EQ(table.GetPendingRecord(1).handle, NetTestMember(1));
     EXPECT_EQ(control->GetKeptRecordCount(), 0u);
+}
+
+TEST_F(SummonJoinTest, ATypeTheLocalStateNoLongerAllowsEndsTheArrivalAndSendsTheGuestHome) {
+    auto control = Make();
+    control->Update(0.1f);
+    control->Update(0.1f);
+    control->OnHostReply(Reply());
+    control->OnWorldLoaded();
+    control->OnWorldData(world);
+    control->OnWarpCompleted();
+    owner.stateAllows = false;
+    control->Update(0.1f);
+    EXPECT_EQ(control->GetEndReason(), 15);
+    EXPECT_EQ(session.leaves, 1);
+    EXPECT_EQ(frontEnd.shown, std::vector<zk_int32>{1219001});
+    EXPECT_EQ(control->GetPhase(), NetJoinMultiplayCtrl::kPhasePlaying);
+    EXPECT_FALSE(control->IsStartReported());
+    control->Update(0.1f);
+    EXPECT_EQ(control->GetResultKind(), 3);
+    EXPECT_EQ(control->GetPhase(), NetSummonJoinMultiplayCtrl::kPhaseLeaving);
 }
 
 TEST_F(SummonJoinTest, AReplyOutsideTheWaitFailsWithReasonOne) {
