@@ -126,8 +126,6 @@ public:
     // The type's item through the inventory.
     virtual void UseTypeItem(zk_int32 multiplayType) { (void)multiplayType; }
     virtual void ResetEnemySync() {}
-    // The owner mark effect of the world owner's character reaches the local player.
-    virtual void UpdateMarkEffect() {}
     // The local player's spawn record takes the place (kind 14).
     virtual void WriteSpawnPlace(const NetPlaceRecord& place) { (void)place; }
     // The local player's game-data name.

@@ -121,7 +121,7 @@ void NetSummonJoinMultiplayCtrl::UpdatePhase(zk_float32 frameTime) {
         }
         case kPhasePlaying:
             if (m_endReason != 0) SetResult(3);
-            m_owner.UpdateMarkEffect();
+            NetMultiplayUtil::ApplyMarkEffect(NetMultiplayUtil::Game().GetLocalCharacter());
             if (m_resultKind != 0) m_phase = kPhaseLeaving;
             break;
         case kPhaseLeaving:
