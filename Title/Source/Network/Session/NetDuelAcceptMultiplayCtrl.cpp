@@ -13,12 +13,12 @@
 #include "Title/Source/Network/Session/NetServerCode.h"
 #include "Title/Source/Network/Session/NetSummonFlowOwner.h"
 #include "Title/Source/Network/Session/NetSummonFlowRecords.h"
+#include "Title/Source/Network/Session/NetSummonPackets.h"
 #include "Title/Source/Network/Session/NetSummonSlotAreaManager.h"
 
 namespace NetDuelAcceptDetail {
 
 constexpr const char* kCodeFile = "NetDuelAcceptMultiplayCtrl.cpp";
-constexpr zk_uint8 kHostReplyPacket = 10;
 constexpr zk_uint32 kSequenceSteps = 16;
 constexpr zk_int32 kLaterNotice = 31;
 
@@ -210,8 +210,7 @@ void NetDuelAcceptMultiplayCtrl::BeginGuestBattle() {
     reply.round = m_owner.GetCurrentRound();
     zk_uint8 body[NetHostReplyRecord::kWireBytes] = {};
     reply.WriteWire(body);
-    if (INetSessionManager* session = NetGetSessionManager())
-        session->SendToMember(NDAD::kHostReplyPacket, body, sizeof(body), m_guest);
+    NetSummonPacketSend::SendHostReply(body, m_guest);
     OnJoined();
 }
 

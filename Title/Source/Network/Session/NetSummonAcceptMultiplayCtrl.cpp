@@ -11,12 +11,12 @@
 #include "Title/Source/Network/Session/NetServerCode.h"
 #include "Title/Source/Network/Session/NetSummonFlowOwner.h"
 #include "Title/Source/Network/Session/NetSummonFlowRecords.h"
+#include "Title/Source/Network/Session/NetSummonPackets.h"
 #include "Title/Source/Network/Session/NetSummonSlotAreaManager.h"
 
 namespace NetSummonAcceptDetail {
 
 constexpr const char* kCodeFile = "NetSummonAcceptMultiplayCtrl.cpp";
-constexpr zk_uint8 kHostReplyPacket = 10;
 constexpr zk_int32 kBreakInKind = 2;
 constexpr zk_int32 kPlaceType = 14;
 constexpr zk_int32 kWatchedType = 5;
@@ -191,8 +191,7 @@ void NetSummonAcceptMultiplayCtrl::SendReply() {
     reply.round = m_owner.GetCurrentRound();
     zk_uint8 body[NetHostReplyRecord::kWireBytes] = {};
     reply.WriteWire(body);
-    if (INetSessionManager* session = NetGetSessionManager())
-        session->SendToMember(NSAD::kHostReplyPacket, body, sizeof(body), m_guest);
+    NetSummonPacketSend::SendHostReply(body, m_guest);
     m_phase = 11;
 }
 

@@ -79,9 +79,7 @@ void NetSummonJoinMultiplayCtrl::StepJoining() {
         Fail(14);
         return;
     }
-    zk_uint8 wire[NetPartnerRecord::kWireBytes];
-    m_partner.WriteWire(wire);
-    session->SendToHost(NetMultiplayPacket::kGuestRequest, wire, sizeof(wire));
+    NetSummonPacketSend::SendGuestRequest(MultiplayRequestRecord::FromPartner(m_partner));
     m_hostHandle = session->GetHostHandle();
     m_hostName = m_owner.GetHandleName(m_hostHandle);
     m_phase = kPhaseWaitingReply;
