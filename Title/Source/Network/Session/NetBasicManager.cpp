@@ -117,11 +117,16 @@ bool NetBasicManager::Initialize() {
     registry->syncData = MakeOnHeap<NetSyncDataManager>(m_session, &GetLock());
     ok = registry->syncData != nullptr && registry->syncData->Initialize(Heap()) && ok;
     m_watcher = MakeOnHeap<NetPlayerWatcher>(this);
-    // Until the summon manager holds the slot area manager, this object keeps it next to the
-    // watcher, so the multiplay flows and the NPC phantoms share one account of the slots.
-    m_slotAreas = MakeOnHeap<NetSummonSlotAreaManager>(Heap());
-    if (m_slotAreas != nullptr && !m_slotAreas->Start(m_watcher)) FreeOnHeap(m_slotAreas);
     ok = managers.CreateSummonManager(*this) && ok;
+    // The summon manager holds the slot area manager; without one that runs, this object keeps
+    // its own next to the watcher, so the multiplay flows and the NPC phantoms share one account
+    // of the slots either way.
+    m_slotAreas = managers.GetSlotAreaManager();
+    m_slotAreasOwned = m_slotAreas == nullptr;
+    if (m_slotAreasOwned) {
+        m_slotAreas = MakeOnHeap<NetSummonSlotAreaManager>(Heap());
+        if (m_slotAreas != nullptr && !m_slotAreas->Start(m_watcher)) FreeOnHeap(m_slotAreas);
+    }
     registry->players = MakeOnHeap<NetPlayerManager>(Heap());
     if (registry->players != nullptr) {
         registry->players->SetBasicManager(this);
@@ -160,7 +165,8 @@ void NetBasicManager::Update(zk_float32 frameSeconds) {
     if (registry->packets != nullptr) registry->packets->Update(frameSeconds);
     if (registry->syncData != nullptr) registry->syncData->Update();
     managers.UpdateSummonManager(frameSeconds);
-    if (m_slotAreas != nullptr) m_slotAreas->Update();
+    // A borrowed slot area manager is stepped by the summon manager's own update.
+    if (m_slotAreas != nullptr && m_slotAreasOwned) m_slotAreas->Update();
     if (registry->players != nullptr) registry->players->Update(frameSeconds);
     if (registry->enemies != nullptr) registry->enemies->Update(frameSeconds);
     if (m_npcPhantoms != nullptr) m_npcPhantoms->Update(frameSeconds);
@@ -196,8 +202,12 @@ void NetBasicManager::Finalize() {
         FreeOnHeap(registry->enemies);
         FreeOnHeap(registry->players);
         managers.DestroySummonManager();
-        if (m_slotAreas != nullptr) m_slotAreas->Stop(m_watcher);
-        FreeOnHeap(m_slotAreas);
+        if (m_slotAreasOwned) {
+            if (m_slotAreas != nullptr) m_slotAreas->Stop(m_watcher);
+            FreeOnHeap(m_slotAreas);
+        }
+        m_slotAreas = nullptr;
+        m_slotAreasOwned = false;
         FreeOnHeap(m_watcher);
         {
             // The session manager's event handling fills the sync data's member slots on the

@@ -144,6 +144,8 @@ private:
     NetSessionManager* m_session = nullptr;
     NetPlayerWatcher* m_watcher = nullptr;
     NetSummonSlotAreaManager* m_slotAreas = nullptr;
+    // Made here (false: the summon manager's).
+    bool m_slotAreasOwned = false;
     INetBasicManagerGame* m_game;
     // Whether the published registry and its managers are this object's (a registry someone else
     // published stays theirs).

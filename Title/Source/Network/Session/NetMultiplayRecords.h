@@ -31,6 +31,8 @@ struct NetPartnerRecord {
     zk_float32 position[3] = {0.0f, 0.0f, 0.0f};
     zk_float32 angle = 0.0f;
     bool placeValid = false;
+    // The word the sign's place carries beside its position (local only).
+    zk_int32 placeExtra = 0;
 
     // The first 28 bytes, little-endian: type word, partner id, area state, area flag, duel field
     // A, rank, two unread bytes, context value, kind word.

@@ -10,6 +10,7 @@
 class NetBasicManager;
 class NetJoinMultiplayCtrl;
 class NetAcceptMultiplayCtrl;
+class NetSummonSlotAreaManager;
 
 class NetPendingManagers {
 public:
@@ -20,6 +21,9 @@ public:
     virtual void DestroySummonManager() {}
 
     virtual void UpdateSummonManager(zk_float32 frameSeconds) { (void)frameSeconds; }
+    // The running summon manager's slot area manager, asked right after its creation (null: the
+    // basic manager keeps one of its own).
+    virtual NetSummonSlotAreaManager* GetSlotAreaManager() { return nullptr; }
 
     // The summon manager's active multiplay type of the local player (0: none that counts).
     virtual zk_int32 GetActiveType() { return 0; }

@@ -130,7 +130,7 @@ NetSummonManager::NetSummonManager(ZKKR::ZKAllocator* allocator, NetBasicManager
 NetSummonManager::~NetSummonManager() { EndAllFlows(); }
 
 bool NetSummonManager::Initialize(NetPlayerWatcher* watcher) {
-    if (m_receiverCreated) return true;
+    if (m_receiverCreated) return m_packetCtrl != nullptr && m_slotAreas.IsStarted();
     m_receiverCreated = true;
     m_watcher = watcher;
     m_packetCtrl = NetGetSummonManagerGame().CreatePacketCtrl();
@@ -155,7 +155,8 @@ void NetSummonManager::Shutdown(NetPlayerWatcher* watcher) {
 void NetSummonManager::ReleaseQueues() {
     NetSummonManagerDetail::QueueLock lock(m_eventLock);
     std::vector<NetSessionEventRecord>().swap(m_events);
-    std::vector<NetAcceptMultiplayCtrl*>().swap(m_accepts);
+    // Flows still listed stay listed, so that the destructor still frees them.
+    if (m_accepts.empty()) std::vector<NetAcceptMultiplayCtrl*>().swap(m_accepts);
 }
 
 void NetSummonManager::OnWarpCompleted() {
@@ -375,7 +376,7 @@ bool NetSummonManager::StartSummonAccept(const char* guestId, const NetPartnerRe
     if (place != nullptr) {
         for (zk_int32 i = 0; i < 3; ++i) partner.position[i] = place->position[i];
         partner.angle = place->position[3];
-        partner.contextValue = static_cast<zk_uint32>(place->extra);
+        partner.placeExtra = place->extra;
         partner.placeValid = true;
     }
     NetAcceptMultiplayCtrl* accept = NetGetSummonManagerGame().CreateSummonAccept(m_slotAreas, partner);

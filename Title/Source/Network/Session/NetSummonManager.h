@@ -40,7 +40,7 @@ struct NetMemberTextPacket;
 struct NetHostPlaceRecord;
 
 // What the manager asks of the game and of the flows' makers. Every default answers as a game
-// without that part does (no flow made, no character, nothing playing).
+// without it does (no flow made, no character, nothing playing).
 class INetSummonManagerGame {
 public:
     virtual ~INetSummonManagerGame() = default;
@@ -165,7 +165,9 @@ public:
     NetSummonManager(const NetSummonManager&) = delete;
     NetSummonManager& operator=(const NetSummonManager&) = delete;
 
-    // Life cycle. Initialize keeps the watcher until Shutdown with it.
+    // Life cycle. Initialize keeps the watcher until Shutdown with it; a second Initialize changes
+    // nothing and answers whether the first left the receiver and the slots running.
+    // ReleaseQueues frees the event queue; the accept list's storage only when it is empty.
     bool Initialize(NetPlayerWatcher* watcher);
     void Shutdown(NetPlayerWatcher* watcher);
     void ReleaseQueues();

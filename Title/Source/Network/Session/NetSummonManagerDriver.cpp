@@ -28,6 +28,11 @@ void NetSummonManagerDriver::UpdateSummonManager(zk_float32 frameSeconds) {
     if (m_manager != nullptr) m_manager->Update(frameSeconds);
 }
 
+NetSummonSlotAreaManager* NetSummonManagerDriver::GetSlotAreaManager() {
+    if (m_manager == nullptr || !m_started) return nullptr;
+    return &m_manager->GetSlotAreaManager();
+}
+
 zk_int32 NetSummonManagerDriver::GetActiveType() { return m_manager != nullptr ? m_manager->GetActiveType() : 0; }
 zk_int32 NetSummonManagerDriver::GetAcceptPhaseGroup() {
     return m_manager != nullptr ? m_manager->GetAcceptPhaseGroup() : 0;

@@ -23,6 +23,8 @@ public:
     bool CreateSummonManager(NetBasicManager& basic) override;
     void DestroySummonManager() override;
     void UpdateSummonManager(zk_float32 frameSeconds) override;
+    // The manager's own while it started, else null.
+    NetSummonSlotAreaManager* GetSlotAreaManager() override;
 
     zk_int32 GetActiveType() override;
     zk_int32 GetAcceptPhaseGroup() override;

@@ -22,6 +22,8 @@
 #include "Title/Source/Network/Session/NetSessionManager.h"
 #include "Title/Source/Network/Session/NetSyncDataManager.h"
 #include "Title/Source/Network/Session/NetPlayerWatcher.h"
+#include "Title/Source/Network/Session/NetSummonManager.h"
+#include "Title/Source/Network/Session/NetSummonManagerDriver.h"
 #include "Title/Source/Network/Session/NetSummonSlotAreaManager.h"
 #include "Title/Network/Session/support/NetNpcPhantomGameFake.h"
 #include "Title/Network/Session/support/NetPlayerTableTestSupport.h"
@@ -344,6 +346,47 @@ TEST_F(BasicManagerTest, ThePlayerTableStepsTheWatcherAndTheSlotAreasFollowItsSe
         EXPECT_EQ(basic.GetSummonSlotAreaManager(), nullptr);
     }
     NetSetPlayerWatcherGame(previous);
+}
+
+// A summon manager game whose packet receiver is a token (the receiver's work is not looked at).
+class TokenReceiverGame : public INetSummonManagerGame {
+public:
+    NetSummonPacketCtrl* CreatePacketCtrl() override { return reinterpret_cast<NetSummonPacketCtrl*>(&token); }
+    int token = 0;
+};
+
+TEST_F(BasicManagerTest, ARunningSummonManagerLendsItsSlotAreasToTheBasicManagerAndThePhantoms) {
+    StartPlatform();
+    ZKTest::FakeNetLayer host;
+    game.host = &host;
+    TokenReceiverGame summonGame;
+    NetSetSummonManagerGame(&summonGame);
+    NetSummonManagerDriver driver;
+    NetSetPendingManagers(&driver);
+    {
+        NetBasicManager basic(&game);
+        ASSERT_TRUE(basic.Initialize());
+        ASSERT_NE(driver.GetManager(), nullptr);
+        NetSummonSlotAreaManager* slots = &driver.GetManager()->GetSlotAreaManager();
+        EXPECT_EQ(basic.GetSummonSlotAreaManager(), slots);
+        EXPECT_TRUE(slots->IsStarted());
+        // One listener on the watcher: the summon manager's slots, none made beside them.
+        EXPECT_EQ(basic.GetPlayerWatcher()->CountAreaListeners(), 1);
+        basic.Update(0.1f);
+        basic.Finalize();
+        EXPECT_EQ(driver.GetManager(), nullptr);
+        EXPECT_EQ(basic.GetSummonSlotAreaManager(), nullptr);
+    }
+    // A manager that could not start lends nothing: the basic manager keeps slots of its own.
+    NetSetSummonManagerGame(nullptr);
+    {
+        NetBasicManager basic(&game);
+        EXPECT_FALSE(basic.Initialize());
+        ASSERT_NE(basic.GetSummonSlotAreaManager(), nullptr);
+        EXPECT_TRUE(basic.GetSummonSlotAreaManager()->IsStarted());
+        basic.Finalize();
+    }
+    NetSetPendingManagers(&managers);
 }
 
 TEST_F(BasicManagerTest, TheLibraryEventCallbackTakesEveryEvent) {

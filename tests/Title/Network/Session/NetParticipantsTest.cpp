@@ -172,6 +172,16 @@ TEST_F(NetParticipantsTest, TheServerOrderSortsThePlayersAndThePhantomsFollow) {
     EXPECT_EQ(list[2].phantomId, phantoms->GetEntry(0).id);
 }
 
+TEST_F(NetParticipantsTest, ShorteningTheStayReachesTheLocalPlayerAndTimedGuestsOnly) {
+    // Type 1 is of category 2 (timed), type 6 of category 8.
+    ASSERT_TRUE(NetPlayerTableTestSupport::AddActivePlayer(players, NetSessionTestSupport::NetTestMember(5), nullptr, 0x101, 1));
+    ASSERT_TRUE(NetPlayerTableTestSupport::AddActivePlayer(players, NetSessionTestSupport::NetTestMember(6), nullptr, 0x102, 6));
+    context.ShortenStay(4.0f);
+    EXPECT_FLOAT_EQ(players.GetOwnEntry().runningTotal, 4.0f);
+    EXPECT_FLOAT_EQ(players.GetEntry(0)->runningTotal, 4.0f);
+    EXPECT_FLOAT_EQ(players.GetEntry(1)->runningTotal, 0.0f);
+}
+
 TEST_F(NetParticipantsTest, EndingAPhantomNeverReachesThePlayerTable) {
     const NetNpcPhantomEntry& entry = AddPhantom(20.0f);
     context.EndParticipant(0x7FFF, entry.id);

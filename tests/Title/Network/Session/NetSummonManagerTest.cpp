@@ -148,6 +148,16 @@ public:
     void RegisterPlayedWithPlaceholder(const ZKJT::JTPlayerDataHandle& member) override {
         Log().push_back("played with " + std::to_string(member.GetSteamId()));
     }
+    bool DecodeEvent(zk_int32 event, zk_int32& type, zk_int32& value) override {
+        if (event <= 0) return false;
+        type = event;
+        value = event * 10;
+        return true;
+    }
+    zk_int32 GetResultClass(zk_int32 type) override { return 100 + type; }
+    void ReportEventResult(zk_int32 ownClass, bool ownGate, zk_int32 value, zk_int32 eventClass, bool eventGate) override {
+        eventReports.push_back({ownClass, ownGate ? 1 : 0, value, eventClass, eventGate ? 1 : 0});
+    }
     void OpenSelection(zk_int32 a, zk_int32 b, zk_int32 c, zk_int32 d, zk_int32 e, zk_int32 f) override {
         selections.push_back({a, b, c, d, e, f});
     }
@@ -164,6 +174,7 @@ public:
     zk_int32 eventId = 0;
     bool decision = true;
     bool tableAccepts = true;
+    std::vector<std::vector<zk_int32>> eventReports;
     std::vector<zk_int32> reportedValues;
     std::vector<std::vector<zk_int32>> results;
     std::vector<std::u16string> resultIds;
@@ -329,6 +340,17 @@ TEST_F(NetSummonManagerTest, AFlowThatCannotBeMadeLeavesNothingStored) {
     EXPECT_EQ(first.membersChanged, 0);
 }
 
+TEST_F(NetSummonManagerTest, ReleasingTheQueuesDropsEventsButNoFlow) {
+    StartAccept("000000000000000a");
+    manager->PushSessionLeft();
+    manager->ReleaseQueues();
+    EXPECT_EQ(manager->GetQueuedEventCount(), 0u);
+    EXPECT_EQ(manager->GetAcceptCtrls().size(), 1u);
+    manager.reset();
+    EXPECT_EQ(Log(), std::vector<std::string>{"S1:deleted"});
+    manager = std::make_unique<NetSummonManager>(nullptr, nullptr);
+}
+
 TEST_F(NetSummonManagerTest, AnAcceptWithoutSlotsIsRefused) {
     manager->Shutdown(&watcher);
     EXPECT_EQ(StartAccept("000000000000000a"), nullptr);
@@ -483,6 +505,30 @@ TEST_F(NetSummonManagerTest, TheStoredNoticeShowsAfterTheWarpOnceTheFadeEnds) {
     EXPECT_EQ(game.shownNotices.size(), 1u);
 }
 
+TEST_F(NetSummonManagerTest, AnAcceptFlowsPartnerRecordHoldsTheRequestTheGuestAndItsPlace) {
+    NetPartnerRecord request;
+    request.multiplayType = 3;
+    request.partnerId = 91;
+    request.contextValue = 5;
+    NetSummonGuestPlace place;
+    place.position[0] = 1.0f;
+    place.position[3] = 0.5f;
+    place.extra = 42;
+    ASSERT_TRUE(manager->StartSummonAccept("00000000000000ab", request, &place));
+    ASSERT_TRUE(manager->StartSummonAccept("00000000000000ac", request, nullptr));
+    const NetPartnerRecord& placed = Accept(0)->GetPartner();
+    EXPECT_EQ(placed.multiplayType, 3);
+    EXPECT_EQ(placed.partnerId, 91u);
+    EXPECT_EQ(placed.name, u"00000000000000ab");
+    EXPECT_TRUE(placed.placeValid);
+    EXPECT_FLOAT_EQ(placed.position[0], 1.0f);
+    EXPECT_FLOAT_EQ(placed.angle, 0.5f);
+    EXPECT_EQ(placed.placeExtra, 42);
+    const NetPartnerRecord& plain = Accept(1)->GetPartner();
+    EXPECT_FALSE(plain.placeValid);
+    EXPECT_EQ(plain.placeExtra, 0);
+}
+
 TEST_F(NetSummonManagerTest, AcceptQueriesFindFlowsByTypeIdAndName) {
     NetPartnerRecord request;
     request.multiplayType = 10;
@@ -621,6 +667,27 @@ TEST_F(NetSummonManagerTest, GuestDataReachesItsFlowThenThePlayerTableThenTheMut
     game.tableAccepts = false;
     manager->OnGuestData(NetTestMember(10), record, 1);
     EXPECT_EQ(Log(), (std::vector<std::string>{"S1:data", "table add"}));
+}
+
+TEST_F(NetSummonManagerTest, AnEventResultEndsGuestsUnlessItsTypeIsHostileAndReportsWhileAFlowRuns) {
+    // Nothing runs: no end, no report.
+    manager->OnEventResult(8, true);
+    EXPECT_TRUE(game.eventReports.empty());
+    ScriptedAccept* accept = StartAccept("000000000000000a");
+    accept->phaseGroup = 2;
+    // Type 1 is hostile (side 2): the guests stay; type 8 is not: they are told to end (5).
+    manager->OnEventResult(1, false);
+    EXPECT_TRUE(accept->ends.empty());
+    manager->OnEventResult(8, false);
+    EXPECT_EQ(accept->ends, std::vector<zk_int32>{5});
+    EXPECT_TRUE(game.eventReports.empty());
+    // Reported with the flag: own type 0 (no active type), the event's value and type 8.
+    manager->OnEventResult(8, true);
+    EXPECT_EQ(game.eventReports, (std::vector<std::vector<zk_int32>>{{100, 0, 80, 108, 1}}));
+    // An event that does not decode ends nobody.
+    accept->ends.clear();
+    manager->OnEventResult(0, false);
+    EXPECT_TRUE(accept->ends.empty());
 }
 
 TEST(NetSummonManagerDriver, TheBasicManagersInterfaceReachesOneManagerUntilItIsDestroyed) {
