@@ -265,6 +265,27 @@ TEST_F(DuelAcceptTest, AnEndRequestDuringTheDuelTellsTheGuestAndSendsTheHostHome
     EXPECT_EQ(control->GetPhase(), NetAcceptMultiplayCtrl::kPhaseFinished);
 }
 
+TEST_F(DuelAcceptTest, AbortAndKindFiveEndTheSetUpAtOnceAndTheDuelThroughItsSequence) {
+    Make(5);
+    RunUntilPhase(5);
+    control->OnEnd(5);
+    EXPECT_EQ(control->GetEndReason(), 12);
+    EXPECT_EQ(control->GetPhase(), NetAcceptMultiplayCtrl::kPhaseEnding);
+    Frame();
+    EXPECT_EQ(control->GetPhase(), NetAcceptMultiplayCtrl::kPhaseFinished) << "no sequence to wait for";
+
+    control.reset();  // its slot goes before the next partner's is taken
+    Make(5);
+    RunUntilPhase(NetAcceptMultiplayCtrl::kPhasePlaying);
+    ASSERT_EQ(control->GetPhase(), NetAcceptMultiplayCtrl::kPhasePlaying) << control->GetEndReason();
+    const zk_int32 leaves = session.leaves;
+    control->Abort();
+    EXPECT_EQ(session.leaves, leaves + 1);
+    EXPECT_EQ(control->GetResultId(), 3);
+    EXPECT_EQ(control->GetPhase(), NetAcceptMultiplayCtrl::kPhasePlaying) << "the sequence takes the host home";
+    EXPECT_TRUE(control->IsSequenceRunning());
+}
+
 TEST_F(DuelAcceptTest, TheGuestLeavingBeforeTheSequenceFinishesTheControl) {
     Make(5);
     RunUntilPhase(5);
