@@ -75,6 +75,13 @@ public:
     std::vector<Handle> kicked;
 };
 
+// The game with the host's multiplay context value a test sets.
+class ContextGame : public RecordingGame {
+public:
+    zk_uint32 GetMultiplayContextValue() override { return contextValue; }
+    zk_uint32 contextValue = 0;
+};
+
 class SummonAcceptTest : public NetParamTestSupport::NetParamTest {
 protected:
     void SetUp() override {
@@ -148,7 +155,7 @@ protected:
     NetSessionManagerFake session;
     NetPlayerManager players;
     RecordingNoticeFrontEnd frontEnd;
-    RecordingGame game;
+    ContextGame game;
     NetSummonSlotAreaManager slots;
     FakeOwner owner;
 };
@@ -363,6 +370,29 @@ TEST_F(SummonAcceptTest, TheGuestLeavingFinishesAndAnotherMemberLeavesTheLists) 
     other->OnMemberLeft(u"guest", 0);
     EXPECT_EQ(other->GetPhase(), NetAcceptMultiplayCtrl::kPhaseFinished);
     EXPECT_EQ(frontEnd.shown, std::vector<zk_int32>{MessageOf(56)});
+}
+
+TEST_F(SummonAcceptTest, AGuestNamingAnotherPartnerOrAnotherContextIsRefused) {
+    auto stranger = Make(1, 97, u"guest");
+    stranger->OnGuestJoined(NetTestMember(10), {});
+    NetGuestIdentityRecord other = Identity(*stranger);
+    other.partner.partnerId = 98;
+    other.partner.multiplayType = 3;
+    stranger->OnGuestInfo(other);
+    EXPECT_EQ(stranger->GetEndReason(), 2);
+    EXPECT_EQ(stranger->GetPartnerType(), 1) << "the kept record stays";
+    EXPECT_EQ(frontEnd.shown, std::vector<zk_int32>{MessageOf(29)});
+    ASSERT_FALSE(Sent(NetMultiplayPacket::kFlowEnd).empty()) << "the joined guest is told";
+    stranger.reset();
+
+    game.contextValue = 5;
+    auto elsewhere = Make(1, 99, u"guest");
+    elsewhere->OnGuestJoined(NetTestMember(11), {});
+    NetGuestIdentityRecord identity = Identity(*elsewhere);
+    identity.partner.contextValue = 6;
+    elsewhere->OnGuestInfo(identity);
+    for (int frame = 0; frame < 3; ++frame) Frame({elsewhere.get()});
+    EXPECT_EQ(elsewhere->GetEndReason(), 7);
 }
 
 TEST_F(SummonAcceptTest, AMembersFailedAnswerOrAnIncompatibleAreaEndsTheSetUp) {
