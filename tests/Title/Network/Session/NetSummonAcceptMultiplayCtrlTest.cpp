@@ -121,6 +121,14 @@ protected:
         }
         ASSERT_TRUE(slots.CanReserveSlot(type)) << type;
     }
+    // A type-5 guest fits only while a hostile guest's slot is taken: set 13 with one taken.
+    void PrepareWatchedSlot() {
+        if (slots.IsKindInUse(8)) return;
+        slots.OnSlotSetChanged(slots.GetSetState()->currentSet, 13);
+        slots.Update();
+        ASSERT_TRUE(slots.ReserveSlot(8, 999));
+        ASSERT_TRUE(slots.ConfirmSlot(8, 999));
+    }
     std::unique_ptr<NetSummonAcceptMultiplayCtrl> Make(zk_uint8 type, zk_uint32 id, std::u16string name) {
         UseSetFor(type);
         NetPartnerRecord partner = Partner(type, std::move(name));
@@ -308,8 +316,13 @@ TEST_F(SummonAcceptTest, EndKindsAndTheGuestsRecordDecideTheEndReason) {
         {"kind 2 for a basic type", 1, {2}, false, 0, 15},
         {"kind 2 for another type", 6, {2}, false, 9, 18},
         {"kind 5 for another type", 1, {5}, false, 0, 15},
+        {"type 5 without a hostile flow", 5, {}, false, 13, 18},
+        {"type 5 with a hostile flow", 5, {}, true, 0, 15},
+        {"kind 5 for type 5 outside play", 5, {5}, true, 12, 17},
     };
+
     for (const Case& c : cases) {
+        if (c.type == 5) PrepareWatchedSlot();
         owner.hostileRunning = c.hostile;
         auto control = Make(c.type, 70, u"guest");
         control->OnGuestJoined(NetTestMember(10), {});
@@ -363,6 +376,14 @@ TEST_F(SummonAcceptTest, AnEndRequestDuringPlayIsHeldAndGivenUpAfterItsLimit) {
 
 TEST_F(SummonAcceptTest, TheGuestLeavingFinishesAndAnotherMemberLeavesTheLists) {
     const Handle member = NetTestMember(5);
+    PrepareWatchedSlot();
+    auto watched = Make(5, 90, u"watched");
+    watched->OnGuestJoined(NetTestMember(12), {member});
+    watched->OnMemberLeft(u"member5", 8);
+    EXPECT_EQ(watched->GetEndReason(), 13) << "a type-5 partner loses its hostile member";
+    watched.reset();
+    frontEnd.shown.clear();
+
     auto other = Make(1, 91, u"guest");
     other->OnGuestJoined(NetTestMember(10), {member});
     other->OnMemberLeft(u"member5", 8);
