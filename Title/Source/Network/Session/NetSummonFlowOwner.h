@@ -49,7 +49,7 @@ public:
         (void)multiplayType;
         return true;
     }
-    // The type is allowed and the own world can take part now (the host's reply check).
+    // The type is allowed and the own world can join in now (the host's reply check).
     virtual bool CanStartType(zk_int32 multiplayType) {
         (void)multiplayType;
         return true;
