@@ -140,6 +140,7 @@ public:
     bool HasSession() const;
     // Where the member and session notices go (not owned; null: nowhere).
     void SetNotices(NetSessionNotices* notices) { m_notices = notices; }
+    NetSessionNotices* GetNotices() const { return m_notices; }
 
 private:
     bool CanStartSession() const;

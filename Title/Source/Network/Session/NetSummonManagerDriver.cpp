@@ -1,7 +1,19 @@
 #include "Title/Source/Network/Session/NetSummonManagerDriver.h"
 
 #include "Title/Source/Network/Session/NetBasicManager.h"
+#include "Title/Source/Network/Session/NetSessionManager.h"
 #include "Title/Source/Network/Session/NetSummonManager.h"
+
+void NetSummonSessionNotices::SummonMemberJoined(const ZKJT::JTPlayerDataHandle& member) {
+    m_manager.PushMemberJoined(member);
+}
+
+void NetSummonSessionNotices::SummonMemberLeft(const ZKJT::JTPlayerDataHandle& member, zk_int64 reason) {
+    const zk_uint64 bits = static_cast<zk_uint64>(reason);
+    m_manager.PushMemberLeft(member, static_cast<zk_uint32>(bits), static_cast<zk_uint32>(bits >> 32));
+}
+
+void NetSummonSessionNotices::SummonSessionEnded() { m_manager.PushSessionLeft(); }
 
 NetSummonManagerDriver::~NetSummonManagerDriver() { DestroySummonManager(); }
 
@@ -10,11 +22,20 @@ bool NetSummonManagerDriver::CreateSummonManager(NetBasicManager& basic) {
     m_manager = new NetSummonManager(nullptr, &basic);
     m_watcher = basic.GetPlayerWatcher();
     m_started = m_manager->Initialize(m_watcher);
+    m_session = basic.GetSessionManager();
+    if (m_session != nullptr && m_session->GetNotices() == nullptr) {
+        m_notices = new NetSummonSessionNotices(*m_manager);
+        m_session->SetNotices(m_notices);
+    }
     return m_started;
 }
 
 void NetSummonManagerDriver::DestroySummonManager() {
     if (m_manager == nullptr) return;
+    if (m_session != nullptr && m_notices != nullptr && m_session->GetNotices() == m_notices) m_session->SetNotices(nullptr);
+    delete m_notices;
+    m_notices = nullptr;
+    m_session = nullptr;
     m_manager->Shutdown(m_watcher);
     m_manager->EndAllFlows();
     m_manager->ReleaseQueues();

@@ -1,6 +1,7 @@
 // Drives a summon manager through the basic manager's manager interface: creation keeps a new
-// manager started with the basic manager's player watcher, the frame step and the flow queries go
-// to it, destruction shuts it down and frees it. Installed with NetSetPendingManagers where the
+// manager started with the basic manager's player watcher and hands the session manager its
+// notices (when it has none), the frame step and the flow queries go to it, destruction takes the
+// notices back, shuts the manager down and frees it. Installed with NetSetPendingManagers where the
 // game wants the summon manager run by the basic manager.
 //
 // Contract: main thread only. Without a manager (before creation or after destruction) every
@@ -8,9 +9,25 @@
 #pragma once
 
 #include "Title/Source/Network/Session/NetPendingManagersStandIn.h"
+#include "Title/Source/Network/Session/NetSessionNoticesStandIn.h"
 
 class NetSummonManager;
 class NetPlayerWatcher;
+class NetSessionManager;
+
+// The session manager's notices, queued as the summon manager's session events (any thread: the
+// queue takes the basic manager's lock). A departure's 64-bit reason is two words: the low one the
+// detail, the high one the result code.
+class NetSummonSessionNotices : public NetSessionNotices {
+public:
+    explicit NetSummonSessionNotices(NetSummonManager& manager) : m_manager(manager) {}
+    void SummonMemberJoined(const ZKJT::JTPlayerDataHandle& member) override;
+    void SummonMemberLeft(const ZKJT::JTPlayerDataHandle& member, zk_int64 reason) override;
+    void SummonSessionEnded() override;
+
+private:
+    NetSummonManager& m_manager;
+};
 
 class NetSummonManagerDriver : public NetPendingManagers {
 public:
@@ -45,6 +62,8 @@ public:
 
 private:
     NetSummonManager* m_manager = nullptr;
+    NetSummonSessionNotices* m_notices = nullptr;
+    NetSessionManager* m_session = nullptr;
     NetPlayerWatcher* m_watcher = nullptr;
     bool m_started = false;
 };

@@ -372,7 +372,12 @@ TEST_F(BasicManagerTest, ARunningSummonManagerLendsItsSlotAreasToTheBasicManager
         EXPECT_TRUE(slots->IsStarted());
         // One listener on the watcher: the summon manager's slots, none made beside them.
         EXPECT_EQ(basic.GetPlayerWatcher()->CountAreaListeners(), 1);
+        // The session manager's notices reach the summon manager's queue.
+        ASSERT_NE(basic.GetSessionManager()->GetNotices(), nullptr);
+        basic.GetSessionManager()->GetNotices()->SummonSessionEnded();
+        EXPECT_EQ(driver.GetManager()->GetQueuedEventCount(), 1u);
         basic.Update(0.1f);
+        EXPECT_EQ(driver.GetManager()->GetQueuedEventCount(), 0u);
         basic.Finalize();
         EXPECT_EQ(driver.GetManager(), nullptr);
         EXPECT_EQ(basic.GetSummonSlotAreaManager(), nullptr);

@@ -690,6 +690,21 @@ TEST_F(NetSummonManagerTest, AnEventResultEndsGuestsUnlessItsTypeIsHostileAndRep
     EXPECT_TRUE(accept->ends.empty());
 }
 
+TEST_F(NetSummonManagerTest, TheSessionManagersNoticesBecomeQueuedEvents) {
+    NetSummonSessionNotices notices(*manager);
+    notices.SummonMemberJoined(NetTestMember(3));
+    notices.SummonMemberLeft(NetTestMember(3), static_cast<zk_int64>((zk_uint64(0x8001101Du) << 32) | 4u));
+    notices.SummonSessionEnded();
+    manager->Update(0.1f);
+    ASSERT_EQ(first.events.size(), 3u);
+    EXPECT_EQ(first.events[0].kind, NetSessionEventRecord::kMemberJoined);
+    EXPECT_EQ(first.events[1].kind, NetSessionEventRecord::kMemberLeft);
+    EXPECT_EQ(first.events[1].detail, 4u);
+    EXPECT_EQ(first.events[1].result, 0x8001101Du);
+    EXPECT_EQ(first.events[2].kind, NetSessionEventRecord::kSessionLeft);
+    EXPECT_TRUE(first.events[2].text.empty());
+}
+
 TEST(NetSummonManagerDriver, TheBasicManagersInterfaceReachesOneManagerUntilItIsDestroyed) {
     NetBasicManager basic;
     NetSummonManagerDriver driver;
