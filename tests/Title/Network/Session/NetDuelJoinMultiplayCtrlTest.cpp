@@ -13,6 +13,7 @@
 #include "Title/Network/Session/support/NetMultiplayCtrlTestSupport.h"
 #include "Title/Network/Session/support/NetParamTestSupport.h"
 #include "Title/Network/Session/support/NetSessionManagerFake.h"
+#include "Title/Source/Network/Server/NetSvrDuelData.h"
 #include "Title/Source/Network/Session/NetSummonFlowOwner.h"
 #include "Title/Source/Network/Session/NetSummonFlowRecords.h"
 #include "Title/Source/Network/Session/NetSummonPackets.h"
@@ -46,6 +47,21 @@ public:
         return member == NetTestMember(2) ? u"guestid" : u"hostid";
     }
     zk_int32 summonBlock = 0;
+};
+
+// The arena's world as the guest's sequence reaches it, recorded.
+struct GuestArena : INetSvrDuelGame {
+    std::vector<std::string> log;
+    bool RemoveInventoryItem(zk_int32 item) override {
+        log.push_back("Remove " + std::to_string(item));
+        return true;
+    }
+    std::u16string OpponentName(const void* handle) override {
+        return handle != nullptr && *static_cast<const Handle*>(handle) == NetTestMember(1) ? u"Host" : u"?";
+    }
+    void ShowFormattedNotice(zk_int32 id, const std::u16string& name) override {
+        log.push_back("Notice " + std::to_string(id) + " " + std::string(name.begin(), name.end()));
+    }
 };
 
 class DuelJoinTest : public NetParamTestSupport::NetParamTest {
@@ -132,6 +148,18 @@ TEST_F(DuelJoinTest, TheArrivalStartsTheSequenceAndTheResultWaitsForItBeforeTheW
     EXPECT_EQ(game.warps.size(), warps + 1);
     EXPECT_EQ(session.leaves, 1);
     EXPECT_EQ(Defeats().size(), 1u) << "the way home sends no second notice";
+}
+
+TEST_F(DuelJoinTest, TheSequenceNamesTheSessionHostAndTakesTheStartItemAfterASecond) {
+    GuestArena arena;
+    NetSvrDuelGame::Set(&arena);
+    ToPlay();
+    for (int frame = 0; frame < 5; ++frame) control->Update(0.1f);
+    EXPECT_TRUE(arena.log.empty()) << "one second first";
+    for (int frame = 0; frame < 15; ++frame) control->Update(0.1f);
+    EXPECT_EQ(arena.log, (std::vector<std::string>{"Notice 1210121 Host", "Remove 62100000"}));
+    control.reset();
+    NetSvrDuelGame::Set(nullptr);
 }
 
 TEST_F(DuelJoinTest, RepliesOutsideTheWaitOrUnderTheSummonBlockEndTheDuelEarly) {
