@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Title/Network/Session/support/NetEnemyManagerFake.h"
@@ -703,6 +704,24 @@ TEST_F(NetSummonManagerTest, TheSessionManagersNoticesBecomeQueuedEvents) {
     EXPECT_EQ(first.events[1].result, 0x8001101Du);
     EXPECT_EQ(first.events[2].kind, NetSessionEventRecord::kSessionLeft);
     EXPECT_TRUE(first.events[2].text.empty());
+}
+
+TEST_F(NetSummonManagerTest, EventsPushedFromAnotherThreadArriveWholeAndInOrder) {
+    NetBasicManager basic;
+    NetSummonManager locked(nullptr, &basic);
+    constexpr zk_size_t kEvents = 400;
+    std::thread pusher([&locked] {
+        for (zk_size_t i = 0; i < kEvents; ++i) {
+            if (i % 2 == 0) locked.PushSessionLeft();
+            else locked.PushServerLogout();
+        }
+    });
+    while (first.events.size() < kEvents) locked.Update(0.0f);
+    pusher.join();
+    locked.Update(0.0f);
+    ASSERT_EQ(first.events.size(), kEvents);
+    for (zk_size_t i = 0; i < kEvents; ++i)
+        ASSERT_EQ(first.events[i].kind, i % 2 == 0 ? NetSessionEventRecord::kSessionLeft : NetSessionEventRecord::kServerLogout);
 }
 
 TEST(NetSummonManagerDriver, TheBasicManagersInterfaceReachesOneManagerUntilItIsDestroyed) {
