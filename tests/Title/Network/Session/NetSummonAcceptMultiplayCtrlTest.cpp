@@ -59,6 +59,17 @@ public:
         arrivals.push_back(guestName + u"/" + characterName);
     }
     void KickMember(const Handle& member) override { kicked.push_back(member); }
+    bool GetMemberCharacterPlace(const Handle&, NetPlaceRecord& out) override {
+        out = NetPlaceRecord{4.0f, 5.0f, 6.0f, 0.0f};
+        return guestCharacterPresent;
+    }
+    void SendHostPlace(const Handle& to, zk_uint8, zk_uint8, const NetPlaceRecord& place) override {
+        hostPlaces.push_back(to);
+        lastHostPlace = place;
+    }
+    bool guestCharacterPresent = false;
+    std::vector<Handle> hostPlaces;
+    NetPlaceRecord lastHostPlace;
 
     struct List {
         bool first;
@@ -356,6 +367,23 @@ TEST_F(SummonAcceptTest, TheReplyStepChecksTheBlockAndTheLocalPlayerThenAFailedF
     control->Update(0.5f);
     EXPECT_EQ(owner.kicked, std::vector<Handle>{NetTestMember(10)});
     EXPECT_EQ(control->GetPhase(), NetAcceptMultiplayCtrl::kPhaseFinished);
+}
+
+TEST_F(SummonAcceptTest, DuringPlayTheGuestGetsItsPositionOnceItsCharacterExists) {
+    auto control = Make(1, 86, u"guest");
+    control->OnGuestJoined(NetTestMember(10), {});
+    struct Access : NetSummonAcceptMultiplayCtrl {
+        using NetSummonAcceptMultiplayCtrl::SetPhase;
+    };
+    static_cast<Access*>(control.get())->SetPhase(NetAcceptMultiplayCtrl::kPhasePlaying);
+    control->Update(0.1f);
+    EXPECT_TRUE(owner.hostPlaces.empty());
+    owner.guestCharacterPresent = true;
+    control->Update(0.1f);
+    control->Update(0.1f);
+    EXPECT_EQ(owner.hostPlaces, std::vector<Handle>{NetTestMember(10)}) << "once";
+    EXPECT_FLOAT_EQ(owner.lastHostPlace.z, 6.0f);
+    EXPECT_NE(control->GetFlags() & NetAcceptMultiplayCtrl::kFlagGuestRegistered, 0u);
 }
 
 TEST_F(SummonAcceptTest, AnEndRequestDuringPlayIsHeldAndGivenUpAfterItsLimit) {
