@@ -123,8 +123,8 @@ public:
         (void)multiplayType;
         (void)delay;
     }
-    // The type's item through the inventory.
-    virtual void UseTypeItem(zk_int32 multiplayType) { (void)multiplayType; }
+    // The arrival item of a break-in guest's type applied through the inventory.
+    virtual void ApplyArrivalItem(zk_int32 itemId) { (void)itemId; }
     virtual void ResetEnemySync() {}
     // The local player's spawn record takes the place (kind 14).
     virtual void WriteSpawnPlace(const NetPlaceRecord& place) { (void)place; }

@@ -8,6 +8,7 @@
 #include "Title/Source/Network/Session/NetManagerRegistry.h"
 #include "Title/Source/Network/Session/NetMultiplayCtrlGame.h"
 #include "Title/Source/Network/Session/NetMultiplayNotices.h"
+#include "Title/Source/Network/Session/NetMultiplayTypeTable.h"
 #include "Title/Source/Network/Session/NetMultiplayUtil.h"
 #include "Title/Source/Network/Session/NetPlayerManager.h"
 #include "Title/Source/Network/Session/NetServerCode.h"
@@ -109,7 +110,9 @@ void NetSummonJoinMultiplayCtrl::UpdatePhase(zk_float32 frameTime) {
                 NetNotices::ShowNotice39(wire, m_hostCharacterName.c_str());
                 NetMultiplayUtil::StartArrivalRumble();
                 m_owner.StartRelationJobs(m_partner.multiplayType, m_owner.GetRelationDelay());
-                if (m_partner.kind == NSJD::kBreakInKind) m_owner.UseTypeItem(m_partner.multiplayType);
+                const NetMultiplayTypeRow* row = NetMultiplayTypeTable::Find(m_partner.multiplayType);
+                if (m_partner.kind == NSJD::kBreakInKind && row != nullptr && row->itemId != 0)
+                    m_owner.ApplyArrivalItem(zk_int32(row->itemId));
                 ReportGuest(kReportStarted, zk_int32(m_replyValue));
             }
             m_phase = kPhasePlaying;

@@ -10,6 +10,7 @@
 #include <limits>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "Fixtures/NetworkParamWriter.h"
@@ -59,6 +60,8 @@ public:
     void ApplyWorldData(const NetWorldDataRecord&) override { ++worlds; }
     void SetOwnReady() override { ++ready; }
     void ResetEnemySync() override { ++enemyResets; }
+    void ApplyArrivalItem(zk_int32 itemId) override { items.push_back(itemId); }
+    std::vector<zk_int32> items;
     void WriteSpawnPlace(const NetPlaceRecord& place) override { spawnPlaces.push_back(place); }
     std::vector<NetPlaceRecord> spawnPlaces;
 
@@ -253,6 +256,21 @@ TEST_F(SummonJoinTest, ATypeTheLocalStateNoLongerAllowsEndsTheArrivalAndSendsThe
     control->Update(0.1f);
     EXPECT_EQ(control->GetResultKind(), 3);
     EXPECT_EQ(control->GetPhase(), NetSummonJoinMultiplayCtrl::kPhaseLeaving);
+}
+
+TEST_F(SummonJoinTest, ABreakInGuestArrivesWithItsTypesItem) {
+    for (const auto& [type, kind, item] : {std::tuple<zk_uint8, zk_uint8, zk_int32>{6, 2, 62050000},
+                                           std::tuple<zk_uint8, zk_uint8, zk_int32>{6, 1, 0},
+                                           std::tuple<zk_uint8, zk_uint8, zk_int32>{1, 2, 0}}) {
+        owner.items.clear();
+        NetPartnerRecord partner = Partner(type);
+        partner.kind = kind;
+        NetSummonJoinMultiplayCtrl control(nullptr, owner, partner, nullptr);
+        ToPlay(control);
+        ASSERT_EQ(control.GetPhase(), NetJoinMultiplayCtrl::kPhasePlaying);
+        EXPECT_EQ(owner.items, item == 0 ? std::vector<zk_int32>{} : std::vector<zk_int32>{item})
+            << int(type) << "/" << int(kind);
+    }
 }
 
 TEST_F(SummonJoinTest, AReplyOutsideTheWaitFailsWithReasonOne) {
