@@ -41,7 +41,10 @@ public:
     void AdvanceGates(const std::vector<NetAcceptMultiplayCtrl*>&) override {
         if (finishOnGates) finished = true;
     }
-    void Update(zk_float32) override { Log().push_back(tag + ":update"); }
+    void Update(zk_float32) override {
+        Log().push_back(tag + ":update");
+        if (expelAfterUpdate) expellable = true;
+    }
     bool IsFinished() override { return finished; }
     bool IsEnding() override { return ending; }
     bool IsActive() override { return true; }
@@ -70,6 +73,7 @@ public:
     bool ending = false;
     bool joined = false;
     bool expellable = false;
+    bool expelAfterUpdate = false;
     bool playing = false;
     zk_int32 phaseGroup = 0;
     ZKJT::JTPlayerDataHandle ownGuest;
@@ -553,6 +557,22 @@ TEST_F(NetSummonManagerTest, AcceptQueriesFindFlowsByTypeIdAndName) {
     EXPECT_EQ(present, std::vector<zk_uint8>{10});
     manager->NotifyMapChange(-1);
     EXPECT_EQ(Accept(0)->ends, std::vector<zk_int32>{4});
+}
+
+TEST_F(NetSummonManagerTest, AGuestBecomingExpellableTellsTheListenersOnce) {
+    ScriptedAccept* accept = StartAccept("000000000000000a");
+    accept->ownGuest = NetTestMember(10);
+    manager->Update(0.1f);
+    const zk_int32 before = first.membersChanged;
+    accept->expelAfterUpdate = true;
+    manager->Update(0.1f);
+    EXPECT_EQ(first.membersChanged, before + 1);
+    manager->Update(0.1f);
+    EXPECT_EQ(first.membersChanged, before + 1);
+    EXPECT_EQ(manager->CountExpellableGuests(), 1);
+    std::vector<zk_int16> ids;
+    manager->GetExpellableNetworkIds(ids);
+    EXPECT_EQ(ids.size(), 1u);
 }
 
 TEST_F(NetSummonManagerTest, ALocalDeathLeavesAnIdleSessionButEndsRunningGuests) {
