@@ -18,12 +18,6 @@ namespace NetDuelJoinDetail {
 
 constexpr zk_uint32 kSequenceSteps = 6;
 
-NetSummonName NameField(const std::u16string& name) {
-    NetSummonName field;
-    for (zk_size_t i = 0; i < name.size() && i + 1 < NetSummonPacket::kNameFieldUnits; ++i) field.units[i] = zk_wchar(name[i]);
-    return field;
-}
-
 }  // namespace NetDuelJoinDetail
 
 namespace NDJD = NetDuelJoinDetail;
@@ -170,7 +164,7 @@ void NetDuelJoinMultiplayCtrl::OnMemberPacket(const NetMemberTextPacket& packet)
 
 void NetDuelJoinMultiplayCtrl::OnLocalDefeat() {
     NetGetMultiplayCtrlGame().PostEventRequest(kDefeatRequest);
-    NetSummonPacketSend::SendMemberDefeated(m_partner.multiplayType, 0, NDJD::NameField(m_owner.GetOwnName()));
+    NetSummonPacketSend::SendMemberDefeated(m_partner.multiplayType, 0, NetSummonName::Of(m_owner.GetOwnName()));
 }
 
 void NetDuelJoinMultiplayCtrl::Fail(zk_int32 endReason) {

@@ -108,14 +108,7 @@ void NetSummonAcceptMultiplayCtrl::CheckGuest() {
         FailWithCode(856, 7);
         return;
     }
-    std::vector<NetSummonFlowRules::MemberArea> areas;
-    for (const ZKJT::JTPlayerDataHandle& member : m_members) {
-        NetSummonFlowRules::MemberArea area;
-        area.known = m_owner.GetMemberArea(member, area);
-        areas.push_back(area);
-    }
-    const zk_int32 guest = NetSummonFlowRules::GuestAreaState(m_partner.areaState, m_partner.areaFlag != 0);
-    if (!NetSummonFlowRules::IsAreaAllowed(guest, NetSummonFlowRules::CombineMemberAreas(areas))) {
+    if (!NetSummonFlowRules::GuestMayJoinMembers(m_owner, m_partner, m_members)) {
         ShowEndNotice(16);
         EndWith(3);
         return;
@@ -124,17 +117,7 @@ void NetSummonAcceptMultiplayCtrl::CheckGuest() {
 }
 
 void NetSummonAcceptMultiplayCtrl::AskMembers(bool first) {
-    std::vector<ZKJT::JTPlayerDataHandle> list = m_members;
-    ZKJT::JTPlayerDataHandle own;
-    if (INetSessionManager* session = NetGetSessionManager()) own = session->GetOwnHandle();
-    list.push_back(own);
-    m_owner.SendMemberList(first, m_guest, list);
-    m_pending.clear();
-    if (first) {
-        for (const ZKJT::JTPlayerDataHandle& member : m_members) m_owner.SendMemberList(true, member, {m_guest});
-        m_pending = m_members;
-    }
-    m_pending.push_back(m_guest);
+    m_pending = NetSummonFlowRules::SendMemberLists(m_owner, first, m_guest, m_members);
     m_allReady = true;
     m_phase = first ? 5 : 8;
 }

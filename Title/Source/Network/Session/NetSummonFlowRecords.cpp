@@ -104,6 +104,38 @@ bool IsAreaAllowed(zk_int32 guestState, zk_int32 membersState) {
 
 }  // namespace NetSummonFlowRules
 
+namespace NetSummonFlowRules {
+
+bool GuestMayJoinMembers(INetSummonFlowOwner& owner, const NetPartnerRecord& partner,
+                         const std::vector<ZKJT::JTPlayerDataHandle>& members) {
+    std::vector<MemberArea> areas;
+    for (const ZKJT::JTPlayerDataHandle& member : members) {
+        MemberArea area;
+        area.known = owner.GetMemberArea(member, area);
+        areas.push_back(area);
+    }
+    return IsAreaAllowed(GuestAreaState(partner.areaState, partner.areaFlag != 0), CombineMemberAreas(areas));
+}
+
+std::vector<ZKJT::JTPlayerDataHandle> SendMemberLists(INetSummonFlowOwner& owner, bool first,
+                                                      const ZKJT::JTPlayerDataHandle& guest,
+                                                      const std::vector<ZKJT::JTPlayerDataHandle>& members) {
+    std::vector<ZKJT::JTPlayerDataHandle> list = members;
+    ZKJT::JTPlayerDataHandle own;
+    if (INetSessionManager* session = NetGetSessionManager()) own = session->GetOwnHandle();
+    list.push_back(own);
+    owner.SendMemberList(first, guest, list);
+    std::vector<ZKJT::JTPlayerDataHandle> pending;
+    if (first) {
+        for (const ZKJT::JTPlayerDataHandle& member : members) owner.SendMemberList(true, member, {guest});
+        pending = members;
+    }
+    pending.push_back(guest);
+    return pending;
+}
+
+}  // namespace NetSummonFlowRules
+
 namespace NetSummonWorldData {
 
 void SendToGuest(INetSummonFlowOwner& owner, const std::vector<ZKJT::JTPlayerDataHandle>& handles,

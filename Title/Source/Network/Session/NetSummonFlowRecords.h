@@ -76,6 +76,15 @@ zk_int32 GuestAreaState(zk_int32 state, bool flag);
 zk_int32 CombineMemberAreas(const std::vector<MemberArea>& members);
 // Guest 1 always; guest 2 unless the members are 3; guest 3 only with members 1.
 bool IsAreaAllowed(zk_int32 guestState, zk_int32 membersState);
+// Whether the partner's guest may join the members, each member's area as the owner knows it.
+bool GuestMayJoinMembers(INetSummonFlowOwner& owner, const NetPartnerRecord& partner,
+                         const std::vector<ZKJT::JTPlayerDataHandle>& members);
+// A host's member lists of one set-up round: the members and the host to the guest and, in the
+// first round, the guest to every member. Answers whose acknowledgements are awaited: in the first
+// round the members, then the guest.
+std::vector<ZKJT::JTPlayerDataHandle> SendMemberLists(INetSummonFlowOwner& owner, bool first,
+                                                      const ZKJT::JTPlayerDataHandle& guest,
+                                                      const std::vector<ZKJT::JTPlayerDataHandle>& members);
 
 }  // namespace NetSummonFlowRules
 

@@ -23,12 +23,6 @@ constexpr zk_int32 kRoleJoining = 3;
 constexpr zk_int32 kRoleGuest = 4;
 constexpr zk_int32 kBreakInKind = 2;
 
-NetSummonName NameField(const std::u16string& name) {
-    NetSummonName field;
-    for (zk_size_t i = 0; i < name.size() && i + 1 < NetSummonPacket::kNameFieldUnits; ++i) field.units[i] = zk_wchar(name[i]);
-    return field;
-}
-
 }  // namespace NetSummonJoinDetail
 
 namespace NSJD = NetSummonJoinDetail;
@@ -143,7 +137,7 @@ void NetSummonJoinMultiplayCtrl::UpdatePhase(zk_float32 frameTime) {
 void NetSummonJoinMultiplayCtrl::SendDefeatNotice() {
     if (m_resultKind != 1 && m_resultKind != 3) return;
     NetSummonPacketSend::SendMemberDefeated(m_partner.multiplayType, m_resultKind == 1 ? 1 : 0,
-                                            NSJD::NameField(m_owner.GetOwnName()));
+                                            NetSummonName::Of(m_owner.GetOwnName()));
 }
 
 void NetSummonJoinMultiplayCtrl::WarpHome(bool sendDefeat) {

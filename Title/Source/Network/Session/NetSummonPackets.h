@@ -16,6 +16,7 @@
 #pragma once
 
 #include <map>
+#include <string>
 #include <vector>
 
 #include "ApplicationLibrary/Tessaline2/Source/JTPlayerData.h"
@@ -82,6 +83,14 @@ enum class NetSummonReadResult : zk_int32 {
 // A name field: 32 UTF-16 units, the last always 0 once read.
 struct NetSummonName {
     zk_wchar units[NetSummonPacket::kNameFieldUnits] = {};
+
+    // The field of a name: its first 31 units, then 0.
+    static NetSummonName Of(const std::u16string& name) {
+        NetSummonName field;
+        for (zk_size_t i = 0; i < name.size() && i + 1 < NetSummonPacket::kNameFieldUnits; ++i)
+            field.units[i] = zk_wchar(name[i]);
+        return field;
+    }
 };
 
 // The 28-byte request record a guest sends (packet 4): the partner record's travelling form.
