@@ -140,12 +140,17 @@ protected:
         ASSERT_TRUE(slots.ReserveSlot(8, 999));
         ASSERT_TRUE(slots.ConfirmSlot(8, 999));
     }
-    std::unique_ptr<NetSummonAcceptMultiplayCtrl> Make(zk_uint8 type, zk_uint32 id, std::u16string name) {
+    // The control with its phase setter open, so a test can stand it in a step.
+    struct TestedAccept : NetSummonAcceptMultiplayCtrl {
+        using NetSummonAcceptMultiplayCtrl::NetSummonAcceptMultiplayCtrl;
+        using NetSummonAcceptMultiplayCtrl::SetPhase;
+    };
+    std::unique_ptr<TestedAccept> Make(zk_uint8 type, zk_uint32 id, std::u16string name) {
         UseSetFor(type);
         NetPartnerRecord partner = Partner(type, std::move(name));
         partner.partnerId = id;
         partner.areaState = 1;
-        return std::make_unique<NetSummonAcceptMultiplayCtrl>(nullptr, slots, owner, partner);
+        return std::make_unique<TestedAccept>(nullptr, slots, owner, partner);
     }
     static NetGuestIdentityRecord Identity(const NetAcceptMultiplayCtrl& control) {
         NetGuestIdentityRecord identity;
@@ -338,10 +343,7 @@ TEST_F(SummonAcceptTest, EndKindsAndTheGuestsRecordDecideTheEndReason) {
         auto control = Make(c.type, 70, u"guest");
         control->OnGuestJoined(NetTestMember(10), {});
         // Stand the control in its record-waiting step.
-        struct Access : NetSummonAcceptMultiplayCtrl {
-            using NetSummonAcceptMultiplayCtrl::SetPhase;
-        };
-        static_cast<Access*>(control.get())->SetPhase(14);
+        control->SetPhase(14);
         for (zk_int32 kind : c.kinds) control->OnEnd(kind);
         if (control->GetPhase() == 14) control->OnGuestData(Character(u"Dara"));
         EXPECT_EQ(control->GetEndReason(), c.reason) << c.what;
@@ -353,10 +355,7 @@ TEST_F(SummonAcceptTest, TheReplyStepChecksTheBlockAndTheLocalPlayerThenAFailedF
     owner.secondBlock = 1;
     auto control = Make(1, 85, u"guest");
     control->OnGuestJoined(NetTestMember(10), {});
-    struct Access : NetSummonAcceptMultiplayCtrl {
-        using NetSummonAcceptMultiplayCtrl::SetPhase;
-    };
-    static_cast<Access*>(control.get())->SetPhase(10);
+    control->SetPhase(10);
     control->Update(1.0f);
     EXPECT_EQ(control->GetEndReason(), 6);
     EXPECT_EQ(control->GetPhase(), NetAcceptMultiplayCtrl::kPhaseFailed);
@@ -372,10 +371,7 @@ TEST_F(SummonAcceptTest, TheReplyStepChecksTheBlockAndTheLocalPlayerThenAFailedF
 TEST_F(SummonAcceptTest, DuringPlayTheGuestGetsItsPositionOnceItsCharacterExists) {
     auto control = Make(1, 86, u"guest");
     control->OnGuestJoined(NetTestMember(10), {});
-    struct Access : NetSummonAcceptMultiplayCtrl {
-        using NetSummonAcceptMultiplayCtrl::SetPhase;
-    };
-    static_cast<Access*>(control.get())->SetPhase(NetAcceptMultiplayCtrl::kPhasePlaying);
+    control->SetPhase(NetAcceptMultiplayCtrl::kPhasePlaying);
     control->Update(0.1f);
     EXPECT_TRUE(owner.hostPlaces.empty());
     owner.guestCharacterPresent = true;
@@ -389,10 +385,7 @@ TEST_F(SummonAcceptTest, DuringPlayTheGuestGetsItsPositionOnceItsCharacterExists
 TEST_F(SummonAcceptTest, AnEndRequestDuringPlayIsHeldAndGivenUpAfterItsLimit) {
     auto control = Make(1, 80, u"guest");
     control->OnGuestJoined(NetTestMember(10), {});
-    struct Access : NetSummonAcceptMultiplayCtrl {
-        using NetSummonAcceptMultiplayCtrl::SetPhase;
-    };
-    static_cast<Access*>(control.get())->SetPhase(NetAcceptMultiplayCtrl::kPhasePlaying);
+    control->SetPhase(NetAcceptMultiplayCtrl::kPhasePlaying);
     control->OnEnd(0);
     EXPECT_EQ(control->GetEndReason(), 0);
     EXPECT_EQ(control->GetPhase(), NetAcceptMultiplayCtrl::kPhasePlaying);
