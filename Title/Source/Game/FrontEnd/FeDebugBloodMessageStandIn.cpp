@@ -1,8 +1,7 @@
 #include "Title/Source/Game/FrontEnd/FeDebugBloodMessageStandIn.h"
 
 #include "ClassLibrary/Core/Kernel/ZKTrace.h"
-#include "ClassLibrary/Core/System/SettingsTable.h"
-#include "ClassLibrary/Core/System/ZKRuntime.h"
+#include "Title/Source/Game/FrontEnd/FeDebugLines.h"
 #include "Title/Source/Network/Server/NetSvrManager.h"
 
 namespace FeDebugBloodMessageDetail {
@@ -60,15 +59,11 @@ bool FeDebugBloodMessage::ParseContent(const std::u16string& text, PlayerMessage
 }
 
 bool FeDebugBloodMessage::TakeCommandLine(const std::vector<std::u16string>& arguments) {
-    const std::u16string prefix = std::u16string(kKey) + u"=";
-    const std::u16string* found = nullptr;
-    for (zk_size_t i = 0; i + 1 < arguments.size(); ++i)
-        if (arguments[i] == u"--ZKsysprop_add_entry" && arguments[i + 1].compare(0, prefix.size(), prefix) == 0)
-            found = &arguments[i + 1];
-    if (found == nullptr) return true;
+    std::u16string found;
+    if (!FeDebugLines::FindCommandLineValue(arguments, kKey, found)) return true;
     FeDebugBloodMessageDetail::State& state = FeDebugBloodMessageDetail::TheState();
     state.propertyAsked = true;
-    if (!ParseContent(found->substr(prefix.size()), state.content)) {
+    if (!ParseContent(found, state.content)) {
         state.pending = false;
         return false;
     }
@@ -80,11 +75,9 @@ void FeDebugBloodMessage::TakeSystemProperty() {
     FeDebugBloodMessageDetail::State& state = FeDebugBloodMessageDetail::TheState();
     if (state.propertyAsked) return;
     state.propertyAsked = true;
-    ZKSY::SettingsTable* properties = ZKSY::GetSystemProperties();
-    if (properties == nullptr) return;
-    const ZKTX::ZKWString value = properties->Get(kKey, u"");
+    const std::u16string value = FeDebugLines::SystemPropertyValue(kKey);
     if (value.empty()) return;
-    if (!ParseContent(std::u16string(value.begin(), value.end()), state.content)) {
+    if (!ParseContent(value, state.content)) {
         ZKKR::TraceWithCategory("FrontEnd", "Debug.Online.BloodMessage: the content is not 1 to 5 numbers; nothing is written");
         return;
     }

@@ -1,8 +1,7 @@
 #include "Title/Source/Game/FrontEnd/FeDebugSummonSignStandIn.h"
 
 #include "ClassLibrary/Core/Kernel/ZKTrace.h"
-#include "ClassLibrary/Core/System/SettingsTable.h"
-#include "ClassLibrary/Core/System/ZKRuntime.h"
+#include "Title/Source/Game/FrontEnd/FeDebugLines.h"
 #include "Title/Source/Network/Server/NetSvrManager.h"
 #include "Title/Source/Network/Server/NetSvrSummonSignManager.h"
 
@@ -34,15 +33,11 @@ bool FeDebugSummonSign::ParseKind(const std::u16string& text, zk_int32& out) {
 }
 
 bool FeDebugSummonSign::TakeCommandLine(const std::vector<std::u16string>& arguments) {
-    const std::u16string prefix = std::u16string(kKey) + u"=";
-    const std::u16string* found = nullptr;
-    for (zk_size_t i = 0; i + 1 < arguments.size(); ++i)
-        if (arguments[i] == u"--ZKsysprop_add_entry" && arguments[i + 1].compare(0, prefix.size(), prefix) == 0)
-            found = &arguments[i + 1];
-    if (found == nullptr) return true;
+    std::u16string found;
+    if (!FeDebugLines::FindCommandLineValue(arguments, kKey, found)) return true;
     FeDebugSummonSignDetail::State& state = FeDebugSummonSignDetail::TheState();
     state.propertyAsked = true;
-    state.pending = ParseKind(found->substr(prefix.size()), state.kind);
+    state.pending = ParseKind(found, state.kind);
     return state.pending;
 }
 
@@ -50,11 +45,9 @@ void FeDebugSummonSign::TakeSystemProperty() {
     FeDebugSummonSignDetail::State& state = FeDebugSummonSignDetail::TheState();
     if (state.propertyAsked) return;
     state.propertyAsked = true;
-    ZKSY::SettingsTable* properties = ZKSY::GetSystemProperties();
-    if (properties == nullptr) return;
-    const ZKTX::ZKWString value = properties->Get(kKey, u"");
+    const std::u16string value = FeDebugLines::SystemPropertyValue(kKey);
     if (value.empty()) return;
-    if (!ParseKind(std::u16string(value.begin(), value.end()), state.kind)) {
+    if (!ParseKind(value, state.kind)) {
         ZKKR::TraceWithCategory("FrontEnd", "Debug.Online.SummonSign: the kind is not a number 0-19; no sign is placed");
         return;
     }

@@ -125,15 +125,9 @@ NetSvrMirrorKnightSignInterface::NetSvrMirrorKnightSignInterface(ZKKR::ZKAllocat
     : NetSvrSignInterface(allocator, client) {}
 
 NetSvrMirrorKnightSignInterface::~NetSvrMirrorKnightSignInterface() {
-    if (m_pushRegistered) {
+    if (IsPushRegistered()) {
         if (Marn2ClientLib::Marn2MirrorKnightSign* knight = KnightClient())
             knight->SetCallback(Marn2ClientLib::Marn2MirrorKnightSign::Callback());
-    }
-    if (m_pushes != nullptr) {
-        ZKKR::ZKAllocator* allocator = m_pushes->GetAllocator();
-        m_pushes->~NetSvrSummonSignPushNotifyBuffer();
-        if (allocator != nullptr) allocator->Free(m_pushes);
-        m_pushes = nullptr;
     }
 }
 
@@ -214,13 +208,7 @@ INetSvrJob* NetSvrMirrorKnightSignInterface::CreateSummonMirrorKnightSignJob(con
 }
 
 bool NetSvrMirrorKnightSignInterface::RegisterPush() {
-    m_pushRegistered = true;
-    if (m_pushes == nullptr) {
-        ZKKR::ZKAllocator* allocator = GetAllocator();
-        void* block = allocator != nullptr ? allocator->Allocate(sizeof(NetSvrSummonSignPushNotifyBuffer)) : nullptr;
-        if (block == nullptr) return false;
-        m_pushes = ::new (block) NetSvrSummonSignPushNotifyBuffer(allocator);
-    }
+    if (!MakePushBuffer()) return false;
     Marn2ClientLib::Marn2MirrorKnightSign* knight = KnightClient();
     if (knight == nullptr) return false;
     knight->SetCallback(
@@ -230,12 +218,5 @@ bool NetSvrMirrorKnightSignInterface::RegisterPush() {
 
 void NetSvrMirrorKnightSignInterface::OnPush(Marn2ClientLib::Marn2MirrorKnightSign::CallbackType type,
                                              const void* record, zk_uint32 size) {
-    if (m_pushes != nullptr) m_pushes->StorePush(zk_int32(type), record, size);
-}
-
-void NetSvrMirrorKnightSignInterface::DispatchPushes(INetSvrSummonSignReceiver& receiver) {
-    if (m_pushes == nullptr) return;
-    m_pushes->Lock();
-    m_pushes->FlushTo(receiver);
-    m_pushes->Unlock();
+    StorePush(zk_int32(type), record, size);
 }

@@ -150,14 +150,8 @@ NetSvrSummonSignInterface::NetSvrSummonSignInterface(ZKKR::ZKAllocator* allocato
     : NetSvrSignInterface(allocator, client) {}
 
 NetSvrSummonSignInterface::~NetSvrSummonSignInterface() {
-    if (m_pushRegistered) {
+    if (IsPushRegistered()) {
         if (Marn2ClientLib::Marn2Sign* sign = SignClient()) sign->SetCallback(Marn2ClientLib::Marn2Sign::Callback());
-    }
-    if (m_pushes != nullptr) {
-        ZKKR::ZKAllocator* allocator = m_pushes->GetAllocator();
-        m_pushes->~NetSvrSummonSignPushNotifyBuffer();
-        if (allocator != nullptr) allocator->Free(m_pushes);
-        m_pushes = nullptr;
     }
 }
 
@@ -242,13 +236,7 @@ INetSvrJob* NetSvrSummonSignInterface::SummonSummonSign(zk_uint32 mapNumber, zk_
 }
 
 bool NetSvrSummonSignInterface::RegisterPush() {
-    m_pushRegistered = true;
-    if (m_pushes == nullptr) {
-        ZKKR::ZKAllocator* allocator = GetAllocator();
-        void* block = allocator != nullptr ? allocator->Allocate(sizeof(NetSvrSummonSignPushNotifyBuffer)) : nullptr;
-        if (block == nullptr) return false;
-        m_pushes = ::new (block) NetSvrSummonSignPushNotifyBuffer(allocator);
-    }
+    if (!MakePushBuffer()) return false;
     Marn2ClientLib::Marn2Sign* sign = SignClient();
     if (sign == nullptr) return false;
     sign->SetCallback(Marn2ClientLib::Marn2Sign::Callback::FromMember(this, &NetSvrSummonSignInterface::OnPush));
@@ -256,12 +244,5 @@ bool NetSvrSummonSignInterface::RegisterPush() {
 }
 
 void NetSvrSummonSignInterface::OnPush(Marn2ClientLib::Marn2Sign::CallbackType type, const void* record, zk_uint32 size) {
-    if (m_pushes != nullptr) m_pushes->StorePush(zk_int32(type), record, size);
-}
-
-void NetSvrSummonSignInterface::DispatchPushes(INetSvrSummonSignReceiver& receiver) {
-    if (m_pushes == nullptr) return;
-    m_pushes->Lock();
-    m_pushes->FlushTo(receiver);
-    m_pushes->Unlock();
+    StorePush(zk_int32(type), record, size);
 }

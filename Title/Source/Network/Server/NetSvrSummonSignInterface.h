@@ -50,20 +50,12 @@ public:
     // Creates the push buffer on the allocator and installs the push callback; false without a
     // buffer or a client.
     bool RegisterPush();
-    // Every buffered push to the receiver, under the buffer's lock; nothing without a buffer.
-    void DispatchPushes(INetSvrSummonSignReceiver& receiver);
     // The push callback as the sign client calls it.
     void OnPush(Marn2ClientLib::Marn2Sign::CallbackType type, const void* record, zk_uint32 size);
-
-    bool IsPushRegistered() const { return m_pushRegistered; }
-    NetSvrSummonSignPushNotifyBuffer* GetPushBuffer() const { return m_pushes; }
 
     // Whether the map number is one of the maps the network parameters know.
     static bool IsKnownMap(zk_uint32 mapNumber);
 
 private:
     Marn2ClientLib::Marn2Sign* SignClient() const;
-
-    bool m_pushRegistered = false;
-    NetSvrSummonSignPushNotifyBuffer* m_pushes = nullptr;
 };

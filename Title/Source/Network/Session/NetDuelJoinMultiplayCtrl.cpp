@@ -1,7 +1,5 @@
 #include "Title/Source/Network/Session/NetDuelJoinMultiplayCtrl.h"
 
-#include <cmath>
-
 #include "Title/Source/Network/Server/NetIngameDuelJob.h"
 #include "Title/Source/Network/Session/INetSessionManager.h"
 #include "Title/Source/Network/Session/NetManagerRegistry.h"
@@ -103,42 +101,14 @@ void NetDuelJoinMultiplayCtrl::OnHostReply(const NetHostReplyRecord& reply) {
         m_phase = kPhaseFailedEarly;
         return;
     }
-    const zk_int32 type = m_partner.multiplayType;
-    INetMultiplayCtrlGame& game = NetGetMultiplayCtrlGame();
-    const auto refuse = [this]() {
+    // A duel's stay is the type's plain one; a blocked summon or a refused warp fails the join.
+    if (m_owner.GetSummonBlockCount() != 0 || !WarpToHostReply(reply, false)) {
         ReportGuest(kReportFailed, zk_int32(m_replyValue));
         if (m_endReason == 0) m_endReason = 19;
         m_phase = kPhaseFailedEarly;
-    };
-    if (m_owner.GetSummonBlockCount() != 0) {
-        refuse();
         return;
     }
-    if (NetPlayerManager* players = NetGetPlayerManager())
-        players->SetOwnEntry(reply.networkId, NetMultiplayUtil::GetTypeDuration(type, false));
-    m_currentMapId = reply.mapId;
-    m_replyValue = reply.serverIdWord;
-    NetReturnPointSource source;
-    game.GetReturnPointSource(source);
-    m_returnPoint.Fill(source);
-
-    NetWarpRequest request;
-    request.type = NetWarpRequest::kPosition;
-    request.kind = NetMultiplayUtil::GetTypeKindClass(type);
-    request.mapId = reply.mapId;
-    request.usePosition = true;
-    for (int i = 0; i < 3; ++i) request.position[i] = reply.position[i];
-    request.direction[0] = std::sin(reply.yaw);
-    request.direction[2] = std::cos(reply.yaw);
-    if (!game.RequestWarp(request, true)) {
-        refuse();
-        return;
-    }
-    OnJoined();
-    game.CloseMenus();
-    ReportGuest(kReportJoined, zk_int32(m_replyValue), 0);
-    m_phase = kPhaseWaitingWarp;
-    m_round = reply.round;
+    AwaitHostWarp(reply);
 }
 
 void NetDuelJoinMultiplayCtrl::OnWarpCompleted() {

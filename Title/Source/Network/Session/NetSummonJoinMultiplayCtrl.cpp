@@ -194,8 +194,17 @@ void NetSummonJoinMultiplayCtrl::OnHostReply(const NetHostReplyRecord& reply) {
         m_phase = kPhaseFailedEarly;
         return;
     }
+    if (!WarpToHostReply(reply, true)) {
+        Fail(19);
+        return;
+    }
+    AwaitHostWarp(reply);
+}
+
+bool NetSummonJoinMultiplayCtrl::WarpToHostReply(const NetHostReplyRecord& reply, bool scaledStay) {
+    const zk_int32 type = m_partner.multiplayType;
     if (NetPlayerManager* players = NetGetPlayerManager())
-        players->SetOwnEntry(reply.networkId, NetMultiplayUtil::GetTypeDuration(type, true));
+        players->SetOwnEntry(reply.networkId, NetMultiplayUtil::GetTypeDuration(type, scaledStay));
     m_currentMapId = reply.mapId;
     m_replyValue = reply.serverIdWord;
     INetMultiplayCtrlGame& game = NetGetMultiplayCtrlGame();
@@ -212,12 +221,12 @@ void NetSummonJoinMultiplayCtrl::OnHostReply(const NetHostReplyRecord& reply) {
     request.direction[0] = std::sin(reply.yaw);
     request.direction[1] = 0.0f;
     request.direction[2] = std::cos(reply.yaw);
-    if (!game.RequestWarp(request, true)) {
-        Fail(19);
-        return;
-    }
+    return game.RequestWarp(request, true);
+}
+
+void NetSummonJoinMultiplayCtrl::AwaitHostWarp(const NetHostReplyRecord& reply) {
     OnJoined();
-    game.CloseMenus();
+    NetGetMultiplayCtrlGame().CloseMenus();
     ReportGuest(kReportJoined, zk_int32(m_replyValue), 0);
     m_phase = kPhaseWaitingWarp;
     m_round = reply.round;

@@ -56,6 +56,11 @@ public:
 
 protected:
     void UpdatePhase(zk_float32 frameTime) override;
+    // A host reply's own entry (with the type's stay, scaled or plain), map, value and return point,
+    // then the warp to the reply's place; false when the game refuses the warp.
+    bool WarpToHostReply(const NetHostReplyRecord& reply, bool scaledStay);
+    // The joined guest waits for its warp: report 1, menus closed, the reply's round kept.
+    void AwaitHostWarp(const NetHostReplyRecord& reply);
     // The steps the duel guest shares; each answers whether it moved on.
     void StepJoin();
     void StepJoining();
