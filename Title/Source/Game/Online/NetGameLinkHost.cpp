@@ -72,13 +72,11 @@ void SetListenerHooks(bool on) {
     NetSvrSetMultiplayHooks(hooks);
 }
 
-// What the summon jobs and the request monitors read of the game: the network parameters, and
-// the multiplayer layer's control, flows and roles (stand-in answers below until it lands).
+// What the summon jobs and the request monitors read of the game: the network parameters, the
+// multiplay flows (some flow in a phase group), and the summon manager's current control and the
+// player's role (answers below until the summon manager lands).
 zk_int32 NoMultiplayControl() { return 0; }
-bool SummonFlowInProgress() {
-    const NetGameSummonStandIn* summon = NetGetGameSummonManager();
-    return summon != nullptr && summon->IsBusy();
-}
+bool SummonFlowInProgress() { return !NetIsMultiplayIdle(); }
 // Stand-in for: online services — the player's online role permits every request kind
 bool EveryRequestKindPermitted(zk_int32) { return true; }
 bool CurrentParamFloat(zk_uint32 offset, zk_float32* out) { return out != nullptr && NetSvrGameParams::ReadFloat(offset, *out); }
