@@ -417,25 +417,12 @@ void NetBasicManagerGame::OnServerManagerEnding(NetSvrManager& server) {
     if (&NetSvrQuery::GameReader() == &m_host->link) NetSvrQuery::SetGameReader(nullptr);
 }
 
-zk_int32 NetGamePendingManagers::GetAcceptPhaseGroup() {
-    const NetRegistryStandIn* registry = NetGetRegistryStandIn();
-    return registry != nullptr && !registry->multiplayIdle ? 1 : 0;
-}
-
 namespace NetGameLinkDetail {
-struct PendingInstaller {
-    PendingInstaller() {
-        NetSetPendingManagers(&NetGetGamePendingManagers());
-        NetInstallPlayerTableGame();
-    }
+struct PlayerTableGameInstaller {
+    PlayerTableGameInstaller() { NetInstallPlayerTableGame(); }
 };
-const PendingInstaller g_pendingInstaller;
+const PlayerTableGameInstaller g_playerTableGameInstaller;
 }  // namespace NetGameLinkDetail
-
-NetGamePendingManagers& NetGetGamePendingManagers() {
-    static NetGamePendingManagers managers;
-    return managers;
-}
 
 void NetSetStandInMultiplay(bool on) {
     NetBasicManagerGame* game = NetGetBasicManagerGame();

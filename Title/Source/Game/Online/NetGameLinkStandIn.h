@@ -10,7 +10,6 @@
 
 #include "Title/Source/Game/World/Manager/GameCallLog.h"
 #include "Title/Source/Network/Session/NetBasicManager.h"
-#include "Title/Source/Network/Session/NetPendingManagersStandIn.h"
 
 class MultiPlayPenaltyCtrl;
 class NetTitleLoginFlow;
@@ -78,13 +77,6 @@ private:
     NetSvrGamePlayerMessages* m_messages = nullptr;
 };
 
-// The managers not built yet, as the basic manager drives them (installed for the whole process):
-// the summon manager's phase groups answer from a test's stand-in registry; every other is missing.
-class NetGamePendingManagers : public NetPendingManagers {
-public:
-    zk_int32 GetAcceptPhaseGroup() override;
-};
-NetGamePendingManagers& NetGetGamePendingManagers();
 // Sets the current game's multiplay flag and has its basic manager take it (a test's lever for
 // "other players are in the world"); nothing without a game link.
 void NetSetStandInMultiplay(bool on);

@@ -126,10 +126,14 @@ struct NetPendingSpEffect {
     SpEffectNetPending::Packet packet;
 };
 
+// Stand-in for: online services — what the game asks of the summon side that no built manager keeps: the player's start answer, the special-effect packets held for players not there yet, the map parts under the remote players and the bound map's owner
+// Reached through NetGetSummonPendingStore only while a test's stand-in registry holds one; the
+// running game has none, so players start unsummoned, packets for absent players are refused, no
+// remote player watches a part and only the session host is trusted for the bound map.
 class NetSummonPendingStore {
 public:
-    // The player's start as the summon manager answers it: a start byte, and when the query is
-    // answered a flag byte (1: summoned) and a value.
+    // The player's start: a start byte, and when the query is answered a flag byte (1: summoned)
+    // and a value.
     zk_uint8 GetStartByte() const { return startByte; }
     bool QueryStart(zk_uint8* flag, zk_int32* value) const {
         if (!startAnswered) return false;
@@ -151,29 +155,12 @@ public:
         held.push_back({playerIndex, packet});
     }
     std::vector<NetPendingSpEffect> held;
-    // The map the online group is bound to (its watched map, -1 for none) and the member whose world
-    // that map is (empty for none); tests set them.
-    void GetWatchedId(zk_int32* mapId) const {
-        if (mapId != nullptr) *mapId = watchedMapId;
-    }
+    // The member whose world the bound map is (empty for none).
     const ZKJT::JTPlayerDataHandle& GetWatchedMapOwner() const { return watchedMapOwner; }
-    zk_int32 watchedMapId = -1;
     ZKJT::JTPlayerDataHandle watchedMapOwner;
-    // The two 8-bit hold counters (raising stops at 255, lowering at 0).
-    void IncrementByteCounterAt4() { Raise(holdCounters[0]); }
-    void IncrementByteCounterAt5() { Raise(holdCounters[1]); }
-    void DecrementByteCounterAt4() { Lower(holdCounters[0]); }
-    void DecrementByteCounterAt5() { Lower(holdCounters[1]); }
-    zk_uint8 holdCounters[2] = {0, 0};
-
-private:
-    static void Raise(zk_uint8& counter) {
-        if (counter < 255) ++counter;
-    }
-    static void Lower(zk_uint8& counter) {
-        if (counter > 0) --counter;
-    }
 };
+// The published stand-in registry's store, else null.
+NetSummonPendingStore* NetGetSummonPendingStore();
 
 // The online service manager (Title/Source/Network/Server/NetSvrManager.h).
 class NetSvrManager;
@@ -206,13 +193,13 @@ struct NetSessionPlayer;
 // missing. Reached through the accessors below only while it is the published registry.
 struct NetRegistryStandIn : NetManagerRegistry {
     NetMultiplayManager* multiplay = nullptr;
-    // The summon manager's phase groups are both 0 (NetIsMultiplayIdle).
-    bool multiplayIdle = true;
     NetReference* reference = nullptr;
     // The game manager's network flag: the local game is a guest in another player's world.
     bool guestInOtherWorld = false;
     // The summon manager's multiplayer flows (not owned; null: none).
     NetSummonFlows* summonFlows = nullptr;
+    // The summon side no built manager keeps (not owned; null: none).
+    NetSummonPendingStore* summonPending = nullptr;
 };
 // The published registry when it is a test's stand-in record, else null.
 NetRegistryStandIn* NetGetRegistryStandIn();

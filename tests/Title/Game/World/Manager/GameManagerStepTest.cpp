@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "Title/Source/Network/Session/NetSummonManager.h"
 #include "Title/Game/FrontEnd/support/FeCommonOperatorFake.h"
 #include "Title/Game/StateAct/StateActTestSupport.h"
 #include "Title/Source/Game/SaveData/SaveLoadSystem.h"
@@ -404,7 +405,7 @@ TEST_F(GameStepTest, TheEventManagerFollowsTheLoadTheReloadAndTheReturnToTitle) 
 // does not permit multiplayer, and lets them go when it does or when the world is torn down.
 TEST_F(GameStepTest, TheSummonLockIsHeldOnceOutsideMultiplayAreasAndReleasedByTheTeardown) {
     ASSERT_TRUE(EnterPlay());
-    NetSummonPendingStore summons;
+    NetSummonManager summons{nullptr, nullptr};
     NetRegistryStandIn registry;
     registry.summons = &summons;
     SetNetManagerRegistry(&registry);
@@ -412,18 +413,18 @@ TEST_F(GameStepTest, TheSummonLockIsHeldOnceOutsideMultiplayAreasAndReleasedByTh
     maps->multiplayArea = false;
     StepOnce(0.5f);
     StepOnce(0.5f);
-    EXPECT_EQ(summons.holdCounters[0], 1);
-    EXPECT_EQ(summons.holdCounters[1], 1);
+    EXPECT_EQ(summons.GetSummonBlockCount(), 1);
+    EXPECT_EQ(summons.GetSecondBlockCount(), 1);
     maps->multiplayArea = true;
     StepOnce(0.5f);
-    EXPECT_EQ(summons.holdCounters[0], 0);
+    EXPECT_EQ(summons.GetSummonBlockCount(), 0);
     maps->multiplayArea = false;
     StepOnce(0.5f);
-    EXPECT_EQ(summons.holdCounters[1], 1);
+    EXPECT_EQ(summons.GetSecondBlockCount(), 1);
     EXPECT_TRUE(Manager()->RequestReturnToTitle(false));
     const bool idle = StepUntil(kGameStateIdle);
-    EXPECT_EQ(summons.holdCounters[0], 0);
-    EXPECT_EQ(summons.holdCounters[1], 0);
+    EXPECT_EQ(summons.GetSummonBlockCount(), 0);
+    EXPECT_EQ(summons.GetSecondBlockCount(), 0);
     SetNetManagerRegistry(nullptr);
     EXPECT_TRUE(idle);
 }
