@@ -305,23 +305,13 @@ NetBasicManagerGame*& Current() {
     return game;
 }
 
-NetGameSummonStandIn*& CurrentSummon() {
-    static NetGameSummonStandIn* summon = nullptr;
-    return summon;
-}
-
 }  // namespace NetGameLinkDetail
 
 NetBasicManagerGame* NetGetBasicManagerGame() { return NetGameLinkDetail::Current(); }
 
-NetGameSummonStandIn* NetGetGameSummonManager() { return NetGameLinkDetail::CurrentSummon(); }
-
-void NetSetGameSummonManager(NetGameSummonStandIn* summon) { NetGameLinkDetail::CurrentSummon() = summon; }
-
-NetBasicManagerGame::NetBasicManagerGame() : m_summon(new NetGameSummonStandIn()) {
+NetBasicManagerGame::NetBasicManagerGame() {
     m_host = new NetGameLinkDetail::OfflineHost(NetSvrGetLoginSettings().IsComplete());
     NetGameLinkDetail::Current() = this;
-    NetSetGameSummonManager(m_summon);
     NetNotices::SetFrontEnd(&NetNoticeFrontEndLink::Instance());
     NetMultiplayUtil::SetGame(&NetMultiplayGameLink::Instance());
     NetGameLinkDetail::InstallPacketGameHooks();
@@ -333,7 +323,6 @@ NetBasicManagerGame::NetBasicManagerGame() : m_summon(new NetGameSummonStandIn()
 
 NetBasicManagerGame::~NetBasicManagerGame() {
     if (NetGameLinkDetail::Current() == this) NetGameLinkDetail::Current() = nullptr;
-    if (NetGetGameSummonManager() == m_summon) NetSetGameSummonManager(nullptr);
     if (NetGetEnemyGame() == &NetEnemyGameLink::Instance()) NetSetEnemyGame(nullptr);
     if (NetGetNpcPhantomGame() == &NetNpcPhantomGameLink::Instance()) NetSetNpcPhantomGame(nullptr);
     if (NetGetPlayerWatcherGame() == &NetPlayerWatcherGameLink::Instance()) NetSetPlayerWatcherGame(nullptr);
@@ -350,7 +339,6 @@ NetBasicManagerGame::~NetBasicManagerGame() {
     ReleaseMessageService();
     delete m_loginFlow;
     delete m_host;
-    delete m_summon;
 }
 
 void NetBasicManagerGame::Attach(NetBasicManager* basic) {

@@ -1,10 +1,9 @@
-// Stand-in for: online services — the game's side of the basic manager: the online service manager's offline host, the summon manager's game hooks, the managers not built yet
+// Stand-in for: online services — the game's side of the basic manager: the online service manager's offline host and the game manager's online waits
 // The game manager makes one beside its basic manager and hands it over as the basic manager's
 // game. It hosts the online service manager with offline answers (online once the title's login
-// step succeeded), runs the title's login flow while a game server is configured, owns the summon
-// manager the game tells of the world, answers the game manager's pending-work queries from the
-// test's answers, and drives the managers not built yet: each is missing, or answers from a test's
-// stand-in registry (NetRegistryStandIn). Delete each part when its manager lands.
+// step succeeded), runs the title's login flow while a game server is configured and answers the
+// game manager's pending-work queries from the test's answers. Delete each part when its manager
+// lands.
 // Main thread only.
 #pragma once
 
@@ -13,7 +12,6 @@
 
 class MultiPlayPenaltyCtrl;
 class NetTitleLoginFlow;
-class NetGameSummonStandIn;
 
 namespace NetGameLinkDetail {
 class OfflineHost;
@@ -31,7 +29,6 @@ public:
     // The basic manager this game serves (its login flag).
     void Attach(NetBasicManager* basic);
     NetBasicManager* GetBasicManager() const { return m_basic; }
-    NetGameSummonStandIn* GetSummonManager() { return m_summon; }
     // The local player's multiplay penalty (the online service properties' host keeps it).
     const MultiPlayPenaltyCtrl& GetLocalPenalty() const;
     MultiPlayPenaltyCtrl& GetLocalPenalty();
@@ -69,7 +66,6 @@ public:
 private:
     void ReleaseMessageService();
 
-    NetGameSummonStandIn* m_summon;
     NetBasicManager* m_basic = nullptr;
     NetGameLinkDetail::OfflineHost* m_host = nullptr;
     NetTitleLoginFlow* m_loginFlow = nullptr;

@@ -24,15 +24,6 @@ void SetOnlineServicesStandInAnswers(OnlineServicesStandInAnswers* answers) {
     OnlineServicesStandIn::Answers() = answers;
 }
 
-bool NetGameSummonStandIn::IsBusy() const {
-    const OnlineServicesStandInAnswers* answers = OnlineServicesStandIn::Answers();
-    return answers != nullptr && answers->IsSummonBusy();
-}
-bool NetGameSummonStandIn::IsStateSet(zk_int32 argument) const {
-    (void)argument;
-    const OnlineServicesStandInAnswers* answers = OnlineServicesStandIn::Answers();
-    return answers != nullptr && answers->IsSummonStateSet();
-}
 
 bool NetBasicManagerGame::HasPendingWork() const {
     const OnlineServicesStandInAnswers* answers = OnlineServicesStandIn::Answers();

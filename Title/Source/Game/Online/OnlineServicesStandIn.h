@@ -1,16 +1,15 @@
 // Stand-in for: online services — the online layer as the game manager and the characters reach it
-// The online layer as the game manager and the characters reach it: the summon manager the game
-// tells of the world (owned by the game's online link, NetGameLinkStandIn.h); and what the penalty
-// list, the watch and the handles ask of the online layer (OnlineServices), whose process-wide
-// object is null until one is installed. Hooks log to the game call log; the pending answers come
-// from the test's answers when one is set, else none pending. The public fields are the stand-in
+// The online layer as the game manager and the characters reach it: what the penalty list, the
+// watch and the handles ask of the online layer (OnlineServices), whose process-wide object is
+// null until one is installed. Hooks log to the game call log; the pending answers come from the
+// test's answers when one is set, else none pending. The public fields are the stand-in
 // world's state, which tests set.
 // Delete when the online layer lands.
 //
 // Recording stand-ins for the online layer as the characters and the special-effect engine use it,
 // until it lands:
-//   - the multiplayer registry (GetNetManagerRegistry): the summon, server and multiplay managers;
-//     without an installed registry every query answers as offline play does (no objects).
+//   - the multiplayer registry (GetNetManagerRegistry): the server and multiplay managers; without
+//     an installed registry every query answers as offline play does (no objects).
 //
 // Delete each when the real one lands. Main thread only.
 
@@ -49,30 +48,6 @@
 class GameEntity;
 struct HitDamageResult;
 
-class NetGameSummonStandIn : public GameStandIn {
-public:
-    NetGameSummonStandIn() : GameStandIn("NetSummonManager") {}
-    void NotifyLeaving(zk_int32 value) { LogValue("NotifyLeaving", value); }
-    // A boss battle of this world has ended (its boss-battle mark is cleared).
-    void NotifyBossBattleEnded() { Log("NotifyBossBattleEnded"); }
-    // A fog gate was passed: event 2 a boss gate, 3 a gate of a multiplay zone (logged,
-    // "NotifyWhiteDoorPassed"); the flows and the session's listeners are not told yet.
-    void NotifyWhiteDoorPassed(zk_int32 event) { LogValue("NotifyWhiteDoorPassed", event); }
-    // The player watcher saw the local player die after it was alive (logged, "NotifyLocalDeath").
-    void NotifyLocalDeath() { Log("NotifyLocalDeath"); }
-    bool IsBusy() const;
-    bool IsStateSet(zk_int32 argument) const;
-};
-// The game's summon manager while the game has a basic manager, else null.
-NetGameSummonStandIn* NetGetGameSummonManager();
-void NetSetGameSummonManager(NetGameSummonStandIn* summon);
-
-
-
-// The summon manager as the game manager, the bonfires, doors and boss battles tell it of the
-// world: logged; its two queries come from the test's answers. The game's online link owns it while
-// the game has a basic manager (NetGetGameSummonManager).
-
 // The bullets' network synchronisation object: set up at the game manager's start and each set-up
 // of the bullet manager, stopped at its set-up and finalisation, stepped each frame.
 class BulletNetSync {
@@ -104,8 +79,6 @@ public:
     virtual bool HasPendingWork() const = 0;
     virtual bool HasPendingCondition() const = 0;
     virtual bool HasPendingJoin() const = 0;
-    virtual bool IsSummonBusy() const = 0;
-    virtual bool IsSummonStateSet() const = 0;
     // Told of each call of the bullets' synchronisation object.
     virtual void RecordBulletSyncSetUp() = 0;
     virtual void RecordBulletSyncStop() = 0;

@@ -116,6 +116,11 @@ bool NetIsMultiplayIdle() {
     return summons->GetAcceptPhaseGroup() == 0 && summons->GetJoinPhaseGroup() == 0;
 }
 
+bool NetIsSummonBusy() {
+    NetSummonManager* summons = NetGetSummonManager();
+    return summons != nullptr && (summons->GetJoinCtrl() != nullptr || !summons->GetAcceptCtrls().empty());
+}
+
 bool NetAnyRemoteConnected() {
     const NetPlayerManager* players = NetGetPlayerManager();
     if (players == nullptr) return false;

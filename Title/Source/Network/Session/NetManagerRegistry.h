@@ -81,6 +81,9 @@ const std::vector<NetEventListener*>& NetGetEventListeners();
 // True without a registry; else false while the summon manager reports a host-side or a joining
 // phase group other than 0.
 bool NetIsMultiplayIdle();
+// True while the summon manager holds a flow (its join flow or any accept flow), whatever its
+// phase; false without a summon manager.
+bool NetIsSummonBusy();
 // Whether one of the player table's remote entries holds a valid player-data handle or its
 // character's controller reports a connection; false without a player table.
 bool NetAnyRemoteConnected();

@@ -551,7 +551,7 @@ void EventBonfireManager::Update(zk_float32 frameTime) {
         case kResting: {
             GameWorld* game = Game();
             NetBasicManager* online = game != nullptr ? game->GetNetBasicManager() : nullptr;
-            if (NetIsOnlineSetUp() && online != nullptr && NetGetGameSummonManager() != nullptr && NetGetGameSummonManager()->IsBusy()) {
+            if (online != nullptr && NetIsSummonBusy()) {
                 if (EventWindowManager* windows = events != nullptr ? events->GetWindowManager() : nullptr)
                     windows->CloseBonfireMenu();
                 break;

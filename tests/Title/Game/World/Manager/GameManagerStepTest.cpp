@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "Title/Source/Network/Session/NetSummonManager.h"
+#include "Title/Network/Session/support/NetSummonManagerTestSupport.h"
 #include "Title/Game/FrontEnd/support/FeCommonOperatorFake.h"
 #include "Title/Game/StateAct/StateActTestSupport.h"
 #include "Title/Source/Game/SaveData/SaveLoadSystem.h"
@@ -399,6 +400,41 @@ TEST_F(GameStepTest, TheEventManagerFollowsTheLoadTheReloadAndTheReturnToTitle) 
     ASSERT_TRUE(StepUntil(kGameStateIdle));
     EXPECT_EQ(EventLifeCycle(), (Lines{"Stop", "OnMapClosing", "OnMapLeave", "SuspendGuidesAndPoints", "Clear",
                                        "ReleaseParams"}));
+}
+
+// What the summon manager hears of the world, as its listeners see it.
+class SummonMilestones : public NetEventListener {
+public:
+    void OnMapChange(zk_int32 warpKind) override { mapChanges.push_back(warpKind); }
+    std::vector<zk_int32> mapChanges;
+};
+
+// Online, a reload tells the summon manager its warp kind and a return to the title -1; the
+// summon manager's flows make the player "down or busy" while the game is not leaving.
+TEST_F(GameStepTest, TheSummonManagerHearsReloadsAndReturnsAndItsFlowsMakeThePlayerBusy) {
+    ASSERT_TRUE(EnterPlay());
+    NetSummonManager summons{nullptr, nullptr};
+    NetRegistryStandIn registry;
+    registry.summons = &summons;
+    SummonMilestones listener;
+    registry.eventListeners.push_back(&listener);
+    SetNetManagerRegistry(&registry);
+    EXPECT_FALSE(Manager()->IsPlayerDownOrSummonBusy());
+    NetSummonTestSupport::StubJoin* join = NetSummonTestSupport::AddJoin(summons, new NetSummonTestSupport::StubJoin());
+    ASSERT_NE(join, nullptr);
+    EXPECT_TRUE(Manager()->IsPlayerDownOrSummonBusy()) << "a flow of the summon manager";
+    EXPECT_TRUE(Manager()->IsSummonStateSet()) << "a join flow of partner type 0";
+    summons.EndAllFlows();
+    MapEntryRequest record = GameManagerImp::MakeDefaultStartRecord();
+    record.transitionType = 3;
+    ASSERT_TRUE(Manager()->RequestReload(record, false));
+    ASSERT_TRUE(StepUntil(kGameStateLeaving));
+    ASSERT_TRUE(StepUntil(kGameStateInGame));
+    ASSERT_TRUE(Manager()->RequestReturnToTitle(false));
+    EXPECT_EQ(listener.mapChanges, (std::vector<zk_int32>{3, -1}));
+    const bool idle = StepUntil(kGameStateIdle);
+    SetNetManagerRegistry(nullptr);
+    EXPECT_TRUE(idle);
 }
 
 // Online, the event manager holds the summon manager's two counters once while the player's area
