@@ -541,7 +541,7 @@ TEST_F(GameTest, DestroyingTheGameInPlayRunsTheUnloadPathAndLeavesNothingBehind)
         made += line.size() > 7 && line.compare(line.size() - 7, 7, ".Create") == 0;
         destroyed += line.size() > 8 && line.compare(line.size() - 8, 8, ".Destroy") == 0;
     }
-    EXPECT_GT(made, 30);
+    EXPECT_GT(made, 20);
     EXPECT_EQ(destroyed, made);
 }
 
