@@ -2,6 +2,7 @@
 
 #include "Title/Source/Game/FrontEnd/FeManager.h"
 #include "Title/Source/Game/Online/NetGameLinkStandIn.h"
+#include "Title/Source/Game/Online/NetGameSummonWarp.h"
 #include "Title/Source/Network/Session/NetBasicManager.h"
 
 NetMultiplayCtrlGameLink& NetMultiplayCtrlGameLink::Instance() {
@@ -12,6 +13,11 @@ NetMultiplayCtrlGameLink& NetMultiplayCtrlGameLink::Instance() {
 bool NetMultiplayCtrlGameLink::GetMultiplayFlag() {
     const NetBasicManagerGame* game = NetGetBasicManagerGame();
     return game != nullptr && game->gameMultiplayFlag;
+}
+
+bool NetMultiplayCtrlGameLink::RequestWarp(const NetWarpRequest& request, bool guest) {
+    (void)guest;
+    return NetGameSummonWarp::Request(request);
 }
 
 void NetMultiplayCtrlGameLink::CloseMenus() {

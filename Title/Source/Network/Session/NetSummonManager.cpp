@@ -133,7 +133,7 @@ bool NetSummonManager::Initialize(NetPlayerWatcher* watcher) {
     if (m_receiverCreated) return m_packetCtrl != nullptr && m_slotAreas.IsStarted();
     m_receiverCreated = true;
     m_watcher = watcher;
-    m_packetCtrl = NetGetSummonManagerGame().CreatePacketCtrl();
+    m_packetCtrl = NetGetSummonManagerGame().CreatePacketCtrlFor(*this);
     if (m_packetCtrl == nullptr) {
         m_slotAreas.Stop(watcher);
         return false;

@@ -28,6 +28,7 @@ class ZKAllocator;
 class CharacterCtrl;
 class NetBasicManager;
 class NetPlayerWatcher;
+class NetSummonManager;
 class NetSummonPacketCtrl;
 class NetJoinMultiplayCtrl;
 class NetAcceptMultiplayCtrl;
@@ -74,6 +75,11 @@ public:
     // The summon packet receiver with its packet ids registered (null: could not be made), and
     // its end (unregisters the ids and frees it).
     virtual NetSummonPacketCtrl* CreatePacketCtrl() { return nullptr; }
+    // The receiver for the manager that asks (its Initialize); by default the one above.
+    virtual NetSummonPacketCtrl* CreatePacketCtrlFor(NetSummonManager& manager) {
+        (void)manager;
+        return CreatePacketCtrl();
+    }
     virtual void DestroyPacketCtrl(NetSummonPacketCtrl* ctrl) { (void)ctrl; }
 
     // The world.
