@@ -1,0 +1,247 @@
+// The game's side of the summon manager: a real summon manager over the installed game makes the
+// real flows and registers the summon packet receiver; the host's world data built from a world in
+// play carries its event flags and goes back into a guest's world; a flow's warp becomes the game
+// manager's map change.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "Title/App/GameTestSupport.h"
+#include "Title/Network/Session/support/NetSessionManagerFake.h"
+#include "Title/Source/Game/Event/EventManager.h"
+#include "Title/Source/Game/Event/Flag/EventFlagBuffer.h"
+#include "Title/Source/Game/Event/Flag/EventFlagManager.h"
+#include "Title/Source/Game/Online/NetGameSummonFlowOwner.h"
+#include "Title/Source/Game/Online/NetGameSummonManager.h"
+#include "Title/Source/Game/Online/NetGameSummonWarp.h"
+#include "Title/Source/Game/Online/NetGameSummonWorldData.h"
+#include "Title/Source/Game/Online/NetMultiplayCtrlGameLink.h"
+#include "Title/Source/Network/Session/NetDuelAcceptMultiplayCtrl.h"
+#include "Title/Source/Network/Session/NetDuelJoinMultiplayCtrl.h"
+#include "Title/Source/Network/Session/NetManagerRegistry.h"
+#include "Title/Source/Network/Session/NetMultiplayRecords.h"
+#include "Title/Source/Network/Session/NetPlayerWatcher.h"
+#include "Title/Source/Network/Session/NetSummonAcceptMultiplayCtrl.h"
+#include "Title/Source/Network/Session/NetSummonJoinMultiplayCtrl.h"
+#include "Title/Source/Network/Session/NetSummonPackets.h"
+
+namespace NetGameSummonTest {
+
+using NetSessionTestSupport::NetSessionManagerFake;
+using NetSessionTestSupport::NetTestMember;
+
+// The summon manager over the game's answers, with a session to register its receiver with.
+class SummonOverGame : public ::testing::Test {
+protected:
+    void SetUp() override {
+        SetNetManagerRegistry(&registry);
+        registry.sessionManager = &session;
+        session.localPeer = NetTestMember(1);
+        session.hostPeer = NetTestMember(1);
+        NetGameSummonInstall();
+    }
+    void TearDown() override {
+        NetGameSummonUninstall();
+        SetNetManagerRegistry(nullptr);
+    }
+
+    NetManagerRegistry registry;
+    NetSessionManagerFake session;
+    NetPlayerWatcher watcher;
+};
+
+TEST_F(SummonOverGame, TheManagerMakesTheRealFlowsAndItsReceiverThroughTheGame) {
+    ASSERT_NE(NetGameSummonInstalled(), nullptr);
+    EXPECT_EQ(&NetGetSummonManagerGame(), static_cast<INetSummonManagerGame*>(NetGameSummonInstalled()));
+    {
+        NetSummonManager manager(nullptr, nullptr);
+        ASSERT_TRUE(manager.Initialize(&watcher));
+        EXPECT_EQ(NetGameSummonInstalled()->GetBoundManager(), &manager);
+        ASSERT_NE(manager.GetPacketCtrl(), nullptr);
+        for (zk_uint8 type = NetSummonPacket::kGuestRequest; type <= NetSummonPacket::kEndNoticeRequest; ++type) {
+            EXPECT_EQ(session.FindReceiver(type), manager.GetPacketCtrl()) << int(type);
+            EXPECT_EQ(session.minimumStates[type], 1) << int(type);
+        }
+
+        NetPartnerRecord request;
+        request.multiplayType = 1;
+        request.partnerId = 77;
+        ASSERT_TRUE(manager.StartSummonAccept("0000000000000002", request, nullptr));
+        ASSERT_EQ(manager.GetAcceptCtrls().size(), 1u);
+        auto* accept = dynamic_cast<NetSummonAcceptMultiplayCtrl*>(manager.GetAcceptCtrls()[0]);
+        ASSERT_NE(accept, nullptr);
+        EXPECT_EQ(accept->GetPartner().partnerId, 77u);
+        EXPECT_EQ(accept->GetPartner().name, u"0000000000000002");
+        EXPECT_FALSE(manager.StartDuelAccept("0000000000000003", 16, 0, false)) << "an accept flow exists";
+        manager.EndAllFlows();
+
+        ASSERT_TRUE(manager.StartDuelAccept("0000000000000003", 16, 0, false));
+        EXPECT_NE(dynamic_cast<NetDuelAcceptMultiplayCtrl*>(manager.GetAcceptCtrls()[0]), nullptr);
+        manager.EndAllFlows();
+        ASSERT_TRUE(manager.StartSummonJoin(nullptr, request, 0));
+        EXPECT_NE(dynamic_cast<NetSummonJoinMultiplayCtrl*>(manager.GetJoinCtrl()), nullptr);
+        manager.EndAllFlows();
+        ASSERT_TRUE(manager.StartDuelJoin(nullptr, 16, 2, 0));
+        EXPECT_NE(dynamic_cast<NetDuelJoinMultiplayCtrl*>(manager.GetJoinCtrl()), nullptr);
+
+        // The receiver's ids go in the reverse of their registration, the flows stay the manager's.
+        manager.Shutdown(&watcher);
+        EXPECT_EQ(manager.GetPacketCtrl(), nullptr);
+        EXPECT_TRUE(session.receivers.empty());
+        ASSERT_EQ(session.unregistered.size(), 15u);
+        EXPECT_EQ(session.unregistered.front(), 18);
+        EXPECT_EQ(session.unregistered.back(), 4);
+        EXPECT_NE(manager.GetJoinCtrl(), nullptr);
+    }
+    NetGameSummonUninstall();
+    EXPECT_EQ(NetGameSummonInstalled(), nullptr);
+    EXPECT_NE(&NetGetSummonManagerGame(), nullptr);
+    NetGameSummonInstall();
+}
+
+TEST_F(SummonOverGame, AReceiverThatCannotRegisterLeavesTheManagerUnstartedAndMakesNoFlow) {
+    session.refusedTypes = {NetSummonPacket::kWorldData};
+    NetSummonManager manager(nullptr, nullptr);
+    EXPECT_FALSE(manager.Initialize(&watcher));
+    EXPECT_EQ(manager.GetPacketCtrl(), nullptr);
+    EXPECT_TRUE(session.receivers.empty()) << "the types registered before the refusal went again";
+
+    // A manager the game never bound gets no flow: nothing could answer it.
+    NetGameSummonManager game;
+    NetPartnerRecord request;
+    EXPECT_EQ(game.CreateSummonJoin(request, nullptr, 0), nullptr);
+    EXPECT_EQ(game.CreateSummonAccept(manager.GetSlotAreaManager(), request), nullptr);
+    game.Bind(manager);
+    NetJoinMultiplayCtrl* join = game.CreateSummonJoin(request, nullptr, 0);
+    EXPECT_NE(join, nullptr);
+    delete join;
+}
+
+TEST_F(SummonOverGame, TheRequestRecordIsTheOnlineFeaturesJoinRecord) {
+    NetGameSummonManager game;
+    const NetPartnerRecord record = game.BuildRequestRecord(12);
+    EXPECT_EQ(record.multiplayType, 12);
+    EXPECT_EQ(record.areaState, 1);
+    EXPECT_EQ(record.areaFlag, 0);
+    EXPECT_EQ(record.kind, NetPartnerRecord::kKindAll);
+}
+
+// ---- A game in play
+
+class SummonInPlay : public GameTestSupport::GameTest {
+protected:
+    GameManagerImp* EnterGame() {
+        GameManagerImp* game = StartInPlay();
+        if (game == nullptr) return nullptr;
+        for (int i = 0; i < 2000 && game->GetState() != kGameStateInGame; ++i) game->Step(GameTestSupport::Frame(0.1f));
+        return game->GetState() == kGameStateInGame ? game : nullptr;
+    }
+};
+
+TEST_F(SummonInPlay, AFlowsWarpToTheHostsPlaceIsTheGameManagersMapChange) {
+    GameManagerImp* game = EnterGame();
+    ASSERT_NE(game, nullptr);
+    ASSERT_NE(game->GetCurrentMapId(), -1);
+    // The game's online link installed the summon answers.
+    ASSERT_NE(NetGameSummonInstalled(), nullptr);
+    EXPECT_EQ(&NetGetSummonManagerGame(), static_cast<INetSummonManagerGame*>(NetGameSummonInstalled()));
+
+    NetWarpRequest request;
+    request.type = NetWarpRequest::kPosition;
+    request.kind = 2;
+    request.mapId = game->GetCurrentMapId();
+    request.position[0] = 3.0f;
+    request.position[1] = -1.5f;
+    request.position[2] = 8.0f;
+    const zk_float32 yaw = 0.5f;
+    request.direction[0] = std::sin(yaw);
+    request.direction[2] = std::cos(yaw);
+
+    // A place that is not finite is no warp.
+    NetWarpRequest broken = request;
+    broken.position[1] = std::nanf("");
+    EXPECT_FALSE(NetMultiplayCtrlGameLink::Instance().RequestWarp(broken, true));
+    EXPECT_FALSE(game->IsLeaving());
+
+    ASSERT_TRUE(NetMultiplayCtrlGameLink::Instance().RequestWarp(request, true));
+    EXPECT_TRUE(game->IsLeaving());
+    const MapEntryRequest& record = game->GetStartRecord();
+    EXPECT_EQ(record.placementKind, 0);
+    EXPECT_EQ(record.transitionType, 2);
+    EXPECT_EQ(record.mapId, request.mapId);
+    EXPECT_FLOAT_EQ(record.position[0], 3.0f);
+    EXPECT_FLOAT_EQ(record.position[1], -1.5f);
+    EXPECT_FLOAT_EQ(record.position[2], 8.0f);
+    EXPECT_NEAR(GameManagerImp::StartYawOfRotation(record.rotation), yaw, 1e-5f);
+    EXPECT_FALSE(NetMultiplayCtrlGameLink::Instance().RequestWarp(request, true)) << "already leaving";
+}
+
+TEST_F(SummonInPlay, ThereIsNoWarpWithoutAGameOrToNothing) {
+    NetWarpRequest request;
+    request.type = NetWarpRequest::kPosition;
+    EXPECT_FALSE(NetGameSummonWarp::Request(request));
+    GameManagerImp* game = EnterGame();
+    ASSERT_NE(game, nullptr);
+    request.type = NetWarpRequest::kNone;
+    EXPECT_FALSE(NetGameSummonWarp::Request(request));
+    request.type = NetWarpRequest::kMapKind1;
+    request.mapId = -1;
+    EXPECT_FALSE(NetGameSummonWarp::Request(request));
+    EXPECT_FALSE(game->IsLeaving());
+}
+
+TEST_F(SummonInPlay, TheHostsWorldDataCarriesItsMapsFlagsIntoTheGuestsWorld) {
+    GameManagerImp* host = EnterGame();
+    ASSERT_NE(host, nullptr);
+    const zk_int32 mapId = host->GetCurrentMapId();
+    EventFlagManager* flags = host->GetEventManager()->GetFlagManager();
+    ASSERT_NE(flags, nullptr);
+    // The areas of this world come without files: the map's flags are taken in by hand.
+    flags->OnAreaLoaded(mapId);
+    zk_uint8 before[EventFlagManager::kAreaImageSize] = {};
+    ASSERT_TRUE(flags->GetAreaImage(before, mapId));
+    for (zk_uint32 id : {100000u, 200001u}) ASSERT_TRUE(flags->SetFlagRaw(id, true));
+    zk_uint8 image[EventFlagManager::kAreaImageSize] = {};
+    ASSERT_TRUE(flags->GetAreaImage(image, mapId));
+
+    NetWorldDataRecord built;
+    NetGameSummonWorldData::Build(built);
+    EXPECT_EQ(0, std::memcmp(built.block.data() + NetWorldDataRecord::kEventFlagsOffset, image, sizeof image));
+    EXPECT_NE(0, std::memcmp(image, before, sizeof image));
+    // The wire form the guest receives.
+    const std::vector<zk_uint8> wire = WorldData::Build(built);
+    ASSERT_EQ(wire.size(), NetWorldDataRecord::kBlockBytes);
+    NetWorldDataRecord received;
+    ASSERT_EQ(WorldData::Parse(wire.data(), zk_uint32(wire.size()), received), NetSummonReadResult::kOk);
+
+    // Another world: the guest's, entered in the same map.
+    DestroyGameManager(GetGlobalHeapAllocator());
+    EXPECT_EQ(NetGameSummonInstalled(), nullptr) << "the online link took its answers with it";
+    GameManagerImp* guest = EnterGame();
+    ASSERT_NE(guest, nullptr);
+    ASSERT_EQ(guest->GetCurrentMapId(), mapId);
+    EventFlagManager* guestFlags = guest->GetEventManager()->GetFlagManager();
+    ASSERT_NE(guestFlags, nullptr);
+    EXPECT_NE(guestFlags->GetBuffer()->guestSlotMapIds[0], mapId);
+    NetGameSummonWorldData::Apply(received);
+    EXPECT_EQ(guestFlags->GetBuffer()->guestSlotMapIds[0], mapId);
+    EXPECT_EQ(guestFlags->GetBuffer()->guestBlock10[0] & 0x80, 0x80) << "flag 100000 of the host";
+}
+
+TEST_F(SummonInPlay, WithoutAGameTheWorldDataStaysZeroAndNothingIsApplied) {
+    NetWorldDataRecord world;
+    NetGameSummonWorldData::Build(world);
+    EXPECT_EQ(world.block, std::vector<zk_uint8>(NetWorldDataRecord::kBlockBytes, 0));
+    world.block[NetWorldDataRecord::kEventFlagsOffset] = 0xFF;
+    NetGameSummonWorldData::Apply(world);
+    world.block.resize(10);
+    GameManagerImp* game = EnterGame();
+    ASSERT_NE(game, nullptr);
+    NetGameSummonWorldData::Apply(world);  // a block of the wrong size: nothing read
+    NetGameSummonWorldData::Build(world);
+    EXPECT_EQ(world.block.size(), 10u);
+}
+
+}  // namespace NetGameSummonTest
