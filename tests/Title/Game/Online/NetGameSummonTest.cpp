@@ -18,6 +18,10 @@
 #include "Title/Source/Game/Online/NetGameSummonWarp.h"
 #include "Title/Source/Game/Online/NetGameSummonWorldData.h"
 #include "Title/Source/Game/Online/NetMultiplayCtrlGameLink.h"
+#include "Title/Source/Game/SaveData/GameOptionsRecord.h"
+#include "Title/Source/Game/SaveData/PlayerStatusRecord.h"
+#include "Title/Source/Game/World/Data/GameDataManager.h"
+#include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Network/Session/NetDuelAcceptMultiplayCtrl.h"
 #include "Title/Source/Network/Session/NetDuelJoinMultiplayCtrl.h"
 #include "Title/Source/Network/Session/NetManagerRegistry.h"
@@ -242,6 +246,62 @@ TEST_F(SummonInPlay, WithoutAGameTheWorldDataStaysZeroAndNothingIsApplied) {
     NetGameSummonWorldData::Apply(world);  // a block of the wrong size: nothing read
     NetGameSummonWorldData::Build(world);
     EXPECT_EQ(world.block.size(), 10u);
+}
+
+}  // namespace NetGameSummonTest
+
+namespace NetGameSummonTest {
+
+TEST_F(SummonInPlay, TheAnswersComeFromTheWorldInPlayAndAreOfflineWithoutIt) {
+    NetSummonManager manager(nullptr, nullptr);
+    NetGameSummonFlowOwner owner(manager);
+    NetGameSummonManager answers;
+    NetPlaceRecord place;
+    EXPECT_FALSE(owner.HasLocalPlayer());
+    EXPECT_FALSE(owner.GetLocalPlace(place));
+    EXPECT_TRUE(owner.IsWorldBusy());
+    EXPECT_EQ(owner.GetCurrentMapId(), -1);
+    EXPECT_EQ(owner.GetOwnName(), u"");
+    EXPECT_FALSE(answers.IsInGame());
+    EXPECT_FALSE(answers.HasLocalCharacter());
+
+    GameManagerImp* game = EnterGame();
+    ASSERT_NE(game, nullptr);
+    EXPECT_TRUE(answers.IsInGame());
+    EXPECT_FALSE(answers.IsWarpPending());
+    EXPECT_EQ(answers.HasLocalCharacter(), LocalPlayerCharacter() != nullptr);
+    EXPECT_EQ(owner.HasLocalPlayer(), LocalPlayerCharacter() != nullptr);
+    if (const CharacterCtrl* local = LocalPlayerCharacter()) {
+        EXPECT_FALSE(owner.IsWorldBusy());
+        ASSERT_TRUE(owner.GetLocalPlace(place));
+        EXPECT_FLOAT_EQ(place.x, local->GetWorldMatrix().row[3].x);
+        EXPECT_FLOAT_EQ(place.z, local->GetWorldMatrix().row[3].z);
+    }
+    EXPECT_GE(owner.GetCurrentRound(), 1);
+    EXPECT_FALSE(owner.GetDuelFieldPlace(99, place)) << "no such arena";
+
+    PlayerStatusRecord* status = game->GetGameDataManager()->GetPlayerStatus();
+    ASSERT_NE(status, nullptr);
+    status->SetName(u"Host");
+    EXPECT_EQ(owner.GetOwnName(), u"Host");
+
+    GameOptionsRecord* options = game->GetGameDataManager()->GetOptions();
+    ASSERT_NE(options, nullptr);
+    // Byte 11 of the game options: any value but 0 keeps voice chat off.
+    options->SetGameByte(11, 0);
+    EXPECT_FALSE(answers.IsVoiceChatOff());
+    options->SetGameByte(11, 1);
+    EXPECT_TRUE(answers.IsVoiceChatOff());
+
+    EventManager* events = game->GetEventManager();
+    EXPECT_EQ(answers.GetEventLockCount(), 0);
+    events->RaiseScriptHold();
+    EXPECT_EQ(answers.GetEventLockCount(), 1);
+    events->LowerScriptHold();
+
+    ASSERT_TRUE(game->RequestReload(GameManagerImp::MakeDefaultStartRecord(), false));
+    EXPECT_TRUE(answers.IsWarpPending());
+    EXPECT_TRUE(owner.IsWorldBusy());
 }
 
 }  // namespace NetGameSummonTest
