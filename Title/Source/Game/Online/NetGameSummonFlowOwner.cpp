@@ -11,6 +11,8 @@
 #include "Title/Source/Game/World/Data/GameDataManager.h"
 #include "Title/Source/Game/World/GameWorld.h"
 #include "Title/Source/Network/Server/NetSvrDuelData.h"
+#include "Title/Source/Network/Server/NetSvrManager.h"
+#include "Title/Source/Network/Server/NetSvrProperties.h"
 #include "Title/Source/Network/Server/NetSvrQuery.h"
 #include "Title/Source/Network/Session/NetBasicManager.h"
 #include "Title/Source/Network/Session/NetEnemyManager.h"
@@ -44,6 +46,12 @@ bool IsFinitePlace(const NetPlaceRecord& place) {
 }
 
 }  // namespace NetGameSummonFlowOwnerDetail
+
+bool NetGameSummonFlowOwner::AcceptsMultiplay(zk_int32 multiplayType, bool breakIn) {
+    NetSvrManager* server = NetGetSvrManager();
+    NetSvrProperties* properties = server != nullptr ? server->GetProperties() : nullptr;
+    return properties == nullptr || properties->AcceptsMultiplay(multiplayType, 0, breakIn);
+}
 
 void NetGameSummonFlowOwner::KickMember(const ZKJT::JTPlayerDataHandle& member) {
     if (NetSessionManager* session = NetGameSummonFlowOwnerDetail::Session()) session->KickMember(member);

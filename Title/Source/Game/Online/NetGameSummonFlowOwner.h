@@ -18,6 +18,9 @@ public:
 
     NetSummonManager& GetManager() const { return m_summonManager; }
 
+    // The online service properties' multiplay check; a break-in is forced on the host. Offline
+    // (no properties) nothing refuses.
+    bool AcceptsMultiplay(zk_int32 multiplayType, bool breakIn) override;
     void KickMember(const ZKJT::JTPlayerDataHandle& member) override;
 
     bool HasLocalPlayer() override;

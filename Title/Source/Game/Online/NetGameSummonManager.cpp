@@ -19,6 +19,7 @@
 #include "Title/Source/Network/Session/NetManagerContext.h"
 #include "Title/Source/Network/Session/NetMultiplayNotices.h"
 #include "Title/Source/Network/Session/NetMultiplayRecords.h"
+#include "Title/Source/Network/Session/NetMultiplayUtil.h"
 #include "Title/Source/Network/Session/NetPlayerManager.h"
 #include "Title/Source/Network/Session/NetPlayerWatcher.h"
 #include "Title/Source/Network/Session/NetSummonAcceptMultiplayCtrl.h"
@@ -202,6 +203,11 @@ void NetGameSummonManager::RequestSave(zk_int32 code) {
         saves->RequestSave(static_cast<SaveRequestCode>(code));
 }
 
+void NetGameSummonManager::ReportMultiplayResult(zk_int32 type, zk_int32 flag, const std::u16string& id,
+                                                 const std::u16string& name) {
+    NetMultiplayUtil::ReportMultiplayResult(type, flag, id.c_str(), name.c_str());
+}
+
 // The guest's record waits in the table as a ready pending record until its character is made.
 bool NetGameSummonManager::AddGuestToPlayerTable(const ZKJT::JTPlayerDataHandle& member,
                                                  const NetGuestCharacterRecord& record) {
@@ -214,6 +220,10 @@ void NetGameSummonManager::MarkGuestArrived(const ZKJT::JTPlayerDataHandle& gues
     if (players == nullptr || !guest.IsValid()) return;
     const MemberIdText id = NetSummonPacketSend::IdFieldOf(guest);
     players->MarkRecordReady(reinterpret_cast<const char*>(id.text));
+}
+
+void NetGameSummonManager::RegisterPlayedWithPlaceholder(const ZKJT::JTPlayerDataHandle& member) {
+    NetMultiplayUtil::RegisterPlayedWithPlaceholder(member);
 }
 
 void NetGameSummonManager::ShowNotice(const MultiplayNoticeKey& key, zk_int32 messageKind) {

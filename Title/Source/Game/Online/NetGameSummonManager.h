@@ -59,8 +59,11 @@ public:
     zk_int32 GetCharacterType(const CharacterCtrl* character) override;
     bool DecideRequest(zk_int32 type, zk_int32 value) override;
     void RequestSave(zk_int32 code) override;
+    void ReportMultiplayResult(zk_int32 type, zk_int32 flag, const std::u16string& id,
+                               const std::u16string& name) override;
     bool AddGuestToPlayerTable(const ZKJT::JTPlayerDataHandle& member, const NetGuestCharacterRecord& record) override;
     void MarkGuestArrived(const ZKJT::JTPlayerDataHandle& guest) override;
+    void RegisterPlayedWithPlaceholder(const ZKJT::JTPlayerDataHandle& member) override;
     void ShowNotice(const MultiplayNoticeKey& key, zk_int32 messageKind) override;
     void OpenSelection(zk_int32 titleGroup, zk_int32 title, zk_int32 textGroup, zk_int32 text, zk_int32 first,
                        zk_int32 second) override;

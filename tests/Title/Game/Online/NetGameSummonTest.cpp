@@ -197,6 +197,8 @@ TEST_F(SummonInPlay, ThereIsNoWarpWithoutAGameOrToNothing) {
 }
 
 TEST_F(SummonInPlay, TheHostsWorldDataCarriesItsMapsFlagsIntoTheGuestsWorld) {
+    NetSummonManager manager(nullptr, nullptr);
+    NetGameSummonFlowOwner owner(manager);
     GameManagerImp* host = EnterGame();
     ASSERT_NE(host, nullptr);
     const zk_int32 mapId = host->GetCurrentMapId();
@@ -211,7 +213,7 @@ TEST_F(SummonInPlay, TheHostsWorldDataCarriesItsMapsFlagsIntoTheGuestsWorld) {
     ASSERT_TRUE(flags->GetAreaImage(image, mapId));
 
     NetWorldDataRecord built;
-    NetGameSummonWorldData::Build(built);
+    owner.BuildWorldData(built);
     EXPECT_EQ(0, std::memcmp(built.block.data() + NetWorldDataRecord::kEventFlagsOffset, image, sizeof image));
     EXPECT_NE(0, std::memcmp(image, before, sizeof image));
     // The wire form the guest receives.
@@ -229,7 +231,7 @@ TEST_F(SummonInPlay, TheHostsWorldDataCarriesItsMapsFlagsIntoTheGuestsWorld) {
     EventFlagManager* guestFlags = guest->GetEventManager()->GetFlagManager();
     ASSERT_NE(guestFlags, nullptr);
     EXPECT_NE(guestFlags->GetBuffer()->guestSlotMapIds[0], mapId);
-    NetGameSummonWorldData::Apply(received);
+    owner.ApplyWorldData(received);
     EXPECT_EQ(guestFlags->GetBuffer()->guestSlotMapIds[0], mapId);
     EXPECT_EQ(guestFlags->GetBuffer()->guestBlock10[0] & 0x80, 0x80) << "flag 100000 of the host";
 }
