@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "Fixtures/LocalPlayerFixture.h"
 #include "Title/App/GameTestSupport.h"
 #include "Title/Network/Session/support/NetSessionManagerFake.h"
 #include "Title/Source/Game/Event/EventManager.h"
@@ -26,6 +27,7 @@
 #include "Title/Source/Network/Session/NetDuelJoinMultiplayCtrl.h"
 #include "Title/Source/Network/Session/NetManagerRegistry.h"
 #include "Title/Source/Network/Session/NetMultiplayRecords.h"
+#include "Title/Source/Network/Session/NetPlayerManager.h"
 #include "Title/Source/Network/Session/NetPlayerWatcher.h"
 #include "Title/Source/Network/Session/NetSummonAcceptMultiplayCtrl.h"
 #include "Title/Source/Network/Session/NetSummonJoinMultiplayCtrl.h"
@@ -133,6 +135,28 @@ TEST_F(SummonOverGame, TheRequestRecordIsTheOnlineFeaturesJoinRecord) {
 }
 
 // ---- A game in play
+
+// The game manager's local player for one scope: a registered test player standing at a place,
+// turned by a yaw.
+class TakenLocalPlayer {
+public:
+    TakenLocalPlayer(GameManagerImp* game, zk_float32 x, zk_float32 z, zk_float32 yaw)
+        : m_game(game), m_local(game->GetCharacterManager()) {
+        Matrix44 world = Matrix44::Identity();
+        world.row[0] = {std::cos(yaw), 0.0f, -std::sin(yaw), 0.0f};
+        world.row[2] = {std::sin(yaw), 0.0f, std::cos(yaw), 0.0f};
+        world.row[3] = {x, 0.0f, z, 1.0f};
+        m_local.player.SetWorldMatrix(world);
+        m_local.player.SetVitals(100, 100);
+        game->TakePlayer(&m_local.player);
+    }
+    ~TakenLocalPlayer() { m_game->TakePlayer(nullptr); }
+    bool IsRegistered() const { return m_local.IsRegistered(); }
+
+private:
+    GameManagerImp* m_game;
+    ZKTest::RegisteredLocalPlayer m_local;
+};
 
 class SummonInPlay : public GameTestSupport::GameTest {
 protected:
@@ -271,14 +295,17 @@ TEST_F(SummonInPlay, TheAnswersComeFromTheWorldInPlayAndAreOfflineWithoutIt) {
     ASSERT_NE(game, nullptr);
     EXPECT_TRUE(answers.IsInGame());
     EXPECT_FALSE(answers.IsWarpPending());
-    EXPECT_EQ(answers.HasLocalCharacter(), LocalPlayerCharacter() != nullptr);
-    EXPECT_EQ(owner.HasLocalPlayer(), LocalPlayerCharacter() != nullptr);
-    if (const CharacterCtrl* local = LocalPlayerCharacter()) {
-        EXPECT_FALSE(owner.IsWorldBusy());
-        ASSERT_TRUE(owner.GetLocalPlace(place));
-        EXPECT_FLOAT_EQ(place.x, local->GetWorldMatrix().row[3].x);
-        EXPECT_FLOAT_EQ(place.z, local->GetWorldMatrix().row[3].z);
-    }
+    EXPECT_FALSE(answers.HasLocalCharacter()) << "this world made no player";
+    EXPECT_TRUE(owner.IsWorldBusy());
+    TakenLocalPlayer local(game, 4.0f, -2.0f, 0.25f);
+    ASSERT_TRUE(local.IsRegistered());
+    EXPECT_TRUE(answers.HasLocalCharacter());
+    EXPECT_TRUE(owner.HasLocalPlayer());
+    EXPECT_TRUE(owner.HasLocalCharacterData());
+    EXPECT_FALSE(owner.IsWorldBusy());
+    ASSERT_TRUE(owner.GetLocalPlace(place));
+    EXPECT_FLOAT_EQ(place.x, 4.0f);
+    EXPECT_FLOAT_EQ(place.z, -2.0f);
     EXPECT_GE(owner.GetCurrentRound(), 1);
     EXPECT_FALSE(owner.GetDuelFieldPlace(99, place)) << "no such arena";
 
@@ -304,6 +331,56 @@ TEST_F(SummonInPlay, TheAnswersComeFromTheWorldInPlayAndAreOfflineWithoutIt) {
     ASSERT_TRUE(game->RequestReload(GameManagerImp::MakeDefaultStartRecord(), false));
     EXPECT_TRUE(answers.IsWarpPending());
     EXPECT_TRUE(owner.IsWorldBusy());
+}
+
+}  // namespace NetGameSummonTest
+
+namespace NetGameSummonTest {
+
+TEST_F(SummonInPlay, AGuestsReturnPointIsFilledFromTheWorldAndLeadsBackThroughTheGameManager) {
+    NetReturnPointSource source;
+    NetMultiplayCtrlGameLink::Instance().GetReturnPointSource(source);
+    EXPECT_FALSE(source.complete) << "no world";
+
+    GameManagerImp* game = EnterGame();
+    ASSERT_NE(game, nullptr);
+    NetMultiplayCtrlGameLink::Instance().GetReturnPointSource(source);
+    EXPECT_FALSE(source.complete) << "no local player";
+    TakenLocalPlayer local(game, 6.0f, 9.0f, -0.75f);
+    ASSERT_TRUE(local.IsRegistered());
+    EventManager* events = game->GetEventManager();
+    events->SetMapEntry(game->GetCurrentMapId(), 1, 1700);
+    NetMultiplayCtrlGameLink::Instance().GetReturnPointSource(source);
+    EXPECT_FALSE(source.complete) << "no player table";
+    // The player table of an online world.
+    NetManagerRegistry registry;
+    NetPlayerManager players;
+    registry.players = &players;
+    SetNetManagerRegistry(&registry);
+    NetMultiplayCtrlGameLink::Instance().GetReturnPointSource(source);
+    SetNetManagerRegistry(nullptr);
+    ASSERT_TRUE(source.complete);
+    EXPECT_FLOAT_EQ(source.position[0], 6.0f);
+    EXPECT_FLOAT_EQ(source.position[2], 9.0f);
+    EXPECT_NEAR(NetYawFromRotation(source.rotation), -0.75f, 1e-5f);
+    EXPECT_EQ(source.mapId, game->GetCurrentMapId());
+    EXPECT_EQ(source.mapKind, 1);
+    EXPECT_EQ(source.eventWord, 1700);
+
+    // Back by map to its event point (map kind 1).
+    ReturnPoint point;
+    point.Fill(source);
+    NetWarpRequest request;
+    request.type = NetWarpRequest::kMapKind1;
+    request.kind = 5;
+    request.mapId = point.mapId;
+    request.eventWord = point.eventWord;
+    ASSERT_TRUE(NetMultiplayCtrlGameLink::Instance().RequestWarp(request, true));
+    const MapEntryRequest& record = game->GetStartRecord();
+    EXPECT_EQ(record.placementKind, 4);
+    EXPECT_EQ(record.transitionType, 5);
+    EXPECT_EQ(record.mapId, source.mapId);
+    EXPECT_EQ(record.GetPointId(), 1700);
 }
 
 }  // namespace NetGameSummonTest
