@@ -134,6 +134,38 @@ TEST_F(SummonOverGame, TheRequestRecordIsTheOnlineFeaturesJoinRecord) {
     EXPECT_EQ(record.kind, NetPartnerRecord::kKindAll);
 }
 
+TEST_F(SummonOverGame, AGuestsRecordAndType14PlaceGoToThePlayerTable) {
+    NetPlayerManager players;
+    registry.players = &players;
+    NetGameSummonManager game;
+    NetGuestCharacterRecord guest;
+    guest.record.SetType(14);
+    ASSERT_TRUE(game.AddGuestToPlayerTable(NetTestMember(5), guest));
+    EXPECT_EQ(players.GetPendingRecord(0).handle, NetTestMember(5));
+    EXPECT_EQ(players.GetPendingRecord(0).ready, 1);
+
+    // The place the sign carried, turned a quarter about the vertical axis.
+    const zk_float32 position[4] = {1.0f, 2.0f, 3.0f, 1.0f};
+    const zk_float32 half = 0.25f * 3.14159265f;
+    const zk_float32 rotation[4] = {0.0f, std::sin(half), 0.0f, std::cos(half)};
+    game.StoreGuestPlace(position, rotation);
+    zk_float32 stored[4];
+    std::memcpy(stored, players.GetPendingRecord(0).record.transform + 48, sizeof stored);
+    EXPECT_FLOAT_EQ(stored[0], 1.0f);
+    EXPECT_FLOAT_EQ(stored[2], 3.0f);
+    zk_float32 turned[4];
+    std::memcpy(turned, players.GetPendingRecord(0).record.transform, sizeof turned);
+    EXPECT_NEAR(turned[1], rotation[1], 1e-5f);
+
+    // A place from outside that is not finite leaves the record as it was.
+    const zk_float32 broken[4] = {std::nanf(""), 0.0f, 0.0f, 1.0f};
+    game.StoreGuestPlace(broken, rotation);
+    std::memcpy(stored, players.GetPendingRecord(0).record.transform + 48, sizeof stored);
+    EXPECT_FLOAT_EQ(stored[0], 1.0f);
+    registry.players = nullptr;
+    EXPECT_FALSE(game.AddGuestToPlayerTable(NetTestMember(6), guest)) << "no player table";
+}
+
 // ---- A game in play
 
 // The game manager's local player for one scope: a registered test player standing at a place,
