@@ -36,6 +36,7 @@
 #include "Title/Source/Game/Online/NetSvrGamePreviewChr.h"
 #include "Title/Source/Game/Online/NetSvrGameSummonSign.h"
 #include "Title/Source/Game/Online/NetGameLinkStandIn.h"
+#include "Title/Source/Game/Online/NetGameSummonManager.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
 #include "Title/Source/Game/Online/NetMultiplayGameLink.h"
 #include "Title/Source/Game/Online/NetNoticeFrontEndLink.h"
@@ -319,6 +320,7 @@ NetBasicManagerGame::NetBasicManagerGame() {
     NetSetNpcPhantomGame(&NetNpcPhantomGameLink::Instance());
     NetSetPlayerWatcherGame(&NetPlayerWatcherGameLink::Instance());
     NetSetMultiplayCtrlGame(&NetMultiplayCtrlGameLink::Instance());
+    NetGameSummonInstall();
 }
 
 NetBasicManagerGame::~NetBasicManagerGame() {
@@ -327,6 +329,7 @@ NetBasicManagerGame::~NetBasicManagerGame() {
     if (NetGetNpcPhantomGame() == &NetNpcPhantomGameLink::Instance()) NetSetNpcPhantomGame(nullptr);
     if (NetGetPlayerWatcherGame() == &NetPlayerWatcherGameLink::Instance()) NetSetPlayerWatcherGame(nullptr);
     if (&NetGetMultiplayCtrlGame() == &NetMultiplayCtrlGameLink::Instance()) NetSetMultiplayCtrlGame(nullptr);
+    NetGameSummonUninstall();
     if (&NetSvrQuery::GameReader() == &m_host->link) NetSvrQuery::SetGameReader(nullptr);
     if (&NetSvrBreakInManager::Game() == &m_host->breakInGame) NetSvrBreakInManager::SetGame(nullptr);
     NetGameLinkDetail::RemovePacketGameHooks();

@@ -1,8 +1,17 @@
 #include "Title/Source/Game/Online/NetMultiplayCtrlGameLink.h"
 
+#include <cmath>
+
+#include "Title/Source/Game/Character/Core/CharacterCtrl.h"
+#include "Title/Source/Game/Event/EventManager.h"
 #include "Title/Source/Game/FrontEnd/FeManager.h"
+#include "Title/Source/Game/World/GameWorld.h"
 #include "Title/Source/Game/Online/NetGameLinkStandIn.h"
+#include "Title/Source/Game/Online/NetGameSummonWarp.h"
 #include "Title/Source/Network/Session/NetBasicManager.h"
+#include "Title/Source/Network/Session/NetMultiplayRecords.h"
+#include "Title/Source/Network/Session/NetPlayerManager.h"
+#include "Title/Source/Network/Session/NetPlayerWatcher.h"
 
 NetMultiplayCtrlGameLink& NetMultiplayCtrlGameLink::Instance() {
     static NetMultiplayCtrlGameLink link;
@@ -12,6 +21,38 @@ NetMultiplayCtrlGameLink& NetMultiplayCtrlGameLink::Instance() {
 bool NetMultiplayCtrlGameLink::GetMultiplayFlag() {
     const NetBasicManagerGame* game = NetGetBasicManagerGame();
     return game != nullptr && game->gameMultiplayFlag;
+}
+
+bool NetMultiplayCtrlGameLink::RequestWarp(const NetWarpRequest& request, bool guest) {
+    (void)guest;
+    return NetGameSummonWarp::Request(request);
+}
+
+void NetMultiplayCtrlGameLink::GetReturnPointSource(NetReturnPointSource& out) {
+    GameWorld* world = GetGameWorld();
+    if (world == nullptr || world->GetMapManager() == nullptr || world->GetGameDataManager() == nullptr) return;
+    const CharacterCtrl* local = LocalPlayerCharacter();
+    const EventManager* events = world->GetEventManager();
+    if (local == nullptr || events == nullptr || NetGetPlayerManager() == nullptr) return;
+    const NetBasicManager* basic = world->GetNetBasicManager();
+    const NetPlayerWatcher* watcher = basic != nullptr ? basic->GetPlayerWatcher() : nullptr;
+    out.currentMapId = watcher != nullptr ? watcher->GetMapId() : -1;
+    const Matrix44& place = local->GetWorldMatrix();
+    out.position[0] = place.row[3].x;
+    out.position[1] = place.row[3].y;
+    out.position[2] = place.row[3].z;
+    // The heading about the vertical axis, from the forward row.
+    const zk_float32 yaw = std::atan2(place.row[2].x, place.row[2].z);
+    out.rotation[0] = 0.0f;
+    out.rotation[1] = std::sin(yaw * 0.5f);
+    out.rotation[2] = 0.0f;
+    out.rotation[3] = std::cos(yaw * 0.5f);
+    const EventMapEntry& entry = events->GetMapEntry();
+    out.mapId = entry.mapId;
+    out.mapKind = entry.mode;
+    out.eventWord = entry.value;
+    out.playerWord = 0;
+    out.complete = true;
 }
 
 void NetMultiplayCtrlGameLink::CloseMenus() {

@@ -140,6 +140,7 @@ bool NetSummonManager::Initialize(NetPlayerWatcher* watcher) {
     if (m_receiverCreated) return m_packetCtrl != nullptr && m_slotAreas.IsStarted();
     m_receiverCreated = true;
     m_watcher = watcher;
+    NetGetSummonManagerGame().Attach(*this);
     m_packetSink = new (std::nothrow) NetSummonManagerPacketSink(*this);
     m_packetCtrl = m_packetSink != nullptr ? new (std::nothrow) NetSummonPacketCtrl(m_packetSink) : nullptr;
     if (m_packetCtrl == nullptr) {

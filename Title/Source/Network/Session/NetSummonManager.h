@@ -28,6 +28,7 @@ class ZKAllocator;
 class CharacterCtrl;
 class NetBasicManager;
 class NetPlayerWatcher;
+class NetSummonManager;
 class NetSummonPacketCtrl;
 class NetSummonManagerPacketSink;
 class NetJoinMultiplayCtrl;
@@ -72,6 +73,9 @@ public:
         record.multiplayType = static_cast<zk_uint8>(multiplayType);
         return record;
     }
+    // The manager whose flows the makers above build from now on (told by its Initialize).
+    virtual void Attach(NetSummonManager& manager) { (void)manager; }
+
     // The world.
     virtual bool IsCutScenePlaying() { return false; }
     // The game data's voice-chat option byte is set.

@@ -35,6 +35,11 @@ struct MapEntryRequest {
     bool IsValid() const;
     bool IsValid(const MapManager* mapManager) const;
 
+    // A warp to a given place of a map: kind 0 with the position and, as the rotation, the turn
+    // about the vertical axis by yaw (radians from +Z toward +X), the reason and load mode 3.
+    static MapEntryRequest MakePlacedWarp(zk_int32 mapId, const zk_float32 (&position)[3], zk_float32 yaw,
+                                          zk_int32 reason);
+
     zk_int32 GetPointId() const;
     void SetPointId(zk_int32 id);
 };
