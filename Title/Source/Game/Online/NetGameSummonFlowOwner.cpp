@@ -92,14 +92,14 @@ zk_uint8 NetGameSummonFlowOwner::GetCurrentRound() {
 // The character data keeps no rank per multiplay state yet: every player ranks 0.
 zk_uint8 NetGameSummonFlowOwner::GetLocalRank() { return 0; }
 
-// The arena's first duellist point, while an active area holds it.
+// The guest's point of the arena (duellist 1), while an active area holds it.
 bool NetGameSummonFlowOwner::GetDuelFieldPlace(zk_int32 fieldId, NetPlaceRecord& out) {
     const DuelBattleMap arena(fieldId);
     const EventManager* events = NetGameSummonFlowOwnerDetail::Events();
     if (!arena.IsValid() || events == nullptr) return false;
     zk_float32 position[4] = {0.0f, 0.0f, 0.0f, 1.0f};
     zk_float32 rotation[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-    if (!events->GetEventPoint(arena.GetWarpPoint(0), position, rotation)) return false;
+    if (!events->GetEventPoint(arena.GetWarpPoint(1), position, rotation)) return false;
     NetPlaceRecord place;
     place.x = position[0];
     place.y = position[1];
@@ -174,7 +174,9 @@ void NetGameSummonFlowOwner::WriteSpawnPlace(const NetPlaceRecord& place) {
     NetGetPlayerTableGame().SetSpawnPlace(local, values);
 }
 
-std::u16string NetGameSummonFlowOwner::GetOwnName() {
+std::u16string NetGameSummonFlowOwner::GetOwnName() { return LocalName(); }
+
+std::u16string NetGameSummonFlowOwner::LocalName() {
     GameWorld* world = GetGameWorld();
     const GameDataManager* data = world != nullptr ? world->GetGameDataManager() : nullptr;
     const PlayerStatusRecord* status = data != nullptr ? data->GetPlayerStatus() : nullptr;

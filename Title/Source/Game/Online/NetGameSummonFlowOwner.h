@@ -17,6 +17,8 @@ public:
         : NetSummonManagerFlowOwner(manager), m_summonManager(manager) {}
 
     NetSummonManager& GetManager() const { return m_summonManager; }
+    // The local player's name as its status record keeps it (empty without one).
+    static std::u16string LocalName();
 
     // The online service properties' multiplay check; a break-in is forced on the host. Offline
     // (no properties) nothing refuses.

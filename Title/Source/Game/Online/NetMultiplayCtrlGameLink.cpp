@@ -7,7 +7,13 @@
 #include "Title/Source/Game/FrontEnd/FeManager.h"
 #include "Title/Source/Game/World/GameWorld.h"
 #include "Title/Source/Game/Online/NetGameLinkStandIn.h"
+#include "Title/Source/Game/Online/NetGameSummonFlowOwner.h"
 #include "Title/Source/Game/Online/NetGameSummonWarp.h"
+#include "Title/Source/Network/Server/NetSvrDuelData.h"
+#include "Title/Source/Network/Server/NetSvrQuery.h"
+#include "Title/Source/Network/Session/INetSessionManager.h"
+#include "Title/Source/Network/Session/NetManagerRegistry.h"
+#include "Title/Source/Network/Session/NetMultiplayNotices.h"
 #include "Title/Source/Network/Session/NetBasicManager.h"
 #include "Title/Source/Network/Session/NetMultiplayRecords.h"
 #include "Title/Source/Network/Session/NetPlayerManager.h"
@@ -69,3 +75,34 @@ NetSummonSlotAreaManager* NetMultiplayCtrlGameLink::GetSummonSlotAreaManager() {
     const NetBasicManager* basic = game != nullptr ? game->GetBasicManager() : nullptr;
     return basic != nullptr ? basic->GetSummonSlotAreaManager() : nullptr;
 }
+
+bool NetMultiplayCtrlGameLink::IsEventLockHeld() {
+    GameWorld* world = GetGameWorld();
+    const EventManager* events = world != nullptr ? world->GetEventManager() : nullptr;
+    return events != nullptr && events->IsScriptHeld();
+}
+
+std::u16string NetMultiplayCtrlGameLink::GetLocalPlayerName() {
+    return LocalPlayerCharacter() != nullptr ? NetGameSummonFlowOwner::LocalName() : std::u16string();
+}
+
+void NetMultiplayCtrlGameLink::ShowMessage(zk_int32 messageId, const std::u16string& text) {
+    NetNotices::ShowMessageWithName(messageId, text.c_str());
+}
+
+bool NetMultiplayCtrlGameLink::BuildDuelFieldWarp(zk_int32 fieldId, NetWarpRequest& out) {
+    const INetSessionManager* session = NetGetSessionManager();
+    const bool host = session == nullptr || session->GetOwnHandle() == session->GetHostHandle();
+    NetSvrDuelWarpTarget target;
+    GetDuelWarpTarget(DuelBattleMap(fieldId), host ? 0 : 1, target);
+    if (target.mapId == -1 || target.warpPoint == -1) return false;
+    NetWarpRequest request;
+    request.type = NetWarpRequest::kMapKind1;
+    request.kind = target.second;
+    request.mapId = target.mapId;
+    request.eventWord = target.warpPoint;
+    out = request;
+    return true;
+}
+
+zk_uint32 NetMultiplayCtrlGameLink::GetMultiplayContextValue() { return NetSvrQuery::GlobalMatchingValue(); }

@@ -23,6 +23,7 @@
 #include "Title/Source/Game/SaveData/PlayerStatusRecord.h"
 #include "Title/Source/Game/World/Data/GameDataManager.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
+#include "Title/Source/Network/Server/NetSvrDuelData.h"
 #include "Title/Source/Network/Session/NetDuelAcceptMultiplayCtrl.h"
 #include "Title/Source/Network/Session/NetDuelJoinMultiplayCtrl.h"
 #include "Title/Source/Network/Session/NetManagerRegistry.h"
@@ -125,13 +126,27 @@ TEST_F(SummonOverGame, AReceiverThatCannotRegisterLeavesTheManagerUnstartedAndMa
     delete join;
 }
 
-TEST_F(SummonOverGame, TheRequestRecordIsTheOnlineFeaturesJoinRecord) {
+TEST_F(SummonOverGame, TheRequestRecordIsTheOnlineFeaturesJoinRecordAndPassesTheHostsContextCheck) {
     NetGameSummonManager game;
     const NetPartnerRecord record = game.BuildRequestRecord(12);
     EXPECT_EQ(record.multiplayType, 12);
     EXPECT_EQ(record.areaState, 1);
     EXPECT_EQ(record.areaFlag, 0);
     EXPECT_EQ(record.kind, NetPartnerRecord::kKindAll);
+    EXPECT_EQ(record.contextValue, NetMultiplayCtrlGameLink::Instance().GetMultiplayContextValue());
+}
+
+TEST_F(SummonOverGame, TheDuelWarpGoesToTheDuellistsPointOfTheArena) {
+    const DuelBattleMap arena(2);
+    NetWarpRequest request;
+    ASSERT_TRUE(NetMultiplayCtrlGameLink::Instance().BuildDuelFieldWarp(2, request));
+    EXPECT_EQ(request.type, NetWarpRequest::kMapKind1);
+    EXPECT_EQ(request.mapId, arena.GetMapId());
+    EXPECT_EQ(request.eventWord, arena.GetWarpPoint(0)) << "the session host";
+    session.localPeer = NetTestMember(2);
+    ASSERT_TRUE(NetMultiplayCtrlGameLink::Instance().BuildDuelFieldWarp(2, request));
+    EXPECT_EQ(request.eventWord, arena.GetWarpPoint(1)) << "the guest";
+    EXPECT_FALSE(NetMultiplayCtrlGameLink::Instance().BuildDuelFieldWarp(DUEL_BATTLE_MAP_COUNT, request));
 }
 
 TEST_F(SummonOverGame, AGuestsRecordAndType14PlaceGoToThePlayerTable) {
@@ -236,6 +251,25 @@ TEST_F(SummonInPlay, AFlowsWarpToTheHostsPlaceIsTheGameManagersMapChange) {
     EXPECT_FLOAT_EQ(record.position[2], 8.0f);
     EXPECT_NEAR(GameManagerImp::StartYawOfRotation(record.rotation), yaw, 1e-5f);
     EXPECT_FALSE(NetMultiplayCtrlGameLink::Instance().RequestWarp(request, true)) << "already leaving";
+}
+
+TEST_F(SummonInPlay, TheDuelFieldWarpIsTheArenasEventPointWarpAndScriptsHoldTheEventLock) {
+    GameManagerImp* game = EnterGame();
+    ASSERT_NE(game, nullptr);
+    NetWarpRequest request;
+    ASSERT_TRUE(NetMultiplayCtrlGameLink::Instance().BuildDuelFieldWarp(0, request));
+    MapEntryRequest entry;
+    ASSERT_TRUE(NetGameSummonWarp::MakeEntryRequest(request, entry));
+    EXPECT_EQ(entry.placementKind, 4);
+    EXPECT_EQ(entry.transitionType, 4);
+    EXPECT_EQ(entry.mapId, DuelBattleMap(0).GetMapId());
+    EXPECT_EQ(entry.GetPointId(), DuelBattleMap(0).GetWarpPoint(0));
+    EXPECT_EQ(entry.areaByte, 3);
+
+    EXPECT_FALSE(NetMultiplayCtrlGameLink::Instance().IsEventLockHeld());
+    game->GetEventManager()->RaiseScriptHold();
+    EXPECT_TRUE(NetMultiplayCtrlGameLink::Instance().IsEventLockHeld());
+    game->GetEventManager()->LowerScriptHold();
 }
 
 TEST_F(SummonInPlay, ThereIsNoWarpWithoutAGameOrToNothing) {
