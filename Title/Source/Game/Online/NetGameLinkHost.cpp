@@ -179,6 +179,15 @@ public:
     zk_int32 GetSummonSessionState() override { return 0; }
     zk_int32 GetSummonControlState() override { return 0; }
     bool IsSummonBusy() override { return NetIsSummonBusy(); }
+    // The summon manager's active multiplay type, and whether a guest of type 14 is in place.
+    zk_int32 GetSummonMode() override {
+        NetSummonManager* summons = NetGetSummonManager();
+        return summons != nullptr ? summons->GetActiveType() : 0;
+    }
+    bool HasKind14Member() override {
+        NetSummonManager* summons = NetGetSummonManager();
+        return summons != nullptr && summons->HasActiveType14();
+    }
     bool GetMultiplayModeFlag() override { return false; }
     // The NPC phantom manager has a phantom or one listed to start.
     bool IsNonPlayerPhantomPresent() override {

@@ -106,6 +106,10 @@ TEST(SummonWorldNotices, TheServiceManagersResetQueuesTheServerLogout) {
     NetSummonTestSupport::StubJoin* join = NetSummonTestSupport::AddJoin(online.summons, new NetSummonTestSupport::StubJoin());
     ASSERT_NE(join, nullptr);
     EXPECT_TRUE(host->IsSummonBusy());
+    EXPECT_EQ(host->GetSummonMode(), 0);
+    join->activeType = 12;
+    EXPECT_EQ(host->GetSummonMode(), 12) << "the join flow's active type";
+    EXPECT_FALSE(host->HasKind14Member());
     host->ResetSummonManager();
     EXPECT_EQ(online.summons.GetQueuedEventCount(), 1u);
     online.summons.Update(0.0f);
