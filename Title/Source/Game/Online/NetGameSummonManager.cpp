@@ -14,17 +14,14 @@
 #include "Title/Source/Game/World/GameWorld.h"
 #include "Title/Source/Network/Server/NetSvrQuery.h"
 #include "Title/Source/Network/Session/NetBasicManager.h"
-#include "Title/Source/Network/Session/NetDuelAcceptMultiplayCtrl.h"
-#include "Title/Source/Network/Session/NetDuelJoinMultiplayCtrl.h"
 #include "Title/Source/Network/Session/NetManagerContext.h"
 #include "Title/Source/Network/Session/NetMultiplayNotices.h"
 #include "Title/Source/Network/Session/NetMultiplayRecords.h"
 #include "Title/Source/Network/Session/NetMultiplayUtil.h"
 #include "Title/Source/Network/Session/NetPlayerManager.h"
 #include "Title/Source/Network/Session/NetPlayerWatcher.h"
-#include "Title/Source/Network/Session/NetSummonAcceptMultiplayCtrl.h"
+#include "Title/Source/Network/Session/NetSummonFlowMaker.h"
 #include "Title/Source/Network/Session/NetSummonFlowRecords.h"
-#include "Title/Source/Network/Session/NetSummonJoinMultiplayCtrl.h"
 #include "Title/Source/Network/Session/NetSummonPackets.h"
 
 namespace NetGameSummonManagerDetail {
@@ -68,27 +65,27 @@ NetJoinMultiplayCtrl* NetGameSummonManager::CreateDuelJoin(const NetPartnerRecor
                                                            zk_int32 value) {
     (void)value;
     NetGameSummonFlowOwner* owner = GetBoundOwner();
-    return owner != nullptr ? new NetDuelJoinMultiplayCtrl(nullptr, *owner, request, searchResult) : nullptr;
+    return owner != nullptr ? NetSummonFlowMaker::MakeDuelJoin(*owner, request, searchResult) : nullptr;
 }
 
 NetJoinMultiplayCtrl* NetGameSummonManager::CreateSummonJoin(const NetPartnerRecord& request,
                                                              const void* searchResult, zk_int32 value) {
     (void)value;
     NetGameSummonFlowOwner* owner = GetBoundOwner();
-    return owner != nullptr ? new NetSummonJoinMultiplayCtrl(nullptr, *owner, request, searchResult) : nullptr;
+    return owner != nullptr ? NetSummonFlowMaker::MakeSummonJoin(*owner, request, searchResult) : nullptr;
 }
 
 NetAcceptMultiplayCtrl* NetGameSummonManager::CreateSummonAccept(NetSummonSlotAreaManager& slots,
                                                                  const NetPartnerRecord& partner) {
     NetGameSummonFlowOwner* owner = GetBoundOwner();
-    return owner != nullptr ? new NetSummonAcceptMultiplayCtrl(nullptr, slots, *owner, partner) : nullptr;
+    return owner != nullptr ? NetSummonFlowMaker::MakeSummonAccept(*owner, slots, partner) : nullptr;
 }
 
 NetAcceptMultiplayCtrl* NetGameSummonManager::CreateDuelAccept(NetSummonSlotAreaManager& slots,
                                                                const NetPartnerRecord& partner, bool flag) {
     (void)flag;
     NetGameSummonFlowOwner* owner = GetBoundOwner();
-    return owner != nullptr ? new NetDuelAcceptMultiplayCtrl(nullptr, slots, *owner, partner) : nullptr;
+    return owner != nullptr ? NetSummonFlowMaker::MakeDuelAccept(*owner, slots, partner) : nullptr;
 }
 
 // The join record's fields in the request record's places: the type, the player id as the partner

@@ -21,6 +21,16 @@ public:
     NetAcceptMultiplayCtrl* CreateDuelAccept(NetSummonSlotAreaManager& slots, const NetPartnerRecord& partner,
                                              bool flag) override;
 
+    // The four flows answering to the owner given (what the makers above do with theirs).
+    static NetJoinMultiplayCtrl* MakeDuelJoin(INetSummonFlowOwner& owner, const NetPartnerRecord& request,
+                                              const void* searchResult);
+    static NetJoinMultiplayCtrl* MakeSummonJoin(INetSummonFlowOwner& owner, const NetPartnerRecord& request,
+                                                const void* searchResult);
+    static NetAcceptMultiplayCtrl* MakeSummonAccept(INetSummonFlowOwner& owner, NetSummonSlotAreaManager& slots,
+                                                    const NetPartnerRecord& partner);
+    static NetAcceptMultiplayCtrl* MakeDuelAccept(INetSummonFlowOwner& owner, NetSummonSlotAreaManager& slots,
+                                                  const NetPartnerRecord& partner);
+
 protected:
     INetSummonFlowOwner& m_owner;
 };
