@@ -1,9 +1,7 @@
 // Stand-in for: online services — the online layer as the game manager and the characters reach it
 // The online layer as the game manager and the characters reach it: the summon manager the game
-// tells of the world (owned by the game's online link, NetGameLinkStandIn.h); and what the penalty
-// list, the watch and the handles ask of the online layer (OnlineServices), whose process-wide
-// object is null until one is installed. Hooks log to the game call log; the pending answers come
-// from the test's answers when one is set, else none pending. The public fields are the stand-in
+// tells of the world (owned by the game's online link, NetGameLinkStandIn.h). Hooks log to the game
+// call log; the pending answers come from the test's answers when one is set, else none pending. The public fields are the stand-in
 // world's state, which tests set.
 // Delete when the online layer lands.
 //
@@ -81,20 +79,6 @@ public:
     void Stop();
     void Step(zk_float32 frameTime);
 };
-
-// What the penalty list, the watch and the handles ask of the online layer (what they ask of the
-// save system, the player character, the map manager and the front end is in those stand-ins).
-class OnlineServices {
-public:
-    virtual ~OnlineServices() = default;
-    // The summon manager's queue value and multiplay control, the multiplay state code.
-    virtual zk_int32 GetSummonQueueValue() = 0;
-    virtual bool IsMultiplayFlowRunning() = 0;
-    virtual zk_int32 GetMultiplayStateCode() = 0;
-};
-
-OnlineServices* GetOnlineServices();
-void SetOnlineServices(OnlineServices* services);
 
 // The answers a test gives in the online layer's place (none by default: nothing pending, the
 // summon manager idle).
