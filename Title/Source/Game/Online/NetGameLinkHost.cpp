@@ -38,6 +38,7 @@
 #include "Title/Source/Game/Online/NetGameLinkStandIn.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
 #include "Title/Source/Game/Online/NetMultiplayGameLink.h"
+#include "Title/Source/Game/Online/NetGameParticipants.h"
 #include "Title/Source/Game/Online/NetNoticeFrontEndLink.h"
 #include "Title/Source/Game/Sign/SignManager.h"
 #include "Title/Source/Game/World/GameWorld.h"
@@ -329,6 +330,7 @@ NetBasicManagerGame::NetBasicManagerGame() : m_summon(new NetGameSummonStandIn()
     NetSetNpcPhantomGame(&NetNpcPhantomGameLink::Instance());
     NetSetPlayerWatcherGame(&NetPlayerWatcherGameLink::Instance());
     NetSetMultiplayCtrlGame(&NetMultiplayCtrlGameLink::Instance());
+    NetSetParticipantGame(&NetGameParticipants::Instance());
 }
 
 NetBasicManagerGame::~NetBasicManagerGame() {
@@ -338,6 +340,7 @@ NetBasicManagerGame::~NetBasicManagerGame() {
     if (NetGetNpcPhantomGame() == &NetNpcPhantomGameLink::Instance()) NetSetNpcPhantomGame(nullptr);
     if (NetGetPlayerWatcherGame() == &NetPlayerWatcherGameLink::Instance()) NetSetPlayerWatcherGame(nullptr);
     if (&NetGetMultiplayCtrlGame() == &NetMultiplayCtrlGameLink::Instance()) NetSetMultiplayCtrlGame(nullptr);
+    if (&NetGetParticipantGame() == &NetGameParticipants::Instance()) NetSetParticipantGame(nullptr);
     if (&NetSvrQuery::GameReader() == &m_host->link) NetSvrQuery::SetGameReader(nullptr);
     if (&NetSvrBreakInManager::Game() == &m_host->breakInGame) NetSvrBreakInManager::SetGame(nullptr);
     NetGameLinkDetail::RemovePacketGameHooks();
