@@ -11,7 +11,9 @@
 #include "Title/Network/Session/support/NetPlayerTableTestSupport.h"
 #include "Title/Network/Session/support/NetSessionManagerFake.h"
 #include "Title/Network/Session/support/NetSummonStateSupport.h"
+#include "Fixtures/ChrParamWriter.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
+#include "Title/Source/Game/Item2/ItemInventory2Manager.h"
 #include "Title/Source/Game/World/Entity/GameEntityHandle.h"
 #include "Title/Source/Network/Session/NetBasicManager.h"
 #include "Title/Source/Network/Session/NetEventListener.h"
@@ -95,6 +97,33 @@ TEST_F(Participants, EndingARemotePlayerReachesTheSummonManagerOnlyForAnIdOfTheP
     NetPlayerTableTestSupport::ClearPlayers(players);
     registry->players = before;
     if (published) SetNetManagerRegistry(nullptr);
+}
+
+// The item uses' multiplay classes: byte 67 of the ChrNetworkPhantomParam row of the local
+// player's multiplay type (type 0 without a flow), none while online play is not set up.
+TEST_F(Participants, TheItemUsesReadTheLocalPlayersClassFromItsTypesPhantomRow) {
+    ItemInventory2Services services;
+    MultiplayClasses classes;
+    game->GetNetBasicManager()->SetNetContext(nullptr);
+    EXPECT_FALSE(services.GetMultiplayClasses(classes));
+
+    NetManagerContext context;
+    game->GetNetBasicManager()->SetNetContext(&context);
+    const struct {
+        zk_uint32 rowSize;
+        zk_uint8 byte67;
+        zk_int32 localClass;
+    } cases[] = {{ZKTest::kChrNetworkPhantomRowSize, 2, 2}, {ZKTest::kChrNetworkPhantomRowSize, 1, 1}, {60, 0, 0}};
+    for (const auto& c : cases) {
+        ZKTest::ChrParamRow row(0, c.rowSize);
+        if (c.rowSize > 67) row.U8(67, c.byte67);
+        ASSERT_TRUE(tables->Install(ChrParamSlot::ChrNetworkPhantomParam, ZKTest::WriteChrParamTable({row})));
+        classes.localClass = -1;
+        ASSERT_TRUE(services.GetMultiplayClasses(classes));
+        EXPECT_EQ(classes.localClass, c.localClass) << c.rowSize;
+        EXPECT_EQ(classes.memberCount, 0);
+    }
+    game->GetNetBasicManager()->SetNetContext(nullptr);
 }
 
 }  // namespace NetGameParticipantsTest
