@@ -306,23 +306,13 @@ NetBasicManagerGame*& Current() {
     return game;
 }
 
-NetGameSummonStandIn*& CurrentSummon() {
-    static NetGameSummonStandIn* summon = nullptr;
-    return summon;
-}
-
 }  // namespace NetGameLinkDetail
 
 NetBasicManagerGame* NetGetBasicManagerGame() { return NetGameLinkDetail::Current(); }
 
-NetGameSummonStandIn* NetGetGameSummonManager() { return NetGameLinkDetail::CurrentSummon(); }
-
-void NetSetGameSummonManager(NetGameSummonStandIn* summon) { NetGameLinkDetail::CurrentSummon() = summon; }
-
-NetBasicManagerGame::NetBasicManagerGame() : m_summon(new NetGameSummonStandIn()) {
+NetBasicManagerGame::NetBasicManagerGame() {
     m_host = new NetGameLinkDetail::OfflineHost(NetSvrGetLoginSettings().IsComplete());
     NetGameLinkDetail::Current() = this;
-    NetSetGameSummonManager(m_summon);
     NetNotices::SetFrontEnd(&NetNoticeFrontEndLink::Instance());
     NetMultiplayUtil::SetGame(&NetMultiplayGameLink::Instance());
     NetGameLinkDetail::InstallPacketGameHooks();
@@ -335,7 +325,6 @@ NetBasicManagerGame::NetBasicManagerGame() : m_summon(new NetGameSummonStandIn()
 
 NetBasicManagerGame::~NetBasicManagerGame() {
     if (NetGameLinkDetail::Current() == this) NetGameLinkDetail::Current() = nullptr;
-    if (NetGetGameSummonManager() == m_summon) NetSetGameSummonManager(nullptr);
     if (NetGetEnemyGame() == &NetEnemyGameLink::Instance()) NetSetEnemyGame(nullptr);
     if (NetGetNpcPhantomGame() == &NetNpcPhantomGameLink::Instance()) NetSetNpcPhantomGame(nullptr);
     if (NetGetPlayerWatcherGame() == &NetPlayerWatcherGameLink::Instance()) NetSetPlayerWatcherGame(nullptr);
@@ -353,7 +342,6 @@ NetBasicManagerGame::~NetBasicManagerGame() {
     ReleaseMessageService();
     delete m_loginFlow;
     delete m_host;
-    delete m_summon;
 }
 
 void NetBasicManagerGame::Attach(NetBasicManager* basic) {
@@ -420,25 +408,12 @@ void NetBasicManagerGame::OnServerManagerEnding(NetSvrManager& server) {
     if (&NetSvrQuery::GameReader() == &m_host->link) NetSvrQuery::SetGameReader(nullptr);
 }
 
-zk_int32 NetGamePendingManagers::GetAcceptPhaseGroup() {
-    const NetRegistryStandIn* registry = NetGetRegistryStandIn();
-    return registry != nullptr && !registry->multiplayIdle ? 1 : 0;
-}
-
 namespace NetGameLinkDetail {
-struct PendingInstaller {
-    PendingInstaller() {
-        NetSetPendingManagers(&NetGetGamePendingManagers());
-        NetInstallPlayerTableGame();
-    }
+struct PlayerTableGameInstaller {
+    PlayerTableGameInstaller() { NetInstallPlayerTableGame(); }
 };
-const PendingInstaller g_pendingInstaller;
+const PlayerTableGameInstaller g_playerTableGameInstaller;
 }  // namespace NetGameLinkDetail
-
-NetGamePendingManagers& NetGetGamePendingManagers() {
-    static NetGamePendingManagers managers;
-    return managers;
-}
 
 void NetSetStandInMultiplay(bool on) {
     NetBasicManagerGame* game = NetGetBasicManagerGame();

@@ -1,20 +1,14 @@
 #include "Title/Source/Game/Online/NetGameParticipants.h"
 
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
-#include "Title/Source/Game/Online/NetSessionQueries.h"
+#include "Title/Source/Network/Session/NetManagerRegistry.h"
 #include "Title/Source/Game/World/Entity/GameEntityHandle.h"
-#include "Title/Source/Network/Session/NetManagerContext.h"
 #include "Title/Source/Network/Session/NetPlayerManager.h"
 #include "Title/Source/Network/Session/NetSummonManager.h"
 
 NetGameParticipants& NetGameParticipants::Instance() {
     static NetGameParticipants participants;
     return participants;
-}
-
-NetSummonManager* NetGetContextSummonManager() {
-    const NetManagerContext* context = NetGetGameNetContext();
-    return context != nullptr ? context->summonManager : nullptr;
 }
 
 std::u16string NetGameParticipants::GetCharacterName(CharacterCtrl* character) {
@@ -24,7 +18,7 @@ std::u16string NetGameParticipants::GetCharacterName(CharacterCtrl* character) {
 
 void NetGameParticipants::EndPlayer(zk_int16 networkId) {
     const NetPlayerManager* players = NetGetPlayerManager();
-    NetSummonManager* summons = NetGetContextSummonManager();
+    NetSummonManager* summons = NetGetSummonManager();
     if (players == nullptr || summons == nullptr) return;
     for (zk_int32 i = 0; i < NetPlayerManager::kRemoteCount; ++i) {
         const NetPlayerEntry* entry = players->GetEntry(i);

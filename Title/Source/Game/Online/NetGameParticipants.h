@@ -10,8 +10,6 @@
 
 #include "Title/Source/Network/Session/NetParticipantInfo.h"
 
-class NetSummonManager;
-
 class NetGameParticipants : public INetParticipantGame {
 public:
     static NetGameParticipants& Instance();
@@ -28,7 +26,3 @@ public:
     // The summon manager's active type, as the player table reads it.
     zk_int32 GetLocalType() override;
 };
-
-// The summon manager the game manager's online context reads (null while online play is not set
-// up).
-NetSummonManager* NetGetContextSummonManager();

@@ -79,7 +79,8 @@ TEST_F(Participants, EndingARemotePlayerReachesTheSummonManagerOnlyForAnIdOfTheP
     MembersListener listener;
     NetAddEventListener(&listener);
     NetSummonStateSupport::SummonState summon;
-    NetSummonStateSupport::SummonState::SetContextSummonManager(summon.context, &summon.manager);
+    NetSummonManager* summonsBefore = registry->summons;
+    registry->summons = &summon.manager;
     summon.context.players = &players;
     game->GetNetBasicManager()->SetNetContext(&summon.context);
     ASSERT_TRUE(NetPlayerTableTestSupport::AddActivePlayer(players, NetSessionTestSupport::NetTestMember(30), nullptr,
@@ -96,6 +97,7 @@ TEST_F(Participants, EndingARemotePlayerReachesTheSummonManagerOnlyForAnIdOfTheP
     NetRemoveEventListener(&listener);
     NetPlayerTableTestSupport::ClearPlayers(players);
     registry->players = before;
+    registry->summons = summonsBefore;
     if (published) SetNetManagerRegistry(nullptr);
 }
 

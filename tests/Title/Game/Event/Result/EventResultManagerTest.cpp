@@ -6,6 +6,7 @@
 #include "Fixtures/ChrParamWriter.h"
 #include "Fixtures/MessageTexts.h"
 #include "Fixtures/PlayerTestCharacter.h"
+#include "Title/Source/Network/Session/NetSummonManager.h"
 #include "Title/Game/Event/EventTablesTestSupport.h"
 #include "Title/Game/FrontEnd/support/FeGameHud.h"
 #include "Title/Source/Game/Character/Core/ChrCoreStandIns.h"
@@ -240,7 +241,7 @@ TEST_F(ResultManagerTest, TheResultTablesRowsArePlayedAndAShortRowCountsAsAbsent
 
 TEST_F(ResultManagerTest, OnlineAnotherPlayersDeathReachesTheSummonManagerAndAVisitorsEndGoesToItsFlows) {
     GoOnline();
-    NetSummonPendingStore summons;
+    NetSummonManager summons{nullptr, nullptr};
     NetSummonFlows flows;
     NetPlayerManager players;
     registry.summons = &summons;

@@ -423,7 +423,7 @@ TEST_F(BonfireTest, TheLocalPlayerRestsWhenClearAndEveryRefusalShowsTheMessage) 
     // A running rest, a multiplay flow, no online context and a hostile each refuse it; the local
     // player's refused rest still records the respawn point.
     NetSummonStateSupport::SummonState summon;
-    NetSummonStateSupport::SummonState::SetContextSummonManager(context, &summon.manager);
+    context.summons = &summon.manager;
     const struct {
         const char* what;
         zk_int32 guestFlowGroup;
@@ -451,7 +451,7 @@ TEST_F(BonfireTest, TheLocalPlayerRestsWhenClearAndEveryRefusalShowsTheMessage) 
         summon.EndFlows();
         game->GetNetBasicManager()->SetNetContext(&context);
     }
-    NetSummonStateSupport::SummonState::SetContextSummonManager(context, nullptr);
+    context.summons = nullptr;
 }
 
 // Offline play: the game's own online manager answers with its idle context, so the local player
