@@ -41,3 +41,8 @@ zk_uint32 NetGetMultiplayStateCode() {
     const NetManagerContext* context = NetGetGameNetContext();
     return context != nullptr ? context->GetMultiplayStateCode() : 0;
 }
+
+bool NetGetGameManagerFlag() {
+    const GameWorld* game = GetGameWorld();
+    return game != nullptr && game->IsMultiplayFlag();
+}

@@ -25,3 +25,6 @@ bool NetIsOtherMemberConnected();
 NetManagerContext* NetGetGameNetContext();
 // The summon manager's multiplay state code through the online context (0 without one).
 zk_uint32 NetGetMultiplayStateCode();
+// The game manager's multiplay flag: the local game is a guest in another player's world (false
+// without a game).
+bool NetGetGameManagerFlag();

@@ -152,8 +152,6 @@ struct NetSessionPlayer;
 struct NetRegistryStandIn : NetManagerRegistry {
     NetMultiplayManager* multiplay = nullptr;
     NetReference* reference = nullptr;
-    // The game manager's network flag: the local game is a guest in another player's world.
-    bool guestInOtherWorld = false;
     // The summon manager's multiplayer flows (not owned; null: none).
     NetSummonFlows* summonFlows = nullptr;
     // The summon side no built manager keeps (not owned; null: none).
@@ -167,23 +165,19 @@ NetMultiplayManager* NetGetMultiplayManager();
 // The online service's measuring object (null without a registry or without one).
 NetReference* NetGetReference();
 
-// True when the local game is a guest in another player's world; false without a registry.
-bool NetGetGameManagerFlag();
-
 
 
 // ---- Queries over the installed registry (offline answers without one)
 
 
-// ---- What a dying character's death control asks of the online layer, until it lands: the event
-// record of the death notice goes nowhere offline, and the online death call reaches only the
-// local player's bloodstain and death notice; no network death record waits. The online preview-character service, told of the death
-// of a player character other than the local player, only logs it ("NetDeaths.PreviewDeath").
+// ---- What a dying character's death control asks of the online layer, until it lands: the
+// network event record of a player's death notice (not kept yet), the characters' network death
+// records (none waits), and the online preview-character service, told of the death of a player
+// character other than the local player (logged only, "NetDeaths.PreviewDeath").
 struct ChrDeathNotice;
 struct DeathRequest;
 namespace NetDeaths {
 void RecordNotice(const ChrDeathNotice& notice);
-void OnlineDeathCall(CharacterCtrl* character);
 bool PollNetworkDeath(CharacterCtrl* character, DeathRequest* request);
 void NotifyPreviewCharacterDeath(CharacterCtrl* character);
 }  // namespace NetDeaths

@@ -95,6 +95,8 @@ zk_int32 GameManagerMapHost::GetOnlineContextState() const {
     return context != nullptr ? static_cast<zk_int32>(context->GetMultiplayStateCode()) : 0;
 }
 
+bool GameManagerMapHost::IsGuestInOtherWorld() const { return m_game->IsMultiplayFlag(); }
+
 void GameManagerMapHost::RequestSave(SaveRequestCode code) {
     if (SaveLoadSystem* save = m_game->GetSaveLoadSystem()) save->RequestSave(code);
 }

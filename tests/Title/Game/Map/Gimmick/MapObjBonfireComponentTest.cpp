@@ -310,7 +310,7 @@ TEST_F(BonfireTest, AStreamInShowsTheLitFlagAndARefreshOfDetailDoesNot) {
 
     // A guest in another world leaves the host's bonfire as it is.
     GoOnline();
-    registry.guestInOtherWorld = true;
+    GetGameWorld()->SetMultiplayFlag(true);
     ForgetAsked();
     Bonfire().RefreshLitState();
     EXPECT_EQ(Asked(), 0);
@@ -355,7 +355,7 @@ TEST_F(BonfireTest, KindlingALitBonfireChangesNothingButStillRecordsTheRespawnPo
     EXPECT_TRUE(RespawnIsTheBonfire());
 
     // A guest in another world records nothing.
-    registry.guestInOtherWorld = true;
+    GetGameWorld()->SetMultiplayFlag(true);
     ForgetRespawn();
     EXPECT_FALSE(Bonfire().Kindle(&player));
     EXPECT_FALSE(RespawnIsTheBonfire());
