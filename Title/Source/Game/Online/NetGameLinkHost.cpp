@@ -349,6 +349,8 @@ void NetBasicManagerGame::Attach(NetBasicManager* basic) {
     m_host->SetBasicManager(basic);
 }
 
+bool NetBasicManagerGame::GetGameMultiplayFlag() { return NetGetGameManagerFlag(); }
+
 INetSvrManagerHost* NetBasicManagerGame::GetServerHost() { return m_host; }
 
 const MultiPlayPenaltyCtrl& NetBasicManagerGame::GetLocalPenalty() const { return m_host->link.penalty; }
@@ -418,6 +420,6 @@ const PlayerTableGameInstaller g_playerTableGameInstaller;
 void NetSetStandInMultiplay(bool on) {
     NetBasicManagerGame* game = NetGetBasicManagerGame();
     if (game == nullptr) return;
-    game->gameMultiplayFlag = on;
+    if (GameWorld* world = GetGameWorld()) world->SetMultiplayFlag(on);
     if (NetBasicManager* basic = game->GetBasicManager()) basic->SetMultiplayFromGame();
 }

@@ -2,6 +2,7 @@
 
 #include "Title/Source/Game/FrontEnd/FeManager.h"
 #include "Title/Source/Game/Online/NetGameLinkStandIn.h"
+#include "Title/Source/Game/Online/NetSessionQueries.h"
 #include "Title/Source/Network/Session/NetBasicManager.h"
 
 NetMultiplayCtrlGameLink& NetMultiplayCtrlGameLink::Instance() {
@@ -10,8 +11,7 @@ NetMultiplayCtrlGameLink& NetMultiplayCtrlGameLink::Instance() {
 }
 
 bool NetMultiplayCtrlGameLink::GetMultiplayFlag() {
-    const NetBasicManagerGame* game = NetGetBasicManagerGame();
-    return game != nullptr && game->gameMultiplayFlag;
+    return NetGetGameManagerFlag();
 }
 
 void NetMultiplayCtrlGameLink::CloseMenus() {
