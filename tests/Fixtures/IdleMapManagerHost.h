@@ -27,6 +27,8 @@ public:
     void ReleaseArea(zk_int32 mapId) override { released.push_back(mapId); }
     zk_int32 GetTransitionCode() const override { return transitionCode; }
     zk_int32 GetOnlineContextState() const override { return onlineState; }
+    bool IsGuestInOtherWorld() const override { return guest; }
+    bool guest = false;
 
     std::vector<zk_int32> released;
     zk_int32 transitionCode = 0;

@@ -110,13 +110,13 @@ void Saved(const std::uint8_t* data, std::size_t size) {
 void Guest(World& w, const std::uint8_t* data, std::size_t size) {
     EnemyGeneratorDeadCounter counter;
     if (counter.StoreVisitEntry(data, size) != EnemyGeneratorDeadCounter::LoadResult::Loaded) return;
-    w.registry->guestInOtherWorld = true;
+    w.game->SetMultiplayFlag(true);
     counter.BindGuestMap();
     const EnemyGeneratorDeadCounter::Block* block = counter.GetBlock(kSlot);
     if (block != &counter.GetGuestBlock()) std::abort();
     CheckBlock(*block, counter, kSlot);
     for (zk_uint32 i = 0; i < block->count; ++i) counter.Increment(kSlot, block->ids[i]);
-    w.registry->guestInOtherWorld = false;
+    w.game->SetMultiplayFlag(false);
 }
 
 void Transfer(World& w, const std::uint8_t* data, std::size_t size) {

@@ -48,11 +48,10 @@ inline void ResetOnlineServicesStandInControl() {
     static_cast<OnlineServicesStandInState&>(control) = OnlineServicesStandInState();
 }
 
-// The services the online handles ask of the online layer, the save system, the player
+// The services the penalty list and the online handles ask of the online layer, the player
 // character and the map manager, as a test installs them
 // (InstallRecordingOnlineServices): a fake whose answers are fields and whose calls are recorded.
-class RecordingOnlineServices : public OnlineServices,
-                                public IMultiplayPenaltyServices,
+class RecordingOnlineServices : public IMultiplayPenaltyServices,
                                 public LocalPlayerServices,
                                 public MapAreaServices {
 public:
@@ -98,9 +97,6 @@ public:
     }
     bool HasPlayerCharacter() override { return playerCharacter; }
     bool PlayerMayCancel() override { return mayCancel; }
-    zk_int32 GetSummonQueueValue() override { return summonQueue; }
-    bool IsMultiplayFlowRunning() override { return flowRunning; }
-    zk_int32 GetMultiplayStateCode() override { return multiplayState; }
     zk_int32 GetAreaMapId(zk_int32 areaIndex) override { return areaIndex < 0 ? -1 : mapIdBase + areaIndex; }
 
     bool loggedIn = true;
@@ -112,9 +108,6 @@ public:
     zk_uint8 penaltyBlock[56] = {};
     bool playerCharacter = false;
     bool mayCancel = true;
-    zk_int32 summonQueue = 0;
-    bool flowRunning = false;
-    zk_int32 multiplayState = 0;
     bool serviceAnswer = true;
     std::vector<std::pair<zk_int32, zk_int32>> queries;
     zk_int32 mapIdBase = 1000;
@@ -124,7 +117,6 @@ public:
 
 // Installs the fake as every one of those services (null: uninstalls them).
 inline void InstallRecordingOnlineServices(RecordingOnlineServices* services) {
-    SetOnlineServices(services);
     SetLocalPlayerServices(services);
     SetMapAreaServices(services);
 }

@@ -420,7 +420,7 @@ CharacterCtrl* EnemyGeneratorManager::SpawnPlayer() {
         inventory->SetNotReady();
         inventory->RecountSpellSlots();
     }
-    if (summonValue > 0) ChrSetExtraValue(character, summonValue);
+    if (summonValue > 0) character->SetExtraValue(summonValue);
     if (summoned) {
         if (ChrSpEffectCtrl* effects = character->GetSpEffectCtrl())
             effects->AddSpEffect(SpEffectRequest::Make(kSummonStartEffect, 0, kSummonEffectSourceKind));

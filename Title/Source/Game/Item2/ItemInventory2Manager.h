@@ -81,7 +81,7 @@ public:
     virtual bool IsEventFlagOn(zk_int32 flagId) const;
     // The category number 0-9 of the weapon (-1: unknown, which refuses the ammunition).
     virtual zk_int32 GetWeaponCategory(zk_int32 weaponParamId) const;
-    // False without the multiplayer state.
+    // False while online play is not set up (no online context).
     virtual bool GetMultiplayClasses(MultiplayClasses& out) const;
     virtual ~ItemInventory2Services() = default;
     // The session drop query (0 without online play).

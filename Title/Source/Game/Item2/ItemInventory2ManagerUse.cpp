@@ -11,6 +11,9 @@
 #include "Title/Source/Game/Item2/Item2ParamContainer.h"
 #include "Title/Source/Game/Item2/ItemParamCursor.h"
 #include "Title/Source/Game/World/GameWorld.h"
+#include "Title/Source/Game/Character/Core/Manager/CharacterManager.h"
+#include "Title/Source/Game/Online/NetSessionQueries.h"
+#include "Title/Source/Network/Session/NetManagerContext.h"
 
 namespace ItemInventory2ManagerUse {
 constexpr zk_int32 kNoEventFlag = -1;
@@ -40,6 +43,19 @@ bool Permits(const void* usage, zk_int32 situation) {
         default: return true;
     }
 }
+
+// The use class of a multiplay type: byte 67 of its ChrNetworkPhantomParam row (0 without the
+// row, or for a row that ends before it).
+constexpr zk_size_t kUseClassAt = 67;
+zk_int32 UseClassOfType(zk_int32 type) {
+    GameWorld* game = GetGameWorld();
+    const CharacterManager* characters = game != nullptr ? game->GetCharacterManager() : nullptr;
+    if (characters == nullptr) return 0;
+    const void* row = characters->GetChrNetworkPhantomParam(type);
+    const ParamTable table = characters->GetParamTable(ChrParamSlot::ChrNetworkPhantomParam);
+    if (row == nullptr || table.BytesFrom(row) <= kUseClassAt) return 0;
+    return static_cast<const zk_uint8*>(row)[kUseClassAt];
+}
 }  // namespace ItemInventory2ManagerUse
 
 namespace IIMU = ItemInventory2ManagerUse;
@@ -64,9 +80,18 @@ bool ItemInventory2Services::IsEventFlagOn(zk_int32 flagId) const {
 
 zk_int32 ItemInventory2Services::GetWeaponCategory(zk_int32) const { return -1; }
 
-bool ItemInventory2Services::GetMultiplayClasses(MultiplayClasses&) const {
-    // The multiplayer state of online play has not landed: there is none.
-    return false;
+// The online context's participants: the local player's own record, then the others taking part
+// in the local world (remote players, then NPC phantoms).
+bool ItemInventory2Services::GetMultiplayClasses(MultiplayClasses& out) const {
+    const NetManagerContext* context = NetGetGameNetContext();
+    if (context == nullptr) return false;
+    out = MultiplayClasses();
+    out.localClass = IIMU::UseClassOfType(context->GetLocalParticipant().type);
+    for (const NetParticipantInfo& member : context->ListParticipants()) {
+        if (out.memberCount >= MultiplayClasses::kMaxMembers) break;
+        out.memberClasses[out.memberCount++] = IIMU::UseClassOfType(member.type);
+    }
+    return true;
 }
 
 // ---- Use

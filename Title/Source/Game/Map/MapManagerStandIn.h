@@ -126,6 +126,8 @@ public:
     // known).
     virtual zk_int32 GetTransitionCode() const { return 0; }
     virtual zk_int32 GetOnlineContextState() const { return 0; }
+    // The game manager's multiplay flag: the local player is a guest in another player's world.
+    virtual bool IsGuestInOtherWorld() const { return false; }
 };
 
 class MapManager : public GameStandIn, public MapWorldHost {

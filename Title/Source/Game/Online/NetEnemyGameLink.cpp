@@ -14,6 +14,7 @@
 #include "Title/Source/Game/Map/Entity/MapEntity.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/Online/NetGameLinkStandIn.h"
+#include "Title/Source/Game/Online/NetSessionQueries.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
 #include "Title/Source/Game/World/GameWorld.h"
 #include "Title/Source/Network/Session/NetManagerRegistry.h"
@@ -58,8 +59,7 @@ bool NetEnemyGameLink::IsMultiplayWorldLoaded() {
 }
 
 zk_int32 NetEnemyGameLink::GetMultiplayState() {
-    OnlineServices* services = GetOnlineServices();
-    return services != nullptr ? services->GetMultiplayStateCode() : 0;
+    return static_cast<zk_int32>(NetGetMultiplayStateCode());
 }
 
 zk_int16 NetEnemyGameLink::GetOwnId() {

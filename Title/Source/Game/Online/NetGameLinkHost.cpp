@@ -39,6 +39,7 @@
 #include "Title/Source/Game/Online/NetGameSummonManager.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
 #include "Title/Source/Game/Online/NetMultiplayGameLink.h"
+#include "Title/Source/Game/Online/NetGameParticipants.h"
 #include "Title/Source/Game/Online/NetNoticeFrontEndLink.h"
 #include "Title/Source/Game/Sign/SignManager.h"
 #include "Title/Source/Game/World/GameWorld.h"
@@ -336,6 +337,7 @@ NetBasicManagerGame::NetBasicManagerGame() {
     NetSetPlayerWatcherGame(&NetPlayerWatcherGameLink::Instance());
     NetSetMultiplayCtrlGame(&NetMultiplayCtrlGameLink::Instance());
     NetGameSummonInstall();
+    NetSetParticipantGame(&NetGameParticipants::Instance());
 }
 
 NetBasicManagerGame::~NetBasicManagerGame() {
@@ -345,6 +347,7 @@ NetBasicManagerGame::~NetBasicManagerGame() {
     if (NetGetPlayerWatcherGame() == &NetPlayerWatcherGameLink::Instance()) NetSetPlayerWatcherGame(nullptr);
     if (&NetGetMultiplayCtrlGame() == &NetMultiplayCtrlGameLink::Instance()) NetSetMultiplayCtrlGame(nullptr);
     NetGameSummonUninstall();
+    if (&NetGetParticipantGame() == &NetGameParticipants::Instance()) NetSetParticipantGame(nullptr);
     if (&NetSvrQuery::GameReader() == &m_host->link) NetSvrQuery::SetGameReader(nullptr);
     if (&NetSvrBreakInManager::Game() == &m_host->breakInGame) NetSvrBreakInManager::SetGame(nullptr);
     NetGameLinkDetail::RemovePacketGameHooks();
@@ -363,6 +366,8 @@ void NetBasicManagerGame::Attach(NetBasicManager* basic) {
     m_basic = basic;
     m_host->SetBasicManager(basic);
 }
+
+bool NetBasicManagerGame::GetGameMultiplayFlag() { return NetGetGameManagerFlag(); }
 
 INetSvrManagerHost* NetBasicManagerGame::GetServerHost() { return m_host; }
 
@@ -433,6 +438,6 @@ const PlayerTableGameInstaller g_playerTableGameInstaller;
 void NetSetStandInMultiplay(bool on) {
     NetBasicManagerGame* game = NetGetBasicManagerGame();
     if (game == nullptr) return;
-    game->gameMultiplayFlag = on;
+    if (GameWorld* world = GetGameWorld()) world->SetMultiplayFlag(on);
     if (NetBasicManager* basic = game->GetBasicManager()) basic->SetMultiplayFromGame();
 }

@@ -52,11 +52,9 @@ public:
     // The local player stands in a fog gate's pass box this frame (logged, "WhiteDoorContact").
     void MarkWhiteDoorContact() { GameCallLog::Add("NetBasicManager", "WhiteDoorContact"); }
 
-    // The game manager's multiplay flag (no game manager keeps one yet; tests set it).
-    bool gameMultiplayFlag = false;
-
     // INetBasicManagerGame
-    bool GetGameMultiplayFlag() override { return gameMultiplayFlag; }
+    // The game manager's multiplay flag (GameWorld::IsMultiplayFlag; false without a game).
+    bool GetGameMultiplayFlag() override;
     INetSvrManagerHost* GetServerHost() override;
     AppResourceManagerBase* GetParamResources() override;
     void OnServerManagerMade(NetSvrManager& server) override;

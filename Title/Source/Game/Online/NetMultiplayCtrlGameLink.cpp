@@ -14,6 +14,7 @@
 #include "Title/Source/Network/Session/INetSessionManager.h"
 #include "Title/Source/Network/Session/NetManagerRegistry.h"
 #include "Title/Source/Network/Session/NetMultiplayNotices.h"
+#include "Title/Source/Game/Online/NetSessionQueries.h"
 #include "Title/Source/Network/Session/NetBasicManager.h"
 #include "Title/Source/Network/Session/NetMultiplayRecords.h"
 #include "Title/Source/Network/Session/NetPlayerManager.h"
@@ -25,8 +26,7 @@ NetMultiplayCtrlGameLink& NetMultiplayCtrlGameLink::Instance() {
 }
 
 bool NetMultiplayCtrlGameLink::GetMultiplayFlag() {
-    const NetBasicManagerGame* game = NetGetBasicManagerGame();
-    return game != nullptr && game->gameMultiplayFlag;
+    return NetGetGameManagerFlag();
 }
 
 bool NetMultiplayCtrlGameLink::RequestWarp(const NetWarpRequest& request, bool guest) {

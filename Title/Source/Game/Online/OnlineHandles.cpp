@@ -11,7 +11,7 @@
 #include "Title/Source/Game/Character/FallbackPlayer.h"
 #include "Title/Source/Network/Server/NetSvrDuelManager.h"
 #include "Title/Source/Network/Server/NetSvrManager.h"
-#include "Title/Source/Network/Session/NetNpcPhantomManager.h"
+#include "Title/Source/Network/Session/NetManagerContext.h"
 #include "Title/Source/Network/Server/NetSvrProperties.h"
 #include "Title/Source/Network/Session/NetManagerRegistry.h"
 #include "Title/Source/Network/Session/NetParamContainer.h"
@@ -24,7 +24,6 @@
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 
 namespace OnlineHandlesDetail {
-OnlineServices* g_services = nullptr;
 constexpr zk_int32 kDuelAffiliation = 16;
 constexpr zk_int32 kDuelItem = 62100000;
 constexpr zk_size_t kCounterLimitOffset = 34;
@@ -48,9 +47,6 @@ NetSvrProperties* Properties() {
     return server != nullptr ? server->GetProperties() : nullptr;
 }
 }  // namespace OnlineHandlesDetail
-
-OnlineServices* GetOnlineServices() { return OnlineHandlesDetail::g_services; }
-void SetOnlineServices(OnlineServices* services) { OnlineHandlesDetail::g_services = services; }
 
 bool DuelManagerHandle::CanStartDuel() const {
     const PlayerGameData* local = GetLocalPlayerGameData();
@@ -128,25 +124,17 @@ bool NetBasicManagerHandle::IsLoggedIn() const {
     return m_basicManager != nullptr && m_basicManager->IsGameServerLoggedIn();
 }
 
+// The online context's activity: 1 while guests are being taken in (or an NPC phantom is there),
+// 2 while the local player is in a guest flow, else 0. The summon manager's flows never leave the
+// third role (a negative queue) reachable.
 zk_int32 NetBasicManagerHandle::GetMultiplayRole() const {
-    OnlineServices* services = GetOnlineServices();
-    if (m_basicManager == nullptr || services == nullptr) return 0;
-    const zk_int32 queue = services->GetSummonQueueValue();
-    zk_int32 role = 0;
-    if (queue > 0)
-        role = 1;
-    else if (services->IsMultiplayFlowRunning())
-        role = 2;
-    else if (m_basicManager->GetNpcPhantomManager() != nullptr && m_basicManager->GetNpcPhantomManager()->AnyPhantom())
-        role = 1;
-    else if (queue < 0)
-        role = 3;
-    return role;
+    const NetManagerContext* context = m_basicManager != nullptr ? m_basicManager->GetNetContext() : nullptr;
+    return context != nullptr ? context->GetActivityState() : 0;
 }
 
 bool NetBasicManagerHandle::IsMultiplayState6() const {
-    OnlineServices* services = GetOnlineServices();
-    return m_basicManager != nullptr && services != nullptr && services->GetMultiplayStateCode() == 6;
+    const NetManagerContext* context = m_basicManager != nullptr ? m_basicManager->GetNetContext() : nullptr;
+    return context != nullptr && context->GetMultiplayStateCode() == 6;
 }
 
 // Kind 0 asks the summon-sign manager whether an own sign of that kind may be placed now.

@@ -9,7 +9,6 @@
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Game/Character/Operator/ChrNetworkDataCtrl.h"
 #include "Title/Source/Game/Character/Core/ChrType.h"
-#include "Title/Source/Game/Online/NetLocalPlayerDeath.h"
 #include "Title/Source/Game/World/GameWorld.h"
 #include "Title/Source/Network/Session/NetMultiplayCtrl.h"
 
@@ -79,11 +78,6 @@ bool NetReference::MeasureToCharacter(const CharacterCtrl* character, zk_float32
     return true;
 }
 
-bool NetGetGameManagerFlag() {
-    const NetRegistryStandIn* registry = NetGetRegistryStandIn();
-    return registry != nullptr && registry->guestInOtherWorld;
-}
-
 bool NetMultiplayManager::IsGameActive() const { return NetIsMultiplayGameActive(); }
 
 void NetMultiplayManager::RequestEndGame() { NetRequestEndMultiplayGame(); }
@@ -112,13 +106,6 @@ void NetSetOnlineManager(NetOnlineManager* manager) {
 
 namespace NetDeaths {
 void RecordNotice(const ChrDeathNotice&) {}
-// The local player's death reaches the online features (its bloodstain, the death notice);
-// nothing else goes online yet.
-void OnlineDeathCall(CharacterCtrl* character) {
-    GameWorld* game = GetGameWorld();
-    if (character != nullptr && game != nullptr && character == game->GetLocalPlayerCharacter())
-        NetRecordLocalPlayerDeath();
-}
 bool PollNetworkDeath(CharacterCtrl*, DeathRequest*) {
     return false;
 }

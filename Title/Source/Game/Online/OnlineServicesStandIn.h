@@ -1,8 +1,7 @@
 // Stand-in for: online services — the online layer as the game manager and the characters reach it
-// The online layer as the game manager and the characters reach it: what the penalty list, the
-// watch and the handles ask of the online layer (OnlineServices), whose process-wide object is
-// null until one is installed. Hooks log to the game call log; the pending answers come from the
-// test's answers when one is set, else none pending. The public fields are the stand-in
+// The online layer as the game manager and the characters reach it. Hooks log to the game call
+// log; the pending answers come from the test's answers when one is set, else none pending. The
+// public fields are the stand-in
 // world's state, which tests set.
 // Delete when the online layer lands.
 //
@@ -56,20 +55,6 @@ public:
     void Stop();
     void Step(zk_float32 frameTime);
 };
-
-// What the penalty list, the watch and the handles ask of the online layer (what they ask of the
-// save system, the player character, the map manager and the front end is in those stand-ins).
-class OnlineServices {
-public:
-    virtual ~OnlineServices() = default;
-    // The summon manager's queue value and multiplay control, the multiplay state code.
-    virtual zk_int32 GetSummonQueueValue() = 0;
-    virtual bool IsMultiplayFlowRunning() = 0;
-    virtual zk_int32 GetMultiplayStateCode() = 0;
-};
-
-OnlineServices* GetOnlineServices();
-void SetOnlineServices(OnlineServices* services);
 
 // The answers a test gives in the online layer's place (none by default: nothing pending, the
 // summon manager idle).
@@ -166,8 +151,6 @@ struct NetSessionPlayer;
 struct NetRegistryStandIn : NetManagerRegistry {
     NetMultiplayManager* multiplay = nullptr;
     NetReference* reference = nullptr;
-    // The game manager's network flag: the local game is a guest in another player's world.
-    bool guestInOtherWorld = false;
     // The summon side no built manager keeps (not owned; null: none).
     NetSummonPendingStore* summonPending = nullptr;
 };
@@ -179,23 +162,19 @@ NetMultiplayManager* NetGetMultiplayManager();
 // The online service's measuring object (null without a registry or without one).
 NetReference* NetGetReference();
 
-// True when the local game is a guest in another player's world; false without a registry.
-bool NetGetGameManagerFlag();
-
 
 
 // ---- Queries over the installed registry (offline answers without one)
 
 
-// ---- What a dying character's death control asks of the online layer, until it lands: the event
-// record of the death notice goes nowhere offline, and the online death call reaches only the
-// local player's bloodstain and death notice; no network death record waits. The online preview-character service, told of the death
-// of a player character other than the local player, only logs it ("NetDeaths.PreviewDeath").
+// ---- What a dying character's death control asks of the online layer, until it lands: the
+// network event record of a player's death notice (not kept yet), the characters' network death
+// records (none waits), and the online preview-character service, told of the death of a player
+// character other than the local player (logged only, "NetDeaths.PreviewDeath").
 struct ChrDeathNotice;
 struct DeathRequest;
 namespace NetDeaths {
 void RecordNotice(const ChrDeathNotice& notice);
-void OnlineDeathCall(CharacterCtrl* character);
 bool PollNetworkDeath(CharacterCtrl* character, DeathRequest* request);
 void NotifyPreviewCharacterDeath(CharacterCtrl* character);
 }  // namespace NetDeaths

@@ -205,6 +205,11 @@ public:
     // Set while a cut-scene holds the world (other parts of the game read it).
     zk_uint8 GetDemoWorldFlag() const { return m_demoWorldFlag; }
     void SetDemoWorldFlag(zk_uint8 flag) { m_demoWorldFlag = flag; }
+    // The multiplay flag: set while the local player is a guest in another player's world (the
+    // guest's warp into the host's world sets it, its warp home clears it). A guest leaves the
+    // world's saved and shared state to the host.
+    bool IsMultiplayFlag() const { return m_multiplayFlag; }
+    void SetMultiplayFlag(bool on) { m_multiplayFlag = on; }
     // Someone has waited long this frame: the front end shows its waiting screen.
     bool IsLongWait() const { return m_longWait; }
     void SetLongWait(bool on) { m_longWait = on; }
@@ -289,6 +294,7 @@ protected:
     zk_uint8 m_sceneGraphDrawing = 1;
     bool m_holdFrameRequest = false;
     zk_uint8 m_demoWorldFlag = 0;
+    bool m_multiplayFlag = false;
     bool m_longWait = false;
     bool m_loadingPending = false;
     bool m_loadingWait = false;

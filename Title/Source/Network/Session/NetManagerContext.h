@@ -1,8 +1,7 @@
 // The basic manager's context: the four managers a participant query reaches, in this order: the
 // player table, the NPC phantom manager, the summon manager and the online service manager (each
-// may be null). Beside them, the plain values the game reads of the participants: the multiplay
-// state (2 while a multiplay flow runs) and the online player's tally of lowered multiplayer-zone
-// weights. Main thread only.
+// may be null). Beside them, the online player's tally of lowered multiplayer-zone weights. Main
+// thread only.
 #pragma once
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
@@ -54,7 +53,6 @@ public:
     // beyond three and a cut list are ignored.
     void ApplyCharacterPairs(const zk_uint8* list, zk_size_t size) const;
 
-    zk_int32 multiplayState = 0;
     zk_float32 zoneWeightTally = 0.0f;
     zk_int32 zoneWeightReports = 0;
     void TallyZoneWeight(zk_float32 magnitude) {

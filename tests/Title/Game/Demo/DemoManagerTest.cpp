@@ -467,7 +467,7 @@ protected:
         online.secondSessionFlag = true;
         session.localPeer = NetSessionTestSupport::NetTestMember(follower ? 2 : 1);
         online.worldOwner = NetSessionTestSupport::NetTestMember(1);
-        registry.guestInOtherWorld = follower;
+        GetGameWorld()->SetMultiplayFlag(follower);
         NetSessionTestSupport::InstallSessionManager(&session);
         NetSetOnlineManager(&online);
         ASSERT_TRUE(demo->Initialize());
@@ -497,7 +497,7 @@ TEST_F(DemoSkipTest, AFollowerIsAGuestOfASession) {
     for (const Case& c : cases) {
         online.inSession = c.inSession;
         online.worldOwner = c.owner;
-        registry.guestInOtherWorld = c.guest;
+        GetGameWorld()->SetMultiplayFlag(c.guest);
         EXPECT_EQ(DemoPacketCtrl::IsFollower(), c.follower) << c.inSession << c.guest << c.owner.IsValid();
     }
     NetSessionTestSupport::InstallSessionManager(nullptr);

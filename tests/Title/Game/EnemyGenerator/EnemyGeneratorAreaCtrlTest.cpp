@@ -78,7 +78,7 @@ TEST_F(AreaCtrlTest, ADeadRecordRespawnsWhenItsTimeReachesTheDelayButNotForAGues
     for (const bool guest : {false, true}) {
         SCOPED_TRACE(guest ? "guest" : "host");
         NetRegistryStandIn registry;
-        registry.guestInOtherWorld = guest;
+        GetGameWorld()->SetMultiplayFlag(guest);
         SetNetManagerRegistry(&registry);
         MakeBlock({GeneratorRow(1), GeneratorRow(2).U8(72, EnemyGeneratorParamRow::kRespawnByTime).F32(68, delay)});
         EnemyGeneratorChrRecord* record = Record(2);

@@ -84,11 +84,12 @@ TEST_F(ChrRecordTest, OnlyTheFirstLoudDeathCountsAndSetsTheBlockFlag) {
     EXPECT_EQ(events->deferredDeaths, std::vector<zk_uint16>{6});
 
     NetRegistryStandIn registry;
-    registry.guestInOtherWorld = true;
+    GetGameWorld()->SetMultiplayFlag(true);
     SetNetManagerRegistry(&registry);
     record->Reset();
     record->MarkDead(false, 1, false);
     EXPECT_EQ(events->deferredDeaths.size(), 1u);
+    GetGameWorld()->SetMultiplayFlag(false);
     SetNetManagerRegistry(nullptr);
     EXPECT_EQ(counter->GetCount(kSlot, 6), 1);
 }

@@ -223,7 +223,7 @@ TEST_F(DeadCounterTest, AGuestCountsInTheHostsBlockOfTheBoundMap) {
     NetSummonManager summons(nullptr, nullptr);
     NetSummonTestSupport::StubJoin* bound = NetSummonTestSupport::BindWatchedMap(summons, -1);
     registry.summons = &summons;
-    registry.guestInOtherWorld = true;
+    GetGameWorld()->SetMultiplayFlag(true);
     SetNetManagerRegistry(&registry);
     EXPECT_EQ(counter->GetBlock(kSlot), nullptr);
     const std::vector<zk_uint8> host = WriteDeadCounterBlock(kMapId, {{4, 20, 0, 0}, {6, 2, 0, 0}});
@@ -243,7 +243,7 @@ TEST_F(DeadCounterTest, AGuestCountsInTheHostsBlockOfTheBoundMap) {
     EXPECT_EQ(counter->GetCount(kSlot, 6), 3);
 
     // Back home, the own block never saw the guest's counts.
-    registry.guestInOtherWorld = false;
+    GetGameWorld()->SetMultiplayFlag(false);
     EXPECT_EQ(counter->GetCount(kSlot, 4), 1);
     EXPECT_EQ(counter->GetCount(kSlot, 6), 0);
     SetNetManagerRegistry(nullptr);

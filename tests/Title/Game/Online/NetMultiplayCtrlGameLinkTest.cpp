@@ -1,5 +1,6 @@
 // The multiplay controls see the running game through the game's side of the basic manager: its
-// multiplay flag and the local player's penalty while it lives, the offline answers after.
+// multiplay flag (the game manager's) and the local player's penalty while it lives, the offline
+// answers after.
 #include "Title/Source/Game/Online/NetMultiplayCtrlGameLink.h"
 
 #include <gtest/gtest.h>
@@ -14,9 +15,7 @@ TEST(NetMultiplayCtrlGameLinkTest, TheGamesLinkAnswersWhileItLivesAndOfflineAfte
         NetBasicManagerGame game;
         INetMultiplayCtrlGame& link = NetGetMultiplayCtrlGame();
         ASSERT_EQ(&link, &NetMultiplayCtrlGameLink::Instance());
-        EXPECT_FALSE(link.GetMultiplayFlag());
-        game.gameMultiplayFlag = true;
-        EXPECT_TRUE(link.GetMultiplayFlag());
+        EXPECT_FALSE(link.GetMultiplayFlag()) << "no game manager keeps the flag";
         EXPECT_EQ(link.GetPenalty(), &game.GetLocalPenalty());
         EXPECT_EQ(link.GetSummonSlotAreaManager(), nullptr);  // no basic manager attached
         link.CloseMenus();  // without a front end: nothing

@@ -26,6 +26,7 @@
 #include "Title/Source/Network/Server/NetIngameDuelJob.h"
 #include "Fixtures/FakeNetLayer.h"
 #include "Title/Source/Network/Server/NetSvrProperties.h"
+#include "Title/Network/Session/support/NetSummonStateSupport.h"
 
 namespace OnlineHandlesTest {
 
@@ -316,21 +317,23 @@ TEST_F(Online, HandlesReachTheListCounterAndBasicManagerAndAnswerNothingWhenEmpt
     EXPECT_TRUE(basicHandle.IsLoggedIn());
     basic.SetGameServerLoggedIn(false);
     EXPECT_FALSE(basicHandle.IsLoggedIn());
-    // Without an NPC phantom manager no phantom makes the role 1.
-    struct RoleCase {
-        zk_int32 queue;
-        bool flow;
-        zk_int32 role;
-    };
-    const RoleCase roles[] = {{1, true, 1}, {0, true, 2}, {-1, true, 2}, {-1, false, 3}, {0, false, 0}};
-    for (const RoleCase& c : roles) {
-        services.summonQueue = c.queue;
-        services.flowRunning = c.flow;
-        EXPECT_EQ(basicHandle.GetMultiplayRole(), c.role) << c.queue << c.flow;
-    }
-    EXPECT_FALSE(basicHandle.IsRole1());  // role 0 from the last case
-    services.multiplayState = 6;
-    EXPECT_TRUE(basicHandle.IsMultiplayState6());
+    // The role and the state code are the online context's: none without one. Without an NPC
+    // phantom manager no phantom makes the role 1; a guest flow past set-up makes it 2.
+    EXPECT_EQ(basicHandle.GetMultiplayRole(), 0);
+    NetSummonStateSupport::SummonState summon;
+    basic.SetNetContext(&summon.context);
+    EXPECT_EQ(basicHandle.GetMultiplayRole(), 0);
+    EXPECT_FALSE(basicHandle.IsRole1());
+    summon.SetStateFromTypes({16});
+    EXPECT_TRUE(basicHandle.IsMultiplayState6()) << "a type of state 6 is present";
+    summon.SetStateFromTypes({12});
+    EXPECT_FALSE(basicHandle.IsMultiplayState6());
+    ASSERT_NE(summon.StartJoin(1, {1}), nullptr);
+    EXPECT_EQ(basicHandle.GetMultiplayRole(), 2);
+    EXPECT_FALSE(basicHandle.IsMultiplayState6());
+    summon.EndFlows();
+    EXPECT_EQ(basicHandle.GetMultiplayRole(), 0);
+    basic.SetNetContext(nullptr);
 
     // Kind 0 asks the summon-sign manager, kind 1 the break-in manager (neither exists here: no online
     // manager), and neither asks the services.

@@ -390,6 +390,10 @@ public:
     bool IsModeActive() const { return GetMode() >= 1 && GetMode() <= 17; }
     // A special-mode character: its type's role is 2 (ghost) or its mode byte is 18 or 19.
     bool IsModeSpecial() const;
+    // The 32-bit value the multiplay side hands the character: the summon start value of a player
+    // made for a multiplay world, and the values of the session's character pairs (0 until given).
+    void SetExtraValue(zk_int32 value) { m_extraValue = value; }
+    zk_int32 GetExtraValue() const { return m_extraValue; }
     // The character's flag block (its flag word) and the flag word of the component after it,
     // whose bits the hold-set and hand tests read; the origin its generator gave it (block slot
     // bits 0-7, generator id bits 8-21, index bits 22-31; -1 when no generator made it).
@@ -613,6 +617,7 @@ protected:
     ChrGravityCtrl* m_gravityCtrl = nullptr;
     zk_int32 m_externalIdA = -1;
     zk_int32 m_externalIdB = -1;
+    zk_int32 m_extraValue = 0;
     zk_int32 m_placementReference = -1;
     ZKTX::ZKWString m_name;
     ChrCreationValues m_creationValues;

@@ -192,11 +192,6 @@ bool ChrStateOperation(CharacterCtrl*) {
     return false;
 }
 
-void ChrSetExtraValue(CharacterCtrl* character, zk_int32 value) {
-    (void)character;
-    GameCallLog::AddValue("CharacterCtrl", "SetExtraValue", value);
-}
-
 void ChrRefreshAffiliationEffects(CharacterCtrl* character) {
     (void)character;
     GameCallLog::Add("ChrAffiliation", "Refresh");

@@ -126,8 +126,5 @@ bool ChrPrepareBulletEmission(CharacterCtrl* character, zk_int32 bulletId, ChrBu
                               zk_int32* emissionCount);
 bool ChrStateOperation(CharacterCtrl* character);
 
-// The summon manager's start value handed to the character's extra component (logs
-// "CharacterCtrl.SetExtraValue <value>"), and the refresh of the character's affiliation effects
-// (logs "ChrAffiliation.Refresh").
-void ChrSetExtraValue(CharacterCtrl* character, zk_int32 value);
+// The refresh of the character's affiliation effects (logs "ChrAffiliation.Refresh").
 void ChrRefreshAffiliationEffects(CharacterCtrl* character);

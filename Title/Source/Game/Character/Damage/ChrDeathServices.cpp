@@ -23,6 +23,7 @@
 #include "Title/Source/Game/Event/Point/EventDeathSpotList.h"
 #include "Title/Source/Game/Event/EventManager.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
+#include "Title/Source/Game/Online/NetLocalPlayerDeath.h"
 #include "Title/Source/Game/Sfx/SfxStandIn.h"
 #include "Title/Source/Game/Sound/SoundID.h"
 #include "Title/Source/Game/Sound/SoundObject.h"
@@ -87,7 +88,12 @@ public:
     }
     void RecordDeathNotice(const ChrDeathNotice& notice) override { NetDeaths::RecordNotice(notice); }
     void SendDeathNotice(const ChrDeathNotice& notice) override { SendDeadPacket(notice); }
-    void OnlineDeathCall(CharacterCtrl* character) override { NetDeaths::OnlineDeathCall(character); }
+    // The online features take the local player's death: its bloodstain and the death report.
+    void OnlineDeathCall(CharacterCtrl* character) override {
+        GameWorld* game = GetGameWorld();
+        if (character != nullptr && game != nullptr && character == game->GetLocalPlayerCharacter())
+            NetRecordLocalPlayerDeath();
+    }
     bool PollNetworkDeath(CharacterCtrl* character, DeathRequest* request) override {
         return NetDeaths::PollNetworkDeath(character, request);
     }

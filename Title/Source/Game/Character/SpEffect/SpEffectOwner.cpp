@@ -30,7 +30,7 @@
 
 namespace SpEffectOwnerDetail {
 
-// The multiplayer state of a network context in which a multiplay flow runs.
+// The online context's activity while the local player is in a guest flow.
 constexpr zk_int32 kMultiplayFlowState = 2;
 
 PlayerGameData* LocalData() {
@@ -134,7 +134,7 @@ bool SpEffectOwner::IsOnlineRestricted() const {
     NetBasicManager* online = game != nullptr ? game->GetNetBasicManager() : nullptr;
     const NetManagerContext* context = online != nullptr ? online->GetNetContext() : nullptr;
     if (context == nullptr) return true;
-    if (context->multiplayState == SpEffectOwnerDetail::kMultiplayFlowState) return false;
+    if (context->GetActivityState() == SpEffectOwnerDetail::kMultiplayFlowState) return false;
     if (m_character != nullptr && m_character->IsModeActive()) return false;
     return true;
 }

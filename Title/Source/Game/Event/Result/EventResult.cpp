@@ -422,7 +422,7 @@ void EventResult::OnOwnDeath() {
     EventManager* events = Events();
     zk_int32 words[2] = {0, 0};
     // The event manager keeps no death-report block byte: it counts as clear.
-    if (IsOnlineSetUp() && GetOnlineServices() != nullptr && (role == 0 || (hasMode && mode.byte46 == 1))) {
+    if (IsOnlineSetUp() && NetGetSvrManager() != nullptr && (role == 0 || (hasMode && mode.byte46 == 1))) {
         words[0] = NetGetDeathReports().recordWords[0];
         words[1] = NetGetDeathReports().recordWords[1];
     }

@@ -35,7 +35,8 @@ MapSnapDataManager::~MapSnapDataManager() {
 
 bool MapSnapDataManager::IsSuspended(zk_int32 mapId) const {
     // A guest in another player's world keeps the host's areas out of its own slots.
-    return mapId == -1 || (GetNetManagerRegistry() != nullptr && NetGetGameManagerFlag());
+    const MapManagerHost* host = m_maps != nullptr ? m_maps->GetHost() : nullptr;
+    return mapId == -1 || (GetNetManagerRegistry() != nullptr && host != nullptr && host->IsGuestInOtherWorld());
 }
 
 zk_int32 MapSnapDataManager::FindSlot(zk_int32 mapId) const {

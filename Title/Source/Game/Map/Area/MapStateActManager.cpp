@@ -255,7 +255,10 @@ void MapStateActManager::FreeAll() {
     for (zk_uint8* block : m_blocks) ZKUT::StoreLittleEndian32(block, 0xFFFFFFFFu);
 }
 
-bool MapStateActManager::IsGuest() { return GetNetManagerRegistry() != nullptr && NetGetGameManagerFlag(); }
+bool MapStateActManager::IsGuest() const {
+    const MapManagerHost* host = m_maps != nullptr ? m_maps->GetHost() : nullptr;
+    return GetNetManagerRegistry() != nullptr && host != nullptr && host->IsGuestInOtherWorld();
+}
 
 bool MapStateActManager::Start() {
     if (m_started) return true;

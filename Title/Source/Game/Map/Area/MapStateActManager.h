@@ -180,7 +180,7 @@ public:
     const zk_uint8* FindBlockRecord(zk_int32 mapId) const;
 
     // The local player is a guest in another player's world.
-    static bool IsGuest();
+    bool IsGuest() const;
 
     void OnStateDecided(const StateActDecisionRecord& record) override;
     void OnStateRequested(const StateActDecisionRecord& record) override;

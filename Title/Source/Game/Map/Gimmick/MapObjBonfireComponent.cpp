@@ -155,8 +155,9 @@ bool MapObjBonfireComponent::Rest(const GameEntity* actor) {
     bool allowed = false;
     if (isLocal && IsOnlineSetUp()) {
         const NetManagerContext* context = GetGameWorld()->GetNetBasicManager()->GetNetContext();
-        // A running multiplay flow (state 2) keeps everyone from resting.
-        allowed = context != nullptr && context->multiplayState != 2 && IsClearOfHostiles() &&
+        // Guests being taken in, a guest flow of the local player or an NPC phantom keep everyone
+        // from resting.
+        allowed = context != nullptr && !context->IsActive() && IsClearOfHostiles() &&
                   bonfires->BeginRest(m_bonfireId);
     }
     if (!allowed) {

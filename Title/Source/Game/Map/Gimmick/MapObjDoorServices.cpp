@@ -26,6 +26,7 @@
 #include "Title/Source/Network/Session/NetParamContainer.h"
 #include "Title/Source/Network/Session/NetPlayerManager.h"
 #include "Title/Source/Game/Online/NetGameLinkStandIn.h"
+#include "Title/Source/Game/Online/NetSessionQueries.h"
 #include "Title/Source/Game/SaveData/SaveLoadSystem.h"
 #include "Title/Source/Game/Sfx/RaveloSfxSystem.h"
 #include "Title/Source/Game/StateAct/IStateActCtrl.h"
@@ -340,12 +341,7 @@ bool MapObjDoorServices::IsOnlineSetUp() { return NetIsOnlineSetUp(); }
 
 bool MapObjDoorServices::GetGameManagerFlag() { return NetGetGameManagerFlag(); }
 
-zk_int32 MapObjDoorServices::GetMultiplayStateCode() {
-    GameWorld* game = GetGameWorld();
-    NetBasicManager* net = game != nullptr ? game->GetNetBasicManager() : nullptr;
-    NetManagerContext* context = net != nullptr ? net->GetNetContext() : nullptr;
-    return context != nullptr ? context->multiplayState : 0;
-}
+zk_int32 MapObjDoorServices::GetMultiplayStateCode() { return static_cast<zk_int32>(NetGetMultiplayStateCode()); }
 
 bool MapObjDoorServices::GetPassWidth(zk_float32* out) {
     // The float at byte 428 of the current network row.

@@ -92,8 +92,10 @@ zk_int32 GameManagerMapHost::GetTransitionCode() const { return m_game->GetStart
 zk_int32 GameManagerMapHost::GetOnlineContextState() const {
     NetBasicManager* net = m_game->GetNetBasicManager();
     NetManagerContext* context = net != nullptr ? net->GetNetContext() : nullptr;
-    return context != nullptr ? context->multiplayState : 0;
+    return context != nullptr ? static_cast<zk_int32>(context->GetMultiplayStateCode()) : 0;
 }
+
+bool GameManagerMapHost::IsGuestInOtherWorld() const { return m_game->IsMultiplayFlag(); }
 
 void GameManagerMapHost::RequestSave(SaveRequestCode code) {
     if (SaveLoadSystem* save = m_game->GetSaveLoadSystem()) save->RequestSave(code);

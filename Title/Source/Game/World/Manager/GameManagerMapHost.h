@@ -45,6 +45,7 @@ public:
     // The start record's transition type; the network manager's context state (0 without one).
     zk_int32 GetTransitionCode() const override;
     zk_int32 GetOnlineContextState() const override;
+    bool IsGuestInOtherWorld() const override;
 
     // Points the resource layer's loaded-area count and the prefetcher's player map at the game's
     // map manager (its loaded areas; the map of the floor the player last stood on), or back to

@@ -9,6 +9,7 @@
 #include "SpEffectActionClassSupport.h"
 #include "Title/Source/Game/Character/Status/ChrStatusRecord.h"
 #include "Title/Source/Game/Character/Core/ChrRequestRecord.h"
+#include "Title/Network/Session/support/NetSummonStateSupport.h"
 
 namespace SpEffectStatusActionTest {
 
@@ -86,9 +87,10 @@ TEST_F(StatusActionTest, AFlagHoldsWhileAliveAndClearsWhenItsTimeRunsOut) {
 TEST_F(StatusActionTest, FlagsTwoAndThreeAreTakenOnlyWhileTheOnlineStateIsRestricted) {
     // Without a network context the owner counts as restricted.
     EXPECT_NE(Make(Op(1000, 3, SpEffectArgs().U8(3).PadTo(4).F32(5.0f))), nullptr);
-    NetManagerContext context;
-    context.multiplayState = 2;
-    game->GetNetBasicManager()->SetNetContext(&context);
+    // The local player in a guest flow (activity 2) takes the owner out of the restriction.
+    NetSummonStateSupport::SummonState summon;
+    ASSERT_NE(summon.StartJoin(2), nullptr);
+    game->GetNetBasicManager()->SetNetContext(&summon.context);
     EXPECT_EQ(Make(Op(1000, 3, SpEffectArgs().U8(2).PadTo(4).F32(5.0f))), nullptr);
     EXPECT_EQ(Make(Op(1000, 3, SpEffectArgs().U8(3).PadTo(4).F32(5.0f))), nullptr);
     EXPECT_NE(Make(Op(1000, 3, SpEffectArgs().U8(4).PadTo(4).F32(5.0f))), nullptr);

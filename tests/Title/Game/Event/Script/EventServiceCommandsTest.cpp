@@ -512,10 +512,10 @@ TEST_F(ServiceCommandTest, AnAchievementUnlocksForAnIdOfZeroOrMoreOutsideAnother
     Run(132261, {I(-1)});
     EXPECT_EQ(steam::GetStatsCalls().setAchievement, before);
     GoOnline();
-    registry.guestInOtherWorld = true;
+    GetGameWorld()->SetMultiplayFlag(true);
     Run(132261, {I(3)});
     EXPECT_FALSE(steam::IsAchievementSet("ACHIEVEMENT_03"));
-    registry.guestInOtherWorld = false;
+    GetGameWorld()->SetMultiplayFlag(false);
     Run(132261, {I(3)});
     EXPECT_TRUE(steam::IsAchievementSet("ACHIEVEMENT_03"));
     trophies->Stop();

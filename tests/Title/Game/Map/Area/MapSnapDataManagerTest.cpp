@@ -94,12 +94,12 @@ TEST_F(SnapDataTest, ReserveInsertsBehindTheCurrentArea) {
 
 TEST_F(SnapDataTest, NothingMovesForAGuestInAnotherWorld) {
     NetRegistryStandIn registry;
-    registry.guestInOtherWorld = true;
+    host.guest = true;
     SetNetManagerRegistry(&registry);
     snaps.Touch(kM1);
     snaps.Reserve(kM2);
     EXPECT_EQ(Ids(), (std::vector<zk_int32>{-1, -1, -1}));
-    registry.guestInOtherWorld = false;
+    host.guest = false;
     snaps.Touch(kM1);
     EXPECT_EQ(Ids(), (std::vector<zk_int32>{kM1, -1, -1}));
 }

@@ -107,7 +107,7 @@ protected:
         return std::vector<zk_uint8>(bytes, bytes + out.GetSize());
     }
     void BecomeGuest() {
-        registry.guestInOtherWorld = true;
+        host.guest = true;
         SetNetManagerRegistry(&registry);
     }
 

@@ -42,6 +42,7 @@
 #include "Title/Source/Game/World/Entity/GameEntityHandle.h"
 #include "Title/StandIns/FeMenuOperatorFakes.h"
 #include "Title/StandIns/PlacedMapAreas.h"
+#include "Title/Network/Session/support/NetSummonStateSupport.h"
 
 namespace MapObjBonfireComponentTest {
 
@@ -309,7 +310,7 @@ TEST_F(BonfireTest, AStreamInShowsTheLitFlagAndARefreshOfDetailDoesNot) {
 
     // A guest in another world leaves the host's bonfire as it is.
     GoOnline();
-    registry.guestInOtherWorld = true;
+    GetGameWorld()->SetMultiplayFlag(true);
     ForgetAsked();
     Bonfire().RefreshLitState();
     EXPECT_EQ(Asked(), 0);
@@ -354,7 +355,7 @@ TEST_F(BonfireTest, KindlingALitBonfireChangesNothingButStillRecordsTheRespawnPo
     EXPECT_TRUE(RespawnIsTheBonfire());
 
     // A guest in another world records nothing.
-    registry.guestInOtherWorld = true;
+    GetGameWorld()->SetMultiplayFlag(true);
     ForgetRespawn();
     EXPECT_FALSE(Bonfire().Kindle(&player));
     EXPECT_FALSE(RespawnIsTheBonfire());
@@ -421,14 +422,16 @@ TEST_F(BonfireTest, TheLocalPlayerRestsWhenClearAndEveryRefusalShowsTheMessage) 
 
     // A running rest, a multiplay flow, no online context and a hostile each refuse it; the local
     // player's refused rest still records the respawn point.
+    NetSummonStateSupport::SummonState summon;
+    context.summons = &summon.manager;
     const struct {
         const char* what;
-        zk_int32 multiplayState;
+        zk_int32 guestFlowGroup;
         bool withContext;
         bool hostile;
         bool resting;
     } refusals[] = {{"a rest runs", 0, true, false, true},
-                    {"a multiplay flow runs", 2, true, false, false},
+                    {"the local player is in a guest flow", 1, true, false, false},
                     {"no online context", 0, false, false, false},
                     {"a hostile stands near", 0, true, true, false}};
     for (const auto& r : refusals) {
@@ -436,7 +439,7 @@ TEST_F(BonfireTest, TheLocalPlayerRestsWhenClearAndEveryRefusalShowsTheMessage) 
         windows->Stop();
         windows->Start();
         ForgetRespawn();
-        context.multiplayState = r.multiplayState;
+        if (r.guestFlowGroup != 0) ASSERT_NE(summon.StartJoin(r.guestFlowGroup), nullptr);
         game->GetNetBasicManager()->SetNetContext(r.withContext ? &context : nullptr);
         TeamCharacter* hostile = r.hostile ? &Add(kHostileTeam, {0.5f, 0.0f, 0.0f, 0.0f}) : nullptr;
         if (r.resting) ASSERT_TRUE(bonfires->BeginRest(kBonfireId));
@@ -445,9 +448,10 @@ TEST_F(BonfireTest, TheLocalPlayerRestsWhenClearAndEveryRefusalShowsTheMessage) 
         EXPECT_TRUE(RespawnIsTheBonfire());
         if (hostile != nullptr) Remove(*hostile);
         bonfires->Stop();
-        context.multiplayState = 0;
+        summon.EndFlows();
         game->GetNetBasicManager()->SetNetContext(&context);
     }
+    context.summons = nullptr;
 }
 
 // Offline play: the game's own online manager answers with its idle context, so the local player
@@ -461,7 +465,6 @@ TEST_F(BonfireTest, OfflineTheLocalPlayerRestsAndLeavingTheMenuRequestsTheSave) 
     frontEnd->SetOperatorFactory(&leavingMenus);
     frontEnd->ReleaseMenus();
     // An idle context: no multiplay flow runs.
-    context.multiplayState = 0;
     game->GetNetBasicManager()->SetNetContext(&context);
     ASSERT_FALSE(saves->HasRequestPending());
     const zk_int32 restsBefore = bonfires->GetRestCount();

@@ -139,11 +139,12 @@ TEST_F(ItemStateListTest, StoreWritesTheRecordsAndCountAndACompleteSaveEmptiesTh
     EXPECT_EQ(std::memcmp(list.GetBlock(), expected.data(), MapObjItemStateList::kByteSize), 0);
 
     NetRegistryStandIn registry;
-    registry.guestInOtherWorld = true;
+    GetGameWorld()->SetMultiplayFlag(true);
     SetNetManagerRegistry(&registry);
     list.SetCompleteSave(true);
     list.Store();
     EXPECT_EQ(list.GetCount(), 2) << "a guest stores nothing";
+    GetGameWorld()->SetMultiplayFlag(false);
     SetNetManagerRegistry(nullptr);
 
     list.Store();
@@ -167,11 +168,12 @@ TEST_F(ItemStateListTest, OnlyFormats100And101LoadAndAGuestSkipsTheBlock) {
     EXPECT_EQ(list.GetCount(), 1);
 
     NetRegistryStandIn registry;
-    registry.guestInOtherWorld = true;
+    GetGameWorld()->SetMultiplayFlag(true);
     SetNetManagerRegistry(&registry);
     EXPECT_TRUE(list.Load(101, block.data(), block.size()));
     EXPECT_EQ(list.GetCount(), 1);
     EXPECT_EQ(list.GetFormat(), 0);
+    GetGameWorld()->SetMultiplayFlag(false);
     SetNetManagerRegistry(nullptr);
 
     ASSERT_TRUE(list.Load(100, block.data(), block.size()));
