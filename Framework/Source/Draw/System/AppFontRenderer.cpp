@@ -3,7 +3,6 @@
 #include "ClassLibrary/Graphics/Font/ZKFontRenderer.h"
 #include "ClassLibrary/Graphics/Font/ZKFontSystem.h"
 #include "Framework/Source/Draw/System/FileFontSet.h"
-#include "Framework/Source/Resource/DrawSystem.h"
 #include "Framework/Source/Resource/FileLoadingService.h"
 #include "Framework/Source/Resource/StartupLoadLedger.h"
 #include "Framework/Source/Resource/FontSystemHooks.h"
@@ -27,12 +26,7 @@ bool AddSet(zk_uint32 id, void* set, const void* data, zk_uint32 size) {
     DrawSystemBase* drawSystem = GetDrawSystem();
     // With a renderer behind it the draw system takes the set in every case: registered, or
     // destroyed for a taken id or a failed load.
-    if (drawSystem->HasFontRenderer()) {
-        // The set's pages are textures made on the device: a load that completes while a frame
-        // is being drawn waits for the draw lock, as every other resource's device work does.
-        InstalledDrawSystemLock lock;
-        return drawSystem->AddFont(id, fontSet, data, size);
-    }
+    if (drawSystem->HasFontRenderer()) return drawSystem->AddFont(id, fontSet, data, size);
     // Nobody takes it: the set is still the hooks' to free.
     FontSet::Destroy(fontSet);
     return false;
@@ -40,10 +34,7 @@ bool AddSet(zk_uint32 id, void* set, const void* data, zk_uint32 size) {
 
 void RemoveSet(zk_uint32 id) {
     DrawSystemBase* drawSystem = GetDrawSystem();
-    if (drawSystem->HasFontRenderer()) {
-        InstalledDrawSystemLock lock;
-        drawSystem->RemoveFont(id);
-    }
+    if (drawSystem->HasFontRenderer()) drawSystem->RemoveFont(id);
 }
 
 zk_uint32 SetSize(const void* set) {
@@ -130,12 +121,15 @@ bool AppFontRenderer::AddFont(zk_uint32 id, FontSet* set, const void* data, zk_u
         FontSet::Destroy(set);
         return false;
     }
+    // The set's pages are textures made on the device: the frame the draw thread may still be
+    // replaying is finished first, so a load that completes mid-frame makes them while no frame is
+    // open, as the device requires of a thread without the draw lock.
+    FinishFrame();
     if (!set->Load(id, data, size)) {
         FontSet::Destroy(set);
         return false;
     }
     m_sets.emplace(key, set);
-    FinishFrame();
     if (m_fontSystem != nullptr) m_fontSystem->AddFont(key, set->GetFontData());
     return true;
 }
