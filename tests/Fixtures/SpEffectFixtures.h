@@ -24,6 +24,7 @@
 #include "Title/Source/Game/Character/Core/ChrRequestRecord.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
 #include "Title/Network/Session/support/NetPlayerTableTestSupport.h"
+#include "Title/Network/Session/support/NetSummonManagerTestSupport.h"
 #include "Title/Source/Game/Online/NetGameLinkStandIn.h"
 #include "Title/Source/Game/Character/Equip/ChrAsmStandIns.h"
 #include "Title/Source/Game/Regulation/WordCheckerHolder.h"
@@ -197,6 +198,10 @@ struct SpEffectOnline {
     NetSessionTestSupport::NetSessionManagerFake session;
     NetP2pPacketRegistry packets;
     NetPlayerManager players;
+    // The summon manager (a guest flow in phase group 1 keeps online play from idling) and the
+    // store that holds the special-effect packets for players not there yet.
+    NetSummonManager summonManager{nullptr, nullptr};
+    NetSummonTestSupport::StubJoin* busyJoin = nullptr;
     NetSummonPendingStore summons;
     NetSessionTestSupport::NetEnemyManagerFake enemies;
     ZKTest::InitializedNetSvrManager server;
@@ -209,13 +214,17 @@ struct SpEffectOnline {
         SpEffectNet::EnemyPendingGroup().Clear();
         registry.packets = &packets;
         registry.players = &players;
-        registry.summons = &summons;
+        registry.summons = &summonManager;
+        registry.summonPending = &summons;
         registry.enemies = &enemies;
         registry.server = &server;
-        registry.multiplayIdle = false;
+        if (busyJoin == nullptr) busyJoin = NetSummonTestSupport::AddJoin(summonManager, new NetSummonTestSupport::StubJoin());
+        SetMultiplayIdle(false);
         SetNetManagerRegistry(&registry);
         packets.Initialize();
     }
+    // NetIsMultiplayIdle's answer: the guest flow's phase group 0, else 1.
+    void SetMultiplayIdle(bool idle) { busyJoin->phaseGroup = idle ? 0 : 1; }
     void Stop(GameWorld* game) {
         packets.Finalize();
         registry.params = nullptr;

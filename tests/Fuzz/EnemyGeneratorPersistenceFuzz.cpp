@@ -22,6 +22,7 @@
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorDeadCounter.h"
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorPacketCtrl.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
+#include "Title/Network/Session/support/NetSummonManagerTestSupport.h"
 #include "Title/Network/Session/support/NetSessionManagerFake.h"
 #include "Title/Source/Game/World/AppLog.h"
 
@@ -36,7 +37,8 @@ struct World {
     EnemyGeneratorTestWorld::World* generators = nullptr;
     NetRegistryStandIn* registry = nullptr;
     NetSessionTestSupport::NetSessionManagerFake* session = nullptr;
-    NetSummonPendingStore* summons = nullptr;
+    NetSummonManager* summons = nullptr;
+    NetSummonPendingStore* pending = nullptr;
 };
 
 World& Get() {
@@ -51,10 +53,12 @@ World& Get() {
         w.generators->Manager()->CreateBlock(kSlot);
         w.registry = new NetRegistryStandIn();
         w.session = new NetSessionTestSupport::NetSessionManagerFake();
-        w.summons = new NetSummonPendingStore();
-        w.summons->watchedMapId = kMapId;
-        w.summons->watchedMapOwner = kPeers[1];
+        w.summons = new NetSummonManager(nullptr, nullptr);
+        NetSummonTestSupport::BindWatchedMap(*w.summons, kMapId);
+        w.pending = new NetSummonPendingStore();
+        w.pending->watchedMapOwner = kPeers[1];
         w.registry->summons = w.summons;
+        w.registry->summonPending = w.pending;
         w.session->localPeer = NetSessionTestSupport::NetTestMember(3);
         w.session->hostPeer = kPeers[0];
         SetNetManagerRegistry(w.registry);

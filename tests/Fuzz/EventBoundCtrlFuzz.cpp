@@ -39,6 +39,7 @@
 #include "Title/Source/Game/Map/Object/MapObjReactionComponent.h"
 #include "Title/Game/Map/Object/MapObjReactionTestSupport.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
+#include "Title/Source/Network/Session/NetSummonManager.h"
 #include "Title/Network/Session/support/NetSessionManagerFake.h"
 #include "Title/Source/Game/World/Manager/GameManagerImp.h"
 #include "Title/Source/Network/Session/NetPlayerManager.h"
@@ -73,7 +74,7 @@ struct World {
     RecordPlayer* player = nullptr;
     OrvaneData* data = nullptr;
     NetRegistryStandIn registry;
-    NetSummonPendingStore summons;
+    NetSummonManager summons{nullptr, nullptr};
     NetPlayerManager players;
     NetSessionTestSupport::NetSessionManagerFake session;
     EnemyGeneratorChrRecord entry;
@@ -205,7 +206,7 @@ void Run(const std::uint8_t* data, std::size_t size) {
     Check(events->GetSaveLockCount() == saveLocks && events->GetScriptHoldCount() == scriptHolds &&
           events->GetKeyGuideManager()->GetHoldCount() == guideHolds);
     Check(front == nullptr || front->GetMenuOpenLockCount() == menuLocks);
-    Check(world.summons.holdCounters[0] == 0 && world.summons.holdCounters[1] == 0);
+    Check(world.summons.GetSummonBlockCount() == 0 && world.summons.GetSecondBlockCount() == 0);
     Check((world.player->flagWordRecord.words[0] & 1u) == 0);
     world.session.sent.clear();
     NetSessionTestSupport::InstallSessionManager(nullptr);

@@ -22,6 +22,7 @@
 #include "Title/Source/Game/Event/Script/EventTaskCtrl.h"
 #include "Title/Source/Game/FrontEnd/FeManager.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
+#include "Title/Source/Network/Session/NetSummonManager.h"
 #include "Title/Network/Session/support/NetSessionManagerFake.h"
 #include "Title/Source/Game/World/Manager/GameManagerImp.h"
 #include "Title/Source/Network/Session/NetPlayerManager.h"
@@ -36,7 +37,7 @@ struct World {
     PlayerCtrl* player = nullptr;
     OrvaneData* data = nullptr;
     NetRegistryStandIn registry;
-    NetSummonPendingStore summons;
+    NetSummonManager summons{nullptr, nullptr};
     NetPlayerManager players;
     NetSessionTestSupport::NetSessionManagerFake session;
 };
@@ -106,7 +107,7 @@ void Run(const std::uint8_t* data, std::size_t size) {
         events->GetKeyGuideManager()->GetHoldCount() != guideHolds)
         std::abort();
     if (front != nullptr && front->GetMenuOpenLockCount() != menuLocks) std::abort();
-    if (world.summons.holdCounters[0] != 0 || world.summons.holdCounters[1] != 0) std::abort();
+    if (world.summons.GetSummonBlockCount() != 0 || world.summons.GetSecondBlockCount() != 0) std::abort();
     if (world.player->flagWordRecord.words[0] != 0) std::abort();
     world.session.sent.clear();
     NetSessionTestSupport::InstallSessionManager(nullptr);

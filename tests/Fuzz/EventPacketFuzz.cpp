@@ -18,6 +18,7 @@
 #include "Title/Source/Game/Event/Flag/EventValueManager.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
+#include "Title/Network/Session/support/NetSummonManagerTestSupport.h"
 #include "Title/Source/Game/World/Manager/GameManagerImp.h"
 #include "Title/StandIns/PlacedMapAreas.h"
 
@@ -30,7 +31,7 @@ zk_int32 MapOfIndex(zk_int32 index) { return (10 << 24) | ((20 + index) << 16); 
 struct World {
     EventManager* events = nullptr;
     NetRegistryStandIn registry;
-    NetSummonPendingStore summons;
+    NetSummonManager summons{nullptr, nullptr};
     NetSessionTestSupport::NetSessionManagerFake host;
     NetSessionTestSupport::NetSessionManagerFake guest;
     NetSessionTestSupport::NetSessionManagerFake stranger;
@@ -49,7 +50,7 @@ World& Get() {
         static ZKTest::LoadedMapAreas* const kept = new ZKTest::LoadedMapAreas(maps, loaded);
         (void)kept;
         w->registry.summons = &w->summons;
-        w->summons.watchedMapId = MapOfIndex(1);
+        NetSummonTestSupport::BindWatchedMap(w->summons, MapOfIndex(1));
         SetNetManagerRegistry(&w->registry);
         w->host.localPeer = w->host.hostPeer = NetSessionTestSupport::NetTestMember(1);
         w->guest.localPeer = NetSessionTestSupport::NetTestMember(2);

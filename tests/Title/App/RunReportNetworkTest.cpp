@@ -112,8 +112,8 @@ TEST_F(RunReportSessionLibrary, TheBasicManagerRunsTheLibrarysThreadsUntilItGoes
         basic.Initialize();
         EXPECT_NE(basic.GetSessionManager(), nullptr);
         RunReport::Sample(RunReport::Phase::AfterLastFrame);
-        // Every slot but the summon manager's, which is not built.
-        EXPECT_TRUE(Has("\"registrySlots\": [0, 1, 2, 4, 5, 6, 7, 8]"));
+        // Every slot, the summon manager's among them.
+        EXPECT_TRUE(Has("\"registrySlots\": [0, 1, 2, 3, 4, 5, 6, 7, 8]"));
         EXPECT_TRUE(Has("\"registryAfterLastFrame\": true"));
         EXPECT_EQ(ThreadsField(), "[\"Tessaline Main\",\"Tessaline Event\",\"Tessaline Surveillance\"]");
         EXPECT_TRUE(Has("\"signedIn\": true"));

@@ -19,8 +19,6 @@ struct OnlineServicesStandInState {
     bool onlinePendingWork = false;
     bool onlineConditionPending = false;
     bool onlinePendingJoin = false;
-    bool summonBusy = false;
-    bool summonStateSet = false;
     // The online service manager's readiness for the server's regulation diffs.
 };
 
@@ -28,8 +26,6 @@ struct OnlineServicesStandInControl final : OnlineServicesStandInAnswers, Online
     bool HasPendingWork() const override { return onlinePendingWork; }
     bool HasPendingCondition() const override { return onlineConditionPending; }
     bool HasPendingJoin() const override { return onlinePendingJoin; }
-    bool IsSummonBusy() const override { return summonBusy; }
-    bool IsSummonStateSet() const override { return summonStateSet; }
     // The calls of the bullets' network synchronisation object (kept by
     // ResetOnlineServicesStandInControl; ResetBulletStandInControl clears them).
     zk_int32 netSyncSetUps = 0;

@@ -10,6 +10,7 @@
 #include "Title/Source/Game/Map/ItemPack/MapItemPackLink.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
+#include "Title/Source/Network/Session/NetSummonManager.h"
 #include "Title/Source/Game/World/AppLog.h"
 #include "Title/Source/Game/World/GameWorld.h"
 
@@ -273,10 +274,10 @@ EnemyGeneratorDeadCounter::LoadResult EnemyGeneratorDeadCounter::StoreVisitEntry
 
 void EnemyGeneratorDeadCounter::BindGuestMap() {
     if (!NetGetGameManagerFlag()) return;
-    const NetSummonPendingStore* summons = NetGetSummonManager();
+    NetSummonManager* summons = NetGetSummonManager();
     if (summons == nullptr) return;
     zk_int32 mapId = -1;
-    summons->GetWatchedId(&mapId);
+    summons->GetWatchedId(mapId);
     m_guest.mapId = mapId;
 }
 

@@ -11,6 +11,7 @@
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorCtrl.h"
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorManager.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
+#include "Title/Source/Network/Session/NetSummonManager.h"
 #include "Title/Source/Network/Session/INetSessionManager.h"
 #include "Title/Source/Game/Online/NetSessionQueries.h"
 #include "Title/Source/Network/Session/NetPacketIds.h"
@@ -132,14 +133,14 @@ bool EnemyGeneratorPacketCtrl::IsTrustedSender(const ZKJT::JTPlayerDataHandle& s
     if (NetGetSessionManager() == nullptr) return false;
     if (NetIsSessionHost(sender)) return true;
     // Two empty handles never match: without a bound map's owner only the host is trusted.
-    const NetSummonPendingStore* summons = NetGetSummonManager();
-    return summons != nullptr && summons->GetWatchedMapOwner() == sender;
+    const NetSummonPendingStore* pending = NetGetSummonManager() != nullptr ? NetGetSummonPendingStore() : nullptr;
+    return pending != nullptr && pending->GetWatchedMapOwner() == sender;
 }
 
 void EnemyGeneratorPacketCtrl::Receive(zk_uint8 type, const zk_uint8* data, zk_size_t size, const ZKJT::JTPlayerDataHandle& sender) {
     using namespace EnemyGeneratorPacketCtrlDetail;
     if (type < kFirstType || type > kLastType) return;
-    const NetSummonPendingStore* summons = NetGetSummonManager();
+    NetSummonManager* summons = NetGetSummonManager();
     if (m_manager == nullptr || GetNetManagerRegistry() == nullptr || summons == nullptr) return;
     if (!IsTrustedSender(sender)) {
         LogDropped(type, sender, "the sender does not own the bound map");
@@ -150,7 +151,7 @@ void EnemyGeneratorPacketCtrl::Receive(zk_uint8 type, const zk_uint8* data, zk_s
         return;
     }
     zk_int32 mapId = -1;
-    summons->GetWatchedId(&mapId);
+    summons->GetWatchedId(mapId);
     EnemyGeneratorAreaChrStatus* block = m_manager->GetBlock(mapId);
     if (block == nullptr) return;
     SpawnPacket spawn;
@@ -242,10 +243,10 @@ zk_float32 EnemyGeneratorPacketCtrl::DequantizeYaw(zk_int16 value) {
 
 bool EnemyGeneratorManager::IsBoundMap(zk_int32 mapId) const {
     if (!NetIsOnlineSetUp()) return true;
-    const NetSummonPendingStore* summons = NetGetSummonManager();
+    NetSummonManager* summons = NetGetSummonManager();
     if (summons == nullptr) return true;
     zk_int32 bound = -1;
-    summons->GetWatchedId(&bound);
+    summons->GetWatchedId(bound);
     return bound == mapId;
 }
 

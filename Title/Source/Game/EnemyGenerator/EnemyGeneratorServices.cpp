@@ -36,6 +36,7 @@
 #include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/Navigation/GroundProbe.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
+#include "Title/Source/Network/Session/NetSummonManager.h"
 #include "Title/Source/Game/World/Bullet/BulletObject.h"
 #include "Framework/Source/Resource/MapWorldHooks.h"
 #include "Title/Source/Game/World/AppLog.h"
@@ -362,7 +363,7 @@ CharacterCtrl* EnemyGeneratorManager::SpawnPlayer() {
     zk_uint8 summonByte = 0;
     zk_int32 summonValue = 0;
     bool summoned = startKind == 1;
-    NetSummonPendingStore* summons = GetNetManagerRegistry() != nullptr ? NetGetSummonManager() : nullptr;
+    const NetSummonPendingStore* summons = NetGetSummonManager() != nullptr ? NetGetSummonPendingStore() : nullptr;
     if (summons != nullptr) {
         summonByte = summons->GetStartByte();
         zk_uint8 flagByte = 0;
@@ -683,7 +684,7 @@ bool EnemyGeneratorManager::IsGroupMaskWatched(const EnemyGeneratorGroupMask& ma
     GameEntity* part = m_observedPart.GetEntity();
     if (const MapEntity* observed = part != nullptr ? MapEntity::CastFrom(part) : nullptr)
         watched = EnemyGeneratorGroupMask{observed->drawGroups[0], observed->drawGroups[1]};
-    if (const NetSummonPendingStore* summons = NetIsOnlineSetUp() ? NetGetSummonManager() : nullptr)
+    if (const NetSummonPendingStore* summons = NetGetSummonManager() != nullptr ? NetGetSummonPendingStore() : nullptr)
         for (zk_int32 i = 0; i < 3 && i < static_cast<zk_int32>(summons->remotePartGroups.size()); ++i)
             watched = watched | EnemyGeneratorGroupMask{summons->remotePartGroups[i].low, summons->remotePartGroups[i].high};
     return watched.Intersects(mask);

@@ -35,6 +35,7 @@
 #include "Title/Source/Game/Map/Area/MapAreaCtrl.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
+#include "Title/Source/Network/Session/NetSummonManager.h"
 #include "Title/Source/Game/SaveData/SaveLoadSystem.h"
 #include "Title/Source/Game/World/Manager/GameCallLog.h"
 #include "Title/Source/Game/World/GameHeapIds.h"
@@ -332,18 +333,18 @@ void EventManager::Update(zk_float32 frameTime) {
 void EventManager::UpdateSummonLock() {
     GameWorld* game = GetGameWorld();
     if (game == nullptr || !game->IsInGame() || !NetIsOnlineSetUp()) return;
-    NetSummonPendingStore* summons = NetGetSummonManager();
+    NetSummonManager* summons = NetGetSummonManager();
     MapManager* maps = game->GetMapManager();
     if (summons == nullptr || maps == nullptr) return;
     const bool locked = !maps->IsMultiplayArea();
     if (locked == (m_summonLock != 0)) return;
     m_summonLock = locked ? 1 : 0;
     if (locked) {
-        summons->IncrementByteCounterAt4();
-        summons->IncrementByteCounterAt5();
+        summons->RaiseSummonBlock();
+        summons->RaiseSecondBlock();
     } else {
-        summons->DecrementByteCounterAt4();
-        summons->DecrementByteCounterAt5();
+        summons->LowerSummonBlock();
+        summons->LowerSecondBlock();
     }
 }
 
@@ -385,9 +386,9 @@ void EventManager::SuspendGuidesAndPoints() {
 
 void EventManager::Clear() {
     if (m_summonLock != 0) {
-        if (NetSummonPendingStore* summons = NetIsOnlineSetUp() ? NetGetSummonManager() : nullptr) {
-            summons->DecrementByteCounterAt4();
-            summons->DecrementByteCounterAt5();
+        if (NetSummonManager* summons = NetGetSummonManager()) {
+            summons->LowerSummonBlock();
+            summons->LowerSecondBlock();
         }
         m_summonLock = 0;
     }

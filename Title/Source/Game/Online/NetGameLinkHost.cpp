@@ -60,6 +60,7 @@
 #include "Title/Source/Network/Session/NetP2pPacketObjects.h"
 #include "Title/Source/Network/Session/NetPlayerManager.h"
 #include "Title/Source/Network/Session/NetPacketQuantizers.h"
+#include "Title/Source/Network/Session/NetSummonManager.h"
 
 namespace NetGameLinkDetail {
 
@@ -144,7 +145,11 @@ public:
         WriteWord(entry + SaveSlotSummaryTable::kOnlineSecondValueAt, characterId);
     }
     void EndSession(zk_int32) override {}
-    void ResetSummonManager() override {}
+    // The game server connection ended while logged in: the summon manager's flows hear it in its
+    // next update.
+    void ResetSummonManager() override {
+        if (NetSummonManager* summons = NetGetSummonManager()) summons->PushServerLogout();
+    }
     // The application's frame timer; without an application, a rate the watch does not count as low.
     zk_float32 GetMeasuredFrameRate() override {
         const GameApplication* application = GetGameApplication();
@@ -169,10 +174,20 @@ public:
     void RemoveSignListener(SignEventListener* listener) override {
         if (SignManager* signs = CurrentSignManager()) signs->RemoveListener(listener);
     }
-    // Offline play: no session, no summoned player, the player owns the world.
+    // Offline play: no session and the player owns the world; a flow of the summon manager keeps
+    // it busy.
     zk_int32 GetSummonSessionState() override { return 0; }
     zk_int32 GetSummonControlState() override { return 0; }
-    bool IsSummonBusy() override { return false; }
+    bool IsSummonBusy() override { return NetIsSummonBusy(); }
+    // The summon manager's active multiplay type, and whether a guest of type 14 is in place.
+    zk_int32 GetSummonMode() override {
+        NetSummonManager* summons = NetGetSummonManager();
+        return summons != nullptr ? summons->GetActiveType() : 0;
+    }
+    bool HasKind14Member() override {
+        NetSummonManager* summons = NetGetSummonManager();
+        return summons != nullptr && summons->HasActiveType14();
+    }
     bool GetMultiplayModeFlag() override { return false; }
     // The NPC phantom manager has a phantom or one listed to start.
     bool IsNonPlayerPhantomPresent() override {
@@ -305,23 +320,13 @@ NetBasicManagerGame*& Current() {
     return game;
 }
 
-NetGameSummonStandIn*& CurrentSummon() {
-    static NetGameSummonStandIn* summon = nullptr;
-    return summon;
-}
-
 }  // namespace NetGameLinkDetail
 
 NetBasicManagerGame* NetGetBasicManagerGame() { return NetGameLinkDetail::Current(); }
 
-NetGameSummonStandIn* NetGetGameSummonManager() { return NetGameLinkDetail::CurrentSummon(); }
-
-void NetSetGameSummonManager(NetGameSummonStandIn* summon) { NetGameLinkDetail::CurrentSummon() = summon; }
-
-NetBasicManagerGame::NetBasicManagerGame() : m_summon(new NetGameSummonStandIn()) {
+NetBasicManagerGame::NetBasicManagerGame() {
     m_host = new NetGameLinkDetail::OfflineHost(NetSvrGetLoginSettings().IsComplete());
     NetGameLinkDetail::Current() = this;
-    NetSetGameSummonManager(m_summon);
     NetNotices::SetFrontEnd(&NetNoticeFrontEndLink::Instance());
     NetMultiplayUtil::SetGame(&NetMultiplayGameLink::Instance());
     NetGameLinkDetail::InstallPacketGameHooks();
@@ -333,7 +338,6 @@ NetBasicManagerGame::NetBasicManagerGame() : m_summon(new NetGameSummonStandIn()
 
 NetBasicManagerGame::~NetBasicManagerGame() {
     if (NetGameLinkDetail::Current() == this) NetGameLinkDetail::Current() = nullptr;
-    if (NetGetGameSummonManager() == m_summon) NetSetGameSummonManager(nullptr);
     if (NetGetEnemyGame() == &NetEnemyGameLink::Instance()) NetSetEnemyGame(nullptr);
     if (NetGetNpcPhantomGame() == &NetNpcPhantomGameLink::Instance()) NetSetNpcPhantomGame(nullptr);
     if (NetGetPlayerWatcherGame() == &NetPlayerWatcherGameLink::Instance()) NetSetPlayerWatcherGame(nullptr);
@@ -350,7 +354,6 @@ NetBasicManagerGame::~NetBasicManagerGame() {
     ReleaseMessageService();
     delete m_loginFlow;
     delete m_host;
-    delete m_summon;
 }
 
 void NetBasicManagerGame::Attach(NetBasicManager* basic) {
@@ -417,25 +420,12 @@ void NetBasicManagerGame::OnServerManagerEnding(NetSvrManager& server) {
     if (&NetSvrQuery::GameReader() == &m_host->link) NetSvrQuery::SetGameReader(nullptr);
 }
 
-zk_int32 NetGamePendingManagers::GetAcceptPhaseGroup() {
-    const NetRegistryStandIn* registry = NetGetRegistryStandIn();
-    return registry != nullptr && !registry->multiplayIdle ? 1 : 0;
-}
-
 namespace NetGameLinkDetail {
-struct PendingInstaller {
-    PendingInstaller() {
-        NetSetPendingManagers(&NetGetGamePendingManagers());
-        NetInstallPlayerTableGame();
-    }
+struct PlayerTableGameInstaller {
+    PlayerTableGameInstaller() { NetInstallPlayerTableGame(); }
 };
-const PendingInstaller g_pendingInstaller;
+const PlayerTableGameInstaller g_playerTableGameInstaller;
 }  // namespace NetGameLinkDetail
-
-NetGamePendingManagers& NetGetGamePendingManagers() {
-    static NetGamePendingManagers managers;
-    return managers;
-}
 
 void NetSetStandInMultiplay(bool on) {
     NetBasicManagerGame* game = NetGetBasicManagerGame();

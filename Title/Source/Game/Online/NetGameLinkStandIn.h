@@ -1,20 +1,17 @@
-// Stand-in for: online services — the game's side of the basic manager: the online service manager's offline host, the summon manager's game hooks, the managers not built yet
+// Stand-in for: online services — the game's side of the basic manager: the online service manager's offline host and the game manager's online waits
 // The game manager makes one beside its basic manager and hands it over as the basic manager's
 // game. It hosts the online service manager with offline answers (online once the title's login
-// step succeeded), runs the title's login flow while a game server is configured, owns the summon
-// manager the game tells of the world, answers the game manager's pending-work queries from the
-// test's answers, and drives the managers not built yet: each is missing, or answers from a test's
-// stand-in registry (NetRegistryStandIn). Delete each part when its manager lands.
+// step succeeded), runs the title's login flow while a game server is configured and answers the
+// game manager's pending-work queries from the test's answers. Delete each part when its manager
+// lands.
 // Main thread only.
 #pragma once
 
 #include "Title/Source/Game/World/Manager/GameCallLog.h"
 #include "Title/Source/Network/Session/NetBasicManager.h"
-#include "Title/Source/Network/Session/NetPendingManagersStandIn.h"
 
 class MultiPlayPenaltyCtrl;
 class NetTitleLoginFlow;
-class NetGameSummonStandIn;
 
 namespace NetGameLinkDetail {
 class OfflineHost;
@@ -32,7 +29,6 @@ public:
     // The basic manager this game serves (its login flag).
     void Attach(NetBasicManager* basic);
     NetBasicManager* GetBasicManager() const { return m_basic; }
-    NetGameSummonStandIn* GetSummonManager() { return m_summon; }
     // The local player's multiplay penalty (the online service properties' host keeps it).
     const MultiPlayPenaltyCtrl& GetLocalPenalty() const;
     MultiPlayPenaltyCtrl& GetLocalPenalty();
@@ -70,7 +66,6 @@ public:
 private:
     void ReleaseMessageService();
 
-    NetGameSummonStandIn* m_summon;
     NetBasicManager* m_basic = nullptr;
     NetGameLinkDetail::OfflineHost* m_host = nullptr;
     NetTitleLoginFlow* m_loginFlow = nullptr;
@@ -78,13 +73,6 @@ private:
     NetSvrGamePlayerMessages* m_messages = nullptr;
 };
 
-// The managers not built yet, as the basic manager drives them (installed for the whole process):
-// the summon manager's phase groups answer from a test's stand-in registry; every other is missing.
-class NetGamePendingManagers : public NetPendingManagers {
-public:
-    zk_int32 GetAcceptPhaseGroup() override;
-};
-NetGamePendingManagers& NetGetGamePendingManagers();
 // Sets the current game's multiplay flag and has its basic manager take it (a test's lever for
 // "other players are in the world"); nothing without a game link.
 void NetSetStandInMultiplay(bool on);

@@ -14,7 +14,7 @@
 #include "Title/Source/Network/Session/NetCharacterRefs.h"
 #include "Title/Source/Network/Session/NetManagerRegistry.h"
 #include "Title/Source/Network/Session/NetMultiplayUtil.h"
-#include "Title/Source/Network/Session/NetPendingManagersStandIn.h"
+#include "Title/Source/Network/Session/NetSummonManager.h"
 #include "Title/Source/Network/Session/NetPlayerManager.h"
 
 namespace NetPlayerTableGameLinkDetail {
@@ -88,10 +88,9 @@ public:
         return character != nullptr && character->GetHpCtrl()->GetHp() > 0;
     }
 
-    // The summon manager answers it through the managers' seam until it is built.
     zk_int32 GetActiveType() override {
-        NetPendingManagers* pending = NetGetPendingManagers();
-        return pending != nullptr ? pending->GetActiveType() : 0;
+        NetSummonManager* summons = NetGetSummonManager();
+        return summons != nullptr ? summons->GetActiveType() : 0;
     }
 
     bool IsPlayerClass(const CharacterCtrl* character) override {

@@ -11,6 +11,7 @@
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
 #include "Title/Source/Game/World/Entity/GameEntityHandle.h"
 #include "Title/Source/Game/World/GameWorld.h"
+#include "Title/Source/Network/Session/NetSummonManager.h"
 
 namespace NetPlayerWatcherGameLinkDetail {
 
@@ -95,5 +96,5 @@ void* NetPlayerWatcherGameLink::GetPlayerTargetEntity() {
 }
 
 void NetPlayerWatcherGameLink::NotifyLocalDeath() {
-    if (NetGameSummonStandIn* summon = NetGetGameSummonManager()) summon->NotifyLocalDeath();
+    if (NetSummonManager* summons = NetGetSummonManager()) summons->NotifyLocalDeath();
 }

@@ -9,6 +9,7 @@
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
 #include "Title/Source/Game/World/GameWorld.h"
 #include "Title/Source/Network/Session/NetParamContainer.h"
+#include "Title/Source/Network/Session/NetManagerRegistry.h"
 
 namespace NetSvrGameBreakInDetail {
 
@@ -54,8 +55,7 @@ INetSvrBreakInGame::Params NetSvrGameBreakIn::GetParams() {
 }
 
 bool NetSvrGameBreakIn::IsSummonBusy() {
-    NetGameSummonStandIn* summon = NetGetGameSummonManager();
-    return summon == nullptr || summon->IsBusy();
+    return NetGetSummonManager() == nullptr || NetIsSummonBusy();
 }
 
 bool NetSvrGameBreakIn::ShowNotice(zk_uint8 phantomType, zk_int32 number, const std::u16string&) {

@@ -61,8 +61,7 @@ zk_float32 ParamFloat(zk_uint32 offset, zk_float32 fallback) {
 namespace NetSvrGameSummonSignMultiplay {
 
 bool SummonManagerIdle() {
-    const NetGameSummonStandIn* summon = NetGetGameSummonManager();
-    return summon != nullptr && !summon->IsBusy();
+    return NetGetSummonManager() != nullptr && !NetIsSummonBusy();
 }
 
 }  // namespace NetSvrGameSummonSignMultiplay

@@ -7,6 +7,7 @@
 #include "Title/Source/Game/World/GameWorld.h"
 #include "Title/Source/Network/Server/NetSvrQuery.h"
 #include "Title/Source/Network/Session/NetParamContainer.h"
+#include "Title/Source/Network/Session/NetManagerRegistry.h"
 
 NetSvrGameVisitorGame& NetSvrGameVisitorGame::Instance() {
     static NetSvrGameVisitorGame game;
@@ -48,8 +49,7 @@ bool NetSvrGameVisitorGame::GetParamU8(zk_uint32 offset, zk_uint8& out) {
 }
 
 bool NetSvrGameVisitorGame::IsSummonManagerBusy() {
-    const NetGameSummonStandIn* summon = NetGetGameSummonManager();
-    return summon == nullptr || summon->IsBusy();
+    return NetGetSummonManager() == nullptr || NetIsSummonBusy();
 }
 
 void NetSvrGameVisitorGame::ShowMultiplayNotice(zk_uint8 code, zk_int32 number) {

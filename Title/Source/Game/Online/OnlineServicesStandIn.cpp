@@ -24,15 +24,6 @@ void SetOnlineServicesStandInAnswers(OnlineServicesStandInAnswers* answers) {
     OnlineServicesStandIn::Answers() = answers;
 }
 
-bool NetGameSummonStandIn::IsBusy() const {
-    const OnlineServicesStandInAnswers* answers = OnlineServicesStandIn::Answers();
-    return answers != nullptr && answers->IsSummonBusy();
-}
-bool NetGameSummonStandIn::IsStateSet(zk_int32 argument) const {
-    (void)argument;
-    const OnlineServicesStandInAnswers* answers = OnlineServicesStandIn::Answers();
-    return answers != nullptr && answers->IsSummonStateSet();
-}
 
 bool NetBasicManagerGame::HasPendingWork() const {
     const OnlineServicesStandInAnswers* answers = OnlineServicesStandIn::Answers();
@@ -62,6 +53,11 @@ void BulletNetSync::Step(zk_float32) {
 // ---- Multiplayer
 
 NetRegistryStandIn* NetGetRegistryStandIn() { return dynamic_cast<NetRegistryStandIn*>(GetNetManagerRegistry()); }
+
+NetSummonPendingStore* NetGetSummonPendingStore() {
+    const NetRegistryStandIn* registry = NetGetRegistryStandIn();
+    return registry != nullptr ? registry->summonPending : nullptr;
+}
 
 NetMultiplayManager* NetGetMultiplayManager() {
     const NetRegistryStandIn* registry = NetGetRegistryStandIn();
@@ -154,10 +150,5 @@ void NetSetOnlineParamFlag(bool on) { OnlineServicesStandInParamDetail::g_flag =
 namespace OnlineServicesStandInListenerDetail {
 NetDeathReports g_deathReports;
 }  // namespace OnlineServicesStandInListenerDetail
-
-NetSummonFlows* NetGetSummonFlows() {
-    NetRegistryStandIn* registry = NetGetRegistryStandIn();
-    return registry != nullptr && registry->summons != nullptr ? registry->summonFlows : nullptr;
-}
 
 NetDeathReports& NetGetDeathReports() { return OnlineServicesStandInListenerDetail::g_deathReports; }

@@ -1,16 +1,15 @@
 // Stand-in for: online services — the online layer as the game manager and the characters reach it
-// The online layer as the game manager and the characters reach it: the summon manager the game
-// tells of the world (owned by the game's online link, NetGameLinkStandIn.h); and what the penalty
-// list, the watch and the handles ask of the online layer (OnlineServices), whose process-wide
-// object is null until one is installed. Hooks log to the game call log; the pending answers come
-// from the test's answers when one is set, else none pending. The public fields are the stand-in
+// The online layer as the game manager and the characters reach it: what the penalty list, the
+// watch and the handles ask of the online layer (OnlineServices), whose process-wide object is
+// null until one is installed. Hooks log to the game call log; the pending answers come from the
+// test's answers when one is set, else none pending. The public fields are the stand-in
 // world's state, which tests set.
 // Delete when the online layer lands.
 //
 // Recording stand-ins for the online layer as the characters and the special-effect engine use it,
 // until it lands:
-//   - the multiplayer registry (GetNetManagerRegistry): the summon, server and multiplay managers;
-//     without an installed registry every query answers as offline play does (no objects).
+//   - the multiplayer registry (GetNetManagerRegistry): the server and multiplay managers; without
+//     an installed registry every query answers as offline play does (no objects).
 //
 // Delete each when the real one lands. Main thread only.
 
@@ -49,30 +48,6 @@
 class GameEntity;
 struct HitDamageResult;
 
-class NetGameSummonStandIn : public GameStandIn {
-public:
-    NetGameSummonStandIn() : GameStandIn("NetSummonManager") {}
-    void NotifyLeaving(zk_int32 value) { LogValue("NotifyLeaving", value); }
-    // A boss battle of this world has ended (its boss-battle mark is cleared).
-    void NotifyBossBattleEnded() { Log("NotifyBossBattleEnded"); }
-    // A fog gate was passed: event 2 a boss gate, 3 a gate of a multiplay zone (logged,
-    // "NotifyWhiteDoorPassed"); the flows and the session's listeners are not told yet.
-    void NotifyWhiteDoorPassed(zk_int32 event) { LogValue("NotifyWhiteDoorPassed", event); }
-    // The player watcher saw the local player die after it was alive (logged, "NotifyLocalDeath").
-    void NotifyLocalDeath() { Log("NotifyLocalDeath"); }
-    bool IsBusy() const;
-    bool IsStateSet(zk_int32 argument) const;
-};
-// The game's summon manager while the game has a basic manager, else null.
-NetGameSummonStandIn* NetGetGameSummonManager();
-void NetSetGameSummonManager(NetGameSummonStandIn* summon);
-
-
-
-// The summon manager as the game manager, the bonfires, doors and boss battles tell it of the
-// world: logged; its two queries come from the test's answers. The game's online link owns it while
-// the game has a basic manager (NetGetGameSummonManager).
-
 // The bullets' network synchronisation object: set up at the game manager's start and each set-up
 // of the bullet manager, stopped at its set-up and finalisation, stepped each frame.
 class BulletNetSync {
@@ -104,8 +79,6 @@ public:
     virtual bool HasPendingWork() const = 0;
     virtual bool HasPendingCondition() const = 0;
     virtual bool HasPendingJoin() const = 0;
-    virtual bool IsSummonBusy() const = 0;
-    virtual bool IsSummonStateSet() const = 0;
     // Told of each call of the bullets' synchronisation object.
     virtual void RecordBulletSyncSetUp() = 0;
     virtual void RecordBulletSyncStop() = 0;
@@ -126,10 +99,14 @@ struct NetPendingSpEffect {
     SpEffectNetPending::Packet packet;
 };
 
+// Stand-in for: online services — what the game asks of the summon side that no built manager keeps: the player's start answer, the special-effect packets held for players not there yet, the map parts under the remote players and the bound map's owner
+// Reached through NetGetSummonPendingStore only while a test's stand-in registry holds one; the
+// running game has none, so players start unsummoned, packets for absent players are refused, no
+// remote player watches a part and only the session host is trusted for the bound map.
 class NetSummonPendingStore {
 public:
-    // The player's start as the summon manager answers it: a start byte, and when the query is
-    // answered a flag byte (1: summoned) and a value.
+    // The player's start: a start byte, and when the query is answered a flag byte (1: summoned)
+    // and a value.
     zk_uint8 GetStartByte() const { return startByte; }
     bool QueryStart(zk_uint8* flag, zk_int32* value) const {
         if (!startAnswered) return false;
@@ -151,29 +128,12 @@ public:
         held.push_back({playerIndex, packet});
     }
     std::vector<NetPendingSpEffect> held;
-    // The map the online group is bound to (its watched map, -1 for none) and the member whose world
-    // that map is (empty for none); tests set them.
-    void GetWatchedId(zk_int32* mapId) const {
-        if (mapId != nullptr) *mapId = watchedMapId;
-    }
+    // The member whose world the bound map is (empty for none).
     const ZKJT::JTPlayerDataHandle& GetWatchedMapOwner() const { return watchedMapOwner; }
-    zk_int32 watchedMapId = -1;
     ZKJT::JTPlayerDataHandle watchedMapOwner;
-    // The two 8-bit hold counters (raising stops at 255, lowering at 0).
-    void IncrementByteCounterAt4() { Raise(holdCounters[0]); }
-    void IncrementByteCounterAt5() { Raise(holdCounters[1]); }
-    void DecrementByteCounterAt4() { Lower(holdCounters[0]); }
-    void DecrementByteCounterAt5() { Lower(holdCounters[1]); }
-    zk_uint8 holdCounters[2] = {0, 0};
-
-private:
-    static void Raise(zk_uint8& counter) {
-        if (counter < 255) ++counter;
-    }
-    static void Lower(zk_uint8& counter) {
-        if (counter > 0) --counter;
-    }
 };
+// The published stand-in registry's store, else null.
+NetSummonPendingStore* NetGetSummonPendingStore();
 
 // The online service manager (Title/Source/Network/Server/NetSvrManager.h).
 class NetSvrManager;
@@ -198,7 +158,6 @@ public:
     Vector4 point = {0.0f, 0.0f, 0.0f, 1.0f};
 };
 
-struct NetSummonFlows;
 struct NetSessionPlayer;
 
 // Stand-in for: online services — the registry's fields the later managers own
@@ -206,13 +165,11 @@ struct NetSessionPlayer;
 // missing. Reached through the accessors below only while it is the published registry.
 struct NetRegistryStandIn : NetManagerRegistry {
     NetMultiplayManager* multiplay = nullptr;
-    // The summon manager's phase groups are both 0 (NetIsMultiplayIdle).
-    bool multiplayIdle = true;
     NetReference* reference = nullptr;
     // The game manager's network flag: the local game is a guest in another player's world.
     bool guestInOtherWorld = false;
-    // The summon manager's multiplayer flows (not owned; null: none).
-    NetSummonFlows* summonFlows = nullptr;
+    // The summon side no built manager keeps (not owned; null: none).
+    NetSummonPendingStore* summonPending = nullptr;
 };
 // The published registry when it is a test's stand-in record, else null.
 NetRegistryStandIn* NetGetRegistryStandIn();
@@ -256,24 +213,8 @@ bool NetGetOnlineParamFlag();
 void NetSetOnlineParamFlag(bool on);
 
 // ---- What the event results ask of the session layer and the online service, until they land
-// (delete with them): the network event listeners, the session's notices, the summon manager's
-// multiplayer flows and the death report.
+// (delete with them): the network event listeners, the session's notices and the death report.
 
-
-// The summon manager's running multiplayer flows as the results see them: whether every one
-// reports ready, the results they were told to end with, and the deaths of other players they
-// were told of.
-struct NetSummonFlows {
-    bool allReady = true;
-    std::vector<zk_int32> endResults;
-    struct Death {
-        const CharacterCtrl* victim = nullptr;
-        bool killedByMe = false;
-    };
-    std::vector<Death> deaths;
-};
-// The flows of the installed registry's summon manager (null without a registry or summon manager).
-NetSummonFlows* NetGetSummonFlows();
 
 // The online service's death record: its two words (zero until a test sets them) and the reports
 // it was given.

@@ -19,10 +19,10 @@
 #include "Title/Source/Network/Session/NetNpcPhantomManager.h"
 #include "Title/Source/Network/Session/NetP2pPacketObjects.h"
 #include "Title/Source/Network/Session/NetParamContainer.h"
-#include "Title/Source/Network/Session/NetPendingManagersStandIn.h"
 #include "Title/Source/Network/Session/NetPlayerManager.h"
 #include "Title/Source/Network/Session/NetPlayerWatcher.h"
 #include "Title/Source/Network/Session/NetSessionManager.h"
+#include "Title/Source/Network/Session/NetSummonManager.h"
 #include "Title/Source/Network/Session/NetSummonSlotAreaManager.h"
 #include "Title/Source/Network/Session/NetSyncDataManager.h"
 
@@ -30,14 +30,6 @@ namespace NetBasicManagerDetail {
 
 // A game with none of the services: no multiplay flag, no sound, no online service manager.
 INetBasicManagerGame g_noGame;
-// A missing manager's answers.
-NetPendingManagers g_noManagers;
-
-NetPendingManagers& Managers() {
-    NetPendingManagers* managers = NetGetPendingManagers();
-    return managers != nullptr ? *managers : g_noManagers;
-}
-
 ZKKR::ZKAllocator* Heap() { return GetHeapAllocator(kAppHeapNetwork); }
 
 template <class T, class... Args>
@@ -107,7 +99,6 @@ bool NetBasicManager::Initialize() {
         return false;
     }
     m_registryMade = true;
-    NetPendingManagers& managers = Managers();
     registry->stateChart = MakeOnHeap<NetSvrStateChartManager>();
     m_session = MakeOnHeap<NetSessionManager>(this, static_cast<ZKKR::ZKPlainLightMutex&>(m_lock));
     registry->sessionManager = m_session;
@@ -117,16 +108,8 @@ bool NetBasicManager::Initialize() {
     registry->syncData = MakeOnHeap<NetSyncDataManager>(m_session, &GetLock());
     ok = registry->syncData != nullptr && registry->syncData->Initialize(Heap()) && ok;
     m_watcher = MakeOnHeap<NetPlayerWatcher>(this);
-    ok = managers.CreateSummonManager(*this) && ok;
-    // The summon manager holds the slot area manager; without one that runs, this object keeps
-    // its own next to the watcher, so the multiplay flows and the NPC phantoms share one account
-    // of the slots either way.
-    m_slotAreas = managers.GetSlotAreaManager();
-    m_slotAreasOwned = m_slotAreas == nullptr;
-    if (m_slotAreasOwned) {
-        m_slotAreas = MakeOnHeap<NetSummonSlotAreaManager>(Heap());
-        if (m_slotAreas != nullptr && !m_slotAreas->Start(m_watcher)) FreeOnHeap(m_slotAreas);
-    }
+    registry->summons = MakeOnHeap<NetSummonManager>(Heap(), this);
+    ok = registry->summons != nullptr && registry->summons->Initialize(m_watcher) && ok;
     registry->players = MakeOnHeap<NetPlayerManager>(Heap());
     if (registry->players != nullptr) {
         registry->players->SetBasicManager(this);
@@ -150,8 +133,10 @@ bool NetBasicManager::Initialize() {
             if (client != nullptr && client->HasClient()) ZKJT::SetLogCallback(&SendLibraryLog, client);
         }
     }
-    // The phantoms hold their summon slots through the summon manager's slot area manager.
-    m_npcPhantoms = MakeOnHeap<NetNpcPhantomManager>(m_slotAreas, this);
+    // The phantoms hold their summon slots through the summon manager's slot area manager, so the
+    // multiplay flows and the phantoms share one account of the slots.
+    m_npcPhantoms = MakeOnHeap<NetNpcPhantomManager>(
+        registry->summons != nullptr ? &registry->summons->GetSlotAreaManager() : nullptr, this);
     if (m_npcPhantoms != nullptr) NetAddEventListener(m_npcPhantoms);
     m_ownContext = MakeOnHeap<NetManagerContext>(registry->players, m_npcPhantoms, registry->summons, registry->server);
     m_context = m_ownContext;
@@ -161,12 +146,9 @@ bool NetBasicManager::Initialize() {
 void NetBasicManager::Update(zk_float32 frameSeconds) {
     const NetManagerRegistry* registry = GetNetManagerRegistry();
     if (registry == nullptr || !m_registryMade) return;
-    NetPendingManagers& managers = NetBasicManagerDetail::Managers();
     if (registry->packets != nullptr) registry->packets->Update(frameSeconds);
     if (registry->syncData != nullptr) registry->syncData->Update();
-    managers.UpdateSummonManager(frameSeconds);
-    // A borrowed slot area manager is stepped by the summon manager's own update.
-    if (m_slotAreas != nullptr && m_slotAreasOwned) m_slotAreas->Update();
+    if (registry->summons != nullptr) registry->summons->Update(frameSeconds);
     if (registry->players != nullptr) registry->players->Update(frameSeconds);
     if (registry->enemies != nullptr) registry->enemies->Update(frameSeconds);
     if (m_npcPhantoms != nullptr) m_npcPhantoms->Update(frameSeconds);
@@ -184,7 +166,6 @@ void NetBasicManager::Finalize() {
     ZKJT::JTEventManager::Stop();
     NetManagerRegistry* registry = m_registryMade ? GetNetManagerRegistry() : nullptr;
     m_registryMade = false;
-    NetPendingManagers& managers = Managers();
     FreeOnHeap(m_ownContext);
     m_context = nullptr;
     if (m_npcPhantoms != nullptr) {
@@ -201,13 +182,14 @@ void NetBasicManager::Finalize() {
         if (registry->packets != nullptr) registry->packets->SetEnemies(nullptr);
         FreeOnHeap(registry->enemies);
         FreeOnHeap(registry->players);
-        managers.DestroySummonManager();
-        if (m_slotAreasOwned) {
-            if (m_slotAreas != nullptr) m_slotAreas->Stop(m_watcher);
-            FreeOnHeap(m_slotAreas);
+        if (registry->summons != nullptr) {
+            registry->summons->Shutdown(m_watcher);
+            registry->summons->ReleaseQueues();
+            // The session manager's event handling queues its notices with the summon manager on
+            // the event thread, under the same lock.
+            ZKKR::ScopedLock lock(m_lock);
+            FreeOnHeap(registry->summons);
         }
-        m_slotAreas = nullptr;
-        m_slotAreasOwned = false;
         FreeOnHeap(m_watcher);
         {
             // The session manager's event handling fills the sync data's member slots on the
@@ -253,6 +235,11 @@ bool NetBasicManager::OnLibraryEvent(const JTEvent& event, void* context) {
     return true;
 }
 
+NetSummonSlotAreaManager* NetBasicManager::GetSummonSlotAreaManager() const {
+    NetSummonManager* summons = m_registryMade ? NetGetSummonManager() : nullptr;
+    return summons != nullptr ? &summons->GetSlotAreaManager() : nullptr;
+}
+
 zk_int32 NetBasicManager::GetOnlineErrorCode() const {
     const NetManagerRegistry* registry = GetNetManagerRegistry();
     return registry != nullptr ? registry->onlineErrorCode : 0;
@@ -261,10 +248,6 @@ zk_int32 NetBasicManager::GetOnlineErrorCode() const {
 void NetBasicManager::ClearOnlineErrorCode() {
     if (NetManagerRegistry* registry = GetNetManagerRegistry()) registry->onlineErrorCode = 0;
 }
-
-namespace NetBasicManagerDetail {
-NetPendingManagers* PresentManagers() { return GetNetManagerRegistry() != nullptr ? &Managers() : nullptr; }
-}  // namespace NetBasicManagerDetail
 
 bool NetBasicManager::IsMultiplay() const {
     if (m_multiplay) return true;
@@ -310,50 +293,49 @@ void NetBasicManager::LeaveWorld() {
 }
 
 void NetBasicManager::ResetOnline() {
-    NetPendingManagers* managers = NetBasicManagerDetail::PresentManagers();
     if (m_session != nullptr) {
         m_session->LeaveSession();
         m_session->ClearMembers();
     }
-    if (managers != nullptr) managers->EndAllFlows();
+    if (NetSummonManager* summons = NetGetSummonManager()) summons->EndAllFlows();
     if (NetSvrManager* server = NetGetSvrManager()) server->Close();
 }
 
 zk_int32 NetBasicManager::GetAcceptPhaseGroup() const {
-    NetPendingManagers* managers = NetBasicManagerDetail::PresentManagers();
-    return managers != nullptr ? managers->GetAcceptPhaseGroup() : 0;
+    NetSummonManager* summons = NetGetSummonManager();
+    return summons != nullptr ? summons->GetAcceptPhaseGroup() : 0;
 }
 
 zk_int32 NetBasicManager::GetJoinPhaseGroup() const {
-    NetPendingManagers* managers = NetBasicManagerDetail::PresentManagers();
-    return managers != nullptr ? managers->GetJoinPhaseGroup() : 0;
+    NetSummonManager* summons = NetGetSummonManager();
+    return summons != nullptr ? summons->GetJoinPhaseGroup() : 0;
 }
 
 void NetBasicManager::OnWorldLoaded() {
-    if (NetPendingManagers* managers = NetBasicManagerDetail::PresentManagers()) managers->OnWorldLoaded();
+    if (NetSummonManager* summons = NetGetSummonManager()) summons->OnWorldLoaded();
 }
 
 void NetBasicManager::OnWarpCompleted() {
-    if (NetPendingManagers* managers = NetBasicManagerDetail::PresentManagers()) managers->OnWarpCompleted();
+    if (NetSummonManager* summons = NetGetSummonManager()) summons->OnWarpCompleted();
 }
 
 void NetBasicManager::OnGameAbort() {
-    if (NetPendingManagers* managers = NetBasicManagerDetail::PresentManagers()) managers->OnGameAbort();
+    if (NetSummonManager* summons = NetGetSummonManager()) summons->OnGameAbort();
 }
 
 bool NetBasicManager::IsJoinPastJoin() const {
-    NetPendingManagers* managers = NetBasicManagerDetail::PresentManagers();
-    return managers != nullptr && managers->IsJoinPastJoin();
+    NetSummonManager* summons = NetGetSummonManager();
+    return summons != nullptr && summons->IsJoinPastJoin();
 }
 
 bool NetBasicManager::IsJoinHostPlaceDue() const {
-    NetPendingManagers* managers = NetBasicManagerDetail::PresentManagers();
-    return managers != nullptr && managers->IsJoinHostPlaceDue();
+    NetSummonManager* summons = NetGetSummonManager();
+    return summons != nullptr && summons->IsJoinHostPlaceDue();
 }
 
 bool NetBasicManager::IsHostSessionEnding() const {
-    NetPendingManagers* managers = NetBasicManagerDetail::PresentManagers();
-    return managers != nullptr && managers->IsHostSessionEnding();
+    NetSummonManager* summons = NetGetSummonManager();
+    return summons != nullptr && summons->IsHostSessionEnding();
 }
 
 bool NetBasicManager::IsServerJobFinished() const {

@@ -69,9 +69,10 @@ public:
     void SetNetContext(NetManagerContext* context) { m_context = context; }
     void UseOwnContext() { m_context = m_ownContext; }
     NetPlayerWatcher* GetPlayerWatcher() const { return m_watcher; }
-    // The summon slots of the current area, started with the player watcher; the NPC phantoms take
-    // their slots through its local handle. Null before Initialize or without the library.
-    NetSummonSlotAreaManager* GetSummonSlotAreaManager() const { return m_slotAreas; }
+    // The summon manager's slots of the current area, started with the player watcher; the NPC
+    // phantoms take their slots through its local handle. Null before Initialize or without the
+    // library.
+    NetSummonSlotAreaManager* GetSummonSlotAreaManager() const;
     // The game session manager this object made (null before Initialize or without the library).
     NetSessionManager* GetSessionManager() const { return m_session; }
     // The last result of each member and of the local side (published as NetGetLastResultTable()
@@ -143,9 +144,6 @@ private:
     // Also in the registry's slot 0; the event thread reaches it only under the lock.
     NetSessionManager* m_session = nullptr;
     NetPlayerWatcher* m_watcher = nullptr;
-    NetSummonSlotAreaManager* m_slotAreas = nullptr;
-    // Made here (false: the summon manager's).
-    bool m_slotAreasOwned = false;
     INetBasicManagerGame* m_game;
     // Whether the published registry and its managers are this object's (a registry someone else
     // published stays theirs).

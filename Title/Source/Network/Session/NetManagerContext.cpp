@@ -141,14 +141,14 @@ void NetManagerContext::ShortenStay(zk_float32 seconds) const {
 }
 
 zk_int32 NetManagerContext::GetActivityState() const {
-    if (summonManager != nullptr && !summonManager->GetAcceptCtrls().empty()) return 1;
-    if (summonManager != nullptr && summonManager->GetJoinPhaseGroup() > 0) return 2;
+    if (summons != nullptr && !summons->GetAcceptCtrls().empty()) return 1;
+    if (summons != nullptr && summons->GetJoinPhaseGroup() > 0) return 2;
     if (phantoms != nullptr && phantoms->AnyPhantom()) return 1;
     return 0;
 }
 
 zk_uint32 NetManagerContext::GetMultiplayStateCode() const {
-    return summonManager != nullptr ? summonManager->GetStateCode() : 0;
+    return summons != nullptr ? summons->GetStateCode() : 0;
 }
 
 NetParticipantTypes NetManagerContext::ListPresentTypes() const {
@@ -243,9 +243,9 @@ zk_int32 NetManagerContext::CountAllHostile() const {
 
 zk_int32 NetManagerContext::CountHostilePartners() const {
     zk_int32 count = 0;
-    if (summonManager != nullptr) {
+    if (summons != nullptr) {
         std::vector<zk_uint8> types;
-        summonManager->GetPresentPartnerTypes(types);
+        summons->GetPresentPartnerTypes(types);
         for (zk_uint8 type : types)
             if (NetGetPlayerTableGame().IsTypeAccepted(type)) ++count;
     }

@@ -12,23 +12,19 @@ class CharacterCtrl;
 class NetSummonManager;
 class NetPlayerManager;
 class NetNpcPhantomManager;
-class NetSummonPendingStore;
 class NetSvrManager;
 
 class NetManagerContext {
 public:
     NetManagerContext() = default;
-    NetManagerContext(NetPlayerManager* players, NetNpcPhantomManager* phantoms, NetSummonPendingStore* summons,
+    NetManagerContext(NetPlayerManager* players, NetNpcPhantomManager* phantoms, NetSummonManager* summons,
                       NetSvrManager* server)
         : players(players), phantoms(phantoms), summons(summons), server(server) {}
 
     NetPlayerManager* players = nullptr;
     NetNpcPhantomManager* phantoms = nullptr;
-    NetSummonPendingStore* summons = nullptr;
+    NetSummonManager* summons = nullptr;
     NetSvrManager* server = nullptr;
-
-    // The summon manager the queries below read (null: none).
-    NetSummonManager* summonManager = nullptr;
 
     // ---- Participants: remote players, then NPC phantoms.
     NetParticipantInfo GetParticipant(const CharacterCtrl* character) const;

@@ -5,7 +5,7 @@
 
 #include "ClassLibrary/Core/Kernel/ZKAllocator.h"
 #include "Framework/Source/Memory/AppMemoryManager.h"
-#include "Title/Source/Network/Session/NetPendingManagersStandIn.h"
+#include "Title/Source/Network/Session/NetSummonManager.h"
 #include "Title/Source/Network/Session/NetPlayerManager.h"
 
 namespace NetManagerRegistryDetail {
@@ -16,7 +16,6 @@ NetManagerRegistry* g_registry = nullptr;
 NetManagerRegistry* g_created = nullptr;
 ZKKR::ZKAllocator* g_createdFrom = nullptr;
 const std::vector<NetEventListener*> kNoListeners;
-NetPendingManagers* g_pending = nullptr;
 
 }  // namespace NetManagerRegistryDetail
 
@@ -62,7 +61,7 @@ NetSyncDataManager* NetGetSyncDataManager() {
     return registry != nullptr ? registry->syncData : nullptr;
 }
 
-NetSummonPendingStore* NetGetSummonManager() {
+NetSummonManager* NetGetSummonManager() {
     const NetManagerRegistry* registry = GetNetManagerRegistry();
     return registry != nullptr ? registry->summons : nullptr;
 }
@@ -112,10 +111,14 @@ const std::vector<NetEventListener*>& NetGetEventListeners() {
 }
 
 bool NetIsMultiplayIdle() {
-    if (GetNetManagerRegistry() == nullptr) return true;
-    NetPendingManagers* pending = NetGetPendingManagers();
-    if (pending == nullptr) return true;
-    return pending->GetAcceptPhaseGroup() == 0 && pending->GetJoinPhaseGroup() == 0;
+    NetSummonManager* summons = NetGetSummonManager();
+    if (summons == nullptr) return true;
+    return summons->GetAcceptPhaseGroup() == 0 && summons->GetJoinPhaseGroup() == 0;
+}
+
+bool NetIsSummonBusy() {
+    NetSummonManager* summons = NetGetSummonManager();
+    return summons != nullptr && (summons->GetJoinCtrl() != nullptr || !summons->GetAcceptCtrls().empty());
 }
 
 bool NetAnyRemoteConnected() {
@@ -130,6 +133,3 @@ bool NetAnyRemoteConnected() {
     return false;
 }
 
-NetPendingManagers* NetGetPendingManagers() { return NetManagerRegistryDetail::g_pending; }
-
-void NetSetPendingManagers(NetPendingManagers* managers) { NetManagerRegistryDetail::g_pending = managers; }

@@ -12,7 +12,7 @@ class NetEventListener;
 class INetSessionManager;
 class NetP2pPacketRegistry;
 class NetSyncDataManager;
-class NetSummonPendingStore;
+class NetSummonManager;
 class NetPlayerManager;
 class NetEnemyManager;
 class NetSvrManager;
@@ -25,7 +25,7 @@ struct NetManagerRegistry {
     INetSessionManager* sessionManager = nullptr;  // 0: the game session manager
     NetP2pPacketRegistry* packets = nullptr;      // 1
     NetSyncDataManager* syncData = nullptr;       // 2
-    NetSummonPendingStore* summons = nullptr;     // 3: the summon manager
+    NetSummonManager* summons = nullptr;          // 3: the summon manager
     NetPlayerManager* players = nullptr;          // 4: the player table
     NetEnemyManager* enemies = nullptr;           // 5
     NetSvrManager* server = nullptr;              // 6: the online service manager
@@ -59,7 +59,7 @@ void NetDestroyRegistry();
 INetSessionManager* NetGetSessionManager();
 NetP2pPacketRegistry* NetGetP2pPacketRegistry();
 NetSyncDataManager* NetGetSyncDataManager();
-NetSummonPendingStore* NetGetSummonManager();
+NetSummonManager* NetGetSummonManager();
 NetPlayerManager* NetGetPlayerManager();
 NetEnemyManager* NetGetEnemyManager();
 NetSvrManager* NetGetSvrManager();
@@ -81,6 +81,9 @@ const std::vector<NetEventListener*>& NetGetEventListeners();
 // True without a registry; else false while the summon manager reports a host-side or a joining
 // phase group other than 0.
 bool NetIsMultiplayIdle();
+// True while the summon manager holds a flow (its join flow or any accept flow), whatever its
+// phase; false without a summon manager.
+bool NetIsSummonBusy();
 // Whether one of the player table's remote entries holds a valid player-data handle or its
 // character's controller reports a connection; false without a player table.
 bool NetAnyRemoteConnected();

@@ -11,7 +11,7 @@
 #include "Title/Source/Network/Session/NetMultiplayHistory.h"
 #include "Title/Source/Network/Session/NetMultiplayNotices.h"
 #include "Title/Source/Network/Session/NetMultiplayUtil.h"
-#include "Title/Source/Network/Session/NetPendingManagersStandIn.h"
+#include "Title/Source/Network/Session/NetSummonManager.h"
 #include "Title/Source/Network/Session/NetPlayerManager.h"
 #include "Title/Source/Network/Session/NetSummonPackets.h"
 #include "Title/Source/Network/Session/NetSummonSlotAreaManager.h"
@@ -336,14 +336,12 @@ namespace NetMultiplayCtrlDetail {
 // registry or summon manager.
 template <class JoinVisit, class AcceptVisit>
 bool AnyControl(JoinVisit joinVisit, AcceptVisit acceptVisit) {
-    NetPendingManagers* summon = GetNetManagerRegistry() != nullptr ? NetGetPendingManagers() : nullptr;
+    NetSummonManager* summon = NetGetSummonManager();
     if (summon == nullptr) return false;
     if (NetJoinMultiplayCtrl* join = summon->GetJoinCtrl())
         if (joinVisit(*join)) return true;
-    const zk_int32 count = summon->GetAcceptCtrlCount();
-    for (zk_int32 i = 0; i < count; ++i)
-        if (NetAcceptMultiplayCtrl* accept = summon->GetAcceptCtrl(i))
-            if (acceptVisit(*accept)) return true;
+    for (NetAcceptMultiplayCtrl* accept : summon->GetAcceptCtrls())
+        if (accept != nullptr && acceptVisit(*accept)) return true;
     return false;
 }
 

@@ -10,7 +10,7 @@
 #include "Title/Source/Network/Server/NetSvrManager.h"
 #include "Title/Source/Network/Session/NetManagerRegistry.h"
 #include "Title/Source/Network/Session/NetMultiplayTypeTable.h"
-#include "Title/Source/Network/Session/NetPendingManagersStandIn.h"
+#include "Title/Source/Network/Session/NetSummonManager.h"
 #include "Title/Source/Network/Session/NetSessionGameHooks.h"
 
 namespace NetMultiplayUtilDetail {
@@ -162,8 +162,8 @@ void ApplyMarkEffect(CharacterCtrl* character) {
 
 bool MayUseItem(zk_int32 itemId) {
     if (itemId != 62060000 && itemId != 62050000) return true;
-    NetPendingManagers* managers = NetIsOnlineSetUp() ? NetGetPendingManagers() : nullptr;
-    return managers == nullptr || managers->GetJoinPhaseGroup() != 1;
+    NetSummonManager* summons = NetGetSummonManager();
+    return summons == nullptr || summons->GetJoinPhaseGroup() != 1;
 }
 
 bool IsBasicMultiplayType(zk_int32 type) { return type >= 0 && type <= 5; }

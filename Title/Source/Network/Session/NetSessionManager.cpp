@@ -18,7 +18,7 @@
 #include "Title/Source/Network/Session/NetP2pPacketStream.h"
 #include "Title/Source/Network/Session/NetManagerRegistry.h"
 #include "Title/Source/Network/Session/NetSessionGameHooks.h"
-#include "Title/Source/Network/Session/NetSessionNoticesStandIn.h"
+#include "Title/Source/Network/Session/NetSummonManager.h"
 #include "Title/Source/Network/Session/NetSessionRecord.h"
 #include "Title/Source/Network/Session/NetSyncDataManager.h"
 
@@ -471,7 +471,7 @@ void NetSessionManager::OnPlayerJoined(const JTEvent& event) {
         break;
     }
     SetMemberMuted(player, true);
-    if (m_notices != nullptr) m_notices->SummonMemberJoined(player);
+    if (NetSummonManager* summons = NetGetSummonManager()) summons->PushMemberJoined(player);
 }
 
 void NetSessionManager::OnPlayerLeft(const JTEvent& event) {
@@ -480,7 +480,11 @@ void NetSessionManager::OnPlayerLeft(const JTEvent& event) {
     // The local player's own leave comes as the session's end (event 12).
     const ZKJT::JTPlayerDataHandle own = ZKJT::GetCurrentPlayer();
     if (player.IsLocalPlayer() || (own.IsValid() && player == own)) return;
-    if (m_notices != nullptr) m_notices->SummonMemberLeft(player, event.value64);
+    // The 64-bit leave reason: the detail word low, the result code high.
+    if (NetSummonManager* summons = NetGetSummonManager()) {
+        const zk_uint64 reason = static_cast<zk_uint64>(event.value64);
+        summons->PushMemberLeft(player, static_cast<zk_uint32>(reason), static_cast<zk_uint32>(reason >> 32));
+    }
     if (m_stream != nullptr) m_stream->RemoveMember(player);
     if (m_latency != nullptr) m_latency->RemoveMember(player);
     if (m_batcher != nullptr) m_batcher->RemoveMember(player);
@@ -494,7 +498,7 @@ void NetSessionManager::OnPlayerLeft(const JTEvent& event) {
 
 void NetSessionManager::OnSessionLeft() {
     m_sessionRole = kRoleNone;
-    if (m_notices != nullptr) m_notices->SummonSessionEnded();
+    if (NetSummonManager* summons = NetGetSummonManager()) summons->PushSessionLeft();
     ResetLayers();
     for (Member& member : m_members) {
         member.handle.Release();

@@ -22,7 +22,6 @@
 class JTEvent;
 class NetBasicManager;
 class NetP2pPacketStream;
-class NetSessionNotices;
 struct NetSessionRecord;
 
 namespace ZKKR {
@@ -138,9 +137,6 @@ public:
     NetLatencyManager* GetLatencyManager() const { return m_latency; }
     NetP2pPacketStream* GetStream() const { return m_stream; }
     bool HasSession() const;
-    // Where the member and session notices go (not owned; null: nowhere).
-    void SetNotices(NetSessionNotices* notices) { m_notices = notices; }
-    NetSessionNotices* GetNotices() const { return m_notices; }
 
 private:
     bool CanStartSession() const;
@@ -172,6 +168,5 @@ private:
     zk_float32 m_retryTimer = 0.0f;
     bool m_libraryStarted = false;
     bool m_listenerSet = false;
-    NetSessionNotices* m_notices = nullptr;
     ZKKR::ZKAllocator* m_heap = nullptr;
 };

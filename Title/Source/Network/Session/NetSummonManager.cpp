@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <new>
 
 #include "ClassLibrary/Core/Kernel/ZKSyncObjects.h"
 #include "Title/Source/Network/Session/INetSessionManager.h"
@@ -13,6 +14,8 @@
 #include "Title/Source/Network/Session/NetMultiplayTypeTable.h"
 #include "Title/Source/Network/Session/NetPlayerManager.h"
 #include "Title/Source/Network/Session/NetPlayerWatcher.h"
+#include "Title/Source/Network/Session/NetSummonManagerPacketSink.h"
+#include "Title/Source/Network/Session/NetSummonPackets.h"
 
 namespace NetSummonManagerDetail {
 
@@ -128,18 +131,25 @@ NetSummonManager::NetSummonManager(ZKKR::ZKAllocator* allocator, NetBasicManager
     m_events.reserve(4);
 }
 
-NetSummonManager::~NetSummonManager() { EndAllFlows(); }
+NetSummonManager::~NetSummonManager() {
+    EndAllFlows();
+    delete m_packetCtrl;
+    delete m_packetSink;
+}
 
 bool NetSummonManager::Initialize(NetPlayerWatcher* watcher) {
     if (m_receiverCreated) return m_packetCtrl != nullptr && m_slotAreas.IsStarted();
     m_receiverCreated = true;
     m_watcher = watcher;
-    m_packetCtrl = NetGetSummonManagerGame().CreatePacketCtrl();
+    m_packetSink = new (std::nothrow) NetSummonManagerPacketSink(*this);
+    m_packetCtrl = m_packetSink != nullptr ? new (std::nothrow) NetSummonPacketCtrl(m_packetSink) : nullptr;
     if (m_packetCtrl == nullptr) {
+        delete m_packetSink;
+        m_packetSink = nullptr;
         m_slotAreas.Stop(watcher);
         return false;
     }
-    if (!m_slotAreas.Start(watcher)) {
+    if (!m_packetCtrl->Register() || !m_slotAreas.Start(watcher)) {
         Shutdown(watcher);
         return false;
     }
@@ -148,8 +158,11 @@ bool NetSummonManager::Initialize(NetPlayerWatcher* watcher) {
 
 void NetSummonManager::Shutdown(NetPlayerWatcher* watcher) {
     m_slotAreas.Stop(watcher);
-    if (m_packetCtrl != nullptr) NetGetSummonManagerGame().DestroyPacketCtrl(m_packetCtrl);
+    // The receiver's destructor unregisters its packet ids.
+    delete m_packetCtrl;
     m_packetCtrl = nullptr;
+    delete m_packetSink;
+    m_packetSink = nullptr;
     if (watcher == m_watcher) m_watcher = nullptr;
 }
 

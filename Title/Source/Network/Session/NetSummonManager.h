@@ -29,6 +29,7 @@ class CharacterCtrl;
 class NetBasicManager;
 class NetPlayerWatcher;
 class NetSummonPacketCtrl;
+class NetSummonManagerPacketSink;
 class NetJoinMultiplayCtrl;
 class NetAcceptMultiplayCtrl;
 struct NetGuestIdentityRecord;
@@ -71,11 +72,6 @@ public:
         record.multiplayType = static_cast<zk_uint8>(multiplayType);
         return record;
     }
-    // The summon packet receiver with its packet ids registered (null: could not be made), and
-    // its end (unregisters the ids and frees it).
-    virtual NetSummonPacketCtrl* CreatePacketCtrl() { return nullptr; }
-    virtual void DestroyPacketCtrl(NetSummonPacketCtrl* ctrl) { (void)ctrl; }
-
     // The world.
     virtual bool IsCutScenePlaying() { return false; }
     // The game data's voice-chat option byte is set.
@@ -165,8 +161,10 @@ public:
     NetSummonManager(const NetSummonManager&) = delete;
     NetSummonManager& operator=(const NetSummonManager&) = delete;
 
-    // Life cycle. Initialize keeps the watcher until Shutdown with it; a second Initialize changes
-    // nothing and answers whether the first left the receiver and the slots running.
+    // Life cycle. Initialize makes the summon packet receiver (over this manager) and registers
+    // its packet ids with the session manager, then starts the slot areas; it keeps the watcher
+    // until Shutdown with it. A second Initialize changes nothing and answers whether the first
+    // left the receiver and the slots running.
     // ReleaseQueues frees the event queue; the accept list's storage only when it is empty.
     bool Initialize(NetPlayerWatcher* watcher);
     void Shutdown(NetPlayerWatcher* watcher);
@@ -309,6 +307,8 @@ private:
     zk_uint8 m_secondBlock = 0;
     bool m_receiverCreated = false;
     NetSummonPacketCtrl* m_packetCtrl = nullptr;
+    // What the receiver hands its checked packets to (this manager); lives with the receiver.
+    NetSummonManagerPacketSink* m_packetSink = nullptr;
     NetSummonSlotAreaManager m_slotAreas;
     NetJoinMultiplayCtrl* m_join = nullptr;
     std::vector<NetAcceptMultiplayCtrl*> m_accepts;

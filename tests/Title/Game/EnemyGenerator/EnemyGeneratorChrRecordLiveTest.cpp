@@ -10,6 +10,7 @@
 
 #include "ClassLibrary/Core/Math/ZKQuaternion.h"
 #include "Fixtures/GameInPlay.h"
+#include "Title/Network/Session/support/NetSummonManagerTestSupport.h"
 #include "Title/App/GameTestSupport.h"
 #include "Title/Game/EnemyGenerator/EnemyGeneratorTestWorld.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
@@ -76,8 +77,8 @@ TEST_F(LiveRecordTest, ASnapshotFollowsTheCharacterAndClearsItsAlertOnce) {
     record->Snapshot();
     record->Snapshot();
     // Online, a record of a map other than the group's bound map sends nothing.
-    NetSummonPendingStore summons;
-    summons.watchedMapId = kMap + 1;
+    NetSummonManager summons(nullptr, nullptr);
+    NetSummonTestSupport::BindWatchedMap(summons, kMap + 1);
     registry.summons = &summons;
     record->alertByte = 1;
     record->Snapshot();

@@ -10,6 +10,7 @@
 #include "Fixtures/ParamTableWriter.h"
 #include "Fixtures/EnemyGeneratorDeadCounterWriter.h"
 #include "Fixtures/MapWorldListWriter.h"
+#include "Title/Network/Session/support/NetSummonManagerTestSupport.h"
 #include "Title/Game/EnemyGenerator/EnemyGeneratorBlockTestSupport.h"
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorDeadCounter.h"
 #include "Title/Source/Game/EnemyGenerator/EnemyGeneratorChrRecord.h"
@@ -219,7 +220,8 @@ TEST_F(DeadCounterTest, SavedBlocksAreCheckedBeforeTheyLoad) {
 TEST_F(DeadCounterTest, AGuestCountsInTheHostsBlockOfTheBoundMap) {
     Load({{4, 1, 0, 0}});
     NetRegistryStandIn registry;
-    NetSummonPendingStore summons;
+    NetSummonManager summons(nullptr, nullptr);
+    NetSummonTestSupport::StubJoin* bound = NetSummonTestSupport::BindWatchedMap(summons, -1);
     registry.summons = &summons;
     registry.guestInOtherWorld = true;
     SetNetManagerRegistry(&registry);
@@ -236,7 +238,7 @@ TEST_F(DeadCounterTest, AGuestCountsInTheHostsBlockOfTheBoundMap) {
 
     counter->ClearVisitEntry();
     EXPECT_EQ(counter->GetBlock(kSlot), nullptr);
-    summons.watchedMapId = kMapId;
+    bound->watchedId = kMapId;
     counter->BindGuestMap();
     EXPECT_EQ(counter->GetCount(kSlot, 6), 3);
 

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "Fixtures/GameInPlay.h"
+#include "Title/Network/Session/support/NetSummonManagerTestSupport.h"
 #include "Title/Network/Session/support/NetSessionManagerFake.h"
 #include "Title/App/GameTestSupport.h"
 #include "Title/Game/EnemyGenerator/EnemyGeneratorTestWorld.h"
@@ -63,8 +64,9 @@ protected:
         area = &world->AddArea(kSlot, kMap, specs);
         world->Manager()->CreateBlock(kSlot);
         registry.summons = &summons;
-        summons.watchedMapId = kMap;
-        summons.watchedMapOwner = kWorldOwner;
+        bound = NetSummonTestSupport::BindWatchedMap(summons, kMap);
+        registry.summonPending = &pending;
+        pending.watchedMapOwner = kWorldOwner;
         session.localPeer = NetSessionTestSupport::NetTestMember(3);
         session.hostPeer = kHost;
         SetNetManagerRegistry(&registry);
@@ -109,7 +111,9 @@ protected:
     std::unique_ptr<World> world;
     World::Area* area = nullptr;
     NetRegistryStandIn registry;
-    NetSummonPendingStore summons;
+    NetSummonManager summons{nullptr, nullptr};
+    NetSummonTestSupport::StubJoin* bound = nullptr;
+    NetSummonPendingStore pending;
     NetSessionTestSupport::NetSessionManagerFake session;
 };
 
@@ -294,9 +298,9 @@ TEST_F(GeneratorPacketTest, PacketsThatFailTheChecksAreDropped) {
     }
 
     // Without the bound map's block, or without a summon manager, nothing is applied.
-    summons.watchedMapId = kMap + 1;
+    bound->watchedId = kMap + 1;
     Receive(80, Death(1, 1));
-    summons.watchedMapId = kMap;
+    bound->watchedId = kMap;
     registry.summons = nullptr;
     Receive(80, Death(1, 1));
     EXPECT_TRUE(NoneTold());

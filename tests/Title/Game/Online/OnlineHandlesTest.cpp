@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "Title/Network/Session/support/NetSummonManagerTestSupport.h"
 #include "Title/Source/Game/Online/OnlineHandles.h"
 #include "ClassLibrary/Network/ZKNetworkService.h"
 #include "Fixtures/LocalPlayerFixture.h"
@@ -258,7 +259,9 @@ TEST_F(OnlineInGame, DuelRequestsAndCancelsFollowTheFlowAndThePlayersPermission)
     {
         // A multiplay flow is in a phase group: the session is not idle.
         NetRegistryStandIn busy;
-        busy.multiplayIdle = false;
+        NetSummonManager summons(nullptr, nullptr);
+        NetSummonTestSupport::AddJoin(summons, new NetSummonTestSupport::StubJoin())->phaseGroup = 1;
+        busy.summons = &summons;
         NetManagerRegistry* before = GetNetManagerRegistry();
         SetNetManagerRegistry(&busy);
         EXPECT_FALSE(duel.CancelDuel());

@@ -16,17 +16,16 @@
 #include "Title/Source/Network/Session/NetEnemyManager.h"
 #include "Title/Source/Network/Session/NetManagerRegistry.h"
 #include "Title/Source/Network/Session/NetNpcPhantomManager.h"
-#include "Title/Source/Network/Session/NetPendingManagersStandIn.h"
 #include "Title/Source/Network/Session/NetP2pPacketObjects.h"
 #include "Title/Source/Network/Session/NetParamContainer.h"
 #include "Title/Source/Network/Session/NetSessionManager.h"
 #include "Title/Source/Network/Session/NetSyncDataManager.h"
 #include "Title/Source/Network/Session/NetPlayerWatcher.h"
 #include "Title/Source/Network/Session/NetSummonManager.h"
-#include "Title/Source/Network/Session/NetSummonManagerDriver.h"
 #include "Title/Source/Network/Session/NetSummonSlotAreaManager.h"
 #include "Title/Network/Session/support/NetNpcPhantomGameFake.h"
 #include "Title/Network/Session/support/NetPlayerTableTestSupport.h"
+#include "Title/Network/Session/support/NetSummonManagerTestSupport.h"
 
 namespace NetBasicManagerTest {
 
@@ -37,30 +36,17 @@ public:
     void InstallVoicePlayback() override { calls.push_back("voice+"); }
     void RemoveVoicePlayback() override { calls.push_back("voice-"); }
     INetSvrManagerHost* GetServerHost() override { return host; }
-    void OnServerManagerMade(NetSvrManager&) override { calls.push_back("server made"); }
+    void OnServerManagerMade(NetSvrManager& server) override {
+        calls.push_back("server made");
+        // Started before the basic manager starts it, its own start then fails.
+        if (startServerEarly) server.Initialize(nullptr);
+    }
     void OnServerManagerEnding(NetSvrManager&) override { calls.push_back("server ending"); }
 
     bool multiplayFlag = false;
+    bool startServerEarly = false;
     INetSvrManagerHost* host = nullptr;
     std::vector<std::string> calls;
-};
-
-// The managers not built yet: every call they get, and the counts they answer.
-class RecordingManagers : public NetPendingManagers {
-public:
-    bool CreateSummonManager(NetBasicManager&) override { return Note("create summons", summonsMade); }
-    void DestroySummonManager() override { Note("destroy summons", true); }
-    void UpdateSummonManager(zk_float32) override { Note("update summons", true); }
-    void EndAllFlows() override { Note("end flows", true); }
-
-    bool summonsMade = true;
-    std::vector<std::string> calls;
-
-private:
-    bool Note(const char* what, bool result) {
-        calls.push_back(what);
-        return result;
-    }
 };
 
 class BasicManagerTest : public ::testing::Test {
@@ -68,26 +54,21 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(network.IsLive());
         m_previous = GetNetManagerRegistry();
-        m_previousManagers = NetGetPendingManagers();
         SetNetManagerRegistry(nullptr);
-        NetSetPendingManagers(&managers);
         plat::steam::testing::Reset();
     }
     void TearDown() override {
         if (m_steam) SteamAPI_Shutdown();
         plat::steam::testing::Reset();
-        NetSetPendingManagers(m_previousManagers);
         SetNetManagerRegistry(m_previous);
     }
     void StartPlatform() { m_steam = SteamAPI_Init(); }
 
     ZKTest::NetworkHeapFixture network;
     RecordingGame game;
-    RecordingManagers managers;
 
 private:
     NetManagerRegistry* m_previous = nullptr;
-    NetPendingManagers* m_previousManagers = nullptr;
     bool m_steam = false;
 };
 
@@ -106,7 +87,7 @@ TEST_F(BasicManagerTest, ASurveillanceThatDoesNotStartBuildsNothingAndFinalizeOn
     basic.LeaveWorld();
     basic.ResetOnline();
     basic.Finalize();
-    EXPECT_TRUE(managers.calls.empty());
+    EXPECT_EQ(NetGetSummonManager(), nullptr);
     EXPECT_EQ(game.calls, std::vector<std::string>{"voice-"});
     EXPECT_FALSE(basic.IsMultiplay());
     EXPECT_EQ(basic.GetHostileCount(), 0);
@@ -135,7 +116,12 @@ TEST_F(BasicManagerTest, OnThePlatformTheRegistryHoldsTheSessionManagerTheChartA
         ASSERT_NE(registry->params, nullptr);
         EXPECT_TRUE(registry->params->IsLoaded());
         EXPECT_TRUE(registry->params->GetCurrentParam().IsEmpty());
-        EXPECT_EQ(registry->summons, nullptr);
+        // The summon manager is made, in the context, and took the summon packets 4 to 18.
+        ASSERT_NE(registry->summons, nullptr);
+        EXPECT_EQ(NetGetSummonManager(), registry->summons);
+        EXPECT_NE(registry->summons->GetPacketCtrl(), nullptr);
+        for (zk_uint8 type = 4; type <= 18; ++type)
+            EXPECT_FALSE(basic.GetSessionManager()->RegisterPacketReceiver(type, 1, registry->enemies)) << int(type);
         ASSERT_NE(registry->players, nullptr);
         // The enemy table is made and initialised: its records exist and it took types 20 to 24.
         ASSERT_NE(registry->enemies, nullptr);
@@ -147,6 +133,7 @@ TEST_F(BasicManagerTest, OnThePlatformTheRegistryHoldsTheSessionManagerTheChartA
         ASSERT_NE(basic.GetNetContext(), nullptr);
         EXPECT_EQ(basic.GetNetContext()->server, registry->server);
         EXPECT_EQ(basic.GetNetContext()->players, registry->players);
+        EXPECT_EQ(basic.GetNetContext()->summons, registry->summons);
         // The NPC phantom manager is made, in the context and listening; it took packets 82 and 83.
         ASSERT_NE(basic.GetNpcPhantomManager(), nullptr);
         EXPECT_EQ(basic.GetNetContext()->phantoms, basic.GetNpcPhantomManager());
@@ -154,12 +141,12 @@ TEST_F(BasicManagerTest, OnThePlatformTheRegistryHoldsTheSessionManagerTheChartA
         EXPECT_EQ(registry->eventListeners[0], static_cast<NetEventListener*>(basic.GetNpcPhantomManager()));
         EXPECT_FALSE(basic.GetSessionManager()->RegisterPacketReceiver(82, 2, registry->enemies));
         EXPECT_FALSE(basic.GetSessionManager()->RegisterPacketReceiver(83, 2, registry->enemies));
-        EXPECT_EQ(managers.calls, (std::vector<std::string>{"create summons"}));
         EXPECT_EQ(game.calls, (std::vector<std::string>{"voice+", "server made"}));
-        // The watcher goes to the player table, and the slot area manager listens to it.
+        // The watcher goes to the player table, and the summon manager's slot area manager (the
+        // only one) listens to it.
         ASSERT_NE(basic.GetPlayerWatcher(), nullptr);
         EXPECT_EQ(registry->players->GetWatcher(), basic.GetPlayerWatcher());
-        ASSERT_NE(basic.GetSummonSlotAreaManager(), nullptr);
+        EXPECT_EQ(basic.GetSummonSlotAreaManager(), &registry->summons->GetSlotAreaManager());
         EXPECT_TRUE(basic.GetSummonSlotAreaManager()->IsStarted());
         EXPECT_EQ(basic.GetPlayerWatcher()->CountAreaListeners(), 1);
 
@@ -170,44 +157,43 @@ TEST_F(BasicManagerTest, OnThePlatformTheRegistryHoldsTheSessionManagerTheChartA
         EXPECT_EQ(server->GetPhase(), 2);
         basic.StartWorld();
         EXPECT_EQ(server->GetPhase(), 3);
-        managers.calls.clear();
+        ASSERT_NE(NetSummonTestSupport::AddAccept(*registry->summons, new NetSummonTestSupport::StubAccept()), nullptr);
         ASSERT_NE(registry->players->ReserveEntry(NetSessionTestSupport::NetTestMember(5)), NetPlayerManager::kNoId);
         basic.LeaveWorld();
         EXPECT_EQ(server->GetPhase(), 2);
         EXPECT_EQ(registry->players->GetEntry(0)->state, NetPlayerEntry::kFree) << "the player table dropped its entries";
-        EXPECT_TRUE(managers.calls.empty());
+        EXPECT_EQ(registry->summons->GetAcceptCtrls().size(), 1u) << "leaving the world ends no flow";
         basic.ResetOnline();
         EXPECT_EQ(server->GetPhase(), 1);
-        EXPECT_EQ(managers.calls, std::vector<std::string>{"end flows"});
+        EXPECT_TRUE(registry->summons->GetAcceptCtrls().empty()) << "every flow ended";
 
         // Not hosting: an update leaves the multiplay flag as the game set it.
         game.multiplayFlag = true;
         basic.SetMultiplayFromGame();
-        managers.calls.clear();
+        registry->summons->PushSessionLeft();
         basic.Update(0.25f);
         EXPECT_FALSE(basic.IsHostingFlagSet());
         EXPECT_TRUE(basic.IsMultiplayFlagSet());
-        EXPECT_EQ(managers.calls, (std::vector<std::string>{"update summons"}));
+        EXPECT_EQ(registry->summons->GetQueuedEventCount(), 0u) << "the update stepped the summon manager";
         game.calls.clear();
-        managers.calls.clear();
     }
     // The destructor finalised it: everything went, in the library's order.
     EXPECT_EQ(GetNetManagerRegistry(), nullptr);
-    EXPECT_EQ(managers.calls, std::vector<std::string>{"destroy summons"});
     EXPECT_EQ(game.calls, (std::vector<std::string>{"server ending", "voice-"}));
     EXPECT_EQ(ZKJTD::SteamSurveillance::FindInstance(), nullptr);
 }
 
 TEST_F(BasicManagerTest, AManagerThatFailsMakesTheResultFalseButTheRestStays) {
     StartPlatform();
-    managers.summonsMade = false;
+    ZKTest::FakeNetLayer host;
+    game.host = &host;
+    game.startServerEarly = true;
     NetBasicManager basic(&game);
     EXPECT_FALSE(basic.Initialize());
     ASSERT_NE(GetNetManagerRegistry(), nullptr);
     EXPECT_NE(basic.GetSessionManager(), nullptr);
-    // No host: no online service manager.
-    EXPECT_EQ(NetGetSvrManager(), nullptr);
-    EXPECT_TRUE(basic.PrepareWorld());
+    EXPECT_NE(NetGetSummonManager(), nullptr);
+    EXPECT_NE(NetGetSvrManager(), nullptr);
 }
 
 TEST_F(BasicManagerTest, ARegistryPublishedElsewhereAndItsManagersAreLeftAlone) {
@@ -223,7 +209,7 @@ TEST_F(BasicManagerTest, ARegistryPublishedElsewhereAndItsManagersAreLeftAlone) 
     }
     EXPECT_EQ(GetNetManagerRegistry(), &other);
     EXPECT_EQ(other.server, &server);
-    EXPECT_TRUE(managers.calls.empty());
+    EXPECT_EQ(other.summons, nullptr);
     SetNetManagerRegistry(nullptr);
 }
 
@@ -348,50 +334,31 @@ TEST_F(BasicManagerTest, ThePlayerTableStepsTheWatcherAndTheSlotAreasFollowItsSe
     NetSetPlayerWatcherGame(previous);
 }
 
-// A summon manager game whose packet receiver is a token (the receiver's work is not looked at).
-class TokenReceiverGame : public INetSummonManagerGame {
-public:
-    NetSummonPacketCtrl* CreatePacketCtrl() override { return reinterpret_cast<NetSummonPacketCtrl*>(&token); }
-    int token = 0;
-};
-
-TEST_F(BasicManagerTest, ARunningSummonManagerLendsItsSlotAreasToTheBasicManagerAndThePhantoms) {
+TEST_F(BasicManagerTest, TheSummonManagerLendsItsSlotAreasToThePhantomsAndHearsTheSessionManager) {
     StartPlatform();
     ZKTest::FakeNetLayer host;
     game.host = &host;
-    TokenReceiverGame summonGame;
-    NetSetSummonManagerGame(&summonGame);
-    NetSummonManagerDriver driver;
-    NetSetPendingManagers(&driver);
     {
         NetBasicManager basic(&game);
         ASSERT_TRUE(basic.Initialize());
-        ASSERT_NE(driver.GetManager(), nullptr);
-        NetSummonSlotAreaManager* slots = &driver.GetManager()->GetSlotAreaManager();
+        NetSummonManager* summons = NetGetSummonManager();
+        ASSERT_NE(summons, nullptr);
+        NetSummonSlotAreaManager* slots = &summons->GetSlotAreaManager();
         EXPECT_EQ(basic.GetSummonSlotAreaManager(), slots);
         EXPECT_TRUE(slots->IsStarted());
         // One listener on the watcher: the summon manager's slots, none made beside them.
         EXPECT_EQ(basic.GetPlayerWatcher()->CountAreaListeners(), 1);
-        // The session manager's notices reach the summon manager's queue.
-        ASSERT_NE(basic.GetSessionManager()->GetNotices(), nullptr);
-        basic.GetSessionManager()->GetNotices()->SummonSessionEnded();
-        EXPECT_EQ(driver.GetManager()->GetQueuedEventCount(), 1u);
+        // The session manager's end of the session reaches the summon manager's queue (on the
+        // library's event thread in the game) and the next update replays it.
+        JTEvent left(ZKJT::EVENT_LEAVE_SESSION);
+        NetBasicManager::OnLibraryEvent(left, &basic);
+        EXPECT_EQ(summons->GetQueuedEventCount(), 1u);
         basic.Update(0.1f);
-        EXPECT_EQ(driver.GetManager()->GetQueuedEventCount(), 0u);
+        EXPECT_EQ(summons->GetQueuedEventCount(), 0u);
         basic.Finalize();
-        EXPECT_EQ(driver.GetManager(), nullptr);
+        EXPECT_EQ(NetGetSummonManager(), nullptr);
         EXPECT_EQ(basic.GetSummonSlotAreaManager(), nullptr);
     }
-    // A manager that could not start lends nothing: the basic manager keeps slots of its own.
-    NetSetSummonManagerGame(nullptr);
-    {
-        NetBasicManager basic(&game);
-        EXPECT_FALSE(basic.Initialize());
-        ASSERT_NE(basic.GetSummonSlotAreaManager(), nullptr);
-        EXPECT_TRUE(basic.GetSummonSlotAreaManager()->IsStarted());
-        basic.Finalize();
-    }
-    NetSetPendingManagers(&managers);
 }
 
 TEST_F(BasicManagerTest, TheLibraryEventCallbackTakesEveryEvent) {

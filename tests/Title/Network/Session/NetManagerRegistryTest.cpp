@@ -7,7 +7,7 @@
 #include "Fixtures/FakeNetLayer.h"
 #include "Title/Source/Network/Session/NetBasicManager.h"
 #include "Title/Source/Network/Session/NetEventListener.h"
-#include "Title/Source/Network/Session/NetPendingManagersStandIn.h"
+#include "Title/Network/Session/support/NetSummonManagerTestSupport.h"
 
 namespace NetManagerRegistryTest {
 
@@ -26,31 +26,19 @@ void BroadcastMapChange(zk_int32 warpKind) {
     for (NetEventListener* listener : NetGetEventListeners()) listener->OnMapChange(warpKind);
 }
 
-// Phase groups the summon manager would report.
-class PhaseGroups : public NetPendingManagers {
-public:
-    zk_int32 GetAcceptPhaseGroup() override { return accept; }
-    zk_int32 GetJoinPhaseGroup() override { return join; }
-    zk_int32 accept = 0;
-    zk_int32 join = 0;
-};
-
 class RegistryTest : public ::testing::Test {
 protected:
     void SetUp() override {
         m_previous = GetNetManagerRegistry();
-        m_previousManagers = NetGetPendingManagers();
         SetNetManagerRegistry(nullptr);
     }
     void TearDown() override {
         NetDestroyRegistry();
         SetNetManagerRegistry(m_previous);
-        NetSetPendingManagers(m_previousManagers);
     }
 
 private:
     NetManagerRegistry* m_previous = nullptr;
-    NetPendingManagers* m_previousManagers = nullptr;
 };
 
 TEST_F(RegistryTest, WithoutARegistryEveryAnswerIsOffline) {
@@ -65,10 +53,6 @@ TEST_F(RegistryTest, WithoutARegistryEveryAnswerIsOffline) {
     EXPECT_EQ(NetGetParamContainer(), nullptr);
     EXPECT_FALSE(NetIsOnlineSetUp());
     EXPECT_FALSE(NetAnyRemoteConnected());
-    // The phase groups are not even asked.
-    PhaseGroups busy;
-    busy.accept = 2;
-    NetSetPendingManagers(&busy);
     EXPECT_TRUE(NetIsMultiplayIdle());
     // Listeners have nowhere to go.
     std::vector<int> heard;
@@ -141,16 +125,23 @@ TEST_F(RegistryTest, AListenerAddedTwiceIsNotifiedTwiceAndOneRemovalTakesTheFirs
 TEST_F(RegistryTest, MultiplayIsIdleOnlyWhileBothPhaseGroupsAreZero) {
     NetManagerRegistry registry;
     SetNetManagerRegistry(&registry);
-    PhaseGroups groups;
-    NetSetPendingManagers(&groups);
+    EXPECT_TRUE(NetIsMultiplayIdle()) << "no summon manager";
+    // The summon manager's host flow (the largest of two) or its guest flow; -1: no such flow.
     struct Case {
         zk_int32 accept, join;
         bool idle;
     };
-    for (const Case c : {Case{0, 0, true}, Case{1, 0, false}, Case{0, 3, false}, Case{2, 2, false}}) {
-        groups.accept = c.accept;
-        groups.join = c.join;
+    for (const Case c : {Case{-1, -1, true}, Case{0, -1, true}, Case{-1, 0, true}, Case{1, -1, false},
+                         Case{-1, 3, false}, Case{2, -1, false}}) {
+        NetSummonManager summons(nullptr, nullptr);
+        registry.summons = &summons;
+        if (c.accept >= 0) {
+            NetSummonTestSupport::AddAccept(summons, new NetSummonTestSupport::StubAccept(), "a");
+            NetSummonTestSupport::AddAccept(summons, new NetSummonTestSupport::StubAccept(), "b")->phaseGroup = c.accept;
+        }
+        if (c.join >= 0) NetSummonTestSupport::AddJoin(summons, new NetSummonTestSupport::StubJoin())->phaseGroup = c.join;
         EXPECT_EQ(NetIsMultiplayIdle(), c.idle) << c.accept << "/" << c.join;
+        registry.summons = nullptr;
     }
 }
 

@@ -18,7 +18,7 @@
 #include "Title/Network/Session/support/NetPlayerTableTestSupport.h"
 #include "Title/Network/Session/support/NetSessionManagerFake.h"
 #include "Title/Source/Network/Server/NetSvrManager.h"
-#include "Title/Source/Network/Session/NetPendingManagersStandIn.h"
+#include "Title/Network/Session/support/NetSummonManagerTestSupport.h"
 
 namespace NetMultiplayCtrlTest {
 
@@ -456,45 +456,47 @@ TEST(MultiplayCtrlReportTest, EachFlowEndsWithOneEndReportAndClosesOnlyAfterItsS
     SetNetManagerRegistry(previous);
 }
 
-// The summon manager's controls as the game asks after them.
-class ControlList : public NetPendingManagers {
-public:
-    NetJoinMultiplayCtrl* GetJoinCtrl() override { return join; }
-    zk_int32 GetAcceptCtrlCount() override { return static_cast<zk_int32>(accepts.size()); }
-    NetAcceptMultiplayCtrl* GetAcceptCtrl(zk_int32 index) override { return accepts[static_cast<size_t>(index)]; }
-    NetJoinMultiplayCtrl* join = nullptr;
-    std::vector<NetAcceptMultiplayCtrl*> accepts;
-};
-
 TEST_F(MultiplayCtrlTest, TheGameSeesBusyAndPlayingControlsAndEndsThePlayingOnes) {
-    ControlList list;
     EXPECT_FALSE(NetIsMultiplayCtrlBusy());
-    NetPendingManagers* previous = NetGetPendingManagers();
-    NetSetPendingManagers(&list);
-    TestAcceptCtrl setting(NetAcceptMultiplayCtrl::kSummonFlow, Partner(1));
-    TestAcceptCtrl playing(NetAcceptMultiplayCtrl::kSummonFlow, Partner(2));
-    TestJoinCtrl join(Partner(3));
-    setting.SetPhase(4);
-    playing.SetPhase(17);
-    list.accepts = {&setting, &playing};
-    EXPECT_TRUE(NetIsMultiplayCtrlBusy());  // ending counts as playing
-    EXPECT_FALSE(NetIsMultiplayGameActive());
-
-    playing.SetPhase(16);
-    join.SetPhase(7);
-    list.join = &join;
-    EXPECT_TRUE(NetIsMultiplayGameActive());
-    NetRequestEndMultiplayGame();
-    EXPECT_EQ(playing.GetPhase(), 19);
-    EXPECT_EQ(setting.GetPhase(), 4);
-    EXPECT_EQ(join.failures, (std::vector<zk_int32>{18}));
+    NetManagerRegistry* published = GetNetManagerRegistry();
+    ASSERT_NE(published, nullptr);
+    {
+        // Two host controls: one setting up, one ending.
+        NetSummonManager summons(nullptr, nullptr);
+        published->summons = &summons;
+        TestAcceptCtrl* setting = NetSummonTestSupport::AddAccept(
+            summons, new TestAcceptCtrl(NetAcceptMultiplayCtrl::kSummonFlow, Partner(1)), "a");
+        TestAcceptCtrl* playing = NetSummonTestSupport::AddAccept(
+            summons, new TestAcceptCtrl(NetAcceptMultiplayCtrl::kSummonFlow, Partner(2)), "b");
+        ASSERT_TRUE(setting != nullptr && playing != nullptr);
+        setting->SetPhase(4);
+        playing->SetPhase(17);
+        EXPECT_TRUE(NetIsMultiplayCtrlBusy());  // ending counts as playing
+        EXPECT_FALSE(NetIsMultiplayGameActive());
+        playing->SetPhase(16);
+        EXPECT_TRUE(NetIsMultiplayGameActive());
+        NetRequestEndMultiplayGame();
+        EXPECT_EQ(playing->GetPhase(), 19);
+        EXPECT_EQ(setting->GetPhase(), 4);
+        published->summons = nullptr;
+    }
+    {
+        // A playing guest control.
+        NetSummonManager summons(nullptr, nullptr);
+        published->summons = &summons;
+        TestJoinCtrl* join = NetSummonTestSupport::AddJoin(summons, new TestJoinCtrl(Partner(3)));
+        ASSERT_NE(join, nullptr);
+        join->SetPhase(7);
+        EXPECT_TRUE(NetIsMultiplayGameActive());
+        NetRequestEndMultiplayGame();
+        EXPECT_EQ(join->failures, (std::vector<zk_int32>{18}));
+        published->summons = nullptr;
+    }
 
     // Without a registry: offline answers.
-    NetManagerRegistry* published = GetNetManagerRegistry();
     SetNetManagerRegistry(nullptr);
     EXPECT_FALSE(NetIsMultiplayCtrlBusy());
     SetNetManagerRegistry(published);
-    NetSetPendingManagers(previous);  // the stand-in answers other tests rely on
 }
 
 }  // namespace NetMultiplayCtrlTest

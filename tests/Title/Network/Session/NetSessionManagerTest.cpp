@@ -19,7 +19,7 @@
 #include "Title/Source/Network/Session/NetManagerRegistry.h"
 #include "Title/Source/Network/Session/NetP2pPacketStream.h"
 #include "Title/Source/Network/Session/NetSessionGameHooks.h"
-#include "Title/Source/Network/Session/NetSessionNoticesStandIn.h"
+#include "Title/Source/Network/Session/NetSummonManager.h"
 #include "Title/Source/Network/Session/NetSessionRecord.h"
 
 namespace NetSessionManagerTest {
@@ -36,19 +36,31 @@ public:
     void SleepMilliseconds(zk_uint32) override { std::this_thread::yield(); }
 };
 
-class RecordingNotices : public NetSessionNotices {
+// The summon manager the session manager queues its member and session notices with, and the
+// notices as its update replays them to the listeners (a member by the low three hexadecimal
+// digits of its id, a departure with its reason's detail and result words).
+class RecordingNotices : public NetEventListener {
 public:
-    std::vector<std::string> seen;
-    void SummonMemberJoined(const ZKJT::JTPlayerDataHandle& member) override { seen.push_back("joined " + Id(member)); }
-    void SummonMemberLeft(const ZKJT::JTPlayerDataHandle& member, zk_int64 reason) override {
-        seen.push_back("left " + Id(member) + " " + std::to_string(reason));
+    NetSummonManager summons{nullptr, nullptr};
+    // What was queued since the last call.
+    std::vector<std::string> Take() {
+        summons.Update(0.0f);
+        std::vector<std::string> taken;
+        taken.swap(m_seen);
+        return taken;
     }
-    void SummonSessionEnded() override { seen.push_back("ended"); }
+    void OnSessionEvent(NetSessionEventRecord record) override {
+        std::string id;
+        for (zk_wchar unit : record.text) id.push_back(static_cast<char>(unit));
+        const std::string member = id.size() >= 3 ? std::to_string(std::stoul(id.substr(id.size() - 3), nullptr, 16)) : id;
+        if (record.kind == NetSessionEventRecord::kMemberJoined) m_seen.push_back("joined " + member);
+        if (record.kind == NetSessionEventRecord::kMemberLeft)
+            m_seen.push_back("left " + member + " " + std::to_string(record.detail) + "/" + std::to_string(record.result));
+        if (record.kind == NetSessionEventRecord::kSessionLeft) m_seen.push_back("ended");
+    }
 
 private:
-    static std::string Id(const ZKJT::JTPlayerDataHandle& member) {
-        return std::to_string(member.GetSteamId() & 0xFFF);
-    }
+    std::vector<std::string> m_seen;
 };
 
 JTEvent Event(zk_int32 kind, bool succeeded) {
@@ -87,7 +99,8 @@ protected:
         ASSERT_TRUE(ZKJT::JTSurveillance::Initialize(nullptr));
         ASSERT_TRUE(ZKJT::JTSurveillance::IsSignedIn());
         manager = new NetSessionManager(nullptr, lock);
-        manager->SetNotices(&notices);
+        syncRegistry.summons = &notices.summons;
+        syncRegistry.eventListeners.push_back(&notices);
         ASSERT_TRUE(manager->Initialize());
     }
     void TearDown() override {
@@ -244,12 +257,12 @@ TEST_F(NetSessionManagerTest, TheSessionEventsFillAndEmptyTheMemberTable) {
     EXPECT_TRUE(manager->GetMember(0).handle == own);
     EXPECT_EQ(manager->GetMember(0).state, 3);
     EXPECT_TRUE(manager->GetStream()->IsSessionAttached());
-    EXPECT_TRUE(notices.seen.empty());
+    EXPECT_TRUE(notices.Take().empty());
 
     // The library's report of the local player, and an empty handle, change nothing.
     manager->OnLibraryEvent(PlayerEvent(ZKJT::EVENT_JOIN_PLAYER, own));
     manager->OnLibraryEvent(PlayerEvent(ZKJT::EVENT_JOIN_PLAYER, ZKJT::JTPlayerDataHandle()));
-    EXPECT_TRUE(notices.seen.empty());
+    EXPECT_TRUE(notices.Take().empty());
 
     const ZKJT::JTPlayerDataHandle p[4] = {Player(0x0110000100000301ull), Player(0x0110000100000302ull),
                                            Player(0x0110000100000303ull), Player(0x0110000100000304ull)};
@@ -259,7 +272,7 @@ TEST_F(NetSessionManagerTest, TheSessionEventsFillAndEmptyTheMemberTable) {
         EXPECT_EQ(manager->GetMember(i).state, 1) << i;
     }
     // The fifth member has no entry, but its layers and managers were told.
-    EXPECT_EQ(notices.seen.back(), "joined 772");
+    EXPECT_EQ(notices.Take(), (std::vector<std::string>{"joined 769", "joined 770", "joined 771", "joined 772"}));
     // The sync data has three member slots; each join asks for a full send of the own state.
     for (int i = 0; i < 3; ++i) EXPECT_NE(sync->GetMemberObject(p[i]), nullptr) << i;
     EXPECT_EQ(sync->GetMemberObject(p[3]), nullptr);
@@ -278,25 +291,24 @@ TEST_F(NetSessionManagerTest, TheSessionEventsFillAndEmptyTheMemberTable) {
     EXPECT_TRUE(ready[0] == own);
     EXPECT_TRUE(ready[1] == p[1]);
 
-    notices.seen.clear();
-    manager->OnLibraryEvent(PlayerEvent(ZKJT::EVENT_LEAVE_PLAYER, p[1], 0x8001101C));
+    // The library's 64-bit reason: the detail word low, the result code high.
+    manager->OnLibraryEvent(PlayerEvent(ZKJT::EVENT_LEAVE_PLAYER, p[1], static_cast<zk_int64>((zk_uint64(0x8001101Du) << 32) | 4u)));
     EXPECT_EQ(manager->GetMember(2).state, 0);
     EXPECT_FALSE(manager->GetMember(2).handle.IsValid());
     EXPECT_EQ(manager->GetLatencyManager()->GetState(p[1]), 0);
     EXPECT_FALSE(manager->GetBatcher()->FlushMember(p[1]));
     EXPECT_FALSE(manager->GetStream()->FindPeer(p[1]) != nullptr);
-    EXPECT_EQ(notices.seen, (std::vector<std::string>{"left 770 " + std::to_string(0x8001101C)}));
+    EXPECT_EQ(notices.Take(), (std::vector<std::string>{"left 770 4/" + std::to_string(0x8001101Du)}));
     EXPECT_EQ(sync->GetMemberObject(p[1]), nullptr);
     EXPECT_NE(sync->GetMemberObject(p[0]), nullptr);
 
-    notices.seen.clear();
     manager->OnLibraryEvent(Event(ZKJT::EVENT_LEAVE_SESSION, true));
     EXPECT_EQ(manager->GetSessionRole(), 0);
     for (int i = 0; i < 4; ++i) EXPECT_EQ(manager->GetMember(i).state, 0) << i;
     EXPECT_FALSE(manager->HasSession());
     EXPECT_FALSE(manager->GetStream()->IsSessionAttached());
     EXPECT_EQ(manager->GetLatencyManager()->GetState(p[0]), 0);
-    EXPECT_EQ(notices.seen, std::vector<std::string>{"ended"});
+    EXPECT_EQ(notices.Take(), std::vector<std::string>{"ended"});
 }
 
 TEST_F(NetSessionManagerTest, AJoinedSessionStartsTheOwnEntryAsJoined) {

@@ -17,7 +17,7 @@
 #include "Title/Network/Session/support/NetSessionManagerFake.h"
 #include "Title/Source/Network/Session/NetBasicManager.h"
 #include "Title/Source/Network/Session/NetManagerRegistry.h"
-#include "Title/Source/Network/Session/NetSummonManagerDriver.h"
+#include "Title/Source/Network/Session/NetSummonPackets.h"
 #include "Title/Source/Network/Session/NetMultiplayCtrl.h"
 #include "Title/Source/Network/Session/NetMultiplayHistory.h"
 #include "Title/Source/Network/Session/NetPlayerWatcher.h"
@@ -130,7 +130,6 @@ public:
     NetAcceptMultiplayCtrl* CreateDuelAccept(NetSummonSlotAreaManager&, const NetPartnerRecord& partner, bool) override {
         return makeFlows ? new ScriptedAccept("D" + std::to_string(++made), partner) : nullptr;
     }
-    NetSummonPacketCtrl* CreatePacketCtrl() override { return reinterpret_cast<NetSummonPacketCtrl*>(&packetToken); }
     bool IsCutScenePlaying() override { return cutScene; }
     bool HasLocalCharacter() override { return true; }
     void ShowNotice(const MultiplayNoticeKey& key, zk_int32 kind) override {
@@ -171,7 +170,6 @@ public:
 
     bool makeFlows = true;
     zk_int32 made = 0;
-    int packetToken = 0;
     bool cutScene = false;
     bool fading = false;
     std::vector<zk_int32> shownNotices;
@@ -736,21 +734,6 @@ TEST_F(NetSummonManagerTest, AnEventResultEndsGuestsUnlessItsTypeIsHostileAndRep
     EXPECT_TRUE(accept->ends.empty());
 }
 
-TEST_F(NetSummonManagerTest, TheSessionManagersNoticesBecomeQueuedEvents) {
-    NetSummonSessionNotices notices(*manager);
-    notices.SummonMemberJoined(NetTestMember(3));
-    notices.SummonMemberLeft(NetTestMember(3), static_cast<zk_int64>((zk_uint64(0x8001101Du) << 32) | 4u));
-    notices.SummonSessionEnded();
-    manager->Update(0.1f);
-    ASSERT_EQ(first.events.size(), 3u);
-    EXPECT_EQ(first.events[0].kind, NetSessionEventRecord::kMemberJoined);
-    EXPECT_EQ(first.events[1].kind, NetSessionEventRecord::kMemberLeft);
-    EXPECT_EQ(first.events[1].detail, 4u);
-    EXPECT_EQ(first.events[1].result, 0x8001101Du);
-    EXPECT_EQ(first.events[2].kind, NetSessionEventRecord::kSessionLeft);
-    EXPECT_TRUE(first.events[2].text.empty());
-}
-
 TEST_F(NetSummonManagerTest, EventsPushedFromAnotherThreadArriveWholeAndInOrder) {
     NetBasicManager basic;
     NetSummonManager locked(nullptr, &basic);
@@ -769,32 +752,34 @@ TEST_F(NetSummonManagerTest, EventsPushedFromAnotherThreadArriveWholeAndInOrder)
         ASSERT_EQ(first.events[i].kind, i % 2 == 0 ? NetSessionEventRecord::kSessionLeft : NetSessionEventRecord::kServerLogout);
 }
 
-TEST(NetSummonManagerDriver, TheBasicManagersInterfaceReachesOneManagerUntilItIsDestroyed) {
-    NetBasicManager basic;
-    NetSummonManagerDriver driver;
-    FakeGame game;
-    // Without a packet receiver the start fails, and a second creation answers the same.
-    EXPECT_FALSE(driver.CreateSummonManager(basic));
-    EXPECT_FALSE(driver.CreateSummonManager(basic));
-    driver.DestroySummonManager();
-    EXPECT_EQ(driver.GetManager(), nullptr);
+TEST_F(NetSummonManagerTest, ItsPacketReceiverTakesTheSummonPacketsUntilShutdown) {
+    // The fixture's start registered packets 4 to 18 with the session manager at member state 1.
+    ASSERT_NE(manager->GetPacketCtrl(), nullptr);
+    for (zk_uint8 type = 4; type <= 18; ++type) {
+        ASSERT_EQ(session.receivers.count(type), 1u) << int(type);
+        EXPECT_EQ(session.receivers[type], static_cast<NetPacketReceiver*>(manager->GetPacketCtrl()));
+        EXPECT_EQ(session.minimumStates[type], 1);
+    }
+    EXPECT_TRUE(manager->GetSlotAreaManager().IsStarted());
+    EXPECT_TRUE(manager->Initialize(&watcher)) << "a second start answers the first";
+    manager->Shutdown(&watcher);
+    EXPECT_EQ(manager->GetPacketCtrl(), nullptr);
+    EXPECT_TRUE(session.receivers.empty());
+    EXPECT_FALSE(manager->GetSlotAreaManager().IsStarted());
 
-    NetSetSummonManagerGame(&game);
-    ASSERT_TRUE(driver.CreateSummonManager(basic));
-    NetSummonManager* manager = driver.GetManager();
-    ASSERT_NE(manager, nullptr);
-    NetPartnerRecord request;
-    request.multiplayType = 1;
-    ASSERT_TRUE(manager->StartSummonAccept("000000000000000a", request, nullptr));
-    static_cast<ScriptedAccept*>(manager->GetAcceptCtrls()[0])->phaseGroup = 2;
-    EXPECT_EQ(driver.GetAcceptCtrlCount(), 1);
-    EXPECT_EQ(driver.GetAcceptCtrl(0), manager->GetAcceptCtrls()[0]);
-    EXPECT_EQ(driver.GetAcceptCtrl(1), nullptr);
-    EXPECT_EQ(driver.GetAcceptPhaseGroup(), 2);
-    driver.DestroySummonManager();
-    EXPECT_EQ(driver.GetAcceptPhaseGroup(), 0);
-    EXPECT_EQ(driver.GetAcceptCtrl(0), nullptr);
-    NetSetSummonManagerGame(nullptr);
+    // A session manager that refuses a type: the start fails and leaves nothing running.
+    NetSummonManager refused(nullptr, nullptr);
+    session.refusedTypes = {13};
+    EXPECT_FALSE(refused.Initialize(&watcher));
+    EXPECT_EQ(refused.GetPacketCtrl(), nullptr);
+    EXPECT_FALSE(refused.GetSlotAreaManager().IsStarted());
+    EXPECT_TRUE(session.receivers.empty());
+    // Without a session manager likewise.
+    registry.sessionManager = nullptr;
+    NetSummonManager alone(nullptr, nullptr);
+    EXPECT_FALSE(alone.Initialize(&watcher));
+    EXPECT_FALSE(alone.GetSlotAreaManager().IsStarted());
+    registry.sessionManager = &session;
 }
 
 TEST(NetSummonManagerDepartures, OnlyTheListedResultsReportTheMembersValue) {

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
+#include "Title/Source/Network/Session/NetSummonManager.h"
 #include "Title/Source/Network/Session/NetP2pPacketObjects.h"
 #include "Title/Source/Network/Session/NetPlayerManager.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
@@ -171,9 +172,9 @@ SpEffectNetCtrl::ReceiveResult Receive(zk_int32 sender, zk_int32 targetKind, zk_
     }
     if (character == nullptr) {
         if (targetKind == 0) {
-            NetSummonPendingStore* summons = NetGetSummonManager();
-            if (summons == nullptr) return SpEffectNetCtrl::kReceiveRefused;
-            summons->Add(targetId, packet);
+            NetSummonPendingStore* pending = NetGetSummonManager() != nullptr ? NetGetSummonPendingStore() : nullptr;
+            if (pending == nullptr) return SpEffectNetCtrl::kReceiveRefused;
+            pending->Add(targetId, packet);
             return SpEffectNetCtrl::kReceivePending;
         }
         if (NetGetEnemyManager() == nullptr || !SpEffectNet::EnemyPendingGroup().Add(targetId, packet))

@@ -9,6 +9,7 @@
 #include "Title/Source/Game/Event/Flag/EventFlagManager.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
+#include "Title/Source/Network/Session/NetSummonManager.h"
 #include "Title/Source/Network/Session/INetSessionManager.h"
 #include "Title/Source/Game/Online/NetGameLinkStandIn.h"
 #include "Title/Source/Game/World/GameWorld.h"
@@ -196,9 +197,9 @@ void EventValueManager::SendArea(zk_int32 mapIndex, zk_int32 slot, zk_int32 valu
     const NetBasicManagerGame* online = game != nullptr ? game->GetNetBasicManagerGame() : nullptr;
     if (online != nullptr && online->GetMapMatchMark()) {
         // The session shares one map: a value of another map means nothing to the peers.
-        const NetSummonPendingStore* summons = NetGetSummonManager();
+        NetSummonManager* summons = NetGetSummonManager();
         zk_int32 watched = -1;
-        if (summons != nullptr) summons->GetWatchedId(&watched);
+        if (summons != nullptr) summons->GetWatchedId(watched);
         if (watched == -1 || maps->GetAreaMapId(mapIndex) != watched) return;
     }
     INetSessionManager* session = NetGetSessionManager();

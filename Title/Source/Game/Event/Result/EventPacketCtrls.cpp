@@ -14,6 +14,7 @@
 #include "Title/Source/Game/Event/Flag/EventValueManager.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
+#include "Title/Source/Network/Session/NetSummonManager.h"
 #include "Title/Source/Network/Session/NetPlayerManager.h"
 #include "Title/Source/Network/Session/INetSessionManager.h"
 #include "Title/Source/Game/Online/NetSessionQueries.h"
@@ -123,11 +124,11 @@ void EventPacketConditionCtrl::OnReceivePacket(zk_uint8 type, const zk_uint8* bo
         if (!SenderPlayerId(sender, &senderId)) return;
         ZKUT::StoreLittleEndian16(record + 10, senderId);
     }
-    const NetSummonPendingStore* summons = NetGetSummonManager();
+    NetSummonManager* summons = NetGetSummonManager();
     EventTaskManager* tasks = Events()->GetTaskManager();
     if (summons == nullptr || tasks == nullptr) return;
     zk_int32 mapId = -1;
-    summons->GetWatchedId(&mapId);
+    summons->GetWatchedId(mapId);
     if (EventTaskAreaCtrl* area = tasks->FindArea(mapId)) area->OnConditionPacket(type, record, kSize);
 }
 
@@ -216,12 +217,12 @@ void EventPacketFlagCtrl::OnReceivePacket(zk_uint8 type, const zk_uint8* body, z
     } else if (type == kAreaValue && size == kAreaValueSize) {
         const zk_int32 slot = body[0];
         EventValueManager* values = events->GetValueManager();
-        const NetSummonPendingStore* summons = NetIsOnlineSetUp() ? NetGetSummonManager() : nullptr;
+        NetSummonManager* summons = NetGetSummonManager();
         GameWorld* game = GetGameWorld();
         const MapManager* maps = game != nullptr ? game->GetMapManager() : nullptr;
         if (values == nullptr || summons == nullptr || maps == nullptr || slot < 1 || slot >= kAreaSlotCount) return;
         zk_int32 mapId = -1;
-        summons->GetWatchedId(&mapId);
+        summons->GetWatchedId(mapId);
         const zk_int32 mapIndex = maps->FindAreaIndex(mapId);
         if (mapIndex < 0 || mapIndex >= kMapIndexCount) return;
         values->SetAreaValueQuiet(mapIndex, slot, static_cast<zk_int32>(ReadWord(body, 4)));

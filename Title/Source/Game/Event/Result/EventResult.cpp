@@ -19,6 +19,7 @@
 #include "Title/Source/Game/Map/Gimmick/MapObjBonfireComponent.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
+#include "Title/Source/Network/Session/NetSummonManager.h"
 #include "Title/Source/Network/Session/NetPlayerManager.h"
 #include "Title/Source/Game/Online/NetSessionQueries.h"
 #include "Title/Source/Game/SaveData/SaveLoadSystem.h"
@@ -63,9 +64,9 @@ EventResultBase::~EventResultBase() {
         m_sessionHold = 0;
         // Virtual calls from a destructor reach only this class's own hooks; the real ones.
         if (NetIsOnlineSetUp()) {
-            if (NetSummonPendingStore* summons = NetGetSummonManager()) {
-                summons->DecrementByteCounterAt4();
-                summons->DecrementByteCounterAt5();
+            if (NetSummonManager* summons = NetGetSummonManager()) {
+                summons->LowerSummonBlock();
+                summons->LowerSecondBlock();
             }
         }
     }
@@ -185,14 +186,14 @@ bool EventResultBase::IsCutScenePlaying() const {
 
 bool EventResultBase::HoldSession(bool hold) {
     if (!IsOnlineSetUp()) return false;
-    NetSummonPendingStore* summons = NetGetSummonManager();
+    NetSummonManager* summons = NetGetSummonManager();
     if (summons == nullptr) return false;
     if (hold) {
-        summons->IncrementByteCounterAt4();
-        summons->IncrementByteCounterAt5();
+        summons->RaiseSummonBlock();
+        summons->RaiseSecondBlock();
     } else {
-        summons->DecrementByteCounterAt4();
-        summons->DecrementByteCounterAt5();
+        summons->LowerSummonBlock();
+        summons->LowerSecondBlock();
     }
     return true;
 }
@@ -404,9 +405,10 @@ void EventResult::ShowMessage(MessageInfo message) {
 
 void EventResult::EndVisit(NetMultiPlayResult result) {
     if (result == kNetMultiPlayGoesOn) return;
-    NetSummonFlows* flows = IsOnlineSetUp() ? NetGetSummonFlows() : nullptr;
-    if (ModeRole() != 0 && flows != nullptr)
-        flows->endResults.push_back(result);
+    // A visitor's end goes to the running flows as their result.
+    NetSummonManager* summons = IsOnlineSetUp() ? NetGetSummonManager() : nullptr;
+    if (ModeRole() != 0 && summons != nullptr)
+        summons->SetResult(result);
     else
         RequestMapEntry();
     SetClosing();

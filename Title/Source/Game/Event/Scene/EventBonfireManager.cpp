@@ -27,6 +27,7 @@
 #include "Title/Source/Game/Map/Gimmick/MapObjBonfireComponent.h"
 #include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
+#include "Title/Source/Network/Session/NetSummonManager.h"
 #include "Title/Source/Game/Online/NetGameLinkStandIn.h"
 #include "Title/Source/Game/Sfx/RaveloSfxSystem.h"
 #include "Title/Source/Game/World/AppLog.h"
@@ -550,7 +551,7 @@ void EventBonfireManager::Update(zk_float32 frameTime) {
         case kResting: {
             GameWorld* game = Game();
             NetBasicManager* online = game != nullptr ? game->GetNetBasicManager() : nullptr;
-            if (NetIsOnlineSetUp() && online != nullptr && NetGetGameSummonManager() != nullptr && NetGetGameSummonManager()->IsBusy()) {
+            if (online != nullptr && NetIsSummonBusy()) {
                 if (EventWindowManager* windows = events != nullptr ? events->GetWindowManager() : nullptr)
                     windows->CloseBonfireMenu();
                 break;
@@ -695,20 +696,20 @@ void EventBonfireManager::ClearMarks() {
 
 void EventBonfireManager::RaiseSummonLocks() {
     if (m_summonLocksHeld != 0 || !NetIsOnlineSetUp()) return;
-    NetSummonPendingStore* summons = NetGetSummonManager();
+    NetSummonManager* summons = NetGetSummonManager();
     if (summons == nullptr) return;
-    summons->IncrementByteCounterAt4();
-    summons->IncrementByteCounterAt5();
+    summons->RaiseSummonBlock();
+    summons->RaiseSecondBlock();
     m_summonLocksHeld = 1;
 }
 
 void EventBonfireManager::ReleaseSummonLocks() {
     if (m_summonLocksHeld == 0) return;
     m_summonLocksHeld = 0;
-    NetSummonPendingStore* summons = NetIsOnlineSetUp() ? NetGetSummonManager() : nullptr;
+    NetSummonManager* summons = NetGetSummonManager();
     if (summons == nullptr) return;
-    summons->DecrementByteCounterAt4();
-    summons->DecrementByteCounterAt5();
+    summons->LowerSummonBlock();
+    summons->LowerSecondBlock();
 }
 
 void EventBonfireManager::HoldInputAndAi() {

@@ -26,6 +26,7 @@
 #include "Title/Source/Game/World/Bullet/BulletManager.h"
 #include "Framework/Source/Resource/ParamTable.h"
 #include "Title/Source/Game/World/GameWorld.h"
+#include "Title/Source/Network/Session/NetSummonManager.h"
 
 namespace EventBossBattleManagerDetail {
 
@@ -260,8 +261,8 @@ void EventBossBattleManager::EndBattle(bool victory) {
     if (victory) {
         GameWorld* game = GetGameWorld();
         NetBasicManager* net = game != nullptr && NetIsOnlineSetUp() ? game->GetNetBasicManager() : nullptr;
-        if (NetGameSummonStandIn* summons = net != nullptr ? NetGetGameSummonManager() : nullptr)
-            summons->NotifyBossBattleEnded();
+        // The summoned players' work in this world is done.
+        if (NetSummonManager* summons = net != nullptr ? NetGetSummonManager() : nullptr) summons->NotifyMultiplayEnd();
     }
     if (EnemyGeneratorManager* generators = EventBossBattleManagerDetail::Generators())
         generators->UnmarkInBattle(m_markedMapIndex);

@@ -7,6 +7,7 @@
 #include "Title/Source/Game/Event/Flag/EventFlagManager.h"
 #include "Title/Source/Game/Event/Script/EventTaskCtrl.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
+#include "Title/Source/Network/Session/NetSummonManager.h"
 #include "Title/Source/Network/Session/NetPlayerManager.h"
 #include "Title/Source/Network/Session/INetSessionManager.h"
 
@@ -273,10 +274,10 @@ zk_size_t EventConditionHolder::CollectResults(Payload* out, zk_size_t max, zk_u
 
 bool EventConditionHolder::CanSync() const {
     if (!NetIsOnlineSetUp() || NetGetSessionManager() == nullptr) return true;
-    const NetSummonPendingStore* summons = NetGetSummonManager();
+    NetSummonManager* summons = NetGetSummonManager();
     if (summons == nullptr) return true;
     zk_int32 mapId = -1;
-    summons->GetWatchedId(&mapId);
+    summons->GetWatchedId(mapId);
     return m_task == nullptr || mapId == m_task->GetMapId();
 }
 

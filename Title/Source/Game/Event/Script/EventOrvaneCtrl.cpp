@@ -21,6 +21,7 @@
 #include "Title/Source/Game/Event/Flag/EventValueManager.h"
 #include "Title/Source/Game/FrontEnd/FeManager.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
+#include "Title/Source/Network/Session/NetSummonManager.h"
 #include "Title/Source/Game/World/Entity/GameEntityHandle.h"
 #include "Title/Source/Game/World/GameWorld.h"
 #include "Title/Source/Game/World/Manager/GameObjectCreation.h"
@@ -181,12 +182,12 @@ bool EventOrvaneCtrl::SetHold(zk_int32 bit, bool on) {
         case kHoldSummonFirst:
         case kHoldSummonSecond: {
             if (!NetIsOnlineSetUp()) return held;
-            NetSummonPendingStore* summons = NetGetSummonManager();
+            NetSummonManager* summons = NetGetSummonManager();
             if (summons == nullptr) return false;
             if (bit == kHoldSummonFirst)
-                on ? summons->IncrementByteCounterAt4() : summons->DecrementByteCounterAt4();
+                on ? summons->RaiseSummonBlock() : summons->LowerSummonBlock();
             else
-                on ? summons->IncrementByteCounterAt5() : summons->DecrementByteCounterAt5();
+                on ? summons->RaiseSecondBlock() : summons->LowerSecondBlock();
             break;
         }
         case kHoldScript: {

@@ -16,6 +16,7 @@
 #include "Title/Source/Game/Event/Script/EventTaskObjCtrl.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
+#include "Title/Source/Network/Session/NetSummonManager.h"
 #include "Title/Source/Game/World/GameWorld.h"
 
 EventTaskAreaCtrl::EventTaskAreaCtrl(ZKKR::ZKAllocator* allocator, zk_int32 mapKey,
@@ -284,10 +285,9 @@ void EventTaskManager::Update(zk_float32 frameTime) {
     if (m_running == 0) return;
     const EventTaskAreaCtrl::Blocking blocking;
     // A guest steps only the area of the map its online group is bound to.
-    const NetSummonPendingStore* summons =
-        NetIsOnlineSetUp() && EventFlagManager::IsOnlineGuest() ? NetGetSummonManager() : nullptr;
+    NetSummonManager* summons = EventFlagManager::IsOnlineGuest() ? NetGetSummonManager() : nullptr;
     zk_int32 watchedMapId = -1;
-    if (summons != nullptr) summons->GetWatchedId(&watchedMapId);
+    if (summons != nullptr) summons->GetWatchedId(watchedMapId);
     for (EventTaskAreaCtrl* area : m_active) {
         const zk_int32 mapIndex = area->GetMapIndex();
         if (mapIndex < 0 || mapIndex >= EventTaskAreaCtrl::kMapIndexCount || !maps->IsMapReady(area->GetMapKey()))

@@ -35,6 +35,7 @@
 #include "Title/Source/Game/World/Entity/PrefabComponents.h"
 #include "SfxFramework/Source/Slot/SfxSlotCtrl.h"
 #include "Title/Source/Graphics/Model/ModelDataBase.h"
+#include "Title/Source/Network/Session/NetSummonManager.h"
 
 namespace MapObjDoorServicesDetail {
 
@@ -365,7 +366,11 @@ void MapObjDoorServices::MarkWhiteDoorContact(MapEntity*) {
 void MapObjDoorServices::NotifyWhiteDoorPassed(zk_int32 event) {
     GameWorld* game = GetGameWorld();
     NetBasicManager* net = game != nullptr ? game->GetNetBasicManager() : nullptr;
-    if (net != nullptr && NetGetGameSummonManager() != nullptr) NetGetGameSummonManager()->NotifyWhiteDoorPassed(event);
+    NetSummonManager* summons = net != nullptr ? NetGetSummonManager() : nullptr;
+    if (summons == nullptr) return;
+    // Event 2: a boss gate (kind 2); event 3: a gate of a multiplay zone (kind 5).
+    if (event == 2) summons->NotifyWhiteDoorKind2();
+    else if (event == 3) summons->NotifyWhiteDoorKind5();
 }
 
 void MapObjDoorServices::RequestSave(SaveRequestCode code) {

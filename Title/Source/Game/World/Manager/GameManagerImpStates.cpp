@@ -62,6 +62,7 @@
 #include "Title/Source/Game/Map/Environment/MapEnvSoundManager.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
 #include "Title/Source/Game/Navigation/NvNavigationSystem.h"
+#include "Title/Source/Network/Session/NetSummonManager.h"
 
 bool GameManagerImp::IsCloseRequested() {
     GameApplication* app = GetGameApplication();
@@ -682,7 +683,7 @@ void GameManagerImp::NotifyLeaveRequested() {
 bool GameManagerImp::RequestReturnToTitle(bool flag) {
     if (m_requestFlags & kGameRequestReturnToTitle) return true;
     if (m_state != kGameStateInGame && m_state != kGameStateLeaving) return false;
-    if (m_netBasicManagerGame) m_netBasicManagerGame->GetSummonManager()->NotifyLeaving(-1);
+    if (NetSummonManager* summons = m_netBasicManagerGame ? NetGetSummonManager() : nullptr) summons->NotifyMapChange(-1);
     if (flag)
         m_optionFlags |= kGameOptionTitleArgument;
     else
@@ -700,7 +701,7 @@ bool GameManagerImp::RequestReload(const MapEntryRequest& record, bool mark) {
     const zk_int32 type = record.transitionType;
     const bool passes = type == 1 || (type == 4 && !mark) || !IsPlayerDown();
     if (!passes) return false;
-    if (m_netBasicManagerGame) m_netBasicManagerGame->GetSummonManager()->NotifyLeaving(type);
+    if (NetSummonManager* summons = m_netBasicManagerGame ? NetGetSummonManager() : nullptr) summons->NotifyMapChange(type);
     SetStartRecord(record.IsValid(m_mapManager) ? record : MakeDefaultStartRecord());
     if (mark)
         m_requestFlags |= kGameRequestReloadMarkWanted;
@@ -883,11 +884,13 @@ bool GameManagerImp::IsPlayerDown() const { return HasPlayer() && GetPlayerLife(
 bool GameManagerImp::IsPlayerDownOrSummonBusy() const {
     if (IsPlayerDown()) return true;
     if (IsLeaving() || !m_netBasicManagerGame) return false;
-    return m_netBasicManagerGame->GetSummonManager()->IsBusy();
+    return NetIsSummonBusy();
 }
 
 bool GameManagerImp::IsSummonStateSet() const {
-    return m_netBasicManagerGame && m_netBasicManagerGame->GetSummonManager()->IsStateSet(0);
+    // The state query with argument 0: a join flow of partner type 0.
+    NetSummonManager* summons = m_netBasicManagerGame ? NetGetSummonManager() : nullptr;
+    return summons != nullptr && summons->IsJoinPartnerType(0);
 }
 
 MapEntryRequest GameManagerImp::MakeUnplacedStartRecord() {

@@ -142,7 +142,7 @@ TEST_F(NetTest, ApplicationsAndRemovalsAreAddressedByPlayerIndexOrPlacement) {
     // Without a player index, or with no multiplay flow, nothing goes out.
     NetPlayerTableTestSupport::ClearPlayers(players);
     player->Ctrl()->Add(Request(kA, IndexOf(0), 4));
-    registry.multiplayIdle = true;
+    online.SetMultiplayIdle(true);
     enemy->Ctrl()->Add(Request(kA));
     EXPECT_TRUE(TakeSent().empty());
 }
@@ -316,7 +316,7 @@ TEST_F(NetTest, ReceivedPacketsReachOnlyCharactersTheirSenderControlsOrWaitForTh
     EXPECT_EQ(SpEffectNetCtrl::ReceiveRemove(1, 1, placement, kA, 2), SpEffectNetCtrl::kReceiveApplied);
     enemy->Ctrl()->Update(0.0f);
     EXPECT_EQ(enemy->Ctrl()->GetGroups()->status.GetCount(0), 0u);
-    registry.multiplayIdle = true;
+    online.SetMultiplayIdle(true);
     EXPECT_EQ(SpEffectNetCtrl::ReceiveRemove(1, 0, 1, kA, 2), SpEffectNetCtrl::kReceiveIgnored);
 }
 

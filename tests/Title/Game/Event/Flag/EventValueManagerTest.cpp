@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Title/Network/Session/support/NetSummonManagerTestSupport.h"
 #include "Title/Game/Event/EventFlagsTestSupport.h"
 #include "Title/Source/Game/Online/NetGameLinkStandIn.h"
 
@@ -88,12 +89,12 @@ TEST_F(ValueTest, PeersValuesAreNotSentBackAndAGuestKeepsItsGlobalsToItself) {
 
 TEST_F(ValueTest, WithTheMapMatchMarkOnlyTheWatchedMapsValuesGo) {
     GoOnline();
-    NetSummonPendingStore summons;
+    NetSummonManager summons{nullptr, nullptr};
     registry.summons = &summons;
     game->GetNetBasicManagerGame()->mapMatchMark = true;
     values->OnAreaLoaded(kMap10_02);
     values->OnAreaLoaded(kMap10_18);
-    summons.watchedMapId = kMap10_18;
+    NetSummonTestSupport::SetWatchedMap(summons, kMap10_18);
     EXPECT_TRUE(values->SetAreaValue(0, 1, 1));
     EXPECT_TRUE(values->SetAreaValue(1, 1, 1));
     EXPECT_EQ(Sent(EventValueManager::kAreaValuePacketType).size(), 1u);

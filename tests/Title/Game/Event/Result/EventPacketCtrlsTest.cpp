@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "ClassLibrary/Core/Kernel/ZKDefaultHeap.h"
+#include "Title/Network/Session/support/NetSummonManagerTestSupport.h"
 #include "Title/Network/Session/support/NetSessionManagerFake.h"
 #include "Title/Game/Event/EventFlagsTestSupport.h"
 #include "Title/Source/Game/Character/Core/Player/PlayerCtrl.h"
@@ -45,7 +46,7 @@ protected:
         guest.peer = &session;
         session.peer = &guest;
         registry.summons = &summons;
-        summons.watchedMapId = kMap10_02;
+        NetSummonTestSupport::SetWatchedMap(summons, kMap10_02);
         flags->OnAreaLoaded(kMap10_02);
         values->OnAreaLoaded(kMap10_02);
         ASSERT_TRUE(Ctrls()[0]->Register() && Ctrls()[1]->Register() && Ctrls()[2]->Register() &&
@@ -86,7 +87,7 @@ protected:
     }
 
     NetSessionTestSupport::NetSessionManagerFake guest;
-    NetSummonPendingStore summons;
+    NetSummonManager summons{nullptr, nullptr};
 };
 
 TEST_F(EventPacketTest, EachControllerRegistersItsIdsWithTheirModesOrNone) {

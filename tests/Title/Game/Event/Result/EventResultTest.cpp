@@ -13,6 +13,7 @@
 #include "Fixtures/ChrParamWriter.h"
 #include "Fixtures/MessageTexts.h"
 #include "Fixtures/PlayerTestCharacter.h"
+#include "Title/Source/Network/Session/NetSummonManager.h"
 #include "Title/Game/FrontEnd/support/FeGameHud.h"
 #include "Title/Source/Game/Character/Core/ChrCoreStandIns.h"
 #include "Title/Source/Game/Character/Core/ChrResultStandIns.h"
@@ -496,7 +497,7 @@ TEST(EventResultChainTest, TheRefreshAfterARewardReachesTheLocalPlayersRecord) {
 
 TEST(EventResultChainTest, DestroyingAQueueThatHoldsTheSessionLetsItGo) {
     NetRegistryStandIn registry;
-    NetSummonPendingStore summons;
+    NetSummonManager summons{nullptr, nullptr};
     registry.summons = &summons;
     SetNetManagerRegistry(&registry);
     {
@@ -504,22 +505,22 @@ TEST(EventResultChainTest, DestroyingAQueueThatHoldsTheSessionLetsItGo) {
         results.AddRecord(Of(18, 5.0f));
         results.Update(0.1f);
         EXPECT_TRUE(results.IsHoldingSession());
-        EXPECT_EQ(summons.holdCounters[0], 1);
-        EXPECT_EQ(summons.holdCounters[1], 1);
+        EXPECT_EQ(summons.GetSummonBlockCount(), 1);
+        EXPECT_EQ(summons.GetSecondBlockCount(), 1);
     }
-    EXPECT_EQ(summons.holdCounters[0], 0);
-    EXPECT_EQ(summons.holdCounters[1], 0);
+    EXPECT_EQ(summons.GetSummonBlockCount(), 0);
+    EXPECT_EQ(summons.GetSecondBlockCount(), 0);
     SetNetManagerRegistry(nullptr);
 }
 
 TEST(EventResultChainTest, OnlyAHoldTheSummonManagerTookIsReleased) {
     NetRegistryStandIn registry;
-    NetSummonPendingStore summons;
+    NetSummonManager summons{nullptr, nullptr};
     registry.summons = &summons;
     SetNetManagerRegistry(nullptr);
     // Another holder keeps the session: a release this queue never took must not end its hold.
-    summons.holdCounters[0] = 1;
-    summons.holdCounters[1] = 1;
+    summons.RaiseSummonBlock();
+    summons.RaiseSecondBlock();
     {
         EventResult results(0, ZKKR::GetDefaultHeap());
         results.AddRecord(Of(18, 5.0f));
@@ -528,11 +529,11 @@ TEST(EventResultChainTest, OnlyAHoldTheSummonManagerTookIsReleased) {
         SetNetManagerRegistry(&registry);
         results.Update(0.1f);
         EXPECT_TRUE(results.IsHoldingSession()) << "held once online";
-        EXPECT_EQ(summons.holdCounters[0], 2);
-        EXPECT_EQ(summons.holdCounters[1], 2);
+        EXPECT_EQ(summons.GetSummonBlockCount(), 2);
+        EXPECT_EQ(summons.GetSecondBlockCount(), 2);
     }
-    EXPECT_EQ(summons.holdCounters[0], 1);
-    EXPECT_EQ(summons.holdCounters[1], 1);
+    EXPECT_EQ(summons.GetSummonBlockCount(), 1);
+    EXPECT_EQ(summons.GetSecondBlockCount(), 1);
     {
         SetNetManagerRegistry(nullptr);
         EventResult results(0, ZKKR::GetDefaultHeap());
@@ -541,10 +542,10 @@ TEST(EventResultChainTest, OnlyAHoldTheSummonManagerTookIsReleased) {
         SetNetManagerRegistry(&registry);
         for (zk_int32 i = 0; i < 20 && results.GetQueuedCount() != 0; ++i) results.Update(0.1f);
         results.Update(0.1f);
-        EXPECT_EQ(summons.holdCounters[0], 1) << "the other holder's count is kept";
+        EXPECT_EQ(summons.GetSummonBlockCount(), 1) << "the other holder's count is kept";
     }
-    EXPECT_EQ(summons.holdCounters[0], 1);
-    EXPECT_EQ(summons.holdCounters[1], 1);
+    EXPECT_EQ(summons.GetSummonBlockCount(), 1);
+    EXPECT_EQ(summons.GetSecondBlockCount(), 1);
     SetNetManagerRegistry(nullptr);
 }
 

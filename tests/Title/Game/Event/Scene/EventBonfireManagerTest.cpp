@@ -7,6 +7,7 @@
 #include "Fixtures/AreaParamWriter.h"
 #include "Fixtures/BonfireTableWriter.h"
 #include "Fixtures/ParamTableWriter.h"
+#include "Title/Source/Network/Session/NetSummonManager.h"
 #include "Title/Game/Event/EventFlagsTestSupport.h"
 #include "Title/Source/Game/Event/Scene/EventBonfireManager.h"
 #include "Title/Source/Game/Event/Scene/EventCameraManager.h"
@@ -238,7 +239,7 @@ TEST_F(EventBonfireTest, TheRestsCameraFocusIsReleasedOnceAfterTheRest) {
 TEST_F(EventBonfireTest, TheWarpActionHandsTheDestinationToTheWarpRequestAndHoldsTheSummonLocksOnce) {
     Build({{10, kDecimal10_02}, {30, kDecimal10_18}});
     GoOnline();
-    NetSummonPendingStore summons;
+    NetSummonManager summons{nullptr, nullptr};
     registry.summons = &summons;
     ASSERT_TRUE(bonfires->BeginRest(10));
     Step(3.0f);
@@ -247,8 +248,8 @@ TEST_F(EventBonfireTest, TheWarpActionHandsTheDestinationToTheWarpRequestAndHold
     Step(0.1f);
     EXPECT_EQ(bonfires->GetCurrentAction(), 4);
     EXPECT_TRUE(bonfires->AreSummonLocksHeld());
-    EXPECT_EQ(summons.holdCounters[0], 1);
-    EXPECT_EQ(summons.holdCounters[1], 1);
+    EXPECT_EQ(summons.GetSummonBlockCount(), 1);
+    EXPECT_EQ(summons.GetSecondBlockCount(), 1);
     Step(2.0f);
     const EventWarpRecord& warp = events->GetWarpRequest()->GetRecord();
     EXPECT_EQ(warp.request.placementKind, 3);
@@ -258,11 +259,11 @@ TEST_F(EventBonfireTest, TheWarpActionHandsTheDestinationToTheWarpRequestAndHold
     EXPECT_EQ(events->GetMapEntry().mode, 0);
     EXPECT_EQ(events->GetMapEntry().value, 30);
     EXPECT_FALSE(bonfires->AreSummonLocksHeld());
-    EXPECT_EQ(summons.holdCounters[0], 0);
+    EXPECT_EQ(summons.GetSummonBlockCount(), 0);
     Step(1.0f);
     EXPECT_EQ(bonfires->GetCurrentAction(), 0);
     bonfires->Stop();
-    EXPECT_EQ(summons.holdCounters[1], 0);
+    EXPECT_EQ(summons.GetSecondBlockCount(), 0);
     registry.summons = nullptr;
 }
 

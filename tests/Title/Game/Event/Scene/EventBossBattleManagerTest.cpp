@@ -38,6 +38,7 @@
 #include "Title/Source/Game/FrontEnd/FeManager.h"
 #include "Title/Source/Game/World/AppLog.h"
 #include "Title/Source/Graphics/AppModel/AppResourceManager.h"
+#include "Title/Network/Session/support/NetSummonManagerTestSupport.h"
 
 namespace EventBossBattleManagerTest {
 
@@ -528,6 +529,29 @@ protected:
     GroupedBattle battle;
     std::vector<std::unique_ptr<ZKTest::DamageTestCharacter>> owned;
 };
+
+// The victory ends the summoned players' stay: the summon manager tells its host flows and the
+// listeners that multiplay ends.
+class MultiplayEndListener : public NetEventListener {
+public:
+    void OnMultiplayEnd() override { ++ends; }
+    zk_int32 ends = 0;
+};
+
+TEST_F(OnlineBossBattleTest, TheVictoryEndsTheMultiplayOfTheSummonManager) {
+    NetSummonManager summons(nullptr, nullptr);
+    NetSummonTestSupport::StubAccept* guest =
+        NetSummonTestSupport::AddAccept(summons, new NetSummonTestSupport::StubAccept());
+    ASSERT_NE(guest, nullptr);
+    MultiplayEndListener listener;
+    registry.summons = &summons;
+    registry.eventListeners.push_back(&listener);
+    BeginAndWin();
+    EXPECT_EQ(listener.ends, 1);
+    EXPECT_EQ(guest->ends, std::vector<zk_int32>{1});
+    registry.eventListeners.pop_back();
+    registry.summons = nullptr;
+}
 
 TEST_F(OnlineBossBattleTest, TheHostsVictorySetsAndSendsTheRowsFlagsAndValueThenThePacket76) {
     const zk_uint32 souls = player.gameData.GetCurrency();

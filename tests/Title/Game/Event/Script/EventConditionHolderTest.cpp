@@ -2,6 +2,7 @@
 // synchronised reading of a group between a guest and the host.
 #include <gtest/gtest.h>
 
+#include "Title/Network/Session/support/NetSummonManagerTestSupport.h"
 #include "Title/Game/Event/EventFlagsTestSupport.h"
 #include "Title/Network/Session/support/NetSessionManagerFake.h"
 #include "Title/Source/Game/Event/Script/EventConditionHolder.h"
@@ -194,10 +195,10 @@ protected:
         EventFlagsTest::SetUp();
         registry.players = &players;
         registry.summons = &summons;
-        summons.watchedMapId = EventFlagsTestSupport::kMap10_02;
+        NetSummonTestSupport::SetWatchedMap(summons, EventFlagsTestSupport::kMap10_02);
     }
     NetPlayerManager players;
-    NetSummonPendingStore summons;
+    NetSummonManager summons{nullptr, nullptr};
 };
 
 TEST_F(SynchronisedGroupTest, AGuestAsksTheHostOncePerStateAndWaits) {
@@ -240,7 +241,7 @@ TEST_F(SynchronisedGroupTest, TheHostDecidesAtOnceAndPublishesWithAResync) {
     EXPECT_EQ(Sent(70)[0][8], 0x01);
     EXPECT_FALSE(session.sent[0].toHost);
     // A task of another map than the summon manager's stays quiet.
-    summons.watchedMapId = EventFlagsTestSupport::kMap10_18;
+    NetSummonTestSupport::SetWatchedMap(summons, EventFlagsTestSupport::kMap10_18);
     holder->ClearGroups();
     holder->AddCondition(0, new FixedCondition(true), MakePath(2));
     holder->EvaluateGroups();

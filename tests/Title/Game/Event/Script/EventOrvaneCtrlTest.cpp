@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "Framework/Source/Resource/OrvaneData.h"
+#include "Title/Source/Network/Session/NetSummonManager.h"
 #include "Title/Game/Character/Script/OrvaneQueryTestSupport.h"
 #include "Title/Game/Event/EventFlagsTestSupport.h"
 #include "Title/Source/Game/Character/Core/Player/PlayerCtrl.h"
@@ -81,7 +82,7 @@ protected:
         ctrl.ExecuteCommand(event, nullptr);
     }
 
-    NetSummonPendingStore summons;
+    NetSummonManager summons{nullptr, nullptr};
     // Kept while the game's resource manager holds the table.
     ZKTest::Bytes rumbleTable;
     OrvaneData* data = nullptr;
@@ -141,16 +142,16 @@ TEST_F(EventScriptTest, HoldsChangeTheirServiceOnceAndAreReleasedInOrderOnce) {
     // 130611 tests above 0, 132242 not 0.
     Run(130611, {I(1)});
     Run(130611, {I(1)});
-    EXPECT_EQ(summons.holdCounters[0], 1);
+    EXPECT_EQ(summons.GetSummonBlockCount(), 1);
     Run(130611, {I(-1)});
-    EXPECT_EQ(summons.holdCounters[0], 0);
+    EXPECT_EQ(summons.GetSummonBlockCount(), 0);
     Run(132242, {I(-1)});
     EXPECT_EQ(events->GetSaveLockCount(), 1);
     Run(130612, {I(1)});
     Run(130613, {I(1)});
     Run(130432, {I(1)});
     ctrl.SetKeyGuideHold(true);
-    EXPECT_EQ(summons.holdCounters[1], 1);
+    EXPECT_EQ(summons.GetSecondBlockCount(), 1);
     EXPECT_EQ(events->GetScriptHoldCount(), 1);
     EXPECT_EQ(game->GetFeManager()->GetMenuOpenLockCount(), 1);
     EXPECT_EQ(events->GetKeyGuideManager()->GetHoldCount(), 1);
@@ -158,7 +159,7 @@ TEST_F(EventScriptTest, HoldsChangeTheirServiceOnceAndAreReleasedInOrderOnce) {
     ctrl.Stop();
     EXPECT_EQ(ctrl.GetHoldBits(), 0);
     EXPECT_EQ(events->GetSaveLockCount(), 0);
-    EXPECT_EQ(summons.holdCounters[1], 0);
+    EXPECT_EQ(summons.GetSecondBlockCount(), 0);
     EXPECT_EQ(events->GetScriptHoldCount(), 0);
     EXPECT_EQ(game->GetFeManager()->GetMenuOpenLockCount(), 0);
     EXPECT_EQ(events->GetKeyGuideManager()->GetHoldCount(), 0);
@@ -196,8 +197,8 @@ TEST_F(EventScriptTest, StopAndEndLetGoOfTheSaveInputAndMenuHoldsBeforeTheSwitch
             EXPECT_EQ(events->GetSaveLockCount(), 0);
             EXPECT_EQ(player.flagWordRecord.words[0] & 1u, 0u);
             EXPECT_EQ(game->GetFeManager()->GetMenuOpenLockCount(), 0);
-            EXPECT_EQ(summons.holdCounters[0], 1);
-            EXPECT_EQ(summons.holdCounters[1], 1);
+            EXPECT_EQ(summons.GetSummonBlockCount(), 1);
+            EXPECT_EQ(summons.GetSecondBlockCount(), 1);
             EXPECT_EQ(events->GetScriptHoldCount(), 1);
             EXPECT_EQ(events->GetKeyGuideManager()->GetHoldCount(), 1);
         };
@@ -205,7 +206,7 @@ TEST_F(EventScriptTest, StopAndEndLetGoOfTheSaveInputAndMenuHoldsBeforeTheSwitch
         EXPECT_TRUE(released) << (end ? "End" : "Stop");
         player.op.onRelease = nullptr;
         EXPECT_EQ(ctrl.GetHoldBits(), 0);
-        EXPECT_EQ(summons.holdCounters[0], 0);
+        EXPECT_EQ(summons.GetSummonBlockCount(), 0);
         EXPECT_EQ(events->GetScriptHoldCount(), 0);
         EXPECT_EQ(events->GetKeyGuideManager()->GetHoldCount(), 0);
     }
@@ -217,7 +218,7 @@ TEST_F(EventScriptTest, WithoutOnlinePlayTheSummonHoldsStayAsTheyAre) {
     Run(130612, {I(1)});
     EXPECT_FALSE(ctrl.IsHeld(EventOrvaneCtrl::kHoldSummonFirst));
     EXPECT_FALSE(ctrl.IsHeld(EventOrvaneCtrl::kHoldSummonSecond));
-    EXPECT_EQ(summons.holdCounters[0], 0);
+    EXPECT_EQ(summons.GetSummonBlockCount(), 0);
     // Without a local player the player holds stay off.
     Run(130303, {I(1)});
     Run(132243, {I(1)});

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "Fixtures/FakeNetLayer.h"
+#include "Title/Network/Session/support/NetSummonManagerTestSupport.h"
 #include "Title/Game/FrontEnd/InGame/FeIngameMessagePagesTestSupport.h"
 #include "Title/Game/FrontEnd/InGame/FeInGameMenuTestSupport.h"
 #include "Title/Game/FrontEnd/support/FeDynamicHeapFixture.h"
@@ -55,8 +56,11 @@ TEST(FeInGameMenuCommandConditions, TheGamesAnswersReadTheOnlineManagersAndTheMe
         EXPECT_FALSE(IsInGameMenuCommandDisabled(3));
         SetNetManagerRegistry(nullptr);
         EXPECT_TRUE(IsInGameMenuCommandDisabled(2)) << "the online flag is clear";
-        server.registry.multiplayIdle = false;
+        NetSummonManager summons(nullptr, nullptr);
+        NetSummonTestSupport::AddJoin(summons, new NetSummonTestSupport::StubJoin())->phaseGroup = 1;
+        server.registry.summons = &summons;
         EXPECT_TRUE(IsInGameMenuCommandDisabled(4)) << "others in the session";
+        server.registry.summons = nullptr;
     }
 }
 

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "Title/Source/Network/Session/NetSummonManager.h"
+#include "Title/Network/Session/support/NetSummonManagerTestSupport.h"
 #include "Title/Game/FrontEnd/support/FeCommonOperatorFake.h"
 #include "Title/Game/StateAct/StateActTestSupport.h"
 #include "Title/Source/Game/SaveData/SaveLoadSystem.h"
@@ -400,11 +402,46 @@ TEST_F(GameStepTest, TheEventManagerFollowsTheLoadTheReloadAndTheReturnToTitle) 
                                        "ReleaseParams"}));
 }
 
+// What the summon manager hears of the world, as its listeners see it.
+class SummonMilestones : public NetEventListener {
+public:
+    void OnMapChange(zk_int32 warpKind) override { mapChanges.push_back(warpKind); }
+    std::vector<zk_int32> mapChanges;
+};
+
+// Online, a reload tells the summon manager its warp kind and a return to the title -1; the
+// summon manager's flows make the player "down or busy" while the game is not leaving.
+TEST_F(GameStepTest, TheSummonManagerHearsReloadsAndReturnsAndItsFlowsMakeThePlayerBusy) {
+    ASSERT_TRUE(EnterPlay());
+    NetSummonManager summons{nullptr, nullptr};
+    NetRegistryStandIn registry;
+    registry.summons = &summons;
+    SummonMilestones listener;
+    registry.eventListeners.push_back(&listener);
+    SetNetManagerRegistry(&registry);
+    EXPECT_FALSE(Manager()->IsPlayerDownOrSummonBusy());
+    NetSummonTestSupport::StubJoin* join = NetSummonTestSupport::AddJoin(summons, new NetSummonTestSupport::StubJoin());
+    ASSERT_NE(join, nullptr);
+    EXPECT_TRUE(Manager()->IsPlayerDownOrSummonBusy()) << "a flow of the summon manager";
+    EXPECT_TRUE(Manager()->IsSummonStateSet()) << "a join flow of partner type 0";
+    summons.EndAllFlows();
+    MapEntryRequest record = GameManagerImp::MakeDefaultStartRecord();
+    record.transitionType = 3;
+    ASSERT_TRUE(Manager()->RequestReload(record, false));
+    ASSERT_TRUE(StepUntil(kGameStateLeaving));
+    ASSERT_TRUE(StepUntil(kGameStateInGame));
+    ASSERT_TRUE(Manager()->RequestReturnToTitle(false));
+    EXPECT_EQ(listener.mapChanges, (std::vector<zk_int32>{3, -1}));
+    const bool idle = StepUntil(kGameStateIdle);
+    SetNetManagerRegistry(nullptr);
+    EXPECT_TRUE(idle);
+}
+
 // Online, the event manager holds the summon manager's two counters once while the player's area
 // does not permit multiplayer, and lets them go when it does or when the world is torn down.
 TEST_F(GameStepTest, TheSummonLockIsHeldOnceOutsideMultiplayAreasAndReleasedByTheTeardown) {
     ASSERT_TRUE(EnterPlay());
-    NetSummonPendingStore summons;
+    NetSummonManager summons{nullptr, nullptr};
     NetRegistryStandIn registry;
     registry.summons = &summons;
     SetNetManagerRegistry(&registry);
@@ -412,18 +449,18 @@ TEST_F(GameStepTest, TheSummonLockIsHeldOnceOutsideMultiplayAreasAndReleasedByTh
     maps->multiplayArea = false;
     StepOnce(0.5f);
     StepOnce(0.5f);
-    EXPECT_EQ(summons.holdCounters[0], 1);
-    EXPECT_EQ(summons.holdCounters[1], 1);
+    EXPECT_EQ(summons.GetSummonBlockCount(), 1);
+    EXPECT_EQ(summons.GetSecondBlockCount(), 1);
     maps->multiplayArea = true;
     StepOnce(0.5f);
-    EXPECT_EQ(summons.holdCounters[0], 0);
+    EXPECT_EQ(summons.GetSummonBlockCount(), 0);
     maps->multiplayArea = false;
     StepOnce(0.5f);
-    EXPECT_EQ(summons.holdCounters[1], 1);
+    EXPECT_EQ(summons.GetSecondBlockCount(), 1);
     EXPECT_TRUE(Manager()->RequestReturnToTitle(false));
     const bool idle = StepUntil(kGameStateIdle);
-    EXPECT_EQ(summons.holdCounters[0], 0);
-    EXPECT_EQ(summons.holdCounters[1], 0);
+    EXPECT_EQ(summons.GetSummonBlockCount(), 0);
+    EXPECT_EQ(summons.GetSecondBlockCount(), 0);
     SetNetManagerRegistry(nullptr);
     EXPECT_TRUE(idle);
 }

@@ -161,7 +161,6 @@ TEST_F(GameWorldBuildTest, BuildAndTeardownRunInTheirFixedOrders) {
                              "GameData.SetMapLoadByte 5",
                              "SaveLoadSystem.Create",
                              "SaveLoadSystem.Initialize",
-                             "NetSummonManager.Create",
                              "NetBasicManager.Create",
                              "NetBasicManager.Start",
                              "CharacterManager.Create",
@@ -234,7 +233,6 @@ TEST_F(GameWorldBuildTest, BuildAndTeardownRunInTheirFixedOrders) {
                       "AppResourceManager.UnregisterAssembly",
                       "CharacterManager.Destroy",
                       "FaceGenManager.Destroy",
-                      "NetSummonManager.Destroy",
                       "NetBasicManager.Destroy",
                       "SaveLoadSystem.Destroy",
                       "NvNavigationSystem.Destroy",
@@ -543,7 +541,7 @@ TEST_F(GameTest, DestroyingTheGameInPlayRunsTheUnloadPathAndLeavesNothingBehind)
         made += line.size() > 7 && line.compare(line.size() - 7, 7, ".Create") == 0;
         destroyed += line.size() > 8 && line.compare(line.size() - 8, 8, ".Destroy") == 0;
     }
-    EXPECT_GT(made, 30);
+    EXPECT_GT(made, 20);
     EXPECT_EQ(destroyed, made);
 }
 

@@ -16,7 +16,8 @@
 #include "Title/Source/Network/Session/NetMultiplayNotices.h"
 #include "Title/Source/Network/Session/NetMultiplayRecords.h"
 #include "Title/Source/Network/Session/NetMultiplayUtil.h"
-#include "Title/Source/Network/Session/NetPendingManagersStandIn.h"
+#include "Title/Network/Session/support/NetSummonManagerTestSupport.h"
+#include "Title/Source/Network/Session/NetManagerRegistry.h"
 
 namespace NetMultiplayCtrlTestSupport {
 
@@ -204,24 +205,32 @@ inline NetPartnerRecord Partner(zk_uint8 type, std::u16string name = u"012345678
     return partner;
 }
 
-// For its scope, the summon manager the game asks after its controls holds one guest control in
-// the phase (7: playing, phase group 3); the answer installed before comes back after.
-class ScopedJoinCtrl : public NetPendingManagers {
+// For its scope, the published registry's summon manager is one that holds one guest control in
+// the phase (7: playing, phase group 3); the manager there before comes back after. Without a
+// published registry nothing is put in place.
+class ScopedJoinCtrl {
 public:
-    explicit ScopedJoinCtrl(zk_int32 phase) : m_previous(NetGetPendingManagers()), control(Partner(1)) {
+    explicit ScopedJoinCtrl(zk_int32 phase)
+        : m_registry(GetNetManagerRegistry()),
+          m_previous(m_registry != nullptr ? m_registry->summons : nullptr),
+          control(*NetSummonTestSupport::AddJoin(m_manager, new TestJoinCtrl(Partner(1)))) {
         control.SetPhase(phase);
-        NetSetPendingManagers(this);
+        if (m_registry != nullptr) m_registry->summons = &m_manager;
     }
-    ~ScopedJoinCtrl() override { NetSetPendingManagers(m_previous); }
+    ~ScopedJoinCtrl() {
+        if (m_registry != nullptr && m_registry->summons == &m_manager) m_registry->summons = m_previous;
+    }
     ScopedJoinCtrl(const ScopedJoinCtrl&) = delete;
     ScopedJoinCtrl& operator=(const ScopedJoinCtrl&) = delete;
-    NetJoinMultiplayCtrl* GetJoinCtrl() override { return &control; }
 
 private:
-    NetPendingManagers* m_previous;
+    NetSummonManager m_manager{nullptr, nullptr};
+    NetManagerRegistry* m_registry;
+    NetSummonManager* m_previous;
 
 public:
-    TestJoinCtrl control;
+    // The manager's own.
+    TestJoinCtrl& control;
 };
 
 }  // namespace NetMultiplayCtrlTestSupport
