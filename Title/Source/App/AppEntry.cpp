@@ -213,7 +213,7 @@ void DestroyLocalUsers() {
 void WarnUnknownOptions(const std::vector<std::u16string>& arguments) {
     for (size_t i = 1; i < arguments.size(); ++i) {
         bool takesValue = false;
-        if (arguments[i] == AppOnlineServer::kOption) {
+        if (arguments[i] == AppOnlineServer::kOption || arguments[i] == FeDebugSummonSign::kOption) {
             ++i;
             continue;
         }
@@ -244,6 +244,8 @@ constexpr const char* kUsage =
     "  --online-server HOST:PORT  log in to the game server there for this run (the title\n"
     "                             folder's Network.LoginServerHost and Network.LoginServerPort\n"
     "                             otherwise; its LoginServerPublicKey.pem either way)\n"
+    "  --summon-sign KIND         place an own summon sign of the kind (0-19) once logged in\n"
+    "                             and in the world\n"
     "The runtime's options:\n"
     "  --ZKsysprop FILE             read the system properties from FILE\n"
     "  --ZKsysprop_nooverwrite      the properties file does not overwrite properties already set\n"
@@ -483,6 +485,10 @@ int GreyvaultMain(int argc, char** argv) {
     // An own summon sign to place once online (a malformed kind is named and left out).
     if (!FeDebugSummonSign::TakeCommandLine(arguments))
         std::fprintf(stderr, "Greyvault2: Debug.Online.SummonSign takes a sign kind 0-19; no sign is placed\n");
+    if (!FeDebugSummonSign::TakeOption(arguments, error)) {
+        std::fprintf(stderr, "Greyvault2: %s\n", error.c_str());
+        return 2;
+    }
     if (!AppEntry::PlayInputFile(error) || !AppEntry::CheckReportPath(error)) {
         std::fprintf(stderr, "Greyvault2: %s\n", error.c_str());
         return 2;

@@ -25,6 +25,7 @@
 #include "Title/Source/Game/World/Manager/GameApplication.h"
 #include "Title/Source/Graphics/Draw/DebugManager.h"
 #include "Title/Source/App/AppOnlineServer.h"
+#include "Title/Source/App/AppPlatformHub.h"
 #include "Title/Source/App/GUITimeGraph.h"
 #include "Title/Source/App/TitleGraphicsSettings.h"
 
@@ -217,6 +218,10 @@ bool MainApp::Initialize(HINSTANCE instance, HWND window) {
     if (!MountFileSystems()) return AppLog::StartupFailed("the file systems could not be mounted");
 
     subsystems->Note("Steam.Init");
+    {
+        std::string hubError;
+        if (!AppPlatformHub::Connect(hubError)) return AppLog::StartupFailed(hubError);
+    }
     if (!SteamAPI_Init()) return AppLog::StartupFailed("the online platform could not be initialised");
     ISteamClient* client = SteamClient();
     ISteamUtils* utils = SteamUtils();
@@ -359,6 +364,7 @@ void MainApp::Terminate() {
     m_listeners = nullptr;
     subsystems->Note("Steam.Shutdown");
     SteamAPI_Shutdown();
+    AppPlatformHub::Disconnect();
     // The network service allocates from the network heap: a start-up that never ran its
     // shutdown hooks stops it here, before the heap goes.
     if (subsystems->IsNetworkServiceStarted()) subsystems->StopNetworkService();

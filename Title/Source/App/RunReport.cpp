@@ -120,6 +120,7 @@ const Sampler kSamplers[] = {
     &RunReportSamplers::SampleGhosts,
     &RunReportSamplers::SampleMap,
     &RunReportSamplers::SampleNetwork,
+    &RunReportSamplers::SampleSession,
 };
 
 std::string& Path() {
@@ -148,6 +149,7 @@ void OnFrameStart(int32_t frame) {
     RunReportSamplers::ObserveCombat();
     RunReportSamplers::ObserveFight();
     RunReportSamplers::ObserveEffects();
+    RunReportSamplers::ObserveSession();
 }
 
 void OnStateChange(const GameManagerImp& manager) {

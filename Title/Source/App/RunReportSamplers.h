@@ -81,6 +81,11 @@ void SampleMap(RunReport::Phase phase);
 // The map objects the built areas' object builders made, area by area in slot order (empty slots
 // left out); none without a map world (RunReportMap.cpp).
 std::vector<MapEntity*> BuiltAreaObjects();
+// The multiplay session: role, members, the flows' phases and reports, the packet types sent and
+// received, and the phantom (RunReportSession.cpp).
+void SampleSession(RunReport::Phase phase);
+// Run as each frame starts: notes what SampleSession writes, which the session's end would hide.
+void ObserveSession();
 // Whether the class library's network service runs, and the application heap it allocates from
 // (RunReportNetwork.cpp).
 void SampleNetwork(RunReport::Phase phase);

@@ -45,6 +45,16 @@ TEST(RunReportNetwork, TheServiceRunsOnTheNetworkHeapUntilTheApplicationStopsIt)
     network.Release();
 }
 
+TEST(RunReportSession, OfflineTheSessionFieldsAreZeroOrEmptyAndNoPhantomIsShown) {
+    RunReport::Clear();
+    RunReport::Sample(RunReport::Phase::AfterLastFrame);
+    for (const char* field : {"\"role\": 0", "\"members\": 0", "\"lobbyMembers\": 0", "\"phases\": []",
+                              "\"reports\": []", "\"packetsSent\": []", "\"packetsReceived\": []"})
+        EXPECT_TRUE(Has(field)) << field;
+    EXPECT_FALSE(Has("\"phantom\"")) << RunReport::ToJson();
+    RunReport::Clear();
+}
+
 }  // namespace RunReportNetworkTest
 
 #include "ApplicationLibrary/Tessaline2/Source/JTSessionManager.h"

@@ -121,12 +121,15 @@ bool AppFontRenderer::AddFont(zk_uint32 id, FontSet* set, const void* data, zk_u
         FontSet::Destroy(set);
         return false;
     }
+    // The set's pages are textures made on the device: the frame the draw thread may still be
+    // replaying is finished first, so a load that completes mid-frame makes them while no frame is
+    // open, as the device requires of a thread without the draw lock.
+    FinishFrame();
     if (!set->Load(id, data, size)) {
         FontSet::Destroy(set);
         return false;
     }
     m_sets.emplace(key, set);
-    FinishFrame();
     if (m_fontSystem != nullptr) m_fontSystem->AddFont(key, set->GetFontData());
     return true;
 }

@@ -41,6 +41,31 @@ bool FeDebugSummonSign::TakeCommandLine(const std::vector<std::u16string>& argum
     return state.pending;
 }
 
+bool FeDebugSummonSign::TakeOption(const std::vector<std::u16string>& arguments, std::string& error) {
+    const std::u16string* value = nullptr;
+    for (size_t i = 1; i < arguments.size(); ++i) {
+        if (arguments[i] != kOption) continue;
+        if (i + 1 >= arguments.size()) {
+            error = "--summon-sign needs a sign kind 0-19";
+            return false;
+        }
+        value = &arguments[++i];
+    }
+    if (value == nullptr) return true;
+    zk_int32 kind = 0;
+    if (!ParseKind(*value, kind)) {
+        std::string text;
+        for (const char16_t c : *value) text += c < 0x80 ? static_cast<char>(c) : '?';
+        error = "--summon-sign takes a sign kind 0-19, not \"" + text + "\"";
+        return false;
+    }
+    FeDebugSummonSignDetail::State& state = FeDebugSummonSignDetail::TheState();
+    state.propertyAsked = true;
+    state.pending = true;
+    state.kind = kind;
+    return true;
+}
+
 void FeDebugSummonSign::TakeSystemProperty() {
     FeDebugSummonSignDetail::State& state = FeDebugSummonSignDetail::TheState();
     if (state.propertyAsked) return;

@@ -15,6 +15,8 @@
 #include "Title/Source/Game/Sfx/RaveloSfxSystem.h"
 #include "Title/Source/Game/Map/Entity/MapEntityComponentCache.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
+#include "Title/Source/Game/Map/Area/MapWorld.h"
+#include "Title/Source/Game/World/GameWorld.h"
 #include "Title/Source/Game/Map/Hit/MapPhysicsComponent.h"
 #include "Title/Source/Game/Map/Hit/MapGround.h"
 #include "Title/Source/Game/Map/Hit/MapHitContactListeners.h"
@@ -144,6 +146,14 @@ bool ChrProxyMapParts::ReportsMovement(const GameEntity* entity) const {
 ChrProxyMapParts& GetChrProxyMapParts() {
     static ChrProxyMapParts parts;
     return parts;
+}
+
+bool IsWorldCollisionPending() {
+    GameWorld* game = GetGameWorld();
+    const MapManager* maps = game != nullptr ? game->GetMapManager() : nullptr;
+    const MapWorld* world = maps != nullptr ? maps->GetWorld() : nullptr;
+    if (world == nullptr) return false;
+    return !maps->IsMapLoaded(world->GetMapId());
 }
 
 void ResetChrPhysicalProxyStandIns() {

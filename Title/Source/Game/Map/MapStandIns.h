@@ -107,6 +107,11 @@ private:
 };
 
 ChrProxyMapParts& GetChrProxyMapParts();
+// Whether the world's map is still loading: its area not yet loaded in the map world, so its
+// collision may not be there. A character with no ground under it is held while it is, so that none
+// falls through a floor that is not there yet (on the virtual clock loads take no frame, so the
+// floor is there from the first frame of play). False without a map world.
+bool IsWorldCollisionPending();
 
 // Empties every stand-in above.
 void ResetChrPhysicalProxyStandIns();

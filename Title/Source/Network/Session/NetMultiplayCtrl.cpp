@@ -8,6 +8,7 @@
 #include "Title/Source/Network/Session/MultiPlayPenaltyCtrl.h"
 #include "Title/Source/Network/Session/NetManagerRegistry.h"
 #include "Title/Source/Network/Session/NetMultiplayCtrlGame.h"
+#include "Title/Source/Network/Session/NetMultiplayHistory.h"
 #include "Title/Source/Network/Session/NetMultiplayNotices.h"
 #include "Title/Source/Network/Session/NetMultiplayUtil.h"
 #include "Title/Source/Network/Session/NetSummonManager.h"
@@ -208,6 +209,7 @@ void NetAcceptMultiplayCtrl::ReportEnd() {
 }
 
 void NetAcceptMultiplayCtrl::ReportHost(zk_int32 code, zk_int32 value) {
+    NetMultiplayHistory::NoteReport(NetMultiplayHistory::Side::Host, code);
     if (NetSvrManager* server = NetGetSvrManager()) {
         NetSvrAcceptOutcome outcome;
         outcome.kind = code;
@@ -311,6 +313,7 @@ zk_uint8 NetJoinMultiplayCtrl::ResultByte(zk_int32 multiplayType, zk_int32 resul
 
 void NetJoinMultiplayCtrl::ReportGuest(zk_int32 code, zk_int32 first, zk_int32 second) {
     if (code == kReportClosed && m_startReported == 0) return;
+    NetMultiplayHistory::NoteReport(NetMultiplayHistory::Side::Guest, code);
     if (NetSvrManager* server = NetGetSvrManager()) {
         NetSvrJoinOutcome outcome;
         outcome.kind = code;

@@ -147,22 +147,40 @@ bool NetP2pPacketBatcher::Append(Target target, zk_uint8 type, const void* body,
     return true;
 }
 
+bool NetP2pPacketBatcher::CountSent(zk_uint8 type, bool sent) {
+    if (sent) {
+        ZKKR::ScopedLock hold(m_lock);
+        ++m_sentCounts[type];
+    }
+    return sent;
+}
+
+zk_uint32 NetP2pPacketBatcher::GetSentCount(zk_uint8 type) const {
+    ZKKR::ScopedLock hold(m_lock);
+    return m_sentCounts[type];
+}
+
+zk_uint32 NetP2pPacketBatcher::GetReceivedCount(zk_uint8 type) const {
+    ZKKR::ScopedLock hold(m_lock);
+    return m_receivedCounts[type];
+}
+
 bool NetP2pPacketBatcher::SendToMember(zk_uint8 type, const void* body, zk_uint16 length,
                                        const ZKJT::JTPlayerDataHandle& member, bool checked) {
-    return Append(Target::Member, type, body, length, member, checked);
+    return CountSent(type, Append(Target::Member, type, body, length, member, checked));
 }
 
 bool NetP2pPacketBatcher::SendToAll(zk_uint8 type, const void* body, zk_uint16 length, bool checked) {
-    return Append(Target::All, type, body, length, ZKJT::JTPlayerDataHandle(), checked);
+    return CountSent(type, Append(Target::All, type, body, length, ZKJT::JTPlayerDataHandle(), checked));
 }
 
 bool NetP2pPacketBatcher::SendToHost(zk_uint8 type, const void* body, zk_uint16 length, bool checked) {
-    return Append(Target::Host, type, body, length, ZKJT::JTPlayerDataHandle(), checked);
+    return CountSent(type, Append(Target::Host, type, body, length, ZKJT::JTPlayerDataHandle(), checked));
 }
 
 bool NetP2pPacketBatcher::SendToAllExcept(zk_uint8 type, const void* body, zk_uint16 length,
                                           const ZKJT::JTPlayerDataHandle& member, bool checked) {
-    return Append(Target::AllExcept, type, body, length, member, checked);
+    return CountSent(type, Append(Target::AllExcept, type, body, length, member, checked));
 }
 
 bool NetP2pPacketBatcher::FlushAll() {
@@ -210,6 +228,7 @@ bool NetP2pPacketBatcher::Dispatch(const void* batch, zk_uint32 length, const ZK
         if (found != m_receivers.end() && m_owner != nullptr &&
             m_owner->IsOwnStateAtLeast(found->second.minimumState)) {
             const zk_uint8* body = size != 0 ? bytes + at + kRecordHeaderSize : nullptr;
+            ++m_receivedCounts[type];
             found->second.receiver->OnReceivePacket(type, body, size, sender);
         }
         at += kRecordHeaderSize + size;

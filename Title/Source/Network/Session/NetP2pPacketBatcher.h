@@ -80,6 +80,10 @@ public:
 
     // The bytes waiting for the member (0 without a slot).
     zk_uint32 GetFill(const ZKJT::JTPlayerDataHandle& member) const;
+    // Packets of the type the sends above took (once per call, whatever the number of members)
+    // and the received packets of the type handed to its receiver, since the batcher was made.
+    zk_uint32 GetSentCount(zk_uint8 type) const;
+    zk_uint32 GetReceivedCount(zk_uint8 type) const;
 
     // Where Dispatch asks for the game's phase (batches are dropped in phases 0 and 1); the
     // running game's phase unless set. Null: the running game's.
@@ -105,11 +109,15 @@ private:
     NetP2pBatcherSlot* FindSlot(const ZKJT::JTPlayerDataHandle& member);
     const NetP2pBatcherSlot* FindSlot(const ZKJT::JTPlayerDataHandle& member) const;
     static void EmptySlot(NetP2pBatcherSlot& slot);
+    // Counts a send the batcher took; answers sent.
+    bool CountSent(zk_uint8 type, bool sent);
 
     NetP2pBatchOwner* m_owner;
     NetP2pBatcherSlot m_slots[kSlotCount];
     std::map<zk_uint8, ReceiverEntry> m_receivers;
     ZKKR::ZKAllocator* m_allocator;
     PhaseQuery m_phaseQuery = nullptr;
+    zk_uint32 m_sentCounts[256] = {};
+    zk_uint32 m_receivedCounts[256] = {};
     mutable ZKUT::ZKLifecycleAdapter<ZKKR::ZKPlainLightMutex> m_lock;
 };

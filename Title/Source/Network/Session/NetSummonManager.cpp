@@ -10,6 +10,7 @@
 #include "Title/Source/Network/Session/NetEnemyManager.h"
 #include "Title/Source/Network/Session/NetManagerRegistry.h"
 #include "Title/Source/Network/Session/NetMultiplayCtrl.h"
+#include "Title/Source/Network/Session/NetMultiplayHistory.h"
 #include "Title/Source/Network/Session/NetMultiplayTypeTable.h"
 #include "Title/Source/Network/Session/NetPlayerManager.h"
 #include "Title/Source/Network/Session/NetPlayerWatcher.h"
@@ -220,6 +221,7 @@ void NetSummonManager::Update(zk_float32 frameSeconds) {
 
     if (m_join != nullptr) {
         m_join->Update(frameSeconds);
+        NetMultiplayHistory::NotePhase(NetMultiplayHistory::Side::Guest, m_join->GetPhase());
         if (m_join->IsFinished()) {
             delete m_join;
             m_join = nullptr;
@@ -264,6 +266,7 @@ void NetSummonManager::StepAccepts(zk_float32 frameSeconds) {
     NetAcceptMultiplayCtrl* candidate = nullptr;
     for (NetAcceptMultiplayCtrl* accept : m_accepts) {
         accept->Update(frameSeconds);
+        NetMultiplayHistory::NotePhase(NetMultiplayHistory::Side::Host, accept->GetPhase());
         if (candidate == nullptr && !accept->HasGuestJoined()) candidate = accept;
     }
     INetSessionManager* session = NetGetSessionManager();

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "Title/Source/Game/FrontEnd/FeDebugSummonSignStandIn.h"
 #include "Title/Source/Network/Server/NetSvrManager.h"
@@ -36,6 +37,29 @@ TEST(FeDebugSummonSignTest, TheCommandLinesLastEntryWaitsUntilTheManagerIsOnline
     // A malformed last entry places nothing.
     EXPECT_FALSE(FeDebugSummonSign::TakeCommandLine({u"--ZKsysprop_add_entry", u"Debug.Online.SummonSign=33"}));
     EXPECT_FALSE(FeDebugSummonSign::IsPending());
+    FeDebugSummonSign::Clear();
+}
+
+TEST(FeDebugSummonSignTest, TheRunsOptionWinsOverThePropertyAndABadKindIsRefused) {
+    FeDebugSummonSign::Clear();
+    std::string error;
+    EXPECT_TRUE(FeDebugSummonSign::TakeOption({u"Greyvault2", u"--frames", u"3"}, error));
+    EXPECT_FALSE(FeDebugSummonSign::IsPending());
+    // The property's malformed line is overruled by the option's kind.
+    EXPECT_FALSE(FeDebugSummonSign::TakeCommandLine({u"--ZKsysprop_add_entry", u"Debug.Online.SummonSign=33"}));
+    EXPECT_TRUE(FeDebugSummonSign::TakeOption({u"Greyvault2", u"--summon-sign", u"4", u"--summon-sign", u"1"}, error));
+    EXPECT_TRUE(FeDebugSummonSign::IsPending());
+    struct Case {
+        std::vector<std::u16string> arguments;
+        const char* error;
+    };
+    const Case cases[] = {{{u"Greyvault2", u"--summon-sign"}, "--summon-sign needs a sign kind 0-19"},
+                          {{u"Greyvault2", u"--summon-sign", u"20"}, "--summon-sign takes a sign kind 0-19, not \"20\""}};
+    for (const Case& c : cases) {
+        error.clear();
+        EXPECT_FALSE(FeDebugSummonSign::TakeOption(c.arguments, error));
+        EXPECT_EQ(error, c.error);
+    }
     FeDebugSummonSign::Clear();
 }
 

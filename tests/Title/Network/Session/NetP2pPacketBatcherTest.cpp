@@ -256,4 +256,28 @@ TEST_F(NetP2pPacketBatcherTest, OneReceiverPerTypeAndASecondRegistrationKeepsThe
     EXPECT_EQ(second.packets.size(), 1u);
 }
 
+TEST_F(NetP2pPacketBatcherTest, TheCountsHoldTheSendsTakenAndThePacketsHandedToAReceiverByType) {
+    ASSERT_TRUE(batcher.AddMember(a, false));
+    ASSERT_TRUE(batcher.AddMember(b, true));
+    const Bytes body = Pattern(4);
+    ASSERT_TRUE(Send(a, 6, body));
+    ASSERT_TRUE(batcher.SendToAll(6, body.data(), 4, false));  // one send, whatever the members
+    ASSERT_TRUE(batcher.SendToHost(11, body.data(), 4, false));
+    owner.ownState = 2;
+    EXPECT_FALSE(batcher.SendToAllExcept(13, body.data(), 4, a, true));  // refused: not counted
+    EXPECT_EQ(batcher.GetSentCount(6), 2u);
+    EXPECT_EQ(batcher.GetSentCount(11), 1u);
+    EXPECT_EQ(batcher.GetSentCount(13), 0u);
+
+    RecordingReceiver joined, ready;
+    ASSERT_TRUE(batcher.RegisterReceiver(4, 1, &joined));
+    ASSERT_TRUE(batcher.RegisterReceiver(7, 3, &ready));
+    // Type 9 has no receiver and type 7's needs a ready local player: neither counts.
+    ASSERT_TRUE(Dispatch(Concat({Record(4, {1}), Record(9, {2}), Record(7, {3}), Record(4, {})})));
+    EXPECT_EQ(batcher.GetReceivedCount(4), 2u);
+    EXPECT_EQ(batcher.GetReceivedCount(7), 0u);
+    EXPECT_EQ(batcher.GetReceivedCount(9), 0u);
+    EXPECT_EQ(batcher.GetSentCount(4), 0u);
+}
+
 }  // namespace NetP2pPacketBatcherTest

@@ -19,6 +19,7 @@
 #include "Title/Source/Network/Session/NetManagerRegistry.h"
 #include "Title/Source/Network/Session/NetSummonPackets.h"
 #include "Title/Source/Network/Session/NetMultiplayCtrl.h"
+#include "Title/Source/Network/Session/NetMultiplayHistory.h"
 #include "Title/Source/Network/Session/NetPlayerWatcher.h"
 
 namespace NetSummonManagerTest {
@@ -37,6 +38,7 @@ public:
     ScriptedAccept(const std::string& tag, const NetPartnerRecord& partner)
         : NetAcceptMultiplayCtrl(kSummonFlow, partner), tag(tag) {}
     ~ScriptedAccept() override { Log().push_back(tag + ":deleted"); }
+    using NetAcceptMultiplayCtrl::SetPhase;
 
     void AdvanceGates(const std::vector<NetAcceptMultiplayCtrl*>&) override {
         if (finishOnGates) finished = true;
@@ -445,6 +447,29 @@ TEST_F(NetSummonManagerTest, AFinishedJoinFlowIsDroppedAndTheSessionLeft) {
     manager->Update(0.1f);
     EXPECT_EQ(manager->GetJoinCtrl(), nullptr);
     EXPECT_EQ(session.leaves, 1);
+}
+
+TEST_F(NetSummonManagerTest, TheHistoryKeepsEachSidesPhasesAfterItsFlowsAreGone) {
+    NetMultiplayHistory::Clear();
+    ASSERT_TRUE(manager->StartSummonJoin(nullptr, NetPartnerRecord(), 0));
+    ScriptedJoin* join = static_cast<ScriptedJoin*>(manager->GetJoinCtrl());
+    for (zk_int32 phase : {0, 3, 7, 7, 3, 12}) {
+        join->SetPhase(phase);
+        manager->Update(0.1f);
+    }
+    EXPECT_EQ(manager->GetJoinCtrl(), nullptr);
+    EXPECT_EQ(NetMultiplayHistory::GetPhases(NetMultiplayHistory::Side::Guest), (std::vector<zk_int32>{0, 3, 7, 12}));
+    EXPECT_TRUE(NetMultiplayHistory::GetPhases(NetMultiplayHistory::Side::Host).empty());
+
+    // Two guests' flows share the host's side.
+    StartAccept("000000000000000a");
+    StartAccept("000000000000000b");
+    Accept(0)->SetPhase(16);
+    Accept(1)->SetPhase(2);
+    manager->Update(0.1f);
+    EXPECT_EQ(NetMultiplayHistory::GetPhases(NetMultiplayHistory::Side::Host), (std::vector<zk_int32>{16, 2}));
+    NetMultiplayHistory::Clear();
+    EXPECT_TRUE(NetMultiplayHistory::GetPhases(NetMultiplayHistory::Side::Guest).empty());
 }
 
 TEST_F(NetSummonManagerTest, TheWatchedIdIsTheWatchersMapWithoutAJoinFlow) {

@@ -398,7 +398,10 @@ void ChrPhysicalProxy::PostStep(zk_float32 stepTime) {
     Vector4 groundPoint;
     Vector4 groundNormal;
     m_groundFound = ProbeGround(r, &groundPoint, &groundNormal, allowed);
-    const bool held = m_suspendCounter != 0 || m_character->IsModeSpecial() || IsPinned();
+    // A character with no ground under it while its world's map is still loading is held where it
+    // is rather than left to fall through a floor that is not there yet.
+    const bool held = m_suspendCounter != 0 || m_character->IsModeSpecial() || IsPinned() ||
+                      (!m_groundFound && IsWorldCollisionPending());
     m_grounded = held || m_groundFound;
     if (m_grounded) {
         m_groundPoint = groundPoint;
