@@ -61,6 +61,7 @@
 #include "Title/Source/Network/Session/NetP2pPacketObjects.h"
 #include "Title/Source/Network/Session/NetPlayerManager.h"
 #include "Title/Source/Network/Session/NetPacketQuantizers.h"
+#include "Title/Source/Network/Session/NetSummonManager.h"
 
 namespace NetGameLinkDetail {
 
@@ -145,7 +146,11 @@ public:
         WriteWord(entry + SaveSlotSummaryTable::kOnlineSecondValueAt, characterId);
     }
     void EndSession(zk_int32) override {}
-    void ResetSummonManager() override {}
+    // The game server connection ended while logged in: the summon manager's flows hear it in its
+    // next update.
+    void ResetSummonManager() override {
+        if (NetSummonManager* summons = NetGetSummonManager()) summons->PushServerLogout();
+    }
     // The application's frame timer; without an application, a rate the watch does not count as low.
     zk_float32 GetMeasuredFrameRate() override {
         const GameApplication* application = GetGameApplication();
@@ -170,10 +175,20 @@ public:
     void RemoveSignListener(SignEventListener* listener) override {
         if (SignManager* signs = CurrentSignManager()) signs->RemoveListener(listener);
     }
-    // Offline play: no session, no summoned player, the player owns the world.
+    // Offline play: no session and the player owns the world; a flow of the summon manager keeps
+    // it busy.
     zk_int32 GetSummonSessionState() override { return 0; }
     zk_int32 GetSummonControlState() override { return 0; }
-    bool IsSummonBusy() override { return false; }
+    bool IsSummonBusy() override { return NetIsSummonBusy(); }
+    // The summon manager's active multiplay type, and whether a guest of type 14 is in place.
+    zk_int32 GetSummonMode() override {
+        NetSummonManager* summons = NetGetSummonManager();
+        return summons != nullptr ? summons->GetActiveType() : 0;
+    }
+    bool HasKind14Member() override {
+        NetSummonManager* summons = NetGetSummonManager();
+        return summons != nullptr && summons->HasActiveType14();
+    }
     bool GetMultiplayModeFlag() override { return false; }
     // The NPC phantom manager has a phantom or one listed to start.
     bool IsNonPlayerPhantomPresent() override {

@@ -138,9 +138,4 @@ namespace OnlineServicesStandInListenerDetail {
 NetDeathReports g_deathReports;
 }  // namespace OnlineServicesStandInListenerDetail
 
-NetSummonFlows* NetGetSummonFlows() {
-    NetRegistryStandIn* registry = NetGetRegistryStandIn();
-    return registry != nullptr && registry->summons != nullptr ? registry->summonFlows : nullptr;
-}
-
 NetDeathReports& NetGetDeathReports() { return OnlineServicesStandInListenerDetail::g_deathReports; }

@@ -143,7 +143,6 @@ public:
     Vector4 point = {0.0f, 0.0f, 0.0f, 1.0f};
 };
 
-struct NetSummonFlows;
 struct NetSessionPlayer;
 
 // Stand-in for: online services — the registry's fields the later managers own
@@ -152,8 +151,6 @@ struct NetSessionPlayer;
 struct NetRegistryStandIn : NetManagerRegistry {
     NetMultiplayManager* multiplay = nullptr;
     NetReference* reference = nullptr;
-    // The summon manager's multiplayer flows (not owned; null: none).
-    NetSummonFlows* summonFlows = nullptr;
     // The summon side no built manager keeps (not owned; null: none).
     NetSummonPendingStore* summonPending = nullptr;
 };
@@ -195,24 +192,8 @@ bool NetGetOnlineParamFlag();
 void NetSetOnlineParamFlag(bool on);
 
 // ---- What the event results ask of the session layer and the online service, until they land
-// (delete with them): the network event listeners, the session's notices, the summon manager's
-// multiplayer flows and the death report.
+// (delete with them): the network event listeners, the session's notices and the death report.
 
-
-// The summon manager's running multiplayer flows as the results see them: whether every one
-// reports ready, the results they were told to end with, and the deaths of other players they
-// were told of.
-struct NetSummonFlows {
-    bool allReady = true;
-    std::vector<zk_int32> endResults;
-    struct Death {
-        const CharacterCtrl* victim = nullptr;
-        bool killedByMe = false;
-    };
-    std::vector<Death> deaths;
-};
-// The flows of the installed registry's summon manager (null without a registry or summon manager).
-NetSummonFlows* NetGetSummonFlows();
 
 // The online service's death record: its two words (zero until a test sets them) and the reports
 // it was given.

@@ -9,10 +9,12 @@
 #include "Title/App/GameTestSupport.h"
 #include "Title/Network/Session/support/NetSummonManagerTestSupport.h"
 #include "Title/Source/Game/Map/Gimmick/MapObjDoorServices.h"
+#include "Title/Source/Game/Online/NetGameLinkStandIn.h"
 #include "Title/Source/Game/Online/NetPlayerWatcherGameLink.h"
 #include "Title/Source/Game/Online/NetSvrGameBreakIn.h"
 #include "Title/Source/Game/Online/NetSvrGameVisitorGame.h"
 #include "Title/Source/Game/World/Manager/GameManagerImp.h"
+#include "Title/Source/Network/Server/NetSvrManager.h"
 #include "Title/Source/Network/Session/NetEventListener.h"
 #include "Title/Source/Network/Session/NetManagerRegistry.h"
 #include "Title/Source/Network/Session/NetSummonManager.h"
@@ -91,6 +93,28 @@ TEST(SummonWorldNotices, AFlowOfTheSummonManagerKeepsBreakInsAndVisitorsAway) {
     EXPECT_TRUE(visitors.IsSummonManagerBusy());
     online.summons.EndAllFlows();
     EXPECT_FALSE(breakIn.IsSummonBusy());
+}
+
+// The online service manager's host: its reset after a logged-in connection ended becomes the
+// summon manager's server logout, whose update aborts the flows; its busy answer is the manager's.
+TEST(SummonWorldNotices, TheServiceManagersResetQueuesTheServerLogout) {
+    NetBasicManagerGame link;
+    INetSvrManagerHost* host = link.GetServerHost();
+    ASSERT_NE(host, nullptr);
+    host->ResetSummonManager();  // offline: nobody to tell
+    Online online;
+    NetSummonTestSupport::StubJoin* join = NetSummonTestSupport::AddJoin(online.summons, new NetSummonTestSupport::StubJoin());
+    ASSERT_NE(join, nullptr);
+    EXPECT_TRUE(host->IsSummonBusy());
+    EXPECT_EQ(host->GetSummonMode(), 0);
+    join->activeType = 12;
+    EXPECT_EQ(host->GetSummonMode(), 12) << "the join flow's active type";
+    EXPECT_FALSE(host->HasKind14Member());
+    host->ResetSummonManager();
+    EXPECT_EQ(online.summons.GetQueuedEventCount(), 1u);
+    online.summons.Update(0.0f);
+    EXPECT_EQ(online.summons.GetQueuedEventCount(), 0u);
+    EXPECT_TRUE(join->aborted);
 }
 
 }  // namespace NetSummonWorldNoticesTest

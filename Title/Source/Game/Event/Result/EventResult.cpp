@@ -405,9 +405,10 @@ void EventResult::ShowMessage(MessageInfo message) {
 
 void EventResult::EndVisit(NetMultiPlayResult result) {
     if (result == kNetMultiPlayGoesOn) return;
-    NetSummonFlows* flows = IsOnlineSetUp() ? NetGetSummonFlows() : nullptr;
-    if (ModeRole() != 0 && flows != nullptr)
-        flows->endResults.push_back(result);
+    // A visitor's end goes to the running flows as their result.
+    NetSummonManager* summons = IsOnlineSetUp() ? NetGetSummonManager() : nullptr;
+    if (ModeRole() != 0 && summons != nullptr)
+        summons->SetResult(result);
     else
         RequestMapEntry();
     SetClosing();

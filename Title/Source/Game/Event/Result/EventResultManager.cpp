@@ -12,6 +12,7 @@
 #include "Title/Source/Game/World/Manager/GameCallLog.h"
 #include "Title/Source/Game/World/Entity/GameEntityHandle.h"
 #include "Title/Source/Game/World/GameWorld.h"
+#include "Title/Source/Network/Session/NetSummonManager.h"
 
 namespace EventResultManagerDetail {
 
@@ -103,8 +104,9 @@ void EventResultManager::Update(zk_float32 frameTime) {
         const zk_uint8 role =
             EventResult::ReadModeTableRow(EventPhantomReturn::GetLocalPlayerMode(), &mode) ? mode.role : 0;
         if (role != 0) {
-            const NetSummonFlows* flows = NetGetSummonFlows();
-            if (!m_result->IsClosing() && flows != nullptr && !flows->allReady) return;
+            // A visitor's result waits while the summon manager's flows hold the events.
+            NetSummonManager* summons = NetGetSummonManager();
+            if (!m_result->IsClosing() && summons != nullptr && !summons->AreEventsFree()) return;
         } else {
             const GameWorld* game = GetGameWorld();
             if (game == nullptr || !game->IsInGame()) return;
@@ -197,11 +199,13 @@ void EventResultManager::OnCharacterDead(CharacterCtrlBase* victim, CharacterCtr
     const bool online = NetIsOnlineSetUp();
     if (online && victim != local && AsPlayerCtrl(victim) != nullptr) {
         const NetPlayerManager* players = NetGetPlayerManager();
-        NetSummonFlows* flows = NetGetSummonFlows();
+        NetSummonManager* summons = NetGetSummonManager();
         zk_uint16 index = 0;
         const CharacterCtrl* asCharacter = dynamic_cast<const CharacterCtrl*>(victim);
-        if (players != nullptr && flows != nullptr && players->FindIdOfPlayer(asCharacter, &index))
-            flows->deaths.push_back({asCharacter, killerIsLocal});
+        // The summon manager hears the death as an event of the victim's network id, reported
+        // when the local player was the killer.
+        if (players != nullptr && summons != nullptr && players->FindIdOfPlayer(asCharacter, &index))
+            summons->OnEventResult(index, killerIsLocal);
     }
 
     const NetPlayerManager* table = NetGetPlayerManager();

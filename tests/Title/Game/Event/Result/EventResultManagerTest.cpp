@@ -6,6 +6,7 @@
 #include "Fixtures/ChrParamWriter.h"
 #include "Fixtures/MessageTexts.h"
 #include "Fixtures/PlayerTestCharacter.h"
+#include "Title/Network/Session/support/NetSummonManagerTestSupport.h"
 #include "Title/Source/Network/Session/NetSummonManager.h"
 #include "Title/Game/Event/EventTablesTestSupport.h"
 #include "Title/Game/FrontEnd/support/FeGameHud.h"
@@ -239,13 +240,31 @@ TEST_F(ResultManagerTest, TheResultTablesRowsArePlayedAndAShortRowCountsAsAbsent
     EXPECT_EQ(hud.scenes.eventTexts, (std::vector<std::u16string>{u"Any mode"}));
 }
 
+// The summon manager's view of the deaths: the victim's network id as the event, and whether the
+// local player killed it.
+class DeathEvents : public INetSummonManagerGame {
+public:
+    bool DecodeEvent(zk_int32 event, zk_int32& type, zk_int32& value) override {
+        decoded.push_back(event);
+        type = 1;
+        value = event;
+        return true;
+    }
+    void ReportEventResult(zk_int32, bool, zk_int32 value, zk_int32, bool) override { reported.push_back(value); }
+    std::vector<zk_int32> decoded;
+    std::vector<zk_int32> reported;
+};
+
 TEST_F(ResultManagerTest, OnlineAnotherPlayersDeathReachesTheSummonManagerAndAVisitorsEndGoesToItsFlows) {
     GoOnline();
     NetSummonManager summons{nullptr, nullptr};
-    NetSummonFlows flows;
+    NetSummonTestSupport::StubAccept* flow = NetSummonTestSupport::AddAccept(summons, new NetSummonTestSupport::StubAccept());
+    ASSERT_NE(flow, nullptr);
+    flow->phaseGroup = 3;
+    DeathEvents deaths;
+    NetSetSummonManagerGame(&deaths);
     NetPlayerManager players;
     registry.summons = &summons;
-    registry.summonFlows = &flows;
     registry.players = &players;
     ModedPlayer owner(0);
     ModedPlayer visitor(1);
@@ -253,24 +272,26 @@ TEST_F(ResultManagerTest, OnlineAnotherPlayersDeathReachesTheSummonManagerAndAVi
     NetPlayerTableTestSupport::PutPlayer(players, 3, &visitor);
     Play(&owner);
     results->OnCharacterDead(&visitor, &owner);
-    ASSERT_EQ(flows.deaths.size(), 1u);
-    EXPECT_EQ(flows.deaths[0].victim, &visitor);
-    EXPECT_TRUE(flows.deaths[0].killedByMe);
+    EXPECT_EQ(deaths.decoded, std::vector<zk_int32>{3});
+    EXPECT_EQ(deaths.reported, std::vector<zk_int32>{3}) << "killed by the local player: reported";
     results->OnCharacterDead(&stranger, nullptr);
-    EXPECT_EQ(flows.deaths.size(), 1u) << "the player manager does not know it";
+    EXPECT_EQ(deaths.decoded.size(), 1u) << "the player manager does not know it";
     EXPECT_EQ(Queued(), (std::vector<zk_int32>{8, 8}));
+    results->OnCharacterDead(&visitor, nullptr);
+    EXPECT_EQ(deaths.decoded, (std::vector<zk_int32>{3, 3}));
+    EXPECT_EQ(deaths.reported.size(), 1u) << "another killer: not reported";
     // The owner's end of a visit is a map entry; a visitor's goes to the running flows.
     results->GetResult()->EndVisit(kNetMultiPlayWaitSession);
-    EXPECT_TRUE(flows.endResults.empty());
+    EXPECT_TRUE(flow->results.empty());
     EXPECT_TRUE(results->GetResult()->IsClosing());
     Play(&visitor);
     results->GetResult()->EndVisit(kNetMultiPlayGoesOn);
     EXPECT_FALSE(results->GetResult()->IsClosing()) << "0 does nothing";
     results->GetResult()->EndVisit(kNetMultiPlayWaitSession);
-    EXPECT_EQ(flows.endResults, std::vector<zk_int32>{kNetMultiPlayWaitSession});
+    EXPECT_EQ(flow->results, std::vector<zk_int32>{kNetMultiPlayWaitSession});
     results->Stop();
+    NetSetSummonManagerGame(nullptr);
     registry.summons = nullptr;
-    registry.summonFlows = nullptr;
     registry.players = nullptr;
 }
 

@@ -34,9 +34,11 @@ public:
     zk_int32 GetWatchedId() override { return watchedId; }
     bool IsHostPlaceDue() override { return false; }
     void OnIdListChange(zk_int32, zk_int32) override {}
+    void Abort() override { aborted = true; }
 
     zk_int32 phaseGroup = 0;
     zk_int32 watchedId = -1;
+    bool aborted = false;
     zk_int32 activeType = 0;
     bool playing = false;
     std::vector<zk_int32> failures;
