@@ -1,6 +1,7 @@
 // The game's answers to the participant queries over a game in play: the character pairs reach
 // only player characters, names come from the characters, and a remote player's end request
-// reaches the summon manager's expulsion only for an id the player table holds.
+// reaches the summon manager's expulsion only for an id the player table holds; the local
+// player's type is the summon manager's active type.
 #include "Title/Source/Game/Online/NetGameParticipants.h"
 
 #include <gtest/gtest.h>
@@ -92,6 +93,14 @@ TEST_F(Participants, EndingARemotePlayerReachesTheSummonManagerOnlyForAnIdOfTheP
     EXPECT_EQ(listener.changes, 0);
     summon.context.EndParticipant(0x0102, -1);
     EXPECT_EQ(listener.changes, 1) << "the expulsion of the player's entry tells the members changed";
+
+    // The local player's type is the summon manager's active type.
+    EXPECT_EQ(NetGetParticipantGame().GetLocalType(), 0);
+    NetSummonTestSupport::StubJoin* join = summon.StartJoin(2);
+    ASSERT_NE(join, nullptr);
+    join->activeType = 7;
+    EXPECT_EQ(NetGetParticipantGame().GetLocalType(), 7);
+    EXPECT_TRUE(summon.context.ListHostileParticipants().empty()) << "a local type of 6 or above lists none";
 
     game->GetNetBasicManager()->SetNetContext(nullptr);
     NetRemoveEventListener(&listener);
