@@ -29,9 +29,15 @@ bool NetMultiplayCtrlGameLink::GetMultiplayFlag() {
     return NetGetGameManagerFlag();
 }
 
+// A guest's warp to the host's place takes the local game into another player's world, any other
+// warp of a guest (the way home) out of it: the game manager's multiplay flag follows the warp it
+// accepted, so the world the warp starts already knows whose it is.
 bool NetMultiplayCtrlGameLink::RequestWarp(const NetWarpRequest& request, bool guest) {
-    (void)guest;
-    return NetGameSummonWarp::Request(request);
+    if (!NetGameSummonWarp::Request(request)) return false;
+    if (guest) {
+        if (GameWorld* world = GetGameWorld()) world->SetMultiplayFlag(request.type == NetWarpRequest::kPosition);
+    }
+    return true;
 }
 
 void NetMultiplayCtrlGameLink::GetReturnPointSource(NetReturnPointSource& out) {

@@ -251,6 +251,36 @@ TEST_F(SummonInPlay, AFlowsWarpToTheHostsPlaceIsTheGameManagersMapChange) {
     EXPECT_FLOAT_EQ(record.position[2], 8.0f);
     EXPECT_NEAR(GameManagerImp::StartYawOfRotation(record.rotation), yaw, 1e-5f);
     EXPECT_FALSE(NetMultiplayCtrlGameLink::Instance().RequestWarp(request, true)) << "already leaving";
+    EXPECT_TRUE(game->IsMultiplayFlag()) << "the guest goes into the host's world";
+}
+
+TEST_F(SummonInPlay, TheGuestsWayHomeTakesTheGameOutOfTheHostsWorld) {
+    GameManagerImp* game = EnterGame();
+    ASSERT_NE(game, nullptr);
+    game->SetMultiplayFlag(true);
+    NetWarpRequest refused;
+    refused.type = NetWarpRequest::kMapKind1;
+    refused.mapId = -1;
+    EXPECT_FALSE(NetMultiplayCtrlGameLink::Instance().RequestWarp(refused, true));
+    EXPECT_TRUE(game->IsMultiplayFlag()) << "a refused warp changes nothing";
+
+    NetWarpRequest home;
+    home.type = NetWarpRequest::kMapKind1;
+    home.mapId = game->GetCurrentMapId();
+    home.eventWord = 1;
+    ASSERT_TRUE(NetMultiplayCtrlGameLink::Instance().RequestWarp(home, true));
+    EXPECT_FALSE(game->IsMultiplayFlag());
+}
+
+TEST_F(SummonInPlay, AHostsOwnWarpToAPlaceLeavesTheMultiplayFlagClear) {
+    GameManagerImp* game = EnterGame();
+    ASSERT_NE(game, nullptr);
+    NetWarpRequest host;
+    host.type = NetWarpRequest::kPosition;
+    host.mapId = game->GetCurrentMapId();
+    host.direction[2] = 1.0f;
+    ASSERT_TRUE(NetMultiplayCtrlGameLink::Instance().RequestWarp(host, false));
+    EXPECT_FALSE(game->IsMultiplayFlag());
 }
 
 TEST_F(SummonInPlay, TheDuelFieldWarpIsTheArenasEventPointWarpAndScriptsHoldTheEventLock) {
