@@ -627,6 +627,10 @@ bool FillSfxBinder(const std::string& name, SfxBinderWriter& writer) {
             // The main effect of a developer's blood message, which the sample area's fixed
             // message shows.
             writer.AddEffect(kSampleBloodMessageEffectId);
+            // The appear and main effects of a summon sign of type 1 (another player's white
+            // sign), which a server's sign takes its active slot with.
+            writer.AddEffect(kSampleSummonSignAppearEffectId);
+            writer.AddEffect(kSampleSummonSignEffectId);
         }
         if (binder.texture != nullptr) writer.AddTexture(binder.texture, 0xFF808080u);
         return true;

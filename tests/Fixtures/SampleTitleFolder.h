@@ -102,6 +102,9 @@ constexpr zk_int32 kSampleBonfireInstanceId = 1000;
 // the main effect of the fixed blood message's sign type, which the common effect binder holds.
 constexpr zk_size_t kSampleNetworkParamRowSize = 436;
 constexpr zk_int32 kSampleBloodMessageEffectId = 205;
+// The effects a summon sign of type 1 appears and stands with (the active signs' table).
+constexpr zk_int32 kSampleSummonSignAppearEffectId = 1101;
+constexpr zk_int32 kSampleSummonSignEffectId = 1102;
 // How far above the ground at the origin the area's start point lies (the start's probe takes the
 // player down onto the ground).
 inline constexpr zk_float32 kSampleStartHeight = 0.5f;

@@ -160,6 +160,9 @@ void AddSampleFloorParts(MsbLayoutSpec& layout) {
         hit.kind = kSampleFloorCollisionKind;
         part.typeData = MsbCollisionData(hit);
         part.floorGroups[0] = kSampleFloorGroups;
+        // And the floor is drawn in that group itself, so what stands on it (a server's sign,
+        // whose floor must be shown) shows with it.
+        part.drawGroups[0] = kSampleFloorGroups;
         std::copy(box.centre, box.centre + 3, part.position);
         part.rotation[0] = box.rotationX;
         layout.parts.push_back(part);

@@ -41,7 +41,7 @@ fail() {
   exit 1
 }
 
-"$make_title" "$work/title" >/dev/null || fail "cannot make the title folder"
+"$make_title" --no-enemy "$work/title" >/dev/null || fail "cannot make the title folder"
 for who in guest host; do cp -a "$work/title" "$work/title-$who" || fail "cannot copy the title folder"; done
 
 coproc HUB { exec "$hub" 2>"$work/hub.err"; }

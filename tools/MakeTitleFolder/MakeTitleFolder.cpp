@@ -1,4 +1,4 @@
-// MakeTitleFolder [--bare] FOLDER: writes the sample title folder into FOLDER (made when
+// MakeTitleFolder [--bare] [--no-enemy] FOLDER: writes the sample title folder into FOLDER (made when
 // missing): the properties, the five archives with what the game reads from them, the encrypted
 // regulation with every parameter table and special-effect file the game asks for, the shader
 // binders and programs, the sealed word-filter lexicon, the key configuration table, the
@@ -6,13 +6,15 @@
 // loopback game server). The keys come from the OS random source; a folder that already holds a
 // well-formed key file (or a matching pair) keeps it, so what was sealed or saved under it stays
 // readable. No key is ever printed. --bare writes only the properties, the archives (one text file each) and
-// the key configuration table.
+// the key configuration table. --no-enemy leaves the sample area's enemy generator without rows, so
+// two players can wait in the world for each other (the summon run's folders).
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
 
+#include "Fixtures/ChrParamWriter.h"
 #include "Fixtures/LoginKeyPairFiles.h"
 #include "Fixtures/SampleTitleFolder.h"
 #include "Fixtures/TitleFolderWriter.h"
@@ -21,11 +23,12 @@ namespace MakeTitleFolderTool {
 
 // What MakeTitleFolder --help prints (README shows the same text).
 constexpr const char* kUsage =
-    "usage: MakeTitleFolder [--bare] FOLDER\n"
+    "usage: MakeTitleFolder [--bare] [--no-enemy] FOLDER\n"
     "Writes the sample title folder into FOLDER (made when missing), keeping the keys a folder\n"
     "already holds.\n"
     "  --bare       write only the properties, the five archives (one text file each) and the\n"
     "               key configuration table\n"
+    "  --no-enemy   the sample area's enemy generator makes no enemy\n"
     "  --help, -h   print these options and exit\n";
 
 // The key the folder's file holds, when it holds one the game would take; else the fresh one.
@@ -37,10 +40,19 @@ void KeepKey(const std::string& folder, const char* file, zk_uint8 (&key)[16]) {
     ZKTest::ParseKeyFileText(text.str(), key);
 }
 
+// The generator tables of the sample area keep only their zero row: no generator, no enemy.
+void LeaveOutEnemy(ZKTest::TitleFolderOptions& options) {
+    for (ZKTest::TitleArchiveEntry& entry : options.archiveEntries) {
+        for (const char* table : {"/GeneratorParam_", "/GeneratorRegistParam_", "/GeneratorLocation_"})
+            if (entry.name.find(table) != std::string::npos) entry.bytes = ZKTest::WriteChrParamTable({ZKTest::ChrParamRow(0, 64)});
+    }
+}
+
 }  // namespace MakeTitleFolderTool
 
 int main(int argc, char** argv) {
     bool bare = false;
+    bool noEnemy = false;
     const char* target = nullptr;
     for (int i = 1; i < argc; ++i) {
         const char* argument = argv[i];
@@ -53,6 +65,8 @@ int main(int argc, char** argv) {
         const char* argument = argv[i];
         if (std::strcmp(argument, "--bare") == 0) {
             bare = true;
+        } else if (std::strcmp(argument, "--no-enemy") == 0) {
+            noEnemy = true;
         } else if (argument[0] == '-') {
             // An option nobody knows is refused rather than taken for the folder's name.
             std::fprintf(stderr, "MakeTitleFolder: unknown option %s\n%s", argument, MakeTitleFolderTool::kUsage);
@@ -85,6 +99,7 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "MakeTitleFolder: cannot make the sample data\n");
             return 1;
         }
+        if (noEnemy) MakeTitleFolderTool::LeaveOutEnemy(options);
     }
     if (!ZKTest::WriteTitleFolder(folder, options)) {
         std::fprintf(stderr, "MakeTitleFolder: cannot write %s\n", folder.c_str());
