@@ -133,17 +133,19 @@ TEST_F(AppFontRendererTest, ATakenIdOrAFailedSetIsDestroyedAndTheOldFontStays) {
         RecordingFontSet* second = MakeSet(true);
         EXPECT_FALSE(renderer.AddFont(7, second, file.data(), size));
         EXPECT_EQ(destroyed, 1);
+        EXPECT_EQ(g_finishedFrames, 1) << "a taken id is refused before any page is made";
+        // A load may make pages before it fails, so it too waits for the frame being drawn.
         EXPECT_FALSE(renderer.AddFont(8, MakeSet(false), file.data(), size));
         EXPECT_EQ(destroyed, 2);
         EXPECT_EQ(system.GetFontTable().Find(7), font);
         EXPECT_EQ(system.GetFontTable().Find(8), nullptr);
-        EXPECT_EQ(g_finishedFrames, 1);
+        EXPECT_EQ(g_finishedFrames, 2);
 
         // Removing an id never registered waits for nothing.
         renderer.RemoveFont(99);
-        EXPECT_EQ(g_finishedFrames, 1);
-        renderer.RemoveFont(7);
         EXPECT_EQ(g_finishedFrames, 2);
+        renderer.RemoveFont(7);
+        EXPECT_EQ(g_finishedFrames, 3);
         EXPECT_EQ(system.GetFontTable().Find(7), nullptr);
         EXPECT_EQ(renderer.GetCount(), 0u);
 
