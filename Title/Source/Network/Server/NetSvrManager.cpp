@@ -487,6 +487,11 @@ void NetSvrManager::UseSign(zk_uint32 handle) {
     if (m_summonSign != nullptr) m_summonSign->UseSign(handle);
 }
 
+void NetSvrManager::SummonFromSign(zk_int32 signHandle) {
+    NetSvrFeatureStandIns::SummonFromSign(signHandle);
+    UseSign(zk_uint32(signHandle));
+}
+
 void NetSvrManager::QueueBreakIn(zk_int32 phantomType) {
     if (m_breakIn != nullptr) m_breakIn->QueueBreakIn(phantomType);
 }

@@ -299,6 +299,9 @@ public:
     bool CanPlaceSummonSign(zk_int32 signKind) const;
     void WithdrawSummonSign();
     void UseSign(zk_uint32 handle);
+    // The summon sign window's yes: the summon sign feature uses the sign (its summons request
+    // goes to the server); the window's call is recorded as well.
+    void SummonFromSign(zk_int32 signHandle);
     // Refused by the break-in feature when its queue has no room for the search.
     void QueueBreakIn(zk_int32 phantomType);
     bool CanStartBreakIn(zk_int32 phantomType) const;
