@@ -94,16 +94,16 @@ TEST_F(SfxSampleBinders, EveryNamedBinderHoldsItsResidentEffectAndTheResourceBin
         bool compressed;
         zk_int32 effect;
         bool texture;
-        // Effects after the resident one (0: none): the common binder holds the hit effect and
-        // the fixed blood message's effect.
-        zk_int32 second;
-        zk_int32 third;
+        // Effects after the resident one: the common binder holds the hit effect, the fixed blood
+        // message's effect and a white summon sign's appear and main effects.
+        std::vector<zk_int32> more;
     } expected[] = {
-        {"title:/sfx/sfxcommon.ffxbnd", false, 2000, false, ZKTest::kSampleHitEffectId,
-         ZKTest::kSampleBloodMessageEffectId},
-        {"title:/sfx/sfx9999.ffxbnd.dcx", true, 2001, false, 0, 0},
-        {"title:/sfx/sfx9999res.ffxbnd", false, 2002, true, 0, 0},
-        {"title:/sfx_hq/sfx9999hqres.ffxbnd", false, 2002, true, 0, 0},
+        {"title:/sfx/sfxcommon.ffxbnd", false, 2000, false,
+         {ZKTest::kSampleHitEffectId, ZKTest::kSampleBloodMessageEffectId, ZKTest::kSampleSummonSignAppearEffectId,
+          ZKTest::kSampleSummonSignEffectId}},
+        {"title:/sfx/sfx9999.ffxbnd.dcx", true, 2001, false, {}},
+        {"title:/sfx/sfx9999res.ffxbnd", false, 2002, true, {}},
+        {"title:/sfx_hq/sfx9999hqres.ffxbnd", false, 2002, true, {}},
     };
     for (const Expected& e : expected) {
         SCOPED_TRACE(e.path);
@@ -114,10 +114,10 @@ TEST_F(SfxSampleBinders, EveryNamedBinderHoldsItsResidentEffectAndTheResourceBin
         ASSERT_FALSE(image.empty());
         EXPECT_EQ(Entries(binder->bytes).empty(), e.compressed);  // only the inflated form opens
         const std::vector<Entry> entries = Entries(image);
-        const zk_int32 effects = 1 + (e.second != 0 ? 1 : 0) + (e.third != 0 ? 1 : 0);
+        const zk_int32 effects = 1 + static_cast<zk_int32>(e.more.size());
         ASSERT_EQ(entries.size(), static_cast<size_t>(effects + (e.texture ? 1 : 0)));
         for (zk_int32 i = 0; i < effects; ++i) {
-            const zk_int32 effect = i == 0 ? e.effect : i == 1 ? e.second : e.third;
+            const zk_int32 effect = i == 0 ? e.effect : e.more[static_cast<size_t>(i - 1)];
             EXPECT_EQ(entries[i].name, "effect\\" + ZKTest::SfxEffectFileName(effect));
             ZKTest::LoadedEffect loaded =
                 ZKTest::LoadEffectArchive(entries[i].bytes.data(), entries[i].bytes.size(), true);
