@@ -11,6 +11,7 @@
 #include "Framework/Source/Memory/HeapMemory.h"
 #include "Title/Source/App/AppSubsystems.h"
 #include "Title/Source/App/RunReport.h"
+#include "Title/Source/Network/Session/NetMultiplayHistory.h"
 
 namespace RunReportNetworkTest {
 
@@ -47,6 +48,8 @@ TEST(RunReportNetwork, TheServiceRunsOnTheNetworkHeapUntilTheApplicationStopsIt)
 
 TEST(RunReportSession, OfflineTheSessionFieldsAreZeroOrEmptyAndNoPhantomIsShown) {
     RunReport::Clear();
+    // The flows of tests run before this one in the process leave their phases and reports behind.
+    NetMultiplayHistory::Clear();
     RunReport::Sample(RunReport::Phase::AfterLastFrame);
     for (const char* field : {"\"role\": 0", "\"members\": 0", "\"lobbyMembers\": 0", "\"phases\": []",
                               "\"reports\": []", "\"packetsSent\": []", "\"packetsReceived\": []"})
