@@ -59,6 +59,7 @@
 #include "Title/Source/Game/Event/Flag/EventFlagManager.h"
 #include "Title/Source/Graphics/AppModel/AppResourceManager.h"
 #include "Title/Source/Network/Session/INetSessionManager.h"
+#include "Title/Source/Network/Session/NetP2pPacketBatcher.h"
 #include "Title/Source/Network/Session/NetP2pPacketObjects.h"
 #include "Title/Source/Network/Session/NetPlayerManager.h"
 #include "Title/Source/Network/Session/NetPacketQuantizers.h"
@@ -84,8 +85,28 @@ bool SummonFlowInProgress() { return !NetIsMultiplayIdle(); }
 bool EveryRequestKindPermitted(zk_int32) { return true; }
 bool CurrentParamFloat(zk_uint32 offset, zk_float32* out) { return out != nullptr && NetSvrGameParams::ReadFloat(offset, *out); }
 
+// The summon jobs wait for the host's session: its role (2 once it is hosting), whether it holds
+// a session at all, and a request for one through the summon manager. A session that is already
+// being made or standing is never asked for again, since making one anew drops the old.
+zk_int32 HostSessionState() {
+    const INetSessionManager* session = NetGetSessionManager();
+    return session != nullptr ? session->GetSessionRole() : 0;
+}
+bool HoldsHostSession() {
+    // The game session manager answers under its lock; another manager holds none.
+    const auto* owner = dynamic_cast<const NetP2pBatchOwner*>(NetGetSessionManager());
+    return owner != nullptr && owner->HasBatchSession();
+}
+void CreateHostSession() {
+    NetSummonManager* summons = NetGetSummonManager();
+    if (summons != nullptr && HostSessionState() == 0) summons->PrepareHosting();
+}
+
 void SetSummonSignHooks(bool on) {
     NetSvrMultiplayHooks hooks = NetSvrGetMultiplayHooks();
+    hooks.sessionState = on ? &HostSessionState : nullptr;
+    hooks.holdsSession = on ? &HoldsHostSession : nullptr;
+    hooks.createHostSession = on ? &CreateHostSession : nullptr;
     hooks.networkParamFloat = on ? &CurrentParamFloat : nullptr;
     hooks.multiplayControlState = on ? &NoMultiplayControl : nullptr;
     hooks.anyFlowInProgress = on ? &SummonFlowInProgress : nullptr;

@@ -21,7 +21,9 @@
 #include "Title/Source/Network/Server/NetSvrStateChartManager.h"
 #include "Title/Source/Network/Session/NetManagerRegistry.h"
 #include "Title/Source/Network/Session/NetBasicManager.h"
+#include "Title/Source/Network/Session/INetSessionManager.h"
 #include "Title/Source/Network/Session/NetParamContainer.h"
+#include "Title/Source/Network/Session/NetSummonManager.h"
 
 namespace NetSvrGameSummonSignDetail {
 
@@ -57,7 +59,7 @@ zk_float32 ParamFloat(zk_uint32 offset, zk_float32 fallback) {
 
 }  // namespace NetSvrGameSummonSignDetail
 
-// Stand-in for: online services — the multiplayer layer's summon answers: every kind may be placed and is enabled, every role permits every request and every summon slot is free, a summons is acceptable while the summon manager is idle; hosting, joining and non-player summons are logged and refused
+// Stand-in for: online services — the multiplayer layer's summon answers: every kind may be placed and is enabled, every role permits every request and every summon slot is free, a summons is acceptable while the summon manager is idle; joining and non-player summons are logged and refused
 namespace NetSvrGameSummonSignMultiplay {
 
 bool SummonManagerIdle() {
@@ -165,13 +167,23 @@ bool NetSvrGameSummonSign::GetPlayerName(std::u16string& out) {
     return true;
 }
 
-// ---- The multiplayer layer (not built: see the stand-in above).
+// ---- The multiplayer layer (joining is not built yet: see the stand-in above).
 
+// The summons is hosted: the summon manager opens the session that the guest will join, unless
+// one stands already (a second guest joins the first one's; opening anew would drop it). A
+// player who is joining someone else's world, or has no summon manager, hosts nothing.
 bool NetSvrGameSummonSign::PrepareSummonHost(const NetSvrPlayerIdentity& identity, zk_uint32 kind, zk_uint32 playerId,
                                              zk_uint32 areaValue, zk_uint32 flag, const NetSvrSignPlacement* place) {
     (void)identity, (void)areaValue, (void)flag, (void)place;
-    ZKKR::TraceWithCategory("Online", "summon of player %u (kind %u) refused: no session layer hosts it", playerId, kind);
-    return false;
+    NetSummonManager* summons = NetGetSummonManager();
+    if (summons == nullptr || summons->GetJoinCtrl() != nullptr) {
+        ZKKR::TraceWithCategory("Online", "summon of player %u (kind %u) refused: no summon manager can host it",
+                                playerId, kind);
+        return false;
+    }
+    const INetSessionManager* session = NetGetSessionManager();
+    if (session == nullptr || session->GetSessionRole() == 0) summons->PrepareHosting();
+    return true;
 }
 
 void NetSvrGameSummonSign::DropPendingSummon(const NetSvrPlayerIdentity& identity) { (void)identity; }

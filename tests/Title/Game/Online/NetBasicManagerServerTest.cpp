@@ -176,6 +176,12 @@ TEST_F(NetSvrInTheRunningGame, TheSummonSignManagerReadsTheGameWhileTheServerMan
         ASSERT_NE(hooks.anyFlowInProgress, nullptr);
         EXPECT_FALSE(hooks.anyFlowInProgress());
         EXPECT_NE(hooks.networkParamFloat, nullptr);
+        // The summon jobs wait for the host's session: none yet, and none is held.
+        ASSERT_NE(hooks.sessionState, nullptr);
+        EXPECT_EQ(hooks.sessionState(), 0);
+        ASSERT_NE(hooks.holdsSession, nullptr);
+        EXPECT_FALSE(hooks.holdsSession());
+        EXPECT_NE(hooks.createHostSession, nullptr);
         // No world: no sign may be placed, so the handles' service query answers no.
         EXPECT_FALSE(server->CanPlaceSummonSign(1));
         online.basic.Finalize();
@@ -184,6 +190,8 @@ TEST_F(NetSvrInTheRunningGame, TheSummonSignManagerReadsTheGameWhileTheServerMan
     }
     EXPECT_EQ(NetSvrGetMultiplayHooks().permitsRequestKind, nullptr);
     EXPECT_EQ(NetSvrGetMultiplayHooks().networkParamFloat, nullptr);
+    EXPECT_EQ(NetSvrGetMultiplayHooks().sessionState, nullptr);
+    EXPECT_EQ(NetSvrGetMultiplayHooks().createHostSession, nullptr);
 }
 
 }  // namespace NetBasicManagerServerTest

@@ -7,7 +7,10 @@
 #include "Title/App/GameTestSupport.h"
 #include "Title/Source/Game/Sign/SignSetCtrlAccess.h"
 #include "Title/Source/Game/Online/NetSvrGameSummonSign.h"
+#include "Title/Network/Session/support/NetSessionManagerFake.h"
+#include "Title/Network/Session/support/NetSummonManagerTestSupport.h"
 #include "Title/Source/Network/Session/NetManagerRegistry.h"
+#include "Title/Source/Network/Session/NetSummonManager.h"
 
 namespace {
 
@@ -112,6 +115,47 @@ TEST(NetSvrGameSummonSignTest, WithoutAWorldNoSignIsReadPlacedOrPreviewedAndTheI
     game.Uninstall();
     EXPECT_NE(&NetSvrSummonSignUtil::Game(), static_cast<INetSvrSummonSignGame*>(&game));
     EXPECT_NE(&NetSvrSummonSignManager::Game(), static_cast<INetSvrSummonSignManagerGame*>(&game));
+}
+
+// A session manager that counts the sessions it is asked to open and reports a set role.
+class HostingSessionFake : public NetSessionTestSupport::NetSessionManagerFake {
+public:
+    bool CreateSession() override {
+        ++created;
+        return true;
+    }
+    zk_int32 GetSessionRole() const override { return role; }
+    zk_int32 created = 0;
+    zk_int32 role = 0;
+};
+
+// The summons through a sign is hosted by the summon manager, which opens the session the guest
+// joins; a session already standing is kept, and a joining player or one without a summon manager
+// hosts nothing.
+TEST(NetSvrGameSummonSignTest, ASummonsOpensTheHostsSessionOnceAndIsRefusedToAJoiningPlayer) {
+    NetSvrGameSummonSign game;
+    const NetSvrPlayerIdentity identity;
+    NetManagerRegistry registry;
+    HostingSessionFake session;
+    registry.sessionManager = &session;
+    SetNetManagerRegistry(&registry);
+    EXPECT_FALSE(game.PrepareSummonHost(identity, 1, 7, 0, 1, nullptr));
+    EXPECT_EQ(session.created, 0);
+
+    NetSummonManager summons(nullptr, nullptr);
+    registry.summons = &summons;
+    EXPECT_TRUE(game.PrepareSummonHost(identity, 1, 7, 0, 1, nullptr));
+    EXPECT_EQ(session.created, 1);
+    session.role = 2;
+    EXPECT_TRUE(game.PrepareSummonHost(identity, 1, 8, 0, 1, nullptr));
+    EXPECT_EQ(session.created, 1);
+
+    session.role = 0;
+    ASSERT_NE(NetSummonTestSupport::AddJoin(summons, new NetSummonTestSupport::StubJoin()), nullptr);
+    EXPECT_FALSE(game.PrepareSummonHost(identity, 1, 7, 0, 1, nullptr));
+    EXPECT_EQ(session.created, 1);
+    summons.EndAllFlows();
+    SetNetManagerRegistry(nullptr);
 }
 
 }  // namespace
