@@ -18,11 +18,14 @@
 #include "Title/Source/Network/Server/NetSvrManager.h"
 #include "Title/Source/Network/Server/NetSvrProperties.h"
 #include "Title/Source/Network/Server/NetSvrQuery.h"
+#include "Title/Source/Network/Server/NetSvrSessionSearchResultStandIn.h"
 #include "Title/Source/Network/Server/NetSvrStateChartManager.h"
 #include "Title/Source/Network/Session/NetManagerRegistry.h"
 #include "Title/Source/Network/Session/NetBasicManager.h"
 #include "Title/Source/Network/Session/INetSessionManager.h"
 #include "Title/Source/Network/Session/NetParamContainer.h"
+#include "Title/Source/Network/Session/NetSessionManager.h"
+#include "Title/Source/Network/Session/NetSessionRecord.h"
 #include "Title/Source/Network/Session/NetSummonManager.h"
 
 namespace NetSvrGameSummonSignDetail {
@@ -188,9 +191,17 @@ bool NetSvrGameSummonSign::PrepareSummonHost(const NetSvrPlayerIdentity& identit
 
 void NetSvrGameSummonSign::DropPendingSummon(const NetSvrPlayerIdentity& identity) { (void)identity; }
 
+// The host's own session as the guest joins it: the session's locator (its search data and the
+// key of its packet stream), carried through the game server in the summons request.
 bool NetSvrGameSummonSign::FillOwnSession(SessionSearchResult& out) {
-    (void)out;
-    return false;
+    GameWorld* world = GetGameWorld();
+    NetBasicManager* basic = world != nullptr ? world->GetNetBasicManager() : nullptr;
+    NetSessionManager* session = basic != nullptr ? basic->GetSessionManager() : nullptr;
+    NetSessionRecord record;
+    std::vector<zk_uint8> locator;
+    if (session == nullptr || !session->GetSessionInfo(record) || !NetWriteSessionLocator(locator, 0, record))
+        return false;
+    return out.Parse(locator.data(), locator.size());
 }
 
 bool NetSvrGameSummonSign::AcceptsPlacing(zk_uint32 kind) {

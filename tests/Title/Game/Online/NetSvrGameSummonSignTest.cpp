@@ -7,6 +7,7 @@
 #include "Title/App/GameTestSupport.h"
 #include "Title/Source/Game/Sign/SignSetCtrlAccess.h"
 #include "Title/Source/Game/Online/NetSvrGameSummonSign.h"
+#include "Title/Source/Network/Server/NetSvrSessionSearchResultStandIn.h"
 #include "Title/Network/Session/support/NetSessionManagerFake.h"
 #include "Title/Network/Session/support/NetSummonManagerTestSupport.h"
 #include "Title/Source/Network/Session/NetManagerRegistry.h"
@@ -158,11 +159,26 @@ TEST(NetSvrGameSummonSignTest, ASummonsOpensTheHostsSessionOnceAndIsRefusedToAJo
     SetNetManagerRegistry(nullptr);
 }
 
+TEST(NetSvrGameSummonSignTest, WithoutAGameThereIsNoOwnSessionToCarry) {
+    NetSvrGameSummonSign game;
+    SessionSearchResult out;
+    EXPECT_FALSE(game.FillOwnSession(out));
+    EXPECT_FALSE(out.IsValid());
+}
+
 }  // namespace
 
 namespace NetSvrGameSummonSignWorldTest {
 
 class SummonSignWorldTest : public GameTestSupport::GameTest {};
+
+TEST_F(SummonSignWorldTest, AWorldThatHostsNoSessionHasNoOwnSessionToCarry) {
+    ASSERT_NE(StartInPlay(), nullptr);
+    NetSvrGameSummonSign game;
+    SessionSearchResult out;
+    EXPECT_FALSE(game.FillOwnSession(out));
+    EXPECT_FALSE(out.IsValid());
+}
 
 TEST_F(SummonSignWorldTest, AServerSignIsCreatedReadCollectedDisabledAndRemovedThroughTheSet) {
     GameManagerImp* world = StartInPlay();
