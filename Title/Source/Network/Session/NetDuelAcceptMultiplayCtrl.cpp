@@ -232,9 +232,7 @@ void NetDuelAcceptMultiplayCtrl::OnMemberLeft(const std::u16string& name, zk_int
         ReportEnd();
         return;
     }
-    const auto named = [&](const ZKJT::JTPlayerDataHandle& member) { return m_owner.GetHandleName(member) == name; };
-    m_members.erase(std::remove_if(m_members.begin(), m_members.end(), named), m_members.end());
-    m_pending.erase(std::remove_if(m_pending.begin(), m_pending.end(), named), m_pending.end());
+    NetSummonFlowRules::DropMember(m_owner, name, m_members, m_pending);
 }
 
 void NetDuelAcceptMultiplayCtrl::OnGuestInfo(const NetGuestIdentityRecord& identity) {
@@ -243,22 +241,12 @@ void NetDuelAcceptMultiplayCtrl::OnGuestInfo(const NetGuestIdentityRecord& ident
         FailWithCode(447, 2);
         return;
     }
-    const NetPartnerRecord& from = identity.partner;
-    m_partner.multiplayType = from.multiplayType;
-    m_partner.areaState = from.areaState;
-    m_partner.areaFlag = from.areaFlag;
-    m_partner.duelFieldA = from.duelFieldA;
-    m_partner.partnerRank = from.partnerRank;
-    m_partner.unread = from.unread;
-    m_partner.contextValue = from.contextValue;
-    m_partner.kind = from.kind;
+    NetSummonFlowRules::TakeGuestIdentity(m_partner, identity.partner);
 }
 
 void NetDuelAcceptMultiplayCtrl::OnGuestData(const NetGuestCharacterRecord& character) {
     if (m_phase != 15) return;
-    m_guestCharacterName.clear();
-    for (zk_uint32 i = 0; i < NetPlayerRecord::kNameUnits - 1 && character.record.name[i] != 0; ++i)
-        m_guestCharacterName.push_back(char16_t(character.record.name[i]));
+    m_guestCharacterName = NetSummonFlowRules::GuestCharacterName(character);
     if ((m_flags & kFlagEnd0or4) != 0) {
         EndWith(8);
         return;

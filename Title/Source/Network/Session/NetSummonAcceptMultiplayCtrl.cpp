@@ -250,9 +250,7 @@ void NetSummonAcceptMultiplayCtrl::OnMemberLeft(const std::u16string& name, zk_i
         m_phase = kPhaseFinished;
         return;
     }
-    const auto named = [&](const ZKJT::JTPlayerDataHandle& member) { return m_owner.GetHandleName(member) == name; };
-    m_members.erase(std::remove_if(m_members.begin(), m_members.end(), named), m_members.end());
-    m_pending.erase(std::remove_if(m_pending.begin(), m_pending.end(), named), m_pending.end());
+    NetSummonFlowRules::DropMember(m_owner, name, m_members, m_pending);
     if (m_partner.multiplayType == NSAD::kWatchedType && (m_flags & kFlagEnd5InPlay) == 0 &&
         NSAD::IsHostileType(multiplayType))
         EndWith(13);
@@ -264,15 +262,7 @@ void NetSummonAcceptMultiplayCtrl::OnGuestInfo(const NetGuestIdentityRecord& ide
         FailWithCode(447, 2);
         return;
     }
-    const NetPartnerRecord& from = identity.partner;
-    m_partner.multiplayType = from.multiplayType;
-    m_partner.areaState = from.areaState;
-    m_partner.areaFlag = from.areaFlag;
-    m_partner.duelFieldA = from.duelFieldA;
-    m_partner.partnerRank = from.partnerRank;
-    m_partner.unread = from.unread;
-    m_partner.contextValue = from.contextValue;
-    m_partner.kind = from.kind;
+    NetSummonFlowRules::TakeGuestIdentity(m_partner, identity.partner);
 }
 
 void NetSummonAcceptMultiplayCtrl::OnGuestWarpFinished() {
@@ -282,9 +272,7 @@ void NetSummonAcceptMultiplayCtrl::OnGuestWarpFinished() {
 
 void NetSummonAcceptMultiplayCtrl::OnGuestData(const NetGuestCharacterRecord& character) {
     if (m_phase != 14) return;
-    m_guestCharacterName.clear();
-    for (zk_uint32 i = 0; i < NetPlayerRecord::kNameUnits - 1 && character.record.name[i] != 0; ++i)
-        m_guestCharacterName.push_back(char16_t(character.record.name[i]));
+    m_guestCharacterName = NetSummonFlowRules::GuestCharacterName(character);
     const zk_int32 type = m_partner.multiplayType;
     if ((m_flags & kFlagEnd0or4) != 0)
         EndWith(8);

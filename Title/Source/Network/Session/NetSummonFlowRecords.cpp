@@ -1,5 +1,6 @@
 #include "Title/Source/Network/Session/NetSummonFlowRecords.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "ClassLibrary/Core/Kernel/ZKClock.h"
@@ -100,6 +101,31 @@ bool IsAreaAllowed(zk_int32 guestState, zk_int32 membersState) {
     if (guestState == 2) return membersState != 3;
     if (guestState == 3) return membersState == 1;
     return false;
+}
+
+void TakeGuestIdentity(NetPartnerRecord& partner, const NetPartnerRecord& from) {
+    partner.multiplayType = from.multiplayType;
+    partner.areaState = from.areaState;
+    partner.areaFlag = from.areaFlag;
+    partner.duelFieldA = from.duelFieldA;
+    partner.partnerRank = from.partnerRank;
+    partner.unread = from.unread;
+    partner.contextValue = from.contextValue;
+    partner.kind = from.kind;
+}
+
+std::u16string GuestCharacterName(const NetGuestCharacterRecord& character) {
+    std::u16string name;
+    for (zk_uint32 i = 0; i < NetPlayerRecord::kNameUnits - 1 && character.record.name[i] != 0; ++i)
+        name.push_back(char16_t(character.record.name[i]));
+    return name;
+}
+
+void DropMember(INetSummonFlowOwner& owner, const std::u16string& name, std::vector<ZKJT::JTPlayerDataHandle>& members,
+                std::vector<ZKJT::JTPlayerDataHandle>& pending) {
+    const auto named = [&](const ZKJT::JTPlayerDataHandle& member) { return owner.GetHandleName(member) == name; };
+    members.erase(std::remove_if(members.begin(), members.end(), named), members.end());
+    pending.erase(std::remove_if(pending.begin(), pending.end(), named), pending.end());
 }
 
 }  // namespace NetSummonFlowRules

@@ -86,6 +86,15 @@ std::vector<ZKJT::JTPlayerDataHandle> SendMemberLists(INetSummonFlowOwner& owner
                                                       const ZKJT::JTPlayerDataHandle& guest,
                                                       const std::vector<ZKJT::JTPlayerDataHandle>& members);
 
+// Takes what the guest's identity packet says of its request into the host's partner record
+// (the partner id and name stay the host's own).
+void TakeGuestIdentity(NetPartnerRecord& partner, const NetPartnerRecord& from);
+// The guest character's name of its character record, up to its last unit or terminator.
+std::u16string GuestCharacterName(const NetGuestCharacterRecord& character);
+// Drops the named member from a host's member and pending lists.
+void DropMember(INetSummonFlowOwner& owner, const std::u16string& name, std::vector<ZKJT::JTPlayerDataHandle>& members,
+                std::vector<ZKJT::JTPlayerDataHandle>& pending);
+
 }  // namespace NetSummonFlowRules
 
 namespace NetSummonWorldData {
