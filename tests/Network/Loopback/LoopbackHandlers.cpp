@@ -1,5 +1,7 @@
 #include "Network/Loopback/LoopbackHandlers.h"
 
+#include <cstdio>
+
 #include "Belko/common/src/Marn2/Marn2RequestMessage.pb.h"
 
 namespace NetworkTest {
@@ -114,6 +116,11 @@ LoopbackReply LoopbackHandlers::Handle(LoopbackWorld& world, uint32_t playerId, 
     }
     LoopbackCall call(world, playerId, requestId, payload, reply);
     handler->second(call);
+    if (world.requestLog != nullptr) {
+        std::fprintf(world.requestLog, "LoopbackGameServer: player %u request %u: result %u, %zu pushes\n", playerId,
+                     requestId, unsigned(reply.result), reply.pushes.size());
+        std::fflush(world.requestLog);
+    }
     if (fault.truncateBody && !reply.body.empty()) reply.body.resize(reply.body.size() / 2);
     if (fault.dropField != 0) reply.body = LoopbackHandlersWire::WithoutField(reply.body, fault.dropField);
     if (fault.pushId != 0) {

@@ -108,6 +108,7 @@ int main(int argc, char** argv) {
         if (login.GetPort() == 0 || !game.Open()) {
             status = Fail("cannot start: no port of 127.0.0.1 to listen on");
         } else {
+            world.requestLog = stdout;
             game.AttachWorld(world);
             login.script.gamePort = game.GetPort();
             login.script.distinctClientIds = true;

@@ -18,6 +18,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <map>
 #include <set>
 #include <string>
@@ -221,6 +222,8 @@ public:
     void RecordPush(uint32_t targetPlayerId, uint32_t pushId, const Bytes& body, bool delivered) {
         pushes.push_back(LoopbackPushRecord{targetPlayerId, pushId, body, delivered});
     }
+    // When set, every request handled is written here as one line (the server program's log).
+    std::FILE* requestLog = nullptr;
     // Fault scripts by request id (LoopbackHandlers::Handle applies them).
     std::map<uint32_t, LoopbackFault> faults;
 
