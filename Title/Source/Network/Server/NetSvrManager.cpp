@@ -30,6 +30,7 @@
 #include "Title/Source/Network/Server/NetSvrQuery.h"
 #include "Title/Source/Network/Server/NetSvrSummonSignManager.h"
 #include "Title/Source/Network/Server/NetSvrVisitorManager.h"
+#include "Title/Source/Network/Session/NetManagerRegistry.h"
 
 namespace NetSvrManagerTables {
 
@@ -77,6 +78,7 @@ bool NetSvrManager::Initialize(const void* watcher) {
     if (m_phase != kPhaseCreated) return false;
     m_phase = kPhaseInitialised;
     m_watcher = watcher;
+    if (NetSvrStateChartManager* shared = NetGetSvrStateChart()) m_activeChart = shared;
     if (m_allocator == nullptr) {
         Finalize();
         return false;
@@ -96,12 +98,12 @@ bool NetSvrManager::Initialize(const void* watcher) {
     m_client = CreateClientInterface(m_allocator, m_memory->GetAllocator(1), m_memory->GetAllocator(2),
                                      m_memory->GetAllocator(3), m_clientMaker);
     void* runnerBlock = m_client != nullptr ? m_allocator->Allocate(sizeof(NetSvrJobRunner)) : nullptr;
-    m_runner = runnerBlock != nullptr ? new (runnerBlock) NetSvrJobRunner(m_allocator, &m_chart, this) : nullptr;
+    m_runner = runnerBlock != nullptr ? new (runnerBlock) NetSvrJobRunner(m_allocator, m_activeChart, this) : nullptr;
     if (m_runner == nullptr) {
         Finalize();
         return false;
     }
-    AbstractNetSvrSubManager::SetServices(m_runner, &m_chart);
+    AbstractNetSvrSubManager::SetServices(m_runner, m_activeChart);
 
     using namespace NetSvrManagerTables;
     void* loginBlock = m_allocator->Allocate(sizeof(NetSvrLoginManager));
@@ -307,7 +309,7 @@ void NetSvrManager::Reset(zk_int32 reason) {
     if (m_host != nullptr) m_host->EndSession(SessionEndingOperation(reason));
     // Whether the features are reset is the chart's answer as the reset found it: the logout
     // itself takes the chart to its not-logged-in state, where activity 7 cannot start.
-    const bool resetFeatures = m_chart.CanStartActivity(7);
+    const bool resetFeatures = m_activeChart->CanStartActivity(7);
     if (m_login != nullptr) m_login->Logout();
     if (resetFeatures) {
         for (AbstractNetSvrSubManager* sub : m_subManagers)
@@ -576,7 +578,7 @@ bool NetSvrManager::IsMultiplayIdle() const {
 
 bool NetSvrManager::CanStartMultiplay() const {
     if (m_host != nullptr && (m_host->GetSummonSessionState() != 0 || m_host->GetSummonControlState() != 0)) return false;
-    return m_chart.CanStartActivity(kMultiplayActivity);
+    return m_activeChart->CanStartActivity(kMultiplayActivity);
 }
 
 void NetSvrManager::ReportJoinOutcome(const NetSvrSessionRecord& record, const NetSvrJoinOutcome& outcome) {

@@ -224,7 +224,9 @@ public:
     NetSvrClientInterface* GetClientInterface() const { return m_client; }
     ZKKR::ZKAllocator* GetJobAllocator() const;
     NetSvrMemory* GetMemory() const { return m_memory; }
-    NetSvrStateChartManager& GetStateChart() { return m_chart; }
+    // The network managers' chart (the registry's) when one was published as the manager was
+    // initialised, else the manager's own: one chart answers every feature.
+    NetSvrStateChartManager& GetStateChart() { return *m_activeChart; }
     // Exists only in the world (null outside phase 3 or when it could not be made).
     NetSvrMirrorKnightAvailability* GetMirrorKnightAvailability() const { return m_mirrorKnight; }
     const PowerStoneReport& GetPowerStoneReport() const { return m_powerStones; }
@@ -412,4 +414,5 @@ private:
     LowFrameRateWatch m_watchdog;
     bool m_watchdogLive = false;
     NetSvrStateChartManager m_chart;
+    NetSvrStateChartManager* m_activeChart = &m_chart;
 };

@@ -217,6 +217,9 @@ void NetBasicManager::Finalize() {
             events->RemoveCallback(&NetBasicManager::OnLibraryEvent, this);
     }
     ZKJT::JTEventManager::Finalize();
+    // No event arrives any more: the members the last results name are let go while the library
+    // that made them still has its allocator.
+    m_lastResults.ReleaseMembers();
     // The network heap may go before the library runs again; the next start binds it anew.
     if (m_libraryBound) {
         m_libraryBound = false;

@@ -50,6 +50,11 @@ zk_uint32 NetLastResultTable::TakeSerial() {
     return serial;
 }
 
+void NetLastResultTable::ReleaseMembers() {
+    ZKKR::ScopedLock lock(m_lock);
+    for (Entry& entry : m_entries) entry = Entry();
+}
+
 void NetLastResultTable::Update(const JTEvent& event) {
     Update(event.player, static_cast<zk_uint32>(event.value), static_cast<zk_uint64>(event.value64));
 }

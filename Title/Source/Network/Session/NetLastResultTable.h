@@ -53,6 +53,10 @@ public:
     zk_size_t FormatMemberCodeById(zk_wchar* out, zk_size_t capacity, const zk_wchar* id, zk_int32 number,
                                    zk_int32 line);
 
+    // Frees every member entry (the local record stays): the members' handles belong to the
+    // session library and must be let go before it shuts down.
+    void ReleaseMembers();
+
     // Copies, taken under the lock.
     Entry GetEntry(zk_int32 index);
     Record GetLocalRecord();

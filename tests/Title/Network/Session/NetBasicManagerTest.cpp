@@ -9,6 +9,7 @@
 #include "ApplicationLibrary/Tessaline2/Source/JTLibrary.h"
 #include "ApplicationLibrary/Tessaline2/Source/JTSurveillance.h"
 #include "Fixtures/FakeNetLayer.h"
+#include "Title/Network/Session/support/NetSessionManagerFake.h"
 #include "Platform/Steam/SteamApi.h"
 #include "Platform/Steam/SteamTesting.h"
 #include "Title/Source/Network/Server/NetSvrManager.h"
@@ -107,6 +108,9 @@ TEST_F(BasicManagerTest, OnThePlatformTheRegistryHoldsTheSessionManagerTheChartA
         EXPECT_EQ(registry->sessionManager, static_cast<INetSessionManager*>(basic.GetSessionManager()));
         EXPECT_NE(registry->stateChart, nullptr);
         ASSERT_NE(registry->server, nullptr);
+        // One chart answers every feature: the service manager's jobs and sub-managers use the
+        // registry's, which the summon answers read too.
+        EXPECT_EQ(&registry->server->GetStateChart(), registry->stateChart);
         // The packet registry made its packet objects, the sync data its own object and the
         // parameter container loaded (with no resource manager: every table empty).
         ASSERT_NE(registry->packets, nullptr);
@@ -370,6 +374,23 @@ TEST_F(BasicManagerTest, TheLibraryEventCallbackTakesEveryEvent) {
     EXPECT_EQ(NetGetLastResultTable(), &basic.GetLastResultTable());
     JTEvent failed(7, false, static_cast<zk_int32>(0x80010001u), 0);
     NetBasicManager::OnLibraryEvent(failed, &basic);
+    EXPECT_EQ(basic.GetLastResultTable().GetLocalRecord().result, 0x80010001u);
+}
+
+// The members the last results keep are the session library's: they are let go as the manager
+// finalises, while the library still has the allocator that made them (the local record stays).
+TEST_F(BasicManagerTest, FinalizeLetsGoOfTheMembersTheLastResultsKeep) {
+    NetBasicManager basic(&game);
+    ZKJT::JTPlayerDataHandle member = NetSessionTestSupport::NetTestMember(42);
+    JTEvent failed(7, false, static_cast<zk_int32>(0x80010002u), 0);
+    failed.player = member;
+    NetBasicManager::OnLibraryEvent(failed, &basic);
+    JTEvent local(7, false, static_cast<zk_int32>(0x80010001u), 0);
+    NetBasicManager::OnLibraryEvent(local, &basic);
+    ASSERT_EQ(basic.GetLastResultTable().GetEntry(0).member, member);
+    basic.Finalize();
+    EXPECT_FALSE(basic.GetLastResultTable().GetEntry(0).member.IsValid());
+    EXPECT_EQ(basic.GetLastResultTable().GetEntry(0).result, 0u);
     EXPECT_EQ(basic.GetLastResultTable().GetLocalRecord().result, 0x80010001u);
 }
 
