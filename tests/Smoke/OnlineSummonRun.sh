@@ -12,11 +12,12 @@
 # the lobby), the host's accept flow in its play phase (16) and the guest's join flow in its (7),
 # both ending cleanly (report 5, then 6), the phantom ("Guest", role 1, multiplay type 1) on
 # both sides and the packets each side sent and received. Last the hub and the server are stopped.
-# Every wait is bounded (the hub's first line 10 s, each game 170 s), so the test ends by itself.
+# Every wait is bounded (the hub's first line 10 s, each game 280 s), so the test ends by itself.
 # Usage: OnlineSummonRun.sh MAKE_TITLE_FOLDER GREYVAULT2 LOOPBACK_GAME_SERVER PLAT_STEAM_HUB [FRAMES]
-# FRAMES (6000 unless given) is each game's frame limit; on the real clock frames take the time
-# they take, so the inputs wait for the title's screens and the sign by frames enough for a slow
-# machine. ONLINE_SUMMON_KEEP=DIR keeps the run's folder (reports, outputs, title folders) there.
+# FRAMES (6000 unless given) is the host's frame limit, the guest's 900 more: the host's end
+# ends the summon, and the guest goes home while it still runs. On the real clock frames take the
+# time they take, so the inputs wait for the title's screens and the sign by frames enough for a
+# slow machine. ONLINE_SUMMON_KEEP=DIR keeps the run's folder (reports, outputs, title folders) there.
 set -u
 make_title="$1"
 game="$2"
@@ -60,11 +61,13 @@ play() {
   local who="$1" id="$2" name="$3" input="$4"
   shift 4
   local base="$work/$who"
+  local limit="$frames"
+  if [ "$who" = guest ]; then limit=$((frames + 900)); fi
   make_player_folders "$base"
   HOME="$base/home" XDG_CONFIG_HOME="$base/config" XDG_RUNTIME_DIR="$base/runtime" XDG_DATA_HOME="$base/data" \
   XDG_CACHE_HOME="$base/cache" PLAT_INSTANCE_LOCK="$base/runtime/instance.lock" \
   PLAT_STEAM_HUB="127.0.0.1:$hub_port" PLAT_STEAM_ID="$id" PLAT_STEAM_NAME="$name" \
-    timeout 170 "$game" --frames "$frames" --clock real --title-dir "$work/title-$who" --input "$input" \
+    timeout 280 "$game" --frames "$limit" --clock real --title-dir "$work/title-$who" --input "$input" \
     --online-server "127.0.0.1:$port" --report "$base/report.json" "$@" >"$base/out.txt" 2>&1 &
   eval "${who}_pid=$!"
 }
@@ -118,12 +121,16 @@ for name, report, role, phase in (("host", host, 2, 16), ("guest", guest, 4, 7))
     expect(name, report, "session.lobbyMembers", 2)
     holds(name, report, "session.phases", [phase])
     ends_cleanly(name, report)
-    expect(name, report, "phantom", {"name": "Guest", "role": 1, "multiplayType": 1})
+    expect(name, report, "phantom.role", 1)
+    expect(name, report, "phantom.multiplayType", 1)
+# The phantom is the guest's character under its own name on both sides (the sample's new game
+# leaves it as the game starts it: nobody makes a character in the headless run).
+expect("host", host, "phantom.name", field(guest, "phantom.name"))
 expect("guest", guest, "summonSigns.ownPlaced", 1)
 holds("host", host, "session.packetsReceived", [0, 2, 3, 4, 7, 9, 11, 13])
-holds("host", host, "session.packetsSent", [0, 2, 3, 6, 8, 10, 12, 13, 14])
+holds("host", host, "session.packetsSent", [0, 2, 3, 6, 8, 10, 12, 14])
 holds("guest", guest, "session.packetsSent", [0, 2, 3, 4, 7, 9, 11, 13])
-holds("guest", guest, "session.packetsReceived", [0, 2, 3, 6, 8, 10, 12, 13, 14])
+holds("guest", guest, "session.packetsReceived", [0, 2, 3, 6, 8, 10, 12, 14])
 if problems:
     print("online summon: " + "; ".join(problems), file=sys.stderr)
     sys.exit(1)

@@ -5,9 +5,9 @@
 // distinct phases the host's accept flows (on a host) or the guest's join flow reached and the
 // reports they gave ("session.phases", "session.reports"), and the packet types the session's
 // batcher sent and handed to a receiver ("session.packetsSent", "session.packetsReceived", in
-// ascending order). "phantom" is the last phantom seen while a remote participant or the local
-// player was one: its name, session role (1 for a member who is not the host) and multiplay type;
-// absent when the run never saw one. Offline every session field is 0 or empty.
+// ascending order). "phantom" is the last phantom seen in play (while a multiplay flow was in the
+// host's world and another participant was there), the local player or a remote participant: its name, session role (1 for a member
+// who is not the host) and multiplay type; absent when the run never saw one. Offline every session field is 0 or empty.
 #include <string>
 #include <vector>
 
@@ -19,6 +19,7 @@
 #include "Title/Source/Network/Session/NetP2pPacketBatcher.h"
 #include "Title/Source/Network/Session/NetPlayerManager.h"
 #include "Title/Source/Network/Session/NetSessionManager.h"
+#include "Title/Source/Network/Session/NetSummonManager.h"
 
 namespace RunReportSessionDetail {
 
@@ -80,7 +81,14 @@ const NetSessionManager* SessionManager() {
 // world), else the first remote participant that has one.
 bool FindPhantom(NetPlayerStatus& out) {
     const NetPlayerManager* players = GetNetManagerRegistry() != nullptr ? NetGetPlayerManager() : nullptr;
-    if (players == nullptr) return false;
+    NetSummonManager* summons = players != nullptr ? NetGetSummonManager() : nullptr;
+    // A participant is a phantom in play only, with the other side still present: as a flow ends
+    // the table lets its entries go one by one and a half-left phantom says little.
+    constexpr zk_int32 kInPlay = 3;
+    const NetSessionManager* session = SessionManager();
+    if (summons == nullptr || (summons->GetJoinPhaseGroup() != kInPlay && summons->GetAcceptPhaseGroup() != kInPlay) ||
+        players->GetRemoteCount() == 0 || session == nullptr || session->GetMemberCount() < 2)
+        return false;
     if (players->GetPlayerStatusById(players->GetOwnId(), out) && out.type != 0) return true;
     for (zk_int32 index = 0; index < NetPlayerManager::kRemoteCount; ++index)
         if (players->GetPlayerStatusByIndex(index, out) && out.type != 0) return true;

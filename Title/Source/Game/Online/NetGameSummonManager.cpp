@@ -59,20 +59,36 @@ NetGameSummonFlowOwner* NetGameSummonManager::GetBoundOwner() const {
     return nullptr;
 }
 
+void NetGameSummonManager::Detach(NetSummonManager& manager) {
+    if (&manager == m_bound) m_joinSession.reset();
+}
+
 // ---- Flows: without a bound manager there is no owner to answer them, so none is made.
+
+const void* NetGameSummonManager::KeepJoinSession(const void* searchResult) {
+    if (searchResult == nullptr) return nullptr;
+    const NetSessionRecord& session = *static_cast<const NetSessionRecord*>(searchResult);
+    if (m_joinSession == nullptr)
+        m_joinSession = std::make_unique<NetSessionRecord>(session);
+    else
+        *m_joinSession = session;
+    return m_joinSession.get();
+}
 
 NetJoinMultiplayCtrl* NetGameSummonManager::CreateDuelJoin(const NetPartnerRecord& request, const void* searchResult,
                                                            zk_int32 value) {
     (void)value;
     NetGameSummonFlowOwner* owner = GetBoundOwner();
-    return owner != nullptr ? NetSummonFlowMaker::MakeDuelJoin(*owner, request, searchResult) : nullptr;
+    if (owner == nullptr) return nullptr;
+    return NetSummonFlowMaker::MakeDuelJoin(*owner, request, KeepJoinSession(searchResult));
 }
 
 NetJoinMultiplayCtrl* NetGameSummonManager::CreateSummonJoin(const NetPartnerRecord& request,
                                                              const void* searchResult, zk_int32 value) {
     (void)value;
     NetGameSummonFlowOwner* owner = GetBoundOwner();
-    return owner != nullptr ? NetSummonFlowMaker::MakeSummonJoin(*owner, request, searchResult) : nullptr;
+    if (owner == nullptr) return nullptr;
+    return NetSummonFlowMaker::MakeSummonJoin(*owner, request, KeepJoinSession(searchResult));
 }
 
 NetAcceptMultiplayCtrl* NetGameSummonManager::CreateSummonAccept(NetSummonSlotAreaManager& slots,
@@ -88,11 +104,11 @@ NetAcceptMultiplayCtrl* NetGameSummonManager::CreateDuelAccept(NetSummonSlotArea
     return owner != nullptr ? NetSummonFlowMaker::MakeDuelAccept(*owner, slots, partner) : nullptr;
 }
 
-// The join record's fields in the request record's places: the type, the player id as the partner
-// id, the area state 1 with its flag clear, the covenant rank and the global matching value as
-// the context value the host compares.
 NetPartnerRecord NetGameSummonManager::BuildRequestRecord(zk_int32 multiplayType) {
-    const NetSvrQuery::NetSvrJoinRecord join = NetSvrQuery::BuildJoinRecord(zk_uint32(multiplayType), 0, 0);
+    return NetGameRequestRecordFromJoin(NetSvrQuery::BuildJoinRecord(zk_uint32(multiplayType), 0, 0));
+}
+
+NetPartnerRecord NetGameRequestRecordFromJoin(const NetSvrQuery::NetSvrJoinRecord& join) {
     NetPartnerRecord record;
     record.multiplayType = static_cast<zk_uint8>(join.kind);
     record.partnerId = join.playerId;
@@ -100,9 +116,10 @@ NetPartnerRecord NetGameSummonManager::BuildRequestRecord(zk_int32 multiplayType
     record.areaFlag = static_cast<zk_int32>(join.zero);
     record.partnerRank = join.covenantRank;
     record.contextValue = join.globalValue;
+    record.kind = join.first;
+    record.signFlag = join.second;
     return record;
 }
-
 
 // ---- The world
 

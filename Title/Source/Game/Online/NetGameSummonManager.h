@@ -15,6 +15,8 @@
 #include <memory>
 #include <vector>
 
+#include "Title/Source/Network/Server/NetSvrQuery.h"
+#include "Title/Source/Network/Session/NetSessionRecord.h"
 #include "Title/Source/Network/Session/NetSummonManager.h"
 
 class NetGameSummonFlowOwner;
@@ -44,6 +46,8 @@ public:
     NetPartnerRecord BuildRequestRecord(zk_int32 multiplayType) override;
     // The manager's Initialize binds it.
     void Attach(NetSummonManager& manager) override { Bind(manager); }
+    // The kept join session goes (its search data is the session library's).
+    void Detach(NetSummonManager& manager) override;
 
     bool IsCutScenePlaying() override;
     bool IsVoiceChatOff() override;
@@ -70,9 +74,22 @@ public:
     void GetHostSideTypes(std::vector<zk_uint8>& out) override;
 
 private:
+    // A copy of the session a new join flow is to join (a NetSessionRecord), or null for none.
+    const void* KeepJoinSession(const void* searchResult);
+
     NetSummonManager* m_bound = nullptr;
+    // The host session a join flow joins: the flow keeps only the pointer it was made with, and
+    // one join flow runs at a time. Made only then: its search data lives on the session
+    // library's allocator, which exists only while online play runs.
+    std::unique_ptr<NetSessionRecord> m_joinSession;
     std::vector<std::unique_ptr<NetGameSummonFlowOwner>> m_owners;
 };
+
+// The request record a join flow carries to its host, from the online features' join record: the
+// type, the player id as the partner id, the area state 1 with its flag clear, the covenant rank,
+// the global matching value as the context value the host compares, and the two caller bytes as
+// the kind and the sign flag.
+NetPartnerRecord NetGameRequestRecordFromJoin(const NetSvrQuery::NetSvrJoinRecord& join);
 
 // The game's summon answers made and installed for the manager (a second call keeps the first),
 // and taken away again (nothing when another game is installed).

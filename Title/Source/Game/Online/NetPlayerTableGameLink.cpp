@@ -10,9 +10,12 @@
 #include "Title/Source/Game/Character/Model/CharacterModelCtrl.h"
 #include "Title/Source/Game/Character/Operator/ChrNetworkDataCtrl.h"
 #include "Title/Source/Game/Character/Status/ChrHpCtrl.h"
+#include "Title/Source/Game/SaveData/PlayerStatusRecord.h"
+#include "Title/Source/Game/World/Data/GameDataManager.h"
 #include "Title/Source/Game/World/GameWorld.h"
 #include "Title/Source/Network/Session/NetCharacterRefs.h"
 #include "Title/Source/Network/Session/NetManagerRegistry.h"
+#include "Title/Source/Network/Session/NetMultiplayTypeTable.h"
 #include "Title/Source/Network/Session/NetMultiplayUtil.h"
 #include "Title/Source/Network/Session/NetSummonManager.h"
 #include "Title/Source/Network/Session/NetPlayerManager.h"
@@ -24,9 +27,28 @@ CharacterManager* Characters() {
     return world != nullptr ? world->GetCharacterManager() : nullptr;
 }
 
+constexpr zk_int8 kNetworkPlayerChrType = 2;
+
 class GameLink final : public INetPlayerTableGame {
 public:
     CharacterCtrl* GetLocalPlayer() override { return LocalPlayerCharacter(); }
+
+    bool IsFriendlyPair(zk_int32 type, zk_int32 other) override { return NetMultiplayTypeTable::IsFriendlyPair(type, other); }
+
+    // The local character's name from the player's game data (empty without it).
+    void GetLocalName(zk_wchar (&name)[NetPlayerRecord::kNameUnits]) override {
+        name[0] = 0;
+        GameWorld* world = GetGameWorld();
+        const GameDataManager* data = world != nullptr ? world->GetGameDataManager() : nullptr;
+        const PlayerStatusRecord* status = data != nullptr ? data->GetPlayerStatus() : nullptr;
+        const zk_wchar* own = status != nullptr ? status->GetName() : nullptr;
+        if (own == nullptr) return;
+        // A full name field may lack its terminator; the record keeps at most its last unit free.
+        for (zk_size_t i = 0; i + 1 < NetPlayerRecord::kNameUnits && i < PlayerStatusRecord::kNameLength && own[i] != 0; ++i) {
+            name[i] = own[i];
+            name[i + 1] = 0;
+        }
+    }
 
     zk_int32 CountNetworkPlayers() override {
         const CharacterManager* characters = Characters();
@@ -39,6 +61,10 @@ public:
         NetworkPlayerCreateRequest create;
         create.position = {request.position[0], request.position[1], request.position[2], 1.0f};
         create.orientation = {request.rotation[0], request.rotation[1], request.rotation[2], request.rotation[3]};
+        // Another player's character: the player body the manager keeps resident, as the character
+        // type of the other players that are not ghosts.
+        create.characterId = characters->GetResidentCharacterId();
+        create.chrType = kNetworkPlayerChrType;
         create.classValue = request.kind;
         create.phantomType = request.type;
         create.displayFlag = request.appearanceOption ? 1 : 0;

@@ -5,6 +5,7 @@
 #include "ClassLibrary/Core/Kernel/ZKTrace.h"
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Network/Session/NetServerCode.h"
+#include "Title/Source/Game/Online/NetGameSummonManager.h"
 #include "Title/Source/Game/Online/NetSvrGameBloodstainHost.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
 #include "Title/Source/Game/SaveData/PlayerStatusRecord.h"
@@ -45,6 +46,9 @@ zk_uint32 OwnMapId() {
     return NetSvrQuery::GameReader().GetOwnLocation(&mapId, &areaId) ? mapId : 0;
 }
 
+// The identity's text (its 16 bytes and the terminator after them).
+const char* IdText(const NetSvrPlayerIdentity& identity) { return reinterpret_cast<const char*>(identity.bytes); }
+
 bool HasPlayer() {
     GameWorld* game = GetGameWorld();
     return game != nullptr && game->GetLocalPlayerCharacter() != nullptr;
@@ -62,7 +66,7 @@ zk_float32 ParamFloat(zk_uint32 offset, zk_float32 fallback) {
 
 }  // namespace NetSvrGameSummonSignDetail
 
-// Stand-in for: online services — the multiplayer layer's summon answers: every kind may be placed and is enabled, every role permits every request and every summon slot is free, a summons is acceptable while the summon manager is idle; joining and non-player summons are logged and refused
+// Stand-in for: online services — the multiplayer layer's summon answers: every kind may be placed and is enabled, every role permits every request and every summon slot is free, a summons is acceptable while the summon manager is idle; non-player summons are logged and refused
 namespace NetSvrGameSummonSignMultiplay {
 
 bool SummonManagerIdle() {
@@ -170,26 +174,43 @@ bool NetSvrGameSummonSign::GetPlayerName(std::u16string& out) {
     return true;
 }
 
-// ---- The multiplayer layer (joining is not built yet: see the stand-in above).
+// ---- The multiplayer layer.
 
-// The summons is hosted: the summon manager opens the session that the guest will join, unless
-// one stands already (a second guest joins the first one's; opening anew would drop it). A
-// player who is joining someone else's world, or has no summon manager, hosts nothing.
+// The summons is hosted: the summon manager expects the sign's owner as the guest of an accept
+// flow (the session the guest joins is opened by the summon job as it starts). A player who is
+// joining someone else's world, or has no summon manager, hosts nothing.
 bool NetSvrGameSummonSign::PrepareSummonHost(const NetSvrPlayerIdentity& identity, zk_uint32 kind, zk_uint32 playerId,
                                              zk_uint32 areaValue, zk_uint32 flag, const NetSvrSignPlacement* place) {
-    (void)identity, (void)areaValue, (void)flag, (void)place;
+    (void)areaValue, (void)flag;
     NetSummonManager* summons = NetGetSummonManager();
     if (summons == nullptr || summons->GetJoinCtrl() != nullptr) {
         ZKKR::TraceWithCategory("Online", "summon of player %u (kind %u) refused: no summon manager can host it",
                                 playerId, kind);
         return false;
     }
-    const INetSessionManager* session = NetGetSessionManager();
-    if (session == nullptr || session->GetSessionRole() == 0) summons->PrepareHosting();
-    return true;
+    NetPartnerRecord request;
+    request.multiplayType = static_cast<zk_uint8>(kind);
+    request.partnerId = playerId;
+    NetSummonGuestPlace guestPlace;
+    if (place != nullptr) {
+        guestPlace.position[0] = place->x;
+        guestPlace.position[1] = place->y;
+        guestPlace.position[2] = place->z;
+        guestPlace.position[3] = place->yaw;
+        guestPlace.extra = place->mapId;
+    }
+    if (summons->StartSummonAccept(NetSvrGameSummonSignDetail::IdText(identity), request,
+                                   place != nullptr ? &guestPlace : nullptr))
+        return true;
+    ZKKR::TraceWithCategory("Online", "summon of player %u (kind %u) refused: the summon manager takes no guest now",
+                            playerId, kind);
+    return false;
 }
 
-void NetSvrGameSummonSign::DropPendingSummon(const NetSvrPlayerIdentity& identity) { (void)identity; }
+void NetSvrGameSummonSign::DropPendingSummon(const NetSvrPlayerIdentity& identity) {
+    if (NetSummonManager* summons = NetGetSummonManager())
+        summons->CancelAcceptById(NetSvrGameSummonSignDetail::IdText(identity));
+}
 
 // The host's own session as the guest joins it: the session's locator (its search data and the
 // key of its packet stream), carried through the game server in the summons request.
@@ -248,11 +269,21 @@ void NetSvrGameSummonSign::SummonCharacterPhantom(zk_uint32 generatorEntry) {
     ZKKR::TraceWithCategory("Online", "non-player summon of generator entry %08x: no phantom manager takes it", generatorEntry);
 }
 
+// The summoner's session comes from another player through the game server: a locator that does
+// not read joins nothing.
 void NetSvrGameSummonSign::JoinSummoner(const NetSvrSummonSignSummonsRecord& push, zk_uint32 kind, zk_uint8 first,
                                         zk_uint8 second) {
-    (void)first, (void)second;
-    ZKKR::TraceWithCategory("Online", "summoned by player %u through a sign of kind %u: no session layer joins it",
-                            push.summonerPlayerId, kind);
+    NetSummonManager* summons = NetGetSummonManager();
+    NetSessionRecord host;
+    if (summons == nullptr || !NetReadSessionLocator(push.session.session.GetBytes(), 0, host)) {
+        ZKKR::TraceWithCategory("Online", "summoned by player %u through a sign of kind %u: %s", push.summonerPlayerId,
+                                kind, summons == nullptr ? "no summon manager" : "the summoner's session does not read");
+        return;
+    }
+    const NetPartnerRecord request = NetGameRequestRecordFromJoin(NetSvrQuery::BuildJoinRecord(kind, first, second));
+    if (!summons->StartSummonJoin(&host, request, zk_int32(push.summonerPlayerId)))
+        ZKKR::TraceWithCategory("Online", "summoned by player %u through a sign of kind %u: the summon manager is busy",
+                                push.summonerPlayerId, kind);
 }
 
 // ---- Notices: the network message window is not built yet, so they go to the log.

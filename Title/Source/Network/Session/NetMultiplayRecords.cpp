@@ -34,7 +34,10 @@ void NetPartnerRecord::WriteWire(zk_uint8 (&out)[kWireBytes]) const {
     out[18] = zk_uint8(unread);
     out[19] = zk_uint8(unread >> 8);
     D::PutWord(out + 20, contextValue);
-    D::PutWord(out + 24, kind);
+    out[24] = kind;
+    out[25] = signFlag;
+    out[26] = 0;
+    out[27] = 0;
 }
 
 bool NetPartnerRecord::ReadWire(const void* body, zk_uint32 length) {
@@ -49,7 +52,8 @@ bool NetPartnerRecord::ReadWire(const void* body, zk_uint32 length) {
     partnerRank = at[17];
     unread = zk_uint16(at[18] | at[19] << 8);
     contextValue = D::GetWord(at + 20);
-    kind = zk_uint8(D::GetWord(at + 24));
+    kind = at[24];
+    signFlag = at[25];
     return true;
 }
 

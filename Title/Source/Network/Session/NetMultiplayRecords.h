@@ -26,6 +26,7 @@ struct NetPartnerRecord {
     zk_int32 duelFieldB = 0;      // the second candidate duel field (local only)
     zk_uint32 contextValue = 0;   // must equal the host's multiplay context value
     zk_uint8 kind = kKindAll;
+    zk_uint8 signFlag = 0;        // the summon sign carries a flag of its own
     std::u16string name;          // the partner's name (local only)
     // A place the sign carries (local only).
     zk_float32 position[3] = {0.0f, 0.0f, 0.0f};
@@ -35,7 +36,7 @@ struct NetPartnerRecord {
     zk_int32 placeExtra = 0;
 
     // The first 28 bytes, little-endian: type word, partner id, area state, area flag, duel field
-    // A, rank, two unread bytes, context value, kind word.
+    // A, rank, two unread bytes, context value, kind byte, sign flag byte, two bytes written as 0.
     void WriteWire(zk_uint8 (&out)[kWireBytes]) const;
     // Reads the wire form over the fields it carries (the others stay); false, record untouched,
     // when fewer than 28 bytes are given. The type and the kind are the low bytes of their words.

@@ -71,4 +71,13 @@ inline constexpr zk_int32 Category(zk_int32 type) {
     return row != nullptr ? row->Category() : -1;
 }
 
+// A friendly type: column 1 is 0, or its category is 2 or 3; two types are a friendly pair when
+// both are friendly.
+inline constexpr bool IsFriendly(zk_int32 type) {
+    const NetMultiplayTypeRow* row = Find(type);
+    return row != nullptr &&
+           (row->columns[NetMultiplayTypeRow::kMultiplierKind] == 0 || row->Category() == 2 || row->Category() == 3);
+}
+inline constexpr bool IsFriendlyPair(zk_int32 type, zk_int32 other) { return IsFriendly(type) && IsFriendly(other); }
+
 }  // namespace NetMultiplayTypeTable

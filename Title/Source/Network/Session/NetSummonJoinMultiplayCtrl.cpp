@@ -89,6 +89,14 @@ void NetSummonJoinMultiplayCtrl::UpdatePhase(zk_float32 frameTime) {
         case kPhaseJoining:
             StepJoining();
             break;
+        case kPhaseFailedWarp:
+            // The host's slot records go to the player table while the world settles, so that
+            // its characters stand (and take the own record) by the time the warp completes.
+            if (!m_keptRecords.empty() && (m_endReason != 0 || m_owner.HasLocalPlayer())) {
+                if (m_endReason == 0) RegisterMemberRecords();
+                m_keptRecords.clear();
+            }
+            break;
         case kPhaseArriving: {
             if (m_owner.IsWorldBusy()) break;
             if (!m_owner.IsTypeAllowed(m_partner.multiplayType) && m_endReason == 0) {

@@ -52,13 +52,6 @@ std::u16string EntryName(const NetPlayerEntry& entry) {
     return name;
 }
 
-// The type-table test of a friendly type: column 1 is 0, or its category is 2 or 3.
-bool IsFriendlyType(zk_int32 type) {
-    const NetMultiplayTypeRow* row = NetMultiplayTypeTable::Find(type);
-    if (row == nullptr) return false;
-    return row->columns[NetMultiplayTypeRow::kMultiplierKind] == 0 || row->Category() == 2 || row->Category() == 3;
-}
-
 // A copy of the listeners: a listener may change the list while it is being told.
 std::vector<NetEventListener*> Listeners() { return NetGetEventListeners(); }
 
@@ -165,6 +158,7 @@ void NetSummonManager::Shutdown(NetPlayerWatcher* watcher) {
     delete m_packetSink;
     m_packetSink = nullptr;
     if (watcher == m_watcher) m_watcher = nullptr;
+    NetGetSummonManagerGame().Detach(*this);
 }
 
 void NetSummonManager::ReleaseQueues() {
@@ -271,8 +265,9 @@ void NetSummonManager::StepAccepts(zk_float32 frameSeconds) {
     }
     INetSessionManager* session = NetGetSessionManager();
     if (candidate == nullptr || session == nullptr || session->GetSessionRole() == 0) return;
+    // The guest counts from its join: it becomes ready only later in its own flow.
     std::vector<ZKJT::JTPlayerDataHandle> members;
-    session->GetReadyMembers(members);
+    session->GetOtherMembers(members);
     const std::u16string name = candidate->GetPartnerName();
     for (const ZKJT::JTPlayerDataHandle& member : members) {
         if (IdText(member) != name) continue;
@@ -326,7 +321,7 @@ void NetSummonManager::SetMemberMute(const ZKJT::JTPlayerDataHandle& member, zk_
     if (session == nullptr) return;
     INetSummonManagerGame& game = NetGetSummonManagerGame();
     const zk_int32 own = GetActiveType();
-    const bool friendly = NetSummonManagerDetail::IsFriendlyType(own) && NetSummonManagerDetail::IsFriendlyType(memberType);
+    const bool friendly = NetMultiplayTypeTable::IsFriendlyPair(own, memberType);
     const bool mute = !friendly || game.IsCutScenePlaying() || game.IsVoiceChatOff();
     session->SetMemberMuted(member, mute);
 }
@@ -539,9 +534,11 @@ bool NetSummonManager::HasActiveType14() {
     return false;
 }
 
+// The answers to the two member lists come while their flow waits in the gate that sent them: the
+// first list goes out and is answered in the second gate, the second list in the third.
 void NetSummonManager::OnMemberReadyA(const ZKJT::JTPlayerDataHandle& member, bool ok) {
     for (NetAcceptMultiplayCtrl* accept : m_accepts)
-        if (accept->HoldsGate1()) {
+        if (accept->HoldsGate2()) {
             accept->OnMemberReady(member, ok);
             return;
         }
@@ -549,7 +546,7 @@ void NetSummonManager::OnMemberReadyA(const ZKJT::JTPlayerDataHandle& member, bo
 
 void NetSummonManager::OnMemberReadyB(const ZKJT::JTPlayerDataHandle& member, bool ok) {
     for (NetAcceptMultiplayCtrl* accept : m_accepts)
-        if (accept->HoldsGate2()) {
+        if (accept->HoldsGate3()) {
             accept->OnMemberReady(member, ok);
             return;
         }

@@ -75,6 +75,9 @@ public:
     }
     // The manager whose flows the makers above build from now on (told by its Initialize).
     virtual void Attach(NetSummonManager& manager) { (void)manager; }
+    // The manager's Shutdown: what the game keeps for its flows and the session library made is
+    // let go while that library still runs.
+    virtual void Detach(NetSummonManager& manager) { (void)manager; }
 
     // The world.
     virtual bool IsCutScenePlaying() { return false; }

@@ -8,6 +8,8 @@
 #include "Title/Source/Game/Sign/SignSetCtrlAccess.h"
 #include "Title/Source/Game/Online/NetSvrGameSummonSign.h"
 #include "Title/Source/Network/Server/NetSvrSessionSearchResultStandIn.h"
+#include "Title/Source/Network/Server/NetSvrSummonSignPushNotifyBuffer.h"
+#include "Title/Source/Network/Server/NetSvrSignPlacement.h"
 #include "Title/Network/Session/support/NetSessionManagerFake.h"
 #include "Title/Network/Session/support/NetSummonManagerTestSupport.h"
 #include "Title/Source/Network/Session/NetManagerRegistry.h"
@@ -118,44 +120,66 @@ TEST(NetSvrGameSummonSignTest, WithoutAWorldNoSignIsReadPlacedOrPreviewedAndTheI
     EXPECT_NE(&NetSvrSummonSignManager::Game(), static_cast<INetSvrSummonSignManagerGame*>(&game));
 }
 
-// A session manager that counts the sessions it is asked to open and reports a set role.
-class HostingSessionFake : public NetSessionTestSupport::NetSessionManagerFake {
+// Makes stub flows and keeps what the summon manager asked for.
+class RecordingFlowMaker : public INetSummonManagerGame {
 public:
-    bool CreateSession() override {
-        ++created;
-        return true;
+    NetAcceptMultiplayCtrl* CreateSummonAccept(NetSummonSlotAreaManager&, const NetPartnerRecord& partner) override {
+        partners.push_back(partner);
+        return new NetSummonTestSupport::StubAccept(partner);
     }
-    zk_int32 GetSessionRole() const override { return role; }
-    zk_int32 created = 0;
-    zk_int32 role = 0;
+    NetJoinMultiplayCtrl* CreateSummonJoin(const NetPartnerRecord& request, const void*, zk_int32 value) override {
+        joinValues.push_back(value);
+        return new NetSummonTestSupport::StubJoin(request);
+    }
+    std::vector<NetPartnerRecord> partners;
+    std::vector<zk_int32> joinValues;
 };
 
-// The summons through a sign is hosted by the summon manager, which opens the session the guest
-// joins; a session already standing is kept, and a joining player or one without a summon manager
-// hosts nothing.
-TEST(NetSvrGameSummonSignTest, ASummonsOpensTheHostsSessionOnceAndIsRefusedToAJoiningPlayer) {
+// The summons through a sign is hosted as an accept flow that expects the sign's owner (its
+// identity text, kind, player id and the sign's place); a player without a summon manager or
+// joining someone else hosts nothing, and a summons whose session does not read joins nothing.
+TEST(NetSvrGameSummonSignTest, ASummonsExpectsTheSignsOwnerAsTheGuestOfAnAcceptFlow) {
     NetSvrGameSummonSign game;
-    const NetSvrPlayerIdentity identity;
+    const NetSvrPlayerIdentity identity = NetSvrPlayerIdentity::FromText("0110000100000c02", 16);
+    NetSvrSignPlacement place;
+    place.mapId = 0x0A000000;
+    place.x = 1.0f;
+    place.y = 2.0f;
+    place.z = 3.0f;
+    place.yaw = 0.5f;
     NetManagerRegistry registry;
-    HostingSessionFake session;
-    registry.sessionManager = &session;
     SetNetManagerRegistry(&registry);
-    EXPECT_FALSE(game.PrepareSummonHost(identity, 1, 7, 0, 1, nullptr));
-    EXPECT_EQ(session.created, 0);
+    EXPECT_FALSE(game.PrepareSummonHost(identity, 1, 7, 0, 1, &place));
 
     NetSummonManager summons(nullptr, nullptr);
     registry.summons = &summons;
-    EXPECT_TRUE(game.PrepareSummonHost(identity, 1, 7, 0, 1, nullptr));
-    EXPECT_EQ(session.created, 1);
-    session.role = 2;
-    EXPECT_TRUE(game.PrepareSummonHost(identity, 1, 8, 0, 1, nullptr));
-    EXPECT_EQ(session.created, 1);
+    summons.GetSlotAreaManager().Start(nullptr);
+    RecordingFlowMaker maker;
+    INetSummonManagerGame* previous = &NetGetSummonManagerGame();
+    NetSetSummonManagerGame(&maker);
+    ASSERT_TRUE(game.PrepareSummonHost(identity, 1, 7, 0, 1, &place));
+    ASSERT_EQ(maker.partners.size(), 1u);
+    const NetPartnerRecord& partner = maker.partners[0];
+    EXPECT_EQ(partner.multiplayType, 1);
+    EXPECT_EQ(partner.partnerId, 7u);
+    EXPECT_EQ(partner.name, u"0110000100000c02");
+    ASSERT_TRUE(partner.placeValid);
+    EXPECT_EQ(partner.position[2], 3.0f);
+    EXPECT_EQ(partner.angle, 0.5f);
+    EXPECT_TRUE(summons.IsAcceptKnown("0110000100000c02"));
 
-    session.role = 0;
+    summons.EndAllFlows();
     ASSERT_NE(NetSummonTestSupport::AddJoin(summons, new NetSummonTestSupport::StubJoin()), nullptr);
     EXPECT_FALSE(game.PrepareSummonHost(identity, 1, 7, 0, 1, nullptr));
-    EXPECT_EQ(session.created, 1);
+    EXPECT_EQ(maker.partners.size(), 1u);
+
     summons.EndAllFlows();
+    NetSvrSummonSignSummonsRecord push;
+    push.summonerPlayerId = 9;
+    game.JoinSummoner(push, 1, 1, 0);
+    EXPECT_EQ(summons.GetJoinCtrl(), nullptr);
+    EXPECT_TRUE(maker.joinValues.empty());
+    NetSetSummonManagerGame(previous);
     SetNetManagerRegistry(nullptr);
 }
 

@@ -384,11 +384,12 @@ TEST_F(MultiplayCtrlTest, ThePartnerRecordTravelsAsTwentyEightLittleEndianBytes)
     record.duelFieldA = 9;
     record.partnerRank = 4;
     record.contextValue = 0x01020304;
-    record.kind = NetPartnerRecord::kKindBreakIn;
+    record.kind = NetPartnerRecord::kKindSummonSign;
+    record.signFlag = 1;
     zk_uint8 wire[NetPartnerRecord::kWireBytes];
     record.WriteWire(wire);
     const zk_uint8 expected[28] = {14, 0, 0, 0, 0xD4, 0xC3, 0xB2, 0xA1, 2, 0, 0, 0, 1, 0, 0, 0,
-                                   9,  4, 0, 0, 4,    3,    2,    1,    2, 0, 0, 0};
+                                   9,  4, 0, 0, 4,    3,    2,    1,    1, 1, 0, 0};
     EXPECT_EQ(std::memcmp(wire, expected, sizeof(wire)), 0);
 
     NetPartnerRecord read;
@@ -401,7 +402,8 @@ TEST_F(MultiplayCtrlTest, ThePartnerRecordTravelsAsTwentyEightLittleEndianBytes)
     EXPECT_EQ(read.multiplayType, 0xFF);
     EXPECT_EQ(read.partnerId, 0xA1B2C3D4u);
     EXPECT_EQ(read.contextValue, 0x01020304u);
-    EXPECT_EQ(read.kind, NetPartnerRecord::kKindBreakIn);
+    EXPECT_EQ(read.kind, NetPartnerRecord::kKindSummonSign);
+    EXPECT_EQ(read.signFlag, 1);
     EXPECT_EQ(read.name, u"kept");
 }
 

@@ -68,6 +68,10 @@ public:
     void OnGuestWarpFinished() override {}
     void OnGuestData(const NetGuestCharacterRecord&) override { Log().push_back(tag + ":data"); }
     void OnEnd(zk_int32 kind) override { ends.push_back(kind); }
+    void OnMemberReady(const ZKJT::JTPlayerDataHandle& member, bool ok) override {
+        Log().push_back(tag + (ok ? ":ready" : ":not-ready"));
+        NetAcceptMultiplayCtrl::OnMemberReady(member, ok);
+    }
 
     std::string tag;
     bool finished = false;
@@ -404,6 +408,32 @@ TEST_F(NetSummonManagerTest, AFlowFinishingAsItsGuestJoinsIsErasedBeforeTheGuest
     ASSERT_EQ(manager->GetAcceptCtrls().size(), 1u);
     EXPECT_EQ(staying->joinedGuest, NetTestMember(11));
     EXPECT_EQ(session.leaves, 0);
+}
+
+// A member list's answer reaches the flow waiting for it: the first list's (packet 7) the flow
+// holding the second gate, the second list's (packet 9) the one holding the third.
+TEST_F(NetSummonManagerTest, MemberListAnswersReachTheFlowWaitingInTheirGate) {
+    ScriptedAccept* first = StartAccept("000000000000000a");
+    ScriptedAccept* second = StartAccept("000000000000000b");
+    ScriptedAccept* third = StartAccept("000000000000000c");
+    first->SetPhase(2);
+    second->SetPhase(5);
+    third->SetPhase(8);
+    Log().clear();
+    manager->OnMemberReadyA(NetTestMember(11), true);
+    manager->OnMemberReadyB(NetTestMember(12), false);
+    EXPECT_EQ(Log(), (std::vector<std::string>{"S2:ready", "S3:not-ready"}));
+    EXPECT_TRUE(second->IsAllReady());
+    EXPECT_FALSE(third->IsAllReady());
+}
+
+// A guest is a member from its join on: it becomes ready only later in its flow.
+TEST_F(NetSummonManagerTest, AGuestThatJoinedButIsNotReadyIsTheAcceptFlowsGuest) {
+    session.joinedMembers = {NetTestMember(12)};
+    ScriptedAccept* accept = StartAccept("000000000000000c");
+    manager->Update(0.1f);
+    EXPECT_TRUE(accept->joined);
+    EXPECT_EQ(accept->joinedGuest, NetTestMember(12));
 }
 
 TEST_F(NetSummonManagerTest, TheJoiningGuestHearsOfTheOtherActiveGuests) {

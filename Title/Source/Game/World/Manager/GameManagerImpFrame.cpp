@@ -646,6 +646,8 @@ void GameManagerImp::EnterWorldReady() {
     if (m_netBasicManager) {
         GameCallLog::Add("NetBasicManager", "EnteredWorld");
         m_netBasicManager->StartWorld();
+        // The player stands in the new world: the warp is complete for the multiplay flows.
+        m_netBasicManager->OnWarpCompleted();
     }
     if (m_feManager) m_feManager->ReleaseMenuOpenLock();
     if (m_mapManager) m_mapManager->SetEntered();

@@ -509,6 +509,8 @@ void GameManagerImp::AreaLoaded(const GameFrameRecord& frame) {
     if ((m_managerFlags & kGameFlagCubeCaptureB) && m_cubeEnvRecordManager)
         m_cubeEnvRecordManager->Prepare(m_currentMapId);
     if (m_netBasicManagerGame) m_netBasicManagerGame->AreaLoaded();
+    // The world a warp goes to has loaded: a guest's flow tells its host it has arrived.
+    if (m_netBasicManager) m_netBasicManager->OnWorldLoaded();
     m_state = kGameStatePassThrough;
 }
 

@@ -104,6 +104,11 @@ public:
         GetReadyMembers(ready);
         return std::find(ready.begin(), ready.end(), member) != ready.end();
     }
+    // The ready members but the local player, then the joined ones.
+    void GetOtherMembers(std::vector<ZKJT::JTPlayerDataHandle>& out) const override {
+        INetSessionManager::GetOtherMembers(out);
+        out.insert(out.end(), joinedMembers.begin(), joinedMembers.end());
+    }
     bool IsMemberLagging(const ZKJT::JTPlayerDataHandle& member) const override {
         return std::find(lagging.begin(), lagging.end(), member) != lagging.end();
     }
@@ -170,6 +175,8 @@ public:
     ZKJT::JTPlayerDataHandle hostPeer;
     // Further ready members.
     std::vector<ZKJT::JTPlayerDataHandle> members;
+    // Members that joined but are not ready yet.
+    std::vector<ZKJT::JTPlayerDataHandle> joinedMembers;
     std::vector<ZKJT::JTPlayerDataHandle> lagging;
     // What GetServerListState answers (5: the world is chosen).
     zk_int32 serverListState = 0;
