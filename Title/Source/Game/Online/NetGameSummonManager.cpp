@@ -15,6 +15,7 @@
 #include "Title/Source/Network/Server/NetSvrQuery.h"
 #include "Title/Source/Network/Session/NetBasicManager.h"
 #include "Title/Source/Network/Session/NetManagerContext.h"
+#include "Title/Source/Network/Session/NetManagerRegistry.h"
 #include "Title/Source/Network/Session/NetMultiplayNotices.h"
 #include "Title/Source/Network/Session/NetMultiplayRecords.h"
 #include "Title/Source/Network/Session/NetMultiplayUtil.h"
