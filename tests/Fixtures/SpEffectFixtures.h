@@ -198,11 +198,10 @@ struct SpEffectOnline {
     NetSessionTestSupport::NetSessionManagerFake session;
     NetP2pPacketRegistry packets;
     NetPlayerManager players;
-    // The summon manager (a guest flow in phase group 1 keeps online play from idling) and the
-    // store that holds the special-effect packets for players not there yet.
+    // The summon manager (a guest flow in phase group 1 keeps online play from idling; it holds
+    // the special-effect packets for players not there yet).
     NetSummonManager summonManager{nullptr, nullptr};
     NetSummonTestSupport::StubJoin* busyJoin = nullptr;
-    NetSummonPendingStore summons;
     NetSessionTestSupport::NetEnemyManagerFake enemies;
     ZKTest::InitializedNetSvrManager server;
     ZKTest::NetParamRowHolder params;
@@ -215,7 +214,6 @@ struct SpEffectOnline {
         registry.packets = &packets;
         registry.players = &players;
         registry.summons = &summonManager;
-        registry.summonPending = &summons;
         registry.enemies = &enemies;
         registry.server = &server;
         if (busyJoin == nullptr) busyJoin = NetSummonTestSupport::AddJoin(summonManager, new NetSummonTestSupport::StubJoin());

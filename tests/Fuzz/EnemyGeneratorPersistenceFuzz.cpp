@@ -38,7 +38,6 @@ struct World {
     NetRegistryStandIn* registry = nullptr;
     NetSessionTestSupport::NetSessionManagerFake* session = nullptr;
     NetSummonManager* summons = nullptr;
-    NetSummonPendingStore* pending = nullptr;
 };
 
 World& Get() {
@@ -55,10 +54,7 @@ World& Get() {
         w.session = new NetSessionTestSupport::NetSessionManagerFake();
         w.summons = new NetSummonManager(nullptr, nullptr);
         NetSummonTestSupport::BindWatchedMap(*w.summons, kMapId);
-        w.pending = new NetSummonPendingStore();
-        w.pending->watchedMapOwner = kPeers[1];
         w.registry->summons = w.summons;
-        w.registry->summonPending = w.pending;
         w.session->localPeer = NetSessionTestSupport::NetTestMember(3);
         w.session->hostPeer = kPeers[0];
         SetNetManagerRegistry(w.registry);

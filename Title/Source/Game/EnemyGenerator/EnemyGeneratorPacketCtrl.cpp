@@ -131,10 +131,8 @@ void EnemyGeneratorPacketCtrl::SendResetToSpawn(zk_uint8 index) {
 
 bool EnemyGeneratorPacketCtrl::IsTrustedSender(const ZKJT::JTPlayerDataHandle& sender) {
     if (NetGetSessionManager() == nullptr) return false;
-    if (NetIsSessionHost(sender)) return true;
-    // Two empty handles never match: without a bound map's owner only the host is trusted.
-    const NetSummonPendingStore* pending = NetGetSummonManager() != nullptr ? NetGetSummonPendingStore() : nullptr;
-    return pending != nullptr && pending->GetWatchedMapOwner() == sender;
+    // The bound map is the world of the session's host: only the host speaks for it.
+    return NetIsSessionHost(sender);
 }
 
 void EnemyGeneratorPacketCtrl::Receive(zk_uint8 type, const zk_uint8* data, zk_size_t size, const ZKJT::JTPlayerDataHandle& sender) {

@@ -10,6 +10,7 @@
 #include "Title/Source/Game/Character/Core/Manager/CharacterManager.h"
 #include "Title/Source/Game/Character/Core/ChrCoreStandIns.h"
 #include "Title/Source/Game/Character/Core/Player/PlayerCtrl.h"
+#include "Title/Source/Game/Character/Physics/ChrPhysicalProxy.h"
 #include "Title/Source/Game/Character/Equip/ChrAsmStandIns.h"
 #include "Title/Source/Game/Character/Equip/EquipSet.h"
 #include "Title/Source/Game/Character/SpEffect/SpEffectTypes.h"
@@ -36,6 +37,8 @@
 #include "Title/Source/Game/Map/MapStandIns.h"
 #include "Title/Source/Game/Navigation/GroundProbe.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
+#include "Title/Source/Network/Session/NetManagerRegistry.h"
+#include "Title/Source/Network/Session/NetPlayerManager.h"
 #include "Title/Source/Network/Session/NetSummonManager.h"
 #include "Title/Source/Game/World/Bullet/BulletObject.h"
 #include "Framework/Source/Resource/MapWorldHooks.h"
@@ -363,8 +366,7 @@ CharacterCtrl* EnemyGeneratorManager::SpawnPlayer() {
     zk_uint8 summonByte = 0;
     zk_int32 summonValue = 0;
     bool summoned = startKind == 1;
-    const NetSummonPendingStore* summons = NetGetSummonManager() != nullptr ? NetGetSummonPendingStore() : nullptr;
-    if (summons != nullptr) {
+    if (const NetSummonManager* summons = NetGetSummonManager()) {
         summonByte = summons->GetStartByte();
         zk_uint8 flagByte = 0;
         zk_int32 value = 0;
@@ -684,9 +686,16 @@ bool EnemyGeneratorManager::IsGroupMaskWatched(const EnemyGeneratorGroupMask& ma
     GameEntity* part = m_observedPart.GetEntity();
     if (const MapEntity* observed = part != nullptr ? MapEntity::CastFrom(part) : nullptr)
         watched = EnemyGeneratorGroupMask{observed->drawGroups[0], observed->drawGroups[1]};
-    if (const NetSummonPendingStore* summons = NetGetSummonManager() != nullptr ? NetGetSummonPendingStore() : nullptr)
-        for (zk_int32 i = 0; i < 3 && i < static_cast<zk_int32>(summons->remotePartGroups.size()); ++i)
-            watched = watched | EnemyGeneratorGroupMask{summons->remotePartGroups[i].low, summons->remotePartGroups[i].high};
+    // The parts under the online group's remote players are watched too.
+    if (const NetPlayerManager* players = NetGetSummonManager() != nullptr ? NetGetPlayerManager() : nullptr)
+        for (zk_int32 i = 0; i < NetPlayerManager::kRemoteCount; ++i) {
+            const NetPlayerEntry* entry = players->GetEntry(i);
+            const CharacterCtrl* character = entry != nullptr && entry->IsActive() ? entry->character : nullptr;
+            const ChrPhysicalProxy* proxy = character != nullptr ? character->GetPhysicalProxy() : nullptr;
+            GameEntity* floor = proxy != nullptr ? proxy->GetFloorPartEntity() : nullptr;
+            if (const MapEntity* under = floor != nullptr ? MapEntity::CastFrom(floor) : nullptr)
+                watched = watched | EnemyGeneratorGroupMask{under->drawGroups[0], under->drawGroups[1]};
+        }
     return watched.Intersects(mask);
 }
 

@@ -53,10 +53,6 @@ void BulletNetSync::Step(zk_float32) {
 
 NetRegistryStandIn* NetGetRegistryStandIn() { return dynamic_cast<NetRegistryStandIn*>(GetNetManagerRegistry()); }
 
-NetSummonPendingStore* NetGetSummonPendingStore() {
-    const NetRegistryStandIn* registry = NetGetRegistryStandIn();
-    return registry != nullptr ? registry->summonPending : nullptr;
-}
 
 NetMultiplayManager* NetGetMultiplayManager() {
     const NetRegistryStandIn* registry = NetGetRegistryStandIn();

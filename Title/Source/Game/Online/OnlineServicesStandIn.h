@@ -78,47 +78,6 @@ class GameEntity;
 
 // ---- Multiplayer (delete when the multiplayer layer lands) ----
 
-// A packet held back for a character that is not there yet.
-struct NetPendingSpEffect {
-    zk_int32 targetId = 0;
-    SpEffectNetPending::Packet packet;
-};
-
-// Stand-in for: online services — what the game asks of the summon side that no built manager keeps: the player's start answer, the special-effect packets held for players not there yet, the map parts under the remote players and the bound map's owner
-// Reached through NetGetSummonPendingStore only while a test's stand-in registry holds one; the
-// running game has none, so players start unsummoned, packets for absent players are refused, no
-// remote player watches a part and only the session host is trusted for the bound map.
-class NetSummonPendingStore {
-public:
-    // The player's start: a start byte, and when the query is answered a flag byte (1: summoned)
-    // and a value.
-    zk_uint8 GetStartByte() const { return startByte; }
-    bool QueryStart(zk_uint8* flag, zk_int32* value) const {
-        if (!startAnswered) return false;
-        if (flag != nullptr) *flag = startFlagByte;
-        if (value != nullptr) *value = startValue;
-        return startAnswered;
-    }
-    zk_uint8 startByte = 0;
-    bool startAnswered = false;
-    zk_uint8 startFlagByte = 0;
-    zk_int32 startValue = 0;
-    // The draw-group masks (low, high) of the map parts under the remote players, at most three.
-    struct PartGroups {
-        zk_uint64 low = 0;
-        zk_uint64 high = 0;
-    };
-    std::vector<PartGroups> remotePartGroups;
-    void Add(zk_int32 playerIndex, const SpEffectNetPending::Packet& packet) {
-        held.push_back({playerIndex, packet});
-    }
-    std::vector<NetPendingSpEffect> held;
-    // The member whose world the bound map is (empty for none).
-    const ZKJT::JTPlayerDataHandle& GetWatchedMapOwner() const { return watchedMapOwner; }
-    ZKJT::JTPlayerDataHandle watchedMapOwner;
-};
-// The published stand-in registry's store, else null.
-NetSummonPendingStore* NetGetSummonPendingStore();
 
 // The online service manager (Title/Source/Network/Server/NetSvrManager.h).
 class NetSvrManager;
@@ -151,8 +110,6 @@ struct NetSessionPlayer;
 struct NetRegistryStandIn : NetManagerRegistry {
     NetMultiplayManager* multiplay = nullptr;
     NetReference* reference = nullptr;
-    // The summon side no built manager keeps (not owned; null: none).
-    NetSummonPendingStore* summonPending = nullptr;
 };
 // The published registry when it is a test's stand-in record, else null.
 NetRegistryStandIn* NetGetRegistryStandIn();

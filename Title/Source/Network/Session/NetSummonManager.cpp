@@ -164,6 +164,7 @@ void NetSummonManager::Shutdown(NetPlayerWatcher* watcher) {
 void NetSummonManager::ReleaseQueues() {
     NetSummonManagerDetail::QueueLock lock(m_eventLock);
     std::vector<NetSessionEventRecord>().swap(m_events);
+    std::vector<NetHeldEffectPacket>().swap(m_heldEffects);
     // Flows still listed stay listed, so that the destructor still frees them.
     if (m_accepts.empty()) std::vector<NetAcceptMultiplayCtrl*>().swap(m_accepts);
 }
@@ -181,6 +182,13 @@ void NetSummonManager::EndAllFlows() {
     m_join = nullptr;
     m_noticeState = kNoticeNone;
     m_stateCode = 0;
+    m_heldEffects.clear();
+}
+
+bool NetSummonManager::HoldEffectPacket(const NetHeldEffectPacket& packet) {
+    if (m_heldEffects.size() >= kHeldEffectCapacity) return false;
+    m_heldEffects.push_back(packet);
+    return true;
 }
 
 // ---- The per-frame step

@@ -151,6 +151,15 @@ struct NetSummonGuestPlace {
     zk_int32 extra = 0;
 };
 
+// A special-effect packet for a player who is not there yet: the player's index and the packet.
+struct NetHeldEffectPacket {
+    zk_int32 playerIndex = 0;
+    zk_int32 operation = 0;  // 0 apply, 1 remove
+    zk_int32 effectId = 0;
+    zk_int32 serial = 0;
+    zk_float32 key = -1.0f;
+};
+
 class NetSummonManager {
 public:
     // Multiplay states and their priorities.
@@ -231,6 +240,19 @@ public:
     void CancelAcceptById(const char* id);
     NetAcceptMultiplayCtrl* FindAcceptById(const char* id);
     void SendEndNoticeFor(const ZKJT::JTPlayerDataHandle& member, zk_int32 endKind);
+
+    // The player's start as the manager's mode objects would answer it: this game registers no
+    // mode object and no start handler, so the start byte is 0 and no start is answered.
+    zk_uint8 GetStartByte() const { return 0; }
+    bool QueryStart(zk_uint8* flag, zk_int32* value) const {
+        (void)flag, (void)value;
+        return false;
+    }
+    // Special-effect packets for players not there yet are kept (false: the store is full, the
+    // packet is not kept) until the flows end.
+    static constexpr zk_size_t kHeldEffectCapacity = 16;
+    bool HoldEffectPacket(const NetHeldEffectPacket& packet);
+    const std::vector<NetHeldEffectPacket>& GetHeldEffectPackets() const { return m_heldEffects; }
 
     // Both sides.
     void SetResult(zk_int32 resultId);
@@ -321,6 +343,7 @@ private:
     std::vector<NetAcceptMultiplayCtrl*> m_accepts;
     zk_uint32 m_stateCode = 0;
     std::vector<NetSessionEventRecord> m_events;
+    std::vector<NetHeldEffectPacket> m_heldEffects;
     bool m_voiceAllowed = false;
     zk_uint32 m_noticeState = kNoticeNone;
     MultiplayNoticeKey m_notice;

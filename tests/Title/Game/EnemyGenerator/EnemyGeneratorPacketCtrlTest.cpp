@@ -28,7 +28,7 @@ constexpr zk_int32 kMap = 0x0A030000;
 constexpr zk_int32 kSlot = 5;
 constexpr zk_uint32 kGenerators = 150;
 const ZKJT::JTPlayerDataHandle kHost = NetSessionTestSupport::NetTestMember(1);
-const ZKJT::JTPlayerDataHandle kWorldOwner = NetSessionTestSupport::NetTestMember(7);
+const ZKJT::JTPlayerDataHandle kAnotherGuest = NetSessionTestSupport::NetTestMember(7);
 const ZKJT::JTPlayerDataHandle kStranger = NetSessionTestSupport::NetTestMember(9);
 constexpr zk_float32 kPi = 3.1415927f;
 
@@ -65,8 +65,6 @@ protected:
         world->Manager()->CreateBlock(kSlot);
         registry.summons = &summons;
         bound = NetSummonTestSupport::BindWatchedMap(summons, kMap);
-        registry.summonPending = &pending;
-        pending.watchedMapOwner = kWorldOwner;
         session.localPeer = NetSessionTestSupport::NetTestMember(3);
         session.hostPeer = kHost;
         SetNetManagerRegistry(&registry);
@@ -113,7 +111,6 @@ protected:
     NetRegistryStandIn registry;
     NetSummonManager summons{nullptr, nullptr};
     NetSummonTestSupport::StubJoin* bound = nullptr;
-    NetSummonPendingStore pending;
     NetSessionTestSupport::NetSessionManagerFake session;
 };
 
@@ -266,13 +263,15 @@ TEST_F(GeneratorPacketTest, AResetToSpawnWaitsForTheCharacterToBeGone) {
     EXPECT_TRUE(record->stateFlags & EnemyGeneratorChrRecord::kResetToSpawn);
 }
 
-// Only the world's owner and the session host speak for the bound map; a packet of the wrong
-// size, an index beyond the block or a spawn nowhere changes nothing.
+// Only the session host, whose world the bound map is, speaks for it; a packet of the wrong size,
+// an index beyond the block or a spawn nowhere changes nothing.
 TEST_F(GeneratorPacketTest, PacketsThatFailTheChecksAreDropped) {
     Record(1)->alertByte = 5;
     Receive(77, Index(1), kStranger);
     EXPECT_EQ(Record(1)->alertByte, 5);
-    Receive(77, Index(1), kWorldOwner);
+    Receive(77, Index(1), kAnotherGuest);
+    EXPECT_EQ(Record(1)->alertByte, 5);
+    Receive(77, Index(1), kHost);
     EXPECT_EQ(Record(1)->alertByte, 0);
 
     const struct {

@@ -410,6 +410,22 @@ TEST_F(NetSummonManagerTest, AFlowFinishingAsItsGuestJoinsIsErasedBeforeTheGuest
     EXPECT_EQ(session.leaves, 0);
 }
 
+// Special-effect packets for players not there yet are kept up to the store's room, and go with
+// the flows; no mode object answers the player's start.
+TEST_F(NetSummonManagerTest, HeldEffectPacketsAreBoundedAndGoWithTheFlows) {
+    NetHeldEffectPacket packet;
+    packet.playerIndex = 3;
+    for (zk_size_t i = 0; i < NetSummonManager::kHeldEffectCapacity; ++i) EXPECT_TRUE(manager->HoldEffectPacket(packet));
+    EXPECT_FALSE(manager->HoldEffectPacket(packet));
+    EXPECT_EQ(manager->GetHeldEffectPackets().size(), NetSummonManager::kHeldEffectCapacity);
+    manager->EndAllFlows();
+    EXPECT_TRUE(manager->GetHeldEffectPackets().empty());
+    zk_uint8 flag = 7;
+    EXPECT_FALSE(manager->QueryStart(&flag, nullptr));
+    EXPECT_EQ(flag, 7);
+    EXPECT_EQ(manager->GetStartByte(), 0);
+}
+
 // A member list's answer reaches the flow waiting for it: the first list's (packet 7) the flow
 // holding the second gate, the second list's (packet 9) the one holding the third.
 TEST_F(NetSummonManagerTest, MemberListAnswersReachTheFlowWaitingInTheirGate) {

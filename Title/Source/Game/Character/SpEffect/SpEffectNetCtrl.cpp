@@ -172,9 +172,14 @@ SpEffectNetCtrl::ReceiveResult Receive(zk_int32 sender, zk_int32 targetKind, zk_
     }
     if (character == nullptr) {
         if (targetKind == 0) {
-            NetSummonPendingStore* pending = NetGetSummonManager() != nullptr ? NetGetSummonPendingStore() : nullptr;
-            if (pending == nullptr) return SpEffectNetCtrl::kReceiveRefused;
-            pending->Add(targetId, packet);
+            NetSummonManager* summons = NetGetSummonManager();
+            NetHeldEffectPacket held;
+            held.playerIndex = targetId;
+            held.operation = packet.operation;
+            held.effectId = packet.effectId;
+            held.serial = packet.serial;
+            held.key = packet.key;
+            if (summons == nullptr || !summons->HoldEffectPacket(held)) return SpEffectNetCtrl::kReceiveRefused;
             return SpEffectNetCtrl::kReceivePending;
         }
         if (NetGetEnemyManager() == nullptr || !SpEffectNet::EnemyPendingGroup().Add(targetId, packet))

@@ -308,8 +308,9 @@ TEST_F(NetTest, ReceivedPacketsReachOnlyCharactersTheirSenderControlsOrWaitForTh
     EXPECT_EQ(remote->Ctrl()->GetGroups()->status.GetCount(0), 1u);
     EXPECT_EQ(enemy->Ctrl()->GetGroups()->status.GetCount(0), 1u);
     EXPECT_EQ(mine->Ctrl()->GetGroups()->status.GetCount(0), 0u);
-    ASSERT_EQ(summons.held.size(), 1u);
-    EXPECT_EQ(summons.held[0].targetId, 3);
+    ASSERT_EQ(summons.GetHeldEffectPackets().size(), 1u);
+    EXPECT_EQ(summons.GetHeldEffectPackets()[0].playerIndex, 3);
+    EXPECT_EQ(summons.GetHeldEffectPackets()[0].effectId, kA);
     EXPECT_EQ(SpEffectNet::EnemyPendingGroup().GetKey(), waiting);
     EXPECT_EQ(SpEffectNet::EnemyPendingGroup().GetCount(), 1);
 

@@ -178,7 +178,7 @@ protected:
     NetRegistryStandIn& registry = online.registry;
     NetP2pPacketRegistry& packets = online.packets;
     NetPlayerManager& players = online.players;
-    NetSummonPendingStore& summons = online.summons;
+    NetSummonManager& summons = online.summonManager;
     NetEnemyManager& enemies = online.enemies;
     NetSvrManager& server = online.server;
     std::unique_ptr<EnemyGeneratorTestWorld::PlacementBlock> generators;
