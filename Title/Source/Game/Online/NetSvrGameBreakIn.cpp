@@ -2,6 +2,10 @@
 
 #include <cstdio>
 
+#include "ClassLibrary/Core/Kernel/ZKTrace.h"
+#include "Title/Source/Game/Online/NetGameSummonManager.h"
+#include "Title/Source/Game/Online/NetGameSummonSessions.h"
+#include "Title/Source/Network/Session/NetMultiplayRecords.h"
 #include "Title/Source/Game/Character/Core/ChrType.h"
 #include "Title/Source/Network/Session/NetLastResultTable.h"
 #include "Title/Source/Network/Session/NetServerCode.h"
@@ -57,6 +61,30 @@ INetSvrBreakInGame::Params NetSvrGameBreakIn::GetParams() {
 bool NetSvrGameBreakIn::IsSummonBusy() {
     return NetGetSummonManager() == nullptr || NetIsSummonBusy();
 }
+
+// The owner's session came from another player through the game server: one that does not read
+// joins nothing.
+void NetSvrGameBreakIn::JoinSession(const SessionSearchResult& session, const NetSvrQuery::NetSvrJoinRecord& join,
+                                    zk_uint32 ownerPlayerId) {
+    if (!NetGameSummonSessions::JoinHostSession(session, NetGameRequestRecordFromJoin(join), zk_int32(ownerPlayerId)))
+        ZKKR::TraceWithCategory("Online", "invading player %u: no join flow starts", ownerPlayerId);
+}
+
+bool NetSvrGameBreakIn::ExpectInvader(const std::string& onlineId, zk_uint8 phantomType, zk_uint32 playerId,
+                                      zk_uint32 domainId, zk_int32 mode) {
+    (void)domainId, (void)mode;
+    NetPartnerRecord request;
+    request.multiplayType = phantomType;
+    request.partnerId = playerId;
+    return NetGameSummonSessions::ExpectGuest(onlineId.c_str(), request, nullptr);
+}
+
+void NetSvrGameBreakIn::CancelExpectation(const std::string& onlineId, zk_uint32 playerId) {
+    (void)playerId;
+    NetGameSummonSessions::ForgetGuest(onlineId.c_str());
+}
+
+bool NetSvrGameBreakIn::FillOwnSession(SessionSearchResult& out) { return NetGameSummonSessions::FillOwnSession(out); }
 
 bool NetSvrGameBreakIn::ShowNotice(zk_uint8 phantomType, zk_int32 number, const std::u16string&) {
     return NetSvrQuery::GameReader().ShowMultiplayNotice(number, phantomType);

@@ -1,8 +1,7 @@
 // What the break-in manager reads of the running game: the game manager's state, the character
 // classes, the area's invasion flag, the network parameters, the summon manager's business, the
-// notices and the two code texts. The multiplayer layer's join, expectation, own-session and
-// location answers are not built yet: they answer as offline play (nothing joined or expected,
-// no session, no area kind), so no invasion starts or is accepted offline.
+// notices and the two code texts; an invader joins the owner's session and the owner expects it
+// through the summon manager's flows. The location answer is not built yet (no area kind).
 //
 // Contract: main thread only; each answer is O(1).
 #pragma once
@@ -21,6 +20,12 @@ public:
     bool IsAreaBreakInFlagSet() override;
     Params GetParams() override;
     bool IsSummonBusy() override;
+    void JoinSession(const SessionSearchResult& session, const NetSvrQuery::NetSvrJoinRecord& join,
+                     zk_uint32 ownerPlayerId) override;
+    bool ExpectInvader(const std::string& onlineId, zk_uint8 phantomType, zk_uint32 playerId, zk_uint32 domainId,
+                       zk_int32 mode) override;
+    void CancelExpectation(const std::string& onlineId, zk_uint32 playerId) override;
+    bool FillOwnSession(SessionSearchResult& out) override;
     bool ShowNotice(zk_uint8 phantomType, zk_int32 number, const std::u16string& text) override;
     void ShowSystemMessage(zk_int32 row, const std::u16string& text) override;
     std::u16string DiagnosticText(zk_int32 code) override;

@@ -6,6 +6,7 @@
 #include "Title/Source/Game/Character/Core/CharacterCtrl.h"
 #include "Title/Source/Network/Session/NetServerCode.h"
 #include "Title/Source/Game/Online/NetGameSummonManager.h"
+#include "Title/Source/Game/Online/NetGameSummonSessions.h"
 #include "Title/Source/Game/Online/NetSvrGameBloodstainHost.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
 #include "Title/Source/Game/SaveData/PlayerStatusRecord.h"
@@ -182,12 +183,6 @@ bool NetSvrGameSummonSign::GetPlayerName(std::u16string& out) {
 bool NetSvrGameSummonSign::PrepareSummonHost(const NetSvrPlayerIdentity& identity, zk_uint32 kind, zk_uint32 playerId,
                                              zk_uint32 areaValue, zk_uint32 flag, const NetSvrSignPlacement* place) {
     (void)areaValue, (void)flag;
-    NetSummonManager* summons = NetGetSummonManager();
-    if (summons == nullptr || summons->GetJoinCtrl() != nullptr) {
-        ZKKR::TraceWithCategory("Online", "summon of player %u (kind %u) refused: no summon manager can host it",
-                                playerId, kind);
-        return false;
-    }
     NetPartnerRecord request;
     request.multiplayType = static_cast<zk_uint8>(kind);
     request.partnerId = playerId;
@@ -199,8 +194,8 @@ bool NetSvrGameSummonSign::PrepareSummonHost(const NetSvrPlayerIdentity& identit
         guestPlace.position[3] = place->yaw;
         guestPlace.extra = place->mapId;
     }
-    if (summons->StartSummonAccept(NetSvrGameSummonSignDetail::IdText(identity), request,
-                                   place != nullptr ? &guestPlace : nullptr))
+    if (NetGameSummonSessions::ExpectGuest(NetSvrGameSummonSignDetail::IdText(identity), request,
+                                           place != nullptr ? &guestPlace : nullptr))
         return true;
     ZKKR::TraceWithCategory("Online", "summon of player %u (kind %u) refused: the summon manager takes no guest now",
                             playerId, kind);
@@ -208,22 +203,12 @@ bool NetSvrGameSummonSign::PrepareSummonHost(const NetSvrPlayerIdentity& identit
 }
 
 void NetSvrGameSummonSign::DropPendingSummon(const NetSvrPlayerIdentity& identity) {
-    if (NetSummonManager* summons = NetGetSummonManager())
-        summons->CancelAcceptById(NetSvrGameSummonSignDetail::IdText(identity));
+    NetGameSummonSessions::ForgetGuest(NetSvrGameSummonSignDetail::IdText(identity));
 }
 
 // The host's own session as the guest joins it: the session's locator (its search data and the
 // key of its packet stream), carried through the game server in the summons request.
-bool NetSvrGameSummonSign::FillOwnSession(SessionSearchResult& out) {
-    GameWorld* world = GetGameWorld();
-    NetBasicManager* basic = world != nullptr ? world->GetNetBasicManager() : nullptr;
-    NetSessionManager* session = basic != nullptr ? basic->GetSessionManager() : nullptr;
-    NetSessionRecord record;
-    std::vector<zk_uint8> locator;
-    if (session == nullptr || !session->GetSessionInfo(record) || !NetWriteSessionLocator(locator, 0, record))
-        return false;
-    return out.Parse(locator.data(), locator.size());
-}
+bool NetSvrGameSummonSign::FillOwnSession(SessionSearchResult& out) { return NetGameSummonSessions::FillOwnSession(out); }
 
 bool NetSvrGameSummonSign::AcceptsPlacing(zk_uint32 kind) {
     (void)kind;
@@ -270,19 +255,12 @@ void NetSvrGameSummonSign::SummonCharacterPhantom(zk_uint32 generatorEntry) {
 }
 
 // The summoner's session comes from another player through the game server: a locator that does
-// not read joins nothing.
+// not read joins nothing, and neither does a summons while the summon manager holds a flow.
 void NetSvrGameSummonSign::JoinSummoner(const NetSvrSummonSignSummonsRecord& push, zk_uint32 kind, zk_uint8 first,
                                         zk_uint8 second) {
-    NetSummonManager* summons = NetGetSummonManager();
-    NetSessionRecord host;
-    if (summons == nullptr || !NetReadSessionLocator(push.session.session.GetBytes(), 0, host)) {
-        ZKKR::TraceWithCategory("Online", "summoned by player %u through a sign of kind %u: %s", push.summonerPlayerId,
-                                kind, summons == nullptr ? "no summon manager" : "the summoner's session does not read");
-        return;
-    }
     const NetPartnerRecord request = NetGameRequestRecordFromJoin(NetSvrQuery::BuildJoinRecord(kind, first, second));
-    if (!summons->StartSummonJoin(&host, request, zk_int32(push.summonerPlayerId)))
-        ZKKR::TraceWithCategory("Online", "summoned by player %u through a sign of kind %u: the summon manager is busy",
+    if (!NetGameSummonSessions::JoinHostSession(push.session.session, request, zk_int32(push.summonerPlayerId)))
+        ZKKR::TraceWithCategory("Online", "summoned by player %u through a sign of kind %u: no join flow starts",
                                 push.summonerPlayerId, kind);
 }
 

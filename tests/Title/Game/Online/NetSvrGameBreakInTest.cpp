@@ -2,8 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
+#include "Title/Network/Session/support/NetSummonManagerTestSupport.h"
 #include "Title/Source/Game/Online/NetSvrGameBreakIn.h"
+#include "Title/Source/Network/Server/NetSvrSessionSearchResultStandIn.h"
+#include "Title/Source/Network/Session/NetManagerRegistry.h"
+#include "Title/Source/Network/Session/NetSummonManager.h"
 
 namespace NetSvrGameBreakInTest {
 
@@ -31,6 +36,48 @@ TEST(NetSvrGameBreakIn, TheMirrorKnightGateNeedsOnlinePlayAndTheValuesLowBytePlu
     for (const Case& c : cases)
         EXPECT_EQ(NetSvrGameBreakIn::MirrorKnightGate(c.online, c.value, c.round), c.open)
             << c.online << " " << c.value << " " << c.round;
+}
+
+// Makes stub accept flows and keeps their partner records.
+class AcceptRecorder : public INetSummonManagerGame {
+public:
+    NetAcceptMultiplayCtrl* CreateSummonAccept(NetSummonSlotAreaManager&, const NetPartnerRecord& partner) override {
+        partners.push_back(partner);
+        return new NetSummonTestSupport::StubAccept(partner);
+    }
+    std::vector<NetPartnerRecord> partners;
+};
+
+// The owner expects the invader as the guest of an accept flow (its online id, phantom type and
+// player id) and forgets it again; an invader's join from a session record that does not read
+// starts nothing, and without a summon manager nothing is expected.
+TEST(NetSvrGameBreakIn, TheOwnerExpectsTheInvaderThroughTheSummonManager) {
+    NetSvrGameBreakIn game;
+    NetManagerRegistry registry;
+    SetNetManagerRegistry(&registry);
+    EXPECT_FALSE(game.ExpectInvader("0110000100000c03", 8, 12, 0, 2));
+
+    NetSummonManager summons(nullptr, nullptr);
+    registry.summons = &summons;
+    summons.GetSlotAreaManager().Start(nullptr);
+    AcceptRecorder maker;
+    INetSummonManagerGame* previous = &NetGetSummonManagerGame();
+    NetSetSummonManagerGame(&maker);
+    ASSERT_TRUE(game.ExpectInvader("0110000100000c03", 8, 12, 0, 2));
+    ASSERT_EQ(maker.partners.size(), 1u);
+    EXPECT_EQ(maker.partners[0].multiplayType, 8);
+    EXPECT_EQ(maker.partners[0].partnerId, 12u);
+    EXPECT_EQ(maker.partners[0].name, u"0110000100000c03");
+    EXPECT_TRUE(summons.IsAcceptKnown("0110000100000c03"));
+    game.CancelExpectation("0110000100000c03", 12);
+
+    summons.EndAllFlows();
+    game.JoinSession(SessionSearchResult(), NetSvrQuery::NetSvrJoinRecord{8, 3, 1, 0, 0, 0, 2, 0}, 5);
+    EXPECT_EQ(summons.GetJoinCtrl(), nullptr);
+    SessionSearchResult own;
+    EXPECT_FALSE(game.FillOwnSession(own)) << "no world";
+    NetSetSummonManagerGame(previous);
+    SetNetManagerRegistry(nullptr);
 }
 
 }  // namespace NetSvrGameBreakInTest
