@@ -1,11 +1,14 @@
 #include "Title/Source/Game/Online/NetSvrGameVisitorGame.h"
 
 #include "ClassLibrary/Core/Kernel/ZKTrace.h"
+#include "Title/Source/Game/Online/NetGameSummonManager.h"
+#include "Title/Source/Game/Online/NetGameSummonSessions.h"
 #include "Title/Source/Game/Online/NetGameLinkStandIn.h"
 #include "Title/Source/Game/Online/NetSvrGameBloodstainHost.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
 #include "Title/Source/Game/World/GameWorld.h"
 #include "Title/Source/Network/Server/NetSvrQuery.h"
+#include "Title/Source/Network/Server/NetSvrSummonSignAppData.h"
 #include "Title/Source/Network/Session/NetParamContainer.h"
 #include "Title/Source/Network/Session/NetManagerRegistry.h"
 
@@ -58,4 +61,36 @@ void NetSvrGameVisitorGame::ShowMultiplayNotice(zk_uint8 code, zk_int32 number) 
 
 void NetSvrGameVisitorGame::ShowFrontEndMessage(zk_int32 id) {
     ZKKR::TraceWithCategory("Online", "front-end message %d", id);
+}
+
+namespace NetSvrGameVisitorGameDetail {
+
+// The request records' kind byte of the visitor feature.
+constexpr zk_uint8 kVisitorKind = 3;
+
+const char* IdText(const NetSvrPlayerIdentity& identity) { return reinterpret_cast<const char*>(identity.bytes); }
+
+}  // namespace NetSvrGameVisitorGameDetail
+
+// The host's session came from another player through the game server: one that does not read
+// joins nothing.
+bool NetSvrGameVisitorGame::JoinHost(const SessionSearchResult& session, zk_uint8 code) {
+    const NetPartnerRecord request = NetGameRequestRecordFromJoin(
+        NetSvrQuery::BuildJoinRecord(code, NetSvrGameVisitorGameDetail::kVisitorKind, 0));
+    return NetGameSummonSessions::JoinHostSession(session, request, 0);
+}
+
+bool NetSvrGameVisitorGame::FillOwnSession(SessionSearchResult& out) { return NetGameSummonSessions::FillOwnSession(out); }
+
+bool NetSvrGameVisitorGame::PrepareGuest(const NetSvrPlayerIdentity& identity, zk_uint8 code, zk_uint32 playerId,
+                                         zk_uint32 domainId, zk_int32 mode) {
+    (void)domainId, (void)mode;
+    NetPartnerRecord request;
+    request.multiplayType = code;
+    request.partnerId = playerId;
+    return NetGameSummonSessions::ExpectGuest(NetSvrGameVisitorGameDetail::IdText(identity), request, nullptr);
+}
+
+void NetSvrGameVisitorGame::GiveUpGuest(const NetSvrPlayerIdentity& identity) {
+    NetGameSummonSessions::ForgetGuest(NetSvrGameVisitorGameDetail::IdText(identity));
 }

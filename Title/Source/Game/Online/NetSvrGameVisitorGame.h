@@ -1,8 +1,8 @@
 // The visitor feature's view of the running game: the game world's in-game state and local
 // player, the current network parameter row, the summon manager's busy answer and the online
-// bootstrap. The multiplayer layer's own answers (the summon manager's visitor queries, joining a
-// host, hosting a guest, the notices and texts) are not built yet: they answer as offline play,
-// which refuses every visit.
+// bootstrap; a visitor joins the host's session and the host expects the visitor through the
+// summon manager's flows. The summon manager's visitor queries, the notices and the texts are
+// not built yet: they answer as offline play.
 //
 // Contract: main thread only; every answer is O(1).
 #pragma once
@@ -26,4 +26,10 @@ public:
     bool IsSummonManagerBusy() override;
     void ShowMultiplayNotice(zk_uint8 code, zk_int32 number) override;
     void ShowFrontEndMessage(zk_int32 id) override;
+    // The kind code is the visit's multiplay type.
+    bool JoinHost(const SessionSearchResult& session, zk_uint8 code) override;
+    bool FillOwnSession(SessionSearchResult& out) override;
+    bool PrepareGuest(const NetSvrPlayerIdentity& identity, zk_uint8 code, zk_uint32 playerId, zk_uint32 domainId,
+                      zk_int32 mode) override;
+    void GiveUpGuest(const NetSvrPlayerIdentity& identity) override;
 };

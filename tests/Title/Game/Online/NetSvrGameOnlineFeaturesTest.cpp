@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
 #include "Fixtures/NetParamRowHolder.h"
 #include "Title/Source/Game/Online/NetSvrGameBloodstainHost.h"
@@ -10,7 +11,11 @@
 #include "Title/Source/Game/Online/NetSvrGameVisitorGame.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
 #include "Title/Source/Game/Sign/SignParam.h"
+#include "Title/Network/Session/support/NetSummonManagerTestSupport.h"
+#include "Title/Source/Network/Server/NetSvrSessionSearchResultStandIn.h"
+#include "Title/Source/Network/Server/NetSvrSummonSignAppData.h"
 #include "Title/Source/Network/Session/NetManagerRegistry.h"
+#include "Title/Source/Network/Session/NetSummonManager.h"
 
 namespace NetSvrGameOnlineFeaturesTest {
 
@@ -169,6 +174,47 @@ TEST(NetSvrGameVisitorGame, ReadsTheVisitorFieldsOfTheRowAndRefusesVisitsWithout
     EXPECT_FALSE(game.GetAvailabilityInputs(inputs));
     EXPECT_TRUE(game.IsSummonManagerBusy());
     EXPECT_FALSE(game.CanAcceptMultiplayRequest(5));
+}
+
+// Makes stub accept flows and keeps their partner records.
+class VisitorAcceptRecorder : public INetSummonManagerGame {
+public:
+    NetAcceptMultiplayCtrl* CreateSummonAccept(NetSummonSlotAreaManager&, const NetPartnerRecord& partner) override {
+        partners.push_back(partner);
+        return new NetSummonTestSupport::StubAccept(partner);
+    }
+    std::vector<NetPartnerRecord> partners;
+};
+
+// The host expects the visitor (its identity, the kind code as the multiplay type, its player id)
+// through the summon manager and forgets it again; a visitor's join from a session record that
+// does not read starts nothing.
+TEST(NetSvrGameVisitorGame, TheHostExpectsTheVisitorThroughTheSummonManager) {
+    NetSvrGameVisitorGame& game = NetSvrGameVisitorGame::Instance();
+    const NetSvrPlayerIdentity visitor = NetSvrPlayerIdentity::FromText("0110000100000c04", 16);
+    NetManagerRegistry registry;
+    SetNetManagerRegistry(&registry);
+    EXPECT_FALSE(game.PrepareGuest(visitor, 2, 21, 0, 1)) << "no summon manager";
+
+    NetSummonManager summons(nullptr, nullptr);
+    registry.summons = &summons;
+    summons.GetSlotAreaManager().Start(nullptr);
+    VisitorAcceptRecorder maker;
+    INetSummonManagerGame* previous = &NetGetSummonManagerGame();
+    NetSetSummonManagerGame(&maker);
+    ASSERT_TRUE(game.PrepareGuest(visitor, 2, 21, 0, 1));
+    ASSERT_EQ(maker.partners.size(), 1u);
+    EXPECT_EQ(maker.partners[0].multiplayType, 2);
+    EXPECT_EQ(maker.partners[0].partnerId, 21u);
+    EXPECT_EQ(maker.partners[0].name, u"0110000100000c04");
+    EXPECT_TRUE(summons.IsAcceptKnown("0110000100000c04"));
+    game.GiveUpGuest(visitor);
+
+    summons.EndAllFlows();
+    EXPECT_FALSE(game.JoinHost(SessionSearchResult(), 2));
+    EXPECT_EQ(summons.GetJoinCtrl(), nullptr);
+    NetSetSummonManagerGame(previous);
+    SetNetManagerRegistry(nullptr);
 }
 
 }  // namespace NetSvrGameOnlineFeaturesTest
