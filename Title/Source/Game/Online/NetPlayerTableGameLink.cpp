@@ -1,5 +1,6 @@
 #include "Title/Source/Game/Online/NetPlayerTableGameLink.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -10,8 +11,7 @@
 #include "Title/Source/Game/Character/Model/CharacterModelCtrl.h"
 #include "Title/Source/Game/Character/Operator/ChrNetworkDataCtrl.h"
 #include "Title/Source/Game/Character/Status/ChrHpCtrl.h"
-#include "Title/Source/Game/SaveData/PlayerStatusRecord.h"
-#include "Title/Source/Game/World/Data/GameDataManager.h"
+#include "Title/Source/Game/Online/NetGameSummonFlowOwner.h"
 #include "Title/Source/Game/World/GameWorld.h"
 #include "Title/Source/Network/Session/NetCharacterRefs.h"
 #include "Title/Source/Network/Session/NetManagerRegistry.h"
@@ -37,17 +37,10 @@ public:
 
     // The local character's name from the player's game data (empty without it).
     void GetLocalName(zk_wchar (&name)[NetPlayerRecord::kNameUnits]) override {
-        name[0] = 0;
-        GameWorld* world = GetGameWorld();
-        const GameDataManager* data = world != nullptr ? world->GetGameDataManager() : nullptr;
-        const PlayerStatusRecord* status = data != nullptr ? data->GetPlayerStatus() : nullptr;
-        const zk_wchar* own = status != nullptr ? status->GetName() : nullptr;
-        if (own == nullptr) return;
-        // A full name field may lack its terminator; the record keeps at most its last unit free.
-        for (zk_size_t i = 0; i + 1 < NetPlayerRecord::kNameUnits && i < PlayerStatusRecord::kNameLength && own[i] != 0; ++i) {
-            name[i] = own[i];
-            name[i + 1] = 0;
-        }
+        const std::u16string own = NetGameSummonFlowOwner::LocalName();
+        const zk_size_t length = std::min<zk_size_t>(own.size(), NetPlayerRecord::kNameUnits - 1);
+        std::copy(own.begin(), own.begin() + static_cast<std::ptrdiff_t>(length), name);
+        name[length] = 0;
     }
 
     zk_int32 CountNetworkPlayers() override {

@@ -47,9 +47,6 @@ zk_uint32 OwnMapId() {
     return NetSvrQuery::GameReader().GetOwnLocation(&mapId, &areaId) ? mapId : 0;
 }
 
-// The identity's text (its 16 bytes and the terminator after them).
-const char* IdText(const NetSvrPlayerIdentity& identity) { return reinterpret_cast<const char*>(identity.bytes); }
-
 bool HasPlayer() {
     GameWorld* game = GetGameWorld();
     return game != nullptr && game->GetLocalPlayerCharacter() != nullptr;
@@ -194,7 +191,7 @@ bool NetSvrGameSummonSign::PrepareSummonHost(const NetSvrPlayerIdentity& identit
         guestPlace.position[3] = place->yaw;
         guestPlace.extra = place->mapId;
     }
-    if (NetGameSummonSessions::ExpectGuest(NetSvrGameSummonSignDetail::IdText(identity), request,
+    if (NetGameSummonSessions::ExpectGuest(identity.Text(), request,
                                            place != nullptr ? &guestPlace : nullptr))
         return true;
     ZKKR::TraceWithCategory("Online", "summon of player %u (kind %u) refused: the summon manager takes no guest now",
@@ -203,7 +200,7 @@ bool NetSvrGameSummonSign::PrepareSummonHost(const NetSvrPlayerIdentity& identit
 }
 
 void NetSvrGameSummonSign::DropPendingSummon(const NetSvrPlayerIdentity& identity) {
-    NetGameSummonSessions::ForgetGuest(NetSvrGameSummonSignDetail::IdText(identity));
+    NetGameSummonSessions::ForgetGuest(identity.Text());
 }
 
 // The host's own session as the guest joins it: the session's locator (its search data and the

@@ -68,8 +68,6 @@ namespace NetSvrGameVisitorGameDetail {
 // The request records' kind byte of the visitor feature.
 constexpr zk_uint8 kVisitorKind = 3;
 
-const char* IdText(const NetSvrPlayerIdentity& identity) { return reinterpret_cast<const char*>(identity.bytes); }
-
 }  // namespace NetSvrGameVisitorGameDetail
 
 // The host's session came from another player through the game server: one that does not read
@@ -88,9 +86,9 @@ bool NetSvrGameVisitorGame::PrepareGuest(const NetSvrPlayerIdentity& identity, z
     NetPartnerRecord request;
     request.multiplayType = code;
     request.partnerId = playerId;
-    return NetGameSummonSessions::ExpectGuest(NetSvrGameVisitorGameDetail::IdText(identity), request, nullptr);
+    return NetGameSummonSessions::ExpectGuest(identity.Text(), request, nullptr);
 }
 
 void NetSvrGameVisitorGame::GiveUpGuest(const NetSvrPlayerIdentity& identity) {
-    NetGameSummonSessions::ForgetGuest(NetSvrGameVisitorGameDetail::IdText(identity));
+    NetGameSummonSessions::ForgetGuest(identity.Text());
 }

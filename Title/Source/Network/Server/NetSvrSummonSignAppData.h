@@ -32,6 +32,8 @@ struct NetSvrPlayerIdentity {
 
     // Text of any length; bytes past the first 16 are dropped, missing ones are zero.
     static NetSvrPlayerIdentity FromText(const char* text, zk_size_t length);
+    // The identity as text: its 16 bytes and the terminator after them.
+    const char* Text() const { return reinterpret_cast<const char*>(bytes); }
     bool operator==(const NetSvrPlayerIdentity& other) const;
 };
 

@@ -116,6 +116,13 @@ bool NetP2pPacketBatcher::AppendToSlot(NetP2pBatcherSlot& slot, zk_uint8 type, c
 bool NetP2pPacketBatcher::Append(Target target, zk_uint8 type, const void* body, zk_uint16 length,
                                  const ZKJT::JTPlayerDataHandle& member, bool checked) {
     ZKKR::ScopedLock hold(m_lock);
+    const bool sent = AppendHeld(target, type, body, length, member, checked);
+    if (sent) ++m_sentCounts[type];
+    return sent;
+}
+
+bool NetP2pPacketBatcher::AppendHeld(Target target, zk_uint8 type, const void* body, zk_uint16 length,
+                                     const ZKJT::JTPlayerDataHandle& member, bool checked) {
     if (m_owner == nullptr || !m_owner->HasBatchSession()) return false;
     if (checked && !m_owner->IsOwnStateAtLeast(3)) return false;
     const bool alone = kRecordHeaderSize + length > kBatchSize;
@@ -147,14 +154,6 @@ bool NetP2pPacketBatcher::Append(Target target, zk_uint8 type, const void* body,
     return true;
 }
 
-bool NetP2pPacketBatcher::CountSent(zk_uint8 type, bool sent) {
-    if (sent) {
-        ZKKR::ScopedLock hold(m_lock);
-        ++m_sentCounts[type];
-    }
-    return sent;
-}
-
 zk_uint32 NetP2pPacketBatcher::GetSentCount(zk_uint8 type) const {
     ZKKR::ScopedLock hold(m_lock);
     return m_sentCounts[type];
@@ -167,20 +166,20 @@ zk_uint32 NetP2pPacketBatcher::GetReceivedCount(zk_uint8 type) const {
 
 bool NetP2pPacketBatcher::SendToMember(zk_uint8 type, const void* body, zk_uint16 length,
                                        const ZKJT::JTPlayerDataHandle& member, bool checked) {
-    return CountSent(type, Append(Target::Member, type, body, length, member, checked));
+    return Append(Target::Member, type, body, length, member, checked);
 }
 
 bool NetP2pPacketBatcher::SendToAll(zk_uint8 type, const void* body, zk_uint16 length, bool checked) {
-    return CountSent(type, Append(Target::All, type, body, length, ZKJT::JTPlayerDataHandle(), checked));
+    return Append(Target::All, type, body, length, ZKJT::JTPlayerDataHandle(), checked);
 }
 
 bool NetP2pPacketBatcher::SendToHost(zk_uint8 type, const void* body, zk_uint16 length, bool checked) {
-    return CountSent(type, Append(Target::Host, type, body, length, ZKJT::JTPlayerDataHandle(), checked));
+    return Append(Target::Host, type, body, length, ZKJT::JTPlayerDataHandle(), checked);
 }
 
 bool NetP2pPacketBatcher::SendToAllExcept(zk_uint8 type, const void* body, zk_uint16 length,
                                           const ZKJT::JTPlayerDataHandle& member, bool checked) {
-    return CountSent(type, Append(Target::AllExcept, type, body, length, member, checked));
+    return Append(Target::AllExcept, type, body, length, member, checked);
 }
 
 bool NetP2pPacketBatcher::FlushAll() {

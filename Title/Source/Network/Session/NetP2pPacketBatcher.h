@@ -99,8 +99,12 @@ private:
     };
     enum class Target { Member, All, Host, AllExcept };
 
+    // Appends under the lock and counts a send the batcher took.
     bool Append(Target target, zk_uint8 type, const void* body, zk_uint16 length,
                 const ZKJT::JTPlayerDataHandle& member, bool checked);
+    // The same with the lock held.
+    bool AppendHeld(Target target, zk_uint8 type, const void* body, zk_uint16 length,
+                    const ZKJT::JTPlayerDataHandle& member, bool checked);
     // Appends to one slot; false when the slot's earlier batch had to go first and could not.
     bool AppendToSlot(NetP2pBatcherSlot& slot, zk_uint8 type, const void* body, zk_uint16 length);
     // Sends the record alone as a batch from a temporary buffer.
@@ -109,8 +113,6 @@ private:
     NetP2pBatcherSlot* FindSlot(const ZKJT::JTPlayerDataHandle& member);
     const NetP2pBatcherSlot* FindSlot(const ZKJT::JTPlayerDataHandle& member) const;
     static void EmptySlot(NetP2pBatcherSlot& slot);
-    // Counts a send the batcher took; answers sent.
-    bool CountSent(zk_uint8 type, bool sent);
 
     NetP2pBatchOwner* m_owner;
     NetP2pBatcherSlot m_slots[kSlotCount];
