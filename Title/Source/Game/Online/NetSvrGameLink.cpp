@@ -51,6 +51,8 @@ bool NetSvrGameLink::GetMatchingInputs(MatchingInputs& out) {
     if (data == nullptr) return false;
     out = MatchingInputs();
     out.level = data->GetLevel() > 0 ? zk_uint32(data->GetLevel()) : 0;
+    const zk_int32 affiliation = data->GetAffiliation();
+    out.covenant = affiliation > 0 && affiliation < PlayerGameData::kAffiliationCount ? zk_uint8(affiliation) : 0;
     const zk_int32 round = GetCurrentRound();
     out.playthrough = round > 0 ? zk_uint32(round) : 0;
     return true;

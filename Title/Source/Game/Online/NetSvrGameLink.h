@@ -19,8 +19,9 @@ public:
     // The local player's character type; its location counts as type 5 with value 0 until the
     // location handles of the multiplayer layer land.
     bool GetPlayerCharacter(zk_int32* characterType, zk_int32* locationType, zk_int32* locationValue) override;
-    // The local player's level and the playthrough round; no game-data word, covenant, game-data
-    // flag or bonfire list reaches the online layer yet (0, none).
+    // The local player's level, the playthrough round and its covenant (its affiliation; 0 for
+    // none); no game-data word, covenant rank, game-data flag or bonfire list reaches the online
+    // layer yet (0, none).
     bool GetMatchingInputs(MatchingInputs& out) override;
     // The local player's ground handle: its kind, and whether the map block table resolves it
     // (a map entity for kind 1, a map hit for kind 7).

@@ -406,11 +406,13 @@ bool NetSummonManager::StartSummonAccept(const char* guestId, const NetPartnerRe
     return true;
 }
 
-bool NetSummonManager::StartDuelAccept(const char* guestId, zk_int32 multiplayType, zk_int32 value, bool flag) {
+bool NetSummonManager::StartDuelAccept(const char* guestId, zk_int32 multiplayType, zk_int32 value, bool flag,
+                                       zk_int32 ownField) {
     if (!m_accepts.empty() || m_slotAreas.GetSlotCtrl() == nullptr) return false;
     NetPartnerRecord partner;
     partner.multiplayType = static_cast<zk_uint8>(multiplayType);
     partner.partnerId = static_cast<zk_uint32>(value);
+    partner.duelFieldB = ownField;
     partner.name = Widen(guestId);
     NetAcceptMultiplayCtrl* accept = NetGetSummonManagerGame().CreateDuelAccept(m_slotAreas, partner, flag);
     if (accept == nullptr) return false;

@@ -193,7 +193,10 @@ public:
     bool StartDuelJoin(const void* searchResult, zk_int32 multiplayType, zk_uint8 fieldId, zk_int32 value);
     bool StartSummonJoin(const void* searchResult, const NetPartnerRecord& request, zk_int32 value);
     bool StartSummonAccept(const char* guestId, const NetPartnerRecord& request, const NetSummonGuestPlace* place);
-    bool StartDuelAccept(const char* guestId, zk_int32 multiplayType, zk_int32 value, bool flag);
+    // A duel host's partner record carries the host's own arena as the second candidate field
+    // (the guest's record brings the first).
+    bool StartDuelAccept(const char* guestId, zk_int32 multiplayType, zk_int32 value, bool flag,
+                         zk_int32 ownField = 0);
     void PrepareHosting();
 
     // The join flow.
