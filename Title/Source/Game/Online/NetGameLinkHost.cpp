@@ -383,6 +383,11 @@ NetBasicManagerGame::~NetBasicManagerGame() {
     delete m_host;
 }
 
+bool NetBasicManagerGame::IsJoinAwaitingWorld() const {
+    const NetSummonManager* summons = NetGetSummonManager();
+    return m_basic != nullptr && summons != nullptr && summons->GetJoinCtrl() != nullptr && !m_basic->IsJoinPastJoin();
+}
+
 void NetBasicManagerGame::Attach(NetBasicManager* basic) {
     m_basic = basic;
     m_host->SetBasicManager(basic);

@@ -33,10 +33,13 @@ public:
     const MultiPlayPenaltyCtrl& GetLocalPenalty() const;
     MultiPlayPenaltyCtrl& GetLocalPenalty();
 
-    // The game manager's waits on the online layer (from the test's answers; none pending).
+    // The game manager's waits on the online layer (from the test's answers; none pending). A
+    // join is pending also while the summon manager's join flow has not passed its join (it waits
+    // for the host's world data), so the guest's world starts with the host's state applied.
     bool HasPendingWork() const;
     bool HasPendingCondition() const;
     bool HasPendingJoin() const;
+    bool IsJoinAwaitingWorld() const;
     // Game manager steps no online manager takes yet: logged only.
     void BeginEnd() { GameCallLog::Add("NetBasicManager", "BeginEnd"); }
     void AreaLoaded() { GameCallLog::Add("NetBasicManager", "AreaLoaded"); }

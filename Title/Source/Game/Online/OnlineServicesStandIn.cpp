@@ -34,7 +34,7 @@ bool NetBasicManagerGame::HasPendingCondition() const {
 }
 bool NetBasicManagerGame::HasPendingJoin() const {
     const OnlineServicesStandInAnswers* answers = OnlineServicesStandIn::Answers();
-    return answers != nullptr && answers->HasPendingJoin();
+    return (answers != nullptr && answers->HasPendingJoin()) || IsJoinAwaitingWorld();
 }
 
 void BulletNetSync::SetUp() {

@@ -15,6 +15,7 @@
 #include "Title/Source/Game/Online/NetSvrGameVisitorGame.h"
 #include "Title/Source/Game/World/Manager/GameManagerImp.h"
 #include "Title/Source/Network/Server/NetSvrManager.h"
+#include "Title/Source/Network/Session/NetBasicManager.h"
 #include "Title/Source/Network/Session/NetEventListener.h"
 #include "Title/Source/Network/Session/NetManagerRegistry.h"
 #include "Title/Source/Network/Session/NetSummonManager.h"
@@ -115,6 +116,35 @@ TEST(SummonWorldNotices, TheServiceManagersResetQueuesTheServerLogout) {
     online.summons.Update(0.0f);
     EXPECT_EQ(online.summons.GetQueuedEventCount(), 0u);
     EXPECT_TRUE(join->aborted);
+}
+
+// A join flow whose phase a test sets.
+class PhasedJoin : public NetSummonTestSupport::StubJoin {
+public:
+    using NetJoinMultiplayCtrl::SetPhase;
+    bool IsPastJoin() override { return NetJoinMultiplayCtrl::IsPastJoin(); }
+};
+
+// The world entry waits while the guest's join flow has not passed its join (phases 0 to 4: it
+// waits for the host's world data), and no longer once it has or once the flow failed.
+TEST(SummonWorldNotices, AJoinIsPendingUntilTheJoinFlowHasPassedItsJoin) {
+    NetBasicManagerGame link;
+    NetBasicManager basic(&link);
+    link.Attach(&basic);
+    EXPECT_FALSE(link.HasPendingJoin()) << "no summon manager";
+    Online online;
+    EXPECT_FALSE(link.HasPendingJoin()) << "no join flow";
+    PhasedJoin* join = NetSummonTestSupport::AddJoin(online.summons, new PhasedJoin());
+    ASSERT_NE(join, nullptr);
+    for (zk_int32 phase : {0, 3, 4}) {
+        join->SetPhase(phase);
+        EXPECT_TRUE(link.HasPendingJoin()) << phase;
+    }
+    join->SetPhase(5);
+    EXPECT_FALSE(link.HasPendingJoin());
+    online.summons.EndAllFlows();
+    EXPECT_FALSE(link.HasPendingJoin());
+    link.Attach(nullptr);
 }
 
 }  // namespace NetSummonWorldNoticesTest

@@ -35,9 +35,12 @@ public:
     bool IsHostPlaceDue() override { return false; }
     void OnIdListChange(zk_int32, zk_int32) override {}
     void Abort() override { aborted = true; }
+    // A stub guest is past its join (a world entry does not wait for it) unless a test says so.
+    bool IsPastJoin() override { return pastJoin; }
 
     zk_int32 phaseGroup = 0;
     zk_int32 watchedId = -1;
+    bool pastJoin = true;
     bool aborted = false;
     zk_int32 activeType = 0;
     bool playing = false;
