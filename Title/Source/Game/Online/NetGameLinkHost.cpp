@@ -37,6 +37,7 @@
 #include "Title/Source/Game/Online/NetSvrGameSummonSign.h"
 #include "Title/Source/Game/Online/NetGameLinkStandIn.h"
 #include "Title/Source/Game/Online/NetGameSummonManager.h"
+#include "Title/Source/Game/Online/NetGameSummonSessions.h"
 #include "Title/Source/Game/Online/OnlineServicesStandIn.h"
 #include "Title/Source/Game/Online/NetMultiplayGameLink.h"
 #include "Title/Source/Game/Online/NetGameParticipants.h"
@@ -78,11 +79,10 @@ void SetListenerHooks(bool on) {
 
 // What the summon jobs and the request monitors read of the game: the network parameters, the
 // multiplay flows (some flow in a phase group), and the summon manager's current control and the
-// player's role (answers below until the summon manager lands).
+// player's role.
 zk_int32 NoMultiplayControl() { return 0; }
 bool SummonFlowInProgress() { return !NetIsMultiplayIdle(); }
-// Stand-in for: online services — the player's online role permits every request kind
-bool EveryRequestKindPermitted(zk_int32) { return true; }
+bool RolePermitsKind(zk_int32 kind) { return NetGameSummonSessions::RolePermits(kind); }
 bool CurrentParamFloat(zk_uint32 offset, zk_float32* out) { return out != nullptr && NetSvrGameParams::ReadFloat(offset, *out); }
 
 // The summon jobs wait for the host's session: its role (2 once it is hosting), whether it holds
@@ -110,7 +110,7 @@ void SetSummonSignHooks(bool on) {
     hooks.networkParamFloat = on ? &CurrentParamFloat : nullptr;
     hooks.multiplayControlState = on ? &NoMultiplayControl : nullptr;
     hooks.anyFlowInProgress = on ? &SummonFlowInProgress : nullptr;
-    hooks.permitsRequestKind = on ? &EveryRequestKindPermitted : nullptr;
+    hooks.permitsRequestKind = on ? &RolePermitsKind : nullptr;
     NetSvrSetMultiplayHooks(hooks);
 }
 
@@ -375,7 +375,7 @@ NetBasicManagerGame::~NetBasicManagerGame() {
     if (NetNotices::GetFrontEnd() == &NetNoticeFrontEndLink::Instance()) NetNotices::SetFrontEnd(nullptr);
     if (&NetMultiplayUtil::Game() == &NetMultiplayGameLink::Instance()) NetMultiplayUtil::SetGame(nullptr);
     if (NetSvrGetMultiplayHooks().addEventListener == &NetAddEventListener) NetGameLinkDetail::SetListenerHooks(false);
-    if (NetSvrGetMultiplayHooks().permitsRequestKind == &NetGameLinkDetail::EveryRequestKindPermitted)
+    if (NetSvrGetMultiplayHooks().permitsRequestKind == &NetGameLinkDetail::RolePermitsKind)
         NetGameLinkDetail::SetSummonSignHooks(false);
     m_host->summonSignGame.Uninstall();
     ReleaseMessageService();

@@ -14,6 +14,7 @@
 #include "Title/Source/Game/World/GameWorld.h"
 #include "Title/Source/Network/Session/NetParamContainer.h"
 #include "Title/Source/Network/Session/NetManagerRegistry.h"
+#include "Title/Source/Network/Session/NetSummonManager.h"
 
 namespace NetSvrGameBreakInDetail {
 
@@ -60,6 +61,20 @@ INetSvrBreakInGame::Params NetSvrGameBreakIn::GetParams() {
 
 bool NetSvrGameBreakIn::IsSummonBusy() {
     return NetGetSummonManager() == nullptr || NetIsSummonBusy();
+}
+
+bool NetSvrGameBreakIn::CanAcceptMultiplayRequest(zk_uint8 phantomType) {
+    return NetGameSummonSessions::CanAcceptMultiplayRequest(phantomType);
+}
+
+bool NetSvrGameBreakIn::IsMultiplayAreaUsable(zk_uint8 phantomType) {
+    return NetGameSummonSessions::IsMultiplayAreaUsable(phantomType, false);
+}
+
+bool NetSvrGameBreakIn::DoPlayerTableAndAreaAccept() { return NetGameSummonSessions::PlayerTableAcceptsGuest(); }
+
+bool NetSvrGameBreakIn::CanAcceptRequest(zk_uint32 playerId, zk_uint8 phantomType, zk_int32 mode) {
+    return NetGameSummonSessions::CanAcceptRequest(playerId, phantomType, mode);
 }
 
 // The owner's session came from another player through the game server: one that does not read

@@ -1,7 +1,8 @@
 // What the break-in manager reads of the running game: the game manager's state, the character
 // classes, the area's invasion flag, the network parameters, the summon manager's business, the
-// notices and the two code texts; an invader joins the owner's session and the owner expects it
-// through the summon manager's flows. The location answer is not built yet (no area kind).
+// notices and the two code texts; the summon manager's request and area tests; an invader joins
+// the owner's session and the owner expects it through the summon manager's flows. The location
+// answer is not built yet (no area kind).
 //
 // Contract: main thread only; each answer is O(1).
 #pragma once
@@ -20,6 +21,10 @@ public:
     bool IsAreaBreakInFlagSet() override;
     Params GetParams() override;
     bool IsSummonBusy() override;
+    bool CanAcceptMultiplayRequest(zk_uint8 phantomType) override;
+    bool IsMultiplayAreaUsable(zk_uint8 phantomType) override;
+    bool DoPlayerTableAndAreaAccept() override;
+    bool CanAcceptRequest(zk_uint32 playerId, zk_uint8 phantomType, zk_int32 mode) override;
     void JoinSession(const SessionSearchResult& session, const NetSvrQuery::NetSvrJoinRecord& join,
                      zk_uint32 ownerPlayerId) override;
     bool ExpectInvader(const std::string& onlineId, zk_uint8 phantomType, zk_uint32 playerId, zk_uint32 domainId,

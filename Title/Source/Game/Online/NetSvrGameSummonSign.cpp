@@ -64,15 +64,6 @@ zk_float32 ParamFloat(zk_uint32 offset, zk_float32 fallback) {
 
 }  // namespace NetSvrGameSummonSignDetail
 
-// Stand-in for: online services — the multiplayer layer's summon answers: every kind may be placed and is enabled, every role permits every request and every summon slot is free, a summons is acceptable while the summon manager is idle; non-player summons are logged and refused
-namespace NetSvrGameSummonSignMultiplay {
-
-bool SummonManagerIdle() {
-    return NetGetSummonManager() != nullptr && !NetIsSummonBusy();
-}
-
-}  // namespace NetSvrGameSummonSignMultiplay
-
 void NetSvrGameSummonSign::Install() {
     NetSvrSummonSignUtil::SetGame(this);
     NetSvrSummonSignManager::SetGame(this);
@@ -207,6 +198,7 @@ void NetSvrGameSummonSign::DropPendingSummon(const NetSvrPlayerIdentity& identit
 // key of its packet stream), carried through the game server in the summons request.
 bool NetSvrGameSummonSign::FillOwnSession(SessionSearchResult& out) { return NetGameSummonSessions::FillOwnSession(out); }
 
+// Stand-in for: online services — the multiplayer layer's summon-sign answers: every kind may be placed and is enabled; non-player summons are logged and refused
 bool NetSvrGameSummonSign::AcceptsPlacing(zk_uint32 kind) {
     (void)kind;
     return true;
@@ -217,35 +209,21 @@ bool NetSvrGameSummonSign::IsKindEnabled(zk_uint32 kind, bool character) {
     return true;
 }
 
-// The properties refuse every kind while their area lock is set; their per-kind area table and
-// the slot-area manager are not built (see the stand-in above).
 bool NetSvrGameSummonSign::IsMultiplayAreaUsable(zk_uint32 kind) {
-    (void)kind;
-    const NetSvrManager* server = NetGetSvrManager();
-    const NetSvrProperties* properties = server != nullptr ? server->GetProperties() : nullptr;
-    return properties != nullptr && !properties->IsAreaLocked();
+    return NetGameSummonSessions::IsMultiplayAreaUsable(zk_int32(kind), false);
 }
 
-// The role table and the player table's online entry are not built (see the stand-in above): the
-// summon manager must be idle and the chart must let a summons (activity 13) start.
 bool NetSvrGameSummonSign::CanAcceptMultiplayRequest(zk_uint32 kind) {
-    (void)kind;
-    const NetSvrStateChartManager* chart = NetGetSvrStateChart();
-    return NetSvrGameSummonSignMultiplay::SummonManagerIdle() && chart != nullptr &&
-           chart->CanStartActivity(NetSvrSummonSignManager::kBeingSummonedActivity);
+    return NetGameSummonSessions::CanAcceptMultiplayRequest(zk_int32(kind));
 }
 
-bool NetSvrGameSummonSign::IsSummonManagerBusy() { return !NetSvrGameSummonSignMultiplay::SummonManagerIdle(); }
+bool NetSvrGameSummonSign::IsSummonManagerBusy() { return !NetGameSummonSessions::TakesMultiplayNow(); }
 
 bool NetSvrGameSummonSign::CanAcceptRequest(zk_uint32 playerId, zk_uint32 kind) {
-    (void)playerId, (void)kind;
-    return NetSvrGameSummonSignMultiplay::SummonManagerIdle();
+    return NetGameSummonSessions::CanAcceptRequest(playerId, zk_int32(kind), kSummonSignMode);
 }
 
-bool NetSvrGameSummonSign::SummonSlotCheck(zk_uint32 kind) {
-    (void)kind;
-    return true;
-}
+bool NetSvrGameSummonSign::SummonSlotCheck(zk_uint32 kind) { return NetGameSummonSessions::SlotAccepts(zk_int32(kind)); }
 
 void NetSvrGameSummonSign::SummonCharacterPhantom(zk_uint32 generatorEntry) {
     ZKKR::TraceWithCategory("Online", "non-player summon of generator entry %08x: no phantom manager takes it", generatorEntry);

@@ -3,8 +3,8 @@
 // player name, the current network parameter row and the area record of the player's map, the
 // sign manager's preview control, and the notices (written to the log until the network message
 // window lands). What the multiplayer layer decides (accepting a summons, hosting one, joining the
-// summoner's world, the summon slots) is not built yet: those answers come from the stand-in of
-// NetSvrGameSummonSign.cpp, which says each.
+// summoner's world, the summon slots) is the summon manager's; which kinds may be placed and are
+// enabled comes from the stand-in of NetSvrGameSummonSign.cpp.
 //
 // Contract: main thread only; each answer is O(1) apart from the sign-set walks (O(signs)).
 // Without a sign manager, a game world or network parameters each answers as a game without one.
@@ -20,6 +20,8 @@ class NetSvrGameSummonSign : public INetSvrSummonSignGame,
 public:
     // The sign flag of an area record's flag byte: summon signs are offered there.
     static constexpr zk_uint8 kAreaSummonSignsBit = 8;
+    // The summon manager's request mode of a sign's summons.
+    static constexpr zk_int32 kSummonSignMode = 1;
 
     // Installs this object as the game of the sign utilities and of the summon-sign manager, or
     // takes it away again (only where it is the installed one).

@@ -11,6 +11,8 @@
 #include "Title/Source/Network/Server/NetSvrSummonSignAppData.h"
 #include "Title/Source/Network/Session/NetParamContainer.h"
 #include "Title/Source/Network/Session/NetManagerRegistry.h"
+#include "Title/Source/Network/Session/NetMultiplayTypeTable.h"
+#include "Title/Source/Network/Session/NetSummonManager.h"
 
 NetSvrGameVisitorGame& NetSvrGameVisitorGame::Instance() {
     static NetSvrGameVisitorGame game;
@@ -91,4 +93,31 @@ bool NetSvrGameVisitorGame::PrepareGuest(const NetSvrPlayerIdentity& identity, z
 
 void NetSvrGameVisitorGame::GiveUpGuest(const NetSvrPlayerIdentity& identity) {
     NetGameSummonSessions::ForgetGuest(identity.Text());
+}
+
+bool NetSvrGameVisitorGame::IsVisitorCodeFree(zk_uint8 code, bool secondQuery) {
+    (void)secondQuery;
+    NetSummonManager* summons = NetGetSummonManager();
+    return summons != nullptr && summons->FindAcceptByType(code) == nullptr;
+}
+
+bool NetSvrGameVisitorGame::KnowsPlayer(const NetSvrPlayerIdentity& identity) {
+    NetSummonManager* summons = NetGetSummonManager();
+    return summons != nullptr && summons->IsAcceptKnown(identity.Text());
+}
+
+bool NetSvrGameVisitorGame::CanAcceptRequest(zk_uint32 playerId, zk_uint8 code, zk_int32 mode) {
+    return NetGameSummonSessions::CanAcceptRequest(playerId, code, mode);
+}
+
+bool NetSvrGameVisitorGame::IsMultiplayAreaUsable(zk_uint8 code) {
+    return NetGameSummonSessions::IsMultiplayAreaUsable(code, false);
+}
+
+bool NetSvrGameVisitorGame::CanAcceptMultiplayRequest(zk_uint8 code) {
+    return NetGameSummonSessions::CanAcceptMultiplayRequest(code);
+}
+
+zk_uint8 NetSvrGameVisitorGame::MultiplayTypeByte(zk_uint8 code) {
+    return NetMultiplayTypeTable::Column(code, NetMultiplayTypeRow::kCategory);
 }

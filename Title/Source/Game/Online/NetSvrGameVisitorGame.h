@@ -1,8 +1,8 @@
 // The visitor feature's view of the running game: the game world's in-game state and local
-// player, the current network parameter row, the summon manager's busy answer and the online
-// bootstrap; a visitor joins the host's session and the host expects the visitor through the
-// summon manager's flows. The summon manager's visitor queries, the notices and the texts are
-// not built yet: they answer as offline play.
+// player, the current network parameter row, the summon manager's answers (busy, the visitors it
+// holds, the players it knows, the request and area tests) and the online bootstrap; a visitor
+// joins the host's session and the host expects the visitor through the summon manager's flows.
+// The notices and the texts are not built yet: they answer as offline play.
 //
 // Contract: main thread only; every answer is O(1).
 #pragma once
@@ -32,4 +32,11 @@ public:
     bool PrepareGuest(const NetSvrPlayerIdentity& identity, zk_uint8 code, zk_uint32 playerId, zk_uint32 domainId,
                       zk_int32 mode) override;
     void GiveUpGuest(const NetSvrPlayerIdentity& identity) override;
+    // Both queries ask whether an accept flow of the code's type is held.
+    bool IsVisitorCodeFree(zk_uint8 code, bool secondQuery) override;
+    bool KnowsPlayer(const NetSvrPlayerIdentity& identity) override;
+    bool CanAcceptRequest(zk_uint32 playerId, zk_uint8 code, zk_int32 mode) override;
+    bool IsMultiplayAreaUsable(zk_uint8 code) override;
+    bool CanAcceptMultiplayRequest(zk_uint8 code) override;
+    zk_uint8 MultiplayTypeByte(zk_uint8 code) override;
 };
