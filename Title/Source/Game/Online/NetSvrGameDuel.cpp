@@ -5,6 +5,7 @@
 #include "Title/Source/Game/Event/EventServices.h"
 #include "Title/Source/Game/Item2/ItemInventory2.h"
 #include "Title/Source/Game/Map/MapManagerStandIn.h"
+#include "Title/Source/Game/Online/NetGameSummonSessions.h"
 #include "Title/Source/Game/World/Data/GameDataManager.h"
 #include "Title/Source/Game/World/GameWorld.h"
 #include "Title/Source/Network/Session/NetBasicManager.h"
@@ -56,20 +57,12 @@ zk_uint8 NetSvrGameDuel::PlayerKindByte() {
 
 bool NetSvrGameDuel::IsOnlineKind(zk_uint8 kind) { return kind == kBlueDuelKind || kind == kRedDuelKind; }
 
-bool NetSvrGameDuel::SlotAreaAccepts(zk_uint8 kind) {
-    NetSummonManager* summons = NetGetSummonManager();
-    return summons != nullptr && summons->GetSlotAreaManager().CanReserveSlot(kind);
-}
+bool NetSvrGameDuel::SlotAreaAccepts(zk_uint8 kind) { return NetGameSummonSessions::SlotAccepts(kind); }
 
 bool NetSvrGameDuel::IsMultiplayFlowRunning() { return !NetIsMultiplayIdle(); }
 
 bool NetSvrGameDuel::CanAcceptDuelGuest(zk_uint8 kind) {
-    NetSummonManager* summons = NetGetSummonManager();
-    if (summons == nullptr) return false;
-    NetPartnerRecord request;
-    request.multiplayType = kind;
-    request.partnerId = 0;
-    return summons->CanAcceptRequest(request, kDuelRequestMode);
+    return NetGameSummonSessions::CanAcceptRequest(0, kind, kDuelRequestMode);
 }
 
 // The joining player is expected as the partner of a duel accept flow; the own arena is the
