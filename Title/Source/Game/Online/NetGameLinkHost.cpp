@@ -80,7 +80,13 @@ void SetListenerHooks(bool on) {
 // What the summon jobs and the request monitors read of the game: the network parameters, the
 // multiplay flows (some flow in a phase group), and the summon manager's current control and the
 // player's role.
-zk_int32 NoMultiplayControl() { return 0; }
+// The summon manager's current control is the guest's join flow: 2 once it has started (it is in
+// a phase group), 0 without one. A request monitor ends with success then, so the player's own
+// join is not taken for another flow in progress.
+zk_int32 CurrentControlState() {
+    NetSummonManager* summons = NetGetSummonManager();
+    return summons != nullptr && summons->GetJoinCtrl() != nullptr && summons->GetJoinPhaseGroup() != 0 ? 2 : 0;
+}
 bool SummonFlowInProgress() { return !NetIsMultiplayIdle(); }
 bool RolePermitsKind(zk_int32 kind) { return NetGameSummonSessions::RolePermits(kind); }
 bool CurrentParamFloat(zk_uint32 offset, zk_float32* out) { return out != nullptr && NetSvrGameParams::ReadFloat(offset, *out); }
@@ -108,7 +114,7 @@ void SetSummonSignHooks(bool on) {
     hooks.holdsSession = on ? &HoldsHostSession : nullptr;
     hooks.createHostSession = on ? &CreateHostSession : nullptr;
     hooks.networkParamFloat = on ? &CurrentParamFloat : nullptr;
-    hooks.multiplayControlState = on ? &NoMultiplayControl : nullptr;
+    hooks.multiplayControlState = on ? &CurrentControlState : nullptr;
     hooks.anyFlowInProgress = on ? &SummonFlowInProgress : nullptr;
     hooks.permitsRequestKind = on ? &RolePermitsKind : nullptr;
     NetSvrSetMultiplayHooks(hooks);

@@ -6,6 +6,7 @@
 #include "Title/Source/Network/Server/NetSvrManager.h"
 #include "Title/Source/Network/Server/NetSvrProperties.h"
 #include "Title/Source/Network/Server/NetSvrStateChartManager.h"
+#include "Title/Source/Network/Server/NetSvrSummonSignManager.h"
 #include "Title/Source/Network/Server/NetSvrSessionSearchResultStandIn.h"
 #include "Title/Source/Network/Session/NetBasicManager.h"
 #include "Title/Source/Network/Session/NetManagerRegistry.h"
@@ -72,10 +73,9 @@ bool TakesMultiplayNow() { return NetGetSummonManager() != nullptr && !NetIsSumm
 bool PlayerTableAcceptsGuest() { return true; }
 
 bool CanAcceptMultiplayRequest(zk_int32 kind) {
-    constexpr zk_int32 kBeingSummonedActivity = 13;
     const NetSvrStateChartManager* chart = NetGetSvrStateChart();
     return RolePermits(kind) && TakesMultiplayNow() && chart != nullptr &&
-           chart->CanStartActivity(kBeingSummonedActivity);
+           chart->CanStartActivity(NetSvrSummonSignManager::kBeingSummonedActivity);
 }
 
 }  // namespace NetGameSummonSessions

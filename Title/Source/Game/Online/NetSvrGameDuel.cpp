@@ -11,7 +11,6 @@
 #include "Title/Source/Network/Session/NetBasicManager.h"
 #include "Title/Source/Network/Session/NetManagerRegistry.h"
 #include "Title/Source/Network/Session/NetMultiplayNotices.h"
-#include "Title/Source/Network/Session/NetMultiplayRecords.h"
 #include "Title/Source/Network/Session/NetPlayerManager.h"
 #include "Title/Source/Network/Session/NetServerCode.h"
 #include "Title/Source/Network/Session/NetSessionManager.h"

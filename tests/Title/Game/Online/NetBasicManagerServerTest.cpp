@@ -15,7 +15,9 @@
 #include "Title/Source/Network/Server/NetSvrPreviewChrManager.h"
 #include "Title/Source/Network/Server/NetSvrSummonSignManager.h"
 #include "Title/Source/Network/Server/NetSvrSummonSignUtil.h"
+#include "Title/Network/Session/support/NetSummonManagerTestSupport.h"
 #include "Title/Source/Network/Session/NetManagerRegistry.h"
+#include "Title/Source/Network/Session/NetSummonManager.h"
 #include "Title/Source/Network/Server/NetSvrOnlineSaveRecord.h"
 #include "Title/Source/Network/Server/INetSvrPenalty.h"
 #include "Title/Source/Network/Server/NetSvrProperties.h"
@@ -175,6 +177,17 @@ TEST_F(NetSvrInTheRunningGame, TheSummonSignManagerReadsTheGameWhileTheServerMan
         EXPECT_EQ(hooks.multiplayControlState(), 0);
         ASSERT_NE(hooks.anyFlowInProgress, nullptr);
         EXPECT_FALSE(hooks.anyFlowInProgress());
+        // The current control is the guest's join flow: started (2) once it is in a phase group.
+        NetSummonManager* summons = NetGetSummonManager();
+        ASSERT_NE(summons, nullptr);
+        NetSummonTestSupport::StubJoin* join = NetSummonTestSupport::AddJoin(*summons, new NetSummonTestSupport::StubJoin());
+        ASSERT_NE(join, nullptr);
+        EXPECT_EQ(hooks.multiplayControlState(), 0);
+        join->phaseGroup = 1;
+        EXPECT_EQ(hooks.multiplayControlState(), 2);
+        EXPECT_TRUE(hooks.anyFlowInProgress());
+        summons->EndAllFlows();
+        EXPECT_EQ(hooks.multiplayControlState(), 0);
         EXPECT_NE(hooks.networkParamFloat, nullptr);
         // The summon jobs wait for the host's session: none yet, and none is held.
         ASSERT_NE(hooks.sessionState, nullptr);
