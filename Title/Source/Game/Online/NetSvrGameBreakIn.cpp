@@ -63,6 +63,10 @@ bool NetSvrGameBreakIn::IsSummonBusy() {
     return NetGetSummonManager() == nullptr || NetIsSummonBusy();
 }
 
+void NetSvrGameBreakIn::StopSummonFlow() {
+    if (NetSummonManager* summons = NetGetSummonManager()) summons->CancelJoin();
+}
+
 bool NetSvrGameBreakIn::CanAcceptMultiplayRequest(zk_uint8 phantomType) {
     return NetGameSummonSessions::CanAcceptMultiplayRequest(phantomType);
 }

@@ -21,6 +21,8 @@ public:
     bool IsAreaBreakInFlagSet() override;
     Params GetParams() override;
     bool IsSummonBusy() override;
+    // The guest's join flow is cancelled (nothing without one).
+    void StopSummonFlow() override;
     bool CanAcceptMultiplayRequest(zk_uint8 phantomType) override;
     bool IsMultiplayAreaUsable(zk_uint8 phantomType) override;
     bool DoPlayerTableAndAreaAccept() override;

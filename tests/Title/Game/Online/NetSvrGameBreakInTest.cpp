@@ -80,4 +80,29 @@ TEST(NetSvrGameBreakIn, TheOwnerExpectsTheInvaderThroughTheSummonManager) {
     SetNetManagerRegistry(nullptr);
 }
 
+// A guest flow that records its cancellation.
+class CancelledJoin : public NetSummonTestSupport::StubJoin {
+public:
+    void Cancel() override { cancelled = true; }
+    bool cancelled = false;
+};
+
+// A failed search's stop cancels the guest's join flow; without one (or a summon manager) it does
+// nothing.
+TEST(NetSvrGameBreakIn, StoppingTheSummonFlowCancelsTheJoinFlow) {
+    NetSvrGameBreakIn game;
+    NetManagerRegistry registry;
+    SetNetManagerRegistry(&registry);
+    game.StopSummonFlow();
+    NetSummonManager summons(nullptr, nullptr);
+    registry.summons = &summons;
+    game.StopSummonFlow();
+    CancelledJoin* join = NetSummonTestSupport::AddJoin(summons, new CancelledJoin());
+    ASSERT_NE(join, nullptr);
+    game.StopSummonFlow();
+    EXPECT_TRUE(join->cancelled);
+    summons.EndAllFlows();
+    SetNetManagerRegistry(nullptr);
+}
+
 }  // namespace NetSvrGameBreakInTest
