@@ -6,8 +6,9 @@
 // reports they gave ("session.phases", "session.reports"), and the packet types the session's
 // batcher sent and handed to a receiver ("session.packetsSent", "session.packetsReceived", in
 // ascending order). "phantom" is the last phantom seen in play (while a multiplay flow was in the
-// host's world and another participant was there), the local player or a remote participant: its name, session role (1 for a member
-// who is not the host) and multiplay type; absent when the run never saw one. Offline every session field is 0 or empty.
+// host's world and another participant was there), the local player or a remote participant: its
+// name, session role (1 for a member who is not the host) and multiplay type; absent when the run
+// never saw one. Offline every session field is 0 or empty.
 #include <string>
 #include <vector>
 

@@ -79,13 +79,12 @@ void SetListenerHooks(bool on) {
 
 // What the summon jobs and the request monitors read of the game: the network parameters, the
 // multiplay flows (some flow in a phase group), and the summon manager's current control and the
-// player's role.
-// The summon manager's current control is the guest's join flow: 2 once it has started (it is in
-// a phase group), 0 without one. A request monitor ends with success then, so the player's own
-// join is not taken for another flow in progress.
+// player's role. The current control is the guest's join flow: 2 once it has started (it is in a
+// phase group), else 0. A request monitor ends with success then, so the player's own join is not
+// taken for another flow in progress.
 zk_int32 CurrentControlState() {
     NetSummonManager* summons = NetGetSummonManager();
-    return summons != nullptr && summons->GetJoinCtrl() != nullptr && summons->GetJoinPhaseGroup() != 0 ? 2 : 0;
+    return summons != nullptr && summons->GetJoinPhaseGroup() != 0 ? 2 : 0;
 }
 bool SummonFlowInProgress() { return !NetIsMultiplayIdle(); }
 bool RolePermitsKind(zk_int32 kind) { return NetGameSummonSessions::RolePermits(kind); }
@@ -390,8 +389,8 @@ NetBasicManagerGame::~NetBasicManagerGame() {
 }
 
 bool NetBasicManagerGame::IsJoinAwaitingWorld() const {
-    const NetSummonManager* summons = NetGetSummonManager();
-    return m_basic != nullptr && summons != nullptr && summons->GetJoinCtrl() != nullptr && !m_basic->IsJoinPastJoin();
+    NetSummonManager* summons = NetGetSummonManager();
+    return summons != nullptr && summons->GetJoinCtrl() != nullptr && !summons->IsJoinPastJoin();
 }
 
 void NetBasicManagerGame::Attach(NetBasicManager* basic) {

@@ -10,12 +10,18 @@
 #include "Title/Source/Network/Server/NetSvrSessionSearchResultStandIn.h"
 #include "Title/Source/Network/Session/NetBasicManager.h"
 #include "Title/Source/Network/Session/NetManagerRegistry.h"
-#include "Title/Source/Network/Session/NetMultiplayRecords.h"
 #include "Title/Source/Network/Session/NetSessionManager.h"
 #include "Title/Source/Network/Session/NetSessionRecord.h"
 #include "Title/Source/Network/Session/NetSummonManager.h"
 
 namespace NetGameSummonSessions {
+
+NetPartnerRecord RequestOf(zk_int32 type, zk_uint32 playerId) {
+    NetPartnerRecord request;
+    request.multiplayType = static_cast<zk_uint8>(type);
+    request.partnerId = playerId;
+    return request;
+}
 
 bool FillOwnSession(SessionSearchResult& out) {
     GameWorld* world = GetGameWorld();
@@ -38,7 +44,7 @@ bool JoinHostSession(const SessionSearchResult& session, const NetPartnerRecord&
 
 bool ExpectGuest(const char* idText, const NetPartnerRecord& request, const NetSummonGuestPlace* place) {
     NetSummonManager* summons = NetGetSummonManager();
-    return summons != nullptr && summons->GetJoinCtrl() == nullptr && summons->StartSummonAccept(idText, request, place);
+    return summons != nullptr && summons->StartSummonAccept(idText, request, place);
 }
 
 void ForgetGuest(const char* idText) {
@@ -47,11 +53,7 @@ void ForgetGuest(const char* idText) {
 
 bool CanAcceptRequest(zk_uint32 playerId, zk_int32 kind, zk_int32 mode) {
     NetSummonManager* summons = NetGetSummonManager();
-    if (summons == nullptr) return false;
-    NetPartnerRecord request;
-    request.multiplayType = static_cast<zk_uint8>(kind);
-    request.partnerId = playerId;
-    return summons->CanAcceptRequest(request, mode);
+    return summons != nullptr && summons->CanAcceptRequest(RequestOf(kind, playerId), mode);
 }
 
 bool SlotAccepts(zk_int32 kind) {

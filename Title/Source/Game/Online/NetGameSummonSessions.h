@@ -8,11 +8,15 @@
 
 #include "ClassLibrary/Core/Kernel/ZKTypes.h"
 
+#include "Title/Source/Network/Session/NetMultiplayRecords.h"
+
 class SessionSearchResult;
-struct NetPartnerRecord;
 struct NetSummonGuestPlace;
 
 namespace NetGameSummonSessions {
+
+// The request record of another player's request: its multiplay type and player id.
+NetPartnerRecord RequestOf(zk_int32 type, zk_uint32 playerId);
 
 // The session manager's own session written as the session locator (its search data and the key
 // of its packet stream); false without a world, a session manager or a session.

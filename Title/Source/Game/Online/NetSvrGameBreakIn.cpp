@@ -5,7 +5,6 @@
 #include "ClassLibrary/Core/Kernel/ZKTrace.h"
 #include "Title/Source/Game/Online/NetGameSummonManager.h"
 #include "Title/Source/Game/Online/NetGameSummonSessions.h"
-#include "Title/Source/Network/Session/NetMultiplayRecords.h"
 #include "Title/Source/Game/Character/Core/ChrType.h"
 #include "Title/Source/Network/Session/NetLastResultTable.h"
 #include "Title/Source/Network/Session/NetServerCode.h"
@@ -92,10 +91,8 @@ void NetSvrGameBreakIn::JoinSession(const SessionSearchResult& session, const Ne
 bool NetSvrGameBreakIn::ExpectInvader(const std::string& onlineId, zk_uint8 phantomType, zk_uint32 playerId,
                                       zk_uint32 domainId, zk_int32 mode) {
     (void)domainId, (void)mode;
-    NetPartnerRecord request;
-    request.multiplayType = phantomType;
-    request.partnerId = playerId;
-    return NetGameSummonSessions::ExpectGuest(onlineId.c_str(), request, nullptr);
+    return NetGameSummonSessions::ExpectGuest(onlineId.c_str(), NetGameSummonSessions::RequestOf(phantomType, playerId),
+                                              nullptr);
 }
 
 void NetSvrGameBreakIn::CancelExpectation(const std::string& onlineId, zk_uint32 playerId) {

@@ -171,9 +171,7 @@ bool NetSvrGameSummonSign::GetPlayerName(std::u16string& out) {
 bool NetSvrGameSummonSign::PrepareSummonHost(const NetSvrPlayerIdentity& identity, zk_uint32 kind, zk_uint32 playerId,
                                              zk_uint32 areaValue, zk_uint32 flag, const NetSvrSignPlacement* place) {
     (void)areaValue, (void)flag;
-    NetPartnerRecord request;
-    request.multiplayType = static_cast<zk_uint8>(kind);
-    request.partnerId = playerId;
+    const NetPartnerRecord request = NetGameSummonSessions::RequestOf(zk_int32(kind), playerId);
     NetSummonGuestPlace guestPlace;
     if (place != nullptr) {
         guestPlace.position[0] = place->x;

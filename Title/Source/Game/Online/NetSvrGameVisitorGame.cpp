@@ -85,10 +85,7 @@ bool NetSvrGameVisitorGame::FillOwnSession(SessionSearchResult& out) { return Ne
 bool NetSvrGameVisitorGame::PrepareGuest(const NetSvrPlayerIdentity& identity, zk_uint8 code, zk_uint32 playerId,
                                          zk_uint32 domainId, zk_int32 mode) {
     (void)domainId, (void)mode;
-    NetPartnerRecord request;
-    request.multiplayType = code;
-    request.partnerId = playerId;
-    return NetGameSummonSessions::ExpectGuest(identity.Text(), request, nullptr);
+    return NetGameSummonSessions::ExpectGuest(identity.Text(), NetGameSummonSessions::RequestOf(code, playerId), nullptr);
 }
 
 void NetSvrGameVisitorGame::GiveUpGuest(const NetSvrPlayerIdentity& identity) {
